@@ -1,0 +1,240 @@
+#include "record/Codec.h"
+
+#include "core/Log.h"
+
+namespace vorn::rec {
+
+std::string jsonTypeName(const Json& j) {
+    switch (j.type()) {
+        case Json::value_t::null: return "null";
+        case Json::value_t::boolean: return "boolean";
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned: return "integer";
+        case Json::value_t::number_float: return "fraction";
+        case Json::value_t::string: return "text";
+        case Json::value_t::array: return "array";
+        case Json::value_t::object: return "object";
+        default: return "value";
+    }
+}
+
+std::vector<std::string> splitComma(const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (true) {
+        size_t p = text.find(',', start);
+        if (p == std::string::npos) {
+            out.push_back(text.substr(start));
+            break;
+        }
+        out.push_back(text.substr(start, p - start));
+        start = p + 1;
+    }
+    return out;
+}
+
+std::string joinComma(const TextList& list) {
+    std::string out;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (i) out += ',';
+        out += list[i];
+    }
+    return out;
+}
+
+namespace {
+
+std::string textForm(const Json& m) { return m.is_string() ? m.get<std::string>() : m.dump(); }
+
+bool readInt(const Json& m, int64_t& out) {
+    if (m.is_number_integer()) {
+        out = m.get<int64_t>();
+        return true;
+    }
+    if (m.is_number_unsigned()) {
+        auto u = m.get<uint64_t>();
+        if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return false;
+        out = static_cast<int64_t>(u);
+        return true;
+    }
+    return false;
+}
+
+Value strict(Type type, const Json& m, std::string& error) {
+    auto wrong = [&](const char* want) {
+        error = std::string("expected ") + want + ", got " + jsonTypeName(m);
+        return Value{};
+    };
+    switch (type) {
+        case Type::Int: {
+            int64_t v;
+            if (!readInt(m, v)) return wrong("integer");
+            return v;
+        }
+        case Type::Double:
+            if (!m.is_number()) return wrong("number");
+            return m.get<double>();
+        case Type::Bool:
+            if (!m.is_boolean()) return wrong("boolean");
+            return m.get<bool>();
+        case Type::Text:
+            if (!m.is_string()) return wrong("text");
+            return m.get<std::string>();
+        case Type::DateTime: {
+            if (!m.is_string()) return wrong("ISO-8601 date-time text");
+            auto d = DateTime::parseIso(m.get_ref<const std::string&>());
+            if (!d) {
+                error = "not an ISO-8601 date-time: " + m.dump();
+                return Value{};
+            }
+            return *d;
+        }
+        case Type::TextList: {
+            if (!m.is_array()) return wrong("array of texts");
+            TextList l;
+            for (const auto& e : m) {
+                if (!e.is_string()) return wrong("array of texts");
+                l.push_back(e.get<std::string>());
+            }
+            return l;
+        }
+    }
+    return Value{};
+}
+
+// A default or a rule's result converted to the field's type (a default given as 0 for a double field...).
+Value coerce(Type type, Value v) {
+    if (type == Type::Double)
+        if (auto* i = std::get_if<int64_t>(&v)) return static_cast<double>(*i);
+    if (type == Type::TextList)
+        if (auto* s = std::get_if<std::string>(&v)) return splitComma(*s);
+    return v;
+}
+
+}  // namespace
+
+Value readMember(const ReadSpec& spec, const Json* m, std::string& error) {
+    const bool missing = !m || m->is_null();
+    if (spec.rule == ReadRule::Custom) return coerce(spec.type, (*spec.custom)(missing ? nullptr : m));
+    if (missing) {
+        if (*spec.whenMissing) return coerce(spec.type, **spec.whenMissing);
+        switch (spec.rule) {
+            case ReadRule::SplitComma: return TextList{"null"};
+            case ReadRule::IntOrBool: return false;
+            default: break;
+        }
+        if (spec.required) {
+            error = m ? "null where a value is required" : "missing";
+            return Value{};
+        }
+        return spec.nullable ? Value{} : typeDefault(spec.type);
+    }
+    switch (spec.rule) {
+        case ReadRule::Strict: return strict(spec.type, *m, error);
+        case ReadRule::AnyToText: return textForm(*m);
+        case ReadRule::IntOrBool:
+            if (m->is_boolean()) return m->get<bool>();
+            if (int64_t v; readInt(*m, v)) return v == 1;
+            return false;
+        case ReadRule::IntAsBool:
+            if (m->is_boolean()) return m->get<bool>();
+            if (int64_t v; readInt(*m, v)) return v != 0;
+            error = "expected integer or boolean flag, got " + jsonTypeName(*m);
+            return Value{};
+        case ReadRule::SplitComma: return splitComma(textForm(*m));
+        case ReadRule::JsonToText: return m->dump();
+        case ReadRule::TextToInt: {
+            if (int64_t v; readInt(*m, v)) return v;
+            if (m->is_string()) {
+                const std::string& s = m->get_ref<const std::string&>();
+                try {
+                    size_t used = 0;
+                    long long v = std::stoll(s, &used);
+                    if (used == s.size()) return int64_t{v};
+                } catch (...) {
+                }
+            }
+            error = "expected integer, got " + m->dump();
+            return Value{};
+        }
+        case ReadRule::Custom: break;
+    }
+    return Value{};
+}
+
+Json writeValue(const Value& v, WriteRule rule) {
+    struct V {
+        WriteRule rule;
+        Json operator()(Null) const { return nullptr; }
+        Json operator()(int64_t i) const { return i; }
+        Json operator()(double d) const { return d; }
+        Json operator()(bool b) const { return b; }
+        Json operator()(const std::string& s) const {
+            if (rule == WriteRule::TextAsJson) {
+                Json j = Json::parse(s, nullptr, false);
+                return j.is_discarded() ? Json(nullptr) : j;
+            }
+            return s;
+        }
+        Json operator()(const DateTime& d) const { return d.toIso(); }
+        Json operator()(const TextList& l) const {
+            if (rule == WriteRule::JoinComma) return joinComma(l);
+            return Json(l);
+        }
+    };
+    return std::visit(V{rule}, v);
+}
+
+void readRootHeader(const Json& j, const RootRules& rules, const std::string& kind, std::optional<bool>& status,
+                    std::optional<std::string>& lastUpdated, const Json*& data) {
+    const std::string what = kind + " download";
+    if (!j.is_object()) throw DecodeError(what, "", "expected an object, got " + jsonTypeName(j));
+    auto st = j.find("status");
+    if (st == j.end() || st->is_null()) {
+        if (!rules.statusOptional) throw DecodeError(what, "", "\"status\": missing");
+    } else if (!st->is_boolean()) {
+        throw DecodeError(what, "", "\"status\": expected boolean, got " + jsonTypeName(*st));
+    } else {
+        status = st->get<bool>();
+    }
+    auto d = j.find("data");
+    if (d == j.end() || d->is_null()) {
+        if (!rules.dataOptional) throw DecodeError(what, "", "\"data\": missing");
+        data = nullptr;
+    } else if (!d->is_array()) {
+        throw DecodeError(what, "", "\"data\": expected a list, got " + jsonTypeName(*d));
+    } else {
+        data = &*d;
+    }
+    auto lu = j.find("lastUpdatedTime");
+    const bool luMissing = lu == j.end() || lu->is_null();
+    if (rules.lastUpdatedAnyToText) {
+        lastUpdated = luMissing ? std::string("null") : textForm(*lu);
+    } else if (luMissing) {
+        if (!rules.lastUpdatedOptional) throw DecodeError(what, "", "\"lastUpdatedTime\": missing");
+    } else if (!lu->is_string()) {
+        throw DecodeError(what, "", "\"lastUpdatedTime\": expected text, got " + jsonTypeName(*lu));
+    } else {
+        lastUpdated = lu->get<std::string>();
+    }
+}
+
+Result<Json> parseJson(std::string_view text) {
+    Json j = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (j.is_discarded()) {
+        Log::error(QStringLiteral("decode"), QStringLiteral("malformed JSON (%1 bytes)").arg(text.size()));
+        return fail("malformed JSON", Error::Code::Decode);
+    }
+    return j;
+}
+
+Error logDecodeFailure(const DecodeError& e) {
+    Log::error(QStringLiteral("decode"),
+               QStringLiteral("%1%2: %3")
+                   .arg(QString::fromStdString(e.kind),
+                        e.recordId.empty() ? QString() : QStringLiteral(" id ") + QString::fromStdString(e.recordId),
+                        QString::fromStdString(e.reason)));
+    return fail(e.what(), Error::Code::Decode);
+}
+
+}  // namespace vorn::rec

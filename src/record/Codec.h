@@ -1,0 +1,212 @@
+#pragma once
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/Result.h"
+#include "record/Schema.h"
+
+namespace vorn::rec {
+
+// A record that does not decode. It aborts the enclosing batch; the kind and id say where to mend it.
+struct DecodeError : std::runtime_error {
+    DecodeError(std::string kind_, std::string id_, std::string reason_)
+        : std::runtime_error(kind_ + (id_.empty() ? "" : " id " + id_) + ": " + reason_),
+          kind(std::move(kind_)), recordId(std::move(id_)), reason(std::move(reason_)) {}
+    std::string kind, recordId, reason;
+};
+
+struct ReadSpec {
+    std::string_view name;
+    Type type;
+    bool nullable;
+    ReadRule rule;
+    const std::optional<Value>* whenMissing;
+    bool required;
+    const std::function<Value(const Json*)>* custom;
+};
+// Turns one member (nullptr when absent) into a value by its rule; on failure fills `error` and answers Null.
+Value readMember(const ReadSpec& spec, const Json* member, std::string& error);
+Json writeValue(const Value& v, WriteRule rule);
+std::vector<std::string> splitComma(const std::string& text);
+std::string joinComma(const TextList& list);
+std::string jsonTypeName(const Json& j);
+
+template <class R>
+R fromJson(const Json& j) {
+    const Schema<R>& s = R::schema();
+    if (!j.is_object()) throw DecodeError(s.kind, "", "expected an object, got " + jsonTypeName(j));
+    const size_t n = s.fields.size();
+    std::vector<const Json*> found(n, nullptr);
+    std::vector<int> pref(n, 1 << 30);
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        auto range = s.keySlots.equal_range(it.key());
+        for (auto r = range.first; r != range.second; ++r) {
+            auto [fi, k] = r->second;
+            const Json* m = &it.value();
+            const Json* cur = found[fi];
+            bool take = !cur || (cur->is_null() && !m->is_null()) || (!m->is_null() && k < pref[fi]);
+            if (take) {
+                found[fi] = m;
+                pref[fi] = k;
+            }
+        }
+    }
+    R r{};
+    std::string err;
+    for (size_t i = 0; i < n; ++i) {
+        const Field<R>& f = s.fields[i];
+        if (f.keys.empty()) continue;
+        ReadSpec spec{f.name, f.type, f.nullable, f.rule, &f.whenMissing, f.required, &f.customRead};
+        Value v = readMember(spec, found[i], err);
+        if (!err.empty()) {
+            std::string id;
+            if (auto idIt = j.find(s.fields[s.fieldIndex(s.idColumn)].keys.empty()
+                                       ? std::string("id")
+                                       : s.fields[s.fieldIndex(s.idColumn)].keys.front());
+                idIt != j.end() && !idIt->is_null())
+                id = idIt->is_string() ? idIt->template get<std::string>() : idIt->dump();
+            throw DecodeError(s.kind, id, "\"" + f.keys.front() + "\": " + err);
+        }
+        f.set(r, std::move(v));
+    }
+    return r;
+}
+
+template <class R>
+Json writeEntries(const R& r, const std::vector<WriteEntry<R>>& entries) {
+    const Schema<R>& s = R::schema();
+    Json j = Json::object();
+    for (const auto& e : entries) {
+        if (e.compute) {
+            j[e.key] = e.compute(r);
+            continue;
+        }
+        const Field<R>& f = s.fields[e.field];
+        Value v = f.get(r);
+        j[e.key] = (e.rule == WriteRule::Custom || f.wrule == WriteRule::Custom) && f.customWrite
+                       ? f.customWrite(v)
+                       : writeValue(v, e.rule == WriteRule::AsIs ? f.wrule : e.rule);
+    }
+    return j;
+}
+
+// The record's JSON form in its writer order (every listed key present, nulls included).
+template <class R>
+Json toJson(const R& r) {
+    return writeEntries(r, R::schema().defaultWriter);
+}
+// A second JSON form declared with Schema::writer.
+template <class R>
+Json toJsonAs(const R& r, const std::string& writerName) {
+    return writeEntries(r, R::schema().extraWriters.at(writerName));
+}
+
+// A copy that keeps every stored field and starts every memory-only field afresh.
+template <class R>
+R copyStored(const R& r) {
+    const Schema<R>& s = R::schema();
+    R c{};
+    for (int i : s.storedFields) s.fields[i].set(c, s.fields[i].get(r));
+    return c;
+}
+
+// copyWith: a stored copy with the given fields replaced; a null value keeps the current one, so a copy
+// can never clear a field. Naming a field that the kind does not let copies replace is a programming error.
+template <class R>
+R copyWith(const R& r, std::initializer_list<std::pair<std::string_view, Value>> changes) {
+    const Schema<R>& s = R::schema();
+    R c = copyStored(r);
+    for (const auto& [name, v] : changes) {
+        int i = s.fieldIndex(name);
+        if (i < 0 || !s.fields[i].replaceable)
+            throw std::logic_error(s.kind + ".copyWith cannot replace " + std::string(name));
+        if (!isNull(v)) s.fields[i].set(c, Value(v));
+    }
+    return c;
+}
+
+template <class R>
+struct DownloadRoot {
+    std::optional<bool> status;
+    std::vector<R> data;
+    std::optional<std::string> lastUpdatedTime;
+
+    Json toJson() const {
+        Json j = Json::object();
+        j["status"] = status ? Json(*status) : Json(nullptr);
+        Json arr = Json::array();
+        for (const auto& r : data) arr.push_back(rec::toJson(r));
+        j["data"] = std::move(arr);
+        j["lastUpdatedTime"] = lastUpdatedTime ? Json(*lastUpdatedTime) : Json(nullptr);
+        return j;
+    }
+};
+
+void readRootHeader(const Json& j, const RootRules& rules, const std::string& kind, std::optional<bool>& status,
+                    std::optional<std::string>& lastUpdated, const Json*& data);
+
+template <class R>
+DownloadRoot<R> rootFromJson(const Json& j) {
+    const Schema<R>& s = R::schema();
+    DownloadRoot<R> root;
+    const Json* data = nullptr;
+    readRootHeader(j, s.root, s.kind, root.status, root.lastUpdatedTime, data);
+    if (data) {
+        root.data.reserve(data->size());
+        for (const auto& e : *data) root.data.push_back(fromJson<R>(e));
+    }
+    return root;
+}
+
+Result<Json> parseJson(std::string_view text);
+Error logDecodeFailure(const DecodeError& e);
+
+// Parses a downloaded text into its root. A failure anywhere fails the whole batch, and is logged with the
+// record kind, the record's id and the reason.
+template <class R>
+Result<DownloadRoot<R>> decodeRoot(std::string_view text) {
+    auto parsed = parseJson(text);
+    if (!parsed) return parsed.error();
+    try {
+        return rootFromJson<R>(*parsed);
+    } catch (const DecodeError& e) {
+        return logDecodeFailure(e);
+    }
+}
+// The single-record reply {"status", "data": {...}, "lastUpdatedTime"}.
+template <class R>
+struct SingleReply {
+    std::optional<bool> status;
+    R data;
+    std::optional<std::string> lastUpdatedTime;
+};
+
+template <class R>
+Result<SingleReply<R>> decodeSingle(std::string_view text) {
+    auto parsed = parseJson(text);
+    if (!parsed) return parsed.error();
+    const Json& j = *parsed;
+    try {
+        if (!j.is_object()) throw DecodeError(R::schema().kind, "", "reply is not an object");
+        SingleReply<R> out;
+        auto st = j.find("status");
+        if (st != j.end() && !st->is_null()) {
+            if (!st->is_boolean()) throw DecodeError(R::schema().kind, "", "\"status\": expected boolean");
+            out.status = st->template get<bool>();
+        }
+        auto d = j.find("data");
+        if (d == j.end() || !d->is_object()) throw DecodeError(R::schema().kind, "", "\"data\": expected an object");
+        out.data = fromJson<R>(*d);
+        auto lu = j.find("lastUpdatedTime");
+        if (lu != j.end() && lu->is_string()) out.lastUpdatedTime = lu->template get<std::string>();
+        return out;
+    } catch (const DecodeError& e) {
+        return logDecodeFailure(e);
+    }
+}
+
+}  // namespace vorn::rec

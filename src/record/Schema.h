@@ -1,0 +1,326 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "record/Value.h"
+
+namespace vorn::rec {
+
+// How a JSON member becomes a field value. Each rule is one quirk of the wire format, named once here.
+enum class ReadRule {
+    Strict,       // the field's own type: integer needs a JSON integer, number any JSON number, text a string...
+    AnyToText,    // the text form of any value (12 -> "12", true -> "true")
+    IntOrBool,    // a flag: JSON true/false as is, the integer 1 true, every other value false
+    IntAsBool,    // a JSON integer read as a flag (non-zero true); a boolean is taken as is
+    SplitComma,   // the text form of the member split at every ","; absent or null reads as the text "null"
+    JsonToText,   // a nested member held as its JSON text
+    TextToInt,    // an integer, or a text holding a whole decimal number
+    Custom,       // the row's own function
+};
+
+enum class WriteRule {
+    AsIs,       // the field's value as JSON (lists as arrays)
+    JoinComma,  // a list of texts joined with ","
+    TextAsJson, // a text holding JSON written as that JSON (null when it does not parse)
+    Custom,
+};
+
+enum class IdKind {
+    Own,    // the record carries its id (the back office's); storing replaces the record of that id
+    Local,  // nullable; the database gives the next free id at the first write and writes it back
+};
+
+struct IndexDef {
+    std::string name;
+    std::vector<std::string> columns;
+    bool unique = false;
+    bool replace = false;          // a write holding another record's key takes that record's place
+    bool caseInsensitive = false;  // text keys compared without case
+    std::string where;             // partial index condition, SQL over column names
+};
+
+inline IndexDef plainIndex(std::vector<std::string> cols) { return IndexDef{"", std::move(cols), false, false, false, ""}; }
+// A unique key; `replace`: a write holding another record's key takes that record's place (else it fails).
+inline IndexDef uniqueIndex(std::vector<std::string> cols, bool replace, bool caseInsensitive = false) {
+    return IndexDef{"", std::move(cols), true, replace, caseInsensitive, ""};
+}
+inline IndexDef partialIndex(std::string name, std::vector<std::string> cols, std::string where) {
+    return IndexDef{std::move(name), std::move(cols), false, false, false, std::move(where)};
+}
+
+struct ColumnInfo {
+    std::string name;
+    Type type;
+    bool nullable;
+    Value storedDefault;  // read for a not-null property that a stored row lacks
+};
+
+// What the store needs to know of a collection, independent of the record's C++ type.
+struct TableInfo {
+    std::string name;
+    std::string idColumn;
+    IdKind idKind = IdKind::Own;
+    std::vector<ColumnInfo> columns;  // stored properties; columns[idIndex] is the id
+    size_t idIndex = 0;
+    std::vector<IndexDef> indexes;
+    int columnIndex(std::string_view col) const;
+};
+
+template <class M>
+struct MemberTraits;
+#define VORN_MEMBER_TRAITS(CPP, TYPE, NULLABLE)                                    \
+    template <>                                                                    \
+    struct MemberTraits<CPP> {                                                     \
+        static constexpr Type type = TYPE;                                         \
+        static constexpr bool nullable = NULLABLE;                                 \
+    };
+VORN_MEMBER_TRAITS(int64_t, Type::Int, false)
+VORN_MEMBER_TRAITS(std::optional<int64_t>, Type::Int, true)
+VORN_MEMBER_TRAITS(double, Type::Double, false)
+VORN_MEMBER_TRAITS(std::optional<double>, Type::Double, true)
+VORN_MEMBER_TRAITS(bool, Type::Bool, false)
+VORN_MEMBER_TRAITS(std::optional<bool>, Type::Bool, true)
+VORN_MEMBER_TRAITS(std::string, Type::Text, false)
+VORN_MEMBER_TRAITS(std::optional<std::string>, Type::Text, true)
+VORN_MEMBER_TRAITS(DateTime, Type::DateTime, false)
+VORN_MEMBER_TRAITS(std::optional<DateTime>, Type::DateTime, true)
+VORN_MEMBER_TRAITS(TextList, Type::TextList, false)
+VORN_MEMBER_TRAITS(std::optional<TextList>, Type::TextList, true)
+#undef VORN_MEMBER_TRAITS
+
+template <class M>
+Value toValue(const M& m) {
+    if constexpr (MemberTraits<M>::nullable) {
+        if (!m) return Null{};
+        return Value{*m};
+    } else {
+        return Value{m};
+    }
+}
+
+template <class M>
+void fromValue(M& m, Value&& v) {
+    if constexpr (MemberTraits<M>::nullable) {
+        using Inner = typename M::value_type;
+        if (isNull(v)) m.reset();
+        else m = std::get<Inner>(std::move(v));
+    } else {
+        if (isNull(v)) m = std::get<M>(typeDefault(MemberTraits<M>::type));
+        else m = std::get<M>(std::move(v));
+    }
+}
+
+// One row of a record kind's field table: the C++ member and everything the codecs need to know of it.
+template <class R>
+struct Field {
+    std::string name;  // member = stored property = column
+    Type type = Type::Int;
+    bool nullable = true;
+    bool stored = true;
+    bool replaceable = true;  // copyWith may replace it
+    // JSON read: keys in order of preference (fallbacks read when the first is absent or null).
+    std::vector<std::string> keys;
+    ReadRule rule = ReadRule::Strict;
+    std::optional<Value> whenMissing;  // applied when the key is absent or null, before the type test
+    bool required = false;             // absent or null aborts the decode (set for not-null fields without default)
+    bool requiredSet = false;
+    std::function<Value(const Json* member)> customRead;  // nullptr member: absent
+    // JSON write (default writer)
+    std::string writeKey;
+    bool written = false;
+    WriteRule wrule = WriteRule::AsIs;
+    std::function<Json(const Value&)> customWrite;
+    // Storage
+    std::optional<Value> storedDefault;
+    // Access
+    std::function<Value(const R&)> get;
+    std::function<void(R&, Value&&)> set;
+
+    // --- builder ---
+    // Reads and writes the same key.
+    Field&& json(std::string key) && {
+        keys = {key};
+        writeKey = std::move(key);
+        written = true;
+        return std::move(*this);
+    }
+    Field&& readKeys(std::vector<std::string> ks) && {
+        keys = std::move(ks);
+        return std::move(*this);
+    }
+    Field&& writeAs(std::string key, WriteRule r = WriteRule::AsIs) && {
+        writeKey = std::move(key);
+        written = true;
+        wrule = r;
+        return std::move(*this);
+    }
+    Field&& writeRule(WriteRule r) && {
+        wrule = r;
+        return std::move(*this);
+    }
+    Field&& writeWith(std::function<Json(const Value&)> fn) && {
+        wrule = WriteRule::Custom;
+        customWrite = std::move(fn);
+        return std::move(*this);
+    }
+    Field&& notWritten() && {
+        written = false;
+        writeKey.clear();
+        return std::move(*this);
+    }
+    Field&& notRead() && {
+        keys.clear();
+        return std::move(*this);
+    }
+    Field&& fallback(std::string key) && {
+        keys.push_back(std::move(key));
+        return std::move(*this);
+    }
+    Field&& read(ReadRule r) && {
+        rule = r;
+        return std::move(*this);
+    }
+    Field&& readWith(std::function<Value(const Json*)> fn) && {
+        rule = ReadRule::Custom;
+        customRead = std::move(fn);
+        return std::move(*this);
+    }
+    Field&& orDefault(Value v) && {
+        whenMissing = std::move(v);
+        return std::move(*this);
+    }
+    Field&& require(bool on = true) && {
+        required = on;
+        requiredSet = true;
+        return std::move(*this);
+    }
+    Field&& optional() && { return std::move(*this).require(false); }
+    Field&& storedDefaultValue(Value v) && {
+        storedDefault = std::move(v);
+        return std::move(*this);
+    }
+    Field&& memoryOnly() && {
+        stored = false;
+        return std::move(*this);
+    }
+    Field&& fixed() && {
+        replaceable = false;
+        return std::move(*this);
+    }
+};
+
+// Declares a field bound to a member of R, typed from the member's C++ type.
+template <class R, class M>
+Field<R> field(M R::*member, std::string name) {
+    Field<R> f;
+    f.name = std::move(name);
+    f.type = MemberTraits<M>::type;
+    f.nullable = MemberTraits<M>::nullable;
+    f.get = [member](const R& r) { return toValue(r.*member); };
+    f.set = [member](R& r, Value&& v) { fromValue(r.*member, std::move(v)); };
+    return f;
+}
+
+// One entry of a JSON writer: a field under a key, or a computed member.
+template <class R>
+struct WriteEntry {
+    std::string key;
+    int field = -1;  // index into the field table; -1 for computed
+    WriteRule rule = WriteRule::AsIs;
+    std::function<Json(const R&)> compute;
+    std::string fieldName;  // resolved into `field` by Schema::writer
+};
+
+// How a kind's download root reads; deviations from {"status": bool, "data": [...], "lastUpdatedTime": text}.
+struct RootRules {
+    bool statusOptional = false;
+    bool lastUpdatedOptional = false;
+    bool lastUpdatedAnyToText = false;  // any value's text form; absent or null gives "null"
+    bool dataOptional = false;          // absent or null data reads as an empty list
+};
+
+template <class R>
+class Schema : public TableInfo {
+public:
+    using Record = R;
+    std::string kind;  // record class name, also the collection name
+    std::vector<Field<R>> fields;
+    RootRules root;
+    std::unordered_map<std::string, std::vector<WriteEntry<R>>> extraWriters;
+
+    Schema(std::string collection, std::string idField, IdKind idKind, std::vector<Field<R>> fs,
+           std::vector<IndexDef> idx = {}, RootRules rules = {})
+        : kind(collection), fields(std::move(fs)), root(rules) {
+        name = std::move(collection);
+        idColumn = std::move(idField);
+        this->idKind = idKind;
+        indexes = std::move(idx);
+        for (auto& ix : indexes)
+            if (ix.name.empty()) {
+                ix.name = "ix_" + name;
+                for (auto& c : ix.columns) ix.name += "_" + c;
+            }
+        for (size_t i = 0; i < fields.size(); ++i) {
+            auto& f = fields[i];
+            if (!f.requiredSet) f.required = !f.nullable && !f.whenMissing && f.rule == ReadRule::Strict;
+            if (!f.stored) continue;
+            if (f.name == idColumn) idIndex = columns.size();
+            columns.push_back(ColumnInfo{f.name, f.type, f.nullable,
+                                         f.storedDefault ? *f.storedDefault : typeDefault(f.type)});
+            storedFields.push_back(static_cast<int>(i));
+            if (f.name == idColumn) idField_ = static_cast<int>(i);
+        }
+        for (size_t i = 0; i < fields.size(); ++i) {
+            for (size_t k = 0; k < fields[i].keys.size(); ++k)
+                keySlots.emplace(fields[i].keys[k], std::make_pair(static_cast<int>(i), static_cast<int>(k)));
+            if (fields[i].written)
+                defaultWriter.push_back(WriteEntry<R>{fields[i].writeKey, static_cast<int>(i), fields[i].wrule, {}, {}});
+        }
+    }
+
+    // A second JSON form; entries name fields by their name, or are computed.
+    Schema& writer(const std::string& writerName, std::vector<WriteEntry<R>> entries) {
+        for (auto& e : entries)
+            if (!e.compute) {
+                e.field = fieldIndex(e.fieldName.empty() ? e.key : e.fieldName);
+                if (e.field < 0) throw std::logic_error("writer " + writerName + ": unknown field " + e.fieldName);
+            }
+        extraWriters[writerName] = std::move(entries);
+        return *this;
+    }
+    int fieldIndex(std::string_view n) const {
+        for (size_t i = 0; i < fields.size(); ++i)
+            if (fields[i].name == n) return static_cast<int>(i);
+        return -1;
+    }
+    int64_t idOf(const R& r) const {
+        Value v = fields[idField_].get(r);
+        return isNull(v) ? kIntNoValue : std::get<int64_t>(v);
+    }
+    bool hasId(const R& r) const { return !isNull(fields[idField_].get(r)); }
+    void setId(R& r, int64_t id) const { fields[idField_].set(r, Value{id}); }
+
+    std::vector<int> storedFields;  // field indexes in column order
+    std::unordered_multimap<std::string, std::pair<int, int>> keySlots;  // JSON key -> (field, preference)
+    std::vector<WriteEntry<R>> defaultWriter;
+
+private:
+    int idField_ = 0;
+};
+
+// Writer entries: a field of the table under a key (by default its own write key and rule), or a computed member.
+template <class R>
+WriteEntry<R> put(const std::string& key, const std::string& fieldName, WriteRule rule = WriteRule::AsIs) {
+    return WriteEntry<R>{key, -1, rule, nullptr, fieldName};
+}
+template <class R>
+WriteEntry<R> computed(const std::string& key, std::function<Json(const R&)> fn) {
+    return WriteEntry<R>{key, -1, WriteRule::Custom, std::move(fn), {}};
+}
+
+}  // namespace vorn::rec

@@ -1,0 +1,741 @@
+#include "store/Store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "core/Log.h"
+
+namespace vorn::store {
+
+using rec::TableInfo;
+using rec::Type;
+
+namespace {
+
+const QString kArea = QStringLiteral("store");
+
+std::string quoteIdent(const std::string& name) {
+    if (name.find('"') != std::string::npos) throw std::logic_error("bad identifier: " + name);
+    return "\"" + name + "\"";
+}
+
+const char* sqlType(Type t) {
+    switch (t) {
+        case Type::Int:
+        case Type::Bool:
+        case Type::DateTime: return "INTEGER";
+        case Type::Double: return "REAL";
+        case Type::Text:
+        case Type::TextList: return "TEXT";
+    }
+    return "";
+}
+
+std::string foldCase(const char* text, int len) {
+    return QString::fromUtf8(text, len).toCaseFolded().toStdString();
+}
+
+void foldFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    auto* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    std::string f = foldCase(t, sqlite3_value_bytes(argv[0]));
+    sqlite3_result_text(ctx, f.data(), static_cast<int>(f.size()), SQLITE_TRANSIENT);
+}
+
+int codePoints(const std::string& s) {
+    int n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+// Resets a cached statement when it goes out of use, so no read stays open.
+struct StmtUse {
+    sqlite3_stmt* st;
+    ~StmtUse() {
+        if (st) {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+        }
+    }
+};
+
+// Values bound to a statement keep their storage here until it has run.
+struct Binds {
+    std::vector<Value> values;
+    std::vector<Type> types;
+    void add(Value v, Type t) {
+        values.push_back(std::move(v));
+        types.push_back(t);
+    }
+};
+
+Value coerceFor(Type t, const Value& v) {
+    if (t == Type::Double)
+        if (auto* i = std::get_if<int64_t>(&v)) return static_cast<double>(*i);
+    if (t == Type::Int || t == Type::Bool)
+        if (auto* b = std::get_if<bool>(&v)) return int64_t{*b ? 1 : 0};
+    if (t == Type::DateTime)
+        if (auto* i = std::get_if<int64_t>(&v)) return rec::DateTime{*i, false};
+    return v;
+}
+
+int bindValue(sqlite3_stmt* st, int idx, const Value& v, std::string& scratch) {
+    struct V {
+        sqlite3_stmt* st;
+        int idx;
+        std::string& scratch;
+        int operator()(rec::Null) const { return sqlite3_bind_null(st, idx); }
+        int operator()(int64_t i) const { return sqlite3_bind_int64(st, idx, i); }
+        int operator()(double d) const { return sqlite3_bind_double(st, idx, d); }
+        int operator()(bool b) const { return sqlite3_bind_int64(st, idx, b ? 1 : 0); }
+        int operator()(const std::string& s) const {
+            return sqlite3_bind_text(st, idx, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+        }
+        int operator()(const rec::DateTime& d) const { return sqlite3_bind_int64(st, idx, d.usec); }
+        int operator()(const rec::TextList& l) const {
+            std::string j = Json(l).dump();
+            return sqlite3_bind_text(st, idx, j.data(), static_cast<int>(j.size()), SQLITE_TRANSIENT);
+        }
+    };
+    return std::visit(V{st, idx, scratch}, v);
+}
+
+Value readColumn(sqlite3_stmt* st, int i, const rec::ColumnInfo& c) {
+    if (sqlite3_column_type(st, i) == SQLITE_NULL) return c.nullable ? Value{} : c.storedDefault;
+    switch (c.type) {
+        case Type::Int: return int64_t{sqlite3_column_int64(st, i)};
+        case Type::Double: return sqlite3_column_double(st, i);
+        case Type::Bool: return sqlite3_column_int64(st, i) != 0;
+        case Type::Text:
+            return std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                               static_cast<size_t>(sqlite3_column_bytes(st, i)));
+        case Type::DateTime: return rec::DateTime{sqlite3_column_int64(st, i), false};
+        case Type::TextList: {
+            std::string text(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                             static_cast<size_t>(sqlite3_column_bytes(st, i)));
+            Json j = Json::parse(text, nullptr, false);
+            rec::TextList l;
+            if (j.is_array())
+                for (auto& e : j)
+                    if (e.is_string()) l.push_back(e.get<std::string>());
+            return l;
+        }
+    }
+    return Value{};
+}
+
+std::string globPattern(const std::string& wild) {
+    std::string out;
+    for (char c : wild) {
+        if (c == '[') out += "[[]";
+        else out += c;
+    }
+    return out;
+}
+
+Status compile(const Cond& c, const TableInfo& t, std::string& sql, Binds& b) {
+    using Op = Cond::Op;
+    int col = -1;
+    Type type = Type::Text;
+    std::string q;
+    if (!c.column.empty()) {
+        col = t.columnIndex(c.column);
+        if (col < 0) return fail(t.name + " has no property " + c.column, Error::Code::Invalid);
+        type = t.columns[col].type;
+        q = quoteIdent(c.column);
+    }
+    switch (c.op) {
+        case Op::True: sql += "1"; return {};
+        case Op::Eq:
+            if (type == Type::Double) {
+                sql += "abs(" + q + " - ?) <= 0.00001";
+            } else {
+                sql += q + " = ?";
+            }
+            b.add(coerceFor(type, c.values[0]), type);
+            return {};
+        case Op::EqFold: {
+            sql += "vorn_fold(" + q + ") = ?";
+            const auto& s = std::get<std::string>(c.values[0]);
+            b.add(foldCase(s.data(), static_cast<int>(s.size())), Type::Text);
+            return {};
+        }
+        case Op::Contains:
+            sql += "instr(" + q + ", ?) > 0";
+            b.add(c.values[0], Type::Text);
+            return {};
+        case Op::ContainsFold: {
+            sql += "instr(vorn_fold(" + q + "), ?) > 0";
+            const auto& s = std::get<std::string>(c.values[0]);
+            b.add(foldCase(s.data(), static_cast<int>(s.size())), Type::Text);
+            return {};
+        }
+        case Op::StartsWith:
+            sql += "instr(" + q + ", ?) = 1";
+            b.add(c.values[0], Type::Text);
+            return {};
+        case Op::EndsWith: {
+            const auto& s = std::get<std::string>(c.values[0]);
+            if (s.empty()) {
+                sql += q + " IS NOT NULL";
+                return {};
+            }
+            sql += "substr(" + q + ", ?) = ?";
+            b.add(int64_t{-codePoints(s)}, Type::Int);
+            b.add(s, Type::Text);
+            return {};
+        }
+        case Op::Matches:
+            sql += q + " GLOB ?";
+            b.add(globPattern(std::get<std::string>(c.values[0])), Type::Text);
+            return {};
+        case Op::AnyOf:
+            sql += q + " IN (";
+            for (size_t i = 0; i < c.values.size(); ++i) {
+                sql += i ? ",?" : "?";
+                b.add(coerceFor(type, c.values[i]), type);
+            }
+            sql += ")";
+            return {};
+        case Op::Range: {
+            size_t vi = 0;
+            sql += "(";
+            bool first = true;
+            if (c.hasLo) {
+                sql += q + (c.incLo ? " >= ?" : " > ?");
+                b.add(coerceFor(type, c.values[vi++]), type);
+                first = false;
+            }
+            if (c.hasHi) {
+                if (!first) sql += " AND ";
+                sql += q + (c.incHi ? " <= ?" : " < ?");
+                b.add(coerceFor(type, c.values[vi++]), type);
+            }
+            if (!c.hasLo && !c.hasHi) sql += q + " IS NOT NULL";
+            sql += ")";
+            return {};
+        }
+        case Op::IsNull: sql += q + " IS NULL"; return {};
+        case Op::NotNull: sql += q + " IS NOT NULL"; return {};
+        case Op::And:
+        case Op::Or: {
+            sql += "(";
+            for (size_t i = 0; i < c.kids.size(); ++i) {
+                if (i) sql += c.op == Op::And ? " AND " : " OR ";
+                if (Status st = compile(c.kids[i], t, sql, b); !st) return st;
+            }
+            sql += ")";
+            return {};
+        }
+        case Op::Not:
+            // A condition on a null is false, so its negation is true: nulls stay in "not" results.
+            sql += "NOT IFNULL((";
+            if (Status st = compile(c.kids[0], t, sql, b); !st) return st;
+            sql += "), 0)";
+            return {};
+    }
+    return fail("unknown condition", Error::Code::Invalid);
+}
+
+std::string columnList(const TableInfo& t) {
+    std::string s;
+    for (size_t i = 0; i < t.columns.size(); ++i) {
+        if (i) s += ", ";
+        s += quoteIdent(t.columns[i].name);
+    }
+    return s;
+}
+
+std::string orderBy(const TableInfo& t, const QuerySpec& q, Binds& b, Status& st) {
+    std::string s = " ORDER BY ";
+    for (const auto& k : q.sort) {
+        int col = t.columnIndex(k.column);
+        if (col < 0) {
+            st = fail(t.name + " has no property " + k.column, Error::Code::Invalid);
+            return {};
+        }
+        if (k.nullsAs) {
+            s += "IFNULL(" + quoteIdent(k.column) + ", ?)";
+            b.add(coerceFor(t.columns[col].type, *k.nullsAs), t.columns[col].type);
+        } else {
+            s += quoteIdent(k.column);
+        }
+        s += k.descending ? " DESC, " : " ASC, ";
+    }
+    s += quoteIdent(t.idColumn) + " ASC";
+    return s;
+}
+
+Error::Code codeFor(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return Error::Code::Busy;
+        case SQLITE_FULL: return Error::Code::Full;
+        case SQLITE_CONSTRAINT: return Error::Code::Conflict;
+        default: return Error::Code::Failed;
+    }
+}
+
+bool makeOwnerOnly(const QString& path) {
+    const QByteArray p = QFile::encodeName(path);
+    int fd = ::open(p.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    return ::chmod(p.constData(), 0600) == 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- WatchHandle
+
+WatchHandle::WatchHandle(Store* s, int id) : store_(s), id_(id), storeAlive_(s->aliveFlag()) {}
+WatchHandle::WatchHandle(WatchHandle&& o) noexcept
+    : store_(o.store_), id_(o.id_), storeAlive_(std::move(o.storeAlive_)) {
+    o.store_ = nullptr;
+}
+WatchHandle& WatchHandle::operator=(WatchHandle&& o) noexcept {
+    if (this != &o) {
+        reset();
+        store_ = o.store_;
+        id_ = o.id_;
+        storeAlive_ = std::move(o.storeAlive_);
+        o.store_ = nullptr;
+    }
+    return *this;
+}
+WatchHandle::~WatchHandle() { reset(); }
+void WatchHandle::reset() {
+    if (store_ && storeAlive_ && *storeAlive_) store_->removeWatch(id_);
+    store_ = nullptr;
+}
+
+// ---------------------------------------------------------------- Store
+
+Result<std::unique_ptr<Store>> Store::open(const QString& dir, const QString& fileName, Options opts) {
+    if (!QDir().mkpath(dir)) return fail("cannot create folder " + dir.toStdString());
+    std::unique_ptr<Store> s(new Store());
+    s->path_ = QDir(dir).filePath(fileName);
+    if (!makeOwnerOnly(s->path_)) return fail("cannot create " + s->path_.toStdString());
+    int rc = sqlite3_open_v2(QFile::encodeName(s->path_).constData(), &s->db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        Error e = s->sqlError("open " + s->path_.toStdString());
+        return e;
+    }
+    sqlite3_extended_result_codes(s->db_, 1);
+    sqlite3_busy_timeout(s->db_, opts.busyTimeoutMs);
+    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=OFF"})
+        if (Status st = s->exec(pragma); !st) return st.error();
+    if (Status st = s->exec(opts.fullSync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL"); !st)
+        return st.error();
+    sqlite3_create_function_v2(s->db_, "vorn_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, foldFunction,
+                               nullptr, nullptr, nullptr);
+    sqlite3_update_hook(s->db_, &Store::updateHook, s.get());
+    for (const char* suffix : {"-wal", "-shm"}) {
+        QString side = s->path_ + QLatin1String(suffix);
+        if (QFile::exists(side)) ::chmod(QFile::encodeName(side).constData(), 0600);
+    }
+    return s;
+}
+
+Store::~Store() {
+    *alive_ = false;
+    for (auto& [sql, st] : stmts_) sqlite3_finalize(st);
+    stmts_.clear();
+    if (db_) sqlite3_close_v2(db_);
+}
+
+Error Store::sqlError(const std::string& what) const {
+    int rc = db_ ? sqlite3_extended_errcode(db_) : SQLITE_ERROR;
+    std::string msg = what + ": " + (db_ ? sqlite3_errmsg(db_) : "no database");
+    Log::error(kArea, QString::fromStdString(msg));
+    return Error{codeFor(rc), msg};
+}
+
+QString Store::lastError() const { return db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString(); }
+
+Status Store::exec(const std::string& sql) {
+    char* err = nullptr;
+    int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err);
+    if (err) sqlite3_free(err);
+    if (rc != SQLITE_OK) return sqlError(sql);
+    return {};
+}
+
+Result<sqlite3_stmt*> Store::prepare(const std::string& sql) {
+    auto it = stmts_.find(sql);
+    if (it != stmts_.end()) {
+        sqlite3_reset(it->second);
+        sqlite3_clear_bindings(it->second);
+        return it->second;
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
+        return sqlError("prepare " + sql);
+    stmts_.emplace(sql, st);
+    return st;
+}
+
+void Store::updateHook(void* self, int, const char*, const char* table, long long) {
+    static_cast<Store*>(self)->touched_.insert(table);
+}
+
+Status Store::ensureTable(const TableInfo& t) {
+    std::string ddl = "CREATE TABLE IF NOT EXISTS " + quoteIdent(t.name) + " (";
+    ddl += quoteIdent(t.idColumn) + " INTEGER PRIMARY KEY";
+    // Properties are laid out in code-unit order of their names, as the record kinds number them.
+    std::vector<const rec::ColumnInfo*> sorted;
+    for (const auto& c : t.columns)
+        if (c.name != t.idColumn) sorted.push_back(&c);
+    std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->name < b->name; });
+    for (auto* c : sorted) ddl += ", " + quoteIdent(c->name) + " " + sqlType(c->type);
+    ddl += ")";
+    if (Status st = exec(ddl); !st) return st;
+
+    // Older files: add what they lack; their rows read the stored defaults for the new properties.
+    std::set<std::string> have;
+    {
+        auto st = prepare("PRAGMA table_info(" + quoteIdent(t.name) + ")");
+        if (!st) return st.error();
+        StmtUse use{*st};
+        while (sqlite3_step(*st) == SQLITE_ROW) have.insert(reinterpret_cast<const char*>(sqlite3_column_text(*st, 1)));
+        // table_info is schema dependent: drop the cached statement
+        sqlite3_finalize(*st);
+        use.st = nullptr;
+        stmts_.erase("PRAGMA table_info(" + quoteIdent(t.name) + ")");
+    }
+    for (auto* c : sorted)
+        if (!have.count(c->name))
+            if (Status st = exec("ALTER TABLE " + quoteIdent(t.name) + " ADD COLUMN " + quoteIdent(c->name) + " " +
+                                 sqlType(c->type));
+                !st)
+                return st;
+    for (const auto& ix : t.indexes) {
+        std::string sql = std::string("CREATE ") + (ix.unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " +
+                          quoteIdent(ix.name) + " ON " + quoteIdent(t.name) + " (";
+        for (size_t i = 0; i < ix.columns.size(); ++i) {
+            if (i) sql += ", ";
+            sql += quoteIdent(ix.columns[i]);
+            if (ix.caseInsensitive) sql += " COLLATE NOCASE";
+        }
+        sql += ")";
+        if (!ix.where.empty()) sql += " WHERE " + ix.where;
+        if (Status st = exec(sql); !st) return st;
+    }
+    if (std::find(tables_.begin(), tables_.end(), &t) == tables_.end()) tables_.push_back(&t);
+    return {};
+}
+
+Status Store::write(const std::function<Status()>& body) {
+    if (txnDepth_ > 0) {
+        Log::error(kArea, QStringLiteral("nested transaction refused"));
+        return fail("nested transaction refused", Error::Code::Refused);
+    }
+    if (Status st = exec("BEGIN IMMEDIATE"); !st) return st;
+    txnDepth_ = 1;
+    writeTxn_ = true;
+    touched_.clear();
+    Status result;
+    try {
+        result = body();
+    } catch (const std::exception& e) {
+        result = fail(std::string("write failed: ") + e.what());
+    }
+    if (result) {
+        if (Status st = exec("COMMIT"); !st) result = st;
+    }
+    if (!result) {
+        exec("ROLLBACK");
+        touched_.clear();
+    }
+    txnDepth_ = 0;
+    writeTxn_ = false;
+    if (result) fireWatches();
+    return result;
+}
+
+Status Store::read(const std::function<void()>& body) {
+    if (txnDepth_ > 0) return fail("nested transaction refused", Error::Code::Refused);
+    if (Status st = exec("BEGIN DEFERRED"); !st) return st;
+    txnDepth_ = 1;
+    try {
+        body();
+    } catch (...) {
+        exec("ROLLBACK");
+        txnDepth_ = 0;
+        throw;
+    }
+    exec("COMMIT");
+    txnDepth_ = 0;
+    return {};
+}
+
+Status Store::inWrite(const std::function<Status()>& body) {
+    if (writeTxn_) return body();
+    if (txnDepth_ > 0) return fail("write inside a read transaction refused", Error::Code::Refused);
+    return write(body);
+}
+
+void Store::fireWatches() {
+    if (touched_.empty()) return;
+    std::set<std::string> tables;
+    tables.swap(touched_);
+    QStringList names;
+    for (const auto& t : tables) names << QString::fromStdString(t);
+    for (const auto& [id, w] : watches_)
+        if (tables.count(w.first)) triggerWatchLater(id);
+    Q_EMIT committed(names);
+}
+
+int Store::addWatch(const std::string& table, std::function<void()> fn) {
+    int id = nextWatch_++;
+    watches_[id] = {table, std::move(fn)};
+    return id;
+}
+
+void Store::removeWatch(int id) { watches_.erase(id); }
+
+void Store::triggerWatchLater(int id) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, id]() {
+            auto it = watches_.find(id);
+            if (it == watches_.end()) return;
+            auto fn = it->second.second;  // the callback may end its own watch
+            fn();
+        },
+        Qt::QueuedConnection);
+}
+
+Status Store::putRow(const TableInfo& t, Row& row) {
+    return inWrite([&]() -> Status {
+        Value& id = row[t.idIndex];
+        if (auto* i = std::get_if<int64_t>(&id); i && *i == rec::kIntNoValue) id = Value{};
+        std::string scratch;
+        for (const auto& ix : t.indexes) {
+            if (!ix.unique) continue;
+            // A unique key with a null part holds nothing.
+            std::vector<int> cols;
+            bool nullKey = false;
+            for (const auto& c : ix.columns) {
+                int ci = t.columnIndex(c);
+                cols.push_back(ci);
+                if (ci < 0 || rec::isNull(row[ci])) nullKey = true;
+            }
+            if (nullKey) continue;
+            std::string sql = "SELECT " + quoteIdent(t.idColumn) + " FROM " + quoteIdent(t.name) + " WHERE ";
+            for (size_t i = 0; i < cols.size(); ++i) {
+                if (i) sql += " AND ";
+                sql += quoteIdent(ix.columns[i]) + " = ?" + (ix.caseInsensitive ? " COLLATE NOCASE" : "");
+            }
+            if (!rec::isNull(id)) sql += " AND " + quoteIdent(t.idColumn) + " != ?";
+            sql += " LIMIT 1";
+            auto st = prepare(sql);
+            if (!st) return st.error();
+            StmtUse use{*st};
+            int bi = 1;
+            for (int ci : cols) bindValue(*st, bi++, row[ci], scratch);
+            if (!rec::isNull(id)) bindValue(*st, bi++, id, scratch);
+            int rc = sqlite3_step(*st);
+            if (rc == SQLITE_ROW) {
+                int64_t other = sqlite3_column_int64(*st, 0);
+                if (!ix.replace)
+                    return fail(t.name + ": unique key of " + ix.name + " already held by record " +
+                                    std::to_string(other),
+                                Error::Code::Conflict);
+                // A record without id takes the place, and the id, of the record holding its key.
+                if (rec::isNull(id)) id = Value{other};
+            } else if (rc != SQLITE_DONE) {
+                return sqlError("unique lookup in " + t.name);
+            }
+        }
+        std::string sql = "INSERT OR REPLACE INTO " + quoteIdent(t.name) + " (" + columnList(t) + ") VALUES (";
+        for (size_t i = 0; i < t.columns.size(); ++i) sql += i ? ",?" : "?";
+        sql += ")";
+        auto st = prepare(sql);
+        if (!st) return st.error();
+        StmtUse use{*st};
+        for (size_t i = 0; i < row.size(); ++i) bindValue(*st, static_cast<int>(i + 1), row[i], scratch);
+        if (sqlite3_step(*st) != SQLITE_DONE) return sqlError("write " + t.name);
+        if (rec::isNull(id)) id = Value{int64_t{sqlite3_last_insert_rowid(db_)}};
+        return {};
+    });
+}
+
+std::optional<Row> Store::getRow(const TableInfo& t, int64_t id) {
+    auto st = prepare("SELECT " + columnList(t) + " FROM " + quoteIdent(t.name) + " WHERE " +
+                      quoteIdent(t.idColumn) + " = ?");
+    if (!st) return std::nullopt;
+    StmtUse use{*st};
+    sqlite3_bind_int64(*st, 1, id);
+    if (sqlite3_step(*st) != SQLITE_ROW) return std::nullopt;
+    Row row;
+    row.reserve(t.columns.size());
+    for (size_t i = 0; i < t.columns.size(); ++i) row.push_back(readColumn(*st, static_cast<int>(i), t.columns[i]));
+    return row;
+}
+
+Status Store::removeRow(const TableInfo& t, int64_t id) {
+    return inWrite([&]() -> Status {
+        auto st = prepare("DELETE FROM " + quoteIdent(t.name) + " WHERE " + quoteIdent(t.idColumn) + " = ?");
+        if (!st) return st.error();
+        StmtUse use{*st};
+        sqlite3_bind_int64(*st, 1, id);
+        if (sqlite3_step(*st) != SQLITE_DONE) return sqlError("delete from " + t.name);
+        return {};
+    });
+}
+
+Result<int64_t> Store::removeRows(const TableInfo& t, const Cond& c) {
+    int64_t n = 0;
+    Status st = inWrite([&]() -> Status {
+        std::string sql = "DELETE FROM " + quoteIdent(t.name) + " WHERE ";
+        Binds b;
+        if (Status cs = compile(c, t, sql, b); !cs) return cs;
+        auto stmt = prepare(sql);
+        if (!stmt) return stmt.error();
+        StmtUse use{*stmt};
+        std::string scratch;
+        for (size_t i = 0; i < b.values.size(); ++i) bindValue(*stmt, static_cast<int>(i + 1), b.values[i], scratch);
+        if (sqlite3_step(*stmt) != SQLITE_DONE) return sqlError("delete from " + t.name);
+        n = sqlite3_changes64(db_);
+        return {};
+    });
+    if (!st) return st.error();
+    return n;
+}
+
+Status Store::clearTable(const TableInfo& t) {
+    return inWrite([&]() -> Status {
+        if (Status st = exec("DELETE FROM " + quoteIdent(t.name)); !st) return st;
+        touched_.insert(t.name);  // the truncate shortcut bypasses the update hook
+        return {};
+    });
+}
+
+Status Store::clearAll() {
+    return inWrite([&]() -> Status {
+        for (const auto* t : tables_)
+            if (Status st = clearTable(*t); !st) return st;
+        return {};
+    });
+}
+
+Result<std::vector<Row>> Store::findRows(const TableInfo& t, const QuerySpec& q) {
+    std::string sql = "SELECT " + columnList(t) + " FROM " + quoteIdent(t.name) + " WHERE ";
+    Binds b;
+    if (Status st = compile(q.where, t, sql, b); !st) {
+        Log::error(kArea, QString::fromStdString(st.error().message));
+        return st.error();
+    }
+    Status ost;
+    sql += orderBy(t, q, b, ost);
+    if (!ost) {
+        Log::error(kArea, QString::fromStdString(ost.error().message));
+        return ost.error();
+    }
+    int distinctCol = -1;
+    if (!q.distinctBy.empty()) {
+        distinctCol = t.columnIndex(q.distinctBy);
+        if (distinctCol < 0) return fail(t.name + " has no property " + q.distinctBy, Error::Code::Invalid);
+    } else if (q.limit >= 0 || q.offset > 0) {
+        sql += " LIMIT " + std::to_string(q.limit >= 0 ? q.limit : -1) + " OFFSET " + std::to_string(q.offset);
+    }
+    auto stmt = prepare(sql);
+    if (!stmt) return stmt.error();
+    StmtUse use{*stmt};
+    std::string scratch;
+    for (size_t i = 0; i < b.values.size(); ++i) bindValue(*stmt, static_cast<int>(i + 1), b.values[i], scratch);
+    std::vector<Row> out;
+    std::vector<Value> seen;
+    int64_t skipped = 0;
+    int rc;
+    while ((rc = sqlite3_step(*stmt)) == SQLITE_ROW) {
+        Row row;
+        row.reserve(t.columns.size());
+        for (size_t i = 0; i < t.columns.size(); ++i)
+            row.push_back(readColumn(*stmt, static_cast<int>(i), t.columns[i]));
+        if (distinctCol >= 0) {
+            // One result per distinct value, the first in sort order.
+            if (std::find(seen.begin(), seen.end(), row[distinctCol]) != seen.end()) continue;
+            seen.push_back(row[distinctCol]);
+            if (skipped < q.offset) {
+                ++skipped;
+                continue;
+            }
+            if (q.limit >= 0 && static_cast<int64_t>(out.size()) >= q.limit) break;
+        }
+        out.push_back(std::move(row));
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return sqlError("query " + t.name);
+    return out;
+}
+
+Result<int64_t> Store::countRows(const TableInfo& t, const Cond& c) {
+    std::string sql = "SELECT count(*) FROM " + quoteIdent(t.name) + " WHERE ";
+    Binds b;
+    if (Status st = compile(c, t, sql, b); !st) return st.error();
+    auto stmt = prepare(sql);
+    if (!stmt) return stmt.error();
+    StmtUse use{*stmt};
+    std::string scratch;
+    for (size_t i = 0; i < b.values.size(); ++i) bindValue(*stmt, static_cast<int>(i + 1), b.values[i], scratch);
+    if (sqlite3_step(*stmt) != SQLITE_ROW) return sqlError("count " + t.name);
+    return int64_t{sqlite3_column_int64(*stmt, 0)};
+}
+
+Result<std::vector<Value>> Store::property(const TableInfo& t, const QuerySpec& q, const std::string& column) {
+    int col = t.columnIndex(column);
+    if (col < 0) return fail(t.name + " has no property " + column, Error::Code::Invalid);
+    auto rows = findRows(t, q);
+    if (!rows) return rows.error();
+    std::vector<Value> out;
+    out.reserve(rows->size());
+    for (auto& r : *rows) out.push_back(std::move(r[col]));
+    return out;
+}
+
+Status Store::backupTo(const QString& targetPath) {
+    const QString part = targetPath + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!makeOwnerOnly(part)) return fail("cannot create " + part.toStdString());
+    sqlite3* dst = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(part).constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
+        std::string msg = dst ? sqlite3_errmsg(dst) : "open failed";
+        sqlite3_close_v2(dst);
+        QFile::remove(part);
+        return fail("backup: " + msg);
+    }
+    sqlite3_backup* b = sqlite3_backup_init(dst, "main", db_, "main");
+    int rc = SQLITE_ERROR;
+    if (b) {
+        rc = sqlite3_backup_step(b, -1);
+        sqlite3_backup_finish(b);
+    }
+    std::string msg = sqlite3_errmsg(dst);
+    sqlite3_close_v2(dst);
+    if (rc != SQLITE_DONE) {
+        QFile::remove(part);
+        Log::error(kArea, QStringLiteral("backup failed: %1").arg(QString::fromStdString(msg)));
+        return fail("backup failed: " + msg, codeFor(rc));
+    }
+    if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(targetPath).constData()) != 0) {
+        QFile::remove(part);
+        return fail("backup: cannot move into place");
+    }
+    return {};
+}
+
+}  // namespace vorn::store

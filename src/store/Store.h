@@ -1,0 +1,276 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Result.h"
+#include "record/Codec.h"
+#include "store/Cond.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vorn::store {
+
+using Row = std::vector<Value>;  // one value per column of a TableInfo, in column order
+
+template <class R>
+class Query;
+class Store;
+
+// Keeps a watch registered; the watch ends with its handle.
+class WatchHandle {
+public:
+    WatchHandle() = default;
+    WatchHandle(Store* s, int id);
+    WatchHandle(WatchHandle&& o) noexcept;
+    WatchHandle& operator=(WatchHandle&& o) noexcept;
+    ~WatchHandle();
+    void reset();
+    bool active() const { return store_ != nullptr; }
+
+private:
+    Store* store_ = nullptr;
+    int id_ = 0;
+    std::shared_ptr<bool> storeAlive_;
+};
+
+struct QuerySpec {
+    Cond where;
+    std::vector<SortKey> sort;
+    std::string distinctBy;
+    int64_t limit = -1;
+    int64_t offset = 0;
+};
+
+// The embedded database: one SQLite connection on the UI thread, one table per record kind.
+class Store : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        bool fullSync = true;  // synchronous=FULL: a committed sale survives a power cut
+        int busyTimeoutMs = 2000;
+    };
+
+    // Opens or creates `fileName` in `dir`, owner-only, in WAL mode.
+    static Result<std::unique_ptr<Store>> open(const QString& dir, const QString& fileName, Options opts);
+    static Result<std::unique_ptr<Store>> open(const QString& dir, const QString& fileName = QStringLiteral("vorn.db")) {
+        return open(dir, fileName, Options{});
+    }
+    ~Store() override;
+
+    QString path() const { return path_; }
+
+    // Creates the collection's table, adds properties that older files lack, creates its indexes.
+    Status ensureTable(const rec::TableInfo& t);
+    template <class R>
+    Status registerCollection() {
+        return ensureTable(R::schema());
+    }
+
+    // --- transactions: one data-service operation is one transaction; nesting is refused ---
+    Status write(const std::function<Status()>& body);
+    Status read(const std::function<void()>& body);
+    bool inTransaction() const { return txnDepth_ > 0; }
+
+    // --- records ---
+    template <class R>
+    Status put(R& r);
+    template <class R>
+    Status putAll(std::vector<R>& rs);
+    template <class R>
+    std::optional<R> get(int64_t id);
+    template <class R>
+    Status remove(int64_t id) {
+        return removeRow(R::schema(), id);
+    }
+    template <class R>
+    Result<int64_t> removeWhere(const Cond& c) {
+        return removeRows(R::schema(), c);
+    }
+    template <class R>
+    Status clear() {
+        return clearTable(R::schema());
+    }
+    Status clearAll();  // every registered collection, in one transaction
+    template <class R>
+    Query<R> query();
+
+    // --- row level (type-independent) ---
+    Status putRow(const rec::TableInfo& t, Row& row);  // writes the id back into row[idIndex]
+    std::optional<Row> getRow(const rec::TableInfo& t, int64_t id);
+    Status removeRow(const rec::TableInfo& t, int64_t id);
+    Result<int64_t> removeRows(const rec::TableInfo& t, const Cond& c);
+    Status clearTable(const rec::TableInfo& t);
+    Result<std::vector<Row>> findRows(const rec::TableInfo& t, const QuerySpec& q);
+    Result<int64_t> countRows(const rec::TableInfo& t, const Cond& c);
+    Result<std::vector<Value>> property(const rec::TableInfo& t, const QuerySpec& q, const std::string& column);
+
+    // Runs `fn` (queued) after every commit that touched `table`.
+    int addWatch(const std::string& table, std::function<void()> fn);
+    void removeWatch(int id);
+    void triggerWatchLater(int id);  // queued; skipped when the watch has ended by then
+    template <class R>
+    WatchHandle watch(Query<R> query, std::function<void(std::vector<R>)> onChange, bool fireImmediately = false);
+    template <class R>
+    WatchHandle watchCollection(std::function<void()> onChange) {
+        return WatchHandle(this, addWatch(R::schema().name, std::move(onChange)));
+    }
+
+    // A consistent copy of the database through the SQLite backup API, into an owner-only file.
+    Status backupTo(const QString& targetPath);
+
+    // Last error text of the connection (for logs).
+    QString lastError() const;
+    sqlite3* handle() const { return db_; }
+    std::shared_ptr<bool> aliveFlag() const { return alive_; }
+
+Q_SIGNALS:
+    void committed(QStringList tables);
+
+private:
+    Store() = default;
+    Status exec(const std::string& sql);
+    Result<sqlite3_stmt*> prepare(const std::string& sql);
+    Error sqlError(const std::string& what) const;
+    Status inWrite(const std::function<Status()>& body);  // joins the open write or opens one
+    void fireWatches();
+    static void updateHook(void* self, int op, const char* dbName, const char* table, long long rowid);
+
+    sqlite3* db_ = nullptr;
+    QString path_;
+    std::unordered_map<std::string, sqlite3_stmt*> stmts_;
+    int txnDepth_ = 0;
+    bool writeTxn_ = false;
+    std::set<std::string> touched_;
+    std::map<int, std::pair<std::string, std::function<void()>>> watches_;
+    int nextWatch_ = 1;
+    std::vector<const rec::TableInfo*> tables_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// --- record <-> row ---
+template <class R>
+Row toRow(const R& r) {
+    const auto& s = R::schema();
+    Row row;
+    row.reserve(s.storedFields.size());
+    for (int i : s.storedFields) row.push_back(s.fields[i].get(r));
+    return row;
+}
+
+template <class R>
+R fromRow(Row&& row) {
+    const auto& s = R::schema();
+    R r{};
+    for (size_t c = 0; c < s.storedFields.size(); ++c) s.fields[s.storedFields[c]].set(r, std::move(row[c]));
+    return r;
+}
+
+template <class R>
+Status Store::put(R& r) {
+    Row row = toRow(r);
+    Status st = putRow(R::schema(), row);
+    if (st) R::schema().fields[R::schema().storedFields[R::schema().idIndex]].set(r, Value(row[R::schema().idIndex]));
+    return st;
+}
+
+template <class R>
+Status Store::putAll(std::vector<R>& rs) {
+    return inWrite([&]() -> Status {
+        for (auto& r : rs)
+            if (Status st = put(r); !st) return st;
+        return {};
+    });
+}
+
+template <class R>
+std::optional<R> Store::get(int64_t id) {
+    auto row = getRow(R::schema(), id);
+    if (!row) return std::nullopt;
+    return fromRow<R>(std::move(*row));
+}
+
+// A query under construction: conditions, sorts (id breaks ties), distinct-by, limit; then run it.
+template <class R>
+class Query {
+public:
+    Query(Store* s) : store_(s) {}
+    Query& where(Cond c) {
+        spec_.where = spec_.where.op == Cond::Op::True ? std::move(c) : (std::move(spec_.where) && std::move(c));
+        return *this;
+    }
+    Query& sortBy(std::string col, std::optional<Value> nullsAs = std::nullopt) {
+        spec_.sort.push_back(SortKey{std::move(col), false, std::move(nullsAs)});
+        return *this;
+    }
+    Query& sortByDesc(std::string col, std::optional<Value> nullsAs = std::nullopt) {
+        spec_.sort.push_back(SortKey{std::move(col), true, std::move(nullsAs)});
+        return *this;
+    }
+    Query& distinctBy(std::string col) {
+        spec_.distinctBy = std::move(col);
+        return *this;
+    }
+    Query& limit(int64_t n) {
+        spec_.limit = n;
+        return *this;
+    }
+    Query& offset(int64_t n) {
+        spec_.offset = n;
+        return *this;
+    }
+
+    std::vector<R> findAll() const {
+        std::vector<R> out;
+        auto rows = store_->findRows(R::schema(), spec_);
+        if (!rows) return out;
+        out.reserve(rows->size());
+        for (auto& row : *rows) out.push_back(fromRow<R>(std::move(row)));
+        return out;
+    }
+    std::optional<R> findFirst() const {
+        Query copy = *this;
+        copy.spec_.limit = 1;
+        auto all = copy.findAll();
+        if (all.empty()) return std::nullopt;
+        return std::move(all.front());
+    }
+    int64_t count() const {
+        if (!spec_.distinctBy.empty() || spec_.limit >= 0) return static_cast<int64_t>(findAll().size());
+        auto n = store_->countRows(R::schema(), spec_.where);
+        return n ? *n : 0;
+    }
+    std::vector<Value> property(const std::string& col) const {
+        auto v = store_->property(R::schema(), spec_, col);
+        return v ? std::move(*v) : std::vector<Value>{};
+    }
+    Result<int64_t> deleteAll() const { return store_->removeRows(R::schema(), spec_.where); }
+    const QuerySpec& spec() const { return spec_; }
+
+private:
+    Store* store_;
+    QuerySpec spec_;
+};
+
+template <class R>
+Query<R> Store::query() {
+    return Query<R>(this);
+}
+
+template <class R>
+WatchHandle Store::watch(Query<R> query, std::function<void(std::vector<R>)> onChange, bool fireImmediately) {
+    auto rerun = [query, onChange]() { onChange(query.findAll()); };
+    int id = addWatch(R::schema().name, rerun);
+    if (fireImmediately) triggerWatchLater(id);
+    return WatchHandle(this, id);
+}
+
+}  // namespace vorn::store

@@ -1,0 +1,79 @@
+#pragma once
+#include <QByteArray>
+#include <QHttpServer>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrlQuery>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "record/Value.h"
+
+namespace vorn::sim {
+
+// The local stand-in for the back office: serves the REST paths from demo fixtures and keeps what the
+// terminals upload. Paths of the API live under "/api/", those of the node service under "/node/".
+class BackofficeSim : public QObject {
+    Q_OBJECT
+public:
+    struct Request {
+        QString method;
+        QString path;
+        QUrlQuery query;
+        QByteArray body;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray header(const QByteArray& name) const;
+        Json json() const;  // the body parsed, or null
+    };
+    struct Reply {
+        int status = 200;
+        QByteArray body;
+        QByteArray contentType = "application/json";
+        int delayMs = 0;  // answer late (time-out tests); -1 never answers
+        static Reply json(const Json& j, int status = 200) { return Reply{status, QByteArray::fromStdString(j.dump()), "application/json", 0}; }
+    };
+    using Handler = std::function<Reply(const Request&)>;
+
+    explicit BackofficeSim(const QString& fixturesDir = QStringLiteral(VORN_SIM_FIXTURES), QObject* parent = nullptr);
+    ~BackofficeSim() override;
+
+    // Listens on 127.0.0.1; 0 picks a free port. Answers the port, or 0 when it cannot listen.
+    quint16 listen(quint16 port = 0);
+    quint16 port() const { return port_; }
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+
+    // A handler for one method and path (an exact path such as "/api/login"); replaces any earlier one.
+    void on(const QString& method, const QString& path, Handler handler);
+
+    // Per-kind downloads at GET /api/<path>?timestamp=<mark>: the records changed after the mark.
+    void setKind(const QString& path, const Json& records);
+    // Inserts or replaces records of a kind (matched by `idKey`), marking them changed now.
+    void upsert(const QString& path, const Json& records, const std::string& idKey = "id");
+    Json records(const QString& path) const;
+    QStringList kinds() const;
+    int64_t stamp() const { return stamp_; }
+
+    const QList<Request>& requests() const { return requests_; }
+    QList<Request> requestsTo(const QString& path) const;
+    void clearRequests() { requests_.clear(); }
+
+private:
+    struct Stamped {
+        int64_t stamp;
+        Json record;
+    };
+    void loadFixtures(const QString& dir);
+    Reply dispatch(const Request& r);
+    Reply download(const QString& kind, const Request& r) const;
+
+    QHttpServer server_;
+    quint16 port_ = 0;
+    std::map<std::pair<QString, QString>, Handler> handlers_;
+    std::map<QString, std::vector<Stamped>> kinds_;
+    int64_t stamp_ = 1;
+    QList<Request> requests_;
+};
+
+}  // namespace vorn::sim
