@@ -43,6 +43,13 @@ Json BackofficeSim::Request::json() const {
 
 BackofficeSim::BackofficeSim(const QString& fixturesDir, QObject* parent) : QObject(parent) {
     loadFixtures(fixturesDir);
+    installShellRoutes(*this);
+    installSessionRoutes(*this);
+    installCatalogueRoutes(*this);
+    installSalesRoutes(*this);
+    installVenueRoutes(*this);
+    installDealRoutes(*this);
+    installEventRoutes(*this);
     server_.setMissingHandler([this](const QHttpServerRequest& req, QHttpServerResponder&& responder) {
         Request r{methodName(req.method()), req.url().path(), req.query(), req.body(), req.headers()};
         requests_.push_back(r);

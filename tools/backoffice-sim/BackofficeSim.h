@@ -76,4 +76,13 @@ private:
     QList<Request> requests_;
 };
 
+// Route groups, one file each, installed by the constructor.
+void installShellRoutes(BackofficeSim& sim);      // node service, status ping, permissions, configuration
+void installSessionRoutes(BackofficeSim& sim);    // login, terminals, registration
+void installCatalogueRoutes(BackofficeSim& sim);
+void installSalesRoutes(BackofficeSim& sim);
+void installVenueRoutes(BackofficeSim& sim);
+void installDealRoutes(BackofficeSim& sim);
+void installEventRoutes(BackofficeSim& sim);
+
 }  // namespace vorn::sim

@@ -1,0 +1,7 @@
+#include "BackofficeSim.h"
+
+namespace vorn::sim {
+
+void installEventRoutes(BackofficeSim&) {}
+
+}  // namespace vorn::sim

@@ -1,0 +1,7 @@
+#include "BackofficeSim.h"
+
+namespace vorn::sim {
+
+void installSalesRoutes(BackofficeSim&) {}
+
+}  // namespace vorn::sim

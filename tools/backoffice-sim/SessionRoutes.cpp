@@ -1,0 +1,7 @@
+#include "BackofficeSim.h"
+
+namespace vorn::sim {
+
+void installSessionRoutes(BackofficeSim&) {}
+
+}  // namespace vorn::sim

@@ -1,0 +1,7 @@
+#include "BackofficeSim.h"
+
+namespace vorn::sim {
+
+void installShellRoutes(BackofficeSim&) {}
+
+}  // namespace vorn::sim
