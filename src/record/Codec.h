@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -112,6 +113,20 @@ R copyStored(const R& r) {
     R c{};
     for (int i : s.storedFields) s.fields[i].set(c, s.fields[i].get(r));
     return c;
+}
+
+// True when every stored field of the two records holds the same value (NaN equals NaN).
+template <class R>
+bool storedEqual(const R& a, const R& b) {
+    const Schema<R>& s = R::schema();
+    for (int i : s.storedFields) {
+        Value va = s.fields[i].get(a), vb = s.fields[i].get(b);
+        auto* da = std::get_if<double>(&va);
+        auto* db = std::get_if<double>(&vb);
+        if (da && db && std::isnan(*da) && std::isnan(*db)) continue;
+        if (va != vb) return false;
+    }
+    return true;
 }
 
 // copyWith: a stored copy with the given fields replaced; a null value keeps the current one, so a copy

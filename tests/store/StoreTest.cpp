@@ -1,0 +1,324 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include "store/Store.h"
+#include "support/TestSupport.h"
+
+using namespace vorn;
+using namespace vorn::store;
+
+namespace {
+
+// A small kind with every shape the store must handle: a local id, a replacing unique key, a
+// non-replacing unique key, nullable and not-null properties.
+struct Item {
+    std::optional<int64_t> id;
+    std::string key;
+    std::optional<std::string> code;
+    std::optional<std::string> name;
+    std::optional<int64_t> flag;
+    double price = 0;
+    int64_t rank = 0;
+    std::optional<int64_t> position;
+
+    static const rec::Schema<Item>& schema() {
+        using rec::field;
+        static const rec::Schema<Item> s("Item", "id", rec::IdKind::Local,
+                                         {
+                                             field(&Item::id, "id").json("id"),
+                                             field(&Item::key, "key").json("key"),
+                                             field(&Item::code, "code").json("code"),
+                                             field(&Item::name, "name").json("name"),
+                                             field(&Item::flag, "flag").json("flag"),
+                                             field(&Item::price, "price").json("price"),
+                                             field(&Item::rank, "rank").json("rank").storedDefaultValue(int64_t{7}),
+                                             field(&Item::position, "position").json("position"),
+                                         },
+                                         {rec::uniqueIndex({"key"}, true), rec::uniqueIndex({"code"}, false)});
+        return s;
+    }
+};
+
+Item item(std::string key, std::optional<std::string> name = std::nullopt, std::optional<int64_t> flag = std::nullopt,
+          std::optional<int64_t> position = std::nullopt) {
+    Item i;
+    i.key = std::move(key);
+    i.name = std::move(name);
+    i.flag = flag;
+    i.position = position;
+    return i;
+}
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        auto s = Store::open(dir.path());
+        ASSERT_TRUE(s.ok()) << s.error().message;
+        store = std::move(*s);
+        ASSERT_TRUE(store->registerCollection<Item>().ok());
+    }
+    std::vector<std::string> keys(const Query<Item>& q) {
+        std::vector<std::string> out;
+        for (auto& i : q.findAll()) out.push_back(i.key);
+        return out;
+    }
+    void putAll(std::vector<Item> items) {
+        ASSERT_TRUE(store->putAll(items).ok());
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<Store> store;
+};
+
+TEST_F(StoreTest, IdIsWrittenBackAndASecondPutUpdatesTheSameRecord) {
+    Item a = item("a", "Apple");
+    ASSERT_TRUE(store->put(a).ok());
+    ASSERT_TRUE(a.id.has_value());
+    a.name = "Apricot";
+    ASSERT_TRUE(store->put(a).ok());
+    EXPECT_EQ(store->query<Item>().count(), 1);
+    EXPECT_EQ(store->get<Item>(*a.id)->name, "Apricot");
+}
+
+TEST_F(StoreTest, ReplacingUniqueKeyTakesThePlaceAndIdOfTheHolder) {
+    Item a = item("k1", "first");
+    ASSERT_TRUE(store->put(a).ok());
+    Item b = item("k1", "second");  // arrives without id, same key
+    ASSERT_TRUE(store->put(b).ok());
+    EXPECT_EQ(b.id, a.id);
+    auto all = store->query<Item>().findAll();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].name, "second");
+}
+
+TEST_F(StoreTest, NonReplacingUniqueKeyFailsTheWholeBatch) {
+    Item a = item("a");
+    a.code = "X";
+    ASSERT_TRUE(store->put(a).ok());
+    Item b = item("b");
+    Item c = item("c");
+    c.code = "X";
+    std::vector<Item> batch{b, c};
+    Status st = store->putAll(batch);
+    ASSERT_FALSE(st.ok());
+    EXPECT_EQ(st.error().code, Error::Code::Conflict);
+    EXPECT_EQ(keys(store->query<Item>()), std::vector<std::string>{"a"});  // b rolled back with c
+}
+
+TEST_F(StoreTest, Conditions) {
+    putAll({item("k1", "Äpfel & Birnen", 1, 3), item("k2", "apfelsaft", 0, 1), item("k3", std::nullopt, std::nullopt, 2),
+            item("k4", "КОФЕ латте", 1, std::nullopt), item("k5", "100% juice_mix", 0, 5)});
+    struct Case {
+        const char* what;
+        Cond cond;
+        std::vector<std::string> expect;
+    };
+    const std::vector<Case> cases = {
+        {"equal", q::eq("flag", int64_t{1}), {"k1", "k4"}},
+        {"equal never matches null", q::eq("flag", int64_t{0}), {"k2", "k5"}},
+        {"not keeps nulls", q::ne("flag", int64_t{1}), {"k2", "k3", "k5"}},
+        {"not of a group keeps nulls", !(q::eq("flag", int64_t{1}) || q::eq("flag", int64_t{0})), {"k3"}},
+        {"null test", q::isNull("name"), {"k3"}},
+        {"not null test", q::notNull("position"), {"k1", "k2", "k3", "k5"}},
+        {"contains ignoring case, Unicode", q::containsFold("name", "äPF"), {"k1"}},
+        {"contains ignoring case, Cyrillic", q::containsFold("name", "кофе"), {"k4"}},
+        {"contains ignoring case, ASCII", q::containsFold("name", "APFEL"), {"k2"}},
+        {"search text is no pattern: %", q::containsFold("name", "%"), {"k5"}},
+        {"search text is no pattern: _", q::containsFold("name", "e_m"), {"k5"}},
+        {"search text is no pattern: quote", q::containsFold("name", "' OR 1=1 --"), {}},
+        {"contains case-sensitive", q::contains("name", "Äpf"), {"k1"}},
+        {"contains case-sensitive misses", q::contains("name", "äpf"), {}},
+        {"equal ignoring case", q::eqFold("name", "APFELSAFT"), {"k2"}},
+        {"starts with", q::startsWith("name", "apf"), {"k2"}},
+        {"ends with", q::endsWith("name", "латте"), {"k4"}},
+        {"wildcard", q::matches("name", "*pfel*"), {"k1", "k2"}},
+        {"wildcard single", q::matches("key", "k?"), {"k1", "k2", "k3", "k4", "k5"}},
+        {"any of", q::anyOf("key", q::values(std::vector<std::string>{"k2", "k4", "zz"})), {"k2", "k4"}},
+        {"any of an empty list is no condition", q::anyOf("key", {}), {"k1", "k2", "k3", "k4", "k5"}},
+        {"between includes both bounds", q::between("position", int64_t{2}, int64_t{3}), {"k1", "k3"}},
+        {"greater than excludes the bound", q::gt("position", int64_t{2}), {"k1", "k5"}},
+        {"less than excludes the bound", q::lt("position", int64_t{2}), {"k2"}},
+        {"and group", q::eq("flag", int64_t{0}) && q::gt("position", int64_t{1}), {"k5"}},
+        {"or group", q::eq("key", "k1") || q::isNull("flag"), {"k1", "k3"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(keys(store->query<Item>().where(c.cond)), c.expect) << c.what;
+}
+
+TEST_F(StoreTest, UnknownPropertyIsAnErrorNotACrash) {
+    putAll({item("a")});
+    test::LogCapture log;
+    EXPECT_TRUE(store->query<Item>().where(q::eq("nope", int64_t{1})).findAll().empty());
+    EXPECT_TRUE(log.contains("nope"));
+}
+
+TEST_F(StoreTest, DoubleEqualityHasATolerance) {
+    Item a = item("a");
+    a.price = 12.300001;
+    Item b = item("b");
+    b.price = 12.31;
+    putAll({a, b});
+    EXPECT_EQ(keys(store->query<Item>().where(q::eq("price", 12.3))), std::vector<std::string>{"a"});
+    EXPECT_EQ(keys(store->query<Item>().where(q::eq("price", int64_t{12}))), std::vector<std::string>{});
+}
+
+TEST_F(StoreTest, SortDistinctFirstCount) {
+    putAll({item("a", "x", 1, 2), item("b", "y", 1, std::nullopt), item("c", "x", 0, 1), item("d", "z", 0, 2)});
+    EXPECT_EQ(keys(store->query<Item>().sortBy("position")), (std::vector<std::string>{"b", "c", "a", "d"}));
+    EXPECT_EQ(keys(store->query<Item>().sortBy("position", int64_t{999})), (std::vector<std::string>{"c", "a", "d", "b"}));
+    EXPECT_EQ(keys(store->query<Item>().sortByDesc("position", int64_t{0})), (std::vector<std::string>{"a", "d", "c", "b"}));
+    EXPECT_EQ(keys(store->query<Item>().sortBy("position", int64_t{999}).distinctBy("name")),
+              (std::vector<std::string>{"c", "d", "b"}));
+    EXPECT_EQ(keys(store->query<Item>().distinctBy("flag").limit(1)), std::vector<std::string>{"a"});
+    EXPECT_EQ(store->query<Item>().where(q::eq("flag", int64_t{1})).sortByDesc("key").findFirst()->key, "b");
+    EXPECT_FALSE(store->query<Item>().where(q::eq("key", "none")).findFirst().has_value());
+    EXPECT_EQ(store->query<Item>().where(q::eq("name", "x")).count(), 2);
+    EXPECT_EQ(store->query<Item>().distinctBy("name").count(), 3);
+    auto names = store->query<Item>().sortBy("key").property("name");
+    ASSERT_EQ(names.size(), 4u);
+    EXPECT_EQ(std::get<std::string>(names[3]), "z");
+}
+
+TEST_F(StoreTest, DeleteWhereClearAndGet) {
+    putAll({item("a", "x"), item("b", "y"), item("c", "x")});
+    auto n = store->removeWhere<Item>(q::eq("name", "x"));
+    ASSERT_TRUE(n.ok());
+    EXPECT_EQ(*n, 2);
+    auto b = store->query<Item>().findFirst();
+    ASSERT_TRUE(b.has_value());
+    EXPECT_TRUE(store->remove<Item>(*b->id).ok());
+    EXPECT_FALSE(store->get<Item>(*b->id).has_value());
+    putAll({item("d")});
+    EXPECT_TRUE(store->clearAll().ok());
+    EXPECT_EQ(store->query<Item>().count(), 0);
+}
+
+TEST_F(StoreTest, NestedTransactionIsRefused) {
+    Status inner;
+    Status outer = store->write([&]() -> Status {
+        inner = store->write([] { return Status{}; });
+        Item a = item("a");
+        return store->put(a);  // a plain put joins the open write
+    });
+    EXPECT_TRUE(outer.ok());
+    ASSERT_FALSE(inner.ok());
+    EXPECT_EQ(inner.error().code, Error::Code::Refused);
+    Status nestedRead;
+    EXPECT_TRUE(store->read([&] { nestedRead = store->read([] {}); }).ok());
+    EXPECT_FALSE(nestedRead.ok());
+    EXPECT_EQ(store->query<Item>().count(), 1);
+}
+
+TEST_F(StoreTest, FailedWriteRollsBackWhole) {
+    Status st = store->write([&]() -> Status {
+        Item a = item("a");
+        if (Status s = store->put(a); !s) return s;
+        return fail("the operation gave up");
+    });
+    EXPECT_FALSE(st.ok());
+    EXPECT_EQ(store->query<Item>().count(), 0);
+}
+
+TEST_F(StoreTest, WatchFiresAfterCommitOnlyForTouchedCollections) {
+    int fired = 0;
+    std::vector<Item> seen;
+    auto handle = store->watch<Item>(store->query<Item>().where(q::eq("flag", int64_t{1})), [&](std::vector<Item> items) {
+        ++fired;
+        seen = std::move(items);
+    });
+    // Inside the transaction nothing fires, and a rollback never fires.
+    store->write([&]() -> Status {
+        Item a = item("a", "x", 1);
+        store->put(a);
+        test::spin(20);
+        EXPECT_EQ(fired, 0);
+        return fail("rolled back");
+    });
+    test::spin(30);
+    EXPECT_EQ(fired, 0);
+
+    Item b = item("b", "x", 1);
+    ASSERT_TRUE(store->put(b).ok());
+    EXPECT_EQ(fired, 0);  // queued, not re-entrant
+    ASSERT_TRUE(test::waitUntil([&] { return fired == 1; }));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].key, "b");
+
+    handle.reset();
+    Item c = item("c", "x", 1);
+    ASSERT_TRUE(store->put(c).ok());
+    test::spin(30);
+    EXPECT_EQ(fired, 1);
+}
+
+TEST_F(StoreTest, OlderRowsReadStoredDefaults) {
+    // A file written before "rank", "price" and "position" existed.
+    QTemporaryDir old;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QDir(old.path()).filePath("vorn.db").toUtf8().constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TABLE \"Item\" (\"id\" INTEGER PRIMARY KEY, \"key\" TEXT, \"name\" TEXT);"
+                               "INSERT INTO \"Item\" VALUES (5, 'old', NULL);",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    auto s = Store::open(old.path());
+    ASSERT_TRUE(s.ok());
+    ASSERT_TRUE((*s)->registerCollection<Item>().ok());
+    auto r = (*s)->get<Item>(5);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->key, "old");
+    EXPECT_FALSE(r->name.has_value());      // nullable: null
+    EXPECT_EQ(r->rank, 7);                  // not null with a class default
+    EXPECT_TRUE(std::isnan(r->price));      // not-null double: NaN
+    EXPECT_FALSE(r->position.has_value());
+}
+
+TEST_F(StoreTest, FilesAreOwnerOnlyAndBackupPassesIntegrityCheck) {
+    putAll({item("a", "x"), item("b", "y")});
+    struct stat st {};
+    ASSERT_EQ(::stat(store->path().toUtf8().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600);
+    const QString copy = QDir(dir.path()).filePath("backup.db");
+    ASSERT_TRUE(store->backupTo(copy).ok());
+    ASSERT_EQ(::stat(copy.toUtf8().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600);
+    QProcess p;
+    p.start("sqlite3", {copy, "PRAGMA integrity_check; SELECT count(*) FROM Item;"});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), "ok\n2");
+}
+
+TEST_F(StoreTest, LockedFileGivesBusyNotACrash) {
+    auto s = Store::open(dir.path(), "locked.db", Store::Options{true, 50});
+    ASSERT_TRUE(s.ok());
+    ASSERT_TRUE((*s)->registerCollection<Item>().ok());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((*s)->path().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Item a = item("a");
+    Status st = (*s)->put(a);
+    ASSERT_FALSE(st.ok());
+    EXPECT_EQ(st.error().code, Error::Code::Busy);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE((*s)->put(a).ok());
+}
+
+TEST_F(StoreTest, FullDiskGivesFullAndKeepsWhatWasThere) {
+    putAll({item("kept")});
+    ASSERT_EQ(sqlite3_exec(store->handle(), "PRAGMA max_page_count = 8", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::vector<Item> big;
+    for (int i = 0; i < 2000; ++i) big.push_back(item("k" + std::to_string(i), std::string(200, 'x')));
+    Status st = store->putAll(big);
+    ASSERT_FALSE(st.ok());
+    EXPECT_EQ(st.error().code, Error::Code::Full);
+    EXPECT_EQ(keys(store->query<Item>()), std::vector<std::string>{"kept"});
+}
+
+}  // namespace
