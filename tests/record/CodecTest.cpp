@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include "record/Codec.h"
+
+using namespace vorn;
+using namespace vorn::rec;
+
+namespace {
+
+// One row per read rule the wire formats need.
+struct Sample {
+    int64_t id = 0;
+    std::optional<int64_t> count;
+    double amount = 0;
+    std::string title;
+    std::optional<std::string> note;
+    std::optional<std::string> tag;
+    bool flag = false;
+    bool done = false;
+    TextList parts;
+    std::optional<std::string> meta;
+    int64_t level = 0;
+    std::optional<DateTime> at;
+    int64_t memo = 0;  // memory only
+
+    static const Schema<Sample>& schema() {
+        static const Schema<Sample> s(
+            "Sample", "id", IdKind::Own,
+            {
+                field(&Sample::id, "id").json("id"),
+                field(&Sample::title, "title").json("title"),
+                field(&Sample::count, "count").json("count"),
+                field(&Sample::amount, "amount").json("amount"),
+                field(&Sample::note, "note").json("note").fallback("note-old"),
+                field(&Sample::tag, "tag").json("tag").read(ReadRule::AnyToText),
+                field(&Sample::flag, "flag").json("flag").orDefault(false),
+                field(&Sample::done, "done").json("done").read(ReadRule::IntOrBool),
+                field(&Sample::parts, "parts").json("parts").read(ReadRule::SplitComma).writeRule(WriteRule::JoinComma),
+                field(&Sample::meta, "meta").json("meta").read(ReadRule::JsonToText).writeRule(WriteRule::TextAsJson),
+                field(&Sample::level, "level").json("level").orDefault(int64_t{1}).fixed(),
+                field(&Sample::at, "at").json("at"),
+                field(&Sample::memo, "memo").memoryOnly(),
+            });
+        return s;
+    }
+};
+
+Sample decode(const char* text) { return fromJson<Sample>(Json::parse(text)); }
+
+TEST(Codec, ReadRules) {
+    Sample s = decode(R"({"id": 4, "title": "t", "amount": 5, "note-old": "n", "tag": 12, "done": 1,
+                          "parts": "a,b", "meta": {"x": [1, 2]}})");
+    EXPECT_EQ(s.id, 4);
+    EXPECT_FALSE(s.count.has_value());
+    EXPECT_DOUBLE_EQ(s.amount, 5.0);        // an integer for a double
+    EXPECT_EQ(s.note, "n");                 // fallback key when the first is absent
+    EXPECT_EQ(s.tag, "12");                 // text form of a number
+    EXPECT_FALSE(s.flag);                   // default
+    EXPECT_TRUE(s.done);
+    EXPECT_EQ(s.parts, (TextList{"a", "b"}));
+    EXPECT_EQ(s.meta, R"({"x":[1,2]})");
+    EXPECT_EQ(s.level, 1);
+
+    struct Case {
+        const char* json;
+        bool done;
+        TextList parts;
+        std::optional<std::string> note;
+    };
+    const std::vector<Case> cases = {
+        {R"({"done": true, "parts": "", "note": "a", "note-old": "b"})", true, {""}, "a"},
+        {R"({"done": 2})", false, {"null"}, std::nullopt},
+        {R"({"done": "true", "parts": null})", false, {"null"}, std::nullopt},
+        {R"({"done": 0, "parts": 7, "note": null, "note-old": "old"})", false, {"7"}, "old"},
+    };
+    for (const auto& c : cases) {
+        Json j = Json::parse(c.json);
+        j["id"] = 1;
+        j["title"] = "x";
+        j["amount"] = 1.5;
+        Sample r = fromJson<Sample>(j);
+        EXPECT_EQ(r.done, c.done) << c.json;
+        EXPECT_EQ(r.parts, c.parts) << c.json;
+        EXPECT_EQ(r.note, c.note) << c.json;
+    }
+}
+
+TEST(Codec, TypeFailuresNameKindIdAndKey) {
+    struct Case {
+        const char* json;
+        const char* key;
+    };
+    const std::vector<Case> cases = {
+        {R"({"id": 9, "amount": 1})", "\"title\": missing"},
+        {R"({"id": 9, "title": null, "amount": 1})", "\"title\": null"},
+        {R"({"id": 9, "title": 5, "amount": 1})", "\"title\": expected text"},
+        {R"({"id": 9, "title": "t", "amount": "1"})", "\"amount\": expected number"},
+        {R"({"id": 9, "title": "t", "amount": 1, "count": 12.0})", "\"count\": expected integer"},
+        {R"({"id": 9, "title": "t", "amount": 1, "count": "3"})", "\"count\": expected integer"},
+        {R"({"id": 9, "title": "t", "amount": 1, "flag": 1})", "\"flag\": expected boolean"},
+        {R"({"id": 9, "title": "t", "amount": 1, "at": "yesterday"})", "\"at\": not an ISO-8601"},
+        {R"({"id": 9.5, "title": "t", "amount": 1})", "\"id\": expected integer"},
+    };
+    for (const auto& c : cases) {
+        try {
+            decode(c.json);
+            ADD_FAILURE() << "decoded: " << c.json;
+        } catch (const DecodeError& e) {
+            EXPECT_EQ(e.kind, "Sample");
+            EXPECT_NE(std::string(e.what()).find(c.key), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(Codec, WriterOrderNullsAndRoundTrip) {
+    Sample s = decode(R"({"id": 4, "title": "t", "amount": 2.5, "parts": "x,y", "meta": {"k": true}})");
+    Json j = toJson(s);
+    std::vector<std::string> order;
+    for (auto it = j.begin(); it != j.end(); ++it) order.push_back(it.key());
+    EXPECT_EQ(order, (std::vector<std::string>{"id", "title", "count", "amount", "note", "tag", "flag", "done", "parts",
+                                               "meta", "level", "at"}));
+    EXPECT_TRUE(j["count"].is_null());
+    EXPECT_EQ(j["parts"], "x,y");
+    EXPECT_EQ(j["meta"], Json::parse(R"({"k": true})"));
+    EXPECT_EQ(Json(1.0).dump(), "1.0");  // a double stays a double on the wire
+    EXPECT_TRUE(storedEqual(s, fromJson<Sample>(j)));
+}
+
+TEST(Codec, CopyWithKeepsOnNullAndResetsMemoryOnlyFields) {
+    Sample s = decode(R"({"id": 4, "title": "t", "amount": 2.5, "note": "keep"})");
+    s.memo = 42;
+    Sample c = copyWith(s, {{"title", std::string("new")}, {"note", Null{}}});
+    EXPECT_EQ(c.title, "new");
+    EXPECT_EQ(c.note, "keep");
+    EXPECT_EQ(c.id, 4);
+    EXPECT_EQ(c.memo, 0);
+    EXPECT_EQ(s.title, "t");
+    EXPECT_THROW(copyWith(s, {{"level", int64_t{3}}}), std::logic_error);
+}
+
+TEST(Codec, DownloadRootRules) {
+    const char* good = R"({"status": true, "data": [{"id": 1, "title": "a", "amount": 1}], "lastUpdatedTime": "77"})";
+    auto r = decodeRoot<Sample>(good);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r->data.size(), 1u);
+    EXPECT_EQ(r->lastUpdatedTime, "77");
+    const std::vector<const char*> bad = {
+        R"({"status": true, "data": [{"id": 1, "title": "a", "amount": 1}, {"id": 2}], "lastUpdatedTime": "1"})",
+        R"({"status": true, "data": {}, "lastUpdatedTime": "1"})",
+        R"({"status": true, "lastUpdatedTime": "1"})",
+        R"({"status": "yes", "data": [], "lastUpdatedTime": "1"})",
+        R"({"status": true, "data": [], "lastUpdatedTime": 5})",
+        R"({"status": true, "data": [], )",
+        R"([1, 2])",
+    };
+    for (const char* b : bad) EXPECT_FALSE(decodeRoot<Sample>(b).ok()) << b;
+}
+
+struct TzGuard {
+    explicit TzGuard(const char* tz) {
+        const char* old = getenv("TZ");
+        had = old != nullptr;
+        if (had) saved = old;
+        setenv("TZ", tz, 1);
+        tzset();
+    }
+    ~TzGuard() {
+        if (had) setenv("TZ", saved.c_str(), 1);
+        else unsetenv("TZ");
+        tzset();
+    }
+    bool had = false;
+    std::string saved;
+};
+
+TEST(DateTimeText, ParseAndWrite) {
+    TzGuard tz("Europe/Berlin");
+    struct Case {
+        const char* in;
+        const char* out;  // as written back; nullptr: must not parse
+    };
+    const std::vector<Case> cases = {
+        {"2024-01-15T10:30:00Z", "2024-01-15T10:30:00.000Z"},
+        {"2024-01-15T10:30:00.123456Z", "2024-01-15T10:30:00.123456Z"},
+        {"2024-01-15T10:30:00+02:00", "2024-01-15T08:30:00.000Z"},
+        {"2024-01-15 10:30:00", "2024-01-15T10:30:00.000"},  // no zone: local wall-clock time
+        {"2024-07-15T10:30:00", "2024-07-15T10:30:00.000"},  // summer time
+        {"2024-01-15", "2024-01-15T00:00:00.000"},
+        {"20240115T103000Z", "2024-01-15T10:30:00.000Z"},
+        {"2024-02-30T10:00:00Z", nullptr},
+        {"2024-01-15T25:00:00Z", nullptr},
+        {"15/01/2024", nullptr},
+        {"", nullptr},
+        {"2024-01-15T10:30:00Zjunk", nullptr},
+    };
+    for (const auto& c : cases) {
+        auto d = DateTime::parseIso(c.in);
+        if (!c.out) {
+            EXPECT_FALSE(d.has_value()) << c.in;
+            continue;
+        }
+        ASSERT_TRUE(d.has_value()) << c.in;
+        EXPECT_EQ(d->toIso(), c.out) << c.in;
+    }
+    // A UTC value read back from the database is local: 10:30Z is 11:30 in Berlin in winter.
+    EXPECT_EQ(DateTime::parseIso("2024-01-15T10:30:00Z")->toLocal().toIso(), "2024-01-15T11:30:00.000");
+}
+
+}  // namespace
