@@ -1,0 +1,65 @@
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <gtest/gtest.h>
+
+#include "BackofficeSim.h"
+#include "catalogue/PriceTagObject.h"
+#include "catalogue/ProductObject.h"
+
+using namespace vorn;
+
+namespace {
+
+QCoro::Task<QByteArray> fetch(QNetworkAccessManager& nam, QString url) {
+    QNetworkRequest req{QUrl(url)};
+    req.setTransferTimeout(5000);
+    auto* reply = co_await nam.get(req);
+    QByteArray body = reply->readAll();
+    reply->deleteLater();
+    co_return body;
+}
+
+TEST(BackofficeSim, DownloadsOnlyWhatChangedAfterTheMark) {
+    sim::BackofficeSim sim;
+    ASSERT_NE(sim.listen(), 0);
+    QNetworkAccessManager nam;
+    const QString base = sim.baseUrl() + "/api/product?timestamp=";
+
+    auto all = productModelFromJson(QCoro::waitFor(fetch(nam, base + "0")).toStdString());
+    ASSERT_TRUE(all.ok());
+    EXPECT_GE(all->data.size(), 40u);
+    ASSERT_TRUE(all->lastUpdatedTime.has_value());
+
+    auto none = productModelFromJson(QCoro::waitFor(fetch(nam, base + QString::fromStdString(*all->lastUpdatedTime))).toStdString());
+    ASSERT_TRUE(none.ok());
+    EXPECT_TRUE(none->data.empty());
+
+    Json changed = all->data[0].toJson();
+    changed["sale_price"] = 9.9;
+    sim.upsert("product", Json::array({changed}));
+    auto some = productModelFromJson(QCoro::waitFor(fetch(nam, base + QString::fromStdString(*all->lastUpdatedTime))).toStdString());
+    ASSERT_TRUE(some.ok());
+    ASSERT_EQ(some->data.size(), 1u);
+    EXPECT_DOUBLE_EQ(some->data[0].salePrice, 9.9);
+    EXPECT_EQ(sim.records("product").size(), all->data.size());  // replaced, not appended
+
+    auto tags = priceTagResponseRootFromJson(QCoro::waitFor(fetch(nam, sim.baseUrl() + "/api/pricetag?timestamp=")).toStdString());
+    ASSERT_TRUE(tags.ok());
+    EXPECT_FALSE(tags->data.empty());
+    auto prices = productPriceTagRootFromJson(
+        QCoro::waitFor(fetch(nam, sim.baseUrl() + "/api/productpricetags?timestamp=0")).toStdString());
+    ASSERT_TRUE(prices.ok());
+    EXPECT_FALSE(prices->data.empty());
+    EXPECT_EQ(sim.requestsTo("/api/product").size(), 3);
+}
+
+TEST(BackofficeSim, UnknownPathIsAJsonRefusal) {
+    sim::BackofficeSim sim;
+    ASSERT_NE(sim.listen(), 0);
+    QNetworkAccessManager nam;
+    Json j = Json::parse(QCoro::waitFor(fetch(nam, sim.baseUrl() + "/api/nothing")).toStdString(), nullptr, false);
+    EXPECT_EQ(j["status"], false);
+}
+
+}  // namespace
