@@ -1,6 +1,7 @@
 #include "record/Codec.h"
 
 #include "core/Log.h"
+#include "record/JsonParse.h"
 
 namespace vorn::rec {
 
@@ -219,13 +220,17 @@ void readRootHeader(const Json& j, const RootRules& rules, const std::string& ki
     }
 }
 
+Error malformedJson(std::string_view text, const std::string& why) {
+    Log::error(QStringLiteral("decode"),
+               QStringLiteral("malformed JSON (%1 bytes): %2").arg(text.size()).arg(QString::fromStdString(why)));
+    return fail("malformed JSON: " + why, Error::Code::Decode);
+}
+
 Result<Json> parseJson(std::string_view text) {
-    Json j = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (j.is_discarded()) {
-        Log::error(QStringLiteral("decode"), QStringLiteral("malformed JSON (%1 bytes)").arg(text.size()));
-        return fail("malformed JSON", Error::Code::Decode);
-    }
-    return j;
+    std::string why;
+    auto j = parseJsonFast(text, &why);
+    if (!j) return malformedJson(text, why);
+    return std::move(*j);
 }
 
 Error logDecodeFailure(const DecodeError& e) {

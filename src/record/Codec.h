@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Result.h"
+#include "record/JsonParse.h"
 #include "record/Schema.h"
 
 namespace vorn::rec {
@@ -36,45 +37,54 @@ std::vector<std::string> splitComma(const std::string& text);
 std::string joinComma(const TextList& list);
 std::string jsonTypeName(const Json& j);
 
+// Builds a record from its members, found[i] being the chosen member for field i (nullptr: absent).
 template <class R>
-R fromJson(const Json& j) {
+R fromMembers(const std::vector<const Json*>& found, const Json* idMember) {
     const Schema<R>& s = R::schema();
-    if (!j.is_object()) throw DecodeError(s.kind, "", "expected an object, got " + jsonTypeName(j));
-    const size_t n = s.fields.size();
-    std::vector<const Json*> found(n, nullptr);
-    std::vector<int> pref(n, 1 << 30);
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        auto range = s.keySlots.equal_range(it.key());
-        for (auto r = range.first; r != range.second; ++r) {
-            auto [fi, k] = r->second;
-            const Json* m = &it.value();
-            const Json* cur = found[fi];
-            bool take = !cur || (cur->is_null() && !m->is_null()) || (!m->is_null() && k < pref[fi]);
-            if (take) {
-                found[fi] = m;
-                pref[fi] = k;
-            }
-        }
-    }
     R r{};
     std::string err;
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < s.fields.size(); ++i) {
         const Field<R>& f = s.fields[i];
         if (f.keys.empty()) continue;
         ReadSpec spec{f.name, f.type, f.nullable, f.rule, &f.whenMissing, f.required, &f.customRead};
         Value v = readMember(spec, found[i], err);
         if (!err.empty()) {
             std::string id;
-            if (auto idIt = j.find(s.fields[s.fieldIndex(s.idColumn)].keys.empty()
-                                       ? std::string("id")
-                                       : s.fields[s.fieldIndex(s.idColumn)].keys.front());
-                idIt != j.end() && !idIt->is_null())
-                id = idIt->is_string() ? idIt->template get<std::string>() : idIt->dump();
+            if (idMember && !idMember->is_null())
+                id = idMember->is_string() ? idMember->template get<std::string>() : idMember->dump();
             throw DecodeError(s.kind, id, "\"" + f.keys.front() + "\": " + err);
         }
         f.set(r, std::move(v));
     }
     return r;
+}
+
+// Records the member for its fields: the first key of a field wins over its fallbacks unless it is null.
+template <class R>
+void noteMember(const Schema<R>& s, const std::string& key, const Json* m, std::vector<const Json*>& found,
+                std::vector<int>& pref, const Json*& idMember) {
+    if (key == s.idKey) idMember = m;
+    auto range = s.keySlots.equal_range(key);
+    for (auto r = range.first; r != range.second; ++r) {
+        auto [fi, k] = r->second;
+        const Json* cur = found[fi];
+        bool take = !cur || (cur->is_null() && !m->is_null()) || (!m->is_null() && k <= pref[fi]);
+        if (take) {
+            found[fi] = m;
+            pref[fi] = k;
+        }
+    }
+}
+
+template <class R>
+R fromJson(const Json& j) {
+    const Schema<R>& s = R::schema();
+    if (!j.is_object()) throw DecodeError(s.kind, "", "expected an object, got " + jsonTypeName(j));
+    std::vector<const Json*> found(s.fields.size(), nullptr);
+    std::vector<int> pref(s.fields.size(), 1 << 30);
+    const Json* idMember = nullptr;
+    for (auto it = j.begin(); it != j.end(); ++it) noteMember(s, it.key(), &it.value(), found, pref, idMember);
+    return fromMembers<R>(found, idMember);
 }
 
 template <class R>
@@ -180,18 +190,85 @@ DownloadRoot<R> rootFromJson(const Json& j) {
 Result<Json> parseJson(std::string_view text);
 Error logDecodeFailure(const DecodeError& e);
 
-// Parses a downloaded text into its root. A failure anywhere fails the whole batch, and is logged with the
-// record kind, the record's id and the reason.
+// Collects the records of a streamed download root.
+template <class R>
+class RecordSink : public RootSink {
+public:
+    explicit RecordSink(DownloadRoot<R>& root) : root_(root), s_(R::schema()) {
+        vals_.resize(s_.fields.size() * 2);
+        found_.resize(s_.fields.size());
+        pref_.resize(s_.fields.size());
+    }
+    void header(std::string_view key, Json&& value) override {
+        if (key == "data") {
+            dataSeen_ = true;
+            header_["data"] = std::move(value);
+        } else if (key == "status" || key == "lastUpdatedTime") {
+            header_[std::string(key)] = std::move(value);
+        }
+    }
+    void dataList() override {
+        dataSeen_ = true;
+        header_["data"] = Json::array();
+    }
+    void beginRecord() override {
+        used_ = 0;
+        std::fill(found_.begin(), found_.end(), nullptr);
+        std::fill(pref_.begin(), pref_.end(), 1 << 30);
+        idMember_ = nullptr;
+    }
+    void member(std::string_view key, Json&& value) override {
+        if (used_ == vals_.size()) grow();
+        vals_[used_] = std::move(value);
+        noteMember(s_, std::string(key), &vals_[used_], found_, pref_, idMember_);
+        ++used_;
+    }
+    void endRecord() override { root_.data.push_back(fromMembers<R>(found_, idMember_)); }
+    void element(Json&& value) override {
+        throw DecodeError(s_.kind, "", "expected an object, got " + jsonTypeName(value));
+    }
+    const Json& headerObject() const { return header_; }
+
+private:
+    void grow() {
+        // Members point into vals_: keep their addresses stable by re-pointing after the move.
+        std::vector<Json> bigger(vals_.size() * 2);
+        for (size_t i = 0; i < used_; ++i) bigger[i] = std::move(vals_[i]);
+        for (auto& f : found_)
+            if (f) f = &bigger[static_cast<size_t>(f - vals_.data())];
+        if (idMember_) idMember_ = &bigger[static_cast<size_t>(idMember_ - vals_.data())];
+        vals_.swap(bigger);
+    }
+    DownloadRoot<R>& root_;
+    const Schema<R>& s_;
+    std::vector<Json> vals_;
+    size_t used_ = 0;
+    std::vector<const Json*> found_;
+    std::vector<int> pref_;
+    const Json* idMember_ = nullptr;
+    Json header_ = Json::object();
+    bool dataSeen_ = false;
+};
+
+Error malformedJson(std::string_view text, const std::string& why);
+
+// Parses a downloaded text into its root, decoding records as they are read. A failure anywhere fails the
+// whole batch, and is logged with the record kind, the record's id and the reason.
 template <class R>
 Result<DownloadRoot<R>> decodeRoot(std::string_view text) {
-    auto parsed = parseJson(text);
-    if (!parsed) return parsed.error();
+    DownloadRoot<R> root;
     try {
-        return rootFromJson<R>(*parsed);
+        RecordSink<R> sink(root);
+        std::string why;
+        if (!streamRoot(text, sink, &why)) return malformedJson(text, why);
+        const Json* data = nullptr;
+        readRootHeader(sink.headerObject(), R::schema().root, R::schema().kind, root.status, root.lastUpdatedTime, data);
     } catch (const DecodeError& e) {
         return logDecodeFailure(e);
     }
+    return root;
 }
+
 // The single-record reply {"status", "data": {...}, "lastUpdatedTime"}.
 template <class R>
 struct SingleReply {

@@ -275,6 +275,7 @@ public:
             storedFields.push_back(static_cast<int>(i));
             if (f.name == idColumn) idField_ = static_cast<int>(i);
         }
+        if (int ii = fieldIndex(idColumn); ii >= 0 && !fields[ii].keys.empty()) idKey = fields[ii].keys.front();
         for (size_t i = 0; i < fields.size(); ++i) {
             for (size_t k = 0; k < fields[i].keys.size(); ++k)
                 keySlots.emplace(fields[i].keys[k], std::make_pair(static_cast<int>(i), static_cast<int>(k)));
@@ -308,6 +309,7 @@ public:
     std::vector<int> storedFields;  // field indexes in column order
     std::unordered_multimap<std::string, std::pair<int, int>> keySlots;  // JSON key -> (field, preference)
     std::vector<WriteEntry<R>> defaultWriter;
+    std::string idKey = "id";  // the JSON key named in decode errors
 
 private:
     int idField_ = 0;

@@ -560,9 +560,13 @@ Status Store::putRow(const TableInfo& t, Row& row) {
                 return sqlError("unique lookup in " + t.name);
             }
         }
-        std::string sql = "INSERT OR REPLACE INTO " + quoteIdent(t.name) + " (" + columnList(t) + ") VALUES (";
-        for (size_t i = 0; i < t.columns.size(); ++i) sql += i ? ",?" : "?";
-        sql += ")";
+        // Built once per collection: bulk downloads write tens of thousands of rows through it.
+        auto& sql = insertSql_[&t];
+        if (sql.empty()) {
+            sql = "INSERT OR REPLACE INTO " + quoteIdent(t.name) + " (" + columnList(t) + ") VALUES (";
+            for (size_t i = 0; i < t.columns.size(); ++i) sql += i ? ",?" : "?";
+            sql += ")";
+        }
         auto st = prepare(sql);
         if (!st) return st.error();
         StmtUse use{*st};

@@ -147,6 +147,7 @@ private:
     sqlite3* db_ = nullptr;
     QString path_;
     std::unordered_map<std::string, sqlite3_stmt*> stmts_;
+    std::unordered_map<const rec::TableInfo*, std::string> insertSql_;
     int txnDepth_ = 0;
     bool writeTxn_ = false;
     std::set<std::string> touched_;

@@ -1,0 +1,174 @@
+// Ingest and search figures for the catalogue path:
+//  - decoding a download of 50,000 products and storing them through the store, against a bare
+//    prepared-statement insert loop of the same rows into the same table in one transaction;
+//  - case-free product search over 20,000 products.
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "catalogue/ProductObject.h"
+#include "core/Log.h"
+#include "store/Store.h"
+
+using namespace vorn;
+
+namespace {
+
+std::string makeDownload(int n) {
+    Json data = Json::array();
+    for (int i = 1; i <= n; ++i) {
+        Json p;
+        p["id"] = i;
+        p["category_id"] = i % 12;
+        p["subcategory_id"] = i % 5 ? Json(i % 40) : Json(nullptr);
+        p["user_id"] = 1;
+        p["name"] = "Product " + std::to_string(i) + (i % 7 ? " Latte" : " Crème brûlée");
+        p["short_name"] = "P" + std::to_string(i);
+        p["description"] = "A product of the benchmark menu";
+        p["sale_price"] = 3.5 + (i % 17) * 0.25;
+        p["photo"] = nullptr;
+        p["color"] = "#303030";
+        p["vat_id"] = "GST";
+        p["code"] = "C" + std::to_string(100000 + i);
+        p["tags"] = nullptr;
+        p["banner"] = nullptr;
+        p["show_only"] = 0;
+        p["askprice"] = 0;
+        p["askqty"] = 0;
+        p["kitchennote"] = 0;
+        p["weight"] = 0;
+        p["discountable"] = 1;
+        p["cost"] = 1.25;
+        p["is_delete"] = i % 50 == 0 ? 1 : 0;
+        p["created_at"] = "2024-03-01T09:00:00.000Z";
+        p["updated_at"] = "2024-03-02T09:00:00.000Z";
+        p["is_inventory"] = 0;
+        p["position"] = i % 30;
+        p["is_inactive"] = 0;
+        p["is_hidden"] = 0;
+        p["is_sync"] = 1;
+        p["inactive_reason"] = "";
+        data.push_back(std::move(p));
+    }
+    return Json{{"status", true}, {"data", std::move(data)}, {"lastUpdatedTime", "1"}}.dump();
+}
+
+const std::string& download() {
+    static const std::string d = makeDownload(50000);
+    return d;
+}
+
+double gOurs = 0, gBare = 0;
+
+void BM_DecodeAndStoreProducts(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        auto s = store::Store::open(dir.path());
+        (*s)->registerCollection<ProductObject>();
+        state.ResumeTiming();
+        auto t0 = std::chrono::steady_clock::now();
+        auto root = productModelFromJson(download());
+        if (!root.ok() || !(*s)->putAll(root->data).ok()) state.SkipWithError("ingest failed");
+        double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (gOurs == 0 || secs < gOurs) gOurs = secs;
+        state.PauseTiming();
+        s->reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * 50000);
+}
+
+void BM_BareInsertLoop(benchmark::State& state) {
+    // The same rows, already as values, bound column by column into one prepared INSERT.
+    auto root = productModelFromJson(download());
+    std::vector<store::Row> rows;
+    for (const auto& p : root->data) rows.push_back(store::toRow(p));
+    const auto& t = ProductObject::schema();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        {
+            auto s = store::Store::open(dir.path());  // same pragmas, table and indexes
+            (*s)->registerCollection<ProductObject>();
+        }
+        sqlite3* db = nullptr;
+        sqlite3_open((dir.path() + "/vorn.db").toUtf8().constData(), &db);
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+        std::string sql = "INSERT OR REPLACE INTO \"ProductObject\" (";
+        for (size_t i = 0; i < t.columns.size(); ++i) sql += (i ? ",\"" : "\"") + t.columns[i].name + "\"";
+        sql += ") VALUES (";
+        for (size_t i = 0; i < t.columns.size(); ++i) sql += i ? ",?" : "?";
+        sql += ")";
+        state.ResumeTiming();
+        auto t0 = std::chrono::steady_clock::now();
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (const auto& row : rows) {
+            for (size_t c = 0; c < row.size(); ++c) {
+                const auto& v = row[c];
+                int idx = static_cast<int>(c + 1);
+                if (auto* i = std::get_if<int64_t>(&v)) sqlite3_bind_int64(st, idx, *i);
+                else if (auto* d = std::get_if<double>(&v)) sqlite3_bind_double(st, idx, *d);
+                else if (auto* s = std::get_if<std::string>(&v)) sqlite3_bind_text(st, idx, s->data(), (int)s->size(), SQLITE_STATIC);
+                else if (auto* dt = std::get_if<rec::DateTime>(&v)) sqlite3_bind_int64(st, idx, dt->usec);
+                else sqlite3_bind_null(st, idx);
+            }
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_finalize(st);
+        double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (gBare == 0 || secs < gBare) gBare = secs;
+        state.PauseTiming();
+        sqlite3_close(db);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * 50000);
+}
+
+void BM_CaseFreeSearch(benchmark::State& state) {
+    QTemporaryDir dir;
+    auto s = store::Store::open(dir.path());
+    (*s)->registerCollection<ProductObject>();
+    auto root = productModelFromJson(makeDownload(20000));
+    (*s)->putAll(root->data);
+    const char* needles[] = {"LATTE", "crÈme", "p1999", "nothing-like-this"};
+    size_t k = 0, found = 0;
+    for (auto _ : state) {
+        const std::string needle = needles[k++ % 4];
+        auto r = (*s)->query<ProductObject>()
+                     .where(ProductObjectQueryFilter::isDeleteEqualTo() &&
+                            (ProductObjectQueryFilter::nameContains(needle) ||
+                             ProductObjectQueryFilter::shortNameContains(needle) ||
+                             ProductObjectQueryFilter::codeContains(needle)))
+                     .findAll();
+        found += r.size();
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["results"] = static_cast<double>(found) / state.iterations();
+}
+
+}  // namespace
+
+BENCHMARK(BM_DecodeAndStoreProducts)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BareInsertLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CaseFreeSearch)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    Log::setEchoToStderr(false);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (gOurs > 0 && gBare > 0)
+        std::printf("\ningest of 50000 products: decode+store %.1f ms, bare insert loop %.1f ms, ratio (bare/ours) %.2f\n",
+                    gOurs * 1000, gBare * 1000, gBare / gOurs);
+    return 0;
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "record/Value.h"
+
+namespace vorn::rec {
+
+// A strict JSON parser for downloads, several times faster than the general one on large batches (a
+// catalogue download of 50,000 products is tens of megabytes). It builds the same values: member order
+// kept, positive integers unsigned, negative integers signed, numbers with a fraction or exponent as
+// doubles, strings validated as UTF-8. Nesting deeper than 512 levels is refused.
+std::optional<Json> parseJsonFast(std::string_view text, std::string* error = nullptr);
+
+// Receives a download root {"status", "data": [...], "lastUpdatedTime"} as it is read, without building the
+// whole document: every member but "data" arrives whole; each object element of a "data" list arrives as its
+// members. A sink may throw to abort the read (its exception leaves streamRoot).
+class RootSink {
+public:
+    virtual ~RootSink() = default;
+    virtual void header(std::string_view key, Json&& value) = 0;  // also "data" when it is not a list
+    virtual void dataList() = 0;                                  // "data" is a list
+    virtual void beginRecord() = 0;
+    virtual void member(std::string_view key, Json&& value) = 0;
+    virtual void endRecord() = 0;
+    virtual void element(Json&& value) = 0;  // an element of "data" that is not an object
+};
+// False with `error` set when the text is not well-formed JSON or not an object.
+bool streamRoot(std::string_view text, RootSink& sink, std::string* error = nullptr);
+
+}  // namespace vorn::rec
