@@ -85,7 +85,8 @@ QCoro::Task<NetworkUtil::Outcome> NetworkUtil::send(QNetworkAccessManager& clien
 }
 
 QCoro::Task<std::optional<Json>> NetworkUtil::get(QString url, CancelToken, std::optional<int>) {
-    Outcome o = co_await send(getClient_, "GET", url, getHeader(), std::nullopt);
+    Headers h = getHeader();
+    Outcome o = co_await send(getClient_, "GET", url, std::move(h), std::nullopt);
     std::optional<Json> j = o.ok2xx() ? decode(o.body) : std::nullopt;
     if (!j) {
         const QString why = o.ok2xx() ? QStringLiteral("reply is not JSON") : describe(o.status, o.answered, o.error);
@@ -96,7 +97,8 @@ QCoro::Task<std::optional<Json>> NetworkUtil::get(QString url, CancelToken, std:
 }
 
 QCoro::Task<Result<std::string>> NetworkUtil::getString(QString url) {
-    Outcome o = co_await send(getClient_, "GET", url, getHeader(), std::nullopt);
+    Headers h = getHeader();
+    Outcome o = co_await send(getClient_, "GET", url, std::move(h), std::nullopt);
     if (!o.ok2xx()) {
         Log::error(kArea, QStringLiteral("GET %1 failed").arg(url));
         Log::error(kArea, describe(o.status, o.answered, o.error));
@@ -108,7 +110,10 @@ QCoro::Task<Result<std::string>> NetworkUtil::getString(QString url) {
 }
 
 QCoro::Task<std::optional<Json>> NetworkUtil::post(QString url, std::optional<Json> body) {
-    Outcome o = co_await send(postClient_, "POST", url, getHeader(), encode(body ? *body : Json(nullptr)));
+    // Built before the await: temporaries inside a co_await expression are fragile with some compilers.
+    Headers h = getHeader();
+    QByteArray payload = body ? encode(*body) : QByteArray("null");
+    Outcome o = co_await send(postClient_, "POST", url, std::move(h), std::move(payload));
     if (!o.answered) {
         Log::error(kArea, QStringLiteral("POST %1 failed: %2").arg(url, o.error));
         co_return std::nullopt;
@@ -123,8 +128,9 @@ QCoro::Task<std::optional<Json>> NetworkUtil::postFormData(std::vector<std::pair
     QUrlQuery form;
     for (const auto& [k, v] : fields) form.addQueryItem(k, v);
     Headers h{{"content-type", "application/x-www-form-urlencoded"}};
-    Outcome o = co_await send(postClient_, "POST", Config::payItNowCheckUrl(), h,
-                              form.toString(QUrl::FullyEncoded).toUtf8());
+    const QString target = Config::payItNowCheckUrl();
+    QByteArray payload = form.toString(QUrl::FullyEncoded).toUtf8();
+    Outcome o = co_await send(postClient_, "POST", target, std::move(h), std::move(payload));
     if (!o.answered) co_return std::nullopt;
     co_return decode(o.body);
 }
@@ -132,7 +138,8 @@ QCoro::Task<std::optional<Json>> NetworkUtil::postFormData(std::vector<std::pair
 QCoro::Task<Result<std::string>> NetworkUtil::deleteRequest(QString url, Json body) {
     Headers h{{"content-type", "application/json"},
               {"Auth", QByteArray::fromStdString(Pref::instance().get(key::NODE_DELETE_AUTH, "plumb"))}};
-    Outcome o = co_await send(postClient_, "DELETE", url, h, encode(body));
+    QByteArray payload = encode(body);
+    Outcome o = co_await send(postClient_, "DELETE", url, std::move(h), std::move(payload));
     if (!o.answered) co_return fail("DELETE " + url.toStdString() + ": " + o.error.toStdString(), Error::Code::Network);
     co_return o.body.toStdString();
 }
@@ -142,7 +149,7 @@ QCoro::Task<Result<Json>> NetworkUtil::getRazor(QString url) {
     std::erase_if(h, [](const auto& p) { return p.first == "Authorization"; });
     const QByteArray pair = QByteArray::fromStdString(Config::razorKey() + ":" + Config::razorSecret());
     h.emplace_back("Authorization", "Basic " + pair.toBase64());
-    Outcome o = co_await send(getClient_, "GET", url, h, std::nullopt);
+    Outcome o = co_await send(getClient_, "GET", url, std::move(h), std::nullopt);
     if (!o.answered) co_return fail("GET " + url.toStdString() + ": " + o.error.toStdString(), Error::Code::Network);
     if (!o.ok2xx()) co_return fail("GET " + url.toStdString() + ": status " + std::to_string(o.status), Error::Code::Refused);
     std::optional<Json> j = decode(o.body);
@@ -151,7 +158,9 @@ QCoro::Task<Result<Json>> NetworkUtil::getRazor(QString url) {
 }
 
 QCoro::Task<Result<NetworkUtil::RawReply>> NetworkUtil::sendToDriver(QString url, Json body) {
-    Outcome o = co_await send(postClient_, "POST", url, getHeader(), encode(body));
+    Headers h = getHeader();
+    QByteArray payload = encode(body);
+    Outcome o = co_await send(postClient_, "POST", url, std::move(h), std::move(payload));
     if (!o.answered) co_return fail("POST " + url.toStdString() + ": " + o.error.toStdString(), Error::Code::Network);
     co_return RawReply{o.status, o.body};
 }
