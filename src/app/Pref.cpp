@@ -7,11 +7,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/Clock.h"
 #include "core/Log.h"
 
 namespace vorn {
 
 namespace {
+
+std::function<void(int64_t)>& staffIdListener() {
+    static std::function<void(int64_t)> l;
+    return l;
+}
 
 std::unique_ptr<Pref>& slot() {
     static std::unique_ptr<Pref> p = Pref::inMemory();
@@ -84,6 +90,14 @@ std::string Pref::getPrefDef(const std::string& key, const std::string& def) con
 
 bool Pref::getPrefBool(const std::string& key, bool def) const {
     auto r = raw(key);
+    if (!r) return def;
+    if (auto* b = std::get_if<bool>(&*r)) return *b;
+    if (auto* s = std::get_if<std::string>(&*r)) return QString::fromStdString(*s).toLower() == QLatin1String("true");
+    return def;
+}
+
+bool Pref::getPrefBoolDef(const std::string& key, bool def) const {
+    auto r = raw(key);
     if (r)
         if (auto* b = std::get_if<bool>(&*r)) return *b;
     return def;
@@ -116,7 +130,25 @@ Status Pref::store(const std::string& key, Stored v) {
     return st;
 }
 
-Status Pref::setPref(const std::string& key, const std::string& value) { return store(key, value); }
+Status Pref::setPref(const std::string& key, const std::string& value) {
+    if (key == "STAFF_ID" && staffIdListener()) staffIdListener()(parseWholeNumber(value).value_or(0));
+    return store(key, value);
+}
+
+void Pref::setStaffIdListener(std::function<void(int64_t)> listener) { staffIdListener() = std::move(listener); }
+
+Result<int64_t> Pref::getBatchId() {
+    const std::string key = Clock::instance().now().toString(QStringLiteral("dd-MM-yyyy")).toStdString();
+    int64_t current = 0;
+    if (auto r = raw(key)) {
+        if (auto* s = std::get_if<std::string>(&*r)) current = parseWholeNumber(*s).value_or(0);
+        else if (auto* d = std::get_if<double>(&*r)) current = static_cast<int64_t>(*d);
+    }
+    const int64_t next = current + 1;
+    Status st = setNumber(key, static_cast<double>(next));
+    if (!st) return st.error();
+    return next;
+}
 Status Pref::setPrefBool(const std::string& key, bool value) { return store(key, value); }
 Status Pref::setNumber(const std::string& key, double value) { return store(key, value); }
 
@@ -161,15 +193,14 @@ Status Pref::save() const {
     return {};
 }
 
-int64_t getCurrentTerminal() {
-    const std::string s = Pref::instance().getPrefDef("TERMINAL_ID", "0");
-    try {
-        size_t used = 0;
-        long long v = std::stoll(s, &used);
-        if (used == s.size()) return v;
-    } catch (...) {
-    }
-    return 1;
+std::optional<int64_t> parseWholeNumber(const std::string& text) {
+    const QString t = QString::fromStdString(text).trimmed();
+    bool ok = false;
+    const qlonglong v = t.toLongLong(&ok, 10);
+    if (!ok) return std::nullopt;
+    return v;
 }
+
+int64_t getCurrentTerminal() { return parseWholeNumber(Pref::instance().getPrefDef("TERMINAL_ID", "0")).value_or(1); }
 
 }  // namespace vorn

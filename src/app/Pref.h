@@ -1,9 +1,11 @@
 #pragma once
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "core/Result.h"
 #include "record/Value.h"
@@ -19,6 +21,16 @@ struct FlagKey {
 };
 struct NumberKey {
     const char* name;
+};
+// Keys composed at run time from fixed parts and ids (see the families in PrefKeys.h).
+struct ComposedTextKey {
+    std::string name;
+};
+struct ComposedFlagKey {
+    std::string name;
+};
+struct ComposedNumberKey {
+    std::string name;
 };
 
 // The settings store: a persistent key/value box, its own file, written atomically at every change (temp
@@ -40,8 +52,12 @@ public:
 
     // Text read: a stored text, or the default; a value of another kind reads as the default.
     std::string getPrefDef(const std::string& key, const std::string& def) const;
+    std::string getPref(const std::string& key, const std::string& def) const { return getPrefDef(key, def); }
     std::optional<std::string> getPref(const std::string& key) const;
+    // Flag read: a stored flag, or the default; a stored text reads true exactly when it is "true" in any case.
     bool getPrefBool(const std::string& key, bool def) const;
+    // Flag read for keys that only ever hold flags: a value of another kind reads as the default.
+    bool getPrefBoolDef(const std::string& key, bool def) const;
     double getNumber(const std::string& key, double def) const;
     bool contains(const std::string& key) const;
     std::optional<Stored> raw(const std::string& key) const;
@@ -51,6 +67,19 @@ public:
     Status setNumber(const std::string& key, double value);
     Status remove(const std::string& key);
     Status clear();
+    Status removePref(const std::string& key) { return remove(key); }
+    Status clearAll() { return clear(); }
+    // Every key present, in the store's order.
+    std::vector<std::string> getPreferenceValues() const { return keys(); }
+
+    // The next number of today's counter (the key is the local date "dd-MM-yyyy" of the program's clock):
+    // 1 at the first call of a day. Counters of past days stay. Fails, with the counter unchanged, when
+    // the new value cannot be saved.
+    Result<int64_t> getBatchId();
+
+    // Told of every write of "STAFF_ID" through setPref, before it is stored, with the value as a number
+    // (the global state follows the staff member at the terminal this way). Empty: nobody listens.
+    static void setStaffIdListener(std::function<void(int64_t)> listener);
 
     std::string get(TextKey k, const std::string& def) const { return getPrefDef(k.name, def); }
     bool get(FlagKey k, bool def) const { return getPrefBool(k.name, def); }
@@ -58,6 +87,12 @@ public:
     Status set(TextKey k, const std::string& v) { return setPref(k.name, v); }
     Status set(FlagKey k, bool v) { return setPrefBool(k.name, v); }
     Status set(NumberKey k, double v) { return setNumber(k.name, v); }
+    std::string get(const ComposedTextKey& k, const std::string& def) const { return getPrefDef(k.name, def); }
+    bool get(const ComposedFlagKey& k, bool def) const { return getPrefBool(k.name, def); }
+    double get(const ComposedNumberKey& k, double def) const { return getNumber(k.name, def); }
+    Status set(const ComposedTextKey& k, const std::string& v) { return setPref(k.name, v); }
+    Status set(const ComposedFlagKey& k, bool v) { return setPrefBool(k.name, v); }
+    Status set(const ComposedNumberKey& k, double v) { return setNumber(k.name, v); }
 
     QString path() const { return path_; }
     std::vector<std::string> keys() const;
@@ -70,6 +105,9 @@ private:
     QString path_;  // empty: memory only
     Json data_ = Json::object();  // key -> {"t": "s"|"b"|"n", "v": value}, insertion-ordered
 };
+
+// A decimal whole number (optional sign, surrounding blanks allowed), or nothing.
+std::optional<int64_t> parseWholeNumber(const std::string& text);
 
 // This terminal's id: "TERMINAL_ID" (default "0") as a decimal integer, or 1 when it is no integer.
 int64_t getCurrentTerminal();

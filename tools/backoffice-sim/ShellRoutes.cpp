@@ -1,7 +1,55 @@
+#include <QDir>
+#include <QFile>
+
 #include "BackofficeSim.h"
 
 namespace vorn::sim {
 
-void installShellRoutes(BackofficeSim&) {}
+namespace {
+
+Json loadShellFixture(const char* name, Json fallback) {
+    QFile f(QDir(QStringLiteral(VORN_SIM_FIXTURES "/shell")).filePath(QString::fromLatin1(name)));
+    if (!f.open(QIODevice::ReadOnly)) return fallback;
+    const QByteArray text = f.readAll();
+    Json j = Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
+    return j.is_discarded() ? fallback : j;
+}
+
+}  // namespace
+
+// The status ping, the account's terminals, the node service's permission and configuration paths and
+// the kiosk buffer time. Tests replace a reply with sim.on(...) for the same method and path.
+void installShellRoutes(BackofficeSim& sim) {
+    using Reply = BackofficeSim::Reply;
+    using Request = BackofficeSim::Request;
+
+    sim.on(QStringLiteral("GET"), QStringLiteral("/api/ping_me"), [](const Request&) {
+        return Reply::json(Json{{"status", true}, {"message", "pong"}});
+    });
+
+    const Json terminals = loadShellFixture("terminals.json", Json::array());
+    sim.on(QStringLiteral("POST"), QStringLiteral("/api/getallterminal"), [terminals](const Request&) {
+        return Reply::json(Json{{"status", true}, {"data", terminals}});
+    });
+
+    const Json permissions = loadShellFixture("permissions.json", Json::object());
+    sim.on(QStringLiteral("GET"), QStringLiteral("/node/permissionRoute/get"), [permissions](const Request& r) {
+        if (r.query.queryItemValue(QStringLiteral("res_id")).isEmpty())
+            return Reply::json(Json{{"status", false}, {"message", "res_id is required"}}, 422);
+        return Reply::json(Json{{"status", true}, {"data", permissions}});
+    });
+    sim.on(QStringLiteral("GET"), QStringLiteral("/node/permissionRoute/message_acknowledge"), [](const Request&) {
+        return Reply::json(Json{{"status", true}});
+    });
+
+    const Json configuration = loadShellFixture("configuration.json", Json::object());
+    sim.on(QStringLiteral("GET"), QStringLiteral("/node/superAdmin/get_kiosk_theme"), [configuration](const Request&) {
+        return Reply::json(Json{{"status", true}, {"data", configuration}});
+    });
+
+    sim.on(QStringLiteral("GET"), QStringLiteral("/api/kiosk_buffer_time"), [](const Request&) {
+        return Reply::json(Json{{"status", true}, {"data", {{"kiosk_buffer_time", 15}}}});
+    });
+}
 
 }  // namespace vorn::sim

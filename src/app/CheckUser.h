@@ -1,0 +1,16 @@
+#pragma once
+// Whether an account is logged in and this terminal registered; the periodic jobs run only then.
+//
+//   if (!CheckUser::checkUser()) co_return;
+#include "app/PrefKeys.h"
+
+namespace vorn {
+
+struct CheckUser {
+    static bool checkUser() {
+        const Pref& p = Pref::instance();
+        return p.get(key::USER_LOGGED, false) && p.get(key::TERMINAL_LOGGED, false);
+    }
+};
+
+}  // namespace vorn

@@ -1,0 +1,168 @@
+#include "app/NetworkUtil.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include "app/Config.h"
+#include "app/ErrorReport.h"
+#include "app/PrefKeys.h"
+#include "core/Log.h"
+#include "core/NetGuard.h"
+
+namespace vorn {
+
+namespace {
+
+const QString kApiCall = QStringLiteral("API CALL");
+const QString kArea = QStringLiteral("network");
+
+std::chrono::milliseconds& timeoutSlot() {
+    static std::chrono::milliseconds t{30000};
+    return t;
+}
+
+std::optional<Json> decode(const QByteArray& body) {
+    Json j = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+    if (j.is_discarded()) return std::nullopt;
+    return j;
+}
+
+QByteArray encode(const Json& j) { return QByteArray::fromStdString(j.dump()); }
+
+// What the log may say of an outcome: the status or the transport failure, never a body.
+QString describe(int status, bool answered, const QString& error) {
+    return answered ? QStringLiteral("status %1").arg(status) : error;
+}
+
+}  // namespace
+
+NetworkUtil::NetworkUtil() = default;
+NetworkUtil::~NetworkUtil() = default;
+
+std::chrono::milliseconds NetworkUtil::timeout() { return timeoutSlot(); }
+void NetworkUtil::setTimeout(std::chrono::milliseconds t) { timeoutSlot() = t; }
+
+NetworkUtil::Headers NetworkUtil::getHeader() {
+    Headers h{{"content-type", "application/json"}};
+    const std::string token = Pref::instance().get(key::TOKEN, "");
+    if (!token.empty()) h.emplace_back("Authorization", "Bearer " + QByteArray::fromStdString(token));
+    return h;
+}
+
+QCoro::Task<NetworkUtil::Outcome> NetworkUtil::send(QNetworkAccessManager& client, QByteArray verb, QString url,
+                                                    Headers headers, std::optional<QByteArray> body) {
+    Log::debug(kApiCall, url);
+    Outcome out;
+    const QUrl target(url);
+    if (!target.isValid() || target.host().isEmpty()) {
+        out.error = QStringLiteral("invalid address");
+        co_return out;
+    }
+    if (!NetGuard::allow(target, QStringLiteral("web request"))) {
+        out.error = QStringLiteral("refused: not a loopback address");
+        co_return out;
+    }
+    QNetworkRequest req(target);
+    req.setTransferTimeout(static_cast<int>(timeoutSlot().count()));
+    for (const auto& [name, value] : headers) req.setRawHeader(name, value);
+    QNetworkReply* reply = body ? client.sendCustomRequest(req, verb, *body) : client.sendCustomRequest(req, verb);
+    co_await reply;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid()) {
+        out.answered = true;
+        out.status = status.toInt();
+        out.body = reply->readAll();
+    } else {
+        out.error = reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError
+                        ? QStringLiteral("timed out after %1 ms").arg(timeoutSlot().count())
+                        : reply->errorString();
+    }
+    reply->deleteLater();
+    co_return out;
+}
+
+QCoro::Task<std::optional<Json>> NetworkUtil::get(QString url, CancelToken, std::optional<int>) {
+    Headers h = getHeader();
+    Outcome o = co_await send(getClient_, "GET", url, std::move(h), std::nullopt);
+    std::optional<Json> j = o.ok2xx() ? decode(o.body) : std::nullopt;
+    if (!j) {
+        const QString why = o.ok2xx() ? QStringLiteral("reply is not JSON") : describe(o.status, o.answered, o.error);
+        ErrorReport::report(QStringLiteral("GET %1 failed: %2").arg(redactSecrets(url), why),
+                            {{QStringLiteral("name"), QStringLiteral("Get Request")}});
+    }
+    co_return j;
+}
+
+QCoro::Task<Result<std::string>> NetworkUtil::getString(QString url) {
+    Headers h = getHeader();
+    Outcome o = co_await send(getClient_, "GET", url, std::move(h), std::nullopt);
+    if (!o.ok2xx()) {
+        Log::error(kArea, QStringLiteral("GET %1 failed").arg(url));
+        Log::error(kArea, describe(o.status, o.answered, o.error));
+        co_return std::string();
+    }
+    std::optional<Json> j = decode(o.body);
+    if (!j) co_return fail("reply of " + url.toStdString() + " is not JSON", Error::Code::Decode);
+    co_return j->dump();
+}
+
+QCoro::Task<std::optional<Json>> NetworkUtil::post(QString url, std::optional<Json> body) {
+    // Built before the await: temporaries inside a co_await expression are fragile with some compilers.
+    Headers h = getHeader();
+    QByteArray payload = body ? encode(*body) : QByteArray("null");
+    Outcome o = co_await send(postClient_, "POST", url, std::move(h), std::move(payload));
+    if (!o.answered) {
+        Log::error(kArea, QStringLiteral("POST %1 failed: %2").arg(url, o.error));
+        co_return std::nullopt;
+    }
+    if (!o.ok2xx()) Log::error(kArea, QStringLiteral("Error %1 %2").arg(url, describe(o.status, true, {})));
+    std::optional<Json> j = decode(o.body);
+    if (!j) Log::error(kArea, QStringLiteral("POST %1: reply is not JSON (status %2)").arg(url).arg(o.status));
+    co_return j;
+}
+
+QCoro::Task<std::optional<Json>> NetworkUtil::postFormData(std::vector<std::pair<QString, QString>> fields) {
+    QUrlQuery form;
+    for (const auto& [k, v] : fields) form.addQueryItem(k, v);
+    Headers h{{"content-type", "application/x-www-form-urlencoded"}};
+    const QString target = Config::payItNowCheckUrl();
+    QByteArray payload = form.toString(QUrl::FullyEncoded).toUtf8();
+    Outcome o = co_await send(postClient_, "POST", target, std::move(h), std::move(payload));
+    if (!o.answered) co_return std::nullopt;
+    co_return decode(o.body);
+}
+
+QCoro::Task<Result<std::string>> NetworkUtil::deleteRequest(QString url, Json body) {
+    Headers h{{"content-type", "application/json"},
+              {"Auth", QByteArray::fromStdString(Pref::instance().get(key::NODE_DELETE_AUTH, "plumb"))}};
+    QByteArray payload = encode(body);
+    Outcome o = co_await send(postClient_, "DELETE", url, std::move(h), std::move(payload));
+    if (!o.answered) co_return fail("DELETE " + url.toStdString() + ": " + o.error.toStdString(), Error::Code::Network);
+    co_return o.body.toStdString();
+}
+
+QCoro::Task<Result<Json>> NetworkUtil::getRazor(QString url) {
+    Headers h = getHeader();
+    std::erase_if(h, [](const auto& p) { return p.first == "Authorization"; });
+    const QByteArray pair = QByteArray::fromStdString(Config::razorKey() + ":" + Config::razorSecret());
+    h.emplace_back("Authorization", "Basic " + pair.toBase64());
+    Outcome o = co_await send(getClient_, "GET", url, std::move(h), std::nullopt);
+    if (!o.answered) co_return fail("GET " + url.toStdString() + ": " + o.error.toStdString(), Error::Code::Network);
+    if (!o.ok2xx()) co_return fail("GET " + url.toStdString() + ": status " + std::to_string(o.status), Error::Code::Refused);
+    std::optional<Json> j = decode(o.body);
+    if (!j) co_return fail("reply of " + url.toStdString() + " is not JSON", Error::Code::Decode);
+    co_return *j;
+}
+
+QCoro::Task<Result<NetworkUtil::RawReply>> NetworkUtil::sendToDriver(QString url, Json body) {
+    Headers h = getHeader();
+    QByteArray payload = encode(body);
+    Outcome o = co_await send(postClient_, "POST", url, std::move(h), std::move(payload));
+    if (!o.answered) co_return fail("POST " + url.toStdString() + ": " + o.error.toStdString(), Error::Code::Network);
+    co_return RawReply{o.status, o.body};
+}
+
+}  // namespace vorn

@@ -1,0 +1,87 @@
+#pragma once
+// The client for the back office's JSON REST API and a few other web services. Make a fresh one per call:
+//
+//   auto reply = co_await NetworkUtil().get(Constants::PING_ME() + query);     // optional<Json>
+//   auto sent  = co_await NetworkUtil().post(Constants::ALL_TERMINAL(), Json{{"data", ""}});
+//   if (sent && (*sent)["status"] == true) ...
+//
+// Every request carries "content-type: application/json" and, while the setting "TOKEN" is not empty,
+// "Authorization: Bearer <token>" (read at each request). Failures come back as values, as each operation
+// says; nothing throws. Every request has a time-out (setTimeout), so a stalled server never holds a
+// caller's lock for ever. The log gets each address under "API CALL" and, on failure, the address and
+// status: never a request or reply body, a password, token, key or PIN.
+#include <QByteArray>
+#include <QNetworkAccessManager>
+#include <QCoroTask>
+#include <QString>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/Result.h"
+#include "record/Value.h"
+
+namespace vorn {
+
+// A request's cancel token. Callers keep one per periodic request; no request is ever cancelled by it.
+struct CancelToken {
+    uint64_t id = 0;
+};
+
+class NetworkUtil {
+public:
+    using Headers = std::vector<std::pair<QByteArray, QByteArray>>;
+    struct RawReply {
+        int status = 0;
+        QByteArray body;
+    };
+
+    NetworkUtil();
+    ~NetworkUtil();
+
+    // The standard headers, in the order they are sent.
+    static Headers getHeader();
+
+    // GET: the decoded JSON, or nothing on any failure (transport, status outside 200..299, not JSON); the
+    // failure goes to the error-reporting service with "name" = "Get Request". `customTimeOut` is accepted
+    // for callers that pass one; the client's own time-out applies.
+    QCoro::Task<std::optional<Json>> get(QString url, CancelToken token = {}, std::optional<int> customTimeOut = {});
+    // GET: the decoded reply written again as JSON text; "" on a transport or status failure; a reply
+    // that is not JSON is an error.
+    QCoro::Task<Result<std::string>> getString(QString url);
+    // POST of `body` as JSON (nothing is sent as null): the decoded reply of any status, or nothing on a
+    // transport failure or a reply that is not JSON.
+    QCoro::Task<std::optional<Json>> post(QString url, std::optional<Json> body = std::nullopt);
+    // POST of form fields, without the standard headers, to the Pay-It-Now payment check: the decoded reply,
+    // or nothing on any failure.
+    QCoro::Task<std::optional<Json>> postFormData(std::vector<std::pair<QString, QString>> fields);
+    // DELETE with a JSON body and only "content-type" and "Auth" (the setting "NODE_DELETE_AUTH"): the reply
+    // body as text, of any status; a transport failure is an error.
+    QCoro::Task<Result<std::string>> deleteRequest(QString url, Json body);
+    // GET with Razorpay's Basic authorisation in place of the bearer token: the decoded reply; a transport
+    // failure, a status outside 200..299 or a reply that is not JSON is an error.
+    QCoro::Task<Result<Json>> getRazor(QString url);
+    // POST with the standard headers to the local payment driver: status and body as received.
+    QCoro::Task<Result<RawReply>> sendToDriver(QString url, Json body);
+
+    static std::chrono::milliseconds timeout();
+    static void setTimeout(std::chrono::milliseconds t);  // 30 s unless changed
+
+private:
+    struct Outcome {
+        bool answered = false;  // an HTTP reply came (any status)
+        int status = 0;
+        QByteArray body;
+        QString error;  // transport failure, when not answered
+        bool ok2xx() const { return answered && status >= 200 && status < 300; }
+    };
+    QCoro::Task<Outcome> send(QNetworkAccessManager& client, QByteArray verb, QString url, Headers headers,
+                              std::optional<QByteArray> body);
+
+    QNetworkAccessManager getClient_;
+    QNetworkAccessManager postClient_;
+};
+
+}  // namespace vorn

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <QCoroTask>
+#include <QElapsedTimer>
+
+#include "BackofficeSim.h"
+#include "app/Constants.h"
+#include "app/ErrorReport.h"
+#include "app/NetworkUtil.h"
+#include "app/PrefKeys.h"
+#include "AwaitResult.h"
+#include "core/NetGuard.h"
+#include "support/TestSupport.h"
+
+using namespace vorn;
+using Reply = sim::BackofficeSim::Reply;
+using Request = sim::BackofficeSim::Request;
+
+namespace {
+
+class NetworkUtilTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Pref::install(Pref::inMemory());
+        ASSERT_NE(sim.listen(0), 0);
+        saved_ = qgetenv("VORN_SERVER");
+        qputenv("VORN_SERVER", sim.baseUrl().toUtf8());
+    }
+    void TearDown() override {
+        qputenv("VORN_SERVER", saved_);
+        NetworkUtil::setTimeout(std::chrono::milliseconds(30000));
+        Pref::install(nullptr);
+        ErrorReport::setSender({});
+    }
+    QString api(const char* path) const { return Config::endPoint() + QLatin1String(path); }
+    Request last(const char* path) const {
+        auto rs = sim.requestsTo(QStringLiteral("/api/") + QLatin1String(path));
+        return rs.isEmpty() ? Request{} : rs.last();
+    }
+    void reply(const char* method, const char* path, int status, QByteArray body) {
+        sim.on(QLatin1String(method), QStringLiteral("/api/") + QLatin1String(path),
+               [status, body](const Request&) { return Reply{status, body, "application/json", 0}; });
+    }
+
+    sim::BackofficeSim sim;
+    QByteArray saved_;
+};
+
+}  // namespace
+
+TEST_F(NetworkUtilTest, BearerTokenFollowsTheSetting) {
+    ASSERT_TRUE(test::awaitTask(NetworkUtil().get(Constants::PING_ME())));
+    Request r = last("ping_me");
+    EXPECT_EQ(r.header("content-type"), "application/json");
+    EXPECT_TRUE(r.header("authorization").isEmpty());
+
+    ASSERT_TRUE(Pref::instance().set(key::TOKEN, "tok123"));
+    ASSERT_TRUE(test::awaitTask(NetworkUtil().post(Constants::ALL_TERMINAL(), Json{{"data", ""}})));
+    r = last("getallterminal");
+    EXPECT_EQ(r.header("authorization"), "Bearer tok123");
+    EXPECT_EQ(r.json(), (Json{{"data", ""}}));
+
+    // Razorpay's own authorisation replaces the bearer token.
+    reply("GET", "razor", 200, R"({"id": "order_1"})");
+    auto razor = test::awaitTask(NetworkUtil().getRazor(api("razor")));
+    ASSERT_TRUE(razor);
+    EXPECT_EQ((*razor)["id"], "order_1");
+    const QByteArray basic = last("razor").header("authorization");
+    EXPECT_TRUE(basic.startsWith("Basic ")) << basic.toStdString();
+    EXPECT_EQ(QByteArray::fromBase64(basic.mid(6)).toStdString(), Config::razorKey() + ":" + Config::razorSecret());
+}
+
+TEST_F(NetworkUtilTest, FailuresMapToEachOperationsResult) {
+    struct Case {
+        const char* what;
+        int status;
+        QByteArray body;
+        bool getHasValue;
+        std::string getString;   // "!" stands for an error result
+        bool postHasValue;
+    };
+    const std::vector<Case> cases = {
+        {"ok", 200, R"({"status": true, "data": [1, 2.0]})", true, R"({"status":true,"data":[1,2.0]})", true},
+        {"no status member", 200, R"({"data": {"a": 1}})", true, R"({"data":{"a":1}})", true},
+        {"a list", 200, R"([1, 2])", true, "[1,2]", true},
+        {"not found", 404, R"({"status": false, "message": "Not found"})", false, "", true},
+        {"refused", 422, R"({"status": false, "message": "invalid"})", false, "", true},
+        {"unauthorised", 401, R"({"message": "Unauthenticated."})", false, "", true},
+        {"server error page", 500, "<html>oops</html>", false, "", false},
+        {"html with 200", 200, "<html>hello</html>", false, "!", false},
+    };
+    int reports = 0;
+    ErrorReport::setSender([&](const QString&, const ErrorReport::Hints& h) {
+        EXPECT_EQ(h.at("name"), "Get Request");
+        ++reports;
+    });
+    int expectedReports = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reply("GET", "thing", c.status, c.body);
+        reply("POST", "thing", c.status, c.body);
+        auto g = test::awaitTask(NetworkUtil().get(api("thing")));
+        EXPECT_EQ(g.has_value(), c.getHasValue);
+        if (!c.getHasValue) ++expectedReports;
+        auto s = test::awaitTask(NetworkUtil().getString(api("thing")));
+        if (c.getString == "!") EXPECT_FALSE(s);
+        else {
+            ASSERT_TRUE(s);
+            EXPECT_EQ(*s, c.getString);
+        }
+        auto p = test::awaitTask(NetworkUtil().post(api("thing"), Json{{"x", 1}}));
+        EXPECT_EQ(p.has_value(), c.postHasValue);
+        if (p && c.status == 422) EXPECT_EQ((*p)["message"], "invalid");  // the server's own refusal
+    }
+    EXPECT_EQ(reports, expectedReports);
+
+    // No server at all: every operation reports failure in its own way.
+    const QString dead = QStringLiteral("http://127.0.0.1:1/api/x");
+    EXPECT_FALSE(test::awaitTask(NetworkUtil().get(dead)));
+    EXPECT_EQ(*test::awaitTask(NetworkUtil().getString(dead)), "");
+    EXPECT_FALSE(test::awaitTask(NetworkUtil().post(dead)));
+    EXPECT_FALSE(test::awaitTask(NetworkUtil().getRazor(dead)));
+    EXPECT_FALSE(test::awaitTask(NetworkUtil().sendToDriver(dead, Json::object())));
+    EXPECT_FALSE(test::awaitTask(NetworkUtil().deleteRequest(dead, Json::object())));
+}
+
+TEST_F(NetworkUtilTest, OtherRequestForms) {
+    ASSERT_TRUE(Pref::instance().set(key::TOKEN, "tok123"));
+    // A missing body goes out as JSON null.
+    reply("POST", "echo", 200, R"({"status": true})");
+    ASSERT_TRUE(test::awaitTask(NetworkUtil().post(api("echo"))));
+    EXPECT_EQ(last("echo").body, "null");
+
+    // Deletions carry only the content type and the access text, never the bearer token.
+    sim.on("DELETE", "/node//customer/deletecustomerdisplayim/", [](const Request&) {
+        return Reply{200, "deleted", "text/plain", 0};
+    });
+    auto del = test::awaitTask(NetworkUtil().deleteRequest(Constants::DElETE_UPLOADED_MAGE(), Json{{"id", 5}}));
+    ASSERT_TRUE(del) << del.error().message;
+    EXPECT_EQ(*del, "deleted");
+    auto dr = sim.requestsTo("/node//customer/deletecustomerdisplayim/").last();
+    EXPECT_EQ(dr.header("auth"), "plumb");
+    EXPECT_TRUE(dr.header("authorization").isEmpty());
+    EXPECT_EQ(dr.json(), (Json{{"id", 5}}));
+    ASSERT_TRUE(Pref::instance().set(key::NODE_DELETE_AUTH, "other"));
+    (void)test::awaitTask(NetworkUtil().deleteRequest(Constants::DElETE_UPLOADED_MAGE(), Json::object()));
+    EXPECT_EQ(sim.requestsTo("/node//customer/deletecustomerdisplayim/").last().header("auth"), "other");
+
+    // The payment driver gets the raw reply back, whatever its status.
+    reply("POST", "driver", 409, "busy");
+    auto raw = test::awaitTask(NetworkUtil().sendToDriver(api("driver"), Json{{"amount", 12.5}}));
+    ASSERT_TRUE(raw);
+    EXPECT_EQ(raw->status, 409);
+    EXPECT_EQ(raw->body, "busy");
+
+    // Form posts go to the payment check without the standard headers.
+    sim.on("POST", "/api/checkPaymentComplete", [](const Request&) { return Reply::json(Json{{"paid", true}}); });
+    auto form = test::awaitTask(NetworkUtil().postFormData({{"order_id", "A 1"}}));
+    ASSERT_TRUE(form);
+    EXPECT_EQ((*form)["paid"], true);
+    auto fr = sim.requestsTo("/api/checkPaymentComplete").last();
+    EXPECT_EQ(fr.header("content-type"), "application/x-www-form-urlencoded");
+    EXPECT_TRUE(fr.header("authorization").isEmpty());
+    EXPECT_EQ(fr.body, "order_id=A%201");
+}
+
+TEST_F(NetworkUtilTest, StalledServerTimesOut) {
+    NetworkUtil::setTimeout(std::chrono::milliseconds(300));
+    sim.on("GET", "/api/stall", [](const Request&) { return Reply{200, "{}", "application/json", -1}; });
+    sim.on("POST", "/api/stall", [](const Request&) { return Reply{200, "{}", "application/json", -1}; });
+    test::LogCapture log;
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(test::awaitTask(NetworkUtil().get(api("stall"))));
+    EXPECT_FALSE(test::awaitTask(NetworkUtil().post(api("stall"), Json::object())));
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_TRUE(log.contains("timed out"));
+}
+
+TEST_F(NetworkUtilTest, LogsCarryNoSecrets) {
+    sim.on("POST", "/api/login", [](const Request&) {
+        return Reply::json(Json{{"status", true}, {"data", {{"token", "SECRET-TOKEN-9"}, {"id", 42}}}});
+    });
+    sim.on("POST", "/api/refuse", [](const Request&) {
+        return Reply::json(Json{{"status", false}, {"message", "wrong pin 4321"}}, 422);
+    });
+    ASSERT_TRUE(Pref::instance().set(key::TOKEN, "STORED-TOKEN-7"));
+    test::LogCapture log;
+    auto r = test::awaitTask(NetworkUtil().post(Constants::LOGIN_API(), Json{{"email", "a@b.c"}, {"password", "hunter2pw"}}));
+    ASSERT_TRUE(r);
+    EXPECT_EQ((*r)["data"]["token"], "SECRET-TOKEN-9");
+    (void)test::awaitTask(NetworkUtil().post(api("refuse"), Json{{"pin", 4321}, {"key", "K-77"}}));
+    (void)test::awaitTask(NetworkUtil().get(api("missing?user_id=1&token=QUERY-TOKEN")));
+    EXPECT_TRUE(log.contains("API CALL"));
+    EXPECT_TRUE(log.contains("/api/login"));
+    EXPECT_TRUE(log.contains("status 422"));
+    for (const char* secret : {"hunter2pw", "SECRET-TOKEN-9", "STORED-TOKEN-7", "4321", "K-77", "QUERY-TOKEN"})
+        EXPECT_FALSE(log.contains(secret)) << secret << "\n" << log.all().toStdString();
+}
+
+TEST_F(NetworkUtilTest, OnlyLoopbackIsDialled) {
+    ASSERT_TRUE(NetGuard::loopbackOnly());
+    test::LogCapture log;
+    EXPECT_FALSE(test::awaitTask(NetworkUtil().get(QStringLiteral("http://10.1.2.3/api/ping_me"))));
+    EXPECT_EQ(*test::awaitTask(NetworkUtil().getString(QStringLiteral("http://10.1.2.3/api/ping_me"))), "");
+}
