@@ -187,6 +187,43 @@ DownloadRoot<R> rootFromJson(const Json& j) {
     return root;
 }
 
+// A download root whose "data" may be absent or null: it then holds no list at all (not an empty one), and
+// its JSON form has no "data" key. Status and time follow the kind's RootRules.
+template <class R>
+struct OptionalDataRoot {
+    std::optional<bool> status;
+    std::optional<std::vector<R>> data;
+    std::optional<std::string> lastUpdatedTime;
+
+    Json toJson() const {
+        Json j = Json::object();
+        j["status"] = status ? Json(*status) : Json(nullptr);
+        if (data) {
+            Json arr = Json::array();
+            for (const auto& r : *data) arr.push_back(rec::toJson(r));
+            j["data"] = std::move(arr);
+        }
+        j["lastUpdatedTime"] = lastUpdatedTime ? Json(*lastUpdatedTime) : Json(nullptr);
+        return j;
+    }
+};
+
+template <class R>
+OptionalDataRoot<R> optionalDataRootFromJson(const Json& j) {
+    const Schema<R>& s = R::schema();
+    RootRules rules = s.root;
+    rules.dataOptional = true;
+    OptionalDataRoot<R> root;
+    const Json* data = nullptr;
+    readRootHeader(j, rules, s.kind, root.status, root.lastUpdatedTime, data);
+    if (data) {
+        root.data.emplace();
+        root.data->reserve(data->size());
+        for (const auto& e : *data) root.data->push_back(fromJson<R>(e));
+    }
+    return root;
+}
+
 Result<Json> parseJson(std::string_view text);
 Error logDecodeFailure(const DecodeError& e);
 
@@ -269,6 +306,16 @@ Result<DownloadRoot<R>> decodeRoot(std::string_view text) {
     return root;
 }
 
+template <class R>
+Result<OptionalDataRoot<R>> decodeOptionalDataRoot(std::string_view text) {
+    auto parsed = parseJson(text);
+    if (!parsed) return parsed.error();
+    try {
+        return optionalDataRootFromJson<R>(*parsed);
+    } catch (const DecodeError& e) {
+        return logDecodeFailure(e);
+    }
+}
 // The single-record reply {"status", "data": {...}, "lastUpdatedTime"}.
 template <class R>
 struct SingleReply {

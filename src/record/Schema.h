@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -292,6 +293,16 @@ public:
                 if (e.field < 0) throw std::logic_error("writer " + writerName + ": unknown field " + e.fieldName);
             }
         extraWriters[writerName] = std::move(entries);
+        return *this;
+    }
+    // Lets copyWith replace only the named fields; every other field is carried over as it is.
+    Schema& onlyCopyReplaces(std::initializer_list<std::string_view> names) {
+        for (auto& f : fields) f.replaceable = false;
+        for (auto n : names) {
+            int i = fieldIndex(n);
+            if (i < 0) throw std::logic_error(kind + ": copyWith names unknown field " + std::string(n));
+            fields[i].replaceable = true;
+        }
         return *this;
     }
     int fieldIndex(std::string_view n) const {
