@@ -1,0 +1,64 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "record/Codec.h"
+#include "store/Cond.h"
+
+namespace vorn {
+
+// One customer account of the venue, keyed across terminals and the back office by `customerId`.
+struct CustomerObject {
+    std::optional<int64_t> id;
+    std::string customerId;
+    std::optional<std::string> customerCode;
+    int64_t userId = 0;
+    int64_t terminalId = 0;
+    std::string tel;
+    std::optional<std::string> cussstomerMapp;
+    std::string name;
+    std::optional<std::string> addressLine1;
+    std::optional<std::string> addressLine2;
+    std::optional<std::string> zipCode;
+    std::string email;
+    int64_t isDelete = 0;
+    std::optional<std::string> createdAt;
+    std::optional<std::string> updatedAt;
+    double credit = 0;
+    std::optional<double> loyalitys;
+    int64_t isSync = 0;
+    bool selected = false;
+    std::optional<std::string> customerPromotion;
+    std::optional<int64_t> customerWalletPoints;
+    std::optional<int64_t> updateAt;  // epoch ms at which a terminal made the customer
+
+    static const rec::Schema<CustomerObject>& schema();
+    static CustomerObject fromJson(const Json& j) { return rec::fromJson<CustomerObject>(j); }
+    Json toJson() const { return rec::toJson(*this); }
+    // Replaces contact data, `credit`, `customerCode`, `userId`, `id` and `isSync`; a null value keeps the
+    // field. Everything else, the wallet-point balance included, is carried over; `selected` starts false.
+    CustomerObject copyWith(std::initializer_list<std::pair<std::string_view, rec::Value>> changes = {}) const;
+    const std::string& getName() const { return name; }
+
+    bool operator==(const CustomerObject&) const = default;
+};
+
+using CustomerResponseRoot = rec::DownloadRoot<CustomerObject>;
+Result<CustomerResponseRoot> customerResponseRootFromJson(std::string_view text);
+
+struct CustomerObjectQueryFilter {
+    static store::Cond telContains(const std::string& t) { return store::q::containsFold("tel", t); }
+    static store::Cond nameContains(const std::string& t) { return store::q::containsFold("name", t); }
+    static store::Cond emailContains(const std::string& t) { return store::q::containsFold("email", t); }
+    static store::Cond addressLine1Contains(const std::string& t) {
+        return store::q::containsFold("addressLine1", t);
+    }
+    static store::Cond emailEqualTo(const std::string& t) { return store::q::eqFold("email", t); }
+    static store::Cond customerCodeEqualTo(const std::string& t) { return store::q::eq("customerCode", t); }
+    static store::Cond customerIdEqualTo(const std::string& t) { return store::q::eq("customerId", t); }
+    static store::Cond updateAtGreaterThan(int64_t ms) { return store::q::gt("updateAt", ms); }
+    static store::Cond isDeleteEqualTo() { return store::q::eq("isDelete", int64_t{0}); }
+    static store::Cond isSyncEqualTo() { return store::q::eq("isSync", int64_t{0}); }
+};
+
+}  // namespace vorn
