@@ -163,17 +163,13 @@ TEST_F(CustomerStoreTest, Conditions) {
     int64_t j = *put({{"customer_id", "2"}, {"name", "JOANNA"}, {"tel", "777"}, {"customer_code", "c-1"},
                       {"email", "jo@example.com"}, {"creatAt", 200}, {"is_delete", 1}})
                      .id;
-    int64_t n = *put({{"customer_id", "3"}, {"name", "Bob"}, {"tel", "555"}, {"customer_code", nullptr}, {"email", "bob@example.com"},
+    int64_t n = *put({{"customer_id", "3"}, {"name", "Bob"}, {"tel", "555"}, {"customer_code", nullptr},
+                      {"email", "bob@example.com"},
                       {"creatAt", nullptr}, {"addressLine1", nullptr}})
                      .id;
     using F = CustomerObjectQueryFilter;
     using V = std::vector<int64_t>;
-    struct Case {
-        const char* name;
-        store::Cond cond;
-        V ids;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<test::CondCase> cases = {
         {"tel contains", F::telContains("123"), V{a}},
         {"name contains any case", F::nameContains("ann"), V{a, j}},
         {"email contains", F::emailContains("EXAMPLE"), V{a, j, n}},

@@ -220,12 +220,7 @@ TEST_F(VenueTablesStore, BookingConditions) {
     ASSERT_TRUE(db().put(local).ok());
     using F = TableBookingObjectQueryFilter;
     using V = std::vector<int64_t>;
-    struct Case {
-        const char* name;
-        store::Cond cond;
-        V ids;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<test::CondCase> cases = {
         {"after, bound excluded", F::reservationFromGreaterThan(1000), V{2, 3}},
         {"between, bounds included", F::reservationFromBetween(1000, 3000), V{1, 2}},
         {"before end, bound excluded", F::reservationUptoLessThan(4000), V{1}},

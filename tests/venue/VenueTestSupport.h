@@ -43,6 +43,13 @@ public:
     std::unique_ptr<store::Store> db;
 };
 
+// One row of a condition table: the condition and the ids of the records it must find, in id order.
+struct CondCase {
+    const char* name;
+    store::Cond cond;
+    std::vector<int64_t> ids;
+};
+
 // Ids of the records a query found, in result order.
 template <class R, class Id>
 std::vector<int64_t> idsOf(const std::vector<R>& rs, Id R::*idField) {
