@@ -9,6 +9,7 @@ server from a test:
   __ask        {"event", "data"}: the server emits to the sender asking for an acknowledgement, then
                emits the answer's arguments on "__answer"
   __raw        {"frames": [text, ...]}: writes the texts as raw WebSocket frames to the sender
+  __hang       never answers
   __kick       drops the sender's namespace connection from the server side
 
 Usage: socketio_server.py [--port N] [--ping-interval S] [--ping-timeout S]
@@ -70,7 +71,11 @@ def main():
             await sock.queue.put(RawFrame(text))
 
     @sio.event
-    async def __kick(sid):
+    async def __hang(sid, *data):
+        await asyncio.sleep(3600)
+
+    @sio.event
+    async def __kick(sid, *data):
         await sio.disconnect(sid)
 
     @sio.on("*")
