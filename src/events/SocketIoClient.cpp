@@ -99,8 +99,10 @@ void SocketIoClient::disconnect() {
     wanted_ = false;
     retryTimer_.stop();
     if (state_ == State::Idle) return;
-    if (state_ == State::Connected) sendEngine("4" + SioPacket{SioPacket::Type::Disconnect, "/", {}, {}}.encode());
-    if (ws_) ws_->close();
+    if (state_ == State::Connected && ws_) {
+        sendEngine("4" + SioPacket{SioPacket::Type::Disconnect, "/", {}, {}}.encode());
+        ws_->close();
+    }
     lost(QStringLiteral("io client disconnect"), false);
 }
 
