@@ -1,5 +1,6 @@
 #include "events/EventController.h"
 
+#include "app/Config.h"
 #include "app/Pref.h"
 #include "core/Log.h"
 
@@ -33,10 +34,7 @@ std::optional<std::string> EventNames::N() {
     return std::to_string(*v);
 }
 
-QUrl EventController::serverAddress(const QUrl& flavourDefault) {
-    const QString env = qEnvironmentVariable("VORN_SERVER");
-    return env.isEmpty() ? flavourDefault : QUrl(env);
-}
+QUrl EventController::defaultServer() { return QUrl(Config::eventServer()); }
 
 SocketIoClient::Options EventController::socketOptions() {
     SocketIoClient::Options o;

@@ -29,12 +29,12 @@ struct EventNames {
 class EventController : public QObject {
     Q_OBJECT
 public:
-    // The event service's address: VORN_SERVER when it is set, otherwise the flavour's own.
-    static QUrl serverAddress(const QUrl& flavourDefault);
     // WebSocket only, connect at once, 10 reconnection attempts 100 ms apart.
     static SocketIoClient::Options socketOptions();
 
-    explicit EventController(QUrl server, QObject* parent = nullptr);
+    // `server`: the active flavour's event service unless given (VORN_SERVER stands in for it).
+    explicit EventController(QUrl server = defaultServer(), QObject* parent = nullptr);
+    static QUrl defaultServer();
     ~EventController() override;
 
     SocketIoClient& socket() { return *socket_; }

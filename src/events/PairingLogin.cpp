@@ -6,6 +6,8 @@
 #include <QRandomGenerator>
 #include <qcoro/qcoronetworkreply.h>
 
+#include "app/Constants.h"
+#include "app/NetworkUtil.h"
 #include "core/Log.h"
 #include "core/NetGuard.h"
 
@@ -15,15 +17,17 @@ namespace {
 const QString kArea = QStringLiteral("login");
 }
 
-TokenCheck backOfficeTokenCheck(QUrl restBase, std::chrono::milliseconds timeout) {
-    return [restBase, timeout](std::string token) -> QCoro::Task<bool> {
-        const QUrl url = restBase.resolved(QUrl(QStringLiteral("verify_token")));
+TokenCheck backOfficeTokenCheck(QString address, std::chrono::milliseconds timeout) {
+    // Not NetworkUtil: it sends the stored token, and this token is not stored until it is confirmed.
+    return [address, timeout](std::string token) -> QCoro::Task<bool> {
+        const QUrl url(address.isEmpty() ? Constants::VERIFYTOKEN() : address);
+        const auto limit = timeout.count() > 0 ? timeout : NetworkUtil::timeout();
         if (!NetGuard::allow(url, QStringLiteral("token check"))) co_return false;
         QNetworkAccessManager nam;
         QNetworkRequest req(url);
         req.setRawHeader("Authorization", "Bearer " + QByteArray::fromStdString(token));
         req.setRawHeader("Accept", "application/json");
-        req.setTransferTimeout(static_cast<int>(timeout.count()));
+        req.setTransferTimeout(static_cast<int>(limit.count()));
         std::unique_ptr<QNetworkReply> reply(co_await nam.get(req));
         const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() != QNetworkReply::NoError || code < 200 || code >= 300) {

@@ -17,8 +17,9 @@ namespace vorn::events {
 
 // Asks the back office whether a token is one it issued. Answers false on any doubt.
 using TokenCheck = std::function<QCoro::Task<bool>(std::string token)>;
-// The back office's "verify_token" path under `restBase` (ending in "/"), with the token as bearer.
-TokenCheck backOfficeTokenCheck(QUrl restBase, std::chrono::milliseconds timeout = std::chrono::seconds(15));
+// A GET of the back office's token check with the token as bearer. `url` empty: the endpoint table's
+// entry at the time of the check; `timeout` zero: the web-request client's.
+TokenCheck backOfficeTokenCheck(QString url = {}, std::chrono::milliseconds timeout = {});
 
 // The code view of the login page: shows a four-digit code and waits on the event channel for a login
 // reply sent under that code by another device. A new code is drawn every 30 seconds. The reply's
@@ -28,7 +29,8 @@ class PairingLogin : public QObject {
 public:
     static constexpr int kCountdownSeconds = 30;
 
-    PairingLogin(QUrl eventServer, TokenCheck check, QObject* parent = nullptr);
+    explicit PairingLogin(QUrl eventServer = EventController::defaultServer(), TokenCheck check = backOfficeTokenCheck(),
+                          QObject* parent = nullptr);
     ~PairingLogin() override;
 
     // The page opens (code view) or is left.

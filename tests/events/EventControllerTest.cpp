@@ -37,12 +37,9 @@ TEST(EventNames, PartsFollowTheStoredSettings) {
     }
 }
 
-TEST(EventControllerAddress, ServerVariableWins) {
-    const QUrl flavour(QStringLiteral("https://events.example.invalid"));
-    qunsetenv("VORN_SERVER");
-    EXPECT_EQ(EventController::serverAddress(flavour), flavour);
-    qputenv("VORN_SERVER", "http://127.0.0.1:4321");
-    EXPECT_EQ(EventController::serverAddress(flavour), QUrl(QStringLiteral("http://127.0.0.1:4321")));
+TEST(EventControllerAddress, TheLocalServerStandsInForTheEventService) {
+    qputenv("VORN_SERVER", "http://127.0.0.1:4321/");
+    EXPECT_EQ(EventController::defaultServer(), QUrl(QStringLiteral("http://127.0.0.1:4321")));
     qunsetenv("VORN_SERVER");
 }
 

@@ -96,7 +96,7 @@ TEST(LoginReply, StoresTheSettingsOfALogin) {
 class TokenCheckTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_NE(sim.listen(0), 0); }
-    QUrl restBase() const { return QUrl(sim.baseUrl() + QStringLiteral("/api/")); }
+    QString checkUrl() const { return sim.baseUrl() + QStringLiteral("/api/verify_token"); }
     BackofficeSim sim;
 };
 
@@ -118,7 +118,7 @@ TEST_F(TokenCheckTest, AcceptsOnlyWhatTheBackOfficeConfirms) {
         SCOPED_TRACE(c.what);
         sim.on("GET", "/api/verify_token", [&](const BackofficeSim::Request&) { return c.answer; });
         sim.clearRequests();
-        auto check = events::backOfficeTokenCheck(restBase(), std::chrono::milliseconds(500));
+        auto check = events::backOfficeTokenCheck(checkUrl(), std::chrono::milliseconds(500));
         EXPECT_EQ(QCoro::waitFor(check("tok-5f1e9a")), c.valid);
         ASSERT_EQ(sim.requestsTo("/api/verify_token").size(), 1);
         EXPECT_EQ(sim.requestsTo("/api/verify_token").front().header("Authorization"), "Bearer tok-5f1e9a");
@@ -135,12 +135,18 @@ protected:
                        ? BackofficeSim::Reply::json({{"status", true}})
                        : BackofficeSim::Reply::json({{"status", false}, {"message", "Unauthenticated"}}, 401);
         });
-        login = std::make_unique<PairingLogin>(
-            server->url(), events::backOfficeTokenCheck(QUrl(sim.baseUrl() + QStringLiteral("/api/"))));
+        // Both peers reached the way the program finds them: the back office through VORN_SERVER and
+        // the endpoint table, the event service as given.
+        qputenv("VORN_SERVER", sim.baseUrl().toUtf8());
+        login = std::make_unique<PairingLogin>(server->url());
         login->drawCode = [this] { return codes.at(drawn++ % codes.size()); };
         QObject::connect(login.get(), &PairingLogin::loggedIn, [this](const Json& t) { handedOver.push_back(t); });
         QObject::connect(login.get(), &PairingLogin::dropped, [this](const QString& w) { dropped << w; });
         device = connectedClient();
+    }
+    void TearDown() override {
+        qunsetenv("VORN_SERVER");
+        EventServerTest::TearDown();
     }
     // Another device sends a login reply under the code on the screen.
     void send(const QString& code, const Json& payload) {
