@@ -77,7 +77,7 @@ public:
     // Sends an event with one argument. Answers false (and stores nothing) while not connected.
     bool emitEvent(const std::string& name, const Json& data);
     // Sends an event and waits for the server's acknowledgement: its arguments, or an error when the
-    // connection is down, is lost before the answer, or the time runs out.
+    // connection is down, is lost before the answer, or the time runs out. The client must outlive the wait.
     QCoro::Task<Result<Json>> emitWithAck(const std::string& name, Json data,
                                           std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
