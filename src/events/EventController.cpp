@@ -1,0 +1,110 @@
+#include "events/EventController.h"
+
+#include "app/Config.h"
+#include "app/Pref.h"
+#include "core/Log.h"
+
+namespace vorn::events {
+
+namespace {
+
+const QString kArea = QStringLiteral("events");
+
+std::optional<int64_t> asInteger(const std::string& s) {
+    try {
+        size_t used = 0;
+        const long long v = std::stoll(s, &used);
+        if (used == s.size()) return v;
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string EventNames::U() { return Pref::instance().getPrefDef("USER_ID", "0"); }
+std::string EventNames::T() { return Pref::instance().getPrefDef("TERMINAL_ID", "0"); }
+std::string EventNames::C() { return std::to_string(getCurrentTerminal()); }
+std::string EventNames::M() {
+    return std::to_string(asInteger(Pref::instance().getPrefDef("MAIN_TERMINAL", "0")).value_or(0));
+}
+std::optional<std::string> EventNames::N() {
+    auto v = asInteger(U());
+    if (!v) return std::nullopt;
+    return std::to_string(*v);
+}
+
+QUrl EventController::defaultServer() { return QUrl(Config::eventServer()); }
+
+SocketIoClient::Options EventController::socketOptions() {
+    SocketIoClient::Options o;
+    o.reconnection = true;
+    o.reconnectionAttempts = 10;
+    o.reconnectionDelay = std::chrono::milliseconds(100);
+    o.autoConnect = true;
+    return o;
+}
+
+EventController::EventController(QUrl server, QObject* parent)
+    : QObject(parent), socket_(std::make_unique<SocketIoClient>(std::move(server), socketOptions())) {}
+
+EventController::~EventController() = default;
+
+QCoro::Task<> EventController::startListing() {
+    if (!wired_) {
+        wired_ = true;
+        QObject::connect(socket_.get(), &SocketIoClient::connectError, this,
+                         [](const QString& e) { Log::info(kArea, QStringLiteral("Socket ") + e); });
+        QObject::connect(socket_.get(), &SocketIoClient::disconnected, this,
+                         [](const QString& r) { Log::info(kArea, QStringLiteral("Socket ") + r); });
+        QObject::connect(socket_.get(), &SocketIoClient::connected, this,
+                         [this] { Log::info(kArea, QStringLiteral("Connected ") + socket_->sid()); });
+    }
+    if (!healthTimer_) {
+        healthTimer_ = std::make_unique<QTimer>();
+        QObject::connect(healthTimer_.get(), &QTimer::timeout, this, [this] { checkSocketStatusCheck(); });
+        healthTimer_->start(5000);
+    }
+    if (!pendingOrderTimer_) {
+        Log::info(kArea, QStringLiteral("Timer Started"));
+        pendingOrderTimer_ = std::make_unique<QTimer>();
+        QObject::connect(pendingOrderTimer_.get(), &QTimer::timeout, this, [this] {
+            Log::info(kArea, QStringLiteral("Pending order check triggered"));
+            if (onPendingOrderCheck) onPendingOrderCheck();
+        });
+        pendingOrderTimer_->start(60000);
+    }
+    socket_->connect();
+    listen(EventNames::U(), [this](const SioEvent& ev) {
+        if (!ev.data().is_string()) return;
+        const std::string text = ev.data().get<std::string>();
+        Log::debug(kArea, QStringLiteral("eventData ") + QString::fromStdString(text));
+        if (onDataChangeNotice) onDataChangeNotice(text);
+    });
+    // A routine may add further routines; index so that those run too.
+    for (size_t i = 0; i < registrations_.size(); ++i) {
+        auto routine = registrations_[i];
+        routine(*this);
+    }
+    co_return;
+}
+
+void EventController::checkSocketStatusCheck() {
+    connected_ = socket_->isConnected();
+    Q_EMIT connectedChecked(connected_);
+    if (!connected_) socket_->connect();
+}
+
+void EventController::fireEvent(const std::string& text) { socket_->emitEvent(EventNames::U(), text); }
+
+bool EventController::listen(const std::string& name, SocketIoClient::Handler handler) {
+    if (socket_->hasListeners(name)) return false;
+    socket_->on(name, std::move(handler));
+    return true;
+}
+
+void EventController::addRegistration(std::function<void(EventController&)> routine) {
+    registrations_.push_back(std::move(routine));
+}
+
+}  // namespace vorn::events

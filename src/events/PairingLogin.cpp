@@ -1,0 +1,140 @@
+#include "events/PairingLogin.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRandomGenerator>
+#include <qcoro/qcoronetworkreply.h>
+
+#include "app/Constants.h"
+#include "app/NetworkUtil.h"
+#include "core/Log.h"
+#include "core/NetGuard.h"
+
+namespace vorn::events {
+
+namespace {
+const QString kArea = QStringLiteral("login");
+}
+
+TokenCheck backOfficeTokenCheck(QString address, std::chrono::milliseconds timeout) {
+    // Not NetworkUtil: it sends the stored token, and this token is not stored until it is confirmed.
+    return [address, timeout](std::string token) -> QCoro::Task<bool> {
+        const QUrl url(address.isEmpty() ? Constants::VERIFYTOKEN() : address);
+        const auto limit = timeout.count() > 0 ? timeout : NetworkUtil::timeout();
+        if (!NetGuard::allow(url, QStringLiteral("token check"))) co_return false;
+        QNetworkAccessManager nam;
+        QNetworkRequest req(url);
+        req.setRawHeader("Authorization", "Bearer " + QByteArray::fromStdString(token));
+        req.setRawHeader("Accept", "application/json");
+        req.setTransferTimeout(static_cast<int>(limit.count()));
+        std::unique_ptr<QNetworkReply> reply(co_await nam.get(req));
+        const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->error() != QNetworkReply::NoError || code < 200 || code >= 300) {
+            Log::warning(kArea, QStringLiteral("token check refused: HTTP %1 %2").arg(code).arg(reply->errorString()));
+            co_return false;
+        }
+        // A body that says {"status": false} is a refusal even under 200.
+        const Json j = Json::parse(reply->readAll().toStdString(), nullptr, false);
+        if (j.is_object() && j.contains("status") && j["status"].is_boolean() && !j["status"].get<bool>()) {
+            Log::warning(kArea, QStringLiteral("token check refused by the back office"));
+            co_return false;
+        }
+        co_return true;
+    };
+}
+
+PairingLogin::PairingLogin(QUrl eventServer, TokenCheck check, QObject* parent)
+    : QObject(parent), server_(std::move(eventServer)), check_(std::move(check)) {
+    drawCode = [] { return static_cast<int>(QRandomGenerator::global()->bounded(1000, 10000)); };
+    countdown_.setInterval(1000);
+    QObject::connect(&countdown_, &QTimer::timeout, this, [this] {
+        if (secondsLeft_ > 0) --secondsLeft_;
+        Q_EMIT tick(secondsLeft_);
+        if (secondsLeft_ == 0) generateUniqueId();
+    });
+}
+
+PairingLogin::~PairingLogin() = default;
+
+void PairingLogin::open() { generateUniqueId(); }
+
+void PairingLogin::close() {
+    countdown_.stop();
+    closeConnection();
+    code_.clear();
+}
+
+void PairingLogin::usePassword() {
+    close();
+    Q_EMIT codeChanged(code_);
+}
+
+void PairingLogin::closeConnection() {
+    if (!socket_) return;
+    socket_->disconnect();
+    socket_.release()->deleteLater();  // may be inside one of its own handlers
+}
+
+void PairingLogin::generateUniqueId() {
+    closeConnection();
+    socket_ = std::make_unique<SocketIoClient>(server_, EventController::socketOptions());
+    code_ = QString::number(drawCode());
+    socket_->on(code_.toStdString(), [this](const SioEvent& ev) {
+        Json reply = ev.data();
+        // The payload carries a token: note its arrival, not its content.
+        Log::debug(kArea, QStringLiteral("pairing reply received for the code on show"));
+        onPairingReply(std::move(reply));
+    });
+    QObject::connect(socket_.get(), &SocketIoClient::connectError, this,
+                     [](const QString& e) { Log::debug(kArea, QStringLiteral("pairing connection: ") + e); });
+    secondsLeft_ = kCountdownSeconds;
+    countdown_.start();
+    Q_EMIT codeChanged(code_);
+}
+
+QCoro::Task<> PairingLogin::onPairingReply(Json reply) {
+    if (storing_) co_return;
+    if (!reply.is_object() || !reply.contains("status") || reply["status"] != Json(true)) {
+        Q_EMIT dropped(QStringLiteral("pairing reply not accepted"));
+        co_return;
+    }
+    auto login = Login::fromMap(reply);
+    if (!login) {
+        Log::warning(kArea, QStringLiteral("pairing reply unreadable: ") + QString::fromStdString(login.error().message));
+        Q_EMIT dropped(QStringLiteral("pairing reply unreadable"));
+        co_return;
+    }
+    storing_ = true;
+    QPointer<PairingLogin> self(this);
+    const bool valid = check_ ? co_await check_(login->token) : false;
+    if (!self) co_return;
+    storing_ = false;
+    if (!valid) {
+        Log::warning(kArea, QStringLiteral("pairing reply dropped: the back office does not know its token"));
+        Q_EMIT dropped(QStringLiteral("token refused"));
+        co_return;
+    }
+    // The page was left, or switched to the password view, while the back office was asked.
+    if (code_.isEmpty()) co_return;
+    co_await makeLoggedIn(std::move(reply));
+}
+
+QCoro::Task<Status> PairingLogin::makeLoggedIn(Json reply) {
+    Json terminal = reply.is_object() && reply.contains("terminal") ? reply["terminal"] : Json();
+    auto login = Login::fromMap(reply);
+    if (!login) co_return login.error();
+    QPointer<PairingLogin> self(this);
+    if (!login->user.mainTerminal && showNotice) co_await showNotice(QStringLiteral("Set main terminal and login again..!"));
+    if (!self) co_return fail("login page gone");
+    Status st = login->store(Pref::instance());
+    if (!st) {
+        Log::error(kArea, QStringLiteral("login not stored: ") + QString::fromStdString(st.error().message));
+        co_return st;
+    }
+    close();
+    Q_EMIT loggedIn(terminal);
+    co_return Status{};
+}
+
+}  // namespace vorn::events

@@ -1,0 +1,248 @@
+#include "BackofficeSim.h"
+#include "events/EventTestSupport.h"
+#include "events/PairingLogin.h"
+
+namespace vorn::test {
+namespace {
+
+using events::Login;
+using events::PairingLogin;
+using events::SocketIoClient;
+using sim::BackofficeSim;
+
+Json account(int64_t id = 1234, Json mainTerminal = 2) {
+    return {{"id", id},          {"name", "Corner Cafe"}, {"email", "owner@cafe.test"},
+            {"main_terminal", mainTerminal}, {"mobile", "0400"},       {"address", "1 Main St"},
+            {"role", "admin"},   {"created_at", "2024-01-02 10:00:00"}, {"updated_at", "2024-01-03 10:00:00"}};
+}
+Json reply(Json user = account(), Json extra = Json::object()) {
+    Json r = {{"status", true}, {"user", std::move(user)}, {"token", "tok-5f1e9a"}};
+    r.update(extra);
+    return r;
+}
+
+TEST(LoginReply, ReadsOnlyCompleteReplies) {
+    struct Case {
+        const char* what;
+        Json reply;
+        bool ok;
+    };
+    auto without = [](const char* key) {
+        Json u = account();
+        u.erase(key);
+        return reply(u);
+    };
+    auto with = [](const char* key, Json v) {
+        Json u = account();
+        u[key] = std::move(v);
+        return reply(u);
+    };
+    Json noToken = reply();
+    noToken.erase("token");
+    Json textStatus = reply();
+    textStatus["status"] = "true";
+    const Case cases[] = {
+        {"complete", reply(), true},
+        {"no main terminal", with("main_terminal", nullptr), true},
+        {"status false still reads", reply(account(), {{"status", false}}), true},
+        {"status as text", textStatus, false},
+        {"no token", noToken, false},
+        {"user not an object", reply(Json("x")), false},
+        {"no mobile", without("mobile"), false},
+        {"no address", without("address"), false},
+        {"null role", with("role", nullptr), false},
+        {"id as text", with("id", "12"), false},
+        {"main terminal as text", with("main_terminal", "2"), false},
+        {"no created_at", without("created_at"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto l = Login::fromMap(c.reply);
+        EXPECT_EQ(l.ok(), c.ok) << (l.ok() ? "" : l.error().message);
+    }
+}
+
+TEST(LoginReply, StoresTheSettingsOfALogin) {
+    struct Case {
+        int64_t id;
+        Json mainTerminal;
+        const char* shortCode;
+        const char* mainText;
+    };
+    const Case cases[] = {{1234, 2, "4", "2"}, {7, 3, "7", "3"}, {1230, nullptr, "0", "null"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        auto pref = Pref::inMemory();
+        auto l = Login::fromMap(reply(account(c.id, c.mainTerminal)));
+        ASSERT_TRUE(l.ok());
+        ASSERT_TRUE(l->store(*pref).ok());
+        EXPECT_EQ(pref->keys(), (std::vector<std::string>{"USER_LOGGED", "USER_DATA", "MAIN_TERMINAL", "USER_NAME",
+                                                          "USER_ID", "TOKEN", "COMPLETE_DATA_DOWNSYNC",
+                                                          "terminal_short_code", "FIRST_LOGIN"}));
+        EXPECT_TRUE(pref->getPrefBool("USER_LOGGED", false));
+        EXPECT_EQ(pref->getPrefDef("MAIN_TERMINAL", ""), c.mainText);
+        EXPECT_EQ(pref->getPrefDef("USER_NAME", ""), "Corner Cafe");
+        EXPECT_EQ(pref->getPrefDef("USER_ID", ""), std::to_string(c.id));
+        EXPECT_EQ(pref->getPrefDef("TOKEN", ""), "tok-5f1e9a");
+        EXPECT_EQ(pref->getPrefDef("terminal_short_code", ""), c.shortCode);
+        EXPECT_TRUE(pref->getPrefBool("COMPLETE_DATA_DOWNSYNC", false));
+        EXPECT_TRUE(pref->getPrefBool("FIRST_LOGIN", false));
+        const Json data = Json::parse(pref->getPrefDef("USER_DATA", "{}"));
+        EXPECT_EQ(data, Json({{"id", c.id}, {"name", "Corner Cafe"}, {"main_terminal", c.mainTerminal}}));
+    }
+}
+
+// The back office's token check, as the simulator answers it.
+class TokenCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(sim.listen(0), 0); }
+    QString checkUrl() const { return sim.baseUrl() + QStringLiteral("/api/verify_token"); }
+    BackofficeSim sim;
+};
+
+TEST_F(TokenCheckTest, AcceptsOnlyWhatTheBackOfficeConfirms) {
+    struct Case {
+        const char* what;
+        BackofficeSim::Reply answer;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"confirmed", BackofficeSim::Reply::json({{"status", true}}), true},
+        {"plain 200", BackofficeSim::Reply{200, "", "text/plain", 0}, true},
+        {"refused with 401", BackofficeSim::Reply::json({{"status", false}}, 401), false},
+        {"200 saying no", BackofficeSim::Reply::json({{"status", false}}), false},
+        {"server error", BackofficeSim::Reply{500, "", "text/plain", 0}, false},
+        {"never answers", BackofficeSim::Reply{200, "", "text/plain", -1}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim.on("GET", "/api/verify_token", [&](const BackofficeSim::Request&) { return c.answer; });
+        sim.clearRequests();
+        auto check = events::backOfficeTokenCheck(checkUrl(), std::chrono::milliseconds(500));
+        EXPECT_EQ(QCoro::waitFor(check("tok-5f1e9a")), c.valid);
+        ASSERT_EQ(sim.requestsTo("/api/verify_token").size(), 1);
+        EXPECT_EQ(sim.requestsTo("/api/verify_token").front().header("Authorization"), "Bearer tok-5f1e9a");
+    }
+}
+
+class PairingLoginTest : public EventServerTest {
+protected:
+    void SetUp() override {
+        EventServerTest::SetUp();
+        ASSERT_NE(sim.listen(0), 0);
+        sim.on("GET", "/api/verify_token", [this](const BackofficeSim::Request& r) {
+            return r.header("Authorization") == "Bearer " + QByteArray::fromStdString(issued)
+                       ? BackofficeSim::Reply::json({{"status", true}})
+                       : BackofficeSim::Reply::json({{"status", false}, {"message", "Unauthenticated"}}, 401);
+        });
+        // Both peers reached the way the program finds them: the back office through VORN_SERVER and
+        // the endpoint table, the event service as given.
+        qputenv("VORN_SERVER", sim.baseUrl().toUtf8());
+        login = std::make_unique<PairingLogin>(server->url());
+        login->drawCode = [this] { return codes.at(drawn++ % codes.size()); };
+        QObject::connect(login.get(), &PairingLogin::loggedIn, [this](const Json& t) { handedOver.push_back(t); });
+        QObject::connect(login.get(), &PairingLogin::dropped, [this](const QString& w) { dropped << w; });
+        device = connectedClient();
+    }
+    void TearDown() override {
+        qunsetenv("VORN_SERVER");
+        EventServerTest::TearDown();
+    }
+    // Another device sends a login reply under the code on the screen.
+    void send(const QString& code, const Json& payload) {
+        ASSERT_TRUE(waitUntil([&] { return login->connection() && login->connection()->isConnected(); }, 10000));
+        ASSERT_TRUE(device->emitEvent(code.toStdString(), payload));
+    }
+
+    BackofficeSim sim;
+    std::string issued = "tok-5f1e9a";
+    std::vector<int> codes{4821, 7310};
+    size_t drawn = 0;
+    std::unique_ptr<PairingLogin> login;
+    std::unique_ptr<SocketIoClient> device;
+    std::vector<Json> handedOver;
+    QStringList dropped;
+};
+
+TEST_F(PairingLoginTest, AReplyUnderTheCodeLogsInAfterTheTokenIsConfirmed) {
+    LogCapture log;
+    login->open();
+    EXPECT_EQ(login->pairingCode(), QStringLiteral("4821"));
+    EXPECT_EQ(login->secondsLeft(), PairingLogin::kCountdownSeconds);
+    send(login->pairingCode(), reply(account(), {{"terminal", "Till 2"}}));
+    ASSERT_TRUE(waitUntil([&] { return !handedOver.empty(); }));
+    EXPECT_EQ(handedOver, std::vector<Json>{"Till 2"});
+    EXPECT_EQ(Pref::instance().getPrefDef("TOKEN", ""), "tok-5f1e9a");
+    EXPECT_EQ(Pref::instance().getPrefDef("USER_ID", ""), "1234");
+    EXPECT_TRUE(Pref::instance().getPrefBool("USER_LOGGED", false));
+    EXPECT_EQ(sim.requestsTo("/api/verify_token").size(), 1);
+    EXPECT_EQ(login->connection(), nullptr);  // logging in closes the pairing connection
+    EXPECT_TRUE(login->pairingCode().isEmpty());
+    EXPECT_FALSE(log.contains(QStringLiteral("tok-5f1e9a")));
+}
+
+TEST_F(PairingLoginTest, RepliesThatAreRefusedOrUnreadableStoreNothing) {
+    Json noRole = account();
+    noRole.erase("role");
+    struct Case {
+        const char* what;
+        Json payload;
+        bool asksBackOffice;
+    };
+    const Case cases[] = {
+        {"status false", reply(account(), {{"status", false}}), false},
+        {"text payload", Json("hello"), false},
+        {"unreadable account", reply(noRole), false},
+        {"token the back office never issued", reply(account(), {{"token", "forged"}}), true},
+    };
+    login->open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim.clearRequests();
+        const int before = static_cast<int>(dropped.size());
+        send(login->pairingCode(), c.payload);
+        ASSERT_TRUE(waitUntil([&] { return dropped.size() > before; }));
+        EXPECT_EQ(sim.requestsTo("/api/verify_token").size(), c.asksBackOffice ? 1 : 0);
+        EXPECT_TRUE(Pref::instance().keys().empty());
+        EXPECT_TRUE(handedOver.empty());
+        EXPECT_EQ(login->pairingCode(), QStringLiteral("4821"));  // the page stays as it was
+    }
+}
+
+TEST_F(PairingLoginTest, ANewCodeStopsListeningForTheOldOne) {
+    login->open();
+    const QString first = login->pairingCode();
+    ASSERT_TRUE(waitUntil([&] { return login->connection()->isConnected(); }, 10000));
+    login->generateUniqueId();  // what the end of the countdown does
+    const QString second = login->pairingCode();
+    EXPECT_EQ(second, QStringLiteral("7310"));
+    send(first, reply());
+    spin(500);
+    EXPECT_TRUE(handedOver.empty());
+    send(second, reply());
+    EXPECT_TRUE(waitUntil([&] { return handedOver.size() == 1; }));
+    EXPECT_TRUE(handedOver.front().is_null());  // no "terminal" member: none handed over
+}
+
+TEST_F(PairingLoginTest, AnAccountWithoutMainTerminalIsToldThenLoggedIn) {
+    QStringList notices;
+    login->showNotice = [&](QString text) -> QCoro::Task<> {
+        notices << text;
+        co_return;
+    };
+    login->open();
+    send(login->pairingCode(), reply(account(1230, nullptr)));
+    ASSERT_TRUE(waitUntil([&] { return handedOver.size() == 1; }));
+    EXPECT_EQ(notices, QStringList{QStringLiteral("Set main terminal and login again..!")});
+    EXPECT_EQ(Pref::instance().getPrefDef("MAIN_TERMINAL", ""), "null");
+}
+
+TEST_F(PairingLoginTest, ThePasswordViewHasNoCodeAndNoConnection) {
+    login->open();
+    login->usePassword();
+    EXPECT_TRUE(login->pairingCode().isEmpty());
+    EXPECT_EQ(login->connection(), nullptr);
+}
+
+}  // namespace
+}  // namespace vorn::test

@@ -1,0 +1,102 @@
+#!/usr/bin/python3
+"""A stand-in for the cloud event service, built on python-socketio.
+
+Every event a client emits is handed to every connected client (the sender too), and an event that asks
+for an acknowledgement is answered with {"relayed": name}. Events whose names start with "__" steer the
+server from a test:
+  __echo       acknowledges with the arguments it was given
+  __emit       {"event", "data"}: the server itself emits data on event to everybody
+  __ask        {"event", "data"}: the server emits to the sender asking for an acknowledgement, then
+               emits the answer's arguments on "__answer"
+  __raw        {"frames": [text, ...]}: writes the texts as raw WebSocket frames to the sender
+  __hang       never answers
+  __kick       drops the sender's namespace connection from the server side
+
+Usage: socketio_server.py [--port N] [--ping-interval S] [--ping-timeout S]
+Prints "PORT <n>" once it listens on 127.0.0.1.
+"""
+import argparse
+import asyncio
+import os
+import sys
+
+import socketio
+from aiohttp import web
+from engineio import packet
+
+
+class RawFrame:
+    """Looks enough like an Engine.IO packet for the socket's writer, but sends its text unchanged."""
+
+    packet_type = packet.MESSAGE
+
+    def __init__(self, text):
+        self.text = text
+        self.data = text
+
+    def encode(self, *args, **kwargs):
+        return self.text
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--port", type=int, default=0)
+    ap.add_argument("--ping-interval", type=float, default=25)
+    ap.add_argument("--ping-timeout", type=float, default=20)
+    args = ap.parse_args()
+
+    sio = socketio.AsyncServer(async_mode="aiohttp", cors_allowed_origins="*",
+                               ping_interval=args.ping_interval, ping_timeout=args.ping_timeout)
+    app = web.Application()
+    sio.attach(app)
+
+    @sio.event
+    async def __echo(sid, *data):
+        return data
+
+    @sio.event
+    async def __emit(sid, data):
+        await sio.emit(data["event"], data.get("data"))
+
+    @sio.event
+    async def __ask(sid, data):
+        answer = await sio.call(data["event"], data.get("data"), to=sid, timeout=10)
+        await sio.emit("__answer", answer, to=sid)
+
+    @sio.event
+    async def __raw(sid, data):
+        eio_sid = sio.manager.eio_sid_from_sid(sid, "/")
+        sock = sio.eio.sockets[eio_sid]
+        for text in data["frames"]:
+            await sock.queue.put(RawFrame(text))
+
+    @sio.event
+    async def __hang(sid, *data):
+        await asyncio.sleep(3600)
+
+    @sio.event
+    async def __kick(sid, *data):
+        await sio.disconnect(sid)
+
+    @sio.on("*")
+    async def relay(event, sid, *data):
+        await sio.emit(event, data[0] if len(data) == 1 else list(data))
+        return {"relayed": event}
+
+    async def start():
+        runner = web.AppRunner(app)
+        await runner.setup()
+        site = web.TCPSite(runner, "127.0.0.1", args.port, reuse_address=True)
+        await site.start()
+        port = site._server.sockets[0].getsockname()[1]
+        print("PORT %d" % port, flush=True)
+        # Ends with the test: a closed stdin means the test process is gone.
+        loop = asyncio.get_running_loop()
+        await loop.run_in_executor(None, sys.stdin.read)
+        os._exit(0)
+
+    asyncio.run(start())
+
+
+if __name__ == "__main__":
+    main()
