@@ -54,22 +54,29 @@ BackofficeSim::BackofficeSim(const QString& fixturesDir, QObject* parent) : QObj
         Request r{methodName(req.method()), req.url().path(), req.query(), req.body(), req.headers()};
         requests_.push_back(r);
         Reply reply = dispatch(r);
-        auto resp = std::make_shared<QHttpServerResponder>(std::move(responder));
-        auto send = [resp, reply]() {
-            resp->write(reply.body, reply.contentType, static_cast<QHttpServerResponder::StatusCode>(reply.status));
-        };
         if (reply.delayMs < 0) {
-            // Hold the connection open without answering: the client's time-out must end it.
-            QTimer::singleShot(10 * 60 * 1000, this, [resp]() {});
-        } else if (reply.delayMs > 0) {
-            QTimer::singleShot(reply.delayMs, this, send);
-        } else {
-            send();
+            // Never answer: the responder goes without writing and the connection stays open, so the
+            // client's own time-out has to end the request. Nothing is kept that could outlive the socket.
+            return;
         }
+        if (reply.delayMs == 0) {
+            responder.write(reply.body, reply.contentType, static_cast<QHttpServerResponder::StatusCode>(reply.status));
+            return;
+        }
+        // A late answer is held by the server object, which ends it before the sockets go.
+        auto resp = std::make_shared<QHttpServerResponder>(std::move(responder));
+        held_.push_back(resp);
+        std::weak_ptr<QHttpServerResponder> weak = resp;
+        QTimer::singleShot(reply.delayMs, this, [this, weak, reply]() {
+            auto r = weak.lock();
+            if (!r) return;
+            r->write(reply.body, reply.contentType, static_cast<QHttpServerResponder::StatusCode>(reply.status));
+            held_.erase(std::remove(held_.begin(), held_.end(), r), held_.end());
+        });
     });
 }
 
-BackofficeSim::~BackofficeSim() = default;
+BackofficeSim::~BackofficeSim() { held_.clear(); }
 
 quint16 BackofficeSim::listen(quint16 port) {
     port_ = server_.listen(QHostAddress::LocalHost, port);

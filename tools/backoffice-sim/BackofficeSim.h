@@ -7,6 +7,7 @@
 #include <QUrlQuery>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "record/Value.h"
@@ -74,6 +75,7 @@ private:
     std::map<QString, std::vector<Stamped>> kinds_;
     int64_t stamp_ = 1;
     QList<Request> requests_;
+    std::vector<std::shared_ptr<class QHttpServerResponder>> held_;
 };
 
 // Route groups, one file each, installed by the constructor.
