@@ -2,7 +2,7 @@
 
 #include <QCoroTimer>
 
-#include "BackofficeSim.h"
+#include "AppTestSupport.h"
 #include "app/GlobalStateController.h"
 #include "app/PrefKeys.h"
 #include "app/UiUtil.h"
@@ -68,10 +68,7 @@ struct FakeLink : LocalLink {
 class GlobalStateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Pref::install(Pref::inMemory());
-        ASSERT_NE(sim.listen(0), 0);
-        saved_ = qgetenv("VORN_SERVER");
-        qputenv("VORN_SERVER", sim.baseUrl().toUtf8());
+        ASSERT_NE(office.port, 0);
         g = std::make_unique<GlobalStateController>();
         screens = std::make_shared<FakeScreens>();
         printer = std::make_shared<FakePrinter>();
@@ -86,11 +83,7 @@ protected:
         t.linkStart = 50ms;
         g->setTimings(t);
     }
-    void TearDown() override {
-        g.reset();
-        qputenv("VORN_SERVER", saved_);
-        Pref::install(nullptr);
-    }
+    void TearDown() override { g.reset(); }
     void login() {
         Pref& p = Pref::instance();
         ASSERT_TRUE(p.set(key::USER_ID, "42"));
@@ -109,8 +102,8 @@ protected:
         test::spin(30);
     }
 
-    sim::BackofficeSim sim;
-    QByteArray saved_;
+    test::LocalBackOffice office;
+    sim::BackofficeSim& sim = office.sim;
     std::unique_ptr<GlobalStateController> g;
     std::shared_ptr<FakeScreens> screens;
     std::shared_ptr<FakePrinter> printer;

@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "AwaitResult.h"
+#include "AppTestSupport.h"
 #include "BackofficeSim.h"
 #include "app/GlobalStateController.h"
 #include "app/KioskHelpers.h"
@@ -21,10 +21,7 @@ namespace {
 class HelpersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Pref::install(Pref::inMemory());
-        ASSERT_NE(sim.listen(0), 0);
-        saved_ = qgetenv("VORN_SERVER");
-        qputenv("VORN_SERVER", sim.baseUrl().toUtf8());
+        ASSERT_NE(office.port, 0);
         GlobalStateController::install(std::make_unique<GlobalStateController>());
         GlobalStateController::instance().setPorts({std::make_shared<NodeServerCalls>(), nullptr, nullptr, nullptr, nullptr, nullptr});
         clock = std::make_shared<FakeClock>(1'700'000'000'000);
@@ -33,8 +30,6 @@ protected:
     void TearDown() override {
         GlobalStateController::install(nullptr);
         Clock::install(nullptr);
-        qputenv("VORN_SERVER", saved_);
-        Pref::install(nullptr);
     }
     // Loads the given permissions into the global state the way the node service delivers them.
     void permissions(const Json& data) {
@@ -52,8 +47,8 @@ protected:
     }
     int bufferFetches() const { return sim.requestsTo("/api/kiosk_buffer_time").size(); }
 
-    sim::BackofficeSim sim;
-    QByteArray saved_;
+    test::LocalBackOffice office;
+    sim::BackofficeSim& sim = office.sim;
     std::shared_ptr<FakeClock> clock;
 };
 
