@@ -8,7 +8,7 @@
 #include "app/ErrorReport.h"
 #include "app/NetworkUtil.h"
 #include "app/PrefKeys.h"
-#include "AwaitResult.h"
+#include "AppTestSupport.h"
 #include "core/NetGuard.h"
 #include "support/TestSupport.h"
 
@@ -20,16 +20,9 @@ namespace {
 
 class NetworkUtilTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Pref::install(Pref::inMemory());
-        ASSERT_NE(sim.listen(0), 0);
-        saved_ = qgetenv("VORN_SERVER");
-        qputenv("VORN_SERVER", sim.baseUrl().toUtf8());
-    }
+    void SetUp() override { ASSERT_NE(office.port, 0); }
     void TearDown() override {
-        qputenv("VORN_SERVER", saved_);
         NetworkUtil::setTimeout(std::chrono::milliseconds(30000));
-        Pref::install(nullptr);
         ErrorReport::setSender({});
     }
     QString api(const char* path) const { return Config::endPoint() + QLatin1String(path); }
@@ -42,8 +35,8 @@ protected:
                [status, body](const Request&) { return Reply{status, body, "application/json", 0}; });
     }
 
-    sim::BackofficeSim sim;
-    QByteArray saved_;
+    test::LocalBackOffice office;
+    sim::BackofficeSim& sim = office.sim;
 };
 
 }  // namespace
@@ -110,7 +103,9 @@ TEST_F(NetworkUtilTest, FailuresMapToEachOperationsResult) {
         }
         auto p = test::awaitTask(NetworkUtil().post(api("thing"), Json{{"x", 1}}));
         EXPECT_EQ(p.has_value(), c.postHasValue);
-        if (p && c.status == 422) EXPECT_EQ((*p)["message"], "invalid");  // the server's own refusal
+        if (p && c.status == 422) {
+            EXPECT_EQ((*p)["message"], "invalid");  // the server's own refusal
+        }
     }
     EXPECT_EQ(reports, expectedReports);
 

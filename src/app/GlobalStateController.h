@@ -1,0 +1,128 @@
+#pragma once
+// The one application-wide state: dark theme, the staff member at the terminal, server permissions and
+// lock, the account configuration, the account's terminals, overdue kitchen tickets and the link state,
+// with the background duties that belong to no screen.
+//
+//   auto& g = GlobalStateController::instance();   // created on first lookup
+//   g.setPorts({...});                             // the subsystems it drives (ShellPorts.h)
+//   g.onInit();                                    // once, at start-up
+//   QObject::connect(&g, &GlobalStateController::changed, view, [&] { ... });
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/NetworkUtil.h"
+#include "app/ShellPorts.h"
+#include "app/TerminalObject.h"
+#include "core/SequentialQueue.h"
+
+namespace vorn {
+
+class GlobalStateController : public QObject {
+    Q_OBJECT
+public:
+    struct Ports {
+        std::shared_ptr<ServerCalls> server;
+        std::shared_ptr<ShellScreens> screens;
+        std::shared_ptr<MessagePrinter> printer;
+        std::shared_ptr<UnprintedTickets> tickets;
+        std::shared_ptr<ClusterHead> clusterHead;
+        std::shared_ptr<LocalLink> localLink;
+    };
+    // The periods of the background duties; tests shorten them.
+    struct Timings {
+        std::chrono::milliseconds accountWait{10000};
+        std::chrono::milliseconds statusPing{15 * 60 * 1000};
+        std::chrono::milliseconds unprintedSweep{30000};
+        std::chrono::milliseconds themeReread{1000};
+        std::chrono::milliseconds linkStart{5000};
+    };
+
+    explicit GlobalStateController(QObject* parent = nullptr);
+    ~GlobalStateController() override;
+
+    static GlobalStateController& instance();
+    static void install(std::unique_ptr<GlobalStateController> g);  // tests; nullptr: a fresh one on next lookup
+
+    void setPorts(Ports ports) { ports_ = std::move(ports); }
+    void setTimings(Timings t) { timings_ = t; }
+
+    // Fields (the reactive ones announce themselves and `changed`).
+    bool darkTheme() const { return darkTheme_; }
+    int64_t currentStaffId() const { return currentStaffId_; }
+    int pendingOnlineOrders() const { return pendingOnlineOrders_; }
+    void setPendingOnlineOrders(int n);
+    QString keypadText;  // the number-entry dialogs' shared field
+    std::optional<std::string> appVersion;
+    const Json& serverPermissions() const { return serverPermissions_; }
+    bool serverLocked() const { return serverLocked_; }
+    CancelToken pingCancelToken;
+    const Json& accountConfiguration() const { return accountConfiguration_; }
+    SequentialQueue relayQueue{std::chrono::milliseconds(500)};
+    QString settingsSearchTitle;
+    bool localLinkConnected() const { return localLinkConnected_; }
+    void setLocalLinkConnected(bool on);
+    const std::vector<TerminalObject>& terminals() const { return terminals_; }
+    std::map<int64_t, std::function<void(const std::string&)>> shortIdWaiters;
+    const std::vector<std::optional<UnprintedTicket>>& unprintedTickets() const { return unprintedTickets_; }
+    bool disconnectNoticeDismissed = false;
+
+    // Duties.
+    void onInit();
+    void getTheme();
+    QCoro::Task<void> setTheme(bool dark);
+    void listienForResponse();
+    QCoro::Task<void> responsiveListner();
+    QCoro::Task<void> getCongigurationData();
+    void refreshTerminals();
+    QCoro::Task<void> checkStatus();
+    QCoro::Task<std::vector<TerminalObject>> loadTerminals();
+    QCoro::Task<std::string> loadOpenedTerminal(int64_t terminalId);
+    void CheckForUnprintedTickets();
+    void closeSocket();
+    // Opens the server lock page unless one is already shown (the lock screen calls this too).
+    void showServerLock();
+
+    // For tests and diagnostics: whether the periodic duties are running.
+    bool waitingForAccount() const { return accountWait_.isActive(); }
+    bool sweepingUnprinted() const { return unprintedTimer_.isActive(); }
+    size_t pingTimers() const { return pingTimers_.size(); }
+
+Q_SIGNALS:
+    void changed();  // every view bound to the whole state rebuilds
+    void darkThemeChanged(bool dark);
+    void currentStaffIdChanged(int64_t id);
+    void pendingOnlineOrdersChanged(int count);
+    void localLinkConnectedChanged(bool connected);
+    void unprintedTicketsChanged();
+
+private:
+    QCoro::Task<void> startCluster();
+    QCoro::Task<void> acknowledgeAlert(QString message);
+    void applyLock(const Json& lock);
+
+    Ports ports_;
+    Timings timings_;
+    bool darkTheme_ = false;
+    int64_t currentStaffId_ = 0;
+    int pendingOnlineOrders_ = 0;
+    Json serverPermissions_ = Json::object();
+    bool serverLocked_ = false;
+    Json accountConfiguration_ = Json::object();
+    bool localLinkConnected_ = false;
+    std::vector<TerminalObject> terminals_;
+    std::vector<std::optional<UnprintedTicket>> unprintedTickets_;
+    QTimer accountWait_;
+    QTimer unprintedTimer_;
+    std::vector<std::unique_ptr<QTimer>> pingTimers_;
+};
+
+}  // namespace vorn

@@ -1,0 +1,121 @@
+#include "app/KioskHelpers.h"
+
+#include "app/Constants.h"
+#include "app/GlobalStateController.h"
+#include "app/NetworkUtil.h"
+#include "app/PrefKeys.h"
+#include "app/UiUtil.h"
+#include "core/Clock.h"
+#include "core/Log.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr int64_t kFailedBufferTime = 30;
+
+int64_t fetchedAt() { return parseWholeNumber(Pref::instance().get(key::KIOSK_LAST_BUFFER_TIME_FETCHED_TIMESTAMP, "0")).value_or(0); }
+
+// The reply text as a buffer time: 0 without data, 30 when it cannot be read; caches a good value.
+int64_t bufferTimeFromReply(const Result<std::string>& text) {
+    if (!text) return kFailedBufferTime;
+    Json j = Json::parse(*text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return kFailedBufferTime;
+    auto data = j.find("data");
+    if (data == j.end() || data->is_null()) return 0;
+    if (!data->is_object()) return kFailedBufferTime;
+    auto v = data->find("kiosk_buffer_time");
+    if (v == data->end() || !v->is_number_integer()) return kFailedBufferTime;
+    const int64_t minutes = v->get<int64_t>();
+    Pref& p = Pref::instance();
+    (void)p.set(key::KIOSK_BUFFER_TIM, std::to_string(minutes));
+    (void)p.set(key::KIOSK_LAST_BUFFER_TIME_FETCHED_TIMESTAMP, std::to_string(Clock::instance().nowMs()));
+    return minutes;
+}
+
+const Json& configuration() { return GlobalStateController::instance().accountConfiguration(); }
+
+std::optional<std::string> configText(const char* member) {
+    const Json& c = configuration();
+    if (!c.is_object()) return std::nullopt;
+    auto it = c.find(member);
+    if (it == c.end() || it->is_null()) return std::nullopt;
+    return it->is_string() ? it->get<std::string>() : it->dump();
+}
+
+}  // namespace
+
+int64_t lastFetchedKioskBufferTime() { return parseWholeNumber(Pref::instance().get(key::KIOSK_BUFFER_TIM, "0")).value_or(0); }
+
+QCoro::Task<int64_t> getBufferTimeFromApi() {
+    const QString url = Constants::KIOSK_BUFFER_TIME();
+    NetworkUtil net;
+    Result<std::string> text = co_await net.getString(url);
+    co_return bufferTimeFromReply(text);
+}
+
+QCoro::Task<int64_t> kioskBufferTime() {
+    const int64_t at = fetchedAt();
+    if (at == 0) co_return co_await getBufferTimeFromApi();
+    // Whole minutes, cut toward zero: a clock set back keeps the cache until 11 minutes have passed.
+    const int64_t minutes = (Clock::instance().nowMs() - at) * 1000 / 60000000;
+    if (minutes <= 10) co_return lastFetchedKioskBufferTime();
+    co_return co_await getBufferTimeFromApi();
+}
+
+std::optional<uint32_t> parseHexColor(const std::string& text) {
+    std::string s = text;
+    if (auto pos = s.find('#'); pos != std::string::npos) s.erase(pos, 1);
+    if (s.size() == 6 || s.size() == 7) s = "ff" + s;
+    if (s.empty() || s.size() > 8) return std::nullopt;
+    bool ok = false;
+    const uint32_t v = QString::fromStdString(s).toUInt(&ok, 16);
+    if (!ok) return std::nullopt;
+    return v;
+}
+
+std::optional<uint32_t> getKioskTextColor() {
+    auto text = configText("kiosk_font");
+    if (!text) return std::nullopt;
+    return parseHexColor(*text);
+}
+
+std::optional<uint32_t> getKioskContainerBackground() {
+    const Json& c = configuration();
+    if (c.is_null()) return std::nullopt;
+    const uint32_t themeDefault = UiUtil::isDark() ? 0xFF222222u : 0xFFFFFFFFu;
+    auto text = configText("container_background_color");
+    if (!text) return themeDefault;
+    Log::debug(QStringLiteral("kiosk"), QString::fromStdString(*text));
+    return parseHexColor(*text).value_or(themeDefault);
+}
+
+uint32_t getKioskColor(uint32_t light, uint32_t dark) { return UiUtil::isDark() ? dark : light; }
+
+bool isKioskEntityHidden(const std::string& kind, const std::string& id) {
+    return Pref::instance().get(key::kioskHide(kind, id), false);
+}
+
+void changeKioskEntity(const std::string& kind, const std::string& id, bool hidden) {
+    if (Status st = Pref::instance().set(key::kioskHide(kind, id), hidden); !st)
+        Log::error(QStringLiteral("kiosk"), QStringLiteral("hidden mark not saved: %1").arg(QString::fromStdString(st.error().message)));
+}
+
+bool modulePermission(const std::string& module) {
+    const std::optional<int64_t> terminal = parseWholeNumber(Pref::instance().get(key::TERMINAL_ID, "0"));
+    const Json& p = GlobalStateController::instance().serverPermissions();
+    if (!p.is_object()) return false;
+    auto on = p.find(module);
+    if (on == p.end()) return true;
+    if (!on->is_boolean() || !on->get<bool>()) return false;
+    auto list = p.find(module + "TERMINALS");
+    if (list == p.end() || list->is_null()) return false;  // an absent list names no terminal
+    if (!list->is_array()) return false;
+    for (const Json& id : *list) {
+        if (!id.is_number_integer()) continue;  // ids written as texts name no terminal
+        if (terminal && id.get<int64_t>() == *terminal) return true;
+    }
+    return false;
+}
+
+}  // namespace vorn
