@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <map>
 #include <memory>
 
 #include "catalogue/CatalogueQueries.h"
 #include "catalogue/ProductObject.h"
 #include "catalogue/ProductTagObject.h"
 #include "store/Store.h"
+#include "support/TestSupport.h"
 
 namespace vorn::test {
 
