@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-#include "app/Pref.h"
+#include "app/PrefKeys.h"
 #include "core/Clock.h"
 #include "core/Log.h"
 
@@ -17,7 +17,6 @@ using store::Cond;
 namespace q = store::q;
 
 namespace {
-const TextKey kSizesToHide{"SIZES_TO_HIDE"};
 const QString kArea = QStringLiteral("catalogue");
 
 bool parseInt(std::string_view s, int64_t& out) {
@@ -300,7 +299,7 @@ std::vector<SizesObject> getSizeByProduct(store::Store& db, const Pref& pref, in
                      .where(SizesObjectQueryFilter::is_deleteEqualTo())
                      .findAll();
     // Entries are compared as they stand: neither trimmed nor lower-cased.
-    const auto hide = rec::splitComma(pref.get(kSizesToHide, ""));
+    const auto hide = rec::splitComma(pref.get(key::SIZES_TO_HIDE, ""));
     std::erase_if(sizes, [&](const SizesObject& s) {
         const std::string name = QString::fromStdString(s.sizeName).toLower().toStdString();
         return std::find(hide.begin(), hide.end(), name) != hide.end();

@@ -2,16 +2,12 @@
 
 #include <QString>
 
-#include "app/Pref.h"
+#include "app/PrefKeys.h"
 #include "core/Log.h"
 
 namespace vorn {
 
 using rec::field;
-
-namespace {
-const TextKey kKioskImages{"KIOSK_IMAGES"};
-}
 
 const rec::Schema<KioskImage>& KioskImage::schema() {
     using T = KioskImage;
@@ -81,12 +77,12 @@ Result<KioskImages> cacheKioskImages(Pref& pref, const Json& reply) {
     } catch (const rec::DecodeError& e) {
         return rec::logDecodeFailure(e);
     }
-    if (Status st = pref.set(kKioskImages, reply.dump()); !st) return st.error();
+    if (Status st = pref.set(key::KIOSK_IMAGES, reply.dump()); !st) return st.error();
     return images;
 }
 
 std::optional<KioskImages> cachedKioskImages(const Pref& pref) {
-    auto text = pref.getPref(kKioskImages.name);
+    auto text = pref.getPref(key::KIOSK_IMAGES.name);
     if (!text) return std::nullopt;
     Json j = Json::parse(*text, nullptr, false);
     if (!j.is_object()) return std::nullopt;

@@ -32,7 +32,9 @@ TEST(KioskImagesReply, DataListOrNone) {
             auto images = KioskImages::fromJson(Json::parse(c.reply));
             EXPECT_TRUE(c.ok) << c.reply;
             EXPECT_EQ(images.data ? std::optional<size_t>(images.data->size()) : std::nullopt, c.count) << c.reply;
-            if (c.written) EXPECT_EQ(images.toJson().dump(), c.written) << c.reply;
+            if (c.written) {
+                EXPECT_EQ(images.toJson().dump(), c.written) << c.reply;
+            }
         } catch (const rec::DecodeError&) {
             EXPECT_FALSE(c.ok) << c.reply;
         }

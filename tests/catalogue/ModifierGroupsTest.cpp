@@ -156,7 +156,9 @@ TEST_F(CatalogueStore, SizesOfAProductLessTheHiddenNames) {
     };
     for (const auto& c : cases) {
         auto pref = Pref::inMemory();
-        if (c.setting) ASSERT_TRUE(pref->setPref("SIZES_TO_HIDE", *c.setting).ok());
+        if (c.setting) {
+            ASSERT_TRUE(pref->setPref("SIZES_TO_HIDE", *c.setting).ok());
+        }
         std::vector<int64_t> got;
         for (const auto& s : getSizeByProduct(*db, *pref, 106)) got.push_back(s.id);
         EXPECT_EQ(got, c.ids) << c.setting.value_or("(unset)");
