@@ -181,6 +181,54 @@ std::vector<SubCategoryObject> getSubCategory(store::Store& db, std::optional<in
         .findAll();
 }
 
+// --- products ---
+
+namespace {
+store::Query<ProductObject> liveProducts(store::Store& db) {
+    auto query = db.query<ProductObject>();
+    query.where(ProductObjectQueryFilter::isDeleteEqualTo()).where(notExcluded(db, exclusionKeys::PRODUCT, "id"));
+    return query;
+}
+}  // namespace
+
+std::vector<ProductObject> loadAllProducts(store::Store& db) { return liveProducts(db).findAll(); }
+
+std::vector<ProductObject> getFoodMenuOfCategoryOrSubcategory(store::Store& db, int64_t categoryId,
+                                                              std::optional<int64_t> subcategoryId) {
+    return liveProducts(db)
+        .where(subcategoryId ? ProductObjectQueryFilter::subcategoryIdEqualTo(*subcategoryId)
+                             : ProductObjectQueryFilter::categoryIdEqualTo(categoryId))
+        .sortBy("position")
+        .findAll();
+}
+
+std::vector<ProductObject> filterProducts(store::Store& db, const std::string& text) {
+    int64_t id = 0;
+    if (!parseInt(text, id)) id = 0;
+    return liveProducts(db)
+        .where(q::anyOfConds({ProductObjectQueryFilter::nameContains(text), ProductObjectQueryFilter::shortNameContains(text),
+                              ProductObjectQueryFilter::codeContains(text), ProductObjectQueryFilter::idEqualTo(id)}))
+        .findAll();
+}
+
+std::vector<ProductObject> getAllProductsSortedByCategroy(store::Store& db) {
+    auto s = ProductObjectQuerySortBy::sortByCategoryId();
+    return liveProducts(db).sortBy(s.column).findAll();
+}
+
+std::vector<ProductObject> productSearch(store::Store& db, const std::string& text) {
+    std::vector<int64_t> shown;
+    for (const auto& c : getAllCategory(db, true)) shown.push_back(c.catId);
+    if (shown.empty()) return {};
+    auto s = ProductObjectQuerySortBy::sortByCategoryId();
+    return liveProducts(db)
+        .where(ProductObjectQueryFilter::isHiddenEqualTo())
+        .where(ProductObjectQueryFilter::nameContains(text))
+        .where(q::anyOf("categoryId", q::values(shown)))
+        .sortBy(s.column)
+        .findAll();
+}
+
 // --- modifiers ---
 
 std::vector<ModifiersObject> loadModifiers(store::Store& db) {

@@ -10,6 +10,7 @@
 #include "catalogue/KioskImages.h"
 #include "catalogue/ModifiersObject.h"
 #include "catalogue/ProductModifierObject.h"
+#include "catalogue/ProductObject.h"
 #include "catalogue/SizesObject.h"
 #include "core/Result.h"
 #include "store/Store.h"
@@ -62,6 +63,17 @@ std::vector<CategoryObject> getAllCategory(store::Store& db, bool selfkiosk = fa
 bool availabilityWindowOpen(const CategoryAvailability& window, const QDateTime& now);
 // The live, not excluded sub-categories of a category by position (none first); empty for no category.
 std::vector<SubCategoryObject> getSubCategory(store::Store& db, std::optional<int64_t> categoryId);
+
+// --- products (each list without the "PRODUCT" exclusions) ---
+std::vector<ProductObject> loadAllProducts(store::Store& db);
+// The order screen's grid: a sub-category's products when one is chosen, else the category's; by position.
+std::vector<ProductObject> getFoodMenuOfCategoryOrSubcategory(store::Store& db, int64_t categoryId,
+                                                              std::optional<int64_t> subcategoryId);
+// Name, short name or code containing the text (ignoring case), or the id the text reads as.
+std::vector<ProductObject> filterProducts(store::Store& db, const std::string& text);
+std::vector<ProductObject> getAllProductsSortedByCategroy(store::Store& db);
+// The kiosk's search: shown products whose name holds the text, of the categories on the kiosk menu now.
+std::vector<ProductObject> productSearch(store::Store& db, const std::string& text);
 
 // --- modifiers ---
 std::vector<ModifiersObject> loadModifiers(store::Store& db);

@@ -243,3 +243,51 @@ TEST_F(CatalogueStorage, NewAndDeletedCategoriesKeepPrinterListsInStep) {
 
 }  // namespace
 }  // namespace vorn::test
+
+namespace vorn::test {
+namespace {
+
+TEST_F(CatalogueStorage, ProductListsLeaveOutExcludedProducts) {
+    auto product = [](int64_t id, int64_t category, std::optional<int64_t> sub, std::string name, int64_t hidden = 0) {
+        ProductObject p;
+        p.id = id;
+        p.categoryId = category;
+        p.subcategoryId = sub;
+        p.name = std::move(name);
+        p.code = "C" + std::to_string(id);
+        p.isDelete = 0;
+        p.isHidden = hidden;
+        p.position = 100 - id;
+        return p;
+    };
+    putAll(std::vector<ProductObject>{product(101, 2, 11, "Latte"), product(102, 2, std::nullopt, "Iced Latte"),
+                                      product(103, 1, std::nullopt, "Latte Cake", 1), product(104, 1, 11, "Flat White"),
+                                      product(105, 3, std::nullopt, "Toast")});
+    putJson<CategoryObject>({categoryItem(1), categoryItem(2), with(categoryItem(3), "hide_from_menu", 1)});
+    exclude("PRODUCT", 104);
+    auto ids = [](const std::vector<ProductObject>& ps) {
+        std::vector<int64_t> out;
+        for (const auto& p : ps) out.push_back(p.id);
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::vector<ProductObject> got;
+        std::vector<int64_t> ids;
+    };
+    const std::vector<Case> cases = {
+        {"all", loadAllProducts(*db), {101, 102, 103, 105}},
+        {"category grid by position", getFoodMenuOfCategoryOrSubcategory(*db, 2, std::nullopt), {102, 101}},
+        {"sub-category grid", getFoodMenuOfCategoryOrSubcategory(*db, 2, 11), {101}},
+        {"search by name", filterProducts(*db, "LATTE"), {101, 102, 103}},
+        {"search by code", filterProducts(*db, "c105"), {105}},
+        {"search by id", filterProducts(*db, "102"), {102}},
+        {"search for an excluded product", filterProducts(*db, "Flat"), {}},
+        {"kiosk list by category", getAllProductsSortedByCategroy(*db), {103, 101, 102, 105}},
+        {"kiosk search: shown, on the kiosk menu", productSearch(*db, "latte"), {101, 102}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ids(c.got), c.ids) << c.name;
+}
+
+}  // namespace
+}  // namespace vorn::test
