@@ -3,13 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/ModifiersObject.h"
+#include "catalogue/SizesObject.h"
 #include "record/Codec.h"
 #include "store/Cond.h"
 
 namespace vorn {
-
-struct ModifiersObject;
-struct SizesObject;
 
 // One item of the menu.
 struct ProductObject {
@@ -44,8 +43,8 @@ struct ProductObject {
     std::optional<int64_t> is_sync;
     // Memory only: the kiosk's cart line state, fresh after every construction.
     int64_t count = 0;
-    std::vector<int64_t> selectedModifierIds;
-    std::optional<int64_t> selectedSizeId;
+    std::vector<ModifiersObject> selectedModifiers;
+    std::optional<SizesObject> selectedSize;
     std::optional<std::string> inactive_reason;
 
     static const rec::Schema<ProductObject>& schema();

@@ -94,12 +94,14 @@ TEST(ProductObject, WritesThirtyKeysInOrder) {
 TEST(ProductObject, CopyWithClearsWeighingAndAskingForQuantity) {
     ProductObject p = ProductObject::fromJson(productJson());
     p.count = 3;
-    p.selectedModifierIds = {1, 2};
+    p.selectedModifiers = {ModifiersObject{}, ModifiersObject{}};
+    p.selectedSize = SizesObject{};
     ProductObject c = p.copyWith();
     EXPECT_EQ(c.weight, 0);
     EXPECT_EQ(c.askqty, 0);
     EXPECT_EQ(c.count, 0);
-    EXPECT_TRUE(c.selectedModifierIds.empty());
+    EXPECT_TRUE(c.selectedModifiers.empty());
+    EXPECT_FALSE(c.selectedSize);
     c.weight = p.weight;
     c.askqty = p.askqty;
     EXPECT_TRUE(rec::storedEqual(p, c));

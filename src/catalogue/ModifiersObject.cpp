@@ -1,0 +1,115 @@
+#include "catalogue/ModifiersObject.h"
+
+#include <charconv>
+
+namespace vorn {
+
+using rec::field;
+
+const rec::Schema<ModifiersObject>& ModifiersObject::schema() {
+    using T = ModifiersObject;
+    // Rows in the order the JSON form writes them.
+    static const rec::Schema<T> s(
+        "ModifiersObject", "id", rec::IdKind::Own,
+        {
+            field(&T::id, "id").json("id"),
+            field(&T::userId, "userId").json("user_id"),
+            field(&T::modifiersCategoryId, "modifiersCategoryId").json("modifiers_category_id"),
+            field(&T::modifiersName, "modifiersName").json("modifiers_name"),
+            field(&T::price, "price").json("price").require(),
+            field(&T::cost, "cost").json("cost").orDefault(0.0),
+            field(&T::plus, "plus").json("plus"),
+            field(&T::isDelete, "isDelete").json("is_delete"),
+            field(&T::createdAt, "createdAt").json("created_at"),
+            field(&T::updatedAt, "updatedAt").json("updated_at"),
+            field(&T::position, "position").json("position").orDefault(std::string("0")).storedDefaultValue(std::string("0")),
+            field(&T::hideOnline, "hideOnline").json("hide_online").storedDefaultValue(int64_t{0}),
+            field(&T::is_sync, "is_sync").json("is_sync").orDefault(int64_t{1}).storedDefaultValue(int64_t{0}),
+            field(&T::preselect, "preselect").json("preselect").storedDefaultValue(int64_t{0}),
+            field(&T::imageId, "imageId").json("image_id"),
+            field(&T::count, "count").memoryOnly(),
+        },
+        {
+            // The catalogue up-sync looks for changed modifiers every 30 seconds.
+            rec::partialIndex("ix_ModifiersObject_unsynced", {"is_sync"}, "\"is_sync\" = 0"),
+        });
+    return s;
+}
+
+int64_t ModifiersObject::positionValue() const {
+    int64_t v = 0;
+    const char* b = position.data();
+    const char* e = b + position.size();
+    auto [p, ec] = std::from_chars(b, e, v);
+    return ec == std::errc() && p == e ? v : 0;
+}
+
+const rec::Schema<ModifierCategoryObject>& ModifierCategoryObject::schema() {
+    using T = ModifierCategoryObject;
+    static const rec::Schema<T> s(
+        "ModifierCategoryObject", "id", rec::IdKind::Own,
+        {
+            field(&T::id, "id").readKeys({"modicat_id"}),
+            field(&T::modicatId, "modicatId").json("modicat_id"),
+            field(&T::userId, "userId").json("user_id"),
+            field(&T::modifierscategoriesName, "modifierscategoriesName").json("modifierscategories_name"),
+            field(&T::isDelete, "isDelete").json("is_delete"),
+            field(&T::createdAt, "createdAt").json("created_at"),
+            field(&T::updatedAt, "updatedAt").json("updated_at"),
+            field(&T::position, "position").json("position").orDefault(int64_t{0}),
+            field(&T::minModifier, "minModifier").json("min_modifier"),
+            field(&T::maxModifier, "maxModifier").json("max_modifier"),
+            field(&T::allowSame, "allowSame").json("allow_same"),
+            field(&T::isMandatory, "isMandatory").json("is_mandatory"),
+            field(&T::hideOnline, "hideOnline").json("hide_online"),
+            field(&T::drawerOpen, "drawerOpen"),
+        },
+        {
+            // A downloaded group is matched to the stored one by the back office's id.
+            rec::plainIndex({"modicatId"}),
+        });
+    return s;
+}
+
+ModifierCategoryObject ModifierCategoryObject::copyWith(int64_t databaseId) const {
+    ModifierCategoryObject c = rec::copyStored(*this);
+    c.id = databaseId;
+    c.drawerOpen = 1;
+    return c;
+}
+
+Result<ModifiersRoot> modifiersRootFromJson(std::string_view text) { return rec::decodeRoot<ModifiersObject>(text); }
+Result<ModifiersCategoryRoot> modifiersCategoryRootFromJson(std::string_view text) {
+    return rec::decodeRoot<ModifierCategoryObject>(text);
+}
+
+ModifiersRootOne ModifiersRootOne::fromJson(const Json& j) {
+    const std::string what = "ModifiersObject reply";
+    if (!j.is_object()) throw rec::DecodeError(what, "", "expected an object, got " + rec::jsonTypeName(j));
+    auto st = j.find("status");
+    if (st == j.end() || !st->is_boolean())
+        throw rec::DecodeError(what, "", "\"status\": expected boolean, got " +
+                                             (st == j.end() ? std::string("nothing") : rec::jsonTypeName(*st)));
+    auto d = j.find("data");
+    if (d == j.end() || !d->is_object()) throw rec::DecodeError(what, "", "\"data\": expected an object");
+    return ModifiersRootOne{st->get<bool>(), rec::fromJson<ModifiersObject>(*d)};
+}
+
+Json ModifiersRootOne::toJson() const {
+    Json j = Json::object();
+    j["status"] = status;
+    j["data"] = data.toJson();
+    return j;
+}
+
+Result<ModifiersRootOne> modifiersRootOneFromJson(std::string_view text) {
+    auto parsed = rec::parseJson(text);
+    if (!parsed) return parsed.error();
+    try {
+        return ModifiersRootOne::fromJson(*parsed);
+    } catch (const rec::DecodeError& e) {
+        return rec::logDecodeFailure(e);
+    }
+}
+
+}  // namespace vorn
