@@ -1,6 +1,9 @@
 #pragma once
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+#include <optional>
 
 #include "app/Pref.h"
 #include "core/Clock.h"
@@ -35,6 +38,15 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<store::Store> db;
 };
+
+// Runs a task to its end for a result that has no empty state (QCoro::waitFor needs one).
+template <class T>
+T await(QCoro::Task<T> task) {
+    std::optional<T> out;
+    auto run = [&]() -> QCoro::Task<void> { out.emplace(co_await std::move(task)); };
+    QCoro::waitFor(run());
+    return std::move(*out);
+}
 
 inline std::vector<std::string> keysOf(const Json& j) {
     std::vector<std::string> out;
