@@ -388,7 +388,9 @@ TEST_F(SalesJson, DownloadRoots) {
     for (const auto& c : cases) {
         auto r = c.decode(c.text);
         EXPECT_EQ(r.ok(), c.last.has_value()) << c.what;
-        if (r && c.last) EXPECT_EQ(*r, *c.last) << c.what;
+        if (r && c.last) {
+            EXPECT_EQ(*r, *c.last) << c.what;
+        }
     }
 
     test::LogCapture log;
