@@ -51,26 +51,24 @@ class SalesJson : public test::SalesFixture {};
 TEST_F(SalesJson, WritersKeepTheirKeyOrder) {
     TicketsObject t = TicketsObject::fromJson(test::ticketJson());
     t.orders = {Json{{"id", 1}}};
+    const std::vector<std::string> ticketKeys = {
+        "id", "ticket_id", "table_id", "guest", "user_id", "terminal_id", "customer_id", "tag_id", "ticket_type",
+        "ticket_status", "surcharge", "discount", "gratuity", "subtotal", "paid", "short_id", "create_by", "is_sync",
+        "created_at", "updated_at", "create_at", "pay_at", "pay_by", "update_at", "trans_id", "edited_terminal",
+        "discount_reason", "void_reason", "co_ref_note", "delivery_time", "deliver_type", "order_state",
+        "payment_type", "agreed_delivery_time", "kiosk_buffer_time", "pager_no", "uber_order",
+        "marked_as_complete_by_kds", "readKds", "writeKds", "trainingMode", "locked_by"};
+    // The invoice: the first 38 keys, then the cart lines, the lists, the name and the lock.
+    std::vector<std::string> invoiceKeys(ticketKeys.begin(), ticketKeys.begin() + 38);
+    invoiceKeys.insert(invoiceKeys.end(), {"orders", "readKds", "writeKds", "customer_name", "locked_by"});
     struct Case {
         const char* what;
         Json written;
         std::vector<std::string> keys;
     };
     const std::vector<Case> cases = {
-        {"ticket", t.toJson(),
-         {"id", "ticket_id", "table_id", "guest", "user_id", "terminal_id", "customer_id", "tag_id", "ticket_type",
-          "ticket_status", "surcharge", "discount", "gratuity", "subtotal", "paid", "short_id", "create_by", "is_sync",
-          "created_at", "updated_at", "create_at", "pay_at", "pay_by", "update_at", "trans_id", "edited_terminal",
-          "discount_reason", "void_reason", "co_ref_note", "delivery_time", "deliver_type", "order_state",
-          "payment_type", "agreed_delivery_time", "kiosk_buffer_time", "pager_no", "uber_order",
-          "marked_as_complete_by_kds", "readKds", "writeKds", "trainingMode", "locked_by"}},
-        {"ticket invoice", t.toJsonN(),
-         {"id", "ticket_id", "table_id", "guest", "user_id", "terminal_id", "customer_id", "tag_id", "ticket_type",
-          "ticket_status", "surcharge", "discount", "gratuity", "subtotal", "paid", "short_id", "create_by", "is_sync",
-          "created_at", "updated_at", "create_at", "pay_at", "pay_by", "update_at", "trans_id", "edited_terminal",
-          "discount_reason", "void_reason", "co_ref_note", "delivery_time", "deliver_type", "order_state",
-          "payment_type", "agreed_delivery_time", "kiosk_buffer_time", "pager_no", "uber_order",
-          "marked_as_complete_by_kds", "orders", "readKds", "writeKds", "customer_name", "locked_by"}},
+        {"ticket", t.toJson(), ticketKeys},
+        {"ticket invoice", t.toJsonN(), invoiceKeys},
         {"order", OrderObject::fromJson(test::orderJson()).toJson(),
          {"id", "order_id", "ticket_id", "user_id", "product_id", "tag_id", "product_count", "terminal_id",
           "rate_of_discount", "temp_rate", "modifier", "void_item", "void_reason", "kitchen_note", "note_price",
