@@ -46,7 +46,12 @@ R fromMembers(const std::vector<const Json*>& found, const Json* idMember) {
     for (size_t i = 0; i < s.fields.size(); ++i) {
         const Field<R>& f = s.fields[i];
         if (f.keys.empty()) continue;
-        ReadSpec spec{f.name, f.type, f.nullable, f.rule, &f.whenMissing, f.required, &f.customRead};
+        std::optional<Value> computedDefault;
+        if (f.whenMissingFrom && (!found[i] || found[i]->is_null())) computedDefault = f.whenMissingFrom();
+        ReadSpec spec{f.name,     f.type,
+                      f.nullable, f.rule,
+                      computedDefault ? &computedDefault : &f.whenMissing,
+                      f.required, &f.customRead};
         Value v = readMember(spec, found[i], err);
         if (!err.empty()) {
             std::string id;

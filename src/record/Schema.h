@@ -128,6 +128,7 @@ struct Field {
     std::vector<std::string> keys;
     ReadRule rule = ReadRule::Strict;
     std::optional<Value> whenMissing;  // applied when the key is absent or null, before the type test
+    std::function<Value()> whenMissingFrom;  // as whenMissing, computed at each decode (the time, a setting)
     bool required = false;             // absent or null aborts the decode (set for not-null fields without default)
     bool requiredSet = false;
     std::function<Value(const Json* member)> customRead;  // nullptr member: absent
@@ -193,6 +194,11 @@ struct Field {
     }
     Field&& orDefault(Value v) && {
         whenMissing = std::move(v);
+        return std::move(*this);
+    }
+    // A default that depends on the moment of decoding, such as the current time or this terminal's id.
+    Field&& orDefaultFrom(std::function<Value()> fn) && {
+        whenMissingFrom = std::move(fn);
         return std::move(*this);
     }
     Field&& require(bool on = true) && {
@@ -268,7 +274,8 @@ public:
             }
         for (size_t i = 0; i < fields.size(); ++i) {
             auto& f = fields[i];
-            if (!f.requiredSet) f.required = !f.nullable && !f.whenMissing && f.rule == ReadRule::Strict;
+            if (!f.requiredSet)
+                f.required = !f.nullable && !f.whenMissing && !f.whenMissingFrom && f.rule == ReadRule::Strict;
             if (!f.stored) continue;
             if (f.name == idColumn) idIndex = columns.size();
             columns.push_back(ColumnInfo{f.name, f.type, f.nullable,

@@ -29,6 +29,9 @@ Cond containsFold(std::string col, std::string text) {
 Cond startsWith(std::string col, std::string prefix) {
     return leaf(Cond::Op::StartsWith, std::move(col), {std::move(prefix)});
 }
+Cond startsWithFold(std::string col, std::string prefix) {
+    return leaf(Cond::Op::StartsWithFold, std::move(col), {std::move(prefix)});
+}
 Cond endsWith(std::string col, std::string suffix) {
     return leaf(Cond::Op::EndsWith, std::move(col), {std::move(suffix)});
 }

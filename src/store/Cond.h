@@ -15,7 +15,7 @@ using rec::Value;
 struct Cond {
     enum class Op {
         True, Eq, EqFold, Contains, ContainsFold, StartsWith, EndsWith, Matches, AnyOf, Range, IsNull, NotNull,
-        And, Or, Not
+        And, Or, Not, StartsWithFold
     };
     Op op = Op::True;
     std::string column;
@@ -32,6 +32,7 @@ Cond eqFold(std::string col, std::string text);          // equal ignoring case 
 Cond contains(std::string col, std::string text);        // case-sensitive substring
 Cond containsFold(std::string col, std::string text);    // substring ignoring case (Unicode folding)
 Cond startsWith(std::string col, std::string prefix);    // case-sensitive
+Cond startsWithFold(std::string col, std::string prefix);  // prefix ignoring case (Unicode folding)
 Cond endsWith(std::string col, std::string suffix);      // case-sensitive
 Cond matches(std::string col, std::string pattern);      // wildcards * and ?, case-sensitive
 Cond anyOf(std::string col, std::vector<Value> values);  // empty list: no condition

@@ -185,6 +185,12 @@ Status compile(const Cond& c, const TableInfo& t, std::string& sql, Binds& b) {
             sql += "instr(" + q + ", ?) = 1";
             b.add(c.values[0], Type::Text);
             return {};
+        case Op::StartsWithFold: {
+            sql += "instr(vorn_fold(" + q + "), ?) = 1";
+            const auto& s = std::get<std::string>(c.values[0]);
+            b.add(foldCase(s.data(), static_cast<int>(s.size())), Type::Text);
+            return {};
+        }
         case Op::EndsWith: {
             const auto& s = std::get<std::string>(c.values[0]);
             if (s.empty()) {

@@ -1,7 +1,81 @@
+#include <memory>
+
 #include "BackofficeSim.h"
 
 namespace vorn::sim {
 
-void installSalesRoutes(BackofficeSim&) {}
+namespace {
+
+// The sales kinds that terminals upload one kind at a time, with the key that names a record.
+struct UploadKind {
+    const char* path;
+    const char* key;
+};
+constexpr UploadKind kUploadKinds[] = {
+    {"ticket", "ticket_id"},       {"orders", "order_id"},     {"ordermodifier", "ordermodifier_id"},
+    {"paymentrecord", "record_id"}, {"attendance", "attendanceId"},
+};
+
+Json demoVouchers() {
+    return Json::parse(R"([
+        {"voucher_code": "40000000017", "value": 25.0, "claimed": 0, "cus_id": "C-1",
+         "updated_at": "2026-11-01T08:00:00.000Z", "created_at": "2026-11-01T08:00:00.000Z", "id": 1},
+        {"voucher_code": "40000000024", "value": 10.0, "claimed": 1, "cus_id": "C-1",
+         "updated_at": "2026-11-02T08:00:00.000Z", "created_at": "2026-11-02T08:00:00.000Z", "id": 2}
+    ])");
+}
+
+BackofficeSim::Reply refused(const std::string& message) {
+    return BackofficeSim::Reply::json(Json{{"status", false}, {"message", message}}, 400);
+}
+
+}  // namespace
+
+void installSalesRoutes(BackofficeSim& sim) {
+    // Uploads of one kind ({"data": [...]} or a bare list) are kept and served by that kind's download.
+    for (const auto& k : kUploadKinds) {
+        const QString path = QString::fromLatin1(k.path);
+        if (!sim.kinds().contains(path)) sim.setKind(path, Json::array());
+        const std::string key = k.key;
+        sim.on(QStringLiteral("POST"), QStringLiteral("/api/") + path, [&sim, path, key](const BackofficeSim::Request& r) {
+            Json body = r.json();
+            Json list = body.is_object() && body.contains("data") ? body["data"] : body;
+            if (!list.is_array()) return refused("expected a list of records");
+            for (const auto& rec : list)
+                if (!rec.is_object() || !rec.contains(key) || rec[key].is_null())
+                    return refused("every record needs \"" + key + "\"");
+            sim.upsert(path, list, key);
+            return BackofficeSim::Reply::json(Json{{"status", true}, {"message", "synced"}});
+        });
+    }
+
+    auto vouchers = std::make_shared<Json>(demoVouchers());
+    auto byField = [vouchers](const char* field, const QString& value) {
+        Json out = Json::array();
+        for (const auto& v : *vouchers)
+            if (v[field] == value.toStdString()) out.push_back(v);
+        return BackofficeSim::Reply::json(Json{{"status", true}, {"data", out}});
+    };
+    sim.on(QStringLiteral("GET"), QStringLiteral("/api/vouchers/get"), [byField](const BackofficeSim::Request& r) {
+        return byField("cus_id", r.query.queryItemValue(QStringLiteral("cus_id"), QUrl::FullyDecoded));
+    });
+    sim.on(QStringLiteral("GET"), QStringLiteral("/api/vouchers/get/code"), [byField](const BackofficeSim::Request& r) {
+        return byField("voucher_code", r.query.queryItemValue(QStringLiteral("voucher_code"), QUrl::FullyDecoded));
+    });
+    sim.on(QStringLiteral("POST"), QStringLiteral("/api/vouchers/create"), [vouchers](const BackofficeSim::Request& r) {
+        Json b = r.json();
+        if (!b.is_object() || !b.value("voucherCode", Json()).is_string() || !b.value("value", Json()).is_number() ||
+            !b.value("cusId", Json()).is_string() || !b.value("paymentId", Json()).is_string())
+            return refused("voucherCode, value, cusId and paymentId are required");
+        const int64_t id = static_cast<int64_t>(vouchers->size()) + 1;
+        const std::string now = "2026-11-03T08:00:00.000Z";
+        Json v = {{"voucher_code", b["voucherCode"]}, {"value", b["value"].get<double>()}, {"claimed", 0},
+                  {"cus_id", b["cusId"]}, {"updated_at", now}, {"created_at", now}, {"id", id}};
+        vouchers->push_back(v);
+        Json t = {{"voucher_id", id}, {"payment_id", b["paymentId"]}, {"cus_id", b["cusId"]}, {"type", "voucher"},
+                  {"flow", "in"}, {"updated_at", now}, {"created_at", now}, {"id", id}};
+        return BackofficeSim::Reply::json(Json{{"status", true}, {"voucherId", v}, {"transactionId", t}});
+    });
+}
 
 }  // namespace vorn::sim

@@ -1,0 +1,92 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "record/Codec.h"
+#include "store/Cond.h"
+
+namespace vorn {
+
+namespace store {
+class Store;
+}
+
+// One line of a ticket: one product with its quantity, price, discount, kitchen, void, refund and
+// split-payment state. Its modifiers (OrderModifierObject) point to it by orderId.
+struct OrderObject {
+    std::optional<int64_t> id;
+    std::string orderId;
+    std::string ticketId;
+    int64_t userId = 0;
+    int64_t productId = 0;
+    std::optional<int64_t> tagId;
+    double productCount = 0;
+    int64_t terminalId = 0;
+    double rateOfDiscount = 0;  // percent
+    double tempRate = 0;        // unit price charged
+    std::optional<std::string> modifier;
+    int64_t voidItem = 0;
+    std::optional<std::string> voidReason;
+    std::optional<std::string> kitchenNote;
+    std::optional<double> notePrice;
+    int64_t createBy = 0;
+    std::optional<std::string> createdAt;
+    std::optional<std::string> updatedAt;
+    int64_t kotPrint = 0;  // 0 not yet sent to the kitchen
+    std::optional<int64_t> refund;
+    std::optional<std::string> refundReason;
+    std::optional<int64_t> sizeId;
+    std::optional<std::string> size;
+    int64_t paidcount = 0;
+    std::optional<int64_t> stockUpdate;
+    std::optional<std::string> stockReflection;
+    int64_t updateAt = 0;  // the newer value wins when copies of a line meet
+    std::optional<std::string> status;
+    std::optional<std::string> batchId;
+    std::string transId;  // the back office confirms an upload by returning it
+    int64_t editedTerminal = 0;
+    std::string batch;
+    std::optional<std::string> orderPrepared;
+    int64_t isSync = 0;
+    std::optional<std::string> promoId;
+    std::optional<std::string> comboId;
+    std::optional<std::string> comboBatchId;
+    std::optional<bool> marked_as_complete_by_kds;
+    bool trainingMode = false;
+    std::optional<int64_t> customerPromoId;
+    std::optional<std::string> customerid;
+
+    static const rec::Schema<OrderObject>& schema();
+    static OrderObject fromJson(const Json& j) { return rec::fromJson<OrderObject>(j); }
+    Json toJson() const { return rec::toJson(*this); }
+    // A stored copy with a new sync flag (null keeps it) and fields replaced by name.
+    OrderObject copyWith(std::optional<int64_t> isSync,
+                         std::initializer_list<std::pair<std::string_view, rec::Value>> changes = {}) const;
+};
+
+using OrderResponseRoot = rec::DownloadRoot<OrderObject>;
+Result<OrderResponseRoot> orderResponseRootFromJson(std::string_view text);
+
+struct OrderObjectByIndex {
+    static std::optional<OrderObject> getByOrderIdSync(store::Store& db, const std::string& orderId);
+};
+
+struct OrderObjectQueryFilter {
+    static store::Cond ticketIdEqualTo(const std::string& v) { return store::q::eq("ticketId", v); }
+    static store::Cond transIdEqualTo(const std::string& v) { return store::q::eq("transId", v); }
+    static store::Cond customeridEqualTo(const std::string& v) { return store::q::eq("customerid", v); }
+    static store::Cond isSyncEqualTo() { return store::q::eq("isSync", int64_t{0}); }
+    static store::Cond kotPrintEqualTo() { return store::q::eq("kotPrint", int64_t{0}); }
+    static store::Cond trainingModeEqualTo() { return store::q::eq("trainingMode", true); }
+    static store::Cond customerPromoIdIsNotNull() { return store::q::notNull("customerPromoId"); }
+    static store::Cond updateAtGreaterThan(int64_t v) { return store::q::gt("updateAt", v); }
+    static store::Cond updateAtBetween(int64_t lo, int64_t hi) { return store::q::between("updateAt", lo, hi); }
+};
+struct OrderObjectQueryWhereDistinct {
+    static std::string distinctByTicketId() { return "ticketId"; }
+};
+struct OrderObjectQueryProperty {
+    static std::string ticketIdProperty() { return "ticketId"; }
+};
+
+}  // namespace vorn

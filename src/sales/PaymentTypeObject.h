@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+
+#include "record/Codec.h"
+#include "store/Cond.h"
+
+namespace vorn {
+
+// A payment type set up in the back office and offered at the terminals as a tender.
+struct PaymentTypeObject {
+    int64_t id = 0;
+    int64_t userId = 0;
+    std::string name;
+    std::string color;
+    int64_t isDelete = 0;  // 0 live
+    int64_t isPos = 1;     // 1 offered at the terminals
+    std::string createdAt;
+    std::string updatedAt;
+
+    static const rec::Schema<PaymentTypeObject>& schema();
+    static PaymentTypeObject fromJson(const Json& j) { return rec::fromJson<PaymentTypeObject>(j); }
+    Json toJson() const { return rec::toJson(*this); }
+};
+
+using PaymentTypesResponseRoot = rec::DownloadRoot<PaymentTypeObject>;
+Result<PaymentTypesResponseRoot> paymentTypesResponseRootFromJson(std::string_view text);
+
+struct PaymentTypeObjectQueryFilter {
+    static store::Cond isDeleteEqualTo() { return store::q::eq("isDelete", int64_t{0}); }
+    static store::Cond isPosEqualTo() { return store::q::eq("isPos", int64_t{1}); }
+};
+
+}  // namespace vorn

@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/Result.h"
+#include "sales/OrderObject.h"
+#include "store/Store.h"
+
+namespace vorn::sales {
+
+// Creates every collection of the sales records (the unused cash-in collection among them).
+Status registerSalesCollections(store::Store& db);
+
+// All lines of one ticket (exact, case-sensitive ticket id).
+std::vector<OrderObject> getOrdersByTicketId(store::Store& db, const std::string& ticketId);
+
+// The tickets with a line not sent to the kitchen that changed between five hours and two minutes ago,
+// each once: the sweep for unprinted orders.
+std::vector<std::string> getUnprintedTicketIds(store::Store& db);
+
+// Stores a record received from another database (a download, a relayed frame, a reply). The id it
+// carries is the sender's and names nothing here: the record takes the id of the stored record with the
+// same unique key, or a new one, so it can never overwrite an unrelated local record.
+template <class R>
+Status putReceived(store::Store& db, R& r) {
+    r.id.reset();
+    return db.put(r);
+}
+
+}  // namespace vorn::sales

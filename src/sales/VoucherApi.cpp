@@ -1,0 +1,128 @@
+#include "sales/VoucherApi.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrlQuery>
+#include <qcoro/qcoronetworkreply.h>
+
+#include "core/Log.h"
+#include "core/NetGuard.h"
+
+namespace vorn {
+
+namespace {
+
+const QString kArea = QStringLiteral("vouchers");
+
+QCoro::Task<Result<std::string>> httpCall(QPointer<QNetworkAccessManager> nam, QUrl base, int timeoutMs,
+                                          std::function<std::string()> token, VoucherRequest r) {
+    QString root = base.toString();
+    if (!root.endsWith(QLatin1Char('/'))) root += QLatin1Char('/');
+    QUrl url(root + r.path);
+    QUrlQuery query;
+    // Every key and value is percent-encoded here, so a typed "&", "=", "+" or "#" stays inside its value.
+    for (const auto& [k, v] : r.query)
+        query.addQueryItem(QString::fromLatin1(QUrl::toPercentEncoding(k)),
+                           QString::fromLatin1(QUrl::toPercentEncoding(v)));
+    if (!query.isEmpty()) url.setQuery(query);
+    if (!url.isValid() || !nam) co_return fail("no usable back-office address", Error::Code::Invalid);
+    if (!NetGuard::allow(url, kArea)) co_return fail("destination refused", Error::Code::Refused);
+
+    QNetworkRequest req(url);
+    req.setTransferTimeout(timeoutMs);
+    req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    if (token) {
+        const std::string t = token();
+        if (!t.empty()) req.setRawHeader("Authorization", QByteArray("Bearer ") + QByteArray::fromStdString(t));
+    }
+    QNetworkReply* reply = nullptr;
+    if (r.method == QLatin1String("POST"))
+        reply = nam->post(req, r.body ? QByteArray::fromStdString(r.body->dump()) : QByteArray());
+    else
+        reply = nam->get(req);
+    co_await reply;
+    reply->deleteLater();
+    const int http = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // The URL holds the customer id or the typed code: only the path and the codes are logged.
+    if (reply->error() != QNetworkReply::NoError || http < 200 || http >= 300) {
+        const bool timedOut = reply->error() == QNetworkReply::OperationCanceledError ||
+                              reply->error() == QNetworkReply::TimeoutError;
+        Log::error(kArea, QString::fromLatin1("%1 failed: network error %2, HTTP %3")
+                              .arg(r.path)
+                              .arg(static_cast<int>(reply->error()))
+                              .arg(http));
+        co_return fail(r.path.toStdString() + (timedOut ? ": timed out" : ": request failed"),
+                       timedOut ? Error::Code::Timeout : Error::Code::Network);
+    }
+    co_return reply->readAll().toStdString();
+}
+
+template <class M>
+Result<M> decodeMessage(const std::string& text) {
+    auto j = rec::parseJson(text);
+    if (!j) return j.error();
+    try {
+        return M::fromJson(*j);
+    } catch (const rec::DecodeError& e) {
+        return rec::logDecodeFailure(e);
+    }
+}
+
+}  // namespace
+
+VoucherTransport VoucherApi::httpTransport(QNetworkAccessManager* nam, QUrl apiBase, int timeoutMs,
+                                           std::function<std::string()> token) {
+    QPointer<QNetworkAccessManager> guarded(nam);
+    return [guarded, apiBase, timeoutMs, token](VoucherRequest r) {
+        return httpCall(guarded, apiBase, timeoutMs, token, std::move(r));
+    };
+}
+
+QCoro::Task<Result<ListVouchers>> VoucherApi::list(VoucherRequest request, QString what) {
+    auto text = co_await transport_(std::move(request));
+    if (!text) co_return text.error();
+    auto reply = decodeMessage<ListVouchers>(*text);
+    if (reply) Log::info(kArea, QString::fromLatin1("%1: %2 voucher(s)").arg(what).arg(reply->data.size()));
+    co_return reply;
+}
+
+namespace {
+// Built outside the coroutines: GCC cannot keep an initializer list alive across a suspension.
+VoucherRequest getRequest(const char* path, const char* key, const std::string& value) {
+    VoucherRequest r;
+    r.path = QString::fromLatin1(path);
+    r.query.append({QString::fromLatin1(key), QString::fromStdString(value)});
+    return r;
+}
+}  // namespace
+
+QCoro::Task<Result<ListVouchers>> VoucherApi::vouchersOfCustomer(std::string customerId) {
+    co_return co_await list(getRequest("vouchers/get", "cus_id", customerId), QString::fromLatin1("customer vouchers"));
+}
+
+QCoro::Task<Result<ListVouchers>> VoucherApi::voucherByCode(std::string code) {
+    co_return co_await list(getRequest("vouchers/get/code", "voucher_code", code),
+                            QString::fromLatin1("voucher lookup by code"));
+}
+
+QCoro::Task<std::optional<CreateVouchers>> VoucherApi::createVoucher(std::string voucherCode, double value,
+                                                                     std::string cusId, std::string paymentId) {
+    Json body = Json::object();
+    body["voucherCode"] = voucherCode;
+    body["value"] = value;
+    body["cusId"] = cusId;
+    body["paymentId"] = paymentId;
+    VoucherRequest request;
+    request.method = QString::fromLatin1("POST");
+    request.path = QString::fromLatin1("vouchers/create");
+    request.body = std::move(body);
+    auto text = co_await transport_(std::move(request));
+    if (!text) co_return std::nullopt;
+    auto reply = decodeMessage<CreateVouchers>(*text);
+    if (!reply) co_return std::nullopt;
+    Log::info(kArea, QString::fromLatin1("voucher sold for payment %1").arg(QString::fromStdString(paymentId)));
+    co_return std::move(*reply);
+}
+
+}  // namespace vorn

@@ -1,0 +1,59 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "record/Codec.h"
+
+namespace vorn {
+
+// A gift voucher as the back office describes it. Vouchers live in the back office and are never stored.
+struct Voucher {
+    std::string voucherCode;  // a secret of its holder: never logged
+    double value = 0;
+    int64_t claimed = 0;  // 1 when used up
+    std::string cusId;
+    std::string updatedAt;
+    std::string createdAt;
+    int64_t id = 0;
+
+    static const rec::Schema<Voucher>& schema();
+    static Voucher fromJson(const Json& j) { return rec::fromJson<Voucher>(j); }
+    Json toJson() const { return rec::toJson(*this); }
+};
+
+// The back office's record of a voucher sale.
+struct TransactionId {
+    int64_t voucherId = 0;
+    std::string paymentId;  // the record id of the payment record that paid for the voucher
+    std::string cusId;
+    std::string type;
+    std::string flow;
+    std::string updatedAt;
+    std::string createdAt;
+    int64_t id = 0;
+
+    static const rec::Schema<TransactionId>& schema();
+    static TransactionId fromJson(const Json& j) { return rec::fromJson<TransactionId>(j); }
+    Json toJson() const { return rec::toJson(*this); }
+};
+
+// The reply to both voucher queries (by customer and by code).
+struct ListVouchers {
+    bool status = false;
+    std::vector<Voucher> data;
+
+    static ListVouchers fromJson(const Json& j);
+    Json toJson() const;
+};
+
+// The reply to a voucher sale; "voucherId" holds the whole voucher created.
+struct CreateVouchers {
+    bool status = false;
+    Voucher voucherId;
+    TransactionId transactionId;
+
+    static CreateVouchers fromJson(const Json& j);
+    Json toJson() const;
+};
+
+}  // namespace vorn
