@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include "events/PairingLogin.h"
 
 #include <QNetworkAccessManager>
@@ -23,12 +24,15 @@ TokenCheck backOfficeTokenCheck(QString address, std::chrono::milliseconds timeo
         const QUrl url(address.isEmpty() ? Constants::VERIFYTOKEN() : address);
         const auto limit = timeout.count() > 0 ? timeout : NetworkUtil::timeout();
         if (!NetGuard::allow(url, QStringLiteral("token check"))) co_return false;
-        QNetworkAccessManager nam;
+        // The manager outlives the request and the reply is deleted later: the coroutine resumes inside the
+        // reply's own finished signal, where neither may be destroyed.
+        static QNetworkAccessManager* nam = new QNetworkAccessManager(QCoreApplication::instance());
         QNetworkRequest req(url);
         req.setRawHeader("Authorization", "Bearer " + QByteArray::fromStdString(token));
         req.setRawHeader("Accept", "application/json");
         req.setTransferTimeout(static_cast<int>(limit.count()));
-        std::unique_ptr<QNetworkReply> reply(co_await nam.get(req));
+        QNetworkReply* reply = co_await nam->get(req);
+        reply->deleteLater();
         const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() != QNetworkReply::NoError || code < 200 || code >= 300) {
             Log::warning(kArea, QStringLiteral("token check refused: HTTP %1 %2").arg(code).arg(reply->errorString()));

@@ -83,6 +83,9 @@ Cond anyOfConds(std::vector<Cond> cs) {
     return c;
 }
 Cond notOf(Cond k) {
+    // Negating no condition (an any-of over an empty list) leaves no condition: "not one of none" holds
+    // for every record, so a list with nothing to leave out keeps everything.
+    if (k.op == Cond::Op::True) return all();
     Cond c;
     c.op = Cond::Op::Not;
     c.kids.push_back(std::move(k));

@@ -142,6 +142,7 @@ TEST_F(StoreTest, Conditions) {
         {"wildcard single", q::matches("key", "k?"), {"k1", "k2", "k3", "k4", "k5"}},
         {"any of", q::anyOf("key", q::values(std::vector<std::string>{"k2", "k4", "zz"})), {"k2", "k4"}},
         {"any of an empty list is no condition", q::anyOf("key", {}), {"k1", "k2", "k3", "k4", "k5"}},
+        {"not any of an empty list leaves everything", !q::anyOf("key", {}), {"k1", "k2", "k3", "k4", "k5"}},
         {"between includes both bounds", q::between("position", int64_t{2}, int64_t{3}), {"k1", "k3"}},
         {"greater than excludes the bound", q::gt("position", int64_t{2}), {"k1", "k5"}},
         {"less than excludes the bound", q::lt("position", int64_t{2}), {"k2"}},
