@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +26,14 @@ inline Json simFixture(const QString& path) {
 inline std::string reply(const Json& records, const Json& lastUpdated = "5") {
     Json j = {{"status", true}, {"data", records}, {"lastUpdatedTime", lastUpdated}};
     return j.dump();
+}
+
+// Waits for a task whose value has no default (QCoro::waitFor needs one).
+template <class T>
+T awaitValue(QCoro::Task<T> task) {
+    std::optional<T> out;
+    QCoro::waitFor([&]() -> QCoro::Task<> { out.emplace(co_await std::move(task)); }());
+    return std::move(*out);
 }
 
 // A fresh database with every deal collection.
