@@ -308,6 +308,7 @@ Result<DownloadRoot<R>> decodeRoot(std::string_view text) {
         if (!streamRoot(text, sink, &why)) return malformedJson(text, why);
         const Json* data = nullptr;
         readRootHeader(sink.headerObject(), R::schema().root, R::schema().kind, root.status, root.lastUpdatedTime, data);
+        root.dataPresent = data != nullptr;
     } catch (const DecodeError& e) {
         return logDecodeFailure(e);
     }

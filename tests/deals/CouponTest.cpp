@@ -44,7 +44,9 @@ TEST(CouponDecode, EveryMemberIsRequired) {
         else target.erase(c.key);
         auto root = coupon::couponRootFromJson(couponReply(coupons).dump());
         EXPECT_EQ(root.ok(), c.ok) << c.where << " " << c.key;
-        if (root) EXPECT_EQ(root->data.size(), 2u);
+        if (root) {
+            EXPECT_EQ(root->data.size(), 2u);
+        }
     }
     for (const char* text : {"", "[]", R"({"data": []})", R"({"status": true})", R"({"data": [1], "status": true})"})
         EXPECT_FALSE(coupon::couponRootFromJson(text)) << text;
