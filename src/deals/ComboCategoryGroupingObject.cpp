@@ -25,8 +25,8 @@ const rec::Schema<ComboCategoryGroupingObject>& ComboCategoryGroupingObject::sch
 }
 
 Result<ComboCategory> comboCategoryFromJson(std::string_view text) {
-    return rec::decodeRoot<ComboCategoryGroupingObject>(text);
+    return rec::decodeOptionalDataRoot<ComboCategoryGroupingObject>(text);
 }
-Json toJson(const ComboCategory& root) { return deals::rootToJson(root, deals::MissingData::WriteNull); }
+Json toJson(const ComboCategory& root) { return deals::rootToJsonNullData(root); }
 
 }  // namespace vorn

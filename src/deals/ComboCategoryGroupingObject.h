@@ -24,7 +24,7 @@ struct ComboCategoryGroupingObject {
     Json toJson() const { return rec::toJson(*this); }
 };
 
-using ComboCategory = rec::DownloadRoot<ComboCategoryGroupingObject>;
+using ComboCategory = rec::OptionalDataRoot<ComboCategoryGroupingObject>;
 Result<ComboCategory> comboCategoryFromJson(std::string_view text);
 Json toJson(const ComboCategory& root);
 

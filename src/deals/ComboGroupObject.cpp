@@ -25,7 +25,7 @@ const rec::Schema<ComboGroupObject>& ComboGroupObject::schema() {
     return s;
 }
 
-Result<ComboGroup> comboGroupFromJson(std::string_view text) { return rec::decodeRoot<ComboGroupObject>(text); }
-Json toJson(const ComboGroup& root) { return deals::rootToJson(root, deals::MissingData::WriteNull); }
+Result<ComboGroup> comboGroupFromJson(std::string_view text) { return rec::decodeOptionalDataRoot<ComboGroupObject>(text); }
+Json toJson(const ComboGroup& root) { return deals::rootToJsonNullData(root); }
 
 }  // namespace vorn

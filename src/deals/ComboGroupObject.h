@@ -25,7 +25,7 @@ struct ComboGroupObject {
     Json toJson() const { return rec::toJson(*this); }
 };
 
-using ComboGroup = rec::DownloadRoot<ComboGroupObject>;
+using ComboGroup = rec::OptionalDataRoot<ComboGroupObject>;
 Result<ComboGroup> comboGroupFromJson(std::string_view text);
 Json toJson(const ComboGroup& root);
 

@@ -31,7 +31,7 @@ const rec::Schema<CustomerPromotions>& CustomerPromotions::schema() {
 }
 
 Result<CustomerPromotionsDownSync> customerPromotionsDownSyncFromJson(std::string_view text) {
-    return rec::decodeRoot<CustomerPromotions>(text);
+    return rec::decodeOptionalDataRoot<CustomerPromotions>(text);
 }
 
 }  // namespace vorn

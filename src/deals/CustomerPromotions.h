@@ -26,7 +26,7 @@ struct CustomerPromotions {
     static CustomerPromotions fromJson(const Json& j) { return rec::fromJson<CustomerPromotions>(j); }
 };
 
-using CustomerPromotionsDownSync = rec::DownloadRoot<CustomerPromotions>;
+using CustomerPromotionsDownSync = rec::OptionalDataRoot<CustomerPromotions>;
 Result<CustomerPromotionsDownSync> customerPromotionsDownSyncFromJson(std::string_view text);
 
 struct CustomerPromotionsQueryFilter {

@@ -41,7 +41,7 @@ bool SurchargeObject::appliesOn(int weekday) const {
     return false;
 }
 
-Result<Surcharge> surchargeFromJson(std::string_view text) { return rec::decodeRoot<SurchargeObject>(text); }
-Json toJson(const Surcharge& root) { return deals::rootToJson(root, deals::MissingData::Omit); }
+Result<Surcharge> surchargeFromJson(std::string_view text) { return rec::decodeOptionalDataRoot<SurchargeObject>(text); }
+Json toJson(const Surcharge& root) { return root.toJson(); }
 
 }  // namespace vorn

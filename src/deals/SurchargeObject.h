@@ -27,7 +27,7 @@ struct SurchargeObject {
     bool appliesOn(int weekday) const;
 };
 
-using Surcharge = rec::DownloadRoot<SurchargeObject>;
+using Surcharge = rec::OptionalDataRoot<SurchargeObject>;
 Result<Surcharge> surchargeFromJson(std::string_view text);
 Json toJson(const Surcharge& root);
 

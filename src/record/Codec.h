@@ -164,8 +164,6 @@ struct DownloadRoot {
     std::optional<bool> status;
     std::vector<R> data;
     std::optional<std::string> lastUpdatedTime;
-    // False when a root whose data may be missing came without it (absent or null), as against an empty list.
-    bool dataPresent = true;
 
     Json toJson() const {
         Json j = Json::object();
@@ -187,7 +185,6 @@ DownloadRoot<R> rootFromJson(const Json& j) {
     DownloadRoot<R> root;
     const Json* data = nullptr;
     readRootHeader(j, s.root, s.kind, root.status, root.lastUpdatedTime, data);
-    root.dataPresent = data != nullptr;
     if (data) {
         root.data.reserve(data->size());
         for (const auto& e : *data) root.data.push_back(fromJson<R>(e));
@@ -308,7 +305,6 @@ Result<DownloadRoot<R>> decodeRoot(std::string_view text) {
         if (!streamRoot(text, sink, &why)) return malformedJson(text, why);
         const Json* data = nullptr;
         readRootHeader(sink.headerObject(), R::schema().root, R::schema().kind, root.status, root.lastUpdatedTime, data);
-        root.dataPresent = data != nullptr;
     } catch (const DecodeError& e) {
         return logDecodeFailure(e);
     }

@@ -205,7 +205,7 @@ TEST(ComboGroupJson, DateTimesAreInstantsAndMissingDataIsNull) {
 
     auto root = comboGroupFromJson(R"({"status": true})");
     ASSERT_TRUE(root);
-    EXPECT_FALSE(root->dataPresent);
+    EXPECT_FALSE(root->data);
     EXPECT_FALSE(root->lastUpdatedTime);
     EXPECT_EQ(toJson(*root).dump(), R"({"status":true,"data":null,"lastUpdatedTime":null})");
 }
@@ -329,7 +329,8 @@ TEST(SurchargeDays, WeekdayNumbersSeparatedByCommas) {
 TEST(SurchargeJson, WritesNineKeysAndOmitsMissingData) {
     auto root = surchargeFromJson(reply(simFixture("get_surcharge_mobile")));
     ASSERT_TRUE(root);
-    Json out = root->data[0].toJson();
+    ASSERT_TRUE(root->data);
+    Json out = (*root->data)[0].toJson();
     EXPECT_EQ(out.size(), 9u);
     EXPECT_FALSE(out.contains("idn"));
     EXPECT_EQ(toJson(*surchargeFromJson(R"({"status": true})")).dump(), R"({"status":true,"lastUpdatedTime":null})");

@@ -26,7 +26,8 @@ protected:
         ASSERT_TRUE(text) << path << ": " << text.error().message;
         auto root = decode(*text);
         ASSERT_TRUE(root) << path;
-        ASSERT_TRUE(db->putAll(root->data)) << path;
+        auto records = test::recordsOf(*root);
+        ASSERT_TRUE(db->putAll(records)) << path;
     }
     template <class R, class Root>
     void downloadTwice(Result<Root> (*decode)(std::string_view), const char* path) {

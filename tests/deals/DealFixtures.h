@@ -28,6 +28,16 @@ inline std::string reply(const Json& records, const Json& lastUpdated = "5") {
     return j.dump();
 }
 
+// The records of a decoded root, whether its data may be missing or not.
+template <class R>
+std::vector<R> recordsOf(const rec::DownloadRoot<R>& root) {
+    return root.data;
+}
+template <class R>
+std::vector<R> recordsOf(const rec::OptionalDataRoot<R>& root) {
+    return root.data.value_or(std::vector<R>{});
+}
+
 // Waits for a task whose value has no default (QCoro::waitFor needs one).
 template <class T>
 T awaitValue(QCoro::Task<T> task) {

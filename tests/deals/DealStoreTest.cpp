@@ -16,7 +16,7 @@ template <class R, class Root>
 std::vector<R> decoded(Result<Root> (*decode)(std::string_view), const char* path) {
     auto root = decode(reply(simFixture(path)));
     EXPECT_TRUE(root) << path;
-    return root ? root->data : std::vector<R>{};
+    return root ? test::recordsOf(*root) : std::vector<R>{};
 }
 
 class DealStore : public test::DealStoreTest {};
@@ -91,7 +91,7 @@ TEST_F(DealStore, SecondDownloadReplacesInsteadOfAdding) {
         return [this, decode](const Json& rec) {
             auto root = decode(reply(Json::array({rec})));
             ASSERT_TRUE(root);
-            auto data = root->data;
+            auto data = test::recordsOf(*root);
             ASSERT_TRUE(db->putAll(data));
         };
     };

@@ -13,9 +13,7 @@ struct Dated {
     static const rec::Schema<Dated>& schema() {
         static const rec::Schema<Dated> s("Dated", "id", rec::IdKind::Own,
                                           {rec::field(&Dated::id, "id").json("id"),
-                                           rec::field(&Dated::at, "at").json("at").read(rec::ReadRule::IsoToMs).require()},
-                                          {}, rec::RootRules{.statusOptional = true, .lastUpdatedOptional = true,
-                                                             .dataOptional = true});
+                                           rec::field(&Dated::at, "at").json("at").read(rec::ReadRule::IsoToMs).require()});
         return s;
     }
 };
@@ -42,12 +40,6 @@ TEST(IsoToMsRule, ReadsDateTimeTextAsEpochMilliseconds) {
             EXPECT_THROW(rec::fromJson<Dated>(j), rec::DecodeError) << c.at.dump();
         }
     }
-}
-
-TEST(DownloadRootData, TellsMissingDataFromAnEmptyList) {
-    EXPECT_FALSE(rec::decodeRoot<Dated>(R"({"status": true})")->dataPresent);
-    EXPECT_FALSE(rec::decodeRoot<Dated>(R"({"data": null})")->dataPresent);
-    EXPECT_TRUE(rec::decodeRoot<Dated>(R"({"data": []})")->dataPresent);
 }
 
 }  // namespace
