@@ -158,6 +158,18 @@ Value readMember(const ReadSpec& spec, const Json* m, std::string& error) {
             error = "expected integer, got " + m->dump();
             return Value{};
         }
+        case ReadRule::IsoToMs: {
+            if (!m->is_string()) {
+                error = "expected ISO-8601 date-time text, got " + jsonTypeName(*m);
+                return Value{};
+            }
+            auto d = DateTime::parseIso(m->get_ref<const std::string&>());
+            if (!d) {
+                error = "not an ISO-8601 date-time: " + m->dump();
+                return Value{};
+            }
+            return int64_t{d->ms()};
+        }
         case ReadRule::Custom: break;
     }
     return Value{};

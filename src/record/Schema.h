@@ -21,6 +21,7 @@ enum class ReadRule {
     SplitComma,   // the text form of the member split at every ","; absent or null reads as the text "null"
     JsonToText,   // a nested member held as its JSON text
     TextToInt,    // an integer, or a text holding a whole decimal number
+    IsoToMs,      // an ISO-8601 date-time text held as epoch milliseconds (no zone designator: local time)
     Custom,       // the row's own function
 };
 

@@ -1,0 +1,37 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "record/Codec.h"
+#include "store/Cond.h"
+
+namespace vorn {
+
+// A menu tab for combos: lists the combos whose `combo_cat_id` is its id.
+struct ComboCategoryGroupingObject {
+    int64_t id = 0;
+    int64_t userId = 0;
+    std::string catName;
+    int64_t is_active = 1;
+    std::string image;
+    int64_t isDelete = 0;
+    int64_t position = 1;
+    std::optional<rec::DateTime> createdAt;
+    std::optional<rec::DateTime> updatedAt;
+
+    static const rec::Schema<ComboCategoryGroupingObject>& schema();
+    static ComboCategoryGroupingObject fromJson(const Json& j) { return rec::fromJson<ComboCategoryGroupingObject>(j); }
+    Json toJson() const { return rec::toJson(*this); }
+};
+
+using ComboCategory = rec::OptionalDataRoot<ComboCategoryGroupingObject>;
+Result<ComboCategory> comboCategoryFromJson(std::string_view text);
+Json toJson(const ComboCategory& root);
+
+struct ComboCategoryGroupingObjectQueryFilter {
+    static store::Cond is_activeEqualTo() { return store::q::eq("is_active", int64_t{1}); }
+    static store::Cond isDeleteEqualTo() { return store::q::eq("isDelete", int64_t{0}); }
+    static store::Cond idEqualTo(int64_t v) { return store::q::eq("id", v); }
+};
+
+}  // namespace vorn
