@@ -26,8 +26,10 @@ FetchText httpFetch(QNetworkAccessManager& nam, QUrl restBase, int timeoutMs) {
         if (!guard) co_return fail("no network access", Error::Code::Network);
         QNetworkRequest req(url);
         req.setTransferTimeout(timeoutMs);
-        std::unique_ptr<QNetworkReply> reply(guard->get(req));
-        co_await reply.get();
+        // Deleted later, never here: the coroutine resumes inside the reply's own finished signal.
+        QNetworkReply* reply = guard->get(req);
+        co_await reply;
+        reply->deleteLater();
         if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError)
             co_return fail("timed out: " + path.toStdString(), Error::Code::Timeout);
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

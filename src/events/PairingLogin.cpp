@@ -31,7 +31,8 @@ TokenCheck backOfficeTokenCheck(QString address, std::chrono::milliseconds timeo
         req.setRawHeader("Authorization", "Bearer " + QByteArray::fromStdString(token));
         req.setRawHeader("Accept", "application/json");
         req.setTransferTimeout(static_cast<int>(limit.count()));
-        QNetworkReply* reply = co_await nam->get(req);
+        QNetworkReply* reply = nam->get(req);
+        co_await reply;
         reply->deleteLater();
         const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() != QNetworkReply::NoError || code < 200 || code >= 300) {
