@@ -23,96 +23,34 @@ public:
     bool streamRoot(RootSink& sink) {
         skipWs();
         if (p_ >= end_ || *p_ != '{') return err("expected an object");
-        ++p_;
-        skipWs();
-        if (p_ < end_ && *p_ == '}') {
-            ++p_;
-            return finish();
-        }
-        std::string key, mkey;
-        while (true) {
-            skipWs();
-            if (p_ >= end_ || *p_ != '"') return err("expected a member name");
-            key.clear();
-            if (!string(key)) return false;
-            skipWs();
-            if (p_ >= end_ || *p_ != ':') return err("expected ':'");
-            ++p_;
-            skipWs();
-            if (key == "data" && p_ < end_ && *p_ == '[') {
-                ++p_;
-                sink.dataList();
-                skipWs();
-                if (p_ < end_ && *p_ == ']') {
-                    ++p_;
-                } else {
-                    while (true) {
-                        skipWs();
-                        if (p_ < end_ && *p_ == '{') {
-                            ++p_;
-                            sink.beginRecord();
-                            skipWs();
-                            if (p_ < end_ && *p_ == '}') {
-                                ++p_;
-                            } else {
-                                while (true) {
-                                    skipWs();
-                                    if (p_ >= end_ || *p_ != '"') return err("expected a member name");
-                                    mkey.clear();
-                                    if (!string(mkey)) return false;
-                                    skipWs();
-                                    if (p_ >= end_ || *p_ != ':') return err("expected ':'");
-                                    ++p_;
-                                    skipWs();
-                                    Json v;
-                                    if (!value(v, 2)) return false;
-                                    sink.member(mkey, std::move(v));
-                                    skipWs();
-                                    if (p_ < end_ && *p_ == ',') {
-                                        ++p_;
-                                        continue;
-                                    }
-                                    if (p_ < end_ && *p_ == '}') {
-                                        ++p_;
-                                        break;
-                                    }
-                                    return err("expected ',' or '}'");
-                                }
-                            }
-                            sink.endRecord();
-                        } else {
-                            Json v;
-                            if (!value(v, 1)) return false;
-                            sink.element(std::move(v));
-                        }
-                        skipWs();
-                        if (p_ < end_ && *p_ == ',') {
-                            ++p_;
-                            continue;
-                        }
-                        if (p_ < end_ && *p_ == ']') {
-                            ++p_;
-                            break;
-                        }
-                        return err("expected ',' or ']'");
-                    }
-                }
-            } else {
+        std::string mkey;
+        bool ok = members([&](const std::string& key) {
+            if (key != "data" || p_ >= end_ || *p_ != '[') {
                 Json v;
-                if (!value(v, 0)) return false;
+                if (!value(v, 1)) return false;
                 sink.header(key, std::move(v));
+                return true;
             }
-            skipWs();
-            if (p_ < end_ && *p_ == ',') {
-                ++p_;
-                continue;
-            }
-            if (p_ < end_ && *p_ == '}') {
-                ++p_;
-                return finish();
-            }
-            return err("expected ',' or '}'");
-        }
+            sink.dataList();
+            return elements([&] {
+                if (p_ >= end_ || *p_ != '{') {
+                    Json v;
+                    if (!value(v, 2)) return false;
+                    sink.element(std::move(v));
+                    return true;
+                }
+                sink.beginRecord();
+                bool read = members([&](const std::string& k) {
+                    Json v;
+                    if (!value(v, 3)) return false;
+                    sink.member(k, std::move(v));
+                    return true;
+                });
+                if (read) sink.endRecord();
+                return read;
+            });
+        });
+        return ok && finish();
     }
 
 private:
@@ -162,11 +100,10 @@ private:
         }
     }
 
-    bool object(Json& out, int depth) {
-        if (depth > 512) return err("nesting too deep");
+    // Reads {"name": value, ...} at p_; `onMember` reads each value (p_ at its first character).
+    template <class F>
+    bool members(F&& onMember) {
         ++p_;
-        out = Json::object();
-        auto& obj = out.get_ref<Json::object_t&>();
         skipWs();
         if (p_ < end_ && *p_ == '}') {
             ++p_;
@@ -182,17 +119,7 @@ private:
             if (p_ >= end_ || *p_ != ':') return err("expected ':'");
             ++p_;
             skipWs();
-            Json v;
-            if (!value(v, depth)) return false;
-            // The last of duplicate names wins, as with the general parser.
-            bool replaced = false;
-            for (auto& kv : obj)
-                if (kv.first.size() == key.size() && kv.first == key) {
-                    kv.second = std::move(v);
-                    replaced = true;
-                    break;
-                }
-            if (!replaced) obj.Container::emplace_back(key, std::move(v));
+            if (!onMember(key)) return false;
             skipWs();
             if (p_ < end_ && *p_ == ',') {
                 ++p_;
@@ -206,11 +133,10 @@ private:
         }
     }
 
-    bool array(Json& out, int depth) {
-        if (depth > 512) return err("nesting too deep");
+    // Reads [value, ...] at p_; `onElement` reads each element (p_ at its first character).
+    template <class F>
+    bool elements(F&& onElement) {
         ++p_;
-        out = Json::array();
-        auto& arr = out.get_ref<Json::array_t&>();
         skipWs();
         if (p_ < end_ && *p_ == ']') {
             ++p_;
@@ -218,8 +144,7 @@ private:
         }
         while (true) {
             skipWs();
-            arr.emplace_back();
-            if (!value(arr.back(), depth)) return false;
+            if (!onElement()) return false;
             skipWs();
             if (p_ < end_ && *p_ == ',') {
                 ++p_;
@@ -231,6 +156,34 @@ private:
             }
             return err("expected ',' or ']'");
         }
+    }
+
+    bool object(Json& out, int depth) {
+        if (depth > 512) return err("nesting too deep");
+        out = Json::object();
+        auto& obj = out.get_ref<Json::object_t&>();
+        return members([&](const std::string& key) {
+            Json v;
+            if (!value(v, depth)) return false;
+            // The last of duplicate names wins, as with the general parser.
+            for (auto& kv : obj)
+                if (kv.first.size() == key.size() && kv.first == key) {
+                    kv.second = std::move(v);
+                    return true;
+                }
+            obj.Container::emplace_back(key, std::move(v));
+            return true;
+        });
+    }
+
+    bool array(Json& out, int depth) {
+        if (depth > 512) return err("nesting too deep");
+        out = Json::array();
+        auto& arr = out.get_ref<Json::array_t&>();
+        return elements([&] {
+            arr.emplace_back();
+            return value(arr.back(), depth);
+        });
     }
 
     static int hex(char c) {
