@@ -1,0 +1,34 @@
+#include "app/AlertNotification.h"
+
+#include "app/Pref.h"
+
+namespace vorn {
+
+AlertNotification::AlertNotification(std::unique_ptr<SoundPlayer> player, QString kitchenSound, QObject* parent)
+    : QObject(parent), player_(player ? std::move(player) : std::make_unique<SilentPlayer>()),
+      kitchenSound_(std::move(kitchenSound)) {
+    stopTimer_.setSingleShot(true);
+    connect(&stopTimer_, &QTimer::timeout, this, &AlertNotification::stopNotification);
+}
+
+void AlertNotification::loopFor(std::chrono::milliseconds stopAfter) {
+    stopTimer_.start(stopAfter);
+    player_->play(kChime, true);
+}
+
+void AlertNotification::playNotification() { loopFor(std::chrono::seconds(30)); }
+void AlertNotification::playNotificationSingle() { loopFor(std::chrono::seconds(5)); }
+void AlertNotification::stopNotification() { player_->stop(); }
+void AlertNotification::successAlert() { player_->play(kSuccess, false); }
+void AlertNotification::errorAlert() { player_->play(kError, false); }
+
+void AlertNotification::platKds() {
+    // The kitchen sound is a remote file; without an address configured the kitchen display stays silent.
+    if (!kitchenSound_.isEmpty()) player_->play(kitchenSound_, false);
+}
+
+void AlertNotification::successAlertIfWanted(AlertNotification& alerts, Pref& pref) {
+    if (pref.getPrefBool("AlertOnSuccessfullPayments", false)) alerts.successAlert();
+}
+
+}  // namespace vorn

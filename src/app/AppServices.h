@@ -1,0 +1,46 @@
+#pragma once
+#include <QCoroTask>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "app/BackOfficeHttp.h"
+#include "app/Dialogs.h"
+#include "app/FirstDownload.h"
+#include "app/Navigator.h"
+#include "app/PinGate.h"
+#include "app/StaffDirectory.h"
+
+namespace vorn {
+
+class Pref;
+namespace store {
+class Store;
+}
+
+// The long-lived pieces the shell's screens share: settings, database, navigator, dialogs, staff lookups,
+// the PIN gate and the back-office client. Made once at start-up; tests make their own.
+class AppServices {
+public:
+    AppServices(Pref& pref, store::Store& db);
+
+    Pref& pref;
+    store::Store& db;
+    Navigator nav;
+    Dialogs dialogs{nav};
+    StaffDirectory staff{db};
+    PinGate gate{nav, pref, staff};
+    BackOfficeHttp http{pref};
+    FirstDownload download{http, db};
+    // This device's identifier from the platform (may be empty: none).
+    std::function<QString()> deviceId;
+    // Timings of the start-up screens (tests shorten them).
+    int splashMs = 3000;
+    int homeDelayMs = 1000;
+    int registrationGraceMs = 5000;
+
+    // Signs the terminal out: the settings and the local data are wiped and the login screen is all that is left.
+    QCoro::Task<void> logout();
+};
+
+}  // namespace vorn

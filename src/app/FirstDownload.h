@@ -1,0 +1,28 @@
+#pragma once
+#include <QCoroTask>
+
+#include "core/Result.h"
+
+namespace vorn {
+
+class BackOfficeHttp;
+namespace store {
+class Store;
+}
+
+// The download the PIN screen cannot do without: the venue's staff and roles, stored as they come (each
+// kind in one transaction, replacing records of the same id). The full down-sync of every kind replaces
+// this when the cloud sync arrives.
+class FirstDownload {
+public:
+    FirstDownload(BackOfficeHttp& http, store::Store& db) : http_(http), db_(db) {}
+    QCoro::Task<Status> run();
+    bool running() const { return running_; }
+
+private:
+    BackOfficeHttp& http_;
+    store::Store& db_;
+    bool running_ = false;
+};
+
+}  // namespace vorn

@@ -1,0 +1,102 @@
+#include "app/HomeCheck.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include "app/AppServices.h"
+#include "app/LockScreenState.h"
+#include "app/Pref.h"
+#include "core/Log.h"
+
+namespace vorn {
+
+namespace {
+const QString kArea = QStringLiteral("home");
+}
+
+void HomeCheck::splashShown() {
+    QPointer<Navigator> nav(&app_.nav);
+    QTimer::singleShot(app_.splashMs, this, [nav]() {
+        if (nav && nav->currentName() == routes::kSplash) nav->replace(routes::kHome);
+    });
+}
+
+void HomeCheck::homeShown() {
+    QTimer::singleShot(app_.homeDelayMs, this, [this]() { checkUserLogged(); });
+}
+
+QCoro::Task<void> HomeCheck::checkUserLogged() {
+    if (!app_.pref.getPrefBool("USER_LOGGED", false)) {
+        app_.nav.open(routes::kLogin);
+        co_return;
+    }
+    checkTerminal();
+    if (app_.pref.getPrefDef("MASTER_ID", "0") == "0") co_await fetchMasterId();
+}
+
+QCoro::Task<void> HomeCheck::fetchMasterId() {
+    auto reply = co_await app_.http.get(BackOfficeHttp::endpoint(QStringLiteral("user_data")));
+    if (!reply) {
+        Log::warning(kArea, QString::fromStdString("master id request failed: " + reply.error().message));
+        co_return;
+    }
+    auto user = reply->is_object() ? reply->find("user") : reply->end();
+    if (!reply->is_object() || user == reply->end()) co_return;
+    std::string master = "NOT_A_CHILD";
+    if (user->is_object()) {
+        auto m = user->find("master_id");
+        if (m != user->end() && !m->is_null()) master = m->is_string() ? m->get<std::string>() : m->dump();
+    }
+    app_.pref.setPref("MASTER_ID", master);
+}
+
+QCoro::Task<void> HomeCheck::checkTerminal() {
+    if (!app_.pref.getPrefBool("TERMINAL_LOGGED", false)) {
+        app_.nav.replace(routes::kTerminal);
+        co_return;
+    }
+    if (app_.pref.getPrefDef("PAYMENT_STATUS", "COMPLETED") == "INCOMPLETE") {
+        QPointer<HomeCheck> self(this);
+        RouteResult answer = co_await app_.dialogs.queryLastPrintStatus();
+        if (!self) co_return;
+        if (answeredTrue(answer)) {
+            // The recovery of the card payment belongs to the payments; until it is there the question stays.
+            Log::info(kArea, QStringLiteral("unfinished card payment left for the payment recovery"));
+        } else if (answer) {
+            app_.pref.setPref("PAYMENT_STATUS", "COMPLETE");
+        }
+    }
+    requestPermission();
+}
+
+QCoro::Task<void> HomeCheck::requestPermission() {
+    QPointer<HomeCheck> self(this);
+    while (true) {
+        RouteResult r = co_await app_.nav.push(QString::fromLatin1(kLockRoute), LockScreenState::Args{}.toJson());
+        if (!self) co_return;
+        if (answeredTrue(r)) break;
+    }
+    app_.download.run();
+    app_.nav.replace(firstRoute(flavor::active(), app_.pref.getPrefBool("IS_SELF_KIOS", false)));
+}
+
+QString HomeCheck::firstRoute(Flavor f, bool selfKiosk) {
+    if (flavor::isRetail(f)) return routes::kRetailOrder;
+    if (flavor::onlineOrdering(f)) return routes::kOnlineOrders;
+    if (f == Flavor::TIME_CLOCK) return routes::kAttendance;
+    if (selfKiosk || f == Flavor::KIOSK) return routes::kKiosk;
+    if (f != Flavor::KDS) return routes::kTable;
+    return routes::kKds;
+}
+
+std::string HomeCheck::formatPrint(std::string text) {
+    std::string out;
+    while (text.size() >= 27) {
+        out += text.substr(0, 27) + "\n";
+        text.erase(0, 27);
+    }
+    if (text.size() >= 2) Log::error(kArea, QStringLiteral("receipt text ends in a short piece of %1 characters").arg(text.size()));
+    return out;
+}
+
+}  // namespace vorn

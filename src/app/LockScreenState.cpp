@@ -1,0 +1,146 @@
+#include "app/LockScreenState.h"
+
+#include <QCoroTimer>
+#include <QPointer>
+#include <chrono>
+#include <stdexcept>
+
+#include "app/Dialogs.h"
+#include "app/PinGate.h"
+#include "app/Pref.h"
+#include "app/StaffDirectory.h"
+#include "core/Log.h"
+
+namespace vorn {
+
+namespace {
+const char* kIncorrect = "You Have Entered An Incorrect Pin";
+const char* kNoPermission = "Sorry you don't have enough permission for the option";
+}  // namespace
+
+LockScreenState::Args LockScreenState::Args::fromJson(const Json& j) {
+    Args a;
+    if (j.is_object()) {
+        if (auto p = j.find("permission"); p != j.end() && p->is_string()) a.permission = p->get<std::string>();
+        if (auto r = j.find("returnStaff"); r != j.end() && r->is_boolean()) a.returnStaff = r->get<bool>();
+    }
+    return a;
+}
+
+Json LockScreenState::Args::toJson() const { return Json{{"permission", permission}, {"returnStaff", returnStaff}}; }
+
+LockScreenState::LockScreenState(StaffDirectory& staff, Pref& pref, Dialogs& dialogs, Args args, Close close,
+                                 QObject* parent)
+    : QObject(parent), staff_(staff), pref_(pref), dialogs_(dialogs), args_(std::move(args)), close_(std::move(close)) {}
+
+void LockScreenState::addPin(const QString& digit) {
+    if (pin_.size() >= 4) return;
+    pin_ += digit;
+    Q_EMIT changed();
+    if (pin_.size() == 4) checkPin();
+}
+
+void LockScreenState::removeLast() {
+    if (pin_.isEmpty()) return;
+    pin_.chop(1);
+    Q_EMIT changed();
+}
+
+QString LockScreenState::getSubString(int start, int end) const {
+    return pin_.size() >= end ? pin_.mid(start, end - start) : QString();
+}
+
+QCoro::Task<void> LockScreenState::sorry(std::string text) {
+    std::vector<DialogButton> ok(1);
+    ok[0].label = "Ok";
+    ok[0].role = "ok";
+    co_await dialogs_.message(std::string("Sorry"), std::move(text), std::move(ok));
+}
+
+QCoro::Task<void> LockScreenState::checkPin() {
+    QPointer<LockScreenState> self(this);
+    if (pin_.size() != 4) {
+        pin_.clear();
+        Q_EMIT changed();
+        co_await sorry(kIncorrect);
+        co_return;
+    }
+    checking_ = true;
+    try {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(500));
+        if (!self) co_return;
+        // The digits are read only now: one removed during the wait changes the number looked up.
+        bool ok = false;
+        const int64_t n = pin_.toLongLong(&ok);
+        if (!ok) throw std::runtime_error("FormatException: Invalid number \"" + pin_.toStdString() + "\"");
+        auto member = staff_.currentUser(n);
+        if (!member) {
+            pin_.clear();
+            checking_ = false;
+            Q_EMIT changed();
+            co_await sorry(kIncorrect);
+            co_return;
+        }
+        if (args_.returnStaff) {
+            checking_ = false;
+            close_(member->toJson());
+            co_return;
+        }
+        auto role = staff_.roleOf(*member);
+        if (!role) {
+            checking_ = false;
+            co_await sorry(kNoPermission);
+            if (self) close_(Json(false));
+            co_return;
+        }
+        auto perms = role->permissionList();
+        if (!perms) throw std::runtime_error(perms.error().message);
+        if (!args_.permission.empty() && !role->grants(args_.permission)) {
+            pin_.clear();
+            checking_ = false;
+            Q_EMIT changed();
+            co_await sorry(kNoPermission);
+            if (self) close_(Json(false));
+            co_return;
+        }
+        if (Status st = pref_.setPref("STAFF_ID", std::to_string(member->id)); !st)
+            throw std::runtime_error(st.error().message);
+        checking_ = false;
+        close_(Json(true));
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        checking_ = false;
+        Q_EMIT changed();
+        dialogs_.snackbar("Sorry", e.what());
+    }
+}
+
+QCoro::Task<void> LockScreenState::submit() {
+    bool failed = false;
+    try {
+        co_await checkPin();
+    } catch (...) {
+        failed = true;
+    }
+    if (failed) co_await dialogs_.showAlert("Invalid Pin", "Warning");
+}
+
+QCoro::Task<bool> LockScreenState::signOut(PinGate& gate, std::function<QCoro::Task<void>()> logout) {
+    // A terminal is signed out (its settings and data wiped) only by a staff member who proves a PIN.
+    if (!co_await gate.validateLockScreenPin(true, std::nullopt, true)) co_return false;
+    if (!answeredTrue(co_await dialogs_.confirmAlert("Would you like to confirm logout ?"))) co_return false;
+    co_await logout();
+    co_return true;
+}
+
+QString LockScreenState::footer(Pref& pref, const QString& flavorName, const QString& version, const QString& build) {
+    const std::string term = pref.getPrefDef("TERMINAL_ID", "0");
+    const bool isMain = pref.getPrefDef("MAIN_TERMINAL", "null") == term;
+    const QString sep = QStringLiteral(" ** ");
+    return flavorName + sep + QStringLiteral(" ") + QString::fromStdString(pref.getPrefDef("termoinal_name", "")) + sep +
+           QString::fromStdString(pref.getPrefDef("USER_NAME", "")) + sep + (isMain ? QStringLiteral("!") : QString()) +
+           QStringLiteral(" Local Sync ") + (pref.getPrefBool("LOCAL_SYNC", false) ? QStringLiteral("true") : QStringLiteral("false")) +
+           QStringLiteral(" ") + QString::fromStdString(pref.getPrefDef("SYNC_DURATION", "5")) + sep + build + sep + version;
+}
+
+}  // namespace vorn

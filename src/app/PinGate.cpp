@@ -1,0 +1,50 @@
+#include "app/PinGate.h"
+
+#include "app/LockScreenState.h"
+#include "app/Navigator.h"
+#include "app/Pref.h"
+#include "app/StaffDirectory.h"
+
+namespace vorn {
+
+bool PinGate::currentStaffMay(const std::optional<std::string>& permission) const {
+    const std::string staffId = pref_.getPrefDef("STAFF_ID", "");
+    if (staffId.empty()) return false;
+    int64_t id = 0;
+    try {
+        size_t used = 0;
+        id = std::stoll(staffId, &used);
+        if (used != staffId.size()) return false;
+    } catch (...) {
+        return false;
+    }
+    auto member = staff_.staffById(id);
+    // A staff member deleted at the back office since their last PIN no longer passes.
+    if (!member || member->isDelete != 0) return false;
+    if (!permission) return true;
+    auto role = staff_.roleOf(*member);
+    return role && role->grants(*permission);
+}
+
+QCoro::Task<bool> PinGate::askPin(const std::optional<std::string>& permission) {
+    LockScreenState::Args args;
+    args.permission = permission.value_or("");
+    co_return answeredTrue(co_await nav_.push(QString::fromLatin1(kLockRoute), args.toJson()));
+}
+
+QCoro::Task<bool> PinGate::validateLockScreenPin(std::optional<bool> force, std::optional<std::string> permission,
+                                                 bool signOut) {
+    if (signOut) co_return co_await askPin(permission);
+    const bool protectedHere = force.value_or(pref_.getPrefBool("AUTO_LOGOUT", false));
+    if (!protectedHere) {
+        // Without "AUTO_LOGOUT" nobody is asked for a PIN again, but a named permission is still the
+        // current staff member's to have: a role that lacks it sends the action to the PIN screen.
+        if (!permission || currentStaffMay(permission)) co_return true;
+        co_return co_await askPin(permission);
+    }
+    if (permission && *permission == "Settings") co_return co_await askPin(permission);
+    if (currentStaffMay(permission)) co_return true;
+    co_return co_await askPin(permission);
+}
+
+}  // namespace vorn

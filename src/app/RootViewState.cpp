@@ -1,0 +1,38 @@
+#include "app/RootViewState.h"
+
+#include "app/LockScreenState.h"
+#include "app/Navigator.h"
+#include "app/PinGate.h"
+#include "app/Pref.h"
+#include "core/Log.h"
+
+namespace vorn {
+
+RootViewState::RootViewState(Navigator& nav, Pref& pref, QObject* parent) : QObject(parent), nav_(nav), pref_(pref) {
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, &RootViewState::handleInactivity);
+    initializeTimer();
+}
+
+int RootViewState::lockDelaySeconds(const std::string& text) {
+    bool ok = false;
+    const int n = QString::fromStdString(text).trimmed().toInt(&ok);
+    // A zero or negative delay would lock the till at every pause of the hand.
+    return ok && n > 0 ? n : 10;
+}
+
+void RootViewState::initializeTimer() {
+    timer_.stop();
+    timer_.start(lockDelaySeconds(pref_.getPrefDef("AUTO_LOCK_DURATION", "10")) * 1000);
+}
+
+void RootViewState::handleInactivity() {
+    if (!pref_.getPrefBool("AUTO_LOCK_SCREEN", false)) return;
+    if (!pref_.getPrefBool("USER_LOGGED", false)) return;
+    Log::debug(QStringLiteral("Current Route"), nav_.currentName());
+    // One lock screen is enough: a second one over it would have to be passed twice.
+    if (nav_.contains(QString::fromLatin1(kLockRoute))) return;
+    nav_.open(QString::fromLatin1(kLockRoute), LockScreenState::Args{}.toJson());
+}
+
+}  // namespace vorn

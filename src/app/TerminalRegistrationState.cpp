@@ -1,0 +1,177 @@
+#include "app/TerminalRegistrationState.h"
+
+#include <QPointer>
+
+#include "app/AppServices.h"
+#include "app/HomeCheck.h"
+#include "app/LockScreenState.h"
+#include "app/Pref.h"
+#include "core/Log.h"
+
+namespace vorn {
+
+namespace {
+const QString kArea = QStringLiteral("terminal");
+}
+
+TerminalRegistrationState::TerminalRegistrationState(AppServices& app, QObject* parent) : QObject(parent), app_(app) {}
+
+void TerminalRegistrationState::setName(std::string n) {
+    name = std::move(n);
+    Q_EMIT changed();
+}
+
+void TerminalRegistrationState::toggleManualMode() {
+    manual_ = !manual_;
+    Q_EMIT changed();
+}
+
+void TerminalRegistrationState::showToast(const std::string& text) { app_.dialogs.snackbar("", text); }
+
+QCoro::Task<void> TerminalRegistrationState::open(Json args) {
+    QPointer<TerminalRegistrationState> self(this);
+    QString id = app_.deviceId ? app_.deviceId() : QString();
+    if (!id.isEmpty()) deviceId_ = id.toStdString();
+    if (args.is_object()) {
+        auto t = args.find("terminal");
+        if (t != args.end() && t->is_string() && !t->get<std::string>().empty()) {
+            co_await registerTerminal(t->get<std::string>());
+            co_return;
+        }
+    }
+    co_await loadData();
+    if (!self || !list_) co_return;
+    for (const auto& t : list_->data)
+        if (t.deviceId == deviceId_) {
+            co_await registerTerminal(t.name);
+            co_return;
+        }
+}
+
+QCoro::Task<void> TerminalRegistrationState::loadData() {
+    QPointer<TerminalRegistrationState> self(this);
+    loading_ = true;
+    Q_EMIT changed();
+    Json body = Json::object();
+    body["data"] = std::string();
+    auto reply = co_await app_.http.post(BackOfficeHttp::endpoint(QStringLiteral("getallterminal")), std::move(body));
+    if (!self) co_return;
+    std::optional<TerminalList> got;
+    if (reply) {
+        if (auto parsed = TerminalList::fromJson(*reply); parsed && parsed->status) got = std::move(*parsed);
+        else if (!parsed) Log::warning(kArea, QString::fromStdString(parsed.error().message));
+    }
+    if (got) list_ = std::move(got);
+    else if (list_) list_->data.clear();
+    loading_ = false;
+    Q_EMIT changed();
+}
+
+std::vector<TerminalObject> TerminalRegistrationState::offered() const {
+    std::vector<TerminalObject> out;
+    if (!list_) return out;
+    for (const auto& t : list_->data) {
+        const bool bound = t.deviceId.has_value();
+        const bool mine = t.deviceId == deviceId_;
+        if (!manual_ ? (!bound || mine) : (!deviceId_ || bound)) out.push_back(t);
+    }
+    return out;
+}
+
+std::vector<TerminalObject> TerminalRegistrationState::filterData(const std::string& text) const {
+    std::vector<TerminalObject> out;
+    if (text.empty() || !list_) return out;
+    for (const auto& t : list_->data)
+        if (t.name.find(text) != std::string::npos) out.push_back(t);
+    return out;
+}
+
+void TerminalRegistrationState::pressRegister() {
+    if (name.empty()) {
+        showToast("Please enter a name");
+        return;
+    }
+    registerTerminal(name);
+}
+
+QCoro::Task<void> TerminalRegistrationState::registerTerminal(std::string terminalName) {
+    QPointer<TerminalRegistrationState> self(this);
+    if (registering_) co_return;
+    registering_ = true;
+    Q_EMIT changed();
+    DialogSpec grace;
+    grace.kind = "registration";
+    grace.text = "Logging in as \n " + terminalName;
+    grace.buttons.resize(1);
+    grace.buttons[0].label = "Cancel";
+    grace.buttons[0].answer = Json(false);
+    grace.buttons[0].role = "cancel";
+    grace.dismissible = false;
+    grace.autoCloseMs = app_.registrationGraceMs;
+    RouteResult answer = co_await app_.dialogs.ask(grace);
+    if (!self) co_return;
+    if (answer) {  // "Cancel": nothing is sent
+        registering_ = false;
+        Q_EMIT changed();
+        co_return;
+    }
+    int64_t userId = 0;
+    try {
+        userId = std::stoll(app_.pref.getPrefDef("USER_ID", "0"));
+    } catch (...) {
+    }
+    Json body = Json::object();
+    body["name"] = terminalName;
+    body["user_id"] = userId;
+    body["device_id"] = deviceId_ ? Json(*deviceId_) : Json(nullptr);
+    auto reply = co_await app_.http.post(BackOfficeHttp::endpoint(QStringLiteral("terminal")), std::move(body));
+    if (!self) co_return;
+    registering_ = false;
+    Q_EMIT changed();
+    auto parsed = reply ? Terminal::fromJson(*reply) : Result<Terminal>(reply.error());
+    if (!parsed) {
+        Log::warning(kArea, QString::fromStdString("registration failed: " + parsed.error().message));
+        showToast("Something went wrong");
+        co_return;
+    }
+    if (!parsed->status) {
+        auto m = reply->find("message");
+        if (m != reply->end() && m->is_string()) co_await app_.dialogs.alertAlert(m->get<std::string>());
+        if (!self) co_return;
+    }
+    if (!parsed->status || !parsed->data) {
+        showToast("Something went wrong");
+        co_return;
+    }
+    const TerminalData& t = *parsed->data;
+    Pref& p = app_.pref;
+    p.setPref("TERMINAL_ID", std::to_string(t.id));
+    p.setPref("TERMINAL_DATA", t.toJson().dump());
+    p.setPref("termoinal_name", t.name);
+    p.setPrefBool("TERMINAL_LOGGED", true);
+
+    const int syncDialog = app_.dialogs.showLoadingDialog("Syncing");
+    Status st = co_await app_.download.run();
+    app_.nav.close(syncDialog);
+    if (!self) co_return;
+    if (!st) showToast("Sync failed: " + st.error().message);
+    requestPermission();
+}
+
+QCoro::Task<void> TerminalRegistrationState::requestPermission() {
+    Navigator& nav = app_.nav;
+    while (!answeredTrue(co_await nav.push(QString::fromLatin1(kLockRoute), LockScreenState::Args{}.toJson()))) {
+    }
+    // The page may have gone while the PIN was asked; the first screen replaces whatever is on top.
+    nav.replace(firstRoute(flavor::active()));
+}
+
+QString TerminalRegistrationState::firstRoute(Flavor f) {
+    if (flavor::isRetail(f)) return routes::kRetailOrder;
+    if (f == Flavor::KIOSK) return routes::kKiosk;
+    if (flavor::onlineOrdering(f)) return routes::kOnlineOrders;
+    if (flavor::timeSheet(f)) return routes::kAttendance;
+    return routes::kTable;
+}
+
+}  // namespace vorn

@@ -1,0 +1,81 @@
+#pragma once
+#include <QCoroTask>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "core/Result.h"
+#include "record/Value.h"
+
+namespace vorn {
+
+class Dialogs;
+
+// The "windows" member of the update manifest; all seven members are required.
+struct UpdateManifest {
+    std::string versionName;
+    int64_t versionCode = 0;
+    int64_t minSupport = 0;
+    std::string downloadUrl;
+    std::string changeLog;
+    std::string sourceUrl;
+    std::string sha256checksum;
+    static Result<UpdateManifest> fromJson(const Json& windows);
+};
+
+// What the download sheet shows.
+struct DownloadState {
+    bool downloading = false;
+    bool verifying = false;
+    double progress = 0.0;
+    QString sizeText = QStringLiteral("0Mb/0Mb");
+};
+
+// Asks the update manifest whether a newer build exists, offers it, downloads the installer into the
+// "Update Center" folder and opens it with the system's handler, but only once its SHA-256 digest matches
+// the manifest. Nothing else from the download is ever run.
+class UpdateCenter : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        QString manifestUrl;       // default: the API base + "get_pos_update"
+        QString downloadDir;       // default: the user's downloads folder + "/Update Center/"
+        QString versionStorePath;  // the platform key/value file holding "version_info"
+        int64_t buildNumber = 0;
+        std::function<bool(const QString& path)> openFile;  // the system's handler (the window supplies it)
+    };
+    UpdateCenter(Dialogs& dialogs, Options opts, QObject* parent = nullptr);
+
+    QCoro::Task<bool> check();
+    QCoro::Task<bool> checkWindowsUpdate(const Json& windows);
+    // "Install": verifies an installer already there, or downloads it; opens it when the digest matches.
+    QCoro::Task<bool> install(UpdateManifest m);
+
+    // The installer's local name: the last segment of the address path, made safe as a file name.
+    static QString installerFileName(const QString& url);
+    QString localFile(const QString& url) const;
+    QString directory() const;  // created when missing
+    static bool digestMatches(const QString& path, const std::string& sha256hex);
+    static QString formatBytes(int64_t bytes);
+    void deleteFileDirectory();
+    std::optional<QString> savedVersion() const;
+    void saveVersion(const QString& name);
+
+    const DownloadState& state() const { return state_; }
+
+Q_SIGNALS:
+    void stateChanged();
+
+private:
+    QCoro::Task<bool> download(UpdateManifest m);
+    bool verifyAndOpen(const QString& path, const UpdateManifest& m);
+    QCoro::Task<void> offer(UpdateManifest m, bool canPostpone);
+    Dialogs& dialogs_;
+    Options opts_;
+    DownloadState state_;
+    QNetworkAccessManager nam_;
+    bool busy_ = false;
+};
+
+}  // namespace vorn

@@ -1,0 +1,42 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "record/Codec.h"
+
+namespace vorn {
+
+// One entry of a role's permission list: the action's title and whether the role may do it.
+struct Permission {
+    std::string title;
+    bool value = false;
+
+    static Permission fromJson(const Json& j);  // throws rec::DecodeError
+    Json toJson() const;
+};
+
+// One staff role of the venue with its permission list, kept as the JSON text the back office sent.
+struct RolesObject {
+    int64_t id = 0;
+    std::string name;
+    std::string permissions;
+    int64_t userId = 0;
+    int64_t isDelete = 0;
+    std::string createdAt;
+    std::string updatedAt;
+
+    static const rec::Schema<RolesObject>& schema();
+    static RolesObject fromJson(const Json& j) { return rec::fromJson<RolesObject>(j); }
+    Json toJson() const { return rec::toJson(*this); }
+
+    // The permission text decoded; it must be a JSON list of {"title", "value"} objects.
+    Result<std::vector<Permission>> permissionList() const;
+    // True when an entry titled exactly `title` has value true. Undecodable permissions grant nothing.
+    bool grants(const std::string& title) const;
+};
+
+using RoleResponseRoot = rec::DownloadRoot<RolesObject>;
+Result<RoleResponseRoot> roleResponseRootFromJson(std::string_view text);
+
+}  // namespace vorn
