@@ -1,20 +1,104 @@
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
 #include <QLabel>
-#include <QMainWindow>
-#include <QVBoxLayout>
+#include <QUrl>
 
+#include "app/AlertNotification.h"
+#include "app/AppServices.h"
+#include "app/ErrorReporter.h"
+#include "app/Pref.h"
+#include "app/ServiceRegistry.h"
+#include "app/SingleInstance.h"
+#include "app/Startup.h"
+#include "app/UpdateCenter.h"
+#include "app/ui/AppStyle.h"
+#include "app/ui/QtSoundPlayer.h"
+#include "app/ui/RootWindow.h"
 #include "core/Log.h"
+#include "store/Store.h"
+
+using namespace vorn;
+
+namespace {
+
+// The customer-display application: its own entry, opening none of the point of sale's settings or data.
+int runCustomerDisplay(QApplication& app) {
+    QLabel screen(QStringLiteral("Customer display — coming with the customer display"));
+    screen.setAlignment(Qt::AlignCenter);
+    screen.setStyleSheet(QStringLiteral("font-size: 32px; background: white;"));
+    screen.resize(800, 600);
+    screen.show();
+    return app.exec();
+}
+
+template <class T>
+std::shared_ptr<T> unowned(T& t) {
+    return std::shared_ptr<T>(&t, [](T*) {});
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    flavor::setActive(Flavor::VORN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vorn POS"));
-    QMainWindow window;
-    auto* label = new QLabel(QStringLiteral("Vorn POS"));
-    label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("font-size: 32px;"));
-    window.setCentralWidget(label);
+    QApplication::setApplicationVersion(QStringLiteral(VORN_VERSION));
+    if (app.arguments().contains(QStringLiteral("--customer-display"))) return runCustomerDisplay(app);
+
+    const QString dataDir = startup::dataDir();
+    ErrorReporter::start(QDir(dataDir).filePath(QStringLiteral("logs")));
+
+    auto pref = Pref::open(QDir(dataDir).filePath(QStringLiteral("settings.json")));
+    if (!pref) {
+        Log::error(QStringLiteral("startup"), QString::fromStdString("cannot open the settings: " + pref.error().message));
+        return 1;
+    }
+    Pref& settings = **pref;
+    Pref::install(std::move(*pref));
+    auto db = store::Store::open(dataDir);
+    if (!db) {
+        Log::error(QStringLiteral("startup"), QString::fromStdString("cannot open the database: " + db.error().message));
+        return 1;
+    }
+    ServiceRegistry& registry = ServiceRegistry::instance();
+    registry.put<store::Store>(std::shared_ptr<store::Store>(std::move(*db)));
+
+    SingleInstance instance(dataDir);
+    if (!instance.claim()) {
+        Log::info(QStringLiteral("startup"), QStringLiteral("already running; handed over to the running program"));
+        return 0;
+    }
+
+    registry.put<Pref>(unowned(Pref::instance()));
+    flavor::setActive(startup::readFlavor(settings));
+
+    auto& services = registry.put<AppServices>(std::make_shared<AppServices>(Pref::instance(), registry.get<store::Store>()));
+    app.setStyleSheet(ui::appStyleSheet());
+    ui::RootWindow window(services);
     window.resize(800, 600);
-    window.show();
-    vorn::Log::info(QStringLiteral("app"), QStringLiteral("started; server %1").arg(qEnvironmentVariable("VORN_SERVER")));
-    return app.exec();
+    window.showFullScreen();
+    QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window]() {
+        if (window.isMinimized()) window.showNormal();
+        window.raise();
+        window.activateWindow();
+    });
+
+    registry.put<AlertNotification>(std::make_shared<AlertNotification>(ui::QtSoundPlayer::forThisMachine(startup::assetsDir())));
+    window.setUpdateCenterFactory([&services, dataDir]() {
+        UpdateCenter::Options o;
+        o.versionStorePath = QDir(dataDir).filePath(QStringLiteral("platform.ini"));
+        o.buildNumber = 1;
+        o.openFile = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+        return std::make_unique<UpdateCenter>(services.dialogs, o);
+    });
+
+    if (!startup::addCertificateAuthority(QDir(startup::assetsDir()).filePath(QStringLiteral("ca/lets-encrypt-r3.pem"))))
+        Log::debug(QStringLiteral("startup"), QStringLiteral("no extra certificate authority loaded"));
+
+    Log::info(QStringLiteral("app"), QStringLiteral("started; server %1").arg(qEnvironmentVariable("VORN_SERVER")));
+    window.start();
+    const int rc = app.exec();
+    registry.reset();
+    return rc;
 }

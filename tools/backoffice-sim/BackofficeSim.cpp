@@ -41,7 +41,7 @@ Json BackofficeSim::Request::json() const {
     return j.is_discarded() ? Json(nullptr) : j;
 }
 
-BackofficeSim::BackofficeSim(const QString& fixturesDir, QObject* parent) : QObject(parent) {
+BackofficeSim::BackofficeSim(const QString& fixturesDir, QObject* parent) : QObject(parent), fixturesDir_(fixturesDir) {
     loadFixtures(fixturesDir);
     installShellRoutes(*this);
     installSessionRoutes(*this);

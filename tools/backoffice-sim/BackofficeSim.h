@@ -43,6 +43,7 @@ public:
     // Listens on 127.0.0.1; 0 picks a free port. Answers the port, or 0 when it cannot listen.
     quint16 listen(quint16 port = 0);
     quint16 port() const { return port_; }
+    QString fixturesDir() const { return fixturesDir_; }
     QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
 
     // A handler for one method and path (an exact path such as "/api/login"); replaces any earlier one.
@@ -70,6 +71,7 @@ private:
     Reply download(const QString& kind, const Request& r) const;
 
     QHttpServer server_;
+    QString fixturesDir_;
     quint16 port_ = 0;
     std::map<std::pair<QString, QString>, Handler> handlers_;
     std::map<QString, std::vector<Stamped>> kinds_;

@@ -1,7 +1,112 @@
+#include <QDir>
+#include <QFile>
+#include <memory>
+
 #include "BackofficeSim.h"
+#include "core/Log.h"
 
 namespace vorn::sim {
 
-void installSessionRoutes(BackofficeSim&) {}
+namespace {
+
+// The demo account and its terminals; registrations change the terminals for as long as the simulator runs.
+struct Session {
+    Json account;
+    Json terminals = Json::array();
+    int64_t nextTerminalId = 100;
+};
+
+Json loadAccount(const QString& dir) {
+    QFile f(QDir(dir).filePath(QStringLiteral("session/account.json")));
+    if (!f.open(QIODevice::ReadOnly)) return Json::object();
+    QByteArray text = f.readAll();
+    Json j = Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
+    if (!j.is_object()) {
+        Log::error(QStringLiteral("sim"), QStringLiteral("session/account.json is not a JSON object"));
+        return Json::object();
+    }
+    return j;
+}
+
+bool authorised(const Session& s, const BackofficeSim::Request& r) {
+    return r.header("Authorization") == QByteArray("Bearer ") + QByteArray::fromStdString(s.account.value("token", "")) &&
+           !s.account.value("token", "").empty();
+}
+
+BackofficeSim::Reply refused(const std::string& message, int status) {
+    return BackofficeSim::Reply::json(Json{{"status", false}, {"message", message}}, status);
+}
+
+std::string nowText() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString(); }
+
+}  // namespace
+
+void installSessionRoutes(BackofficeSim& sim) {
+    auto s = std::make_shared<Session>();
+    s->account = loadAccount(sim.fixturesDir());
+    if (s->account.contains("terminals")) s->terminals = s->account["terminals"];
+    for (const auto& t : s->terminals)
+        if (t.contains("id") && t["id"].is_number_integer()) s->nextTerminalId = std::max(s->nextTerminalId, t["id"].get<int64_t>() + 1);
+
+    sim.on(QStringLiteral("POST"), QStringLiteral("/api/login"), [s](const BackofficeSim::Request& r) {
+        Json body = r.json();
+        const bool match = body.is_object() && !s->account.value("email", "").empty() &&
+                           body.value("email", Json()).is_string() && body.value("password", Json()).is_string() &&
+                           body["email"] == s->account["email"] && body["password"] == s->account["password"];
+        if (!match) return refused("Invalid credentials", 401);
+        Json reply = Json::object();
+        reply["status"] = true;
+        reply["user"] = s->account["user"];
+        reply["token"] = s->account["token"];
+        return BackofficeSim::Reply::json(reply);
+    });
+
+    sim.on(QStringLiteral("POST"), QStringLiteral("/api/getallterminal"), [s](const BackofficeSim::Request& r) {
+        if (!authorised(*s, r)) return refused("Unauthenticated", 401);
+        return BackofficeSim::Reply::json(Json{{"status", true}, {"data", s->terminals}});
+    });
+
+    sim.on(QStringLiteral("POST"), QStringLiteral("/api/terminal"), [s](const BackofficeSim::Request& r) {
+        if (!authorised(*s, r)) return refused("Unauthenticated", 401);
+        Json body = r.json();
+        if (!body.is_object() || !body.value("name", Json()).is_string() || body["name"].get<std::string>().empty())
+            return refused("The name field is required.", 422);
+        const Json device = body.value("device_id", Json());
+        Json* found = nullptr;
+        for (auto& t : s->terminals)
+            if (t["name"] == body["name"]) found = &t;
+        if (found && !(*found)["device_id"].is_null() && (*found)["device_id"] != device)
+            return refused("This terminal is already in use on another device.", 200);
+        if (!found) {
+            Json t = Json::object();
+            t["id"] = s->nextTerminalId++;
+            t["user_id"] = s->account["user"].value("id", 0);
+            t["name"] = body["name"];
+            t["fcm_id"] = nullptr;
+            t["device_id"] = nullptr;
+            t["created_at"] = nowText();
+            t["updated_at"] = nowText();
+            s->terminals.push_back(t);
+            found = &s->terminals.back();
+        }
+        (*found)["device_id"] = device;
+        (*found)["updated_at"] = nowText();
+        Json data = Json::object();
+        data["name"] = (*found)["name"];
+        data["user_id"] = (*found)["user_id"];
+        data["updated_at"] = (*found)["updated_at"];
+        data["created_at"] = (*found)["created_at"];
+        data["id"] = (*found)["id"];
+        return BackofficeSim::Reply::json(Json{{"status", true}, {"data", data}});
+    });
+
+    sim.on(QStringLiteral("GET"), QStringLiteral("/api/user_data"), [s](const BackofficeSim::Request& r) {
+        if (!authorised(*s, r)) return refused("Unauthenticated", 401);
+        Json user = Json::object();
+        user["id"] = s->account["user"].value("id", 0);
+        user["master_id"] = nullptr;
+        return BackofficeSim::Reply::json(Json{{"status", true}, {"user", user}});
+    });
+}
 
 }  // namespace vorn::sim

@@ -1,0 +1,87 @@
+#include "app/ui/DialogView.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/AppServices.h"
+#include "app/ui/RootWindow.h"
+
+namespace vorn::ui {
+
+DialogView::DialogView(RootWindow& root, const RouteEntry& entry)
+    : QWidget(&root), nav_(root.app().nav), id_(entry.id), spec_(DialogSpec::fromJson(entry.args)) {
+    setObjectName(QStringLiteral("backdrop"));
+    setAttribute(Qt::WA_StyledBackground);
+    setProperty("dialogKind", QString::fromStdString(spec_.kind));
+    auto* outer = new QVBoxLayout(this);
+    outer->setAlignment(Qt::AlignCenter);
+    card_ = new QFrame(this);
+    card_->setObjectName(QStringLiteral("card"));
+    card_->setMinimumWidth(420);
+    card_->setMaximumWidth(720);
+    outer->addWidget(card_, 0, Qt::AlignCenter);
+    auto* lay = new QVBoxLayout(card_);
+    lay->setContentsMargins(32, 24, 32, 24);
+    lay->setSpacing(18);
+    if (!spec_.title.empty() || spec_.closeIcon) {
+        auto* row = new QHBoxLayout;
+        auto* title = new QLabel(QString::fromStdString(spec_.title));
+        title->setObjectName(QStringLiteral("dialogTitle"));
+        title->setAlignment(Qt::AlignCenter);
+        row->addWidget(title, 1);
+        if (spec_.closeIcon) {
+            auto* x = new QPushButton(QStringLiteral("✕"));
+            x->setObjectName(QStringLiteral("link"));
+            x->setAccessibleName(QStringLiteral("close"));
+            connect(x, &QPushButton::clicked, this, [this]() { nav_.close(id_); });
+            row->addWidget(x);
+        }
+        lay->addLayout(row);
+    }
+    if (!spec_.text.empty()) {
+        auto* text = new QLabel(QString::fromStdString(spec_.text));
+        text->setObjectName(QStringLiteral("dialogText"));
+        text->setAlignment(Qt::AlignCenter);
+        text->setWordWrap(true);
+        lay->addWidget(text);
+    }
+    if (spec_.spinner) {
+        auto* bar = new QProgressBar;
+        bar->setRange(0, 0);
+        bar->setTextVisible(false);
+        lay->addWidget(bar);
+    }
+    if (!spec_.buttons.empty()) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(12);
+        for (const auto& b : spec_.buttons) {
+            auto* pb = new QPushButton(QString::fromStdString(b.label));
+            pb->setObjectName(QString::fromStdString(b.role == "confirm" || b.role == "danger" || b.role == "close" ? b.role : "primary"));
+            if (b.role == "cancel") pb->setObjectName(QString());
+            std::optional<Json> answer = b.answer;
+            connect(pb, &QPushButton::clicked, this, [this, answer]() { nav_.close(id_, answer); });
+            row->addWidget(pb);
+        }
+        lay->addLayout(row);
+    }
+}
+
+bool DialogView::press(const QString& label) {
+    for (auto* b : findChildren<QPushButton*>())
+        if (b->text() == label) {
+            b->click();
+            return true;
+        }
+    return false;
+}
+
+void DialogView::mousePressEvent(QMouseEvent* e) {
+    if (!card_->geometry().contains(e->position().toPoint()) && spec_.dismissible) nav_.close(id_);
+    e->accept();
+}
+
+}  // namespace vorn::ui

@@ -1,0 +1,30 @@
+#pragma once
+#include <QWidget>
+
+#include "app/Dialogs.h"
+
+namespace vorn::ui {
+
+class RootWindow;
+
+// One shared dialog over the whole window: a dimmed backdrop and a card with title, text and buttons.
+// A tap on the backdrop closes a dismissible dialog without an answer.
+class DialogView : public QWidget {
+    Q_OBJECT
+public:
+    DialogView(RootWindow& root, const RouteEntry& entry);
+    const DialogSpec& spec() const { return spec_; }
+    // Presses the button of that label (tests and keyboard shortcuts); false when there is none.
+    bool press(const QString& label);
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    Navigator& nav_;
+    int id_;
+    DialogSpec spec_;
+    QWidget* card_;
+};
+
+}  // namespace vorn::ui

@@ -1,0 +1,162 @@
+#include "app/ui/LockScreenPage.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/AppServices.h"
+#include "app/UpdateCenter.h"
+#include "app/ui/RootWindow.h"
+#include "core/Clock.h"
+
+namespace vorn::ui {
+
+namespace {
+// "hh.mm": the hour on the 12-hour clock.
+QString clockTime(const QDateTime& t) {
+    int h = t.time().hour() % 12;
+    if (h == 0) h = 12;
+    return QStringLiteral("%1.%2").arg(h, 2, 10, QChar('0')).arg(t.time().minute(), 2, 10, QChar('0'));
+}
+}  // namespace
+
+LockScreenPage::LockScreenPage(RootWindow& root, const RouteEntry& entry)
+    : QWidget(&root), root_(root),
+      state_(root.app().staff, root.app().pref, root.app().dialogs, LockScreenState::Args::fromJson(entry.args),
+             [nav = &root.app().nav, id = entry.id](RouteResult r) { nav->close(id, std::move(r)); }, this) {
+    setObjectName(QStringLiteral("darkPage"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(40, 48, 40, 16);
+
+    auto* top = new QHBoxLayout;
+    auto* logo = new QLabel(QStringLiteral("vorn"));
+    logo->setObjectName(QStringLiteral("logoSmall"));
+    logo->installEventFilter(this);
+    top->addWidget(logo);
+    top->addStretch();
+    auto* clockCol = new QVBoxLayout;
+    time_ = new QLabel;
+    time_->setObjectName(QStringLiteral("clockTime"));
+    time_->setAlignment(Qt::AlignCenter);
+    date_ = new QLabel;
+    date_->setObjectName(QStringLiteral("clockDate"));
+    date_->setAlignment(Qt::AlignCenter);
+    clockCol->addWidget(time_);
+    clockCol->addWidget(date_);
+    top->addLayout(clockCol);
+    top->addSpacing(24);
+    menu_ = new QToolButton;
+    menu_->setObjectName(QStringLiteral("menu"));
+    menu_->setText(QStringLiteral("⋮"));
+    connect(menu_, &QToolButton::clicked, this, &LockScreenPage::menuClicked);
+    top->addWidget(menu_);
+    lay->addLayout(top);
+
+    auto* padArea = new QWidget;
+    padArea->setMaximumSize(500, 600);
+    auto* pad = new QVBoxLayout(padArea);
+    pad->setSpacing(14);
+    auto* dotsRow = new QHBoxLayout;
+    dotsRow->setSpacing(10);
+    dotsRow->addStretch();
+    for (int i = 0; i < 4; ++i) {
+        auto* d = new QLabel;
+        d->setObjectName(QStringLiteral("pinDot"));
+        d->setAlignment(Qt::AlignCenter);
+        dots_ << d;
+        dotsRow->addWidget(d);
+    }
+    dotsRow->addStretch();
+    pad->addLayout(dotsRow);
+    pad->addSpacing(10);
+    auto* keys = new QGridLayout;
+    keys->setSpacing(12);
+    const QStringList labels = {"1", "2", "3", "4", "5", "6", "7", "8", "9", ".", "0", "<"};
+    for (int i = 0; i < labels.size(); ++i) {
+        auto* k = new QPushButton(labels[i]);
+        k->setObjectName(QStringLiteral("key"));
+        k->setFocusPolicy(Qt::NoFocus);
+        connect(k, &QPushButton::clicked, this, [this, l = labels[i]]() { pressKey(l); });
+        keys->addWidget(k, i / 3, i % 3);
+    }
+    pad->addLayout(keys);
+    lay->addStretch();
+    lay->addWidget(padArea, 0, Qt::AlignCenter);
+    lay->addStretch();
+
+    auto* footer = new QLabel(LockScreenState::footer(root.app().pref, QString::fromStdString(flavor::name(flavor::active())),
+                                                      QStringLiteral(VORN_VERSION), QStringLiteral("1")));
+    footer->setObjectName(QStringLiteral("footer"));
+    footer->setAlignment(Qt::AlignCenter);
+    lay->addWidget(footer);
+
+    auto tick = [this]() {
+        const QDateTime now = Clock::instance().now();
+        time_->setText(clockTime(now));
+        date_->setText(QLocale(QLocale::English, QLocale::UnitedStates).toString(now.date(), QStringLiteral("ddd, MMMM dd")));
+    };
+    tick();
+    connect(&clock_, &QTimer::timeout, this, tick);
+    clock_.start(1000);
+    // The indicators show their characters only in the first half second.
+    QTimer::singleShot(500, this, [this]() {
+        revealing_ = false;
+        sync();
+    });
+    menuTap_.setSingleShot(true);
+    menuTap_.setInterval(300);
+    connect(&menuTap_, &QTimer::timeout, this, [this]() {
+        auto* m = new QMenu(this);
+        m->setAttribute(Qt::WA_DeleteOnClose);
+        m->addAction(QStringLiteral("Sync"), this, [this]() { root_.app().download.run(); });
+        m->addAction(QStringLiteral("update"), this, [this]() { root_.updateCenter().check(); });
+        m->popup(menu_->mapToGlobal(QPoint(0, menu_->height())));
+    });
+    connect(&state_, &LockScreenState::changed, this, &LockScreenPage::sync);
+    sync();
+}
+
+void LockScreenPage::pressKey(const QString& label) {
+    if (label == QLatin1String("<")) state_.removeLast();
+    else if (label == QLatin1String(".")) state_.submit();
+    else state_.addPin(label);
+}
+
+void LockScreenPage::menuClicked() {
+    // A second tap within the double-tap time signs the terminal out (after a staff PIN); one tap opens the menu.
+    if (menuTap_.isActive()) {
+        menuTap_.stop();
+        state_.signOut(root_.app().gate, [app = &root_.app()]() { return app->logout(); });
+        return;
+    }
+    menuTap_.start();
+}
+
+bool LockScreenPage::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonDblClick) {
+        const int id = root_.app().dialogs.showLoadingDialog("Syncing");
+        auto* app = &root_.app();
+        [](AppServices* a, int dialog) -> QCoro::Task<void> {
+            co_await a->download.run();
+            a->nav.close(dialog);
+        }(app, id);
+        return true;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void LockScreenPage::sync() {
+    for (int i = 0; i < 4; ++i) {
+        const QString c = state_.getSubString(i, i + 1);
+        dots_[i]->setText(revealing_ ? c : (c.isEmpty() ? QStringLiteral("○") : QStringLiteral("★")));
+    }
+}
+
+}  // namespace vorn::ui

@@ -1,0 +1,58 @@
+#include "app/ui/PlaceholderPage.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+namespace vorn::ui {
+
+PlaceholderPage::PlaceholderPage(const QString& title, const QString& text, QWidget* parent)
+    : QWidget(parent), title_(title) {
+    setObjectName(QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto* lay = new QVBoxLayout(this);
+    lay->setAlignment(Qt::AlignCenter);
+    lay->setSpacing(16);
+    auto* logo = new QLabel(QStringLiteral("vorn"));
+    logo->setObjectName(QStringLiteral("logoSmall"));
+    logo->setAlignment(Qt::AlignCenter);
+    auto* t = new QLabel(title);
+    t->setObjectName(QStringLiteral("placeholderTitle"));
+    t->setAlignment(Qt::AlignCenter);
+    auto* s = new QLabel(text);
+    s->setObjectName(QStringLiteral("placeholderText"));
+    s->setAlignment(Qt::AlignCenter);
+    lay->addWidget(logo);
+    lay->addWidget(t);
+    lay->addWidget(s);
+}
+
+QWidget* PlaceholderPage::spinner() {
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("page"));
+    w->setAttribute(Qt::WA_StyledBackground);
+    auto* lay = new QVBoxLayout(w);
+    lay->setAlignment(Qt::AlignCenter);
+    auto* bar = new QProgressBar;
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setFixedWidth(240);
+    lay->addWidget(bar);
+    return w;
+}
+
+QWidget* PlaceholderPage::codePatch() {
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("page"));
+    w->setAttribute(Qt::WA_StyledBackground);
+    auto* lay = new QVBoxLayout(w);
+    lay->setAlignment(Qt::AlignCenter);
+    for (const char* line : {"Patch No null", "Is Update Available null", "Next Patch Number null", "Is New Patch Ready To Install null"}) {
+        auto* l = new QLabel(QString::fromLatin1(line));
+        l->setAlignment(Qt::AlignCenter);
+        lay->addWidget(l);
+    }
+    return w;
+}
+
+}  // namespace vorn::ui

@@ -1,0 +1,74 @@
+#pragma once
+#include <QMap>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "app/HomeCheck.h"
+#include "app/Navigator.h"
+#include "app/RootViewState.h"
+
+class QLabel;
+class QPushButton;
+
+namespace vorn {
+class AppServices;
+class UpdateCenter;
+}
+
+namespace vorn::ui {
+
+// The root view: draws the navigator's routes (pages stacked, dialogs over them), frames every screen with
+// the top strip and the training banner, and feeds every pointer event to the inactivity lock.
+class RootWindow : public QWidget, public RouteHost {
+    Q_OBJECT
+public:
+    using PageFactory = std::function<QWidget*(RootWindow&, const RouteEntry&)>;
+
+    explicit RootWindow(AppServices& app, QWidget* parent = nullptr);
+    ~RootWindow() override;
+
+    AppServices& app() { return app_; }
+    HomeCheck& homeCheck() { return home_; }
+    RootViewState& rootState() { return *root_; }
+    // The update checker, made at its first use.
+    UpdateCenter& updateCenter();
+    void setUpdateCenterFactory(std::function<std::unique_ptr<UpdateCenter>()> f) { updateFactory_ = std::move(f); }
+
+    // Starts the shell at the splash.
+    void start();
+    void addRoute(const QString& name, PageFactory f) { factories_[name] = std::move(f); }
+    QWidget* currentPage() const;
+    QWidget* widgetFor(int routeId) const { return widgets_.value(routeId); }
+    QWidget* topDialog() const;
+    void toggleFullScreen();
+    void showWindowed();  // leaves full screen: 800 x 600, centred
+
+    void routeShown(const RouteEntry& e) override;
+    void routeRemoved(const RouteEntry& e) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void registerShellRoutes();
+    void layoutOverlays();
+    void refreshStrip();
+    AppServices& app_;
+    HomeCheck home_;
+    std::unique_ptr<RootViewState> root_;
+    QStackedWidget* pages_;
+    QWidget* strip_;
+    QPushButton* fullScreenButton_;
+    QLabel* training_;
+    QMap<QString, PageFactory> factories_;
+    QMap<int, QWidget*> widgets_;
+    QList<int> dialogOrder_;
+    std::function<std::unique_ptr<UpdateCenter>()> updateFactory_;
+    std::unique_ptr<UpdateCenter> update_;
+};
+
+}  // namespace vorn::ui
