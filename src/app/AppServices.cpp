@@ -2,7 +2,7 @@
 
 #include <QSysInfo>
 
-#include "app/Pref.h"
+#include "app/PrefKeys.h"
 #include "store/Store.h"
 
 namespace vorn {

@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 
-#include "app/BackOfficeHttp.h"
 #include "app/Dialogs.h"
 #include "app/FirstDownload.h"
 #include "app/Navigator.h"
@@ -19,7 +18,7 @@ class Store;
 }
 
 // The long-lived pieces the shell's screens share: settings, database, navigator, dialogs, staff lookups,
-// the PIN gate and the back-office client. Made once at start-up; tests make their own.
+// the PIN gate and the first download. Made once at start-up; tests make their own.
 class AppServices {
 public:
     AppServices(Pref& pref, store::Store& db);
@@ -30,8 +29,7 @@ public:
     Dialogs dialogs{nav};
     StaffDirectory staff{db};
     PinGate gate{nav, pref, staff};
-    BackOfficeHttp http{pref};
-    FirstDownload download{http, db};
+    FirstDownload download{db};
     // This device's identifier from the platform (may be empty: none).
     std::function<QString()> deviceId;
     // Timings of the start-up screens (tests shorten them).

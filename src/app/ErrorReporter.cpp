@@ -3,6 +3,7 @@
 #include <QDir>
 #include <exception>
 
+#include "app/ErrorReport.h"
 #include "core/Log.h"
 
 namespace vorn {
@@ -40,6 +41,11 @@ QString ErrorReporter::start(const QString& logDir) {
     Log::setFile(path);
     qInstallMessageHandler(qtMessages);
     std::set_terminate(onTerminate);
+    ErrorReport::setSender([](const QString& message, const ErrorReport::Hints& hints) {
+        QString line = message;
+        for (const auto& [k, v] : hints) line += QStringLiteral(" [%1=%2]").arg(k, v);
+        Log::error(kArea, line);
+    });
     return path;
 }
 

@@ -5,7 +5,6 @@
 
 namespace vorn {
 
-class BackOfficeHttp;
 namespace store {
 class Store;
 }
@@ -15,12 +14,11 @@ class Store;
 // this when the cloud sync arrives.
 class FirstDownload {
 public:
-    FirstDownload(BackOfficeHttp& http, store::Store& db) : http_(http), db_(db) {}
+    explicit FirstDownload(store::Store& db) : db_(db) {}
     QCoro::Task<Status> run();
     bool running() const { return running_; }
 
 private:
-    BackOfficeHttp& http_;
     store::Store& db_;
     bool running_ = false;
 };

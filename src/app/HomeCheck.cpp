@@ -4,8 +4,10 @@
 #include <QTimer>
 
 #include "app/AppServices.h"
+#include "app/Constants.h"
+#include "app/NetworkUtil.h"
 #include "app/LockScreenState.h"
-#include "app/Pref.h"
+#include "app/PrefKeys.h"
 #include "core/Log.h"
 
 namespace vorn {
@@ -26,18 +28,18 @@ void HomeCheck::homeShown() {
 }
 
 QCoro::Task<void> HomeCheck::checkUserLogged() {
-    if (!app_.pref.getPrefBool("USER_LOGGED", false)) {
+    if (!app_.pref.get(key::USER_LOGGED, false)) {
         app_.nav.open(routes::kLogin);
         co_return;
     }
     checkTerminal();
-    if (app_.pref.getPrefDef("MASTER_ID", "0") == "0") co_await fetchMasterId();
+    if (app_.pref.get(key::MASTER_ID, "0") == "0") co_await fetchMasterId();
 }
 
 QCoro::Task<void> HomeCheck::fetchMasterId() {
-    auto reply = co_await app_.http.get(BackOfficeHttp::endpoint(QStringLiteral("user_data")));
+    auto reply = co_await NetworkUtil().get(Constants::USER_DATA_MASTER(), CancelToken{});
     if (!reply) {
-        Log::warning(kArea, QString::fromStdString("master id request failed: " + reply.error().message));
+        Log::warning(kArea, QStringLiteral("master id request failed"));
         co_return;
     }
     auto user = reply->is_object() ? reply->find("user") : reply->end();
@@ -47,15 +49,15 @@ QCoro::Task<void> HomeCheck::fetchMasterId() {
         auto m = user->find("master_id");
         if (m != user->end() && !m->is_null()) master = m->is_string() ? m->get<std::string>() : m->dump();
     }
-    app_.pref.setPref("MASTER_ID", master);
+    app_.pref.set(key::MASTER_ID, master);
 }
 
 QCoro::Task<void> HomeCheck::checkTerminal() {
-    if (!app_.pref.getPrefBool("TERMINAL_LOGGED", false)) {
+    if (!app_.pref.get(key::TERMINAL_LOGGED, false)) {
         app_.nav.replace(routes::kTerminal);
         co_return;
     }
-    if (app_.pref.getPrefDef("PAYMENT_STATUS", "COMPLETED") == "INCOMPLETE") {
+    if (app_.pref.get(key::PAYMENT_STATUS, "COMPLETED") == "INCOMPLETE") {
         QPointer<HomeCheck> self(this);
         RouteResult answer = co_await app_.dialogs.queryLastPrintStatus();
         if (!self) co_return;
@@ -63,7 +65,7 @@ QCoro::Task<void> HomeCheck::checkTerminal() {
             // The recovery of the card payment belongs to the payments; until it is there the question stays.
             Log::info(kArea, QStringLiteral("unfinished card payment left for the payment recovery"));
         } else if (answer) {
-            app_.pref.setPref("PAYMENT_STATUS", "COMPLETE");
+            app_.pref.set(key::PAYMENT_STATUS, "COMPLETE");
         }
     }
     requestPermission();
@@ -77,12 +79,13 @@ QCoro::Task<void> HomeCheck::requestPermission() {
         if (answeredTrue(r)) break;
     }
     app_.download.run();
-    app_.nav.replace(firstRoute(flavor::active(), app_.pref.getPrefBool("IS_SELF_KIOS", false)));
+    app_.nav.replace(firstRoute(app_.pref.get(key::IS_SELF_KIOS, false)));
 }
 
-QString HomeCheck::firstRoute(Flavor f, bool selfKiosk) {
-    if (flavor::isRetail(f)) return routes::kRetailOrder;
-    if (flavor::onlineOrdering(f)) return routes::kOnlineOrders;
+QString HomeCheck::firstRoute(bool selfKiosk) {
+    const Flavor f = Config::appFlavor();
+    if (Config::isRetail()) return routes::kRetailOrder;
+    if (Config::onlineOrdering()) return routes::kOnlineOrders;
     if (f == Flavor::TIME_CLOCK) return routes::kAttendance;
     if (selfKiosk || f == Flavor::KIOSK) return routes::kKiosk;
     if (f != Flavor::KDS) return routes::kTable;

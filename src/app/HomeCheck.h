@@ -4,7 +4,7 @@
 #include <QString>
 #include <string>
 
-#include "app/ActiveFlavor.h"
+#include "app/Config.h"
 
 namespace vorn {
 
@@ -39,9 +39,9 @@ public:
     QCoro::Task<void> requestPermission();
     QCoro::Task<void> fetchMasterId();
 
-    // The first screen at a start: retail, online ordering, time clock, self-kiosk setting, kiosk,
+    // The first screen of the active flavour at a start: retail, online ordering, time clock, self-kiosk setting, kiosk,
     // any flavour but KDS the table screen, KDS the kitchen display.
-    static QString firstRoute(Flavor f, bool selfKiosk);
+    static QString firstRoute(bool selfKiosk);
     // Cuts a card-terminal receipt into lines of 27 characters; a short final piece is left out.
     static std::string formatPrint(std::string text);
 

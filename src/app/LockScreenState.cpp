@@ -7,7 +7,7 @@
 
 #include "app/Dialogs.h"
 #include "app/PinGate.h"
-#include "app/Pref.h"
+#include "app/PrefKeys.h"
 #include "app/StaffDirectory.h"
 #include "core/Log.h"
 
@@ -103,7 +103,7 @@ QCoro::Task<void> LockScreenState::checkPin() {
             if (self) close_(Json(false));
             co_return;
         }
-        if (Status st = pref_.setPref("STAFF_ID", std::to_string(member->id)); !st)
+        if (Status st = pref_.set(key::STAFF_ID, std::to_string(member->id)); !st)
             throw std::runtime_error(st.error().message);
         checking_ = false;
         close_(Json(true));
@@ -134,13 +134,13 @@ QCoro::Task<bool> LockScreenState::signOut(PinGate& gate, std::function<QCoro::T
 }
 
 QString LockScreenState::footer(Pref& pref, const QString& flavorName, const QString& version, const QString& build) {
-    const std::string term = pref.getPrefDef("TERMINAL_ID", "0");
-    const bool isMain = pref.getPrefDef("MAIN_TERMINAL", "null") == term;
+    const std::string term = pref.get(key::TERMINAL_ID, "0");
+    const bool isMain = pref.get(key::MAIN_TERMINAL, "null") == term;
     const QString sep = QStringLiteral(" ** ");
-    return flavorName + sep + QStringLiteral(" ") + QString::fromStdString(pref.getPrefDef("termoinal_name", "")) + sep +
-           QString::fromStdString(pref.getPrefDef("USER_NAME", "")) + sep + (isMain ? QStringLiteral("!") : QString()) +
-           QStringLiteral(" Local Sync ") + (pref.getPrefBool("LOCAL_SYNC", false) ? QStringLiteral("true") : QStringLiteral("false")) +
-           QStringLiteral(" ") + QString::fromStdString(pref.getPrefDef("SYNC_DURATION", "5")) + sep + build + sep + version;
+    return flavorName + sep + QStringLiteral(" ") + QString::fromStdString(pref.get(key::termoinal_name, "")) + sep +
+           QString::fromStdString(pref.get(key::USER_NAME, "")) + sep + (isMain ? QStringLiteral("!") : QString()) +
+           QStringLiteral(" Local Sync ") + (pref.get(key::LOCAL_SYNC, false) ? QStringLiteral("true") : QStringLiteral("false")) +
+           QStringLiteral(" ") + QString::fromStdString(pref.get(key::SYNC_DURATION, "5")) + sep + build + sep + version;
 }
 
 }  // namespace vorn

@@ -1,10 +1,13 @@
 #include "app/LoginState.h"
 
 #include <QPointer>
+#include <algorithm>
 
 #include "app/AppServices.h"
+#include "app/Constants.h"
+#include "app/NetworkUtil.h"
 #include "app/HomeCheck.h"
-#include "app/Pref.h"
+#include "app/PrefKeys.h"
 #include "app/SessionRecords.h"
 #include "core/Clock.h"
 
@@ -33,11 +36,11 @@ QCoro::Task<void> LoginState::login(std::string email, std::string password) {
     Json body = Json::object();
     body["email"] = email;
     body["password"] = password;
-    auto reply = co_await app_.http.post(BackOfficeHttp::endpoint(QStringLiteral("login")), std::move(body));
+    auto reply = co_await NetworkUtil().post(Constants::LOGIN_API(), std::move(body));
     if (!self) co_return;
     std::string failure;
     if (!reply) {
-        failure = reply.error().message;
+        failure = "no readable reply from the back office";
     } else if (!reply->is_object() || !reply->contains("status") || !(*reply)["status"].is_boolean()) {
         failure = "the reply is not a login reply";
     } else if (!(*reply)["status"].get<bool>()) {
@@ -62,28 +65,41 @@ QCoro::Task<void> LoginState::makeLoggedIn(Json reply) {
     const User& user = parsed->user;
     if (!user.mainTerminal) co_await app_.dialogs.alertAlert("Set main terminal and login again..!");
     Pref& p = app_.pref;
-    p.setPrefBool("USER_LOGGED", true);
-    p.setPref("USER_DATA", user.toJson().dump());
-    p.setPref("MAIN_TERMINAL", user.mainTerminal ? std::to_string(*user.mainTerminal) : "null");
-    p.setPref("USER_NAME", user.name);
-    p.setPref("USER_ID", std::to_string(user.id));
-    p.setPref("TOKEN", parsed->token);
-    p.setPrefBool("COMPLETE_DATA_DOWNSYNC", true);
-    p.setPref("terminal_short_code", shortCode(user.id));
-    p.setPrefBool("FIRST_LOGIN", true);
+    p.set(key::USER_LOGGED, true);
+    p.set(key::USER_DATA, user.toJson().dump());
+    p.set(key::MAIN_TERMINAL, user.mainTerminal ? std::to_string(*user.mainTerminal) : "null");
+    p.set(key::USER_NAME, user.name);
+    p.set(key::USER_ID, std::to_string(user.id));
+    p.set(key::TOKEN, parsed->token);
+    p.set(key::COMPLETE_DATA_DOWNSYNC, true);
+    p.set(key::terminal_short_code, shortCode(user.id));
+    p.set(key::FIRST_LOGIN, true);
     // The login page may already be gone (the pairing payload can arrive late); the terminal page opens anyway.
     Json args = Json::object();
     args["terminal"] = terminal;
     app_.nav.replace(routes::kTerminal, std::move(args));
 }
 
+std::vector<Flavor> LoginState::choosable() {
+    std::vector<Flavor> out;
+    for (Flavor f : Config::allFlavors())
+        if (f != Flavor::BRAMO) out.push_back(f);
+    return out;
+}
+
+std::string LoginState::label(Flavor f) {
+    std::string s = Config::flavorName(f);
+    std::replace(s.begin(), s.end(), '_', ' ');
+    return s;
+}
+
 Flavor LoginState::selectedFlavor() const {
-    return flavor::fromName(app_.pref.getPrefDef("SELECTED_FLAVOR", "VORN")).value_or(Flavor::VORN);
+    return Config::flavorByName(app_.pref.get(key::SELECTED_FLAVOR, "VORN")).value_or(Flavor::VORN);
 }
 
 void LoginState::chooseFlavor(Flavor f) {
-    flavor::setActive(f);
-    app_.pref.setPref("SELECTED_FLAVOR", flavor::name(f));
+    Config::setAppFlavor(f);
+    app_.pref.set(key::SELECTED_FLAVOR, Config::flavorName(f));
     Q_EMIT changed();
 }
 
@@ -97,8 +113,8 @@ bool LoginState::backPressed() {
     return true;
 }
 
-std::string LoginState::demoEmail() const { return app_.pref.getPrefDef("DEMO_LOGIN_EMAIL", "demo@vorn.local"); }
-std::string LoginState::demoPassword() const { return app_.pref.getPrefDef("DEMO_LOGIN_PASSWORD", "vorn-demo-2468"); }
+std::string LoginState::demoEmail() const { return app_.pref.get(key::DEMO_LOGIN_EMAIL, "demo@vorn.local"); }
+std::string LoginState::demoPassword() const { return app_.pref.get(key::DEMO_LOGIN_PASSWORD, "vorn-demo-2468"); }
 
 void LoginState::demoTap() {
     if (demoTaps_.tap() && !busy_) login(demoEmail(), demoPassword());

@@ -3,8 +3,9 @@
 #include <QObject>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "app/ActiveFlavor.h"
+#include "app/Config.h"
 #include "app/MultiTap.h"
 #include "record/Value.h"
 
@@ -27,6 +28,9 @@ public:
     // Stores an accepted login reply and opens the terminal page.
     QCoro::Task<void> makeLoggedIn(Json reply);
 
+    // The flavour chooser: every flavour but BRAMO, shown with "_" turned into blanks.
+    static std::vector<Flavor> choosable();
+    static std::string label(Flavor f);
     Flavor selectedFlavor() const;
     void chooseFlavor(Flavor f);
 

@@ -2,13 +2,13 @@
 
 #include "app/LockScreenState.h"
 #include "app/Navigator.h"
-#include "app/Pref.h"
+#include "app/PrefKeys.h"
 #include "app/StaffDirectory.h"
 
 namespace vorn {
 
 bool PinGate::currentStaffMay(const std::optional<std::string>& permission) const {
-    const std::string staffId = pref_.getPrefDef("STAFF_ID", "");
+    const std::string staffId = pref_.get(key::STAFF_ID, "");
     if (staffId.empty()) return false;
     int64_t id = 0;
     try {
@@ -35,7 +35,7 @@ QCoro::Task<bool> PinGate::askPin(const std::optional<std::string>& permission) 
 QCoro::Task<bool> PinGate::validateLockScreenPin(std::optional<bool> force, std::optional<std::string> permission,
                                                  bool signOut) {
     if (signOut) co_return co_await askPin(permission);
-    const bool protectedHere = force.value_or(pref_.getPrefBool("AUTO_LOGOUT", false));
+    const bool protectedHere = force.value_or(pref_.get(key::AUTO_LOGOUT, false));
     if (!protectedHere) {
         // Without "AUTO_LOGOUT" nobody is asked for a PIN again, but a named permission is still the
         // current staff member's to have: a role that lacks it sends the action to the PIN screen.

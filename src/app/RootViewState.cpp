@@ -3,7 +3,7 @@
 #include "app/LockScreenState.h"
 #include "app/Navigator.h"
 #include "app/PinGate.h"
-#include "app/Pref.h"
+#include "app/PrefKeys.h"
 #include "core/Log.h"
 
 namespace vorn {
@@ -23,12 +23,12 @@ int RootViewState::lockDelaySeconds(const std::string& text) {
 
 void RootViewState::initializeTimer() {
     timer_.stop();
-    timer_.start(lockDelaySeconds(pref_.getPrefDef("AUTO_LOCK_DURATION", "10")) * 1000);
+    timer_.start(lockDelaySeconds(pref_.get(key::AUTO_LOCK_DURATION, "10")) * 1000);
 }
 
 void RootViewState::handleInactivity() {
-    if (!pref_.getPrefBool("AUTO_LOCK_SCREEN", false)) return;
-    if (!pref_.getPrefBool("USER_LOGGED", false)) return;
+    if (!pref_.get(key::AUTO_LOCK_SCREEN, false)) return;
+    if (!pref_.get(key::USER_LOGGED, false)) return;
     Log::debug(QStringLiteral("Current Route"), nav_.currentName());
     // One lock screen is enough: a second one over it would have to be passed twice.
     if (nav_.contains(QString::fromLatin1(kLockRoute))) return;

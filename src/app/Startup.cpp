@@ -7,7 +7,7 @@
 #include <QSslConfiguration>
 #include <QStandardPaths>
 
-#include "app/Pref.h"
+#include "app/PrefKeys.h"
 #include "core/Log.h"
 
 namespace vorn::startup {
@@ -20,8 +20,8 @@ QString dataDir() {
 }
 
 Flavor readFlavor(const Pref& pref) {
-    const std::string name = pref.getPrefDef("SELECTED_FLAVOR", flavor::name(Flavor::VORN));
-    auto f = flavor::fromName(name);
+    const std::string name = pref.get(key::SELECTED_FLAVOR, Config::flavorName(Flavor::VORN));
+    auto f = Config::flavorByName(name);
     if (!f) Log::warning(QStringLiteral("startup"), QStringLiteral("unknown flavour %1; running VORN").arg(QString::fromStdString(name)));
     return f.value_or(Flavor::VORN);
 }

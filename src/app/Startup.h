@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-#include "app/ActiveFlavor.h"
+#include "app/Config.h"
 
 namespace vorn {
 

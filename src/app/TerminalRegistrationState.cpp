@@ -3,9 +3,11 @@
 #include <QPointer>
 
 #include "app/AppServices.h"
+#include "app/Constants.h"
+#include "app/NetworkUtil.h"
 #include "app/HomeCheck.h"
 #include "app/LockScreenState.h"
-#include "app/Pref.h"
+#include "app/PrefKeys.h"
 #include "core/Log.h"
 
 namespace vorn {
@@ -54,7 +56,7 @@ QCoro::Task<void> TerminalRegistrationState::loadData() {
     Q_EMIT changed();
     Json body = Json::object();
     body["data"] = std::string();
-    auto reply = co_await app_.http.post(BackOfficeHttp::endpoint(QStringLiteral("getallterminal")), std::move(body));
+    auto reply = co_await NetworkUtil().post(Constants::ALL_TERMINAL(), std::move(body));
     if (!self) co_return;
     std::optional<TerminalList> got;
     if (reply) {
@@ -117,18 +119,18 @@ QCoro::Task<void> TerminalRegistrationState::registerTerminal(std::string termin
     }
     int64_t userId = 0;
     try {
-        userId = std::stoll(app_.pref.getPrefDef("USER_ID", "0"));
+        userId = std::stoll(app_.pref.get(key::USER_ID, "0"));
     } catch (...) {
     }
     Json body = Json::object();
     body["name"] = terminalName;
     body["user_id"] = userId;
     body["device_id"] = deviceId_ ? Json(*deviceId_) : Json(nullptr);
-    auto reply = co_await app_.http.post(BackOfficeHttp::endpoint(QStringLiteral("terminal")), std::move(body));
+    auto reply = co_await NetworkUtil().post(Constants::TERMINAL_API(), std::move(body));
     if (!self) co_return;
     registering_ = false;
     Q_EMIT changed();
-    auto parsed = reply ? Terminal::fromJson(*reply) : Result<Terminal>(reply.error());
+    auto parsed = reply ? Terminal::fromJson(*reply) : Result<Terminal>(fail("no reply from the back office", Error::Code::Network));
     if (!parsed) {
         Log::warning(kArea, QString::fromStdString("registration failed: " + parsed.error().message));
         showToast("Something went wrong");
@@ -145,10 +147,10 @@ QCoro::Task<void> TerminalRegistrationState::registerTerminal(std::string termin
     }
     const TerminalData& t = *parsed->data;
     Pref& p = app_.pref;
-    p.setPref("TERMINAL_ID", std::to_string(t.id));
-    p.setPref("TERMINAL_DATA", t.toJson().dump());
-    p.setPref("termoinal_name", t.name);
-    p.setPrefBool("TERMINAL_LOGGED", true);
+    p.set(key::TERMINAL_ID, std::to_string(t.id));
+    p.set(key::TERMINAL_DATA, t.toJson().dump());
+    p.set(key::termoinal_name, t.name);
+    p.set(key::TERMINAL_LOGGED, true);
 
     const int syncDialog = app_.dialogs.showLoadingDialog("Syncing");
     Status st = co_await app_.download.run();
@@ -163,14 +165,14 @@ QCoro::Task<void> TerminalRegistrationState::requestPermission() {
     while (!answeredTrue(co_await nav.push(QString::fromLatin1(kLockRoute), LockScreenState::Args{}.toJson()))) {
     }
     // The page may have gone while the PIN was asked; the first screen replaces whatever is on top.
-    nav.replace(firstRoute(flavor::active()));
+    nav.replace(firstRoute());
 }
 
-QString TerminalRegistrationState::firstRoute(Flavor f) {
-    if (flavor::isRetail(f)) return routes::kRetailOrder;
-    if (f == Flavor::KIOSK) return routes::kKiosk;
-    if (flavor::onlineOrdering(f)) return routes::kOnlineOrders;
-    if (flavor::timeSheet(f)) return routes::kAttendance;
+QString TerminalRegistrationState::firstRoute() {
+    if (Config::isRetail()) return routes::kRetailOrder;
+    if (Config::appFlavor() == Flavor::KIOSK) return routes::kKiosk;
+    if (Config::onlineOrdering()) return routes::kOnlineOrders;
+    if (Config::timeSheet()) return routes::kAttendance;
     return routes::kTable;
 }
 

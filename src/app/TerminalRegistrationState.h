@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ActiveFlavor.h"
+#include "app/Config.h"
 #include "app/SessionRecords.h"
 
 namespace vorn {
@@ -31,8 +31,8 @@ public:
     std::vector<TerminalObject> offered() const;
     // Suggestions of the free name field: every terminal whose name contains the text; none for empty text.
     std::vector<TerminalObject> filterData(const std::string& text) const;
-    // The first screen after registration: retail, kiosk, online ordering, time clock, else the table screen.
-    static QString firstRoute(Flavor f);
+    // The first screen of the active flavour after registration: retail, kiosk, online ordering, time clock, else the table screen.
+    static QString firstRoute();
 
     std::string name;
     bool isLoading() const { return loading_; }

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/BackOfficeHttp.h"
+#include "app/Config.h"
 #include "app/Dialogs.h"
 #include "core/Log.h"
 #include "core/NetGuard.h"
@@ -55,7 +55,7 @@ Result<UpdateManifest> UpdateManifest::fromJson(const Json& w) {
 
 UpdateCenter::UpdateCenter(Dialogs& dialogs, Options opts, QObject* parent)
     : QObject(parent), dialogs_(dialogs), opts_(std::move(opts)) {
-    if (opts_.manifestUrl.isEmpty()) opts_.manifestUrl = BackOfficeHttp::apiBase() + QStringLiteral("get_pos_update");
+    if (opts_.manifestUrl.isEmpty()) opts_.manifestUrl = Config::base(ServerKind::LiveCopyRest) + QStringLiteral("get_pos_update");
     if (opts_.downloadDir.isEmpty())
         opts_.downloadDir = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation) + QStringLiteral("/Update Center/");
     if (!opts_.openFile)

@@ -7,7 +7,7 @@
 #include "app/AlertNotification.h"
 #include "app/AppServices.h"
 #include "app/ErrorReporter.h"
-#include "app/Pref.h"
+#include "app/PrefKeys.h"
 #include "app/ServiceRegistry.h"
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
@@ -40,7 +40,7 @@ std::shared_ptr<T> unowned(T& t) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    flavor::setActive(Flavor::VORN);
+    Config::setAppFlavor(Flavor::VORN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vorn POS"));
     QApplication::setApplicationVersion(QStringLiteral(VORN_VERSION));
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     }
 
     registry.put<Pref>(unowned(Pref::instance()));
-    flavor::setActive(startup::readFlavor(settings));
+    Config::setAppFlavor(startup::readFlavor(settings));
 
     auto& services = registry.put<AppServices>(std::make_shared<AppServices>(Pref::instance(), registry.get<store::Store>()));
     app.setStyleSheet(ui::appStyleSheet());

@@ -91,7 +91,7 @@ LockScreenPage::LockScreenPage(RootWindow& root, const RouteEntry& entry)
     lay->addWidget(padArea, 0, Qt::AlignCenter);
     lay->addStretch();
 
-    auto* footer = new QLabel(LockScreenState::footer(root.app().pref, QString::fromStdString(flavor::name(flavor::active())),
+    auto* footer = new QLabel(LockScreenState::footer(root.app().pref, QString::fromStdString(Config::flavorName(Config::appFlavor())),
                                                       QStringLiteral(VORN_VERSION), QStringLiteral("1")));
     footer->setObjectName(QStringLiteral("footer"));
     footer->setAlignment(Qt::AlignCenter);

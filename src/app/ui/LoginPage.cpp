@@ -32,7 +32,7 @@ LoginPage::LoginPage(RootWindow& root) : QWidget(&root), root_(root), state_(roo
     bl->addStretch();
     flavors_ = new QComboBox;
     flavors_->setObjectName(QStringLiteral("flavorChooser"));
-    for (Flavor f : flavor::choosable()) flavors_->addItem(QString::fromStdString(flavor::label(f)), static_cast<int>(f));
+    for (Flavor f : LoginState::choosable()) flavors_->addItem(QString::fromStdString(LoginState::label(f)), static_cast<int>(f));
     flavors_->setCurrentIndex(flavors_->findData(static_cast<int>(state_.selectedFlavor())));
     connect(flavors_, &QComboBox::activated, this, [this](int i) { state_.chooseFlavor(static_cast<Flavor>(flavors_->itemData(i).toInt())); });
     bl->addWidget(flavors_);

@@ -11,7 +11,7 @@
 #include "app/AppServices.h"
 #include "app/Dialogs.h"
 #include "app/PinGate.h"
-#include "app/Pref.h"
+#include "app/PrefKeys.h"
 #include "app/UpdateCenter.h"
 #include "app/ui/DialogView.h"
 #include "app/ui/LockScreenPage.h"
@@ -23,7 +23,7 @@
 namespace vorn::ui {
 
 RootWindow::RootWindow(AppServices& app, QWidget* parent) : QWidget(parent), app_(app), home_(app) {
-    setWindowTitle(QString::fromStdString(flavor::appName(flavor::active())));
+    setWindowTitle(QString::fromStdString(Config::name()));
     setObjectName(QStringLiteral("root"));
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -93,7 +93,7 @@ void RootWindow::registerShellRoutes() {
     };
     for (const auto& [route, title] : later)
         addRoute(route, [title](RootWindow& w, const RouteEntry& e) {
-            return new PlaceholderPage(title, QStringLiteral("Route %1 · %2").arg(e.name, QString::fromStdString(w.app().pref.getPrefDef("termoinal_name", ""))));
+            return new PlaceholderPage(title, QStringLiteral("Route %1 · %2").arg(e.name, QString::fromStdString(w.app().pref.get(key::termoinal_name, ""))));
         });
     addRoute(QStringLiteral("/code-patch"), [](RootWindow&, const RouteEntry&) { return PlaceholderPage::codePatch(); });
 }
@@ -148,8 +148,8 @@ void RootWindow::layoutOverlays() {
 }
 
 void RootWindow::refreshStrip() {
-    training_->setVisible(app_.pref.getPrefBool("TRAINING_MODE", false));
-    fullScreenButton_->setVisible(flavor::active() != Flavor::KIOSK);
+    training_->setVisible(app_.pref.get(key::TRAINING_MODE, false));
+    fullScreenButton_->setVisible(Config::appFlavor() != Flavor::KIOSK);
 }
 
 void RootWindow::resizeEvent(QResizeEvent* e) {

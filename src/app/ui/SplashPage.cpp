@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/ActiveFlavor.h"
+#include "app/Config.h"
 #include "app/ui/RootWindow.h"
 
 namespace vorn::ui {
@@ -13,13 +13,13 @@ SplashPage::SplashPage(RootWindow& root) : QWidget(&root) {
     setAttribute(Qt::WA_StyledBackground);
     auto* lay = new QVBoxLayout(this);
     lay->setAlignment(Qt::AlignCenter);
-    auto* logo = new QLabel(flavor::active() == Flavor::BRAMO ? QStringLiteral("bramo") : QStringLiteral("vorn"));
+    auto* logo = new QLabel(Config::appFlavor() == Flavor::BRAMO ? QStringLiteral("bramo") : QStringLiteral("vorn"));
     logo->setObjectName(QStringLiteral("logo"));
     logo->setAlignment(Qt::AlignCenter);
     logo->setMinimumWidth(250);
     lay->addWidget(logo);
     lay->addSpacing(30);
-    full_ = QString::fromStdString(flavor::splashText(flavor::active()));
+    full_ = QString::fromStdString(Config::splashText());
     text_ = new QLabel;
     text_->setObjectName(QStringLiteral("splashText"));
     text_->setAlignment(Qt::AlignCenter);
