@@ -158,12 +158,16 @@ void Dialogs::armAutoClose(int id, int ms, bool sparesHome) {
 }
 
 QCoro::Task<void> Dialogs::showAlert(std::string content, std::string title) {
-    co_await ask(specFor("showAlert", content, title));
+    DialogSpec s = specFor("showAlert", content, title);
+    co_await ask(std::move(s));
 }
 
 void Dialogs::errorAlert(std::string text) { show(specFor("errorAlert", text)); }
 
-QCoro::Task<void> Dialogs::alertAlert(std::string text) { co_await ask(specFor("alertAlert", text)); }
+QCoro::Task<void> Dialogs::alertAlert(std::string text) {
+    DialogSpec s = specFor("alertAlert", text);
+    co_await ask(std::move(s));
+}
 
 void Dialogs::toast(std::string text, int seconds) {
     DialogSpec s = specFor("toast", text);
@@ -177,14 +181,20 @@ void Dialogs::snackbar(std::string title, std::string text) {
     show(std::move(s));
 }
 
-QCoro::Task<RouteResult> Dialogs::confirmAlert(std::string text) { co_return co_await ask(specFor("confirmAlert", text)); }
+QCoro::Task<RouteResult> Dialogs::confirmAlert(std::string text) {
+    DialogSpec s = specFor("confirmAlert", text);
+    co_return co_await ask(std::move(s));
+}
 
 QCoro::Task<bool> Dialogs::validateClick(std::string name) {
-    co_return answeredTrue(co_await ask(specFor("validateClick", name)));
+    DialogSpec s = specFor("validateClick", name);
+    RouteResult r = co_await ask(std::move(s));
+    co_return answeredTrue(r);
 }
 
 QCoro::Task<RouteResult> Dialogs::paymentAlert(std::string content, std::string title) {
-    co_return co_await ask(specFor("paymentAlert", content, title));
+    DialogSpec s = specFor("paymentAlert", content, title);
+    co_return co_await ask(std::move(s));
 }
 
 QCoro::Task<void> Dialogs::paymentAlertWithoutConfirm(std::string content, std::string title, bool customerFacing) {
@@ -195,13 +205,31 @@ QCoro::Task<void> Dialogs::paymentAlertWithoutConfirm(std::string content, std::
     co_await ask(std::move(s));
 }
 
-QCoro::Task<RouteResult> Dialogs::queryLastPrintStatus() { co_return co_await ask(specFor("queryLastPrintStatus", "")); }
-QCoro::Task<RouteResult> Dialogs::notify(std::string text) { co_return co_await ask(specFor("notify", text)); }
+QCoro::Task<RouteResult> Dialogs::queryLastPrintStatus() {
+    DialogSpec s = specFor("queryLastPrintStatus", "");
+    co_return co_await ask(std::move(s));
+}
+QCoro::Task<RouteResult> Dialogs::notify(std::string text) {
+    DialogSpec s = specFor("notify", text);
+    co_return co_await ask(std::move(s));
+}
 int Dialogs::loadingAlert() { return show(specFor("loadingAlert", "")); }
-QCoro::Task<RouteResult> Dialogs::confirmAlertThree(std::string text) { co_return co_await ask(specFor("confirmAlertThree", text)); }
-QCoro::Task<RouteResult> Dialogs::breakAlert(std::string text) { co_return co_await ask(specFor("breakAlert", text)); }
-QCoro::Task<RouteResult> Dialogs::breakOptions(std::string text) { co_return co_await ask(specFor("breakOptions", text)); }
-QCoro::Task<RouteResult> Dialogs::breakEndAlert(std::string text) { co_return co_await ask(specFor("breakEndAlert", text)); }
+QCoro::Task<RouteResult> Dialogs::confirmAlertThree(std::string text) {
+    DialogSpec s = specFor("confirmAlertThree", text);
+    co_return co_await ask(std::move(s));
+}
+QCoro::Task<RouteResult> Dialogs::breakAlert(std::string text) {
+    DialogSpec s = specFor("breakAlert", text);
+    co_return co_await ask(std::move(s));
+}
+QCoro::Task<RouteResult> Dialogs::breakOptions(std::string text) {
+    DialogSpec s = specFor("breakOptions", text);
+    co_return co_await ask(std::move(s));
+}
+QCoro::Task<RouteResult> Dialogs::breakEndAlert(std::string text) {
+    DialogSpec s = specFor("breakEndAlert", text);
+    co_return co_await ask(std::move(s));
+}
 int Dialogs::showLoadingDialog(std::string text) { return show(specFor("showLoadingDialog", text)); }
 
 QCoro::Task<RouteResult> Dialogs::message(std::string title, std::string text, std::vector<DialogButton> buttons,

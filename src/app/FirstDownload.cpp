@@ -11,8 +11,11 @@ namespace vorn {
 
 namespace {
 template <class R, class Decode>
-QCoro::Task<Status> fetchKind(store::Store& db, QString url, Decode decode) {
-    auto reply = co_await NetworkUtil().get(url + QStringLiteral("?timestamp=0"), CancelToken{});
+QCoro::Task<Status> fetchKind(store::Store& db, std::shared_ptr<bool> alive, QString url, Decode decode) {
+    NetworkUtil net;
+    const QString address = url + QStringLiteral("?timestamp=0");
+    auto reply = co_await net.get(address, CancelToken{});
+    if (!*alive) co_return fail("the download was abandoned", Error::Code::Failed);
     if (!reply) co_return fail("no reply from " + url.toStdString(), Error::Code::Network);
     auto root = decode(reply->dump());
     if (!root) co_return root.error();
@@ -21,9 +24,13 @@ QCoro::Task<Status> fetchKind(store::Store& db, QString url, Decode decode) {
 }  // namespace
 
 QCoro::Task<Status> FirstDownload::run() {
+    std::shared_ptr<bool> alive = alive_;
     running_ = true;
-    Status st = co_await fetchKind<StaffObject>(db_, Constants::STAFFS_API(), staffResponseRootFromJson);
-    if (st) st = co_await fetchKind<RolesObject>(db_, Constants::ROLE_SYNC(), roleResponseRootFromJson);
+    const QString staffUrl = Constants::STAFFS_API();
+    const QString roleUrl = Constants::ROLE_SYNC();
+    Status st = co_await fetchKind<StaffObject>(db_, alive, staffUrl, staffResponseRootFromJson);
+    if (st) st = co_await fetchKind<RolesObject>(db_, alive, roleUrl, roleResponseRootFromJson);
+    if (!*alive) co_return st;
     if (!st) Log::error(QStringLiteral("sync"), QString::fromStdString("staff download failed: " + st.error().message));
     running_ = false;
     co_return st;

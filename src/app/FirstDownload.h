@@ -1,5 +1,6 @@
 #pragma once
 #include <QCoroTask>
+#include <memory>
 
 #include "core/Result.h"
 
@@ -14,12 +15,14 @@ class Store;
 // this when the cloud sync arrives.
 class FirstDownload {
 public:
-    explicit FirstDownload(store::Store& db) : db_(db) {}
+    explicit FirstDownload(store::Store& db) : db_(db), alive_(std::make_shared<bool>(true)) {}
+    ~FirstDownload() { *alive_ = false; }
     QCoro::Task<Status> run();
     bool running() const { return running_; }
 
 private:
     store::Store& db_;
+    std::shared_ptr<bool> alive_;  // a reply that comes after the end of the run touches nothing
     bool running_ = false;
 };
 

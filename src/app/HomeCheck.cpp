@@ -37,7 +37,9 @@ QCoro::Task<void> HomeCheck::checkUserLogged() {
 }
 
 QCoro::Task<void> HomeCheck::fetchMasterId() {
-    auto reply = co_await NetworkUtil().get(Constants::USER_DATA_MASTER(), CancelToken{});
+    NetworkUtil net;
+    const QString url = Constants::USER_DATA_MASTER();
+    auto reply = co_await net.get(url, CancelToken{});
     if (!reply) {
         Log::warning(kArea, QStringLiteral("master id request failed"));
         co_return;
@@ -74,7 +76,9 @@ QCoro::Task<void> HomeCheck::checkTerminal() {
 QCoro::Task<void> HomeCheck::requestPermission() {
     QPointer<HomeCheck> self(this);
     while (true) {
-        RouteResult r = co_await app_.nav.push(QString::fromLatin1(kLockRoute), LockScreenState::Args{}.toJson());
+        QString route = QString::fromLatin1(kLockRoute);
+        Json args = LockScreenState::Args{}.toJson();
+        RouteResult r = co_await app_.nav.push(std::move(route), std::move(args));
         if (!self) co_return;
         if (answeredTrue(r)) break;
     }

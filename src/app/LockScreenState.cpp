@@ -54,7 +54,8 @@ QCoro::Task<void> LockScreenState::sorry(std::string text) {
     std::vector<DialogButton> ok(1);
     ok[0].label = "Ok";
     ok[0].role = "ok";
-    co_await dialogs_.message(std::string("Sorry"), std::move(text), std::move(ok));
+    std::string title = "Sorry";
+    co_await dialogs_.message(std::move(title), std::move(text), std::move(ok));
 }
 
 QCoro::Task<void> LockScreenState::checkPin() {
@@ -62,7 +63,10 @@ QCoro::Task<void> LockScreenState::checkPin() {
     if (pin_.size() != 4) {
         pin_.clear();
         Q_EMIT changed();
-        co_await sorry(kIncorrect);
+        {
+            std::string t = kIncorrect;
+            co_await sorry(std::move(t));
+        }
         co_return;
     }
     checking_ = true;
@@ -78,7 +82,10 @@ QCoro::Task<void> LockScreenState::checkPin() {
             pin_.clear();
             checking_ = false;
             Q_EMIT changed();
-            co_await sorry(kIncorrect);
+            {
+            std::string t = kIncorrect;
+            co_await sorry(std::move(t));
+        }
             co_return;
         }
         if (args_.returnStaff) {
@@ -86,10 +93,16 @@ QCoro::Task<void> LockScreenState::checkPin() {
             close_(member->toJson());
             co_return;
         }
+        bool numeric = false;
+        QString::fromStdString(member->role).toLongLong(&numeric);
+        if (!numeric) throw std::runtime_error("FormatException: role \"" + member->role + "\" is not a number");
         auto role = staff_.roleOf(*member);
         if (!role) {
             checking_ = false;
-            co_await sorry(kNoPermission);
+            {
+            std::string t = kNoPermission;
+            co_await sorry(std::move(t));
+        }
             if (self) close_(Json(false));
             co_return;
         }
@@ -99,7 +112,10 @@ QCoro::Task<void> LockScreenState::checkPin() {
             pin_.clear();
             checking_ = false;
             Q_EMIT changed();
-            co_await sorry(kNoPermission);
+            {
+            std::string t = kNoPermission;
+            co_await sorry(std::move(t));
+        }
             if (self) close_(Json(false));
             co_return;
         }
@@ -122,13 +138,21 @@ QCoro::Task<void> LockScreenState::submit() {
     } catch (...) {
         failed = true;
     }
-    if (failed) co_await dialogs_.showAlert("Invalid Pin", "Warning");
+    if (failed) {
+        std::string content = "Invalid Pin", title = "Warning";
+        co_await dialogs_.showAlert(std::move(content), std::move(title));
+    }
 }
 
 QCoro::Task<bool> LockScreenState::signOut(PinGate& gate, std::function<QCoro::Task<void>()> logout) {
     // A terminal is signed out (its settings and data wiped) only by a staff member who proves a PIN.
-    if (!co_await gate.validateLockScreenPin(true, std::nullopt, true)) co_return false;
-    if (!answeredTrue(co_await dialogs_.confirmAlert("Would you like to confirm logout ?"))) co_return false;
+    std::optional<bool> force = true;
+    std::optional<std::string> anyPermission;
+    const bool pinOk = co_await gate.validateLockScreenPin(force, anyPermission, true);
+    if (!pinOk) co_return false;
+    std::string question = "Would you like to confirm logout ?";
+    RouteResult confirmed = co_await dialogs_.confirmAlert(std::move(question));
+    if (!answeredTrue(confirmed)) co_return false;
     co_await logout();
     co_return true;
 }

@@ -36,7 +36,10 @@ QCoro::Task<void> LoginState::login(std::string email, std::string password) {
     Json body = Json::object();
     body["email"] = email;
     body["password"] = password;
-    auto reply = co_await NetworkUtil().post(Constants::LOGIN_API(), std::move(body));
+    NetworkUtil net;
+    const QString url = Constants::LOGIN_API();
+    std::optional<Json> payload = std::move(body);
+    auto reply = co_await net.post(url, std::move(payload));
     if (!self) co_return;
     std::string failure;
     if (!reply) {
@@ -45,16 +48,19 @@ QCoro::Task<void> LoginState::login(std::string email, std::string password) {
         failure = "the reply is not a login reply";
     } else if (!(*reply)["status"].get<bool>()) {
         setBusy(false);
-        co_await app_.dialogs.showAlert("Incorrect credentials", "Warning..");
+        std::string content = "Incorrect credentials", title = "Warning..";
+        co_await app_.dialogs.showAlert(std::move(content), std::move(title));
         co_return;
     } else if (auto parsed = Login::fromMap(*reply); !parsed) {
         failure = parsed.error().message;
     } else {
-        co_await makeLoggedIn(*reply);
+        Json accepted = *reply;
+        co_await makeLoggedIn(std::move(accepted));
         co_return;
     }
     setBusy(false);
-    co_await app_.dialogs.showAlert("System error  " + failure, "Alert..");
+    std::string content = "System error  " + failure, title = "Alert..";
+    co_await app_.dialogs.showAlert(std::move(content), std::move(title));
 }
 
 QCoro::Task<void> LoginState::makeLoggedIn(Json reply) {
@@ -63,7 +69,10 @@ QCoro::Task<void> LoginState::makeLoggedIn(Json reply) {
     auto parsed = Login::fromMap(reply);
     if (!parsed) co_return;
     const User& user = parsed->user;
-    if (!user.mainTerminal) co_await app_.dialogs.alertAlert("Set main terminal and login again..!");
+    if (!user.mainTerminal) {
+        std::string notice = "Set main terminal and login again..!";
+        co_await app_.dialogs.alertAlert(std::move(notice));
+    }
     Pref& p = app_.pref;
     p.set(key::USER_LOGGED, true);
     p.set(key::USER_DATA, user.toJson().dump());

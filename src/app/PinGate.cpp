@@ -29,7 +29,10 @@ bool PinGate::currentStaffMay(const std::optional<std::string>& permission) cons
 QCoro::Task<bool> PinGate::askPin(const std::optional<std::string>& permission) {
     LockScreenState::Args args;
     args.permission = permission.value_or("");
-    co_return answeredTrue(co_await nav_.push(QString::fromLatin1(kLockRoute), args.toJson()));
+    QString route = QString::fromLatin1(kLockRoute);
+    Json routeArgs = args.toJson();
+    RouteResult r = co_await nav_.push(std::move(route), std::move(routeArgs));
+    co_return answeredTrue(r);
 }
 
 QCoro::Task<bool> PinGate::validateLockScreenPin(std::optional<bool> force, std::optional<std::string> permission,

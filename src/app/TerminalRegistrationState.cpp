@@ -37,7 +37,8 @@ QCoro::Task<void> TerminalRegistrationState::open(Json args) {
     if (args.is_object()) {
         auto t = args.find("terminal");
         if (t != args.end() && t->is_string() && !t->get<std::string>().empty()) {
-            co_await registerTerminal(t->get<std::string>());
+            std::string given = t->get<std::string>();
+            co_await registerTerminal(std::move(given));
             co_return;
         }
     }
@@ -45,7 +46,8 @@ QCoro::Task<void> TerminalRegistrationState::open(Json args) {
     if (!self || !list_) co_return;
     for (const auto& t : list_->data)
         if (t.deviceId == deviceId_) {
-            co_await registerTerminal(t.name);
+            std::string bound = t.name;
+            co_await registerTerminal(std::move(bound));
             co_return;
         }
 }
@@ -56,7 +58,10 @@ QCoro::Task<void> TerminalRegistrationState::loadData() {
     Q_EMIT changed();
     Json body = Json::object();
     body["data"] = std::string();
-    auto reply = co_await NetworkUtil().post(Constants::ALL_TERMINAL(), std::move(body));
+    NetworkUtil net;
+    const QString url = Constants::ALL_TERMINAL();
+    std::optional<Json> payload = std::move(body);
+    auto reply = co_await net.post(url, std::move(payload));
     if (!self) co_return;
     std::optional<TerminalList> got;
     if (reply) {
@@ -126,11 +131,15 @@ QCoro::Task<void> TerminalRegistrationState::registerTerminal(std::string termin
     body["name"] = terminalName;
     body["user_id"] = userId;
     body["device_id"] = deviceId_ ? Json(*deviceId_) : Json(nullptr);
-    auto reply = co_await NetworkUtil().post(Constants::TERMINAL_API(), std::move(body));
+    NetworkUtil net;
+    const QString url = Constants::TERMINAL_API();
+    std::optional<Json> payload = std::move(body);
+    auto reply = co_await net.post(url, std::move(payload));
     if (!self) co_return;
     registering_ = false;
     Q_EMIT changed();
-    auto parsed = reply ? Terminal::fromJson(*reply) : Result<Terminal>(fail("no reply from the back office", Error::Code::Network));
+    Result<Terminal> parsed = fail("no reply from the back office", Error::Code::Network);
+    if (reply) parsed = Terminal::fromJson(*reply);
     if (!parsed) {
         Log::warning(kArea, QString::fromStdString("registration failed: " + parsed.error().message));
         showToast("Something went wrong");
@@ -138,7 +147,10 @@ QCoro::Task<void> TerminalRegistrationState::registerTerminal(std::string termin
     }
     if (!parsed->status) {
         auto m = reply->find("message");
-        if (m != reply->end() && m->is_string()) co_await app_.dialogs.alertAlert(m->get<std::string>());
+        if (m != reply->end() && m->is_string()) {
+            std::string message = m->get<std::string>();
+            co_await app_.dialogs.alertAlert(std::move(message));
+        }
         if (!self) co_return;
     }
     if (!parsed->status || !parsed->data) {
@@ -162,7 +174,11 @@ QCoro::Task<void> TerminalRegistrationState::registerTerminal(std::string termin
 
 QCoro::Task<void> TerminalRegistrationState::requestPermission() {
     Navigator& nav = app_.nav;
-    while (!answeredTrue(co_await nav.push(QString::fromLatin1(kLockRoute), LockScreenState::Args{}.toJson()))) {
+    while (true) {
+        QString route = QString::fromLatin1(kLockRoute);
+        Json args = LockScreenState::Args{}.toJson();
+        RouteResult r = co_await nav.push(std::move(route), std::move(args));
+        if (answeredTrue(r)) break;
     }
     // The page may have gone while the PIN was asked; the first screen replaces whatever is on top.
     nav.replace(firstRoute());

@@ -137,11 +137,11 @@ QCoro::Task<bool> UpdateCenter::check() {
         Log::error(kArea, QStringLiteral("Error in UpdateCenter.check: the manifest is not a JSON object"));
         co_return false;
     }
-    auto w = parsed->find("windows");
-    co_return co_await checkWindowsUpdate(w == parsed->end() ? Json(nullptr) : *w);
+    Json windows = parsed->contains("windows") ? (*parsed)["windows"] : Json(nullptr);
+    co_return co_await checkWindowsUpdate(std::move(windows));
 }
 
-QCoro::Task<bool> UpdateCenter::checkWindowsUpdate(const Json& windows) {
+QCoro::Task<bool> UpdateCenter::checkWindowsUpdate(Json windows) {
     auto m = UpdateManifest::fromJson(windows);
     if (!m) {
         Log::error(kArea, QString::fromStdString("Error in UpdateCenter.check: " + m.error().message));

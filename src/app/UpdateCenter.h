@@ -48,7 +48,7 @@ public:
     UpdateCenter(Dialogs& dialogs, Options opts, QObject* parent = nullptr);
 
     QCoro::Task<bool> check();
-    QCoro::Task<bool> checkWindowsUpdate(const Json& windows);
+    QCoro::Task<bool> checkWindowsUpdate(Json windows);
     // "Install": verifies an installer already there, or downloads it; opens it when the digest matches.
     QCoro::Task<bool> install(UpdateManifest m);
 
