@@ -1,0 +1,171 @@
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "BackofficeSim.h"
+#include "app/AppServices.h"
+#include "app/Config.h"
+#include "app/HomeCheck.h"
+#include "app/PinGate.h"
+#include "app/PrefKeys.h"
+#include "app/ui/AppStyle.h"
+#include "app/ui/DialogView.h"
+#include "app/ui/LockScreenPage.h"
+#include "app/ui/PlaceholderPage.h"
+#include "app/ui/RootWindow.h"
+#include "store/Store.h"
+#include "support/TestSupport.h"
+
+using namespace vorn;
+
+// Walks a first start against the simulator as a person would: splash, login, registration, staff PIN,
+// first screen; and a later start of a kitchen display that goes straight to the PIN.
+class StartupWalkTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<sim::BackofficeSim> sim_;
+    std::unique_ptr<store::Store> db_;
+
+    void shot(QWidget& w, const QString& name) {
+        const QString folder = qEnvironmentVariable("VORN_SCREENSHOT_DIR", QDir::tempPath());
+        QDir().mkpath(folder);
+        test::spin(150);  // let layouts settle
+        QVERIFY(w.grab().save(QDir(folder).filePath(name + ".png")));
+    }
+    static bool onRoute(AppServices& app, const QString& route, int ms = 8000) {
+        return test::waitUntil([&]() { return app.nav.currentName() == route; }, ms);
+    }
+    static QPushButton* button(QWidget* page, const QString& text) {
+        for (auto* b : page->findChildren<QPushButton*>())
+            if (b->text() == text && b->isVisible()) return b;
+        return nullptr;
+    }
+    std::unique_ptr<AppServices> services() {
+        auto app = std::make_unique<AppServices>(Pref::instance(), *db_);
+        app->splashMs = 900;
+        app->homeDelayMs = 50;
+        app->registrationGraceMs = 300;
+        app->deviceId = []() { return QStringLiteral("walk-device"); };
+        return app;
+    }
+    void enterPin(ui::RootWindow& w, const QString& pin) {
+        auto* lock = qobject_cast<ui::LockScreenPage*>(w.currentPage());
+        QVERIFY(lock);
+        for (QChar c : pin) lock->pressKey(QString(c));
+    }
+    // From a fresh terminal to the first screen; answers the route it ended on.
+    void firstStart(const QString& prefix, QString& ended) {
+        auto app = services();
+        ui::RootWindow w(*app);
+        w.resize(1280, 800);
+        w.show();
+        w.start();
+        QCOMPARE(app->nav.currentName(), routes::kSplash);
+        shot(w, prefix + "splash");
+        QVERIFY(onRoute(*app, routes::kLogin));
+        auto* email = w.currentPage()->findChild<QLineEdit*>("email");
+        auto* password = w.currentPage()->findChild<QLineEdit*>("password");
+        QVERIFY(email && password);
+        email->setText("demo@vorn.local");
+        password->setText("vorn-demo-2468");
+        shot(w, prefix + "login");
+        QPushButton* login = button(w.currentPage(), "Login");
+        QVERIFY(login);
+        login->click();
+
+        QVERIFY(onRoute(*app, routes::kTerminal));
+        QVERIFY(test::waitUntil([&]() { return button(w.currentPage(), "Bar") != nullptr; }));
+        button(w.currentPage(), "Bar")->click();
+        QVERIFY(test::waitUntil([&]() { return button(w.currentPage(), "Register") != nullptr; }));
+        shot(w, prefix + "registration");
+        button(w.currentPage(), "Register")->click();
+        QVERIFY(test::waitUntil([&]() { return w.topDialog() != nullptr; }));
+        shot(w, prefix + "registration-grace");
+
+        QVERIFY(onRoute(*app, QString::fromLatin1(kLockRoute)));
+        shot(w, prefix + "lock");
+        enterPin(w, "9999");  // nobody has it
+        QVERIFY(test::waitUntil([&]() { return w.topDialog() != nullptr; }));
+        shot(w, prefix + "lock-wrong-pin");
+        QVERIFY(static_cast<ui::DialogView*>(w.topDialog())->press("Ok"));
+        QVERIFY(test::waitUntil([&]() { return app->nav.currentName() == QString::fromLatin1(kLockRoute); }));
+        enterPin(w, "1234");
+        QVERIFY(test::waitUntil([&]() { return app->nav.currentName() != QString::fromLatin1(kLockRoute); }, 5000));
+        QVERIFY(test::waitUntil([&]() { return !app->download.running(); }));
+        ended = app->nav.currentName();
+        shot(w, prefix + "first-screen");
+        QCOMPARE(Pref::instance().get(key::STAFF_ID, ""), std::string("1"));
+        QCOMPARE(Pref::instance().get(key::termoinal_name, ""), std::string("Bar"));
+    }
+
+private Q_SLOTS:
+    void init() {
+        QVERIFY(dir_.isValid());
+        Pref::install(Pref::inMemory());
+        sim_ = std::make_unique<sim::BackofficeSim>();
+        QVERIFY(sim_->listen(0));
+        qputenv("VORN_SERVER", sim_->baseUrl().toUtf8());
+        auto s = store::Store::open(dir_.path(), QStringLiteral("walk-%1.db").arg(QDateTime::currentMSecsSinceEpoch()));
+        QVERIFY(s.ok());
+        db_ = std::move(*s);
+        Config::setAppFlavor(Flavor::VORN);
+        qApp->setStyleSheet(ui::appStyleSheet());
+    }
+    void cleanup() {
+        db_.reset();
+        sim_.reset();
+        Pref::install(nullptr);
+        Config::setAppFlavor(Flavor::VORN);
+    }
+
+    void defaultFlavourEndsOnTheTableScreen() {
+        QString ended;
+        firstStart(QString(), ended);
+        QCOMPARE(ended, routes::kTable);
+    }
+
+    void kitchenDisplayReachesItsScreen() {
+        Pref::instance().set(key::SELECTED_FLAVOR, "KDS");
+        Config::setAppFlavor(Flavor::KDS);
+        QString ended;
+        firstStart("kds-", ended);
+        // After registration every flavour not named otherwise opens the table route.
+        QCOMPARE(ended, routes::kTable);
+
+        // The next start finds the account and the terminal: the PIN, then the kitchen display.
+        auto app = services();
+        ui::RootWindow w(*app);
+        w.resize(1280, 800);
+        w.show();
+        w.start();
+        QVERIFY(onRoute(*app, QString::fromLatin1(kLockRoute)));
+        enterPin(w, "2222");
+        QVERIFY(onRoute(*app, routes::kKds));
+        auto* page = qobject_cast<ui::PlaceholderPage*>(w.currentPage());
+        QVERIFY(page);
+        QVERIFY(page->title().startsWith("Kitchen display"));
+        shot(w, "kds-restart-first-screen");
+    }
+
+    void inactivityLocksTheScreenOnce() {
+        auto app = services();
+        Pref::instance().set(key::USER_LOGGED, true);
+        Pref::instance().set(key::AUTO_LOCK_SCREEN, true);
+        Pref::instance().set(key::AUTO_LOCK_DURATION, "1");
+        ui::RootWindow w(*app);
+        w.resize(1280, 800);
+        w.show();
+        app->nav.replaceAll(routes::kTable);
+        w.rootState().initializeTimer();
+        QVERIFY(onRoute(*app, QString::fromLatin1(kLockRoute), 3000));
+        test::spin(1500);
+        QCOMPARE(app->nav.depth(), 2);
+    }
+};
+
+QTEST_MAIN(StartupWalkTest)
+#include "StartupWalkTest.moc"
