@@ -18,7 +18,7 @@ QLabel#placeholderText { font-size: 20px; color: #666; }
 QLabel#clockTime { font-size: 30px; font-weight: 500; letter-spacing: 5px; color: #fafafa; }
 QLabel#clockDate { font-size: 20px; color: #e0e0e0; }
 QLabel#footer { font-size: 15px; font-weight: 700; color: #bdbdbd; }
-QLabel#pinDot { font-size: 22px; color: #fafafa; min-width: 28px; }
+QLabel#pinDot { font-size: 26px; color: #fafafa; min-width: 36px; min-height: 36px; }
 QLabel#training { font-size: 55px; font-weight: 800; color: rgba(229, 57, 53, 0.4); }
 QLineEdit { min-height: 56px; padding: 0 16px; border: 2px solid #d0d0d5; border-radius: 10px; background: white; font-size: 20px; }
 QLineEdit:focus { border-color: #febf01; }
@@ -31,11 +31,11 @@ QPushButton#key { min-width: 110px; min-height: 80px; font-size: 26px; border-ra
                   background: rgba(255, 255, 255, 0.05); color: #fafafa; }
 QPushButton#key:pressed { background: rgba(255, 255, 255, 0.18); }
 QPushButton#tile { min-width: 150px; max-width: 150px; min-height: 100px; max-height: 100px; background: white;
-                   border: 1px solid #d8d8dc; font-weight: 600; }
+                   border: 1px solid #d8d8dc; font-weight: 600; font-size: 16px; padding: 0 4px; }
 QPushButton#tileSelected { min-width: 150px; max-width: 150px; min-height: 100px; max-height: 100px; background: white;
-                           border: 2px solid #e53935; font-weight: 700; }
-QPushButton#strip { min-height: 32px; max-height: 32px; min-width: 32px; padding: 0 8px; border: none;
-                    background: rgba(0, 0, 0, 0.06); font-size: 16px; }
+                           border: 2px solid #e53935; font-weight: 700; font-size: 16px; padding: 0 4px; }
+QPushButton#strip { min-height: 30px; max-height: 30px; padding: 0 10px; border: none; border-radius: 6px;
+                    background: rgba(128, 128, 128, 0.18); color: #777; font-size: 13px; }
 QToolButton#menu { min-width: 56px; min-height: 56px; font-size: 28px; color: #fafafa; border: none; }
 QComboBox { min-height: 48px; padding: 0 12px; border: 1px solid #c7c7cc; border-radius: 8px; background: white; font-size: 18px; }
 QFrame#topBar { background: white; border-bottom: 1px solid #e0e0e5; }

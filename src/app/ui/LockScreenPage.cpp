@@ -155,7 +155,9 @@ bool LockScreenPage::eventFilter(QObject* o, QEvent* e) {
 void LockScreenPage::sync() {
     for (int i = 0; i < 4; ++i) {
         const QString c = state_.getSubString(i, i + 1);
-        dots_[i]->setText(revealing_ ? c : (c.isEmpty() ? QStringLiteral("○") : QStringLiteral("★")));
+        // In the first half second a typed character shows as itself; after that as a star.
+        if (c.isEmpty()) dots_[i]->setText(QStringLiteral("○"));
+        else dots_[i]->setText(revealing_ ? c : QStringLiteral("★"));
     }
 }
 

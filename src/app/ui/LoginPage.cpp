@@ -65,7 +65,7 @@ LoginPage::LoginPage(RootWindow& root) : QWidget(&root), root_(root), state_(roo
     password_->setPlaceholderText(QStringLiteral("Password"));
     password_->setEchoMode(QLineEdit::Password);
     password_->setFixedWidth(520);
-    eye_ = new QPushButton(QStringLiteral("👁"));
+    eye_ = new QPushButton(QStringLiteral("Show"));
     eye_->setObjectName(QStringLiteral("link"));
     eye_->setFocusPolicy(Qt::NoFocus);
     connect(eye_, &QPushButton::clicked, this, [this]() { state_.toggleObscure(); });
@@ -104,6 +104,7 @@ LoginPage::LoginPage(RootWindow& root) : QWidget(&root), root_(root), state_(roo
 void LoginPage::sync() {
     body_->setCurrentIndex(state_.isBusy() ? 1 : 0);
     password_->setEchoMode(state_.obscurePassword() ? QLineEdit::Password : QLineEdit::Normal);
+    eye_->setText(state_.obscurePassword() ? QStringLiteral("Show") : QStringLiteral("Hide"));
 }
 
 bool LoginPage::eventFilter(QObject* o, QEvent* e) {

@@ -33,7 +33,7 @@ RootWindow::RootWindow(AppServices& app, QWidget* parent) : QWidget(parent), app
     strip_ = new QWidget(this);
     auto* sl = new QHBoxLayout(strip_);
     sl->setContentsMargins(50, 4, 12, 4);
-    fullScreenButton_ = new QPushButton(QStringLiteral("⛶"), strip_);
+    fullScreenButton_ = new QPushButton(QStringLiteral("Full screen"), strip_);
     fullScreenButton_->setObjectName(QStringLiteral("strip"));
     fullScreenButton_->setToolTip(QStringLiteral("Full screen"));
     fullScreenButton_->setFocusPolicy(Qt::NoFocus);

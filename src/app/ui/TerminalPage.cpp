@@ -31,9 +31,9 @@ TerminalPage::TerminalPage(RootWindow& root, Json args) : QWidget(&root), state_
     heading->setObjectName(QStringLiteral("subtitle"));
     bl->addWidget(heading);
     bl->addStretch();
-    auto* refresh = new QPushButton(QStringLiteral("⟳"));
+    auto* refresh = new QPushButton(QStringLiteral("Refresh"));
     refresh->setObjectName(QStringLiteral("refresh"));
-    refresh->setFixedSize(56, 56);
+    refresh->setToolTip(QStringLiteral("Tap: reload the list. Hold: enter a name."));
     // A tap downloads the list again; a long press switches manual mode.
     connect(refresh, &QPushButton::pressed, this, [this]() { pressed_.start(); });
     connect(refresh, &QPushButton::released, this, [this]() {
