@@ -32,6 +32,10 @@ public:
     FirstDownload download{db};
     // This device's identifier from the platform (may be empty: none).
     std::function<QString()> deviceId;
+    // The global state's background duties the checks start (the entry point connects them; tests leave them).
+    std::function<void()> refreshTerminals;   // terminal list refresh and status ping
+    std::function<void()> fetchPermissions;   // the server permission fetch after registration
+    std::function<bool()> serverLocked;       // the back office keeps this terminal locked
     // Timings of the start-up screens (tests shorten them).
     int splashMs = 3000;
     int homeDelayMs = 1000;

@@ -33,6 +33,7 @@ QCoro::Task<void> HomeCheck::checkUserLogged() {
         co_return;
     }
     checkTerminal();
+    if (app_.refreshTerminals) app_.refreshTerminals();
     if (app_.pref.get(key::MASTER_ID, "0") == "0") co_await fetchMasterId();
 }
 

@@ -88,6 +88,12 @@ bool Navigator::contains(const QString& name) const {
     return false;
 }
 
+int Navigator::idOf(const QString& name) const {
+    for (const auto& e : stack_)
+        if (e->name == name) return e->id;
+    return 0;
+}
+
 bool Navigator::isOpen(int id) const { return entry(id) != nullptr; }
 
 const RouteEntry* Navigator::entry(int id) const {

@@ -57,6 +57,7 @@ public:
     QString nameBelow(int id) const;  // the route beneath that one, or empty
     int currentId() const;
     bool contains(const QString& name) const;
+    int idOf(const QString& name) const;  // the lowest open route of that name, or 0
     bool isOpen(int id) const;
     int depth() const { return static_cast<int>(stack_.size()); }
     const RouteEntry* entry(int id) const;

@@ -47,21 +47,6 @@ Result<Login> Login::fromMap(const Json& j) {
     }
 }
 
-const rec::Schema<TerminalObject>& TerminalObject::schema() {
-    using T = TerminalObject;
-    static const rec::Schema<T> s("TerminalObject", "id", rec::IdKind::Own,
-                                  {
-                                      field(&T::id, "id").json("id"),
-                                      field(&T::userId, "userId").json("user_id"),
-                                      field(&T::name, "name").json("name"),
-                                      field(&T::fcmId, "fcmId").json("fcm_id"),
-                                      field(&T::deviceId, "deviceId").json("device_id"),
-                                      field(&T::createdAt, "createdAt").json("created_at"),
-                                      field(&T::updatedAt, "updatedAt").json("updated_at"),
-                                  });
-    return s;
-}
-
 const rec::Schema<TerminalData>& TerminalData::schema() {
     using T = TerminalData;
     static const rec::Schema<T> s("TerminalData", "id", rec::IdKind::Own,
@@ -73,28 +58,6 @@ const rec::Schema<TerminalData>& TerminalData::schema() {
                                       field(&T::id, "id").json("id"),
                                   });
     return s;
-}
-
-Result<TerminalList> TerminalList::fromJson(const Json& j) {
-    if (!j.is_object()) return unreadable("terminal list", "not an object");
-    const Json* st = member(j, "status");
-    if (!st || !st->is_boolean()) return unreadable("terminal list", "\"status\" is not a boolean");
-    TerminalList out;
-    out.status = st->get<bool>();
-    const Json* d = member(j, "data");
-    if (!d || !d->is_array()) return unreadable("terminal list", "\"data\" is not a list");
-    try {
-        for (const auto& e : *d) out.data.push_back(TerminalObject::fromJson(e));
-    } catch (const rec::DecodeError& e) {
-        return unreadable("terminal list", e.what());
-    }
-    return out;
-}
-
-Json TerminalList::toJson() const {
-    Json arr = Json::array();
-    for (const auto& t : data) arr.push_back(t.toJson());
-    return Json{{"status", status}, {"data", std::move(arr)}};
 }
 
 Result<Terminal> Terminal::fromJson(const Json& j) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Result.h"
+#include "app/TerminalObject.h"
 #include "record/Codec.h"
 
 namespace vorn {
@@ -27,21 +28,6 @@ struct Login {
     static Result<Login> fromMap(const Json& j);
 };
 
-// One terminal of the account as the back office lists it.
-struct TerminalObject {
-    int64_t id = 0;
-    int64_t userId = 0;
-    std::string name;
-    std::optional<std::string> fcmId;
-    std::optional<std::string> deviceId;
-    rec::DateTime createdAt;
-    rec::DateTime updatedAt;
-
-    static const rec::Schema<TerminalObject>& schema();
-    static TerminalObject fromJson(const Json& j) { return rec::fromJson<TerminalObject>(j); }
-    Json toJson() const { return rec::toJson(*this); }
-};
-
 // The registered terminal of a registration reply.
 struct TerminalData {
     std::string name;
@@ -53,13 +39,6 @@ struct TerminalData {
     static const rec::Schema<TerminalData>& schema();
     static TerminalData fromJson(const Json& j) { return rec::fromJson<TerminalData>(j); }
     Json toJson() const { return rec::toJson(*this); }
-};
-
-struct TerminalList {
-    bool status = false;
-    std::vector<TerminalObject> data;
-    static Result<TerminalList> fromJson(const Json& j);
-    Json toJson() const;
 };
 
 struct Terminal {

@@ -65,7 +65,7 @@ QCoro::Task<void> TerminalRegistrationState::loadData() {
     if (!self) co_return;
     std::optional<TerminalList> got;
     if (reply) {
-        if (auto parsed = TerminalList::fromJson(*reply); parsed && parsed->status) got = std::move(*parsed);
+        if (auto parsed = terminalListFromJson(*reply); parsed && parsed->status) got = std::move(*parsed);
         else if (!parsed) Log::warning(kArea, QString::fromStdString(parsed.error().message));
     }
     if (got) list_ = std::move(got);
@@ -170,6 +170,7 @@ QCoro::Task<void> TerminalRegistrationState::registerTerminal(std::string termin
     if (!self) co_return;
     if (!st) showToast("Sync failed: " + st.error().message);
     requestPermission();
+    if (app_.fetchPermissions) app_.fetchPermissions();
 }
 
 QCoro::Task<void> TerminalRegistrationState::requestPermission() {

@@ -7,6 +7,8 @@
 #include "app/AlertNotification.h"
 #include "app/AppServices.h"
 #include "app/ErrorReporter.h"
+#include "app/GlobalStateController.h"
+#include "app/NavigatorShellScreens.h"
 #include "app/PrefKeys.h"
 #include "app/ServiceRegistry.h"
 #include "app/SingleInstance.h"
@@ -83,6 +85,14 @@ int main(int argc, char** argv) {
         window.raise();
         window.activateWindow();
     });
+
+    GlobalStateController& global = GlobalStateController::instance();
+    global.setPorts({.server = std::make_shared<NodeServerCalls>(),
+                     .screens = std::make_shared<NavigatorShellScreens>(services.dialogs)});
+    registry.put<GlobalStateController>(unowned(global));
+    services.refreshTerminals = [&global]() { global.refreshTerminals(); };
+    services.fetchPermissions = [&global]() { global.responsiveListner(); };
+    services.serverLocked = [&global]() { return global.serverLocked(); };
 
     registry.put<AlertNotification>(std::make_shared<AlertNotification>(ui::QtSoundPlayer::forThisMachine(startup::assetsDir())));
     window.setUpdateCenterFactory([&services, dataDir]() {

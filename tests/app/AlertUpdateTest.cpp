@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "AwaitResult.h"
+#include "AppTestSupport.h"
 #include "ShellFixture.h"
 #include "app/AlertNotification.h"
 #include "app/UpdateCenter.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "AwaitResult.h"
+#include "AppTestSupport.h"
 #include "ShellFixture.h"
 
 using namespace vorn;

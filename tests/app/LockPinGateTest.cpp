@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "AwaitResult.h"
+#include "AppTestSupport.h"
 #include "ShellFixture.h"
 #include "app/LockScreenState.h"
+#include "app/NavigatorShellScreens.h"
 #include "app/PinGate.h"
 #include "app/RootViewState.h"
 #include "core/Clock.h"
@@ -237,6 +238,21 @@ TEST(MultiTapTest, QuickBurstsQualifyPastTheThreshold) {
     }
     EXPECT_EQ(fired, (std::vector<bool>{false, false, false, false, false, true}));
     Clock::install(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LockTest, ServerLockPageOpensOnceAndClosesWherever) {
+    NavigatorShellScreens screens(app->dialogs);
+    app->nav.open(QStringLiteral("/table"));
+    EXPECT_FALSE(screens.isServerLockShown());
+    screens.openServerLock();
+    app->nav.open(QString::fromLatin1(kLockRoute));
+    EXPECT_TRUE(screens.isServerLockShown());
+    screens.removeServerLock();
+    EXPECT_EQ(app->nav.names(), (QStringList{QStringLiteral("/table"), QString::fromLatin1(kLockRoute)}));
 }
 
 }  // namespace

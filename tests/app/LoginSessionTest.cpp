@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "AwaitResult.h"
+#include "AppTestSupport.h"
 #include "ShellFixture.h"
 #include "app/HomeCheck.h"
 #include "app/LockScreenState.h"
@@ -42,9 +42,9 @@ TEST_F(LoginTest, AcceptedLoginStoresTheAccountInOrderAndOpensRegistration) {
     std::vector<std::string> keys = pref().keys();
     EXPECT_EQ(keys, (std::vector<std::string>{"USER_LOGGED", "USER_DATA", "MAIN_TERMINAL", "USER_NAME", "USER_ID", "TOKEN",
                                               "COMPLETE_DATA_DOWNSYNC", "terminal_short_code", "FIRST_LOGIN"}));
-    EXPECT_EQ(pref().get(key::MAIN_TERMINAL, ""), "11");
-    EXPECT_EQ(pref().get(key::USER_ID, ""), "1234");
-    EXPECT_EQ(pref().get(key::terminal_short_code, ""), "4");
+    EXPECT_EQ(pref().get(key::MAIN_TERMINAL, ""), "1");
+    EXPECT_EQ(pref().get(key::USER_ID, ""), "42");
+    EXPECT_EQ(pref().get(key::terminal_short_code, ""), "2");
     EXPECT_EQ(app->nav.entry(app->nav.currentId())->args, (Json{{"terminal", nullptr}}));
     const auto sent = sim.requestsTo("/api/login").last().json();
     EXPECT_EQ(sent, (Json{{"email", "demo@vorn.local"}, {"password", "vorn-demo-2468"}}));
@@ -129,7 +129,7 @@ TEST_F(LoginTest, FlavourChooserBackPressesAndDemoTaps) {
 TEST(LoginRecords, ShortCodeAndTerminalReplies) {
     EXPECT_EQ(LoginState::shortCode(7), "7");
     EXPECT_EQ(LoginState::shortCode(1230), "0");
-    auto list = TerminalList::fromJson(Json::parse(
+    auto list = terminalListFromJson(Json::parse(
         R"({"status": true, "data": [{"id": 1, "user_id": 2, "name": "Bar", "fcm_id": null, "device_id": null,
             "created_at": "2024-01-10 09:00:00", "updated_at": "2024-01-10T09:00:00.000000Z"}]})"));
     ASSERT_TRUE(list.ok()) << list.error().message;
@@ -137,7 +137,7 @@ TEST(LoginRecords, ShortCodeAndTerminalReplies) {
     const Json written = list->data[0].toJson();
     for (auto it = written.begin(); it != written.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"id", "user_id", "name", "fcm_id", "device_id", "created_at", "updated_at"}));
-    EXPECT_FALSE(TerminalList::fromJson(Json::parse(R"({"status": true, "data": [{"id": 1}]})")).ok());
+    EXPECT_FALSE(terminalListFromJson(Json::parse(R"({"status": true, "data": [{"id": 1}]})")).ok());
     auto t = Terminal::fromJson(Json::parse(R"({"status": false, "data": null, "message": "no"})"));
     ASSERT_TRUE(t.ok());
     EXPECT_FALSE(t->data);
@@ -158,13 +158,13 @@ protected:
 TEST_F(RegistrationTest, ANameFromTheLoginRegistersAtOnceAfterTheGraceThenAsksThePinAndOpensTheTable) {
     app->nav.open(routes::kTerminal);
     TerminalRegistrationState st(*app);
-    QCoro::waitFor(st.open(Json{{"terminal", "Bar"}}));
+    QCoro::waitFor(st.open(Json{{"terminal", "Front Counter"}}));
     ASSERT_TRUE(waitForRoute(routes::kTable));
     EXPECT_TRUE(sim.requestsTo("/api/getallterminal").isEmpty());
     const Json sent = sim.requestsTo("/api/terminal").last().json();
-    EXPECT_EQ(sent, (Json{{"name", "Bar"}, {"user_id", 1234}, {"device_id", nullptr}}));
-    EXPECT_EQ(pref().get(key::TERMINAL_ID, ""), "12");
-    EXPECT_EQ(pref().get(key::termoinal_name, ""), "Bar");
+    EXPECT_EQ(sent, (Json{{"name", "Front Counter"}, {"user_id", 42}, {"device_id", nullptr}}));
+    EXPECT_EQ(pref().get(key::TERMINAL_ID, ""), "1");
+    EXPECT_EQ(pref().get(key::termoinal_name, ""), "Front Counter");
     EXPECT_TRUE(pref().get(key::TERMINAL_LOGGED, false));
     // The first download brought the staff and roles the PIN screen needs.
     EXPECT_EQ(db->query<StaffObject>().count(), 3);
@@ -196,12 +196,12 @@ TEST_F(RegistrationTest, CancelSendsNothingAndLeavesNoList) {
 }
 
 TEST_F(RegistrationTest, TheTerminalBoundToThisDeviceRegistersByItself) {
-    deviceId = QStringLiteral("kds-panel-01");
+    deviceId = QStringLiteral("demo-device-2");
     TerminalRegistrationState st(*app);
     QCoro::waitFor(st.open(Json::object()));
     ASSERT_EQ(sim.requestsTo("/api/terminal").size(), 1);
-    EXPECT_EQ(sim.requestsTo("/api/terminal").last().json()["name"], "Kitchen Display");
-    EXPECT_EQ(sim.requestsTo("/api/terminal").last().json()["device_id"], "kds-panel-01");
+    EXPECT_EQ(sim.requestsTo("/api/terminal").last().json()["name"], "Bar");
+    EXPECT_EQ(sim.requestsTo("/api/terminal").last().json()["device_id"], "demo-device-2");
 }
 
 TEST_F(RegistrationTest, OfferedTilesByModeAndSuggestions) {
@@ -214,10 +214,10 @@ TEST_F(RegistrationTest, OfferedTilesByModeAndSuggestions) {
         for (const auto& t : ts) out.push_back(t.name);
         return out;
     };
-    EXPECT_EQ(names(st.offered()), (std::vector<std::string>{"Front Counter", "Bar"}));
+    EXPECT_EQ(names(st.offered()), (std::vector<std::string>{"Front Counter", "Kitchen"}));
     st.toggleManualMode();
-    EXPECT_EQ(names(st.offered()), (std::vector<std::string>{"Kitchen Display"}));
-    EXPECT_EQ(names(st.filterData("ar")), (std::vector<std::string>{"Bar"}));
+    EXPECT_EQ(names(st.offered()), (std::vector<std::string>{"Bar"}));
+    EXPECT_EQ(names(st.filterData("t")), (std::vector<std::string>{"Front Counter", "Kitchen"}));
     EXPECT_TRUE(st.filterData("").empty());
 
     st.setName("");
@@ -230,7 +230,7 @@ TEST_F(RegistrationTest, RefusalShowsTheMessageThenSomethingWentWrong) {
     // The simulator refuses a terminal already bound to another device.
     deviceId = QStringLiteral("mine");
     TerminalRegistrationState st(*app);
-    QCoro::waitFor(st.open(Json{{"terminal", "Kitchen Display"}}));
+    QCoro::waitFor(st.open(Json{{"terminal", "Bar"}}));
     EXPECT_TRUE(host->sawDialog("This terminal is already in use on another device."));
     EXPECT_TRUE(host->sawDialog("Something went wrong"));
     EXPECT_FALSE(pref().get(key::TERMINAL_LOGGED, false));

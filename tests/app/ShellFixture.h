@@ -88,7 +88,7 @@ protected:
     Pref& pref() { return Pref::instance(); }
     void loggedIn() {
         pref().set(key::USER_LOGGED, true);
-        pref().set(key::USER_ID, "1234");
+        pref().set(key::USER_ID, "42");
         pref().set(key::TOKEN, "sim-demo-token-7f3c2a");
     }
     void seed(const Json& staff, const Json& roles) {

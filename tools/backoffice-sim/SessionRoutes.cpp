@@ -16,14 +16,14 @@ struct Session {
     int64_t nextTerminalId = 100;
 };
 
-Json loadAccount(const QString& dir) {
-    QFile f(QDir(dir).filePath(QStringLiteral("session/account.json")));
+Json loadJson(const QString& dir, const QString& name) {
+    QFile f(QDir(dir).filePath(name));
     if (!f.open(QIODevice::ReadOnly)) return Json::object();
     QByteArray text = f.readAll();
     Json j = Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
-    if (!j.is_object()) {
-        Log::error(QStringLiteral("sim"), QStringLiteral("session/account.json is not a JSON object"));
-        return Json::object();
+    if (j.is_discarded()) {
+        Log::error(QStringLiteral("sim"), name + QStringLiteral(" is not JSON"));
+        return Json();
     }
     return j;
 }
@@ -43,8 +43,11 @@ std::string nowText() { return QDateTime::currentDateTimeUtc().toString(Qt::ISOD
 
 void installSessionRoutes(BackofficeSim& sim) {
     auto s = std::make_shared<Session>();
-    s->account = loadAccount(sim.fixturesDir());
-    if (s->account.contains("terminals")) s->terminals = s->account["terminals"];
+    s->account = loadJson(sim.fixturesDir(), QStringLiteral("session/account.json"));
+    if (!s->account.is_object()) s->account = Json::object();
+    // The account's terminals are the shell fixture's list; registrations bind and add to it.
+    s->terminals = loadJson(sim.fixturesDir(), QStringLiteral("shell/terminals.json"));
+    if (!s->terminals.is_array()) s->terminals = Json::array();
     for (const auto& t : s->terminals)
         if (t.contains("id") && t["id"].is_number_integer()) s->nextTerminalId = std::max(s->nextTerminalId, t["id"].get<int64_t>() + 1);
 
@@ -61,8 +64,7 @@ void installSessionRoutes(BackofficeSim& sim) {
         return BackofficeSim::Reply::json(reply);
     });
 
-    sim.on(QStringLiteral("POST"), QStringLiteral("/api/getallterminal"), [s](const BackofficeSim::Request& r) {
-        if (!authorised(*s, r)) return refused("Unauthenticated", 401);
+    sim.on(QStringLiteral("POST"), QStringLiteral("/api/getallterminal"), [s](const BackofficeSim::Request&) {
         return BackofficeSim::Reply::json(Json{{"status", true}, {"data", s->terminals}});
     });
 

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/AppServices.h"
+#include "app/NavigatorShellScreens.h"
 #include "app/UpdateCenter.h"
 #include "app/ui/RootWindow.h"
 #include "core/Clock.h"
@@ -121,6 +122,12 @@ LockScreenPage::LockScreenPage(RootWindow& root, const RouteEntry& entry)
     });
     connect(&state_, &LockScreenState::changed, this, &LockScreenPage::sync);
     sync();
+    // After the first frame: a terminal the back office keeps locked shows the lock page on top.
+    QTimer::singleShot(0, this, [this]() {
+        AppServices& app = root_.app();
+        if (app.serverLocked && app.serverLocked() && !app.nav.contains(QString::fromLatin1(kLockerRoute)))
+            app.nav.open(QString::fromLatin1(kLockerRoute));
+    });
 }
 
 void LockScreenPage::pressKey(const QString& label) {

@@ -41,6 +41,20 @@ QWidget* PlaceholderPage::spinner() {
     return w;
 }
 
+QWidget* PlaceholderPage::locker() {
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("page"));
+    w->setAttribute(Qt::WA_StyledBackground);
+    auto* lay = new QVBoxLayout(w);
+    lay->setAlignment(Qt::AlignCenter);
+    auto* l = new QLabel(QStringLiteral("Locked Please Contact Administrator"));
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+    l->setStyleSheet(QStringLiteral("color: #e53935; font-size: 41px; font-weight: 700;"));
+    lay->addWidget(l);
+    return w;
+}
+
 QWidget* PlaceholderPage::codePatch() {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("page"));

@@ -9,7 +9,8 @@ class PlaceholderPage : public QWidget {
 public:
     PlaceholderPage(const QString& title, const QString& text, QWidget* parent = nullptr);
     static QWidget* spinner();    // the invisible home router's page
-    static QWidget* codePatch();  // the code-patch status page: no patch service here, so every value is null
+    static QWidget* codePatch();
+    static QWidget* locker();     // shown while the back office keeps the terminal locked  // the code-patch status page: no patch service here, so every value is null
     QString title() const { return title_; }
 
 private:

@@ -11,6 +11,7 @@
 #include "app/AppServices.h"
 #include "app/Dialogs.h"
 #include "app/PinGate.h"
+#include "app/NavigatorShellScreens.h"
 #include "app/PrefKeys.h"
 #include "app/UpdateCenter.h"
 #include "app/ui/DialogView.h"
@@ -95,6 +96,7 @@ void RootWindow::registerShellRoutes() {
         addRoute(route, [title](RootWindow& w, const RouteEntry& e) {
             return new PlaceholderPage(title, QStringLiteral("Route %1 · %2").arg(e.name, QString::fromStdString(w.app().pref.get(key::termoinal_name, ""))));
         });
+    addRoute(QString::fromLatin1(kLockerRoute), [](RootWindow&, const RouteEntry&) { return PlaceholderPage::locker(); });
     addRoute(QStringLiteral("/code-patch"), [](RootWindow&, const RouteEntry&) { return PlaceholderPage::codePatch(); });
 }
 

@@ -78,8 +78,8 @@ private:
         login->click();
 
         QVERIFY(onRoute(*app, routes::kTerminal));
-        QVERIFY(test::waitUntil([&]() { return button(w.currentPage(), "Bar") != nullptr; }));
-        button(w.currentPage(), "Bar")->click();
+        QVERIFY(test::waitUntil([&]() { return button(w.currentPage(), "Kitchen") != nullptr; }));
+        button(w.currentPage(), "Kitchen")->click();
         QVERIFY(test::waitUntil([&]() { return button(w.currentPage(), "Register") != nullptr; }));
         shot(w, prefix + "registration");
         button(w.currentPage(), "Register")->click();
@@ -99,7 +99,7 @@ private:
         ended = app->nav.currentName();
         shot(w, prefix + "first-screen");
         QCOMPARE(Pref::instance().get(key::STAFF_ID, ""), std::string("1"));
-        QCOMPARE(Pref::instance().get(key::termoinal_name, ""), std::string("Bar"));
+        QCOMPARE(Pref::instance().get(key::termoinal_name, ""), std::string("Kitchen"));
     }
 
 private Q_SLOTS:

@@ -1,0 +1,23 @@
+#pragma once
+#include "app/ShellPorts.h"
+
+namespace vorn {
+
+class Dialogs;
+
+inline const char* const kLockerRoute = "/Locker";
+
+// The global state's screens as routes of the navigator: the acknowledge alert and the server lock page.
+class NavigatorShellScreens : public ShellScreens {
+public:
+    explicit NavigatorShellScreens(Dialogs& dialogs) : dialogs_(dialogs) {}
+    QCoro::Task<void> showAcknowledgeAlert(QString message) override;
+    bool isServerLockShown() const override;
+    void openServerLock() override;
+    void removeServerLock() override;
+
+private:
+    Dialogs& dialogs_;
+};
+
+}  // namespace vorn
