@@ -8,7 +8,7 @@
 #include "app/NetworkUtil.h"
 #include "app/HomeCheck.h"
 #include "app/PrefKeys.h"
-#include "app/SessionRecords.h"
+#include "events/Login.h"
 #include "core/Clock.h"
 
 namespace vorn {
@@ -23,11 +23,6 @@ void LoginState::setBusy(bool b) {
 void LoginState::toggleObscure() {
     obscure_ = !obscure_;
     Q_EMIT changed();
-}
-
-std::string LoginState::shortCode(int64_t accountId) {
-    const std::string s = std::to_string(accountId);
-    return s.substr(s.size() - 1);
 }
 
 QCoro::Task<void> LoginState::login(std::string email, std::string password) {
@@ -51,7 +46,7 @@ QCoro::Task<void> LoginState::login(std::string email, std::string password) {
         std::string content = "Incorrect credentials", title = "Warning..";
         co_await app_.dialogs.showAlert(std::move(content), std::move(title));
         co_return;
-    } else if (auto parsed = Login::fromMap(*reply); !parsed) {
+    } else if (auto parsed = events::Login::fromMap(*reply); !parsed) {
         failure = parsed.error().message;
     } else {
         Json accepted = *reply;
@@ -66,23 +61,14 @@ QCoro::Task<void> LoginState::login(std::string email, std::string password) {
 QCoro::Task<void> LoginState::makeLoggedIn(Json reply) {
     QPointer<LoginState> self(this);
     Json terminal = reply.is_object() && reply.contains("terminal") ? reply["terminal"] : Json(nullptr);
-    auto parsed = Login::fromMap(reply);
+    auto parsed = events::Login::fromMap(reply);
     if (!parsed) co_return;
-    const User& user = parsed->user;
+    const events::User& user = parsed->user;
     if (!user.mainTerminal) {
         std::string notice = "Set main terminal and login again..!";
         co_await app_.dialogs.alertAlert(std::move(notice));
     }
-    Pref& p = app_.pref;
-    p.set(key::USER_LOGGED, true);
-    p.set(key::USER_DATA, user.toJson().dump());
-    p.set(key::MAIN_TERMINAL, user.mainTerminal ? std::to_string(*user.mainTerminal) : "null");
-    p.set(key::USER_NAME, user.name);
-    p.set(key::USER_ID, std::to_string(user.id));
-    p.set(key::TOKEN, parsed->token);
-    p.set(key::COMPLETE_DATA_DOWNSYNC, true);
-    p.set(key::terminal_short_code, shortCode(user.id));
-    p.set(key::FIRST_LOGIN, true);
+    parsed->store(app_.pref);
     // The login page may already be gone (the pairing payload can arrive late); the terminal page opens anyway.
     Json args = Json::object();
     args["terminal"] = terminal;

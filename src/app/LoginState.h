@@ -42,9 +42,6 @@ public:
     std::string demoEmail() const;
     std::string demoPassword() const;
 
-    // The default prefix of short order numbers: the last digit of the account id.
-    static std::string shortCode(int64_t accountId);
-
 Q_SIGNALS:
     void changed();
 

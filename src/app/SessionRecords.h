@@ -9,25 +9,6 @@
 
 namespace vorn {
 
-// The account of a login reply. Every member must be present and of its type; only the first three are kept.
-struct User {
-    int64_t id = 0;
-    std::string name;
-    std::optional<int64_t> mainTerminal;
-    std::string email, mobile, address, role, createdAt, updatedAt;
-
-    static const rec::Schema<User>& schema();
-    static User fromMap(const Json& j) { return rec::fromJson<User>(j); }
-    Json toJson() const { return rec::toJson(*this); }
-};
-
-// A login reply (the password login's and the pairing payload's): {"status": bool, "user", "token"}.
-struct Login {
-    User user;
-    std::string token;
-    static Result<Login> fromMap(const Json& j);
-};
-
 // The registered terminal of a registration reply.
 struct TerminalData {
     std::string name;

@@ -126,9 +126,7 @@ TEST_F(LoginTest, FlavourChooserBackPressesAndDemoTaps) {
     EXPECT_EQ(sim.requestsTo("/api/login").size(), 1);
 }
 
-TEST(LoginRecords, ShortCodeAndTerminalReplies) {
-    EXPECT_EQ(LoginState::shortCode(7), "7");
-    EXPECT_EQ(LoginState::shortCode(1230), "0");
+TEST(LoginRecords, TerminalReplies) {
     auto list = terminalListFromJson(Json::parse(
         R"({"status": true, "data": [{"id": 1, "user_id": 2, "name": "Bar", "fcm_id": null, "device_id": null,
             "created_at": "2024-01-10 09:00:00", "updated_at": "2024-01-10T09:00:00.000000Z"}]})"));
