@@ -1,6 +1,39 @@
 #include "app/ui/AppStyle.h"
 
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
 namespace vorn::ui {
+
+QVBoxLayout* pageLayout(QWidget* page) {
+    page->setObjectName(QStringLiteral("page"));
+    page->setAttribute(Qt::WA_StyledBackground);
+    auto* lay = new QVBoxLayout(page);
+    lay->setContentsMargins(0, 0, 0, 0);
+    return lay;
+}
+
+QFrame* topBar(QHBoxLayout*& row) {
+    auto* bar = new QFrame;
+    bar->setObjectName(QStringLiteral("topBar"));
+    row = new QHBoxLayout(bar);
+    row->setContentsMargins(120, 10, 24, 10);
+    return bar;
+}
+
+QWidget* spinnerPage() {
+    auto* w = new QWidget;
+    auto* lay = new QVBoxLayout(w);
+    lay->setAlignment(Qt::AlignCenter);
+    auto* bar = new QProgressBar;
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setFixedWidth(240);
+    lay->addWidget(bar);
+    return w;
+}
 
 QString appStyleSheet() {
     return QStringLiteral(R"(

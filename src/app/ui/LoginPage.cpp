@@ -15,20 +15,15 @@
 #include <QVBoxLayout>
 
 #include "app/AppServices.h"
+#include "app/ui/AppStyle.h"
 #include "app/ui/RootWindow.h"
 
 namespace vorn::ui {
 
 LoginPage::LoginPage(RootWindow& root) : QWidget(&root), root_(root), state_(root.app(), this) {
-    setObjectName(QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto* lay = new QVBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-
-    auto* bar = new QFrame;
-    bar->setObjectName(QStringLiteral("topBar"));
-    auto* bl = new QHBoxLayout(bar);
-    bl->setContentsMargins(120, 12, 24, 12);
+    QVBoxLayout* lay = pageLayout(this);
+    QHBoxLayout* bl = nullptr;
+    QFrame* bar = topBar(bl);
     bl->addStretch();
     flavors_ = new QComboBox;
     flavors_->setObjectName(QStringLiteral("flavorChooser"));
@@ -87,15 +82,7 @@ LoginPage::LoginPage(RootWindow& root) : QWidget(&root), root_(root), state_(roo
     fl->addWidget(login, 0, Qt::AlignHCenter);
     body_->addWidget(form);
 
-    auto* busy = new QWidget;
-    auto* bz = new QVBoxLayout(busy);
-    bz->setAlignment(Qt::AlignCenter);
-    auto* spin = new QProgressBar;
-    spin->setRange(0, 0);
-    spin->setTextVisible(false);
-    spin->setFixedWidth(240);
-    bz->addWidget(spin);
-    body_->addWidget(busy);
+    body_->addWidget(spinnerPage());
 
     connect(&state_, &LoginState::changed, this, &LoginPage::sync);
     sync();

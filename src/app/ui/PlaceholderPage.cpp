@@ -1,5 +1,7 @@
 #include "app/ui/PlaceholderPage.h"
 
+#include "app/ui/AppStyle.h"
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -29,23 +31,13 @@ PlaceholderPage::PlaceholderPage(const QString& title, const QString& text, QWid
 
 QWidget* PlaceholderPage::spinner() {
     auto* w = new QWidget;
-    w->setObjectName(QStringLiteral("page"));
-    w->setAttribute(Qt::WA_StyledBackground);
-    auto* lay = new QVBoxLayout(w);
-    lay->setAlignment(Qt::AlignCenter);
-    auto* bar = new QProgressBar;
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedWidth(240);
-    lay->addWidget(bar);
+    pageLayout(w)->addWidget(spinnerPage());
     return w;
 }
 
 QWidget* PlaceholderPage::locker() {
     auto* w = new QWidget;
-    w->setObjectName(QStringLiteral("page"));
-    w->setAttribute(Qt::WA_StyledBackground);
-    auto* lay = new QVBoxLayout(w);
+    QVBoxLayout* lay = pageLayout(w);
     lay->setAlignment(Qt::AlignCenter);
     auto* l = new QLabel(QStringLiteral("Locked Please Contact Administrator"));
     l->setAlignment(Qt::AlignCenter);
@@ -57,9 +49,7 @@ QWidget* PlaceholderPage::locker() {
 
 QWidget* PlaceholderPage::codePatch() {
     auto* w = new QWidget;
-    w->setObjectName(QStringLiteral("page"));
-    w->setAttribute(Qt::WA_StyledBackground);
-    auto* lay = new QVBoxLayout(w);
+    QVBoxLayout* lay = pageLayout(w);
     lay->setAlignment(Qt::AlignCenter);
     for (const char* line : {"Patch No null", "Is Update Available null", "Next Patch Number null", "Is New Patch Ready To Install null"}) {
         auto* l = new QLabel(QString::fromLatin1(line));

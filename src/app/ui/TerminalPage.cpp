@@ -14,19 +14,15 @@
 #include <QVBoxLayout>
 
 #include "app/AppServices.h"
+#include "app/ui/AppStyle.h"
 #include "app/ui/RootWindow.h"
 
 namespace vorn::ui {
 
 TerminalPage::TerminalPage(RootWindow& root, Json args) : QWidget(&root), state_(root.app(), this) {
-    setObjectName(QStringLiteral("page"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto* lay = new QVBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new QFrame;
-    bar->setObjectName(QStringLiteral("topBar"));
-    auto* bl = new QHBoxLayout(bar);
-    bl->setContentsMargins(120, 8, 24, 8);
+    QVBoxLayout* lay = pageLayout(this);
+    QHBoxLayout* bl = nullptr;
+    QFrame* bar = topBar(bl);
     auto* heading = new QLabel(QStringLiteral("Terminal"));
     heading->setObjectName(QStringLiteral("subtitle"));
     bl->addWidget(heading);
@@ -44,15 +40,7 @@ TerminalPage::TerminalPage(RootWindow& root, Json args) : QWidget(&root), state_
     lay->addWidget(bar);
 
     body_ = new QStackedWidget;
-    auto* spinPage = new QWidget;
-    auto* sp = new QVBoxLayout(spinPage);
-    sp->setAlignment(Qt::AlignCenter);
-    auto* spin = new QProgressBar;
-    spin->setRange(0, 0);
-    spin->setTextVisible(false);
-    spin->setFixedWidth(240);
-    sp->addWidget(spin);
-    body_->addWidget(spinPage);
+    body_->addWidget(spinnerPage());
     list_ = new QWidget;
     listLayout_ = new QVBoxLayout(list_);
     listLayout_->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
