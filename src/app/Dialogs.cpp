@@ -24,7 +24,7 @@ std::string lower(std::string s) {
 
 bool isDialogRoute(const QString& name) { return name.startsWith(kPrefix); }
 
-Json DialogSpec::toJson() const {
+Json DialogForm::toJson() const {
     Json j = Json::object();
     j["kind"] = kind;
     j["title"] = title;
@@ -43,8 +43,8 @@ Json DialogSpec::toJson() const {
     return j;
 }
 
-DialogSpec DialogSpec::fromJson(const Json& j) {
-    DialogSpec s;
+DialogForm DialogForm::fromJson(const Json& j) {
+    DialogForm s;
     s.kind = j.value("kind", "");
     s.title = j.value("title", "");
     s.text = j.value("text", "");
@@ -61,12 +61,12 @@ DialogSpec DialogSpec::fromJson(const Json& j) {
 }
 
 // Wording, buttons, answers and dismissal of every shared dialog, in one table.
-DialogSpec Dialogs::specFor(const std::string& kind, const std::string& text, const std::string& title) {
-    using Make = std::function<DialogSpec()>;
+DialogForm Dialogs::formFor(const std::string& kind, const std::string& text, const std::string& title) {
+    using Make = std::function<DialogForm()>;
     const std::string t = text;
     static const auto plain = [](std::string kind, std::string title, std::string text, std::vector<DialogButton> bs,
                                  bool dismissible) {
-        DialogSpec s;
+        DialogForm s;
         s.kind = std::move(kind);
         s.title = std::move(title);
         s.text = std::move(text);
@@ -130,21 +130,21 @@ DialogSpec Dialogs::specFor(const std::string& kind, const std::string& text, co
     return it->second();
 }
 
-QCoro::Task<RouteResult> Dialogs::ask(DialogSpec spec) {
-    const int ms = spec.autoCloseMs;
-    spec.autoCloseMs = 0;
-    QString name = kPrefix + QString::fromStdString(spec.kind);
-    Json args = spec.toJson();
+QCoro::Task<RouteResult> Dialogs::ask(DialogForm form) {
+    const int ms = form.autoCloseMs;
+    form.autoCloseMs = 0;
+    QString name = kPrefix + QString::fromStdString(form.kind);
+    Json args = form.toJson();
     // Push, then arm the timer on the entry just made, so it can only ever close that dialog.
     auto task = nav_.push(name, std::move(args));
     if (ms > 0) armAutoClose(nav_.currentId(), ms, false);
     co_return co_await std::move(task);
 }
 
-int Dialogs::show(DialogSpec spec) {
-    const int ms = spec.autoCloseMs;
-    int id = nav_.open(kPrefix + QString::fromStdString(spec.kind), spec.toJson());
-    if (ms > 0) armAutoClose(id, ms, spec.kind == "toast");
+int Dialogs::show(DialogForm form) {
+    const int ms = form.autoCloseMs;
+    int id = nav_.open(kPrefix + QString::fromStdString(form.kind), form.toJson());
+    if (ms > 0) armAutoClose(id, ms, form.kind == "toast");
     return id;
 }
 
@@ -158,47 +158,47 @@ void Dialogs::armAutoClose(int id, int ms, bool sparesHome) {
 }
 
 QCoro::Task<void> Dialogs::showAlert(std::string content, std::string title) {
-    DialogSpec s = specFor("showAlert", content, title);
+    DialogForm s = formFor("showAlert", content, title);
     co_await ask(std::move(s));
 }
 
-void Dialogs::errorAlert(std::string text) { show(specFor("errorAlert", text)); }
+void Dialogs::errorAlert(std::string text) { show(formFor("errorAlert", text)); }
 
 QCoro::Task<void> Dialogs::alertAlert(std::string text) {
-    DialogSpec s = specFor("alertAlert", text);
+    DialogForm s = formFor("alertAlert", text);
     co_await ask(std::move(s));
 }
 
 void Dialogs::toast(std::string text, int seconds) {
-    DialogSpec s = specFor("toast", text);
+    DialogForm s = formFor("toast", text);
     s.autoCloseMs = seconds * 1000;
     show(std::move(s));
 }
 
 void Dialogs::snackbar(std::string title, std::string text) {
-    DialogSpec s = specFor("snackbar", text, title);
+    DialogForm s = formFor("snackbar", text, title);
     s.autoCloseMs = 3000;
     show(std::move(s));
 }
 
 QCoro::Task<RouteResult> Dialogs::confirmAlert(std::string text) {
-    DialogSpec s = specFor("confirmAlert", text);
+    DialogForm s = formFor("confirmAlert", text);
     co_return co_await ask(std::move(s));
 }
 
 QCoro::Task<bool> Dialogs::validateClick(std::string name) {
-    DialogSpec s = specFor("validateClick", name);
+    DialogForm s = formFor("validateClick", name);
     RouteResult r = co_await ask(std::move(s));
     co_return answeredTrue(r);
 }
 
 QCoro::Task<RouteResult> Dialogs::paymentAlert(std::string content, std::string title) {
-    DialogSpec s = specFor("paymentAlert", content, title);
+    DialogForm s = formFor("paymentAlert", content, title);
     co_return co_await ask(std::move(s));
 }
 
 QCoro::Task<void> Dialogs::paymentAlertWithoutConfirm(std::string content, std::string title, bool customerFacing) {
-    DialogSpec s = specFor("paymentAlertWithoutConfirm", content, title);
+    DialogForm s = formFor("paymentAlertWithoutConfirm", content, title);
     const std::string low = lower(content);
     if (low.find("approve") != std::string::npos || low.find("success") != std::string::npos) s.autoCloseMs = 3000;
     if (customerFacing) s.autoCloseMs = 1000;
@@ -206,35 +206,35 @@ QCoro::Task<void> Dialogs::paymentAlertWithoutConfirm(std::string content, std::
 }
 
 QCoro::Task<RouteResult> Dialogs::queryLastPrintStatus() {
-    DialogSpec s = specFor("queryLastPrintStatus", "");
+    DialogForm s = formFor("queryLastPrintStatus", "");
     co_return co_await ask(std::move(s));
 }
 QCoro::Task<RouteResult> Dialogs::notify(std::string text) {
-    DialogSpec s = specFor("notify", text);
+    DialogForm s = formFor("notify", text);
     co_return co_await ask(std::move(s));
 }
-int Dialogs::loadingAlert() { return show(specFor("loadingAlert", "")); }
+int Dialogs::loadingAlert() { return show(formFor("loadingAlert", "")); }
 QCoro::Task<RouteResult> Dialogs::confirmAlertThree(std::string text) {
-    DialogSpec s = specFor("confirmAlertThree", text);
+    DialogForm s = formFor("confirmAlertThree", text);
     co_return co_await ask(std::move(s));
 }
 QCoro::Task<RouteResult> Dialogs::breakAlert(std::string text) {
-    DialogSpec s = specFor("breakAlert", text);
+    DialogForm s = formFor("breakAlert", text);
     co_return co_await ask(std::move(s));
 }
 QCoro::Task<RouteResult> Dialogs::breakOptions(std::string text) {
-    DialogSpec s = specFor("breakOptions", text);
+    DialogForm s = formFor("breakOptions", text);
     co_return co_await ask(std::move(s));
 }
 QCoro::Task<RouteResult> Dialogs::breakEndAlert(std::string text) {
-    DialogSpec s = specFor("breakEndAlert", text);
+    DialogForm s = formFor("breakEndAlert", text);
     co_return co_await ask(std::move(s));
 }
-int Dialogs::showLoadingDialog(std::string text) { return show(specFor("showLoadingDialog", text)); }
+int Dialogs::showLoadingDialog(std::string text) { return show(formFor("showLoadingDialog", text)); }
 
 QCoro::Task<RouteResult> Dialogs::message(std::string title, std::string text, std::vector<DialogButton> buttons,
                                           bool dismissible) {
-    DialogSpec s;
+    DialogForm s;
     s.kind = "message";
     s.title = title.empty() ? "Alert" : title;
     s.text = std::move(text);

@@ -18,7 +18,7 @@ struct DialogButton {
 };
 
 // Everything a dialog shows and how it closes; the window draws it from this, a test reads it.
-struct DialogSpec {
+struct DialogForm {
     std::string kind;   // the operation that made it, e.g. "confirmAlert"
     std::string title;
     std::string text;
@@ -28,7 +28,7 @@ struct DialogSpec {
     bool spinner = false;
     int autoCloseMs = 0;       // closes itself (only itself) after this long
     Json toJson() const;
-    static DialogSpec fromJson(const Json& j);
+    static DialogForm fromJson(const Json& j);
 };
 
 inline const QString kHomeRoute = QStringLiteral("/Home");
@@ -43,9 +43,9 @@ public:
     Navigator& navigator() { return nav_; }
 
     // Opens a dialog and waits for its answer.
-    QCoro::Task<RouteResult> ask(DialogSpec spec);
+    QCoro::Task<RouteResult> ask(DialogForm form);
     // Opens a dialog nobody waits for; answers its route id.
-    int show(DialogSpec spec);
+    int show(DialogForm form);
 
     // --- the named dialogs ---
     QCoro::Task<void> showAlert(std::string content, std::string title = "Alert");
@@ -75,8 +75,8 @@ public:
     // Closes dialogs while a dialog is on top, stopping at the home router page.
     bool closeGetDialog();
 
-    // The specs of the named dialogs, for the window and for tests.
-    static DialogSpec specFor(const std::string& kind, const std::string& text, const std::string& title = {});
+    // The forms of the named dialogs, for the window and for tests.
+    static DialogForm formFor(const std::string& kind, const std::string& text, const std::string& title = {});
 
 private:
     void armAutoClose(int id, int ms, bool sparesHome);

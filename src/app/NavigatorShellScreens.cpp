@@ -5,7 +5,7 @@
 namespace vorn {
 
 QCoro::Task<void> NavigatorShellScreens::showAcknowledgeAlert(QString message) {
-    DialogSpec s;
+    DialogForm s;
     s.kind = "acknowledge";
     s.title = "Alert";
     s.text = message.toStdString();

@@ -106,7 +106,7 @@ QCoro::Task<void> TerminalRegistrationState::registerTerminal(std::string termin
     if (registering_) co_return;
     registering_ = true;
     Q_EMIT changed();
-    DialogSpec grace;
+    DialogForm grace;
     grace.kind = "registration";
     grace.text = "Logging in as \n " + terminalName;
     grace.buttons.resize(1);

@@ -161,7 +161,7 @@ QCoro::Task<bool> UpdateCenter::checkWindowsUpdate(Json windows) {
 
 QCoro::Task<void> UpdateCenter::offer(UpdateManifest m, bool canPostpone) {
     QPointer<UpdateCenter> self(this);
-    DialogSpec s;
+    DialogForm s;
     s.kind = "update";
     s.title = m.versionName;
     s.text = m.changeLog;
@@ -218,7 +218,7 @@ QCoro::Task<bool> UpdateCenter::download(UpdateManifest m) {
     state_ = DownloadState{};
     state_.downloading = true;
     Q_EMIT stateChanged();
-    const int sheet = dialogs_.show(DialogSpec{"downloadSheet", "Downloading...", "", {}, false, false, true, 0});
+    const int sheet = dialogs_.show(DialogForm{"downloadSheet", "Downloading...", "", {}, false, false, true, 0});
     QNetworkRequest req(url);
     req.setTransferTimeout(60000);
     QNetworkReply* reply = nam_.get(req);

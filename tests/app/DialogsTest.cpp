@@ -8,7 +8,7 @@ using namespace vorn::test;
 
 namespace {
 
-TEST(DialogSpecs, ButtonsAnswersAndDismissal) {
+TEST(DialogForms, ButtonsAnswersAndDismissal) {
     struct Case {
         const char* kind;
         std::vector<std::pair<std::string, RouteResult>> buttons;
@@ -29,18 +29,18 @@ TEST(DialogSpecs, ButtonsAnswersAndDismissal) {
         {"loadingAlert", {}, false},
     };
     for (const auto& c : cases) {
-        DialogSpec s = Dialogs::specFor(c.kind, "text");
+        DialogForm s = Dialogs::formFor(c.kind, "text");
         ASSERT_EQ(s.buttons.size(), c.buttons.size()) << c.kind;
         for (size_t i = 0; i < c.buttons.size(); ++i) {
             EXPECT_EQ(s.buttons[i].label, c.buttons[i].first) << c.kind;
             EXPECT_EQ(s.buttons[i].answer, c.buttons[i].second) << c.kind;
         }
         EXPECT_EQ(s.dismissible, c.dismissible) << c.kind;
-        // The spec survives the trip through the navigator's route arguments.
-        EXPECT_EQ(DialogSpec::fromJson(s.toJson()).toJson(), s.toJson()) << c.kind;
+        // The form survives the trip through the navigator's route arguments.
+        EXPECT_EQ(DialogForm::fromJson(s.toJson()).toJson(), s.toJson()) << c.kind;
     }
-    EXPECT_EQ(Dialogs::specFor("validateClick", "Dark theme").text, "Are you sure to change Dark theme ?");
-    EXPECT_TRUE(Dialogs::specFor("confirmAlert", "x").closeIcon);
+    EXPECT_EQ(Dialogs::formFor("validateClick", "Dark theme").text, "Are you sure to change Dark theme ?");
+    EXPECT_TRUE(Dialogs::formFor("confirmAlert", "x").closeIcon);
 }
 
 class DialogsTest : public ShellTest {};
@@ -62,7 +62,7 @@ TEST_F(DialogsTest, ASelfClosingDialogClosesOnlyItself) {
     };
     run();
     // A second dialog opens on top before the first one's timer fires.
-    const int other = app->dialogs.show(Dialogs::specFor("notify", "keep me"));
+    const int other = app->dialogs.show(Dialogs::formFor("notify", "keep me"));
     ASSERT_TRUE(waitUntil([&]() { return done; }, 3000));
     EXPECT_TRUE(app->nav.isOpen(other));
     EXPECT_EQ(app->nav.currentId(), other);

@@ -27,7 +27,7 @@ public:
     void routeShown(const RouteEntry& e) override {
         shown.push_back(e.name);
         const QString key = isDialogRoute(e.name) ? QString::fromStdString(e.args.value("kind", "")) : e.name;
-        if (isDialogRoute(e.name)) dialogs.push_back(DialogSpec::fromJson(e.args));
+        if (isDialogRoute(e.name)) dialogs.push_back(DialogForm::fromJson(e.args));
         auto it = answers.find(key);
         if (it == answers.end()) return;
         Answer a = it->second;
@@ -45,7 +45,7 @@ public:
     }
 
     std::vector<QString> shown;
-    std::vector<DialogSpec> dialogs;
+    std::vector<DialogForm> dialogs;
     std::map<QString, Answer> answers;  // by route name, or by dialog kind
 
 private:

@@ -13,10 +13,10 @@
 namespace vorn::ui {
 
 DialogView::DialogView(RootWindow& root, const RouteEntry& entry)
-    : QWidget(&root), nav_(root.app().nav), id_(entry.id), spec_(DialogSpec::fromJson(entry.args)) {
+    : QWidget(&root), nav_(root.app().nav), id_(entry.id), form_(DialogForm::fromJson(entry.args)) {
     setObjectName(QStringLiteral("backdrop"));
     setAttribute(Qt::WA_StyledBackground);
-    setProperty("dialogKind", QString::fromStdString(spec_.kind));
+    setProperty("dialogKind", QString::fromStdString(form_.kind));
     auto* outer = new QVBoxLayout(this);
     outer->setAlignment(Qt::AlignCenter);
     card_ = new QFrame(this);
@@ -27,13 +27,13 @@ DialogView::DialogView(RootWindow& root, const RouteEntry& entry)
     auto* lay = new QVBoxLayout(card_);
     lay->setContentsMargins(32, 24, 32, 24);
     lay->setSpacing(18);
-    if (!spec_.title.empty() || spec_.closeIcon) {
+    if (!form_.title.empty() || form_.closeIcon) {
         auto* row = new QHBoxLayout;
-        auto* title = new QLabel(QString::fromStdString(spec_.title));
+        auto* title = new QLabel(QString::fromStdString(form_.title));
         title->setObjectName(QStringLiteral("dialogTitle"));
         title->setAlignment(Qt::AlignCenter);
         row->addWidget(title, 1);
-        if (spec_.closeIcon) {
+        if (form_.closeIcon) {
             auto* x = new QPushButton(QStringLiteral("✕"));
             x->setObjectName(QStringLiteral("link"));
             x->setAccessibleName(QStringLiteral("close"));
@@ -42,23 +42,23 @@ DialogView::DialogView(RootWindow& root, const RouteEntry& entry)
         }
         lay->addLayout(row);
     }
-    if (!spec_.text.empty()) {
-        auto* text = new QLabel(QString::fromStdString(spec_.text));
+    if (!form_.text.empty()) {
+        auto* text = new QLabel(QString::fromStdString(form_.text));
         text->setObjectName(QStringLiteral("dialogText"));
         text->setAlignment(Qt::AlignCenter);
         text->setWordWrap(true);
         lay->addWidget(text);
     }
-    if (spec_.spinner) {
+    if (form_.spinner) {
         auto* bar = new QProgressBar;
         bar->setRange(0, 0);
         bar->setTextVisible(false);
         lay->addWidget(bar);
     }
-    if (!spec_.buttons.empty()) {
+    if (!form_.buttons.empty()) {
         auto* row = new QHBoxLayout;
         row->setSpacing(12);
-        for (const auto& b : spec_.buttons) {
+        for (const auto& b : form_.buttons) {
             auto* pb = new QPushButton(QString::fromStdString(b.label));
             pb->setObjectName(QString::fromStdString(b.role == "confirm" || b.role == "danger" || b.role == "close" ? b.role : "primary"));
             if (b.role == "cancel") pb->setObjectName(QString());
@@ -80,7 +80,7 @@ bool DialogView::press(const QString& label) {
 }
 
 void DialogView::mousePressEvent(QMouseEvent* e) {
-    if (!card_->geometry().contains(e->position().toPoint()) && spec_.dismissible) nav_.close(id_);
+    if (!card_->geometry().contains(e->position().toPoint()) && form_.dismissible) nav_.close(id_);
     e->accept();
 }
 

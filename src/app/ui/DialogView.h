@@ -13,7 +13,7 @@ class DialogView : public QWidget {
     Q_OBJECT
 public:
     DialogView(RootWindow& root, const RouteEntry& entry);
-    const DialogSpec& spec() const { return spec_; }
+    const DialogForm& form() const { return form_; }
     // Presses the button of that label (tests and keyboard shortcuts); false when there is none.
     bool press(const QString& label);
 
@@ -23,7 +23,7 @@ protected:
 private:
     Navigator& nav_;
     int id_;
-    DialogSpec spec_;
+    DialogForm form_;
     QWidget* card_;
 };
 
