@@ -87,8 +87,10 @@ int main(int argc, char** argv) {
     });
 
     GlobalStateController& global = GlobalStateController::instance();
-    global.setPorts({.server = std::make_shared<NodeServerCalls>(),
-                     .screens = std::make_shared<NavigatorShellScreens>(services.dialogs)});
+    GlobalStateController::Ports ports;
+    ports.server = std::make_shared<NodeServerCalls>();
+    ports.screens = std::make_shared<NavigatorShellScreens>(services.dialogs);
+    global.setPorts(std::move(ports));
     registry.put<GlobalStateController>(unowned(global));
     services.refreshTerminals = [&global]() { global.refreshTerminals(); };
     services.fetchPermissions = [&global]() { global.responsiveListner(); };
