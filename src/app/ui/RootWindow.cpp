@@ -33,7 +33,7 @@ RootWindow::RootWindow(AppServices& app, QWidget* parent) : QWidget(parent), app
 
     strip_ = new QWidget(this);
     auto* sl = new QHBoxLayout(strip_);
-    sl->setContentsMargins(50, 4, 12, 4);
+    sl->setContentsMargins(12, 4, 12, 4);
     fullScreenButton_ = new QPushButton(QStringLiteral("Full screen"), strip_);
     fullScreenButton_->setObjectName(QStringLiteral("strip"));
     fullScreenButton_->setToolTip(QStringLiteral("Full screen"));
@@ -145,7 +145,8 @@ QWidget* RootWindow::topDialog() const { return dialogOrder_.isEmpty() ? nullptr
 void RootWindow::layoutOverlays() {
     for (int id : dialogOrder_)
         if (QWidget* d = widgets_.value(id)) d->setGeometry(rect());
-    strip_->setGeometry(0, 0, width(), 40);
+    // Bottom left: the pages' own top bars hold their titles and actions.
+    strip_->setGeometry(0, height() - 40, width() / 3, 40);
     training_->setGeometry(0, (height() - 70) / 2, width(), 70);
 }
 
