@@ -190,6 +190,8 @@ QString TerminalRegistrationState::firstRoute() {
     if (Config::appFlavor() == Flavor::KIOSK) return routes::kKiosk;
     if (Config::onlineOrdering()) return routes::kOnlineOrders;
     if (Config::timeSheet()) return routes::kAttendance;
+    // A kitchen display has no table screen to serve; it opens its own screen, as at every later start.
+    if (Config::isKDS()) return routes::kKds;
     return routes::kTable;
 }
 

@@ -253,7 +253,7 @@ TEST(FirstScreens, ByFlavour) {
         {Flavor::TIME_CLOCK, false, routes::kAttendance, routes::kAttendance},
         {Flavor::VORN, true, routes::kKiosk, routes::kTable},
         {Flavor::KIOSK, false, routes::kKiosk, routes::kKiosk},
-        {Flavor::KDS, false, routes::kKds, routes::kTable},
+        {Flavor::KDS, false, routes::kKds, routes::kKds},
         {Flavor::HAND_HELD, false, routes::kTable, routes::kTable},
     };
     for (const auto& c : cases) {

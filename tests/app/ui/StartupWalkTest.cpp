@@ -133,8 +133,7 @@ private Q_SLOTS:
         Config::setAppFlavor(Flavor::KDS);
         QString ended;
         firstStart("kds-", ended);
-        // After registration every flavour not named otherwise opens the table route.
-        QCOMPARE(ended, routes::kTable);
+        QCOMPARE(ended, routes::kKds);
 
         // The next start finds the account and the terminal: the PIN, then the kitchen display.
         auto app = services();
