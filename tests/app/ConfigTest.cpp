@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "PinnedHosts.h"
+
 #include "app/Config.h"
 
 using namespace vorn;
@@ -7,11 +9,10 @@ using namespace vorn;
 namespace {
 
 // Hosts pinned so each base names its server kind.
-class ConfigTest : public ::testing::Test {
+class ConfigTest : public test::PinnedHostsTest {
 protected:
     void SetUp() override {
-        saved_ = qgetenv("VORN_SERVER");
-        qunsetenv("VORN_SERVER");
+        PinnedHostsTest::SetUp();
         const std::vector<std::pair<ServerKind, const char*>> hosts = {
             {ServerKind::ProductionRest, "https://prod"},   {ServerKind::DevelopmentRest, "https://dev"},
             {ServerKind::CopyRest, "https://copy"},         {ServerKind::BrandRest, "https://brand"},
@@ -22,12 +23,6 @@ protected:
         };
         for (auto& [k, h] : hosts) Config::setHost(k, QString::fromLatin1(h));
     }
-    void TearDown() override {
-        for (int k = 0; k <= static_cast<int>(ServerKind::BrandEvent); ++k) Config::setHost(static_cast<ServerKind>(k), {});
-        if (!saved_.isEmpty()) qputenv("VORN_SERVER", saved_);
-        Config::setAppFlavor(Flavor::VORN);
-    }
-    QByteArray saved_;
 };
 
 }  // namespace

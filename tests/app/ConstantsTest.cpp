@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "PinnedHosts.h"
+
 #include <map>
 
 #include "app/Constants.h"
@@ -104,11 +106,10 @@ const std::vector<Expected>& expectedTable() {
     return t;
 }
 
-class ConstantsTest : public ::testing::Test {
+class ConstantsTest : public test::PinnedHostsTest {
 protected:
     void SetUp() override {
-        saved_ = qgetenv("VORN_SERVER");
-        qunsetenv("VORN_SERVER");
+        PinnedHostsTest::SetUp();
         Config::setHost(ServerKind::ProductionRest, "https://prod");
         Config::setHost(ServerKind::DevelopmentRest, "https://dev");
         Config::setHost(ServerKind::BrandRest, "https://brand");
@@ -116,12 +117,6 @@ protected:
         Config::setHost(ServerKind::ProductionNode, "https://pnode");
         Config::setHost(ServerKind::BrandNode, "https://bnode");
     }
-    void TearDown() override {
-        for (int k = 0; k <= static_cast<int>(ServerKind::BrandEvent); ++k) Config::setHost(static_cast<ServerKind>(k), {});
-        if (!saved_.isEmpty()) qputenv("VORN_SERVER", saved_);
-        Config::setAppFlavor(Flavor::VORN);
-    }
-    QByteArray saved_;
 };
 
 }  // namespace
