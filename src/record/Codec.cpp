@@ -155,7 +155,7 @@ Value readMember(const ReadSpec& spec, const Json* m, std::string& error) {
                 } catch (...) {
                 }
             }
-            error = "expected integer, got " + m->dump();
+            error = "expected integer, got " + jsonTypeName(*m);  // never the value: it may be a secret
             return Value{};
         }
         case ReadRule::IsoToMs: {
