@@ -42,6 +42,8 @@ QWidget#page { background: #f5f5f7; }
 QWidget#darkPage { background: #212121; }
 QLabel#logo { font-size: 64px; font-weight: 800; color: #ff8100; letter-spacing: 2px; }
 QLabel#logoSmall { font-size: 34px; font-weight: 800; color: #ff8100; }
+QLabel#codeDigit { font-size: 30px; font-weight: 700; background: white; border: 1px solid #d0d0d0; border-radius: 12px; }
+QLabel#countdown { font-size: 20px; font-weight: 700; border: 4px solid #ffc000; border-radius: 32px; }
 QLabel#splashText { font-size: 30px; color: #1d1d1f; }
 QLabel#title { font-size: 28px; font-weight: 700; }
 QLabel#subtitle { font-size: 20px; color: #555; }

@@ -80,16 +80,73 @@ LoginPage::LoginPage(RootWindow& root) : QWidget(&root), root_(root), state_(roo
     fl->addWidget(email_, 0, Qt::AlignHCenter);
     fl->addLayout(pwRow);
     fl->addWidget(login, 0, Qt::AlignHCenter);
+    auto* withCode = new QPushButton(QStringLiteral("Would you like to login with code instead ?"));
+    withCode->setObjectName(QStringLiteral("link"));
+    withCode->setFocusPolicy(Qt::NoFocus);
+    connect(withCode, &QPushButton::clicked, this, [this]() { pairing_.generateUniqueId(); });
+    fl->addWidget(withCode, 0, Qt::AlignHCenter);
     body_->addWidget(form);
 
     body_->addWidget(spinnerPage());
+    body_->addWidget(codeView());
 
     connect(&state_, &LoginState::changed, this, &LoginPage::sync);
+    connect(&pairing_, &events::PairingLogin::codeChanged, this, &LoginPage::sync);
+    connect(&pairing_, &events::PairingLogin::tick, this, &LoginPage::sync);
+    connect(&pairing_, &events::PairingLogin::loggedIn, this, [this](const Json& terminal) {
+        Json args = Json::object();
+        args["terminal"] = terminal;
+        root_.app().nav.replace(routes::kTerminal, std::move(args));
+    });
+    pairing_.open();  // the page opens in the code view
     sync();
 }
 
+QWidget* LoginPage::codeView() {
+    auto* page = new QWidget;
+    auto* cl = new QVBoxLayout(page);
+    cl->setAlignment(Qt::AlignCenter);
+    cl->setSpacing(24);
+    countdown_ = new QLabel(QStringLiteral("--"));
+    countdown_->setObjectName(QStringLiteral("countdown"));
+    countdown_->setAlignment(Qt::AlignCenter);
+    countdown_->setFixedSize(64, 64);
+    countdown_->installEventFilter(this);  // the demo login: a quick burst of taps on the countdown
+    cl->addWidget(countdown_, 0, Qt::AlignHCenter);
+    auto* title = new QLabel(QStringLiteral("Enter this code on the main terminal"));
+    title->setObjectName(QStringLiteral("subtitle"));
+    title->setAlignment(Qt::AlignCenter);
+    cl->addWidget(title);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(16);
+    row->addStretch();
+    for (int i = 0; i < 4; ++i) {
+        auto* d = new QLabel;
+        d->setObjectName(QStringLiteral("codeDigit"));
+        d->setAlignment(Qt::AlignCenter);
+        d->setFixedSize(84, 104);
+        digits_ << d;
+        row->addWidget(d);
+    }
+    row->addStretch();
+    cl->addLayout(row);
+    auto* withPassword = new QPushButton(QStringLiteral("Would you like to login with username and password instead ?"));
+    withPassword->setObjectName(QStringLiteral("link"));
+    withPassword->setFocusPolicy(Qt::NoFocus);
+    connect(withPassword, &QPushButton::clicked, this, [this]() {
+        pairing_.usePassword();
+        sync();
+    });
+    cl->addWidget(withPassword, 0, Qt::AlignHCenter);
+    return page;
+}
+
 void LoginPage::sync() {
-    body_->setCurrentIndex(state_.isBusy() ? 1 : 0);
+    const QString code = pairing_.pairingCode();
+    body_->setCurrentIndex(state_.isBusy() ? 1 : code.isEmpty() ? 0 : 2);
+    const int left = pairing_.secondsLeft();
+    countdown_->setText(left > 0 ? QString::number(left) : QStringLiteral("--"));
+    for (int i = 0; i < digits_.size(); ++i) digits_[i]->setText(i < code.size() ? QString(code[i]) : QString());
     password_->setEchoMode(state_.obscurePassword() ? QLineEdit::Password : QLineEdit::Normal);
     eye_->setText(state_.obscurePassword() ? QStringLiteral("Show") : QStringLiteral("Hide"));
 }

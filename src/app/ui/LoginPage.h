@@ -2,8 +2,10 @@
 #include <QWidget>
 
 #include "app/LoginState.h"
+#include "events/PairingLogin.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
@@ -12,7 +14,8 @@ namespace vorn::ui {
 
 class RootWindow;
 
-// The login page over LoginState: flavour chooser, e-mail and password, the "Login" button.
+// The login page over LoginState and PairingLogin: flavour chooser; the code view (a four-digit code another
+// device logs this terminal in with) or the password view (e-mail, password, the "Login" button).
 class LoginPage : public QWidget {
     Q_OBJECT
 public:
@@ -25,8 +28,12 @@ protected:
 
 private:
     void sync();
+    QWidget* codeView();
     RootWindow& root_;
     LoginState state_;
+    events::PairingLogin pairing_;
+    QLabel* countdown_ = nullptr;
+    QList<QLabel*> digits_;
     QComboBox* flavors_;
     QLineEdit* email_;
     QLineEdit* password_;

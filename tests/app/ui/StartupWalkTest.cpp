@@ -67,6 +67,11 @@ private:
         QCOMPARE(app->nav.currentName(), routes::kSplash);
         shot(w, prefix + "splash");
         QVERIFY(onRoute(*app, routes::kLogin));
+        // The page opens on a pairing code; the password view is one tap away.
+        QPushButton* withPassword = button(w.currentPage(), "Would you like to login with username and password instead ?");
+        QVERIFY(withPassword);
+        shot(w, prefix + "login-code");
+        withPassword->click();
         auto* email = w.currentPage()->findChild<QLineEdit*>("email");
         auto* password = w.currentPage()->findChild<QLineEdit*>("password");
         QVERIFY(email && password);
