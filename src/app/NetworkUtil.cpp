@@ -1,8 +1,10 @@
 #include "app/NetworkUtil.h"
 
+#include <QCoreApplication>
 #include <QCoroNetworkReply>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -30,6 +32,14 @@ std::optional<Json> decode(const QByteArray& body) {
     return j;
 }
 
+// One manager per role for the life of the application (recreated only if the application object was).
+QNetworkAccessManager& sharedClient(int role) {
+    static QPointer<QNetworkAccessManager> clients[2];
+    QPointer<QNetworkAccessManager>& c = clients[role];
+    if (!c) c = new QNetworkAccessManager(QCoreApplication::instance());
+    return *c;
+}
+
 QByteArray encode(const Json& j) { return QByteArray::fromStdString(j.dump()); }
 
 // What the log may say of an outcome: the status or the transport failure, never a body.
@@ -39,7 +49,7 @@ QString describe(int status, bool answered, const QString& error) {
 
 }  // namespace
 
-NetworkUtil::NetworkUtil() = default;
+NetworkUtil::NetworkUtil() : getClient_(sharedClient(0)), postClient_(sharedClient(1)) {}
 NetworkUtil::~NetworkUtil() = default;
 
 std::chrono::milliseconds NetworkUtil::timeout() { return timeoutSlot(); }

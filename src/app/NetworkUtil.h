@@ -80,8 +80,10 @@ private:
     QCoro::Task<Outcome> send(QNetworkAccessManager& client, QByteArray verb, QString url, Headers headers,
                               std::optional<QByteArray> body);
 
-    QNetworkAccessManager getClient_;
-    QNetworkAccessManager postClient_;
+    // Shared and never destroyed with this object: a caller's coroutine resumes inside its reply's finished
+    // signal and may destroy this object there, where neither the reply nor its manager may be deleted.
+    QNetworkAccessManager& getClient_;
+    QNetworkAccessManager& postClient_;
 };
 
 }  // namespace vorn

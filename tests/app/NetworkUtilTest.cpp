@@ -2,6 +2,10 @@
 
 #include <QCoroTask>
 #include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <functional>
+#include <memory>
 
 #include "BackofficeSim.h"
 #include "app/Constants.h"
@@ -198,4 +202,73 @@ TEST_F(NetworkUtilTest, OnlyLoopbackIsDialled) {
     test::LogCapture log;
     EXPECT_FALSE(test::awaitTask(NetworkUtil().get(QStringLiteral("http://10.1.2.3/api/ping_me"))));
     EXPECT_EQ(*test::awaitTask(NetworkUtil().getString(QStringLiteral("http://10.1.2.3/api/ping_me"))), "");
+}
+
+namespace {
+
+// A keep-alive HTTP/1.1 server on loopback that answers "{}" to every request and counts the connections.
+class KeepAliveServer {
+public:
+    KeepAliveServer() {
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* s = server_.nextPendingConnection()) {
+                ++connections;
+                auto buffer = std::make_shared<QByteArray>();
+                QObject::connect(s, &QTcpSocket::readyRead, s, [s, buffer] {
+                    *buffer += s->readAll();
+                    while (true) {
+                        const qsizetype end = buffer->indexOf("\r\n\r\n");
+                        if (end < 0) return;
+                        qsizetype length = 0;
+                        for (const QByteArray& line : buffer->left(end).split('\n'))
+                            if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
+                        if (buffer->size() < end + 4 + length) return;
+                        buffer->remove(0, end + 4 + length);
+                        s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}");
+                    }
+                });
+            }
+        });
+        server_.listen(QHostAddress::LocalHost);
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/api/x").arg(server_.serverPort()); }
+    int connections = 0;
+
+private:
+    QTcpServer server_;
+};
+
+}  // namespace
+
+// Callers keep their NetworkUtil on the coroutine's frame and drop it as soon as the reply is read, which
+// happens inside the reply's finished signal; the managers must outlive it. A second request therefore
+// finds the first one's connection still open.
+TEST(NetworkUtilLifetime, ManagerOutlivesTheCallersClient) {
+    using Call = std::function<QCoro::Task<bool>(QString)>;
+    const std::vector<std::pair<std::string, Call>> cases = {
+        {"get", [](QString url) -> QCoro::Task<bool> {
+             NetworkUtil net;
+             co_return (co_await net.get(url)).has_value();
+         }},
+        {"getString", [](QString url) -> QCoro::Task<bool> {
+             NetworkUtil net;
+             co_return static_cast<bool>(co_await net.getString(url));
+         }},
+        {"post", [](QString url) -> QCoro::Task<bool> {
+             NetworkUtil net;
+             Json body = Json::object();
+             co_return (co_await net.post(url, std::move(body))).has_value();
+         }},
+        {"sendToDriver", [](QString url) -> QCoro::Task<bool> {
+             NetworkUtil net;
+             Json body = Json::object();
+             co_return static_cast<bool>(co_await net.sendToDriver(url, std::move(body)));
+         }},
+    };
+    for (const auto& [what, call] : cases) {
+        SCOPED_TRACE(what);
+        KeepAliveServer server;
+        for (int i = 0; i < 2; ++i) EXPECT_TRUE(test::awaitTask(call(server.url())));
+        EXPECT_EQ(server.connections, 1);
+    }
 }
