@@ -38,6 +38,8 @@ QCoro::Task<void> HomeCheck::checkUserLogged() {
 }
 
 QCoro::Task<void> HomeCheck::fetchMasterId() {
+    // Held here: the home router may be gone when the reply comes; the master id is stored anyway.
+    AppServices& app = app_;
     NetworkUtil net;
     const QString url = Constants::USER_DATA_MASTER();
     auto reply = co_await net.get(url, CancelToken{});
@@ -52,7 +54,7 @@ QCoro::Task<void> HomeCheck::fetchMasterId() {
         auto m = user->find("master_id");
         if (m != user->end() && !m->is_null()) master = m->is_string() ? m->get<std::string>() : m->dump();
     }
-    app_.pref.set(key::MASTER_ID, master);
+    app.pref.set(key::MASTER_ID, master);
 }
 
 QCoro::Task<void> HomeCheck::checkTerminal() {

@@ -59,20 +59,21 @@ QCoro::Task<void> LoginState::login(std::string email, std::string password) {
 }
 
 QCoro::Task<void> LoginState::makeLoggedIn(Json reply) {
-    QPointer<LoginState> self(this);
+    // Held here: this object may be gone when the notice below is answered, and the login goes on without it.
+    AppServices& app = app_;
     Json terminal = reply.is_object() && reply.contains("terminal") ? reply["terminal"] : Json(nullptr);
     auto parsed = events::Login::fromMap(reply);
     if (!parsed) co_return;
     const events::User& user = parsed->user;
     if (!user.mainTerminal) {
         std::string notice = "Set main terminal and login again..!";
-        co_await app_.dialogs.alertAlert(std::move(notice));
+        co_await app.dialogs.alertAlert(std::move(notice));
     }
-    parsed->store(app_.pref);
+    parsed->store(app.pref);
     // The login page may already be gone (the pairing payload can arrive late); the terminal page opens anyway.
     Json args = Json::object();
     args["terminal"] = terminal;
-    app_.nav.replace(routes::kTerminal, std::move(args));
+    app.nav.replace(routes::kTerminal, std::move(args));
 }
 
 std::vector<Flavor> LoginState::choosable() {

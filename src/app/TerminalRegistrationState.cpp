@@ -164,9 +164,11 @@ QCoro::Task<void> TerminalRegistrationState::registerTerminal(std::string termin
     p.set(key::termoinal_name, t.name);
     p.set(key::TERMINAL_LOGGED, true);
 
-    const int syncDialog = app_.dialogs.showLoadingDialog("Syncing");
-    Status st = co_await app_.download.run();
-    app_.nav.close(syncDialog);
+    // The sync dialog is closed even when this object went during the download.
+    AppServices& app = app_;
+    const int syncDialog = app.dialogs.showLoadingDialog("Syncing");
+    Status st = co_await app.download.run();
+    app.nav.close(syncDialog);
     if (!self) co_return;
     if (!st) showToast("Sync failed: " + st.error().message);
     requestPermission();

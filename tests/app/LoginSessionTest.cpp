@@ -319,3 +319,29 @@ TEST_F(HomeTest, SplashGivesWayToTheHomeRouter) {
 }
 
 }  // namespace
+
+// The state objects may go while they wait (the page closed); what they were doing still finishes.
+TEST_F(LoginTest, ALoginGoesOnWhenItsStateGoesDuringTheNotice) {
+    Json reply = {{"status", true}, {"user", user()}, {"token", "t"}, {"terminal", "Bar"}};
+    reply["user"]["main_terminal"] = nullptr;
+    auto* st = new LoginState(*app);
+    host->answers["alertAlert"] = [&st](const Json&) -> RouteResult {
+        delete st;
+        st = nullptr;
+        return std::nullopt;
+    };
+    QCoro::waitFor(st->makeLoggedIn(reply));
+    EXPECT_EQ(st, nullptr);
+    ASSERT_TRUE(waitForRoute(routes::kTerminal));
+    EXPECT_EQ(pref().get(key::MAIN_TERMINAL, ""), "null");
+}
+
+TEST_F(HomeTest, TheMasterIdIsStoredWhenTheHomeRouterGoesDuringTheRequest) {
+    loggedIn();
+    app->nav.open(routes::kHome);
+    auto home = std::make_unique<HomeCheck>(*app);
+    auto task = home->fetchMasterId();
+    home.reset();
+    QCoro::waitFor(std::move(task));
+    EXPECT_EQ(pref().get(key::MASTER_ID, ""), "NOT_A_CHILD");
+}
