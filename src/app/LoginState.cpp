@@ -1,6 +1,8 @@
 #include "app/LoginState.h"
 
 #include <QPointer>
+
+#include "core/Log.h"
 #include <algorithm>
 
 #include "app/AppServices.h"
@@ -61,6 +63,7 @@ QCoro::Task<void> LoginState::login(std::string email, std::string password) {
 QCoro::Task<void> LoginState::makeLoggedIn(Json reply) {
     // Held here: this object may be gone when the notice below is answered, and the login goes on without it.
     AppServices& app = app_;
+    QPointer<LoginState> self(this);
     Json terminal = reply.is_object() && reply.contains("terminal") ? reply["terminal"] : Json(nullptr);
     auto parsed = events::Login::fromMap(reply);
     if (!parsed) co_return;
@@ -69,7 +72,14 @@ QCoro::Task<void> LoginState::makeLoggedIn(Json reply) {
         std::string notice = "Set main terminal and login again..!";
         co_await app.dialogs.alertAlert(std::move(notice));
     }
-    parsed->store(app.pref);
+    if (Status stored = parsed->store(app.pref); !stored) {
+        // Going on would register a terminal for an account this terminal does not hold.
+        Log::error(QStringLiteral("login"), QStringLiteral("login not saved: %1").arg(QString::fromStdString(stored.error().message)));
+        if (self) setBusy(false);
+        std::string content = "System error  the login could not be saved", title = "Alert..";
+        co_await app.dialogs.showAlert(std::move(content), std::move(title));
+        co_return;
+    }
     // The login page may already be gone (the pairing payload can arrive late); the terminal page opens anyway.
     Json args = Json::object();
     args["terminal"] = terminal;

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
@@ -334,6 +335,34 @@ TEST_F(LoginTest, ALoginGoesOnWhenItsStateGoesDuringTheNotice) {
     EXPECT_EQ(st, nullptr);
     ASSERT_TRUE(waitForRoute(routes::kTerminal));
     EXPECT_EQ(pref().get(key::MAIN_TERMINAL, ""), "null");
+}
+
+TEST_F(LoginTest, ALoginThatCannotBeSavedOpensNoRegistration) {
+    QTemporaryDir prefDir;
+    auto broken = Pref::open(prefDir.path() + "/gone/settings.json");
+    ASSERT_TRUE(broken.ok());
+    ASSERT_TRUE(QDir(prefDir.path() + "/gone").removeRecursively());  // every save now fails
+    app->nav.setHost(nullptr);
+    app = std::make_unique<AppServices>(**broken, *db);
+    host = std::make_unique<ScriptedHost>(app->nav);
+    app->nav.setHost(host.get());
+    std::vector<std::string> alerts;
+    host->answers["showAlert"] = [&alerts](const Json& a) -> RouteResult {
+        alerts.push_back(a.dump());
+        return std::nullopt;
+    };
+    LoginState st(*app);
+    app->nav.open(routes::kLogin);
+    QCoro::waitFor(st.login("demo@vorn.local", "vorn-demo-2468"));
+    test::spin(50);
+    EXPECT_EQ(app->nav.currentName(), routes::kLogin);
+    EXPECT_FALSE(st.isBusy());
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].find("could not be saved"), std::string::npos);
+    app->nav.setHost(nullptr);
+    app = std::make_unique<AppServices>(Pref::instance(), *db);
+    host = std::make_unique<ScriptedHost>(app->nav);
+    app->nav.setHost(host.get());
 }
 
 TEST_F(HomeTest, TheMasterIdIsStoredWhenTheHomeRouterGoesDuringTheRequest) {
