@@ -99,7 +99,11 @@ private:
         QVERIFY(static_cast<ui::DialogView*>(w.topDialog())->press("Ok"));
         QVERIFY(test::waitUntil([&]() { return app->nav.currentName() == QString::fromLatin1(kLockRoute); }));
         enterPin(w, "1234");
-        QVERIFY(test::waitUntil([&]() { return app->nav.currentName() != QString::fromLatin1(kLockRoute); }, 5000));
+        // The PIN page closes onto the registration page for a moment before the first screen replaces it.
+        QVERIFY(test::waitUntil([&]() {
+            const QString now = app->nav.currentName();
+            return now != QString::fromLatin1(kLockRoute) && now != routes::kTerminal;
+        }, 5000));
         QVERIFY(test::waitUntil([&]() { return !app->download.running(); }));
         ended = app->nav.currentName();
         shot(w, prefix + "first-screen");
