@@ -114,24 +114,24 @@ Value coerce(Type type, Value v) {
 
 }  // namespace
 
-Value readMember(const ReadSpec& spec, const Json* m, std::string& error) {
+Value readMember(const MemberRead& how, const Json* m, std::string& error) {
     const bool missing = !m || m->is_null();
-    if (spec.rule == ReadRule::Custom) return coerce(spec.type, (*spec.custom)(missing ? nullptr : m));
+    if (how.rule == ReadRule::Custom) return coerce(how.type, (*how.custom)(missing ? nullptr : m));
     if (missing) {
-        if (*spec.whenMissing) return coerce(spec.type, **spec.whenMissing);
-        switch (spec.rule) {
+        if (*how.whenMissing) return coerce(how.type, **how.whenMissing);
+        switch (how.rule) {
             case ReadRule::SplitComma: return TextList{"null"};
             case ReadRule::IntOrBool: return false;
             default: break;
         }
-        if (spec.required) {
+        if (how.required) {
             error = m ? "null where a value is required" : "missing";
             return Value{};
         }
-        return spec.nullable ? Value{} : typeDefault(spec.type);
+        return how.nullable ? Value{} : typeDefault(how.type);
     }
-    switch (spec.rule) {
-        case ReadRule::Strict: return strict(spec.type, *m, error);
+    switch (how.rule) {
+        case ReadRule::Strict: return strict(how.type, *m, error);
         case ReadRule::AnyToText: return textForm(*m);
         case ReadRule::IntOrBool:
             if (m->is_boolean()) return m->get<bool>();

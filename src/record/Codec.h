@@ -21,7 +21,7 @@ struct DecodeError : std::runtime_error {
     std::string kind, recordId, reason;
 };
 
-struct ReadSpec {
+struct MemberRead {
     std::string_view name;
     Type type;
     bool nullable;
@@ -31,7 +31,7 @@ struct ReadSpec {
     const std::function<Value(const Json*)>* custom;
 };
 // Turns one member (nullptr when absent) into a value by its rule; on failure fills `error` and answers Null.
-Value readMember(const ReadSpec& spec, const Json* member, std::string& error);
+Value readMember(const MemberRead& how, const Json* member, std::string& error);
 Json writeValue(const Value& v, WriteRule rule);
 std::vector<std::string> splitComma(const std::string& text);
 std::string joinComma(const TextList& list);
@@ -48,11 +48,11 @@ R fromMembers(const std::vector<const Json*>& found, const Json* idMember) {
         if (f.keys.empty()) continue;
         std::optional<Value> computedDefault;
         if (f.whenMissingFrom && (!found[i] || found[i]->is_null())) computedDefault = f.whenMissingFrom();
-        ReadSpec spec{f.name,     f.type,
+        MemberRead how{f.name,     f.type,
                       f.nullable, f.rule,
                       computedDefault ? &computedDefault : &f.whenMissing,
                       f.required, &f.customRead};
-        Value v = readMember(spec, found[i], err);
+        Value v = readMember(how, found[i], err);
         if (!err.empty()) {
             std::string id;
             if (idMember && !idMember->is_null())
