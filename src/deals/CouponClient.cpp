@@ -9,7 +9,7 @@
 #include <qcoro/qcoronetworkreply.h>
 
 #include "core/Log.h"
-#include "core/NetGuard.h"
+#include "core/HttpText.h"
 
 namespace vorn::deals {
 
@@ -22,22 +22,14 @@ FetchText httpFetch(QNetworkAccessManager& nam, QUrl restBase, int timeoutMs) {
     return [guard, restBase, timeoutMs](QString path, QUrlQuery query) -> QCoro::Task<vorn::Result<std::string>> {
         QUrl url = restBase.resolved(QUrl(path));
         if (!query.isEmpty()) url.setQuery(query);
-        if (!NetGuard::allow(url, QStringLiteral("back office"))) co_return fail("address refused", Error::Code::Refused);
         if (!guard) co_return fail("no network access", Error::Code::Network);
-        QNetworkRequest req(url);
-        req.setTransferTimeout(timeoutMs);
-        // Deleted later, never here: the coroutine resumes inside the reply's own finished signal.
-        QNetworkReply* reply = guard->get(req);
-        co_await reply;
-        reply->deleteLater();
-        if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError)
-            co_return fail("timed out: " + path.toStdString(), Error::Code::Timeout);
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() != QNetworkReply::NoError && status == 0)
-            co_return fail(reply->errorString().toStdString(), Error::Code::Network);
-        if (status < 200 || status > 299)
-            co_return fail("HTTP " + std::to_string(status) + " from " + path.toStdString(), Error::Code::Network);
-        co_return reply->readAll().toStdString();
+        HttpTextRequest req;
+        req.url = url;
+        req.timeoutMs = timeoutMs;
+        req.logArea = QString::fromLatin1("back office");
+        QNetworkAccessManager* manager = guard.data();
+        Result<std::string> text = co_await httpText(manager, std::move(req));
+        co_return text;
     };
 }
 

@@ -7,7 +7,7 @@
 #include <qcoro/qcoronetworkreply.h>
 
 #include "core/Log.h"
-#include "core/NetGuard.h"
+#include "core/HttpText.h"
 
 namespace vorn {
 
@@ -27,35 +27,18 @@ QCoro::Task<Result<std::string>> httpCall(QPointer<QNetworkAccessManager> nam, Q
                            QString::fromLatin1(QUrl::toPercentEncoding(v)));
     if (!query.isEmpty()) url.setQuery(query);
     if (!url.isValid() || !nam) co_return fail("no usable back-office address", Error::Code::Invalid);
-    if (!NetGuard::allow(url, kArea)) co_return fail("destination refused", Error::Code::Refused);
-
-    QNetworkRequest req(url);
-    req.setTransferTimeout(timeoutMs);
-    req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    if (token) {
-        const std::string t = token();
-        if (!t.empty()) req.setRawHeader("Authorization", QByteArray("Bearer ") + QByteArray::fromStdString(t));
-    }
-    QNetworkReply* reply = nullptr;
-    if (r.method == QLatin1String("POST"))
-        reply = nam->post(req, r.body ? QByteArray::fromStdString(r.body->dump()) : QByteArray());
-    else
-        reply = nam->get(req);
-    co_await reply;
-    reply->deleteLater();
-    const int http = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    HttpTextRequest req;
+    req.method = r.method == QLatin1String("POST") ? QByteArray("POST") : QByteArray("GET");
+    req.url = url;
+    if (r.body) req.body = QByteArray::fromStdString(r.body->dump());
+    if (token) req.bearer = token();
+    req.timeoutMs = timeoutMs;
     // The URL holds the customer id or the typed code: only the path and the codes are logged.
-    if (reply->error() != QNetworkReply::NoError || http < 200 || http >= 300) {
-        const bool timedOut = reply->error() == QNetworkReply::OperationCanceledError ||
-                              reply->error() == QNetworkReply::TimeoutError;
-        Log::error(kArea, QString::fromLatin1("%1 failed: network error %2, HTTP %3")
-                              .arg(r.path)
-                              .arg(static_cast<int>(reply->error()))
-                              .arg(http));
-        co_return fail(r.path.toStdString() + (timedOut ? ": timed out" : ": request failed"),
-                       timedOut ? Error::Code::Timeout : Error::Code::Network);
-    }
-    co_return reply->readAll().toStdString();
+    req.logArea = kArea;
+    req.logLabel = r.path;
+    QNetworkAccessManager* manager = nam.data();
+    Result<std::string> text = co_await httpText(manager, std::move(req));
+    co_return text;
 }
 
 template <class M>

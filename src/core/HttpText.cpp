@@ -1,0 +1,37 @@
+#include "core/HttpText.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <qcoro/qcoronetworkreply.h>
+
+#include "core/Log.h"
+#include "core/NetGuard.h"
+
+namespace vorn {
+
+QCoro::Task<Result<std::string>> httpText(QNetworkAccessManager* nam, HttpTextRequest r) {
+    if (!nam) co_return fail("no network access", Error::Code::Invalid);
+    if (!NetGuard::allow(r.url, r.logArea)) co_return fail("destination refused", Error::Code::Refused);
+    QNetworkRequest req(r.url);
+    req.setTransferTimeout(r.timeoutMs);
+    req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+    if (!r.bearer.empty()) req.setRawHeader("Authorization", QByteArray("Bearer ") + QByteArray::fromStdString(r.bearer));
+    QNetworkReply* reply = r.method == "POST" ? nam->post(req, r.body.value_or(QByteArray())) : nam->get(req);
+    co_await reply;
+    reply->deleteLater();
+    const int http = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() == QNetworkReply::NoError && http >= 200 && http < 300) co_return reply->readAll().toStdString();
+    const bool timedOut =
+        reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError;
+    if (!r.logLabel.isEmpty())
+        Log::error(r.logArea, QString::fromLatin1("%1 failed: network error %2, HTTP %3")
+                                  .arg(r.logLabel)
+                                  .arg(static_cast<int>(reply->error()))
+                                  .arg(http));
+    const std::string what = r.logLabel.isEmpty() ? r.url.path().toStdString() : r.logLabel.toStdString();
+    if (timedOut) co_return fail(what + ": timed out", Error::Code::Timeout);
+    co_return fail(what + (http ? ": HTTP " + std::to_string(http) : ": request failed"), Error::Code::Network);
+}
+
+}  // namespace vorn
