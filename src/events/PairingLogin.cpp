@@ -1,5 +1,6 @@
-#include <QCoreApplication>
 #include "events/PairingLogin.h"
+
+#include <QCoreApplication>
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -10,7 +11,7 @@
 #include "app/Constants.h"
 #include "app/NetworkUtil.h"
 #include "core/Log.h"
-#include "core/NetGuard.h"
+#include "core/HttpText.h"
 
 namespace vorn::events {
 
@@ -23,24 +24,21 @@ TokenCheck backOfficeTokenCheck(QString address, std::chrono::milliseconds timeo
     return [address, timeout](std::string token) -> QCoro::Task<bool> {
         const QUrl url(address.isEmpty() ? Constants::VERIFYTOKEN() : address);
         const auto limit = timeout.count() > 0 ? timeout : NetworkUtil::timeout();
-        if (!NetGuard::allow(url, QStringLiteral("token check"))) co_return false;
-        // The manager outlives the request and the reply is deleted later: the coroutine resumes inside the
-        // reply's own finished signal, where neither may be destroyed.
+        // The manager outlives every request: the coroutine resumes inside a reply's finished signal.
         static QNetworkAccessManager* nam = new QNetworkAccessManager(QCoreApplication::instance());
-        QNetworkRequest req(url);
-        req.setRawHeader("Authorization", "Bearer " + QByteArray::fromStdString(token));
-        req.setRawHeader("Accept", "application/json");
-        req.setTransferTimeout(static_cast<int>(limit.count()));
-        QNetworkReply* reply = nam->get(req);
-        co_await reply;
-        reply->deleteLater();
-        const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() != QNetworkReply::NoError || code < 200 || code >= 300) {
-            Log::warning(kArea, QStringLiteral("token check refused: HTTP %1 %2").arg(code).arg(reply->errorString()));
+        HttpTextRequest req;
+        req.url = url;
+        req.bearer = token;
+        req.timeoutMs = static_cast<int>(limit.count());
+        req.logArea = kArea;
+        QNetworkAccessManager* manager = nam;
+        Result<std::string> text = co_await httpText(manager, std::move(req));
+        if (!text) {
+            Log::warning(kArea, QString::fromLatin1("token check refused: %1").arg(QString::fromStdString(text.error().message)));
             co_return false;
         }
         // A body that says {"status": false} is a refusal even under 200.
-        const Json j = Json::parse(reply->readAll().toStdString(), nullptr, false);
+        const Json j = Json::parse(*text, nullptr, false);
         if (j.is_object() && j.contains("status") && j["status"].is_boolean() && !j["status"].get<bool>()) {
             Log::warning(kArea, QStringLiteral("token check refused by the back office"));
             co_return false;
