@@ -540,13 +540,17 @@ Status Store::putRow(const TableInfo& t, Row& row) {
                 if (ci < 0 || rec::isNull(row[ci])) nullKey = true;
             }
             if (nullKey) continue;
-            std::string sql = "SELECT " + quoteIdent(t.idColumn) + " FROM " + quoteIdent(t.name) + " WHERE ";
-            for (size_t i = 0; i < cols.size(); ++i) {
-                if (i) sql += " AND ";
-                sql += quoteIdent(ix.columns[i]) + " = ?" + (ix.caseInsensitive ? " COLLATE NOCASE" : "");
+            // Built once per index and id presence, like the insert: bulk downloads pass here for every row.
+            std::string& sql = uniqueSql_[{&ix, !rec::isNull(id)}];
+            if (sql.empty()) {
+                sql = "SELECT " + quoteIdent(t.idColumn) + " FROM " + quoteIdent(t.name) + " WHERE ";
+                for (size_t i = 0; i < cols.size(); ++i) {
+                    if (i) sql += " AND ";
+                    sql += quoteIdent(ix.columns[i]) + " = ?" + (ix.caseInsensitive ? " COLLATE NOCASE" : "");
+                }
+                if (!rec::isNull(id)) sql += " AND " + quoteIdent(t.idColumn) + " != ?";
+                sql += " LIMIT 1";
             }
-            if (!rec::isNull(id)) sql += " AND " + quoteIdent(t.idColumn) + " != ?";
-            sql += " LIMIT 1";
             auto st = prepare(sql);
             if (!st) return st.error();
             StmtUse use{*st};

@@ -148,6 +148,7 @@ private:
     QString path_;
     std::unordered_map<std::string, sqlite3_stmt*> stmts_;
     std::unordered_map<const rec::TableInfo*, std::string> insertSql_;
+    std::map<std::pair<const rec::IndexDef*, bool>, std::string> uniqueSql_;
     int txnDepth_ = 0;
     bool writeTxn_ = false;
     std::set<std::string> touched_;
