@@ -1,6 +1,6 @@
 #include "app/AlertNotification.h"
 
-#include "app/PrefKeys.h"
+#include "base/PrefKeys.h"
 
 namespace vorn {
 

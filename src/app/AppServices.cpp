@@ -2,7 +2,7 @@
 
 #include <QSysInfo>
 
-#include "app/PrefKeys.h"
+#include "base/PrefKeys.h"
 #include "store/Store.h"
 
 namespace vorn {

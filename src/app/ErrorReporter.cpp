@@ -3,7 +3,7 @@
 #include <QDir>
 #include <exception>
 
-#include "app/ErrorReport.h"
+#include "base/ErrorReport.h"
 #include "core/Log.h"
 
 namespace vorn {

@@ -1,7 +1,7 @@
 #include "app/FirstDownload.h"
 
-#include "app/Constants.h"
-#include "app/NetworkUtil.h"
+#include "base/Constants.h"
+#include "base/NetworkUtil.h"
 #include "core/Log.h"
 #include "store/Store.h"
 #include "venue/RolesObject.h"

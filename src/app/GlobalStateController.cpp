@@ -2,10 +2,10 @@
 
 #include <QCoroTimer>
 
-#include "app/CheckUser.h"
-#include "app/Constants.h"
-#include "app/ErrorReport.h"
-#include "app/PrefKeys.h"
+#include "base/CheckUser.h"
+#include "base/Constants.h"
+#include "base/ErrorReport.h"
+#include "base/PrefKeys.h"
 #include "app/UiUtil.h"
 #include "core/Log.h"
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/NetworkUtil.h"
+#include "base/NetworkUtil.h"
 #include "app/ShellPorts.h"
 #include "app/TerminalObject.h"
 #include "core/SequentialQueue.h"

@@ -4,10 +4,10 @@
 #include <QTimer>
 
 #include "app/AppServices.h"
-#include "app/Constants.h"
-#include "app/NetworkUtil.h"
+#include "base/Constants.h"
+#include "base/NetworkUtil.h"
 #include "app/LockScreenState.h"
-#include "app/PrefKeys.h"
+#include "base/PrefKeys.h"
 #include "core/Log.h"
 
 namespace vorn {

@@ -4,7 +4,7 @@
 #include <QString>
 #include <string>
 
-#include "app/Config.h"
+#include "base/Config.h"
 
 namespace vorn {
 

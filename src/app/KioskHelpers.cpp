@@ -1,9 +1,9 @@
 #include "app/KioskHelpers.h"
 
-#include "app/Constants.h"
+#include "base/Constants.h"
 #include "app/GlobalStateController.h"
-#include "app/NetworkUtil.h"
-#include "app/PrefKeys.h"
+#include "base/NetworkUtil.h"
+#include "base/PrefKeys.h"
 #include "app/UiUtil.h"
 #include "core/Clock.h"
 #include "core/Log.h"

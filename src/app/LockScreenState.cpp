@@ -7,7 +7,7 @@
 
 #include "app/Dialogs.h"
 #include "app/PinGate.h"
-#include "app/PrefKeys.h"
+#include "base/PrefKeys.h"
 #include "app/StaffDirectory.h"
 #include "core/Log.h"
 

@@ -6,10 +6,10 @@
 #include <algorithm>
 
 #include "app/AppServices.h"
-#include "app/Constants.h"
-#include "app/NetworkUtil.h"
+#include "base/Constants.h"
+#include "base/NetworkUtil.h"
 #include "app/HomeCheck.h"
-#include "app/PrefKeys.h"
+#include "base/PrefKeys.h"
 #include "events/Login.h"
 #include "core/Clock.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/Completion.h"
+#include "core/Completion.h"
 #include "record/Value.h"
 
 namespace vorn {

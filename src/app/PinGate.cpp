@@ -2,7 +2,7 @@
 
 #include "app/LockScreenState.h"
 #include "app/Navigator.h"
-#include "app/PrefKeys.h"
+#include "base/PrefKeys.h"
 #include "app/StaffDirectory.h"
 
 namespace vorn {

@@ -3,7 +3,7 @@
 #include "app/LockScreenState.h"
 #include "app/Navigator.h"
 #include "app/PinGate.h"
-#include "app/PrefKeys.h"
+#include "base/PrefKeys.h"
 #include "core/Log.h"
 
 namespace vorn {

@@ -7,7 +7,7 @@
 #include <QSslConfiguration>
 #include <QStandardPaths>
 
-#include "app/PrefKeys.h"
+#include "base/PrefKeys.h"
 #include "core/Log.h"
 
 namespace vorn::startup {

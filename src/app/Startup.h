@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-#include "app/Config.h"
+#include "base/Config.h"
 
 namespace vorn {
 

@@ -3,11 +3,11 @@
 #include <QPointer>
 
 #include "app/AppServices.h"
-#include "app/Constants.h"
-#include "app/NetworkUtil.h"
+#include "base/Constants.h"
+#include "base/NetworkUtil.h"
 #include "app/HomeCheck.h"
 #include "app/LockScreenState.h"
-#include "app/PrefKeys.h"
+#include "base/PrefKeys.h"
 #include "core/Log.h"
 
 namespace vorn {

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "app/GlobalStateController.h"
-#include "app/PrefKeys.h"
+#include "base/PrefKeys.h"
 #include "app/WindowsOSK.h"
 #include "core/Clock.h"
 

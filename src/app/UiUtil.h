@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Config.h"
-#include "app/NetworkUtil.h"
+#include "base/Config.h"
+#include "base/NetworkUtil.h"
 
 namespace vorn {
 

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Config.h"
+#include "base/Config.h"
 #include "app/Dialogs.h"
 #include "core/Log.h"
 #include "core/NetGuard.h"

@@ -9,7 +9,7 @@
 #include "app/ErrorReporter.h"
 #include "app/GlobalStateController.h"
 #include "app/NavigatorShellScreens.h"
-#include "app/PrefKeys.h"
+#include "base/PrefKeys.h"
 #include "app/ServiceRegistry.h"
 #include "app/SingleInstance.h"
 #include "app/Startup.h"

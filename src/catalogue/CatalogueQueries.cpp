@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-#include "app/PrefKeys.h"
+#include "base/PrefKeys.h"
 #include "core/Clock.h"
 #include "core/Log.h"
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "app/PrefKeys.h"
+#include "base/PrefKeys.h"
 #include "core/Log.h"
 
 namespace vorn {

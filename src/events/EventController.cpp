@@ -1,7 +1,7 @@
 #include "events/EventController.h"
 
-#include "app/Config.h"
-#include "app/Pref.h"
+#include "base/Config.h"
+#include "base/Pref.h"
 #include "core/Log.h"
 
 namespace vorn::events {

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "app/Pref.h"
+#include "base/Pref.h"
 #include "core/Result.h"
 #include "events/User.h"
 

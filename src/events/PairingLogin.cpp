@@ -8,8 +8,8 @@
 #include <QRandomGenerator>
 #include <qcoro/qcoronetworkreply.h>
 
-#include "app/Constants.h"
-#include "app/NetworkUtil.h"
+#include "base/Constants.h"
+#include "base/NetworkUtil.h"
 #include "core/Log.h"
 #include "core/HttpText.h"
 

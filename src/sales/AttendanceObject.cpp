@@ -1,6 +1,6 @@
 #include "sales/AttendanceObject.h"
 
-#include "app/Pref.h"
+#include "base/Pref.h"
 #include "store/Store.h"
 
 namespace vorn {

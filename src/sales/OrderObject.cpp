@@ -1,6 +1,6 @@
 #include "sales/OrderObject.h"
 
-#include "app/Pref.h"
+#include "base/Pref.h"
 #include "core/Clock.h"
 #include "store/Store.h"
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "BackofficeSim.h"
-#include "app/Pref.h"
+#include "base/Pref.h"
 
 namespace vorn::test {
 

@@ -4,7 +4,7 @@
 
 #include "AppTestSupport.h"
 #include "app/GlobalStateController.h"
-#include "app/PrefKeys.h"
+#include "base/PrefKeys.h"
 #include "app/UiUtil.h"
 #include "support/TestSupport.h"
 

@@ -6,9 +6,9 @@
 #include "BackofficeSim.h"
 #include "app/GlobalStateController.h"
 #include "app/KioskHelpers.h"
-#include "app/PrefKeys.h"
+#include "base/PrefKeys.h"
 #include "app/UiUtil.h"
-#include "app/Utils.h"
+#include "base/Utils.h"
 #include "core/Clock.h"
 #include "support/TestSupport.h"
 

@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "BackofficeSim.h"
-#include "app/Constants.h"
-#include "app/ErrorReport.h"
-#include "app/NetworkUtil.h"
-#include "app/PrefKeys.h"
+#include "base/Constants.h"
+#include "base/ErrorReport.h"
+#include "base/NetworkUtil.h"
+#include "base/PrefKeys.h"
 #include "AppTestSupport.h"
 #include "core/NetGuard.h"
 #include "support/TestSupport.h"

@@ -9,10 +9,10 @@
 
 #include "BackofficeSim.h"
 #include "app/AppServices.h"
-#include "app/Config.h"
+#include "base/Config.h"
 #include "app/Dialogs.h"
 #include "app/MultiTap.h"
-#include "app/PrefKeys.h"
+#include "base/PrefKeys.h"
 #include "store/Store.h"
 #include "support/TestSupport.h"
 

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
-#include "app/PrefKeys.h"
+#include "base/PrefKeys.h"
 #include "app/ServiceRegistry.h"
 #include "app/SingleInstance.h"
 #include "app/Startup.h"

@@ -6,7 +6,7 @@
 
 #include "BackofficeSim.h"
 #include "CatalogueFixture.h"
-#include "app/Pref.h"
+#include "base/Pref.h"
 #include "core/NetGuard.h"
 
 namespace vorn::test {

@@ -1,5 +1,5 @@
 #include "CatalogueFixture.h"
-#include "app/Pref.h"
+#include "base/Pref.h"
 
 namespace vorn::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-#include "app/Pref.h"
+#include "base/Pref.h"
 #include "events/SocketIoClient.h"
 #include "fakes/SocketIoServer.h"
 #include "support/TestSupport.h"

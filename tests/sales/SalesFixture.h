@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "app/Pref.h"
+#include "base/Pref.h"
 #include "core/Clock.h"
 #include "record/Codec.h"
 #include "sales/SalesQueries.h"

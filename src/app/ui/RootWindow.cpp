@@ -12,7 +12,7 @@
 #include "app/Dialogs.h"
 #include "app/PinGate.h"
 #include "app/NavigatorShellScreens.h"
-#include "app/PrefKeys.h"
+#include "base/PrefKeys.h"
 #include "app/UpdateCenter.h"
 #include "app/ui/DialogView.h"
 #include "app/ui/LockScreenPage.h"

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/Config.h"
+#include "base/Config.h"
 #include "app/ui/RootWindow.h"
 
 namespace vorn::ui {

@@ -6,10 +6,10 @@
 
 #include "BackofficeSim.h"
 #include "app/AppServices.h"
-#include "app/Config.h"
+#include "base/Config.h"
 #include "app/HomeCheck.h"
 #include "app/PinGate.h"
-#include "app/PrefKeys.h"
+#include "base/PrefKeys.h"
 #include "app/ui/AppStyle.h"
 #include "app/ui/DialogView.h"
 #include "app/ui/LockScreenPage.h"

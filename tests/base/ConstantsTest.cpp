@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "PinnedHosts.h"
+#include "base/PinnedHosts.h"
 
 #include <map>
 
-#include "app/Constants.h"
+#include "base/Constants.h"
 
 using namespace vorn;
 

@@ -2,7 +2,7 @@
 
 #include <QTimeZone>
 
-#include "app/DateTimeExtension.h"
+#include "base/DateTimeExtension.h"
 
 using namespace vorn;
 

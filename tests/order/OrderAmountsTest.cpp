@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/OrderAmounts.h"
-#include "app/PrefKeys.h"
+#include "order/OrderAmounts.h"
+#include "base/PrefKeys.h"
 #include "app/UiUtil.h"
 #include "core/Clock.h"
 

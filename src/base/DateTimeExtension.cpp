@@ -1,4 +1,4 @@
-#include "app/DateTimeExtension.h"
+#include "base/DateTimeExtension.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>

@@ -1,4 +1,4 @@
-#include "app/Pref.h"
+#include "base/Pref.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // Whether an account is logged in and this terminal registered; the periodic jobs run only then.
 //
 //   if (!CheckUser::checkUser()) co_return;
-#include "app/PrefKeys.h"
+#include "base/PrefKeys.h"
 
 namespace vorn {
 

@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <set>
 
-#include "app/CheckUser.h"
-#include "app/PrefKeys.h"
+#include "base/CheckUser.h"
+#include "base/PrefKeys.h"
 #include "core/Clock.h"
 
 using namespace vorn;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "PinnedHosts.h"
+#include "base/PinnedHosts.h"
 
-#include "app/Config.h"
+#include "base/Config.h"
 
 using namespace vorn;
 

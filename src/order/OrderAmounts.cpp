@@ -1,10 +1,10 @@
-#include "app/OrderAmounts.h"
+#include "order/OrderAmounts.h"
 
 #include <QStringList>
 #include <cmath>
 #include <cstdio>
 
-#include "app/PrefKeys.h"
+#include "base/PrefKeys.h"
 #include "core/Clock.h"
 #include "core/Log.h"
 

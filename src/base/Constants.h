@@ -11,7 +11,7 @@
 #include <QString>
 #include <vector>
 
-#include "app/Config.h"
+#include "base/Config.h"
 
 // name, base (Api: Config::endPoint, Node: Config::vornNode), path
 #define VORN_ENDPOINTS(X) \

@@ -1,6 +1,6 @@
-#include "app/Utils.h"
+#include "base/Utils.h"
 
-#include "app/PrefKeys.h"
+#include "base/PrefKeys.h"
 
 namespace vorn {
 

@@ -1,4 +1,4 @@
-#include "app/Constants.h"
+#include "base/Constants.h"
 
 namespace vorn {
 

@@ -2,7 +2,7 @@
 #include <QByteArray>
 #include <gtest/gtest.h>
 
-#include "app/Config.h"
+#include "base/Config.h"
 
 namespace vorn::test {
 

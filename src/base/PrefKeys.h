@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/Pref.h"
+#include "base/Pref.h"
 
 // Flags.
 #define VORN_PREF_FLAG_KEYS(X) \

@@ -1,4 +1,4 @@
-#include "app/NetworkUtil.h"
+#include "base/NetworkUtil.h"
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
@@ -8,9 +8,9 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-#include "app/Config.h"
-#include "app/ErrorReport.h"
-#include "app/PrefKeys.h"
+#include "base/Config.h"
+#include "base/ErrorReport.h"
+#include "base/PrefKeys.h"
 #include "core/Log.h"
 #include "core/NetGuard.h"
 
