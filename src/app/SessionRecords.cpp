@@ -2,7 +2,6 @@
 
 namespace vorn {
 
-using rec::field;
 
 namespace {
 const Json* member(const Json& j, const char* key) {
@@ -18,11 +17,11 @@ const rec::Schema<TerminalData>& TerminalData::schema() {
     using T = TerminalData;
     static const rec::Schema<T> s("TerminalData", "id", rec::IdKind::Own,
                                   {
-                                      field(&T::name, "name").json("name"),
-                                      field(&T::userId, "userId").json("user_id"),
-                                      field(&T::updatedAt, "updatedAt").json("updated_at"),
-                                      field(&T::createdAt, "createdAt").json("created_at"),
-                                      field(&T::id, "id").json("id"),
+                                      VORN_FIELD(T, name).json("name"),
+                                      VORN_FIELD(T, userId).json("user_id"),
+                                      VORN_FIELD(T, updatedAt).json("updated_at"),
+                                      VORN_FIELD(T, createdAt).json("created_at"),
+                                      VORN_FIELD(T, id).json("id"),
                                   });
     return s;
 }

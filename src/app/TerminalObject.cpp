@@ -2,19 +2,18 @@
 
 namespace vorn {
 
-using rec::field;
 
 const rec::Schema<TerminalObject>& TerminalObject::schema() {
     using T = TerminalObject;
     static const rec::Schema<T> s("TerminalObject", "id", rec::IdKind::Own,
                                   {
-                                      field(&T::id, "id").json("id"),
-                                      field(&T::userId, "userId").json("user_id"),
-                                      field(&T::name, "name").json("name"),
-                                      field(&T::fcmId, "fcmId").json("fcm_id"),
-                                      field(&T::deviceId, "deviceId").json("device_id"),
-                                      field(&T::createdAt, "createdAt").json("created_at"),
-                                      field(&T::updatedAt, "updatedAt").json("updated_at"),
+                                      VORN_FIELD(T, id).json("id"),
+                                      VORN_FIELD(T, userId).json("user_id"),
+                                      VORN_FIELD(T, name).json("name"),
+                                      VORN_FIELD(T, fcmId).json("fcm_id"),
+                                      VORN_FIELD(T, deviceId).json("device_id"),
+                                      VORN_FIELD(T, createdAt).json("created_at"),
+                                      VORN_FIELD(T, updatedAt).json("updated_at"),
                                   });
     return s;
 }

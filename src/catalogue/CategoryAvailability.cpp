@@ -2,23 +2,22 @@
 
 namespace vorn {
 
-using rec::field;
 
 const rec::Schema<CategoryAvailability>& CategoryAvailability::schema() {
     using T = CategoryAvailability;
     static const rec::Schema<T> s("CategoryAvailability", "id", rec::IdKind::Own,
                                   {
-                                      field(&T::id, "id").json("id"),
-                                      field(&T::userId, "userId").json("user_id"),
-                                      field(&T::catId, "catId").json("cat_id"),
-                                      field(&T::day, "day").json("day"),
-                                      field(&T::isActive, "isActive").json("is_active"),
-                                      field(&T::start, "start").json("start"),
-                                      field(&T::end, "end").json("end"),
-                                      field(&T::isDelete, "isDelete").json("is_delete"),
-                                      field(&T::createdAt, "createdAt").json("created_at"),
-                                      field(&T::updatedAt, "updatedAt").json("updated_at"),
-                                      field(&T::groupId, "groupId").json("group_id"),
+                                      VORN_FIELD(T, id).json("id"),
+                                      VORN_FIELD(T, userId).json("user_id"),
+                                      VORN_FIELD(T, catId).json("cat_id"),
+                                      VORN_FIELD(T, day).json("day"),
+                                      VORN_FIELD(T, isActive).json("is_active"),
+                                      VORN_FIELD(T, start).json("start"),
+                                      VORN_FIELD(T, end).json("end"),
+                                      VORN_FIELD(T, isDelete).json("is_delete"),
+                                      VORN_FIELD(T, createdAt).json("created_at"),
+                                      VORN_FIELD(T, updatedAt).json("updated_at"),
+                                      VORN_FIELD(T, groupId).json("group_id"),
                                   });
     return s;
 }
@@ -27,14 +26,14 @@ const rec::Schema<DataExlusionObject>& DataExlusionObject::schema() {
     using T = DataExlusionObject;
     static const rec::Schema<T> s("DataExlusionObject", "id", rec::IdKind::Own,
                                   {
-                                      field(&T::id, "id").json("id"),
-                                      field(&T::masterId, "masterId").json("master_id"),
-                                      field(&T::userId, "userId").json("user_id"),
-                                      field(&T::type, "type").json("type"),
-                                      field(&T::excludedId, "excludedId").json("excluded_id"),
-                                      field(&T::isDelete, "isDelete").json("is_delete"),
-                                      field(&T::createdAt, "createdAt").json("created_at"),
-                                      field(&T::updatedAt, "updatedAt").json("updated_at"),
+                                      VORN_FIELD(T, id).json("id"),
+                                      VORN_FIELD(T, masterId).json("master_id"),
+                                      VORN_FIELD(T, userId).json("user_id"),
+                                      VORN_FIELD(T, type).json("type"),
+                                      VORN_FIELD(T, excludedId).json("excluded_id"),
+                                      VORN_FIELD(T, isDelete).json("is_delete"),
+                                      VORN_FIELD(T, createdAt).json("created_at"),
+                                      VORN_FIELD(T, updatedAt).json("updated_at"),
                                   },
                                   {
                                       rec::plainIndex({"userId"}),

@@ -2,7 +2,6 @@
 
 namespace vorn {
 
-using rec::field;
 
 const rec::Schema<CategoryObject>& CategoryObject::schema() {
     using T = CategoryObject;
@@ -10,27 +9,27 @@ const rec::Schema<CategoryObject>& CategoryObject::schema() {
     static const rec::Schema<T> s(
         "CategoryObject", "catId", rec::IdKind::Own,
         {
-            field(&T::id, "id").readKeys({"cat_id"}).writeAs("id"),
-            field(&T::catId, "catId").json("cat_id"),
-            field(&T::userId, "userId").json("user_id"),
-            field(&T::catName, "catName").json("cat_name"),
-            field(&T::catDescription, "catDescription").json("cat_description"),
-            field(&T::color, "color").json("color"),
-            field(&T::isDelete, "isDelete").json("is_delete"),
-            field(&T::createdAt, "createdAt").json("created_at"),
-            field(&T::updatedAt, "updatedAt").json("updated_at"),
-            field(&T::icons, "icons").json("icons"),
-            field(&T::position, "position").json("position"),
-            field(&T::image, "image").json("image"),
-            field(&T::associatedCategory, "associatedCategory").json("associatedCategory"),
-            field(&T::hideFromMenu, "hideFromMenu").json("hide_from_menu"),
-            field(&T::is_pos, "is_pos").json("is_pos"),
-            field(&T::is_sync, "is_sync").json("is_sync"),
-            field(&T::inactive, "inactive").json("inactive").orDefault(int64_t{0}),
+            VORN_FIELD(T, id).readKeys({"cat_id"}).writeAs("id"),
+            VORN_FIELD(T, catId).json("cat_id"),
+            VORN_FIELD(T, userId).json("user_id"),
+            VORN_FIELD(T, catName).json("cat_name"),
+            VORN_FIELD(T, catDescription).json("cat_description"),
+            VORN_FIELD(T, color).json("color"),
+            VORN_FIELD(T, isDelete).json("is_delete"),
+            VORN_FIELD(T, createdAt).json("created_at"),
+            VORN_FIELD(T, updatedAt).json("updated_at"),
+            VORN_FIELD(T, icons).json("icons"),
+            VORN_FIELD(T, position).json("position"),
+            VORN_FIELD(T, image).json("image"),
+            VORN_FIELD(T, associatedCategory).json("associatedCategory"),
+            VORN_FIELD(T, hideFromMenu).json("hide_from_menu"),
+            VORN_FIELD(T, is_pos).json("is_pos"),
+            VORN_FIELD(T, is_sync).json("is_sync"),
+            VORN_FIELD(T, inactive).json("inactive").orDefault(int64_t{0}),
             // Stored for the back office's sake; never filled from or written to JSON.
-            field(&T::is_online, "is_online"),
-            field(&T::inactive_reason, "inactive_reason"),
-            field(&T::show_only, "show_only"),
+            VORN_FIELD(T, is_online),
+            VORN_FIELD(T, inactive_reason),
+            VORN_FIELD(T, show_only),
         },
         {
             // The catalogue up-sync looks for changed categories every 30 seconds.
@@ -43,16 +42,16 @@ const rec::Schema<SubCategoryObject>& SubCategoryObject::schema() {
     using T = SubCategoryObject;
     static const rec::Schema<T> s("SubCategoryObject", "subId", rec::IdKind::Own,
                                   {
-                                      field(&T::id, "id").readKeys({"sub_id"}).writeAs("id"),
-                                      field(&T::subId, "subId").json("sub_id"),
-                                      field(&T::categoryId, "categoryId").json("category_id"),
-                                      field(&T::userId, "userId").json("user_id"),
-                                      field(&T::subName, "subName").json("sub_name"),
-                                      field(&T::subDescription, "subDescription").json("sub_description"),
-                                      field(&T::position, "position").json("position").orDefault(int64_t{0}),
-                                      field(&T::isDelete, "isDelete").json("is_delete"),
-                                      field(&T::createdAt, "createdAt").json("created_at"),
-                                      field(&T::updatedAt, "updatedAt").json("updated_at"),
+                                      VORN_FIELD(T, id).readKeys({"sub_id"}).writeAs("id"),
+                                      VORN_FIELD(T, subId).json("sub_id"),
+                                      VORN_FIELD(T, categoryId).json("category_id"),
+                                      VORN_FIELD(T, userId).json("user_id"),
+                                      VORN_FIELD(T, subName).json("sub_name"),
+                                      VORN_FIELD(T, subDescription).json("sub_description"),
+                                      VORN_FIELD(T, position).json("position").orDefault(int64_t{0}),
+                                      VORN_FIELD(T, isDelete).json("is_delete"),
+                                      VORN_FIELD(T, createdAt).json("created_at"),
+                                      VORN_FIELD(T, updatedAt).json("updated_at"),
                                   });
     return s;
 }

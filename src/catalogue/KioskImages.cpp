@@ -7,20 +7,19 @@
 
 namespace vorn {
 
-using rec::field;
 
 const rec::Schema<KioskImage>& KioskImage::schema() {
     using T = KioskImage;
     static const rec::Schema<T> s("KioskImage", "id", rec::IdKind::Local,
                                   {
-                                      field(&T::id, "id").json("id"),
-                                      field(&T::userId, "userId").json("user_id"),
-                                      field(&T::path, "path").json("path"),
-                                      field(&T::type, "type").json("type"),
-                                      field(&T::metadata, "metadata").json("metadata"),
-                                      field(&T::isDelete, "isDelete").json("is_delete"),
-                                      field(&T::createdAt, "createdAt").json("created_at"),
-                                      field(&T::updatedAt, "updatedAt").json("updated_at"),
+                                      VORN_FIELD(T, id).json("id"),
+                                      VORN_FIELD(T, userId).json("user_id"),
+                                      VORN_FIELD(T, path).json("path"),
+                                      VORN_FIELD(T, type).json("type"),
+                                      VORN_FIELD(T, metadata).json("metadata"),
+                                      VORN_FIELD(T, isDelete).json("is_delete"),
+                                      VORN_FIELD(T, createdAt).json("created_at"),
+                                      VORN_FIELD(T, updatedAt).json("updated_at"),
                                   });
     return s;
 }
@@ -50,9 +49,9 @@ const rec::Schema<SelfKioskImage>& SelfKioskImage::schema() {
     // No JSON reader: the rows only come from the file picker. The JSON form uses the property names.
     static const rec::Schema<T> s("SelfKioskImage", "id", rec::IdKind::Local,
                                   {
-                                      field(&T::id, "id").writeAs("id"),
-                                      field(&T::imagePath, "imagePath").writeAs("imagePath"),
-                                      field(&T::label, "label").writeAs("label"),
+                                      VORN_FIELD(T, id).writeAs("id"),
+                                      VORN_FIELD(T, imagePath).writeAs("imagePath"),
+                                      VORN_FIELD(T, label).writeAs("label"),
                                   });
     return s;
 }

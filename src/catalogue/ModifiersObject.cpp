@@ -4,7 +4,6 @@
 
 namespace vorn {
 
-using rec::field;
 
 const rec::Schema<ModifiersObject>& ModifiersObject::schema() {
     using T = ModifiersObject;
@@ -12,22 +11,22 @@ const rec::Schema<ModifiersObject>& ModifiersObject::schema() {
     static const rec::Schema<T> s(
         "ModifiersObject", "id", rec::IdKind::Own,
         {
-            field(&T::id, "id").json("id"),
-            field(&T::userId, "userId").json("user_id"),
-            field(&T::modifiersCategoryId, "modifiersCategoryId").json("modifiers_category_id"),
-            field(&T::modifiersName, "modifiersName").json("modifiers_name"),
-            field(&T::price, "price").json("price").require(),
-            field(&T::cost, "cost").json("cost").orDefault(0.0),
-            field(&T::plus, "plus").json("plus"),
-            field(&T::isDelete, "isDelete").json("is_delete"),
-            field(&T::createdAt, "createdAt").json("created_at"),
-            field(&T::updatedAt, "updatedAt").json("updated_at"),
-            field(&T::position, "position").json("position").orDefault(std::string("0")).storedDefaultValue(std::string("0")),
-            field(&T::hideOnline, "hideOnline").json("hide_online").storedDefaultValue(int64_t{0}),
-            field(&T::is_sync, "is_sync").json("is_sync").orDefault(int64_t{1}).storedDefaultValue(int64_t{0}),
-            field(&T::preselect, "preselect").json("preselect").storedDefaultValue(int64_t{0}),
-            field(&T::imageId, "imageId").json("image_id"),
-            field(&T::count, "count").memoryOnly(),
+            VORN_FIELD(T, id).json("id"),
+            VORN_FIELD(T, userId).json("user_id"),
+            VORN_FIELD(T, modifiersCategoryId).json("modifiers_category_id"),
+            VORN_FIELD(T, modifiersName).json("modifiers_name"),
+            VORN_FIELD(T, price).json("price").require(),
+            VORN_FIELD(T, cost).json("cost").orDefault(0.0),
+            VORN_FIELD(T, plus).json("plus"),
+            VORN_FIELD(T, isDelete).json("is_delete"),
+            VORN_FIELD(T, createdAt).json("created_at"),
+            VORN_FIELD(T, updatedAt).json("updated_at"),
+            VORN_FIELD(T, position).json("position").orDefault(std::string("0")).storedDefaultValue(std::string("0")),
+            VORN_FIELD(T, hideOnline).json("hide_online").storedDefaultValue(int64_t{0}),
+            VORN_FIELD(T, is_sync).json("is_sync").orDefault(int64_t{1}).storedDefaultValue(int64_t{0}),
+            VORN_FIELD(T, preselect).json("preselect").storedDefaultValue(int64_t{0}),
+            VORN_FIELD(T, imageId).json("image_id"),
+            VORN_FIELD(T, count).memoryOnly(),
         },
         {
             // The catalogue up-sync looks for changed modifiers every 30 seconds.
@@ -49,20 +48,20 @@ const rec::Schema<ModifierCategoryObject>& ModifierCategoryObject::schema() {
     static const rec::Schema<T> s(
         "ModifierCategoryObject", "id", rec::IdKind::Own,
         {
-            field(&T::id, "id").readKeys({"modicat_id"}),
-            field(&T::modicatId, "modicatId").json("modicat_id"),
-            field(&T::userId, "userId").json("user_id"),
-            field(&T::modifierscategoriesName, "modifierscategoriesName").json("modifierscategories_name"),
-            field(&T::isDelete, "isDelete").json("is_delete"),
-            field(&T::createdAt, "createdAt").json("created_at"),
-            field(&T::updatedAt, "updatedAt").json("updated_at"),
-            field(&T::position, "position").json("position").orDefault(int64_t{0}),
-            field(&T::minModifier, "minModifier").json("min_modifier"),
-            field(&T::maxModifier, "maxModifier").json("max_modifier"),
-            field(&T::allowSame, "allowSame").json("allow_same"),
-            field(&T::isMandatory, "isMandatory").json("is_mandatory"),
-            field(&T::hideOnline, "hideOnline").json("hide_online"),
-            field(&T::drawerOpen, "drawerOpen"),
+            VORN_FIELD(T, id).readKeys({"modicat_id"}),
+            VORN_FIELD(T, modicatId).json("modicat_id"),
+            VORN_FIELD(T, userId).json("user_id"),
+            VORN_FIELD(T, modifierscategoriesName).json("modifierscategories_name"),
+            VORN_FIELD(T, isDelete).json("is_delete"),
+            VORN_FIELD(T, createdAt).json("created_at"),
+            VORN_FIELD(T, updatedAt).json("updated_at"),
+            VORN_FIELD(T, position).json("position").orDefault(int64_t{0}),
+            VORN_FIELD(T, minModifier).json("min_modifier"),
+            VORN_FIELD(T, maxModifier).json("max_modifier"),
+            VORN_FIELD(T, allowSame).json("allow_same"),
+            VORN_FIELD(T, isMandatory).json("is_mandatory"),
+            VORN_FIELD(T, hideOnline).json("hide_online"),
+            VORN_FIELD(T, drawerOpen),
         },
         {
             // A downloaded group is matched to the stored one by the back office's id.

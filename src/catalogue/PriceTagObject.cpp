@@ -2,20 +2,19 @@
 
 namespace vorn {
 
-using rec::field;
 
 const rec::Schema<PriceTagObject>& PriceTagObject::schema() {
     using T = PriceTagObject;
     static const rec::Schema<T> s("PriceTagObject", "id", rec::IdKind::Local,
                                   {
-                                      field(&T::id, "id").json("id"),
-                                      field(&T::userId, "userId").json("user_id"),
-                                      field(&T::tagName, "tagName").json("tag_name"),
-                                      field(&T::tagPrice, "tagPrice").json("tag_price"),
-                                      field(&T::productId, "productId").json("product_id"),
-                                      field(&T::isDelete, "isDelete").json("is_delete"),
-                                      field(&T::createdAt, "createdAt").json("created_at"),
-                                      field(&T::updatedAt, "updatedAt").json("updated_at"),
+                                      VORN_FIELD(T, id).json("id"),
+                                      VORN_FIELD(T, userId).json("user_id"),
+                                      VORN_FIELD(T, tagName).json("tag_name"),
+                                      VORN_FIELD(T, tagPrice).json("tag_price"),
+                                      VORN_FIELD(T, productId).json("product_id"),
+                                      VORN_FIELD(T, isDelete).json("is_delete"),
+                                      VORN_FIELD(T, createdAt).json("created_at"),
+                                      VORN_FIELD(T, updatedAt).json("updated_at"),
                                   });
     return s;
 }
@@ -24,11 +23,11 @@ const rec::Schema<ProductPriceTagObject>& ProductPriceTagObject::schema() {
     using T = ProductPriceTagObject;
     static const rec::Schema<T> s("ProductPriceTagObject", "id", rec::IdKind::Own,
                                   {
-                                      field(&T::id, "id").json("id"),
-                                      field(&T::userId, "userId").json("user_id"),
-                                      field(&T::productId, "productId").json("product_id"),
-                                      field(&T::pricetagsId, "pricetagsId").json("pricetags_id"),
-                                      field(&T::price, "price").json("price"),
+                                      VORN_FIELD(T, id).json("id"),
+                                      VORN_FIELD(T, userId).json("user_id"),
+                                      VORN_FIELD(T, productId).json("product_id"),
+                                      VORN_FIELD(T, pricetagsId).json("pricetags_id"),
+                                      VORN_FIELD(T, price).json("price"),
                                   },
                                   {
                                       // The price lookups of the order screen go by tag and product.

@@ -2,19 +2,18 @@
 
 namespace vorn {
 
-using rec::field;
 
 const rec::Schema<ProModiCatObject>& ProModiCatObject::schema() {
     using T = ProModiCatObject;
     static const rec::Schema<T> s("ProModiCatObject", "id", rec::IdKind::Own,
                                   {
-                                      field(&T::id, "id").json("id"),
-                                      field(&T::userId, "userId").json("user_id"),
-                                      field(&T::productId, "productId").json("product_id"),
-                                      field(&T::modfiercatId, "modfiercatId").json("modfiercat_id"),
-                                      field(&T::isDelete, "isDelete").json("is_delete"),
-                                      field(&T::createdAt, "createdAt").json("created_at"),
-                                      field(&T::updatedAt, "updatedAt").json("updated_at"),
+                                      VORN_FIELD(T, id).json("id"),
+                                      VORN_FIELD(T, userId).json("user_id"),
+                                      VORN_FIELD(T, productId).json("product_id"),
+                                      VORN_FIELD(T, modfiercatId).json("modfiercat_id"),
+                                      VORN_FIELD(T, isDelete).json("is_delete"),
+                                      VORN_FIELD(T, createdAt).json("created_at"),
+                                      VORN_FIELD(T, updatedAt).json("updated_at"),
                                   },
                                   {rec::plainIndex({"productId"})});
     return s;
@@ -24,14 +23,14 @@ const rec::Schema<ProductModifierObject>& ProductModifierObject::schema() {
     using T = ProductModifierObject;
     static const rec::Schema<T> s("ProductModifierObject", "id", rec::IdKind::Own,
                                   {
-                                      field(&T::id, "id").json("id"),
-                                      field(&T::userId, "userId").json("user_id"),
-                                      field(&T::productId, "productId").json("product_id"),
-                                      field(&T::modifierscategoriesId, "modifierscategoriesId").json("modifierscategories_id"),
-                                      field(&T::forcedCount, "forcedCount").json("forced_count"),
-                                      field(&T::createdAt, "createdAt").json("created_at"),
-                                      field(&T::updatedAt, "updatedAt").json("updated_at"),
-                                      field(&T::isDelete, "isDelete").json("is_delete"),
+                                      VORN_FIELD(T, id).json("id"),
+                                      VORN_FIELD(T, userId).json("user_id"),
+                                      VORN_FIELD(T, productId).json("product_id"),
+                                      VORN_FIELD(T, modifierscategoriesId).json("modifierscategories_id"),
+                                      VORN_FIELD(T, forcedCount).json("forced_count"),
+                                      VORN_FIELD(T, createdAt).json("created_at"),
+                                      VORN_FIELD(T, updatedAt).json("updated_at"),
+                                      VORN_FIELD(T, isDelete).json("is_delete"),
                                   },
                                   {rec::plainIndex({"productId"})});
     return s;
@@ -41,14 +40,14 @@ const rec::Schema<ProductModifierDirectMappingObject>& ProductModifierDirectMapp
     using T = ProductModifierDirectMappingObject;
     static const rec::Schema<T> s("ProductModifierDirectMappingObject", "id", rec::IdKind::Own,
                                   {
-                                      field(&T::id, "id").json("id"),
-                                      field(&T::userId, "userId").json("user_id"),
-                                      field(&T::productId, "productId").json("product_id"),
-                                      field(&T::modfierId, "modfierId").json("modfier_id"),
-                                      field(&T::isDelete, "isDelete").json("is_delete"),
-                                      field(&T::createdAt, "createdAt").json("created_at"),
-                                      field(&T::updatedAt, "updatedAt").json("updated_at"),
-                                      field(&T::modCatId, "modCatId").json("mod_cat_id"),
+                                      VORN_FIELD(T, id).json("id"),
+                                      VORN_FIELD(T, userId).json("user_id"),
+                                      VORN_FIELD(T, productId).json("product_id"),
+                                      VORN_FIELD(T, modfierId).json("modfier_id"),
+                                      VORN_FIELD(T, isDelete).json("is_delete"),
+                                      VORN_FIELD(T, createdAt).json("created_at"),
+                                      VORN_FIELD(T, updatedAt).json("updated_at"),
+                                      VORN_FIELD(T, modCatId).json("mod_cat_id"),
                                   },
                                   {rec::plainIndex({"productId"})});
     return s;

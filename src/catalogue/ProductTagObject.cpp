@@ -2,17 +2,16 @@
 
 namespace vorn {
 
-using rec::field;
 
 const rec::Schema<ProductTagObject>& ProductTagObject::schema() {
     using T = ProductTagObject;
     static const rec::Schema<T> s("ProductTagObject", "id", rec::IdKind::Own,
                                   {
-                                      field(&T::productId, "productId").json("product_id"),
-                                      field(&T::id, "id").json("id"),
-                                      field(&T::tag, "tag").json("tag"),
-                                      field(&T::userId, "userId").json("user_id"),
-                                      field(&T::isDelete, "isDelete").json("is_delete").orDefault(int64_t{0}),
+                                      VORN_FIELD(T, productId).json("product_id"),
+                                      VORN_FIELD(T, id).json("id"),
+                                      VORN_FIELD(T, tag).json("tag"),
+                                      VORN_FIELD(T, userId).json("user_id"),
+                                      VORN_FIELD(T, isDelete).json("is_delete").orDefault(int64_t{0}),
                                   },
                                   {},
                                   // The tag download's mark is taken as it comes, whatever its type.
@@ -24,12 +23,12 @@ const rec::Schema<QuickNoteRoot>& QuickNoteRoot::schema() {
     using T = QuickNoteRoot;
     static const rec::Schema<T> s("QuickNoteRoot", "id", rec::IdKind::Own,
                                   {
-                                      field(&T::id, "id").json("id"),
-                                      field(&T::userId, "userId").json("user_id"),
-                                      field(&T::note, "note").json("note"),
-                                      field(&T::createdAt, "createdAt").json("created_at").require(),
-                                      field(&T::updatedAt, "updatedAt").json("updated_at").require(),
-                                      field(&T::isDelete, "isDelete").json("is_delete"),
+                                      VORN_FIELD(T, id).json("id"),
+                                      VORN_FIELD(T, userId).json("user_id"),
+                                      VORN_FIELD(T, note).json("note"),
+                                      VORN_FIELD(T, createdAt).json("created_at").require(),
+                                      VORN_FIELD(T, updatedAt).json("updated_at").require(),
+                                      VORN_FIELD(T, isDelete).json("is_delete"),
                                   });
     return s;
 }
@@ -38,15 +37,15 @@ const rec::Schema<FilesObject>& FilesObject::schema() {
     using T = FilesObject;
     static const rec::Schema<T> s("FilesObject", "id", rec::IdKind::Own,
                                   {
-                                      field(&T::id, "id").json("id"),
-                                      field(&T::userId, "userId").json("user_id"),
-                                      field(&T::type, "type").json("type"),
-                                      field(&T::url, "url").json("url"),
-                                      field(&T::label, "label").json("label"),
-                                      field(&T::extension, "extension").json("extension"),
-                                      field(&T::isDelete, "isDelete").json("is_delete"),
-                                      field(&T::createdAt, "createdAt").json("created_at"),
-                                      field(&T::updatedAt, "updatedAt").json("updated_at"),
+                                      VORN_FIELD(T, id).json("id"),
+                                      VORN_FIELD(T, userId).json("user_id"),
+                                      VORN_FIELD(T, type).json("type"),
+                                      VORN_FIELD(T, url).json("url"),
+                                      VORN_FIELD(T, label).json("label"),
+                                      VORN_FIELD(T, extension).json("extension"),
+                                      VORN_FIELD(T, isDelete).json("is_delete"),
+                                      VORN_FIELD(T, createdAt).json("created_at"),
+                                      VORN_FIELD(T, updatedAt).json("updated_at"),
                                   });
     return s;
 }

@@ -2,25 +2,24 @@
 
 namespace vorn {
 
-using rec::field;
 
 const rec::Schema<ComboObject>& ComboObject::schema() {
     using T = ComboObject;
     static const rec::Schema<T> s("ComboObject", "comboId", rec::IdKind::Own,
                                   {
-                                      field(&T::comboId, "comboId").json("combo_id"),
-                                      field(&T::userId, "userId").json("user_id"),
-                                      field(&T::comboName, "comboName").json("combo_name"),
-                                      field(&T::startdate, "startdate").json("startdate"),
-                                      field(&T::enddate, "enddate").json("enddate"),
-                                      field(&T::comboPrice, "comboPrice").json("combo_price"),
-                                      field(&T::isDelete, "isDelete").json("is_delete"),
-                                      field(&T::createdAt, "createdAt").json("created_at"),
-                                      field(&T::updatedAt, "updatedAt").json("updated_at"),
-                                      field(&T::image, "image").json("image"),
-                                      field(&T::description, "description").json("description"),
-                                      field(&T::combo_cat_id, "combo_cat_id").json("combo_cat_id"),
-                                      field(&T::isActive, "isActive").json("is_active"),
+                                      VORN_FIELD(T, comboId).json("combo_id"),
+                                      VORN_FIELD(T, userId).json("user_id"),
+                                      VORN_FIELD(T, comboName).json("combo_name"),
+                                      VORN_FIELD(T, startdate).json("startdate"),
+                                      VORN_FIELD(T, enddate).json("enddate"),
+                                      VORN_FIELD(T, comboPrice).json("combo_price"),
+                                      VORN_FIELD(T, isDelete).json("is_delete"),
+                                      VORN_FIELD(T, createdAt).json("created_at"),
+                                      VORN_FIELD(T, updatedAt).json("updated_at"),
+                                      VORN_FIELD(T, image).json("image"),
+                                      VORN_FIELD(T, description).json("description"),
+                                      VORN_FIELD(T, combo_cat_id).json("combo_cat_id"),
+                                      VORN_FIELD(T, isActive).json("is_active"),
                                   });
     return s;
 }

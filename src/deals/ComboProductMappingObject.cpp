@@ -2,23 +2,22 @@
 
 namespace vorn {
 
-using rec::field;
 
 const rec::Schema<ComboProductMappingObject>& ComboProductMappingObject::schema() {
     using T = ComboProductMappingObject;
     static const rec::Schema<T> s("ComboProductMappingObject", "id", rec::IdKind::Own,
                                   {
-                                      field(&T::id, "id").json("id"),
-                                      field(&T::userId, "userId").json("user_id"),
-                                      field(&T::comboId, "comboId").json("combo_id"),
-                                      field(&T::productId, "productId").json("product_id"),
-                                      field(&T::min, "min").json("min"),
-                                      field(&T::max, "max").json("max"),
-                                      field(&T::isDelete, "isDelete").json("is_delete"),
-                                      field(&T::createdAt, "createdAt").json("created_at"),
-                                      field(&T::updatedAt, "updatedAt").json("updated_at"),
-                                      field(&T::allowSame, "allowSame").json("allow_same"),
-                                      field(&T::extraPrice, "extraPrice").json("extra_price"),
+                                      VORN_FIELD(T, id).json("id"),
+                                      VORN_FIELD(T, userId).json("user_id"),
+                                      VORN_FIELD(T, comboId).json("combo_id"),
+                                      VORN_FIELD(T, productId).json("product_id"),
+                                      VORN_FIELD(T, min).json("min"),
+                                      VORN_FIELD(T, max).json("max"),
+                                      VORN_FIELD(T, isDelete).json("is_delete"),
+                                      VORN_FIELD(T, createdAt).json("created_at"),
+                                      VORN_FIELD(T, updatedAt).json("updated_at"),
+                                      VORN_FIELD(T, allowSame).json("allow_same"),
+                                      VORN_FIELD(T, extraPrice).json("extra_price"),
                                   });
     return s;
 }

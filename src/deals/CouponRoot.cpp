@@ -5,16 +5,15 @@
 
 namespace vorn::coupon {
 
-using rec::field;
 
 const rec::Schema<Rules>& Rules::schema() {
     using T = Rules;
     static const rec::Schema<T> s("Rules", "type", rec::IdKind::Own,
                                   {
-                                      field(&T::type, "type").json("type"),
-                                      field(&T::APPLICABLEFOR, "APPLICABLEFOR").json("APPLICABLE_FOR"),
-                                      field(&T::MAXORDERVALUE, "MAXORDERVALUE").json("MAX_ORDER_VALUE"),
-                                      field(&T::MINORDERVALUE, "MINORDERVALUE").json("MIN_ORDER_VALUE"),
+                                      VORN_FIELD(T, type).json("type"),
+                                      VORN_FIELD(T, APPLICABLEFOR).json("APPLICABLE_FOR"),
+                                      VORN_FIELD(T, MAXORDERVALUE).json("MAX_ORDER_VALUE"),
+                                      VORN_FIELD(T, MINORDERVALUE).json("MIN_ORDER_VALUE"),
                                   });
     return s;
 }
@@ -23,9 +22,9 @@ const rec::Schema<Result>& Result::schema() {
     using T = Result;
     static const rec::Schema<T> s("Result", "type", rec::IdKind::Own,
                                   {
-                                      field(&T::type, "type").json("type"),
-                                      field(&T::DISCOUNT, "DISCOUNT").json("DISCOUNT"),
-                                      field(&T::MAXDISCOUNTVALUE, "MAXDISCOUNTVALUE").json("MAX_DISCOUNT_VALUE"),
+                                      VORN_FIELD(T, type).json("type"),
+                                      VORN_FIELD(T, DISCOUNT).json("DISCOUNT"),
+                                      VORN_FIELD(T, MAXDISCOUNTVALUE).json("MAX_DISCOUNT_VALUE"),
                                   });
     return s;
 }
@@ -34,16 +33,16 @@ const rec::Schema<CouponData>& CouponData::schema() {
     using T = CouponData;
     static rec::Schema<T> s("CouponData", "id", rec::IdKind::Own,
                             {
-                                field(&T::id, "id").json("id"),
-                                field(&T::name, "name").json("name"),
-                                field(&T::description, "description").json("description"),
-                                field(&T::code, "code").json("code"),
-                                field(&T::isExposed, "isExposed").json("is_exposed"),
-                                field(&T::isDelete, "isDelete").json("is_delete"),
-                                field(&T::userId, "userId").json("user_id"),
-                                field(&T::createdAt, "createdAt").json("created_at"),
-                                field(&T::updatedAt, "updatedAt").json("updated_at"),
-                                field(&T::isKiosk, "isKiosk").json("is_kiosk"),
+                                VORN_FIELD(T, id).json("id"),
+                                VORN_FIELD(T, name).json("name"),
+                                VORN_FIELD(T, description).json("description"),
+                                VORN_FIELD(T, code).json("code"),
+                                VORN_FIELD(T, isExposed).json("is_exposed"),
+                                VORN_FIELD(T, isDelete).json("is_delete"),
+                                VORN_FIELD(T, userId).json("user_id"),
+                                VORN_FIELD(T, createdAt).json("created_at"),
+                                VORN_FIELD(T, updatedAt).json("updated_at"),
+                                VORN_FIELD(T, isKiosk).json("is_kiosk"),
                             });
     static bool withWriter = [] {
         // The reply's member order, with the nested records in their places.

@@ -4,7 +4,6 @@
 
 namespace vorn {
 
-using rec::field;
 
 namespace {
 // The back office marks these flags with the number 1; true, "1" and anything else read as off.
@@ -15,16 +14,16 @@ const rec::Schema<CustomerPromotions>& CustomerPromotions::schema() {
     using T = CustomerPromotions;
     static const rec::Schema<T> s("CustomerPromotions", "idd", rec::IdKind::Local,
                                   {
-                                      field(&T::idd, "idd").readKeys({"id"}),
-                                      field(&T::rule_set, "rule_set").readKeys({"rule_set"}),
-                                      field(&T::rule_count, "rule_count").readKeys({"rule_count"}),
-                                      field(&T::result_set, "result_set").readKeys({"result_set"}),
-                                      field(&T::result_count, "result_count").readKeys({"result_count"}),
-                                      field(&T::enabled, "enabled").readKeys({"enabled"}).readWith(numberOne),
-                                      field(&T::is_delete, "is_delete").readKeys({"is_delete"}).readWith(numberOne),
-                                      field(&T::name, "name").readKeys({"name"}),
-                                      field(&T::description, "description").readKeys({"description"}),
-                                      field(&T::expirydate, "expirydate").readKeys({"expirydate"}),
+                                      VORN_FIELD(T, idd).readKeys({"id"}),
+                                      VORN_FIELD(T, rule_set).readKeys({"rule_set"}),
+                                      VORN_FIELD(T, rule_count).readKeys({"rule_count"}),
+                                      VORN_FIELD(T, result_set).readKeys({"result_set"}),
+                                      VORN_FIELD(T, result_count).readKeys({"result_count"}),
+                                      VORN_FIELD(T, enabled).readKeys({"enabled"}).readWith(numberOne),
+                                      VORN_FIELD(T, is_delete).readKeys({"is_delete"}).readWith(numberOne),
+                                      VORN_FIELD(T, name).readKeys({"name"}),
+                                      VORN_FIELD(T, description).readKeys({"description"}),
+                                      VORN_FIELD(T, expirydate).readKeys({"expirydate"}),
                                   },
                                   {}, deals::kLooseRoot);
     return s;

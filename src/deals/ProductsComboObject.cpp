@@ -2,19 +2,18 @@
 
 namespace vorn {
 
-using rec::field;
 
 const rec::Schema<ProductsComboObject>& ProductsComboObject::schema() {
     using T = ProductsComboObject;
     static const rec::Schema<T> s("ProductsComboObject", "id", rec::IdKind::Local,
                                   {
-                                      field(&T::id, "id").json("id"),
-                                      field(&T::userId, "userId").json("user_id"),
-                                      field(&T::comboId, "comboId").json("combo_id"),
-                                      field(&T::productId, "productId").json("product_id"),
-                                      field(&T::isDelete, "isDelete").json("is_delete"),
-                                      field(&T::createdAt, "createdAt").json("created_at"),
-                                      field(&T::updatedAt, "updatedAt").json("updated_at"),
+                                      VORN_FIELD(T, id).json("id"),
+                                      VORN_FIELD(T, userId).json("user_id"),
+                                      VORN_FIELD(T, comboId).json("combo_id"),
+                                      VORN_FIELD(T, productId).json("product_id"),
+                                      VORN_FIELD(T, isDelete).json("is_delete"),
+                                      VORN_FIELD(T, createdAt).json("created_at"),
+                                      VORN_FIELD(T, updatedAt).json("updated_at"),
                                   },
                                   {
                                       // One link per product and combo: a link that arrives without an id takes

@@ -2,7 +2,6 @@
 
 namespace vorn {
 
-using rec::field;
 using rec::ReadRule;
 
 const rec::Schema<PromotionRulesObject>& PromotionRulesObject::schema() {
@@ -10,19 +9,19 @@ const rec::Schema<PromotionRulesObject>& PromotionRulesObject::schema() {
     static const rec::Schema<T> s(
         "PromotionRulesObject", "id", rec::IdKind::Own,
         {
-            field(&T::singleItemValidated, "singleItemValidated"),
-            field(&T::id, "id").json("id"),
-            field(&T::productId, "productId").json("product_id"),
-            field(&T::productIds, "productIds").json("product_ids"),
-            field(&T::promoId, "promoId").json("promo_id"),
-            field(&T::quantity, "quantity").json("quantity"),
-            field(&T::createdAt, "createdAt").json("created_at"),
-            field(&T::updatedAt, "updatedAt").json("updated_at"),
-            field(&T::userId, "userId").json("user_id"),
-            field(&T::startdate, "startdate").json("startdate").read(ReadRule::IsoToMs).require(),
-            field(&T::enddate, "enddate").json("enddate").read(ReadRule::IsoToMs).require(),
-            field(&T::isInactive, "isInactive").json("is_inactive"),
-            field(&T::isDelete, "isDelete").json("is_delete"),
+            VORN_FIELD(T, singleItemValidated),
+            VORN_FIELD(T, id).json("id"),
+            VORN_FIELD(T, productId).json("product_id"),
+            VORN_FIELD(T, productIds).json("product_ids"),
+            VORN_FIELD(T, promoId).json("promo_id"),
+            VORN_FIELD(T, quantity).json("quantity"),
+            VORN_FIELD(T, createdAt).json("created_at"),
+            VORN_FIELD(T, updatedAt).json("updated_at"),
+            VORN_FIELD(T, userId).json("user_id"),
+            VORN_FIELD(T, startdate).json("startdate").read(ReadRule::IsoToMs).require(),
+            VORN_FIELD(T, enddate).json("enddate").read(ReadRule::IsoToMs).require(),
+            VORN_FIELD(T, isInactive).json("is_inactive"),
+            VORN_FIELD(T, isDelete).json("is_delete"),
         },
         {
             // The matching reads the live rules of one promotion on every cart change.

@@ -2,7 +2,6 @@
 
 namespace vorn {
 
-using rec::field;
 using rec::ReadRule;
 
 const rec::Schema<PromotionsObject>& PromotionsObject::schema() {
@@ -10,18 +9,18 @@ const rec::Schema<PromotionsObject>& PromotionsObject::schema() {
     // The dates arrive as date-time text and are written back as the stored milliseconds.
     static const rec::Schema<T> s("PromotionsObject", "id", rec::IdKind::Own,
                                   {
-                                      field(&T::id, "id").json("id"),
-                                      field(&T::userId, "userId").json("user_id"),
-                                      field(&T::promoName, "promoName").json("promo_name"),
-                                      field(&T::description, "description").json("description"),
-                                      field(&T::startdate, "startdate").json("startdate").read(ReadRule::IsoToMs).require(),
-                                      field(&T::enddate, "enddate").json("enddate").read(ReadRule::IsoToMs).require(),
-                                      field(&T::isInactive, "isInactive").json("is_inactive"),
-                                      field(&T::isDelete, "isDelete").json("is_delete"),
-                                      field(&T::createdAt, "createdAt").json("created_at"),
-                                      field(&T::updatedAt, "updatedAt").json("updated_at"),
-                                      field(&T::promoType, "promoType").json("promo_type"),
-                                      field(&T::ruleClause, "ruleClause").json("rule_clause"),
+                                      VORN_FIELD(T, id).json("id"),
+                                      VORN_FIELD(T, userId).json("user_id"),
+                                      VORN_FIELD(T, promoName).json("promo_name"),
+                                      VORN_FIELD(T, description).json("description"),
+                                      VORN_FIELD(T, startdate).json("startdate").read(ReadRule::IsoToMs).require(),
+                                      VORN_FIELD(T, enddate).json("enddate").read(ReadRule::IsoToMs).require(),
+                                      VORN_FIELD(T, isInactive).json("is_inactive"),
+                                      VORN_FIELD(T, isDelete).json("is_delete"),
+                                      VORN_FIELD(T, createdAt).json("created_at"),
+                                      VORN_FIELD(T, updatedAt).json("updated_at"),
+                                      VORN_FIELD(T, promoType).json("promo_type"),
+                                      VORN_FIELD(T, ruleClause).json("rule_clause"),
                                   },
                                   {}, rec::RootRules{.lastUpdatedAnyToText = true});
     return s;

@@ -6,22 +6,21 @@
 
 namespace vorn {
 
-using rec::field;
 
 const rec::Schema<SurchargeObject>& SurchargeObject::schema() {
     using T = SurchargeObject;
     static const rec::Schema<T> s("SurchargeObject", "idn", rec::IdKind::Local,
                                   {
-                                      field(&T::id, "id").json("id"),
-                                      field(&T::label, "label").json("label"),
-                                      field(&T::value, "value").json("value"),
-                                      field(&T::userId, "userId").json("user_id"),
-                                      field(&T::isDelete, "isDelete").json("is_delete"),
-                                      field(&T::createdAt, "createdAt").json("created_at"),
-                                      field(&T::updatedAt, "updatedAt").json("updated_at"),
-                                      field(&T::isAutomatic, "isAutomatic").json("is_automatic"),
-                                      field(&T::activeDays, "activeDays").json("active_days"),
-                                      field(&T::idn, "idn"),
+                                      VORN_FIELD(T, id).json("id"),
+                                      VORN_FIELD(T, label).json("label"),
+                                      VORN_FIELD(T, value).json("value"),
+                                      VORN_FIELD(T, userId).json("user_id"),
+                                      VORN_FIELD(T, isDelete).json("is_delete"),
+                                      VORN_FIELD(T, createdAt).json("created_at"),
+                                      VORN_FIELD(T, updatedAt).json("updated_at"),
+                                      VORN_FIELD(T, isAutomatic).json("is_automatic"),
+                                      VORN_FIELD(T, activeDays).json("active_days"),
+                                      VORN_FIELD(T, idn),
                                   },
                                   {
                                       // A download of a stored surcharge takes its place.

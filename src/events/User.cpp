@@ -2,21 +2,20 @@
 
 namespace vorn::events {
 
-using rec::field;
 
 const rec::Schema<User>& User::schema() {
     using T = User;
     static const rec::Schema<T> s("User", "id", rec::IdKind::Own,
                                   {
-                                      field(&T::id, "id").json("id"),
-                                      field(&T::name, "name").json("name"),
-                                      field(&T::mainTerminal, "mainTerminal").json("main_terminal"),
-                                      field(&T::email, "email").json("email").notWritten().memoryOnly(),
-                                      field(&T::mobile, "mobile").json("mobile").notWritten().memoryOnly(),
-                                      field(&T::address, "address").json("address").notWritten().memoryOnly(),
-                                      field(&T::role, "role").json("role").notWritten().memoryOnly(),
-                                      field(&T::createdAt, "createdAt").json("created_at").notWritten().memoryOnly(),
-                                      field(&T::updatedAt, "updatedAt").json("updated_at").notWritten().memoryOnly(),
+                                      VORN_FIELD(T, id).json("id"),
+                                      VORN_FIELD(T, name).json("name"),
+                                      VORN_FIELD(T, mainTerminal).json("main_terminal"),
+                                      VORN_FIELD(T, email).json("email").notWritten().memoryOnly(),
+                                      VORN_FIELD(T, mobile).json("mobile").notWritten().memoryOnly(),
+                                      VORN_FIELD(T, address).json("address").notWritten().memoryOnly(),
+                                      VORN_FIELD(T, role).json("role").notWritten().memoryOnly(),
+                                      VORN_FIELD(T, createdAt).json("created_at").notWritten().memoryOnly(),
+                                      VORN_FIELD(T, updatedAt).json("updated_at").notWritten().memoryOnly(),
                                   });
     return s;
 }

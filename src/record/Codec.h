@@ -159,6 +159,35 @@ R copyWith(const R& r, std::initializer_list<std::pair<std::string_view, Value>>
     return c;
 }
 
+// One replacement of a typed copy: the member and its new value.
+template <class R, class M>
+struct Change {
+    M R::*member;
+    M value;
+};
+template <class R, class M>
+Change<R, M> change(M R::*member, std::type_identity_t<M> value) {
+    return Change<R, M>{member, std::move(value)};
+}
+
+// copyWith by member: as above, with the member and the value's type checked by the compiler.
+template <class R, class... Ms>
+R copyWithChanges(const R& r, const Change<R, Ms>&... changes) {
+    const Schema<R>& s = R::schema();
+    R c = copyStored(r);
+    auto apply = [&](const auto& ch) {
+        const Field<R>& f = s.fields[s.fieldIndexOf(ch.member)];
+        if (!f.replaceable) throw std::logic_error(s.kind + ".copyWith cannot replace " + f.name);
+        using M = std::remove_cvref_t<decltype(ch.value)>;
+        if constexpr (MemberTraits<M>::nullable) {
+            if (!ch.value) return;
+        }
+        c.*(ch.member) = ch.value;
+    };
+    (apply(changes), ...);
+    return c;
+}
+
 template <class R>
 struct DownloadRoot {
     std::optional<bool> status;

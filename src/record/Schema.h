@@ -1,4 +1,5 @@
 #pragma once
+#include <any>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -143,6 +144,7 @@ struct Field {
     // Access
     std::function<Value(const R&)> get;
     std::function<void(R&, Value&&)> set;
+    std::any member;  // the row's `M R::*`, so conditions and copies can name the member instead of a text
 
     // --- builder ---
     // Reads and writes the same key.
@@ -231,8 +233,24 @@ Field<R> field(M R::*member, std::string name) {
     f.nullable = MemberTraits<M>::nullable;
     f.get = [member](const R& r) { return toValue(r.*member); };
     f.set = [member](R& r, Value&& v) { fromValue(r.*member, std::move(v)); };
+    f.member = member;
     return f;
 }
+
+// A row of the field table for member `m` of `R`, named after the member: the name is written once.
+#define VORN_FIELD(R, m) ::vorn::rec::field(&R::m, #m)
+
+// The value type a member holds, without its optional wrapper: what a condition on it compares with.
+template <class M>
+struct PlainOf {
+    using type = M;
+};
+template <class M>
+struct PlainOf<std::optional<M>> {
+    using type = M;
+};
+template <class M>
+using PlainT = typename PlainOf<M>::type;
 
 // One entry of a JSON writer: a field under a key, or a computed member.
 template <class R>
@@ -312,6 +330,20 @@ public:
             fields[i].replaceable = true;
         }
         return *this;
+    }
+    // The row declared for a member. A member without a row is a programming error, reported at once.
+    template <class M>
+    int fieldIndexOf(M R::*m) const {
+        for (size_t i = 0; i < fields.size(); ++i)
+            if (const auto* p = std::any_cast<M R::*>(&fields[i].member); p && *p == m) return static_cast<int>(i);
+        throw std::logic_error(kind + ": a member has no row in the field table");
+    }
+    // The stored column of a member; a memory-only member has none.
+    template <class M>
+    const std::string& columnOf(M R::*m) const {
+        const Field<R>& f = fields[fieldIndexOf(m)];
+        if (!f.stored) throw std::logic_error(kind + "." + f.name + " is not stored");
+        return f.name;
     }
     int fieldIndex(std::string_view n) const {
         for (size_t i = 0; i < fields.size(); ++i)

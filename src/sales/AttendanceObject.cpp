@@ -5,7 +5,6 @@
 
 namespace vorn {
 
-using rec::field;
 using rec::ReadRule;
 using A = AttendanceObject;
 
@@ -14,22 +13,22 @@ const rec::Schema<AttendanceObject>& AttendanceObject::schema() {
     static const rec::Schema<A> s(
         "AttendanceObject", "id", rec::IdKind::Local,
         {
-            field(&A::id, "id").json("id").fixed(),
-            field(&A::attendanceId, "attendanceId").json("attendanceId").fixed(),
-            field(&A::currentDate, "currentDate").json("currentDate").fixed(),
-            field(&A::checkInTime, "checkInTime").json("checkInTime").fixed(),
-            field(&A::total_break, "total_break").json("total_break").fixed(),
-            field(&A::checkOutTime, "checkOutTime").json("checkOutTime"),
-            field(&A::userId, "userId").json("userId").fixed(),
-            field(&A::staffId, "staffId").json("staffId").fixed(),
-            field(&A::updateAt, "updateAt").json("updateAt").fixed(),
-            field(&A::createdAt, "createdAt").json("created_at").fixed(),
-            field(&A::updatedAt, "updatedAt").json("updated_at").fixed(),
-            field(&A::terminal_id, "terminal_id").json("terminal_id").orDefaultFrom([] {
+            VORN_FIELD(A, id).json("id").fixed(),
+            VORN_FIELD(A, attendanceId).json("attendanceId").fixed(),
+            VORN_FIELD(A, currentDate).json("currentDate").fixed(),
+            VORN_FIELD(A, checkInTime).json("checkInTime").fixed(),
+            VORN_FIELD(A, total_break).json("total_break").fixed(),
+            VORN_FIELD(A, checkOutTime).json("checkOutTime"),
+            VORN_FIELD(A, userId).json("userId").fixed(),
+            VORN_FIELD(A, staffId).json("staffId").fixed(),
+            VORN_FIELD(A, updateAt).json("updateAt").fixed(),
+            VORN_FIELD(A, createdAt).json("created_at").fixed(),
+            VORN_FIELD(A, updatedAt).json("updated_at").fixed(),
+            VORN_FIELD(A, terminal_id).json("terminal_id").orDefaultFrom([] {
                 return rec::Value{getCurrentTerminal()};
             }).fixed(),
             // Any JSON value is kept as its text; written back as the decoded list, an empty one when none.
-            field(&A::breaks, "breaks")
+            VORN_FIELD(A, breaks)
                 .json("breaks")
                 .read(ReadRule::JsonToText)
                 .writeWith([](const rec::Value& v) {
@@ -39,8 +38,8 @@ const rec::Schema<AttendanceObject>& AttendanceObject::schema() {
                     return j.is_discarded() ? Json::array() : j;
                 })
                 .fixed(),
-            field(&A::isSync, "isSync").json("is_sync").orDefault(int64_t{1}),
-            field(&A::notes, "notes").json("notes"),
+            VORN_FIELD(A, isSync).json("is_sync").orDefault(int64_t{1}),
+            VORN_FIELD(A, notes).json("notes"),
         },
         {
             rec::uniqueIndex({"attendanceId"}, true),

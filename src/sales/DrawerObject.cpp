@@ -4,22 +4,21 @@
 
 namespace vorn {
 
-using rec::field;
 using D = DrawerObject;
 
 const rec::Schema<DrawerObject>& DrawerObject::schema() {
     static const rec::Schema<D> s("DrawerObject", "id", rec::IdKind::Local,
                                   {
-                                      field(&D::id, "id").json("id"),
-                                      field(&D::drawerId, "drawerId").json("drawer_id"),
-                                      field(&D::terminalId, "terminalId").json("terminal_id"),
-                                      field(&D::time, "time").json("time"),
-                                      field(&D::userId, "userId").json("user_id"),
-                                      field(&D::createdAt, "createdAt").json("created_at"),
-                                      field(&D::updatedAt, "updatedAt").json("updated_at"),
-                                      field(&D::staffId, "staffId").json("staff_id").orDefault(int64_t{0}),
-                                      field(&D::isSync, "isSync").json("is_sync").orDefault(int64_t{1}),
-                                      field(&D::date, "date"),
+                                      VORN_FIELD(D, id).json("id"),
+                                      VORN_FIELD(D, drawerId).json("drawer_id"),
+                                      VORN_FIELD(D, terminalId).json("terminal_id"),
+                                      VORN_FIELD(D, time).json("time"),
+                                      VORN_FIELD(D, userId).json("user_id"),
+                                      VORN_FIELD(D, createdAt).json("created_at"),
+                                      VORN_FIELD(D, updatedAt).json("updated_at"),
+                                      VORN_FIELD(D, staffId).json("staff_id").orDefault(int64_t{0}),
+                                      VORN_FIELD(D, isSync).json("is_sync").orDefault(int64_t{1}),
+                                      VORN_FIELD(D, date),
                                   },
                                   {
                                       rec::uniqueIndex({"drawerId"}, true),

@@ -5,7 +5,6 @@
 
 namespace vorn {
 
-using rec::field;
 using M = OrderModifierObject;
 
 const rec::Schema<OrderModifierObject>& OrderModifierObject::schema() {
@@ -13,20 +12,20 @@ const rec::Schema<OrderModifierObject>& OrderModifierObject::schema() {
     static const rec::Schema<M> s(
         "OrderModifierObject", "id", rec::IdKind::Local,
         {
-            field(&M::id, "id").json("id").fixed(),
-            field(&M::ordermodifierId, "ordermodifierId").json("ordermodifier_id"),
-            field(&M::orderId, "orderId").json("order_id").fixed(),
-            field(&M::productId, "productId").json("product_id").fixed(),
-            field(&M::modifierId, "modifierId").json("modifier_id"),
-            field(&M::modifierCount, "modifierCount").json("modifier_count"),
-            field(&M::userId, "userId").json("user_id").fixed(),
-            field(&M::price, "price").json("price"),
-            field(&M::modifier, "modifier").json("modifier"),
-            field(&M::createdAt, "createdAt").json("created_at").fixed(),
-            field(&M::updatedAt, "updatedAt").json("updated_at").fixed(),
-            field(&M::isSync, "isSync").json("is_sync").orDefault(int64_t{1}),
-            field(&M::trainingMode, "trainingMode").json("trainingMode").orDefault(false).fixed(),
-            field(&M::createAt, "createAt").json("createAt").orDefaultFrom([] {
+            VORN_FIELD(M, id).json("id").fixed(),
+            VORN_FIELD(M, ordermodifierId).json("ordermodifier_id"),
+            VORN_FIELD(M, orderId).json("order_id").fixed(),
+            VORN_FIELD(M, productId).json("product_id").fixed(),
+            VORN_FIELD(M, modifierId).json("modifier_id"),
+            VORN_FIELD(M, modifierCount).json("modifier_count"),
+            VORN_FIELD(M, userId).json("user_id").fixed(),
+            VORN_FIELD(M, price).json("price"),
+            VORN_FIELD(M, modifier).json("modifier"),
+            VORN_FIELD(M, createdAt).json("created_at").fixed(),
+            VORN_FIELD(M, updatedAt).json("updated_at").fixed(),
+            VORN_FIELD(M, isSync).json("is_sync").orDefault(int64_t{1}),
+            VORN_FIELD(M, trainingMode).json("trainingMode").orDefault(false).fixed(),
+            VORN_FIELD(M, createAt).json("createAt").orDefaultFrom([] {
                 return rec::Value{Clock::instance().nowMs()};
             }).fixed(),
         },

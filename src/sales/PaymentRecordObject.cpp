@@ -4,7 +4,6 @@
 
 namespace vorn {
 
-using rec::field;
 using P = PaymentRecordObject;
 
 namespace {
@@ -17,24 +16,24 @@ const rec::Schema<PaymentRecordObject>& PaymentRecordObject::schema() {
     static const rec::Schema<P> s(
         "PaymentRecordObject", "id", rec::IdKind::Local,
         {
-            field(&P::id, "id").json("id"),
-            field(&P::recordId, "recordId").json("record_id"),
-            field(&P::name, "name").json("name"),
-            field(&P::amount, "amount").json("amount"),
-            field(&P::ticketId, "ticketId").json("ticket_id"),
-            field(&P::terminalId, "terminalId").json("terminal_id"),
-            field(&P::userId, "userId").json("user_id"),
-            field(&P::date, "date").json("date"),
-            field(&P::createdAt, "createdAt").json("created_at"),
-            field(&P::updatedAt, "updatedAt").json("updated_at"),
-            field(&P::customerId, "customerId").json("customer_id"),
-            field(&P::credit, "credit").json("credit"),
-            field(&P::refund, "refund").json("refund"),
-            field(&P::isSync, "isSync").json("is_sync").orDefault(int64_t{1}).storedDefaultValue(int64_t{0}),
-            field(&P::staffId, "staffId").json("staff_id"),
-            field(&P::reason, "reason").json("reason").orDefault(std::string{}),
-            field(&P::trainingMode, "trainingMode").json("trainingMode").orDefault(false),
-            field(&P::cashOut, "cashOut").json("cash_out").orDefault(0.0),
+            VORN_FIELD(P, id).json("id"),
+            VORN_FIELD(P, recordId).json("record_id"),
+            VORN_FIELD(P, name).json("name"),
+            VORN_FIELD(P, amount).json("amount"),
+            VORN_FIELD(P, ticketId).json("ticket_id"),
+            VORN_FIELD(P, terminalId).json("terminal_id"),
+            VORN_FIELD(P, userId).json("user_id"),
+            VORN_FIELD(P, date).json("date"),
+            VORN_FIELD(P, createdAt).json("created_at"),
+            VORN_FIELD(P, updatedAt).json("updated_at"),
+            VORN_FIELD(P, customerId).json("customer_id"),
+            VORN_FIELD(P, credit).json("credit"),
+            VORN_FIELD(P, refund).json("refund"),
+            VORN_FIELD(P, isSync).json("is_sync").orDefault(int64_t{1}).storedDefaultValue(int64_t{0}),
+            VORN_FIELD(P, staffId).json("staff_id"),
+            VORN_FIELD(P, reason).json("reason").orDefault(std::string{}),
+            VORN_FIELD(P, trainingMode).json("trainingMode").orDefault(false),
+            VORN_FIELD(P, cashOut).json("cash_out").orDefault(0.0),
         },
         {
             rec::uniqueIndex({"recordId"}, true),

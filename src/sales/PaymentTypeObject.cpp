@@ -2,20 +2,19 @@
 
 namespace vorn {
 
-using rec::field;
 using P = PaymentTypeObject;
 
 const rec::Schema<PaymentTypeObject>& PaymentTypeObject::schema() {
     static const rec::Schema<P> s("PaymentTypeObject", "id", rec::IdKind::Own,
                                   {
-                                      field(&P::id, "id").json("id"),
-                                      field(&P::userId, "userId").json("user_id"),
-                                      field(&P::name, "name").json("name"),
-                                      field(&P::color, "color").json("color"),
-                                      field(&P::isDelete, "isDelete").json("is_delete"),
-                                      field(&P::createdAt, "createdAt").json("created_at"),
-                                      field(&P::updatedAt, "updatedAt").json("updated_at"),
-                                      field(&P::isPos, "isPos").json("is_pos").orDefault(int64_t{1}),
+                                      VORN_FIELD(P, id).json("id"),
+                                      VORN_FIELD(P, userId).json("user_id"),
+                                      VORN_FIELD(P, name).json("name"),
+                                      VORN_FIELD(P, color).json("color"),
+                                      VORN_FIELD(P, isDelete).json("is_delete"),
+                                      VORN_FIELD(P, createdAt).json("created_at"),
+                                      VORN_FIELD(P, updatedAt).json("updated_at"),
+                                      VORN_FIELD(P, isPos).json("is_pos").orDefault(int64_t{1}),
                                   });
     return s;
 }

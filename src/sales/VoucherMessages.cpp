@@ -2,20 +2,19 @@
 
 namespace vorn {
 
-using rec::field;
 
 const rec::Schema<Voucher>& Voucher::schema() {
     using V = Voucher;
     // The replies carry no "lastUpdatedTime".
     static const rec::Schema<V> s("Voucher", "id", rec::IdKind::Own,
                                   {
-                                      field(&V::voucherCode, "voucherCode").json("voucher_code"),
-                                      field(&V::value, "value").json("value"),
-                                      field(&V::claimed, "claimed").json("claimed"),
-                                      field(&V::cusId, "cusId").json("cus_id"),
-                                      field(&V::updatedAt, "updatedAt").json("updated_at"),
-                                      field(&V::createdAt, "createdAt").json("created_at"),
-                                      field(&V::id, "id").json("id"),
+                                      VORN_FIELD(V, voucherCode).json("voucher_code"),
+                                      VORN_FIELD(V, value).json("value"),
+                                      VORN_FIELD(V, claimed).json("claimed"),
+                                      VORN_FIELD(V, cusId).json("cus_id"),
+                                      VORN_FIELD(V, updatedAt).json("updated_at"),
+                                      VORN_FIELD(V, createdAt).json("created_at"),
+                                      VORN_FIELD(V, id).json("id"),
                                   },
                                   {}, rec::RootRules{.lastUpdatedOptional = true});
     return s;
@@ -25,14 +24,14 @@ const rec::Schema<TransactionId>& TransactionId::schema() {
     using X = TransactionId;
     static const rec::Schema<X> s("TransactionId", "id", rec::IdKind::Own,
                                   {
-                                      field(&X::voucherId, "voucherId").json("voucher_id"),
-                                      field(&X::paymentId, "paymentId").json("payment_id"),
-                                      field(&X::cusId, "cusId").json("cus_id"),
-                                      field(&X::type, "type").json("type"),
-                                      field(&X::flow, "flow").json("flow"),
-                                      field(&X::updatedAt, "updatedAt").json("updated_at"),
-                                      field(&X::createdAt, "createdAt").json("created_at"),
-                                      field(&X::id, "id").json("id"),
+                                      VORN_FIELD(X, voucherId).json("voucher_id"),
+                                      VORN_FIELD(X, paymentId).json("payment_id"),
+                                      VORN_FIELD(X, cusId).json("cus_id"),
+                                      VORN_FIELD(X, type).json("type"),
+                                      VORN_FIELD(X, flow).json("flow"),
+                                      VORN_FIELD(X, updatedAt).json("updated_at"),
+                                      VORN_FIELD(X, createdAt).json("created_at"),
+                                      VORN_FIELD(X, id).json("id"),
                                   });
     return s;
 }

@@ -1,9 +1,11 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
-#include "record/Value.h"
+#include "record/Schema.h"
 
 namespace vorn::store {
 
@@ -55,6 +57,60 @@ std::vector<Value> values(const std::vector<T>& xs) {
     for (const auto& x : xs) out.emplace_back(x);
     return out;
 }
+
+// The same conditions naming a record's member (`q::eq(&TicketsObject::ticketStatus, "PAID")`): the column
+// comes from the record's field table and the value must have the member's type, so a wrong name or a
+// wrong value type does not compile.
+template <class M>
+using Plain = typename rec::PlainOf<M>::type;
+template <class M>
+using Arg = std::type_identity_t<Plain<M>>;
+template <class M>
+concept TextMember = std::is_same_v<Plain<M>, std::string>;
+
+template <class R, class M>
+const std::string& col(M R::*m) {
+    return R::schema().columnOf(m);
+}
+template <class R, class M>
+Cond eq(M R::*m, const Arg<M>& v) { return eq(col(m), Value(v)); }
+template <class R, class M>
+Cond ne(M R::*m, const Arg<M>& v) { return ne(col(m), Value(v)); }
+template <class R, TextMember M>
+Cond eqFold(M R::*m, std::string text) { return eqFold(col(m), std::move(text)); }
+template <class R, TextMember M>
+Cond contains(M R::*m, std::string text) { return contains(col(m), std::move(text)); }
+template <class R, TextMember M>
+Cond containsFold(M R::*m, std::string text) { return containsFold(col(m), std::move(text)); }
+template <class R, TextMember M>
+Cond startsWith(M R::*m, std::string prefix) { return startsWith(col(m), std::move(prefix)); }
+template <class R, TextMember M>
+Cond startsWithFold(M R::*m, std::string prefix) { return startsWithFold(col(m), std::move(prefix)); }
+template <class R, TextMember M>
+Cond endsWith(M R::*m, std::string suffix) { return endsWith(col(m), std::move(suffix)); }
+template <class R, TextMember M>
+Cond matches(M R::*m, std::string pattern) { return matches(col(m), std::move(pattern)); }
+template <class R, class M>
+Cond anyOf(M R::*m, const std::vector<Plain<M>>& vs) { return anyOf(col(m), values(vs)); }
+template <class R, class M>
+Cond between(M R::*m, const Arg<M>& lo, const Arg<M>& hi) { return between(col(m), Value(lo), Value(hi)); }
+template <class R, class M>
+Cond range(M R::*m, std::optional<Plain<M>> lo, bool incLo, std::optional<Plain<M>> hi, bool incHi) {
+    return range(col(m), lo ? std::optional<Value>(Value(*lo)) : std::nullopt, incLo,
+                 hi ? std::optional<Value>(Value(*hi)) : std::nullopt, incHi);
+}
+template <class R, class M>
+Cond gt(M R::*m, const Arg<M>& v) { return gt(col(m), Value(v)); }
+template <class R, class M>
+Cond lt(M R::*m, const Arg<M>& v) { return lt(col(m), Value(v)); }
+template <class R, class M>
+Cond ge(M R::*m, const Arg<M>& v) { return ge(col(m), Value(v)); }
+template <class R, class M>
+Cond le(M R::*m, const Arg<M>& v) { return le(col(m), Value(v)); }
+template <class R, class M>
+Cond isNull(M R::*m) { return isNull(col(m)); }
+template <class R, class M>
+Cond notNull(M R::*m) { return notNull(col(m)); }
 }  // namespace q
 
 Cond operator&&(Cond a, Cond b);
@@ -66,5 +122,11 @@ struct SortKey {
     bool descending = false;
     std::optional<Value> nullsAs;  // sort a null as this value (position with null counting as 999)
 };
+
+// A sort on a record's member.
+template <class R, class M>
+SortKey sortKey(M R::*m, bool descending = false, std::optional<Value> nullsAs = std::nullopt) {
+    return SortKey{q::col(m), descending, std::move(nullsAs)};
+}
 
 }  // namespace vorn::store

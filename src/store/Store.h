@@ -217,6 +217,22 @@ public:
         spec_.sort.push_back(SortKey{std::move(col), true, std::move(nullsAs)});
         return *this;
     }
+    template <class M>
+    Query& sortBy(M R::*m, std::optional<Value> nullsAs = std::nullopt) {
+        return sortBy(q::col(m), std::move(nullsAs));
+    }
+    template <class M>
+    Query& sortByDesc(M R::*m, std::optional<Value> nullsAs = std::nullopt) {
+        return sortByDesc(q::col(m), std::move(nullsAs));
+    }
+    Query& sortBy(SortKey k) {
+        spec_.sort.push_back(std::move(k));
+        return *this;
+    }
+    template <class M>
+    Query& distinctBy(M R::*m) {
+        return distinctBy(q::col(m));
+    }
     Query& distinctBy(std::string col) {
         spec_.distinctBy = std::move(col);
         return *this;
@@ -253,6 +269,14 @@ public:
     std::vector<Value> property(const std::string& col) const {
         auto v = store_->property(R::schema(), spec_, col);
         return v ? std::move(*v) : std::vector<Value>{};
+    }
+    // The member's values of the matching records, typed; a null of a nullable member is left out.
+    template <class M>
+    std::vector<rec::PlainT<M>> property(M R::*m) const {
+        std::vector<rec::PlainT<M>> out;
+        for (auto& v : property(q::col(m)))
+            if (!rec::isNull(v)) out.push_back(std::get<rec::PlainT<M>>(std::move(v)));
+        return out;
     }
     Result<int64_t> deleteAll() const { return store_->removeRows(R::schema(), spec_.where); }
     const QuerySpec& spec() const { return spec_; }

@@ -2,7 +2,6 @@
 
 namespace vorn {
 
-using rec::field;
 
 const rec::Schema<CustomerObject>& CustomerObject::schema() {
     using T = CustomerObject;
@@ -10,30 +9,30 @@ const rec::Schema<CustomerObject>& CustomerObject::schema() {
     static const rec::Schema<T> s = [] {
         rec::Schema<T> s("CustomerObject", "id", rec::IdKind::Local,
                          {
-                             field(&T::id, "id").json("id"),
-                             field(&T::customerId, "customerId").json("customer_id"),
-                             field(&T::customerCode, "customerCode").json("customer_code"),
-                             field(&T::userId, "userId").json("user_id"),
-                             field(&T::terminalId, "terminalId").json("terminal_id"),
-                             field(&T::tel, "tel").json("tel"),
-                             field(&T::name, "name").json("name"),
-                             field(&T::addressLine1, "addressLine1").json("addressLine1"),
-                             field(&T::addressLine2, "addressLine2").json("addressLine2"),
-                             field(&T::zipCode, "zipCode").json("zipCode"),
-                             field(&T::email, "email").json("email"),
-                             field(&T::isDelete, "isDelete").json("is_delete"),
-                             field(&T::createdAt, "createdAt").json("created_at"),
-                             field(&T::updatedAt, "updatedAt").json("updated_at"),
-                             field(&T::credit, "credit").json("credit"),
+                             VORN_FIELD(T, id).json("id"),
+                             VORN_FIELD(T, customerId).json("customer_id"),
+                             VORN_FIELD(T, customerCode).json("customer_code"),
+                             VORN_FIELD(T, userId).json("user_id"),
+                             VORN_FIELD(T, terminalId).json("terminal_id"),
+                             VORN_FIELD(T, tel).json("tel"),
+                             VORN_FIELD(T, name).json("name"),
+                             VORN_FIELD(T, addressLine1).json("addressLine1"),
+                             VORN_FIELD(T, addressLine2).json("addressLine2"),
+                             VORN_FIELD(T, zipCode).json("zipCode"),
+                             VORN_FIELD(T, email).json("email"),
+                             VORN_FIELD(T, isDelete).json("is_delete"),
+                             VORN_FIELD(T, createdAt).json("created_at"),
+                             VORN_FIELD(T, updatedAt).json("updated_at"),
+                             VORN_FIELD(T, credit).json("credit"),
                              // Optional in the record, but the back office always sends a number.
-                             field(&T::loyalitys, "loyalitys").json("loyality").require(),
-                             field(&T::isSync, "isSync").json("is_sync").orDefault(int64_t{1}),
-                             field(&T::customerPromotion, "customerPromotion").json("customerPromotion"),
-                             field(&T::cussstomerMapp, "cussstomerMapp").json("cussstomerMapp"),
-                             field(&T::customerWalletPoints, "customerWalletPoints").json("customer_wallet_points"),
-                             field(&T::updateAt, "updateAt").json("creatAt"),
+                             VORN_FIELD(T, loyalitys).json("loyality").require(),
+                             VORN_FIELD(T, isSync).json("is_sync").orDefault(int64_t{1}),
+                             VORN_FIELD(T, customerPromotion).json("customerPromotion"),
+                             VORN_FIELD(T, cussstomerMapp).json("cussstomerMapp"),
+                             VORN_FIELD(T, customerWalletPoints).json("customer_wallet_points"),
+                             VORN_FIELD(T, updateAt).json("creatAt"),
                              // Stored, never on the wire.
-                             field(&T::selected, "selected"),
+                             VORN_FIELD(T, selected),
                          },
                          {
                              rec::uniqueIndex({"customerId"}, /*replace=*/true),

@@ -2,23 +2,22 @@
 
 namespace vorn {
 
-using rec::field;
 using rec::ReadRule;
 
 const rec::Schema<DiscountObject>& DiscountObject::schema() {
     using T = DiscountObject;
     static const rec::Schema<T> s("DiscountObject", "id", rec::IdKind::Own,
                                   {
-                                      field(&T::id, "id").json("id"),
-                                      field(&T::userId, "userId").json("user_id"),
-                                      field(&T::discountName, "discountName").json("discount_name"),
-                                      field(&T::isDelete, "isDelete").json("is_delete"),
-                                      field(&T::percentage, "percentage").json("percentage"),
-                                      field(&T::value, "value").json("value"),
-                                      field(&T::createdAt, "createdAt").json("created_at"),
-                                      field(&T::updatedAt, "updatedAt").json("updated_at"),
+                                      VORN_FIELD(T, id).json("id"),
+                                      VORN_FIELD(T, userId).json("user_id"),
+                                      VORN_FIELD(T, discountName).json("discount_name"),
+                                      VORN_FIELD(T, isDelete).json("is_delete"),
+                                      VORN_FIELD(T, percentage).json("percentage"),
+                                      VORN_FIELD(T, value).json("value"),
+                                      VORN_FIELD(T, createdAt).json("created_at"),
+                                      VORN_FIELD(T, updatedAt).json("updated_at"),
                                       // Kept as JSON text, written back as the value; no scope is {}.
-                                      field(&T::meta_data, "meta_data")
+                                      VORN_FIELD(T, meta_data)
                                           .json("meta_data")
                                           .read(ReadRule::JsonToText)
                                           .orDefault(std::string())

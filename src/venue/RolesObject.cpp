@@ -2,7 +2,6 @@
 
 namespace vorn {
 
-using rec::field;
 
 Permission Permission::fromJson(const Json& j) {
     if (!j.is_object()) throw rec::DecodeError("Permission", "", "expected an object, got " + rec::jsonTypeName(j));
@@ -25,15 +24,15 @@ const rec::Schema<RolesObject>& RolesObject::schema() {
     static const rec::Schema<T> s(
         "RolesObject", "id", rec::IdKind::Own,
         {
-            field(&T::id, "id").json("id"),
-            field(&T::name, "name").json("name"),
+            VORN_FIELD(T, id).json("id"),
+            VORN_FIELD(T, name).json("name"),
             // Whatever JSON value arrives is kept as its text; none gives "null". Written back as that text.
-            field(&T::permissions, "permissions").json("permissions").read(rec::ReadRule::JsonToText)
+            VORN_FIELD(T, permissions).json("permissions").read(rec::ReadRule::JsonToText)
                 .orDefault(std::string("null")),
-            field(&T::userId, "userId").json("user_id"),
-            field(&T::isDelete, "isDelete").json("is_delete"),
-            field(&T::createdAt, "createdAt").json("created_at"),
-            field(&T::updatedAt, "updatedAt").json("updated_at"),
+            VORN_FIELD(T, userId).json("user_id"),
+            VORN_FIELD(T, isDelete).json("is_delete"),
+            VORN_FIELD(T, createdAt).json("created_at"),
+            VORN_FIELD(T, updatedAt).json("updated_at"),
         });
     return s;
 }

@@ -2,19 +2,18 @@
 
 namespace vorn {
 
-using rec::field;
 
 const rec::Schema<TableGroupObject>& TableGroupObject::schema() {
     using T = TableGroupObject;
     static const rec::Schema<T> s("TableGroupObject", "id", rec::IdKind::Own,
                                   {
-                                      field(&T::id, "id").json("id"),
-                                      field(&T::userId, "userId").json("user_id"),
-                                      field(&T::floorname, "floorname").json("floorname"),
-                                      field(&T::image_background, "image_background").json("image_background"),
-                                      field(&T::isDelete, "isDelete").json("is_delete"),
-                                      field(&T::createdAt, "createdAt").json("created_at"),
-                                      field(&T::updatedAt, "updatedAt").json("updated_at"),
+                                      VORN_FIELD(T, id).json("id"),
+                                      VORN_FIELD(T, userId).json("user_id"),
+                                      VORN_FIELD(T, floorname).json("floorname"),
+                                      VORN_FIELD(T, image_background).json("image_background"),
+                                      VORN_FIELD(T, isDelete).json("is_delete"),
+                                      VORN_FIELD(T, createdAt).json("created_at"),
+                                      VORN_FIELD(T, updatedAt).json("updated_at"),
                                   });
     return s;
 }

@@ -2,27 +2,26 @@
 
 namespace vorn {
 
-using rec::field;
 
 const rec::Schema<TableModelObject>& TableModelObject::schema() {
     using T = TableModelObject;
     static const rec::Schema<T> s("TableModelObject", "id", rec::IdKind::Own,
                                   {
-                                      field(&T::id, "id").json("id"),
-                                      field(&T::tableId, "tableId").json("table_id"),
-                                      field(&T::userId, "userId").json("user_id"),
-                                      field(&T::terminalId, "terminalId").json("terminal_id"),
-                                      field(&T::name, "name").json("name"),
-                                      field(&T::totalSeatCount, "totalSeatCount").json("total_seat_count"),
-                                      field(&T::occupiedSeatCount, "occupiedSeatCount").json("occupied_seat_count"),
-                                      field(&T::occupiedTotalPrice, "occupiedTotalPrice").json("occupied_total_price"),
-                                      field(&T::alerttime, "alerttime").json("alerttime"),
-                                      field(&T::tablesgroupId, "tablesgroupId").json("tablesgroup_id"),
-                                      field(&T::status, "status").json("status"),
-                                      field(&T::isDelete, "isDelete").json("is_delete"),
-                                      field(&T::createdAt, "createdAt").json("created_at"),
-                                      field(&T::updatedAt, "updatedAt").json("updated_at"),
-                                      field(&T::position, "position").json("position"),
+                                      VORN_FIELD(T, id).json("id"),
+                                      VORN_FIELD(T, tableId).json("table_id"),
+                                      VORN_FIELD(T, userId).json("user_id"),
+                                      VORN_FIELD(T, terminalId).json("terminal_id"),
+                                      VORN_FIELD(T, name).json("name"),
+                                      VORN_FIELD(T, totalSeatCount).json("total_seat_count"),
+                                      VORN_FIELD(T, occupiedSeatCount).json("occupied_seat_count"),
+                                      VORN_FIELD(T, occupiedTotalPrice).json("occupied_total_price"),
+                                      VORN_FIELD(T, alerttime).json("alerttime"),
+                                      VORN_FIELD(T, tablesgroupId).json("tablesgroup_id"),
+                                      VORN_FIELD(T, status).json("status"),
+                                      VORN_FIELD(T, isDelete).json("is_delete"),
+                                      VORN_FIELD(T, createdAt).json("created_at"),
+                                      VORN_FIELD(T, updatedAt).json("updated_at"),
+                                      VORN_FIELD(T, position).json("position"),
                                   },
                                   {
                                       // The table screen lists the tables of one floor.

@@ -2,21 +2,20 @@
 
 namespace vorn {
 
-using rec::field;
 
 const rec::Schema<WalletPoint>& WalletPoint::schema() {
     using T = WalletPoint;
     static const rec::Schema<T> s(
         "WalletPoint", "id", rec::IdKind::Own,
         {
-            field(&T::id, "id").json("id"),
-            field(&T::restaurantId, "restaurantId").json("restaurant_id"),
-            field(&T::ratioPoints, "ratioPoints").json("ratio_points"),
-            field(&T::orderType, "orderType").json("order_type"),
-            field(&T::maximumConsumablePoints, "maximumConsumablePoints").json("maximum_consumable_points"),
-            field(&T::isDelete, "isDelete").json("is_delete"),
-            field(&T::createdAt, "createdAt").json("created_at"),
-            field(&T::updatedAt, "updatedAt").json("updated_at"),
+            VORN_FIELD(T, id).json("id"),
+            VORN_FIELD(T, restaurantId).json("restaurant_id"),
+            VORN_FIELD(T, ratioPoints).json("ratio_points"),
+            VORN_FIELD(T, orderType).json("order_type"),
+            VORN_FIELD(T, maximumConsumablePoints).json("maximum_consumable_points"),
+            VORN_FIELD(T, isDelete).json("is_delete"),
+            VORN_FIELD(T, createdAt).json("created_at"),
+            VORN_FIELD(T, updatedAt).json("updated_at"),
         },
         {}, rec::RootRules{.statusOptional = true, .lastUpdatedOptional = true, .dataOptional = true});
     return s;

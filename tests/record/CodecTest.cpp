@@ -29,19 +29,19 @@ struct Sample {
         static const Schema<Sample> s(
             "Sample", "id", IdKind::Own,
             {
-                field(&Sample::id, "id").json("id"),
-                field(&Sample::title, "title").json("title"),
-                field(&Sample::count, "count").json("count"),
-                field(&Sample::amount, "amount").json("amount"),
-                field(&Sample::note, "note").json("note").fallback("note-old"),
-                field(&Sample::tag, "tag").json("tag").read(ReadRule::AnyToText),
-                field(&Sample::flag, "flag").json("flag").orDefault(false),
-                field(&Sample::done, "done").json("done").read(ReadRule::IntOrBool),
-                field(&Sample::parts, "parts").json("parts").read(ReadRule::SplitComma).writeRule(WriteRule::JoinComma),
-                field(&Sample::meta, "meta").json("meta").read(ReadRule::JsonToText).writeRule(WriteRule::TextAsJson),
-                field(&Sample::level, "level").json("level").orDefault(int64_t{1}).fixed(),
-                field(&Sample::at, "at").json("at"),
-                field(&Sample::memo, "memo").memoryOnly(),
+                VORN_FIELD(Sample, id).json("id"),
+                VORN_FIELD(Sample, title).json("title"),
+                VORN_FIELD(Sample, count).json("count"),
+                VORN_FIELD(Sample, amount).json("amount"),
+                VORN_FIELD(Sample, note).json("note").fallback("note-old"),
+                VORN_FIELD(Sample, tag).json("tag").read(ReadRule::AnyToText),
+                VORN_FIELD(Sample, flag).json("flag").orDefault(false),
+                VORN_FIELD(Sample, done).json("done").read(ReadRule::IntOrBool),
+                VORN_FIELD(Sample, parts).json("parts").read(ReadRule::SplitComma).writeRule(WriteRule::JoinComma),
+                VORN_FIELD(Sample, meta).json("meta").read(ReadRule::JsonToText).writeRule(WriteRule::TextAsJson),
+                VORN_FIELD(Sample, level).json("level").orDefault(int64_t{1}).fixed(),
+                VORN_FIELD(Sample, at).json("at"),
+                VORN_FIELD(Sample, memo).memoryOnly(),
             });
         return s;
     }

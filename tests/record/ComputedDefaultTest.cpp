@@ -14,13 +14,12 @@ struct Stamped {
     std::string label;
 
     static const rec::Schema<Stamped>& schema() {
-        using rec::field;
         static const rec::Schema<Stamped> s(
             "Stamped", "id", rec::IdKind::Local,
             {
-                field(&Stamped::id, "id").json("id"),
-                field(&Stamped::at, "at").json("at").orDefaultFrom([] { return rec::Value{++gCounter}; }),
-                field(&Stamped::label, "label").json("label"),
+                VORN_FIELD(Stamped, id).json("id"),
+                VORN_FIELD(Stamped, at).json("at").orDefaultFrom([] { return rec::Value{++gCounter}; }),
+                VORN_FIELD(Stamped, label).json("label"),
             });
         return s;
     }

@@ -12,8 +12,8 @@ struct Dated {
     std::optional<int64_t> at;
     static const rec::Schema<Dated>& schema() {
         static const rec::Schema<Dated> s("Dated", "id", rec::IdKind::Own,
-                                          {rec::field(&Dated::id, "id").json("id"),
-                                           rec::field(&Dated::at, "at").json("at").read(rec::ReadRule::IsoToMs).require()});
+                                          {VORN_FIELD(Dated, id).json("id"),
+                                           VORN_FIELD(Dated, at).json("at").read(rec::ReadRule::IsoToMs).require()});
         return s;
     }
 };

@@ -14,9 +14,9 @@ struct Note {
         static const rec::Schema<Note> s = [] {
             rec::Schema<Note> s("Note", "id", rec::IdKind::Own,
                                 {
-                                    rec::field(&Note::id, "id").json("id"),
-                                    rec::field(&Note::text, "text").json("text"),
-                                    rec::field(&Note::isSync, "isSync").json("is_sync"),
+                                    VORN_FIELD(Note, id).json("id"),
+                                    VORN_FIELD(Note, text).json("text"),
+                                    VORN_FIELD(Note, isSync).json("is_sync"),
                                 },
                                 {}, rec::RootRules{.statusOptional = true, .lastUpdatedOptional = true});
             s.onlyCopyReplaces({"isSync"});

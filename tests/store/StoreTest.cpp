@@ -26,17 +26,16 @@ struct Item {
     std::optional<int64_t> position;
 
     static const rec::Schema<Item>& schema() {
-        using rec::field;
         static const rec::Schema<Item> s("Item", "id", rec::IdKind::Local,
                                          {
-                                             field(&Item::id, "id").json("id"),
-                                             field(&Item::key, "key").json("key"),
-                                             field(&Item::code, "code").json("code"),
-                                             field(&Item::name, "name").json("name"),
-                                             field(&Item::flag, "flag").json("flag"),
-                                             field(&Item::price, "price").json("price"),
-                                             field(&Item::rank, "rank").json("rank").storedDefaultValue(int64_t{7}),
-                                             field(&Item::position, "position").json("position"),
+                                             VORN_FIELD(Item, id).json("id"),
+                                             VORN_FIELD(Item, key).json("key"),
+                                             VORN_FIELD(Item, code).json("code"),
+                                             VORN_FIELD(Item, name).json("name"),
+                                             VORN_FIELD(Item, flag).json("flag"),
+                                             VORN_FIELD(Item, price).json("price"),
+                                             VORN_FIELD(Item, rank).json("rank").storedDefaultValue(int64_t{7}),
+                                             VORN_FIELD(Item, position).json("position"),
                                          },
                                          {rec::uniqueIndex({"key"}, true), rec::uniqueIndex({"code"}, false)});
         return s;
@@ -52,6 +51,15 @@ Item item(std::string key, std::optional<std::string> name = std::nullopt, std::
     i.position = position;
     return i;
 }
+
+// A condition whose value does not have the member's type is refused by the compiler.
+template <class V>
+concept EqOnFlagCompiles = requires(V v) { q::eq(&Item::flag, v); };
+static_assert(EqOnFlagCompiles<int64_t>);
+static_assert(!EqOnFlagCompiles<std::string>);
+template <class V>
+concept ContainsOnFlagCompiles = requires(V v) { q::containsFold(&Item::flag, v); };
+static_assert(!ContainsOnFlagCompiles<std::string>);
 
 class StoreTest : public ::testing::Test {
 protected:
@@ -107,6 +115,24 @@ TEST_F(StoreTest, NonReplacingUniqueKeyFailsTheWholeBatch) {
     ASSERT_FALSE(st.ok());
     EXPECT_EQ(st.error().code, Error::Code::Conflict);
     EXPECT_EQ(keys(store->query<Item>()), std::vector<std::string>{"a"});  // b rolled back with c
+}
+
+TEST_F(StoreTest, TypedConditionsSortsAndCopiesNameMembers) {
+    putAll({item("k1", "Tea", 1, 3), item("k2", "Coffee", 0, 1), item("k3", std::nullopt, std::nullopt, 2)});
+    EXPECT_EQ(keys(store->query<Item>().where(q::eq(&Item::flag, 1))), std::vector<std::string>{"k1"});
+    EXPECT_EQ(keys(store->query<Item>().where(q::containsFold(&Item::name, "COF"))), std::vector<std::string>{"k2"});
+    EXPECT_EQ(keys(store->query<Item>().where(q::isNull(&Item::name))), std::vector<std::string>{"k3"});
+    EXPECT_EQ(keys(store->query<Item>().where(q::anyOf(&Item::key, {"k3", "k1"})).sortByDesc(&Item::position)),
+              (std::vector<std::string>{"k1", "k3"}));
+    EXPECT_EQ(store->query<Item>().sortBy(&Item::position).property(&Item::key),
+              (std::vector<std::string>{"k2", "k3", "k1"}));
+    EXPECT_EQ(q::col(&Item::rank), "rank");
+
+    Item first = store->query<Item>().where(q::eq(&Item::key, "k1")).findFirst().value();
+    Item copy = rec::copyWithChanges(first, rec::change(&Item::price, 2.5),
+                                     rec::change(&Item::name, std::optional<std::string>{}));
+    EXPECT_EQ(copy.price, 2.5);
+    EXPECT_EQ(copy.name, "Tea");  // an empty optional keeps the current value
 }
 
 TEST_F(StoreTest, Conditions) {

@@ -209,8 +209,8 @@ struct Line {
     std::string ticketId;
     static const rec::Schema<Line>& schema() {
         static const rec::Schema<Line> s("Line", "id", rec::IdKind::Own,
-                                         {rec::field(&Line::id, "id").json("id"),
-                                          rec::field(&Line::ticketId, "ticketId").json("ticket_id")});
+                                         {VORN_FIELD(Line, id).json("id"),
+                                          VORN_FIELD(Line, ticketId).json("ticket_id")});
         return s;
     }
     static Line fromJson(const Json& j) { return rec::fromJson<Line>(j); }
