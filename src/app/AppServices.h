@@ -4,11 +4,11 @@
 #include <functional>
 #include <memory>
 
-#include "app/Dialogs.h"
+#include "base/Dialogs.h"
 #include "app/FirstDownload.h"
-#include "app/Navigator.h"
-#include "app/PinGate.h"
-#include "app/StaffDirectory.h"
+#include "base/Navigator.h"
+#include "access/PinGate.h"
+#include "access/StaffDirectory.h"
 
 namespace vorn {
 

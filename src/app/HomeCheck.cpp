@@ -6,7 +6,7 @@
 #include "app/AppServices.h"
 #include "base/Constants.h"
 #include "base/NetworkUtil.h"
-#include "app/LockScreenState.h"
+#include "access/LockScreenState.h"
 #include "base/PrefKeys.h"
 #include "core/Log.h"
 

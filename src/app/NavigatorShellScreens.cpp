@@ -1,6 +1,6 @@
 #include "app/NavigatorShellScreens.h"
 
-#include "app/Dialogs.h"
+#include "base/Dialogs.h"
 
 namespace vorn {
 

@@ -1,8 +1,8 @@
 #include "app/RootViewState.h"
 
-#include "app/LockScreenState.h"
-#include "app/Navigator.h"
-#include "app/PinGate.h"
+#include "access/LockScreenState.h"
+#include "base/Navigator.h"
+#include "access/PinGate.h"
 #include "base/PrefKeys.h"
 #include "core/Log.h"
 

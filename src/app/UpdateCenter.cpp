@@ -14,7 +14,7 @@
 #include <cmath>
 
 #include "base/Config.h"
-#include "app/Dialogs.h"
+#include "base/Dialogs.h"
 #include "core/Log.h"
 #include "core/NetGuard.h"
 #include "record/Codec.h"

@@ -2,9 +2,9 @@
 
 #include "AppTestSupport.h"
 #include "ShellFixture.h"
-#include "app/LockScreenState.h"
+#include "access/LockScreenState.h"
 #include "app/NavigatorShellScreens.h"
-#include "app/PinGate.h"
+#include "access/PinGate.h"
 #include "app/RootViewState.h"
 #include "core/Clock.h"
 

@@ -10,7 +10,7 @@
 #include "BackofficeSim.h"
 #include "app/AppServices.h"
 #include "base/Config.h"
-#include "app/Dialogs.h"
+#include "base/Dialogs.h"
 #include "app/MultiTap.h"
 #include "base/PrefKeys.h"
 #include "store/Store.h"

@@ -2,7 +2,7 @@
 
 #include <QTemporaryDir>
 
-#include "app/StaffDirectory.h"
+#include "access/StaffDirectory.h"
 #include "store/Store.h"
 #include "venue/RolesObject.h"
 #include "venue/StaffObject.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <QWidget>
 
-#include "app/Dialogs.h"
+#include "base/Dialogs.h"
 
 namespace vorn::ui {
 

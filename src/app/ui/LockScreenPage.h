@@ -2,7 +2,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "app/LockScreenState.h"
+#include "access/LockScreenState.h"
 
 class QLabel;
 class QToolButton;

@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 #include "app/AppServices.h"
-#include "app/Dialogs.h"
-#include "app/PinGate.h"
+#include "base/Dialogs.h"
+#include "access/PinGate.h"
 #include "app/NavigatorShellScreens.h"
 #include "base/PrefKeys.h"
 #include "app/UpdateCenter.h"

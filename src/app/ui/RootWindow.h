@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/HomeCheck.h"
-#include "app/Navigator.h"
+#include "base/Navigator.h"
 #include "app/RootViewState.h"
 
 class QLabel;

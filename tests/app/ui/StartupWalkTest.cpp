@@ -8,7 +8,7 @@
 #include "app/AppServices.h"
 #include "base/Config.h"
 #include "app/HomeCheck.h"
-#include "app/PinGate.h"
+#include "access/PinGate.h"
 #include "base/PrefKeys.h"
 #include "app/ui/AppStyle.h"
 #include "app/ui/DialogView.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Navigator.h"
+#include "base/Navigator.h"
 
 namespace vorn {
 

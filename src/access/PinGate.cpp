@@ -1,9 +1,9 @@
-#include "app/PinGate.h"
+#include "access/PinGate.h"
 
-#include "app/LockScreenState.h"
-#include "app/Navigator.h"
+#include "access/LockScreenState.h"
+#include "base/Navigator.h"
 #include "base/PrefKeys.h"
-#include "app/StaffDirectory.h"
+#include "access/StaffDirectory.h"
 
 namespace vorn {
 

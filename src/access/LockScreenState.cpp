@@ -1,14 +1,14 @@
-#include "app/LockScreenState.h"
+#include "access/LockScreenState.h"
 
 #include <QCoroTimer>
 #include <QPointer>
 #include <chrono>
 #include <stdexcept>
 
-#include "app/Dialogs.h"
-#include "app/PinGate.h"
+#include "base/Dialogs.h"
+#include "access/PinGate.h"
 #include "base/PrefKeys.h"
-#include "app/StaffDirectory.h"
+#include "access/StaffDirectory.h"
 #include "core/Log.h"
 
 namespace vorn {

@@ -1,4 +1,4 @@
-#include "app/StaffDirectory.h"
+#include "access/StaffDirectory.h"
 
 #include <charconv>
 

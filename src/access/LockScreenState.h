@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "app/Navigator.h"
+#include "base/Navigator.h"
 
 namespace vorn {
 

@@ -1,4 +1,4 @@
-#include "app/Navigator.h"
+#include "base/Navigator.h"
 
 #include <QStringList>
 
