@@ -47,19 +47,26 @@ namespace {
 
 std::string textForm(const Json& m) { return m.is_string() ? m.get<std::string>() : m.dump(); }
 
-bool readInt(const Json& m, int64_t& out) {
-    if (m.is_number_integer()) {
-        out = m.get<int64_t>();
-        return true;
-    }
+enum class IntRead { Ok, NotInteger, OutOfRange };
+
+// A JSON integer as int64. Unsigned values are tested first: the library also calls them "integer", and
+// reading 2^64-1 as signed gives -1. The lowest int64 is the store's mark for "no value", so it is out of
+// range too (a record id of that value would be taken for "no id" and replaced).
+IntRead readIntChecked(const Json& m, int64_t& out) {
     if (m.is_number_unsigned()) {
         auto u = m.get<uint64_t>();
-        if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return false;
+        if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return IntRead::OutOfRange;
         out = static_cast<int64_t>(u);
-        return true;
+        return IntRead::Ok;
     }
-    return false;
+    if (m.is_number_integer()) {
+        out = m.get<int64_t>();
+        return out == kIntNoValue ? IntRead::OutOfRange : IntRead::Ok;
+    }
+    return IntRead::NotInteger;
 }
+
+bool readInt(const Json& m, int64_t& out) { return readIntChecked(m, out) == IntRead::Ok; }
 
 Value strict(Type type, const Json& m, std::string& error) {
     auto wrong = [&](const char* want) {
@@ -69,8 +76,12 @@ Value strict(Type type, const Json& m, std::string& error) {
     switch (type) {
         case Type::Int: {
             int64_t v;
-            if (!readInt(m, v)) return wrong("integer");
-            return v;
+            switch (readIntChecked(m, v)) {
+                case IntRead::Ok: return v;
+                case IntRead::OutOfRange: error = "integer out of range"; return Value{};
+                case IntRead::NotInteger: break;
+            }
+            return wrong("integer");
         }
         case Type::Double:
             if (!m.is_number()) return wrong("number");
@@ -145,13 +156,19 @@ Value readMember(const MemberRead& how, const Json* m, std::string& error) {
         case ReadRule::SplitComma: return splitComma(textForm(*m));
         case ReadRule::JsonToText: return m->dump();
         case ReadRule::TextToInt: {
-            if (int64_t v; readInt(*m, v)) return v;
+            int64_t v;
+            IntRead got = readIntChecked(*m, v);
+            if (got == IntRead::Ok) return v;
+            if (got == IntRead::OutOfRange) {
+                error = "integer out of range";
+                return Value{};
+            }
             if (m->is_string()) {
                 const std::string& s = m->get_ref<const std::string&>();
                 try {
                     size_t used = 0;
-                    long long v = std::stoll(s, &used);
-                    if (used == s.size()) return int64_t{v};
+                    long long n = std::stoll(s, &used);
+                    if (used == s.size() && n != kIntNoValue) return int64_t{n};
                 } catch (...) {
                 }
             }

@@ -102,6 +102,11 @@ TEST(Codec, TypeFailuresNameKindIdAndKey) {
         {R"({"id": 9, "title": "t", "amount": 1, "flag": 1})", "\"flag\": expected boolean"},
         {R"({"id": 9, "title": "t", "amount": 1, "at": "yesterday"})", "\"at\": not an ISO-8601"},
         {R"({"id": 9.5, "title": "t", "amount": 1})", "\"id\": expected integer"},
+        // Beyond the signed range: never read as a wrapped value (2^64-1 was -1, 2^63 the "no id" mark).
+        {R"({"id": 18446744073709551615, "title": "t", "amount": 1})", "\"id\": integer out of range"},
+        {R"({"id": 9223372036854775808, "title": "t", "amount": 1})", "\"id\": integer out of range"},
+        {R"({"id": -9223372036854775808, "title": "t", "amount": 1})", "\"id\": integer out of range"},
+        {R"({"id": 9, "title": "t", "amount": 1, "count": 9223372036854775808})", "\"count\": integer out of range"},
     };
     for (const auto& c : cases) {
         try {
@@ -154,6 +159,8 @@ TEST(Codec, DownloadRootRules) {
         R"({"status": true, "data": [], "lastUpdatedTime": 5})",
         R"({"status": true, "data": [], )",
         R"([1, 2])",
+        R"({"status": true, "data": [{"id": 18446744073709551615, "title": "a", "amount": 1}], "lastUpdatedTime": "1"})",
+        R"({"status": true, "data": [{"id": 9223372036854775808, "title": "a", "amount": 1}], "lastUpdatedTime": "1"})",
     };
     for (const char* b : bad) EXPECT_FALSE(decodeRoot<Sample>(b).ok()) << b;
 }
