@@ -116,10 +116,15 @@ QDateTime DateTimeExtension::set(const QDateTime& dt, int value, const std::stri
     while (i < names.size() && u != names[i]) ++i;
     if (i == names.size()) return clone(dt);
     c[i] = value;
-    // Built from the first of the year onwards, so a component past its range carries over.
-    QDate date = QDate(c[0], 1, 1).addMonths(c[1] - 1).addDays(c[2] - 1);
+    // Built from the first of the year onwards, so a component past its range carries over. The time of day
+    // is set as wall-clock fields in the zone, not as elapsed time after midnight: on a daylight-saving day
+    // midnight to 19:00 is 18 or 20 hours.
+    constexpr qint64 kDayMs = 86400000;
     const qint64 ms = ((static_cast<qint64>(c[3]) * 60 + c[4]) * 60 + c[5]) * 1000 + c[6];
-    return QDateTime(date, QTime(0, 0), dt.timeZone()).addMSecs(ms);
+    const qint64 carryDays = ms >= 0 ? ms / kDayMs : -((-ms + kDayMs - 1) / kDayMs);
+    const QDate date = QDate(c[0], 1, 1).addMonths(c[1] - 1).addDays(c[2] - 1 + carryDays);
+    const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms - carryDays * kDayMs));
+    return QDateTime(date, time, dt.timeZone());
 }
 
 std::string firstCharacterUpper(const std::string& text) {

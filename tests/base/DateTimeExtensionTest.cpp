@@ -70,6 +70,25 @@ TEST(DateTimeExtensionTest, ReplacesOneComponent) {
     EXPECT_EQ(DateTimeExtension::toAMOrPM(12, true), "pm");
 }
 
+TEST(DateTimeExtensionTest, WallClockFieldsHoldOnDaylightSavingDays) {
+    struct Case {
+        const char* zone;
+        QDate day;  // a change day of that zone
+    };
+    const std::vector<Case> cases = {
+        {"Europe/Berlin", QDate(2024, 3, 31)},      {"Europe/Berlin", QDate(2024, 10, 27)},
+        {"America/New_York", QDate(2024, 3, 10)},   {"America/New_York", QDate(2024, 11, 3)},
+    };
+    for (const auto& c : cases) {
+        const QTimeZone zone(c.zone);
+        const QDateTime morning(c.day, QTime(0, 30), zone);
+        const QDateTime evening = DateTimeExtension::setMinute(DateTimeExtension::setHour(morning, 19), 15);
+        EXPECT_EQ(evening.date(), c.day) << c.zone;
+        EXPECT_EQ(evening.time(), QTime(19, 15)) << c.zone << " " << c.day.toString().toStdString();
+        EXPECT_EQ(DateTimeExtension::set(morning, 25, "hour"), QDateTime(c.day.addDays(1), QTime(1, 30), zone)) << c.zone;
+    }
+}
+
 TEST(TextCleanersTest, CapitaliseAndFilter) {
     struct Case {
         const char* in;
