@@ -482,9 +482,10 @@ Status Store::read(const std::function<void()>& body) {
         txnDepth_ = 0;
         throw;
     }
-    exec("COMMIT");
+    Status st = exec("COMMIT");
+    if (!st && sqlite3_get_autocommit(db_) == 0) exec("ROLLBACK");
     txnDepth_ = 0;
-    return {};
+    return st;
 }
 
 Status Store::inWrite(const std::function<Status()>& body) {
@@ -699,7 +700,10 @@ Result<std::vector<Row>> Store::findRows(const TableInfo& t, const QuerySpec& q)
 Result<int64_t> Store::countRows(const TableInfo& t, const Cond& c) {
     std::string sql = "SELECT count(*) FROM " + quoteIdent(t.name) + " WHERE ";
     Binds b;
-    if (Status st = compile(c, t, sql, b); !st) return st.error();
+    if (Status st = compile(c, t, sql, b); !st) {
+        Log::error(kArea, QString::fromStdString(st.error().message));
+        return st.error();
+    }
     auto stmt = prepare(sql);
     if (!stmt) return stmt.error();
     StmtUse use{*stmt};

@@ -246,24 +246,44 @@ public:
         return *this;
     }
 
-    std::vector<R> findAll() const {
-        std::vector<R> out;
+    // The matching records, or the database's error: for callers that must not read a failure as
+    // "nothing there" (the up-sync selections, a ticket about to be settled).
+    Result<std::vector<R>> tryFindAll() const {
         auto rows = store_->findRows(R::schema(), spec_);
-        if (!rows) return out;
+        if (!rows) return rows.error();
+        std::vector<R> out;
         out.reserve(rows->size());
         for (auto& row : *rows) out.push_back(fromRow<R>(std::move(row)));
         return out;
     }
-    std::optional<R> findFirst() const {
+    Result<std::optional<R>> tryFindFirst() const {
         Query copy = *this;
         copy.spec_.limit = 1;
-        auto all = copy.findAll();
-        if (all.empty()) return std::nullopt;
-        return std::move(all.front());
+        auto all = copy.tryFindAll();
+        if (!all) return all.error();
+        if (all->empty()) return std::optional<R>{};
+        return std::optional<R>(std::move(all->front()));
+    }
+    Result<int64_t> tryCount() const {
+        if (!spec_.distinctBy.empty() || spec_.limit >= 0) {
+            auto all = tryFindAll();
+            if (!all) return all.error();
+            return static_cast<int64_t>(all->size());
+        }
+        return store_->countRows(R::schema(), spec_.where);
+    }
+    // The same for callers that can only go on: a database error has been logged by the store and reads as
+    // no records.
+    std::vector<R> findAll() const {
+        auto all = tryFindAll();
+        return all ? std::move(*all) : std::vector<R>{};
+    }
+    std::optional<R> findFirst() const {
+        auto first = tryFindFirst();
+        return first ? std::move(*first) : std::nullopt;
     }
     int64_t count() const {
-        if (!spec_.distinctBy.empty() || spec_.limit >= 0) return static_cast<int64_t>(findAll().size());
-        auto n = store_->countRows(R::schema(), spec_.where);
+        auto n = tryCount();
         return n ? *n : 0;
     }
     std::vector<Value> property(const std::string& col) const {

@@ -135,6 +135,22 @@ TEST_F(StoreTest, TypedConditionsSortsAndCopiesNameMembers) {
     EXPECT_EQ(copy.name, "Tea");  // an empty optional keeps the current value
 }
 
+TEST_F(StoreTest, ReadFailuresAreErrorsNotEmptyResults) {
+    putAll({item("k1", "Tea", 1, 3)});
+    ASSERT_EQ(sqlite3_exec(store->handle(), "DROP TABLE \"Item\"", nullptr, nullptr, nullptr), SQLITE_OK);
+    test::LogCapture log;
+    EXPECT_FALSE(store->query<Item>().tryFindAll().ok());
+    EXPECT_FALSE(store->query<Item>().where(q::eq(&Item::flag, 1)).tryCount().ok());
+    EXPECT_FALSE(store->query<Item>().tryFindFirst().ok());
+    EXPECT_TRUE(store->query<Item>().findAll().empty());  // the forms for callers that go on log it instead
+    EXPECT_TRUE(log.contains("Item")) << log.all().toStdString();
+
+    // A read transaction whose commit fails reports it.
+    Status st = store->read([&] { sqlite3_exec(store->handle(), "COMMIT", nullptr, nullptr, nullptr); });
+    EXPECT_FALSE(st.ok());
+    EXPECT_FALSE(store->inTransaction());
+}
+
 TEST_F(StoreTest, Conditions) {
     putAll({item("k1", "Äpfel & Birnen", 1, 3), item("k2", "apfelsaft", 0, 1), item("k3", std::nullopt, std::nullopt, 2),
             item("k4", "КОФЕ латте", 1, std::nullopt), item("k5", "100% juice_mix", 0, 5)});
