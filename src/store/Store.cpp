@@ -724,16 +724,23 @@ Result<std::vector<Value>> Store::property(const TableInfo& t, const QuerySpec& 
     return out;
 }
 
+namespace {
+// The copy in progress and every side file SQLite may leave beside it when a run is cut short.
+void removePartFiles(const QString& part) {
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(part + QLatin1String(suffix));
+}
+}  // namespace
+
 Status Store::backupTo(const QString& targetPath) {
     const QString part = targetPath + QStringLiteral(".part");
-    QFile::remove(part);
+    removePartFiles(part);
     if (!makeOwnerOnly(part)) return fail("cannot create " + part.toStdString());
     sqlite3* dst = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(part).constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                         nullptr) != SQLITE_OK) {
         std::string msg = dst ? sqlite3_errmsg(dst) : "open failed";
         sqlite3_close_v2(dst);
-        QFile::remove(part);
+        removePartFiles(part);
         return fail("backup: " + msg);
     }
     sqlite3_backup* b = sqlite3_backup_init(dst, "main", db_, "main");
@@ -745,14 +752,15 @@ Status Store::backupTo(const QString& targetPath) {
     std::string msg = sqlite3_errmsg(dst);
     sqlite3_close_v2(dst);
     if (rc != SQLITE_DONE) {
-        QFile::remove(part);
+        removePartFiles(part);
         Log::error(kArea, QStringLiteral("backup failed: %1").arg(QString::fromStdString(msg)));
         return fail("backup failed: " + msg, codeFor(rc));
     }
     if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(targetPath).constData()) != 0) {
-        QFile::remove(part);
+        removePartFiles(part);
         return fail("backup: cannot move into place");
     }
+    removePartFiles(part);
     return {};
 }
 

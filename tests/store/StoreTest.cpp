@@ -331,7 +331,15 @@ TEST_F(StoreTest, FilesAreOwnerOnlyAndBackupPassesIntegrityCheck) {
     ASSERT_EQ(::stat(store->path().toUtf8().constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600);
     const QString copy = QDir(dir.path()).filePath("backup.db");
+    // What a backup cut short by a crash leaves behind is cleared by the next one.
+    for (const char* leftover : {".part", ".part-journal", ".part-wal", ".part-shm"}) {
+        QFile f(copy + leftover);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("stale");
+    }
     ASSERT_TRUE(store->backupTo(copy).ok());
+    const QStringList left = QDir(dir.path()).entryList({"backup.db.part*"}, QDir::Files);
+    EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
     ASSERT_EQ(::stat(copy.toUtf8().constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600);
     QProcess p;
