@@ -86,19 +86,66 @@ TEST(Log, SecretsAreMasked) {
         const char* secret;
     };
     const std::vector<Case> cases = {
+        // JSON members, any spelling of a secret-looking name
         {R"({"email":"a@b.c","password":"hunter2"})", "hunter2"},
         {R"({"pin": 4321, "name": "Ann"})", "4321"},
         {R"({"token" : "eyJabc.def"})", "eyJabc.def"},
-        {"GET /voucher?code=1&voucher_code=GIFT-99&x=1", "GIFT-99"},
-        {"Authorization: Bearer abc.def-ghi", "abc.def-ghi"},
         {R"({"api_key":"k-123"})", "k-123"},
+        {R"({"accessToken":"at-777"})", "at-777"},
+        {R"({"refreshToken":"rt-888"})", "rt-888"},
+        {R"({"access_token":"at-999"})", "at-999"},
+        {R"({"staffPin":"5678"})", "5678"},
+        {R"({"pinCode":2468})", "2468"},
+        {R"({"STAFF_PIN":"1357"})", "1357"},
+        {R"({"userPassword":"s3cret!"})", "s3cret!"},
+        {R"({"PASSWORD":"UPPER1"})", "UPPER1"},
+        {R"({"clientSecret":"cs-1"})", "cs-1"},
+        {R"({"privateKey":"pk-2"})", "pk-2"},
+        {R"({"secretKey":"sk-3"})", "sk-3"},
+        {R"({"Auth":"plumb"})", "plumb"},
+        {R"({"voucherCode":"GIFT-11"})", "GIFT-11"},
+        {R"({"voucher_code":"GIFT-12"})", "GIFT-12"},
+        {R"({"otp":"909090"})", "909090"},
+        {R"({"pins":[1111,2222]})", "2222"},
+        {R"({"token":{"value":"nested-1"}})", "nested-1"},
+        {R"({"outer":{"inner":{"password":"deep-1"}}})", "deep-1"},
+        {R"({"password":"with \"quote\" inside"})", "inside"},
+        {R"({"flag":true,"token":true})", "true}"},
+        // escaped JSON held in a text, single quotes
+        {R"({"body":"{\"password\":\"esc-1\"}"})", "esc-1"},
+        {R"({"body":"{\"pin\":4455}"})", "4455"},
+        {"{'password': 'single-1'}", "single-1"},
+        {"{'token':'single-2', 'x': 1}", "single-2"},
+        // query strings, forms, plain text
+        {"GET /voucher?code=1&voucher_code=GIFT-99&x=1", "GIFT-99"},
+        {"POST /login email=a@b.c&password=pw-form", "pw-form"},
+        {"/api/check?accessToken=q-tok", "q-tok"},
+        {"pin=3141 entered", "3141"},
+        // header forms
+        {"Authorization: Bearer abc.def-ghi", "abc.def-ghi"},
+        {"Authorization: Basic dXNlcjpwYXNz", "dXNlcjpwYXNz"},
+        {"Auth: plumb-header", "plumb-header"},
+        {"X-Api-Key: key-live-42", "key-live-42"},
+        {"headers Authorization:Bearer tok-no-space", "tok-no-space"},
     };
     test::LogCapture cap;
     for (const auto& c : cases) {
         QString out = redactSecrets(QString::fromLatin1(c.in));
-        EXPECT_FALSE(out.contains(QString::fromLatin1(c.secret))) << out.toStdString();
+        EXPECT_FALSE(out.contains(QString::fromLatin1(c.secret))) << c.in << " -> " << out.toStdString();
         Log::info("t", QString::fromLatin1(c.in));
     }
     EXPECT_FALSE(cap.contains("hunter2"));
-    EXPECT_TRUE(redactSecrets(QStringLiteral(R"({"name":"Flat White","code":"FW01"})")).contains("FW01"));
+    // What is not secret stays readable.
+    struct Kept {
+        const char* in;
+        const char* kept;
+    };
+    for (const auto& k : std::vector<Kept>{{R"({"name":"Flat White","code":"FW01"})", "FW01"},
+                                          {R"({"name":"Turkey sandwich","keyboard":"us"})", "Turkey sandwich"},
+                                          {R"({"keyboard":"us"})", "us"},
+                                          {R"({"shipping":"fast","mapping":"m1"})", "m1"},
+                                          {"GET /api/products?timestamp=12&page=2", "timestamp=12"},
+                                          {"query Item: no such column", "no such column"},
+                                          {R"({"password":"x","name":"Ann"})", "Ann"}})
+        EXPECT_TRUE(redactSecrets(QString::fromLatin1(k.in)).contains(QString::fromLatin1(k.kept))) << k.in;
 }
