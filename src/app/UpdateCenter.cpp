@@ -99,7 +99,7 @@ QString UpdateCenter::formatBytes(int64_t bytes) {
 
 void UpdateCenter::deleteFileDirectory() {
     QDir d(opts_.downloadDir);
-    if (!d.exists()) return;
+    if (!d.exists() || busy_) return;  // never under a download that is writing there
     for (const QFileInfo& fi : d.entryInfoList(QDir::Files | QDir::Hidden))
         if (QFile::remove(fi.filePath())) Log::info(kArea, QStringLiteral("Deleted file successfully: ") + fi.filePath());
 }
@@ -120,9 +120,10 @@ QCoro::Task<bool> UpdateCenter::check() {
     const QUrl url(opts_.manifestUrl);
     if (!NetGuard::allow(url, kArea)) co_return false;
     QNetworkRequest req(url);
-    req.setTransferTimeout(30000);
+    NetGuard::prepare(req, 30000);
     QPointer<UpdateCenter> self(this);
     QNetworkReply* reply = nam_.get(req);
+    NetGuard::watch(reply, 30000, kArea);
     co_await qCoro(reply).waitForFinished();
     reply->deleteLater();
     if (!self) co_return false;
@@ -197,20 +198,27 @@ bool UpdateCenter::verifyAndOpen(const QString& path, const UpdateManifest& m) {
 }
 
 QCoro::Task<bool> UpdateCenter::install(UpdateManifest m) {
+    // Checked before anything else: a second "Install" while a download runs must not touch its file.
+    if (busy_) {
+        Log::info(kArea, QStringLiteral("an installer download is already running"));
+        co_return false;
+    }
     const QString path = localFile(QString::fromStdString(m.downloadUrl));
-    if (QFileInfo::exists(path)) co_return verifyAndOpen(path, m);
+    if (QFileInfo::exists(path)) {
+        if (verifyAndOpen(path, m)) co_return true;  // a file that does not verify is deleted: fetch it again
+    }
     co_return co_await download(m);
 }
 
 QCoro::Task<bool> UpdateCenter::download(UpdateManifest m) {
-    // Two transfers never write the same file: a second "Install" during a download is refused.
     if (busy_) co_return false;
     const QUrl url(QString::fromStdString(m.downloadUrl));
     if (!NetGuard::allow(url, kArea)) co_return false;
     const QString path = localFile(url.toString());
-    QFile file(path);
+    const QString part = partialFile(path);
+    QFile file(part);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        Log::error(kArea, QStringLiteral("cannot write ") + path);
+        Log::error(kArea, QStringLiteral("cannot write ") + part);
         co_return false;
     }
     QPointer<UpdateCenter> self(this);
@@ -220,29 +228,54 @@ QCoro::Task<bool> UpdateCenter::download(UpdateManifest m) {
     Q_EMIT stateChanged();
     const int sheet = dialogs_.show(DialogForm{"downloadSheet", "Downloading...", "", {}, false, false, true, 0});
     QNetworkRequest req(url);
-    req.setTransferTimeout(60000);
+    NetGuard::prepare(req, 60000);
     QNetworkReply* reply = nam_.get(req);
+    // Bytes go to disk as they come, through a small buffer, never gathered in memory.
+    reply->setReadBufferSize(64 * 1024);
+    NetGuard::watch(reply, 2 * 60 * 60 * 1000, kArea);
     int64_t received = 0;
-    connect(reply, &QNetworkReply::readyRead, this, [&, reply]() {
-        QByteArray chunk = reply->readAll();
-        received += chunk.size();
-        file.write(chunk);
+    bool tooLarge = false, writeFailed = false;
+    const int64_t cap = opts_.maxInstallerBytes;
+    auto drain = [&, reply]() {
         const int64_t total = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (total > cap) tooLarge = true;
+        while (!tooLarge && !writeFailed && reply->bytesAvailable() > 0) {
+            const QByteArray chunk = reply->read(64 * 1024);
+            received += chunk.size();
+            if (received > cap) {
+                tooLarge = true;
+                break;
+            }
+            if (file.write(chunk) != chunk.size()) writeFailed = true;
+        }
+        if (tooLarge || writeFailed) {
+            if (reply->isRunning()) reply->abort();
+            return;
+        }
         state_.progress = total > 0 ? static_cast<double>(received) / static_cast<double>(total) : 0.0;
         state_.sizeText = formatBytes(received) + QStringLiteral("/") + formatBytes(total);
         Q_EMIT stateChanged();
-    });
+    };
+    connect(reply, &QNetworkReply::readyRead, this, drain);
+    connect(reply, &QNetworkReply::metaDataChanged, this, drain);
     co_await qCoro(reply).waitForFinished();
     reply->deleteLater();
     if (!self) co_return false;
-    file.write(reply->readAll());
+    drain();
     file.close();
     bool opened = false;
-    if (reply->error() != QNetworkReply::NoError) {
+    if (tooLarge) {
+        Log::error(kArea, QStringLiteral("installer refused: larger than %1").arg(formatBytes(cap)));
+    } else if (writeFailed) {
+        Log::error(kArea, QStringLiteral("cannot write ") + part);
+    } else if (reply->error() != QNetworkReply::NoError) {
         Log::error(kArea, QStringLiteral("download failed: ") + reply->errorString());
     } else {
-        opened = verifyAndOpen(path, m);
+        QFile::remove(path);
+        if (QFile::rename(part, path)) opened = verifyAndOpen(path, m);
+        else Log::error(kArea, QStringLiteral("cannot move the installer into place: ") + path);
     }
+    QFile::remove(part);
     state_.downloading = false;
     busy_ = false;
     dialogs_.navigator().close(sheet);

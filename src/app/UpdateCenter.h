@@ -44,6 +44,8 @@ public:
         QString versionStorePath;  // the platform key/value file holding "version_info"
         int64_t buildNumber = 0;
         std::function<bool(const QString& path)> openFile;  // the system's handler (the window supplies it)
+        // The manifest gives no size: an installer larger than this is refused rather than filling the disk.
+        int64_t maxInstallerBytes = int64_t{1} << 30;
     };
     UpdateCenter(Dialogs& dialogs, Options opts, QObject* parent = nullptr);
 
@@ -77,5 +79,8 @@ private:
     QNetworkAccessManager nam_;
     bool busy_ = false;
 };
+
+// The in-progress name of a download: a cut transfer never leaves a file under the installer's own name.
+inline QString partialFile(const QString& path) { return path + QStringLiteral(".part"); }
 
 }  // namespace vorn

@@ -76,19 +76,28 @@ QCoro::Task<NetworkUtil::Outcome> NetworkUtil::send(QNetworkAccessManager& clien
         co_return out;
     }
     QNetworkRequest req(target);
-    req.setTransferTimeout(static_cast<int>(timeoutSlot().count()));
+    const int limitMs = static_cast<int>(timeoutSlot().count());
+    NetGuard::prepare(req, limitMs);
     for (const auto& [name, value] : headers) req.setRawHeader(name, value);
     QNetworkReply* reply = body ? client.sendCustomRequest(req, verb, *body) : client.sendCustomRequest(req, verb);
+    NetGuard::watch(reply, limitMs, QStringLiteral("web request"));
     co_await reply;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid()) {
+    // Errors below 100 are the transport's (refused, cut, timed out, aborted): whatever status line came
+    // first, the body is not whole then.
+    const bool transportFailed = reply->error() != QNetworkReply::NoError && reply->error() < 100;
+    if (status.isValid() && !transportFailed) {
         out.answered = true;
         out.status = status.toInt();
         out.body = reply->readAll();
     } else {
-        out.error = reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError
-                        ? QStringLiteral("timed out after %1 ms").arg(timeoutSlot().count())
-                        : reply->errorString();
+        if (NetGuard::redirectRefused(reply))
+            out.error = QStringLiteral("redirect refused");
+        else if (NetGuard::deadlineHit(reply) || reply->error() == QNetworkReply::OperationCanceledError ||
+                 reply->error() == QNetworkReply::TimeoutError)
+            out.error = QStringLiteral("timed out after %1 ms").arg(limitMs);
+        else
+            out.error = reply->errorString();
     }
     reply->deleteLater();
     co_return out;

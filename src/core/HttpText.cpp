@@ -14,16 +14,17 @@ QCoro::Task<Result<std::string>> httpText(QNetworkAccessManager* nam, HttpTextRe
     if (!nam) co_return fail("no network access", Error::Code::Invalid);
     if (!NetGuard::allow(r.url, r.logArea)) co_return fail("destination refused", Error::Code::Refused);
     QNetworkRequest req(r.url);
-    req.setTransferTimeout(r.timeoutMs);
+    NetGuard::prepare(req, r.timeoutMs);
     req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
     if (!r.bearer.empty()) req.setRawHeader("Authorization", QByteArray("Bearer ") + QByteArray::fromStdString(r.bearer));
     QNetworkReply* reply = r.method == "POST" ? nam->post(req, r.body.value_or(QByteArray())) : nam->get(req);
+    NetGuard::watch(reply, r.timeoutMs, r.logArea);
     co_await reply;
     reply->deleteLater();
     const int http = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() == QNetworkReply::NoError && http >= 200 && http < 300) co_return reply->readAll().toStdString();
-    const bool timedOut =
-        reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError;
+    const bool timedOut = NetGuard::deadlineHit(reply) || reply->error() == QNetworkReply::TimeoutError ||
+                          (reply->error() == QNetworkReply::OperationCanceledError && !NetGuard::redirectRefused(reply));
     if (!r.logLabel.isEmpty())
         Log::error(r.logArea, QString::fromLatin1("%1 failed: network error %2, HTTP %3")
                                   .arg(r.logLabel)
@@ -31,6 +32,7 @@ QCoro::Task<Result<std::string>> httpText(QNetworkAccessManager* nam, HttpTextRe
                                   .arg(http));
     const std::string what = r.logLabel.isEmpty() ? r.url.path().toStdString() : r.logLabel.toStdString();
     if (timedOut) co_return fail(what + ": timed out", Error::Code::Timeout);
+    if (NetGuard::redirectRefused(reply)) co_return fail(what + ": redirect refused", Error::Code::Refused);
     co_return fail(what + (http ? ": HTTP " + std::to_string(http) : ": request failed"), Error::Code::Network);
 }
 

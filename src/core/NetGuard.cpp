@@ -1,6 +1,9 @@
 #include "core/NetGuard.h"
 
 #include <QHostAddress>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
 
 #include "core/Log.h"
 
@@ -31,6 +34,63 @@ bool NetGuard::allow(const QString& host, const QString& what) {
                QStringLiteral("refused %1 to %2: VORN_LOOPBACK_ONLY allows loopback addresses only")
                    .arg(what.isEmpty() ? QStringLiteral("connection") : what, host));
     return false;
+}
+
+namespace {
+const char* const kDeadlineProp = "vornDeadlineHit";
+const char* const kRedirectProp = "vornRedirectRefused";
+
+bool sameOrigin(const QUrl& a, const QUrl& b) {
+    const int defA = a.scheme() == QLatin1String("https") ? 443 : 80;
+    const int defB = b.scheme() == QLatin1String("https") ? 443 : 80;
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(defA) == b.port(defB);
+}
+}  // namespace
+
+void NetGuard::prepare(QNetworkRequest& req, int idleMs) {
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    req.setMaximumRedirectsAllowed(5);
+    if (idleMs > 0) req.setTransferTimeout(idleMs);
+}
+
+void NetGuard::watch(QNetworkReply* reply, int deadlineMs, const QString& what) {
+    if (!reply) return;
+    const QNetworkRequest req = reply->request();
+    const QUrl origin = req.url();
+    const bool credentials =
+        req.hasRawHeader("Authorization") || req.hasRawHeader("Auth") || req.hasRawHeader("Cookie");
+    const QString label = what.isEmpty() ? QStringLiteral("web request") : what;
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, origin, credentials, label](const QUrl& to) {
+        const QUrl target = origin.resolved(to);
+        bool ok = allow(target, label + QStringLiteral(" redirect"));
+        if (ok && credentials && !sameOrigin(origin, target)) {
+            Log::error(QStringLiteral("net"), QStringLiteral("refused %1 redirect to %2: credentials never follow to "
+                                                             "another origin")
+                                                  .arg(label, target.host()));
+            ok = false;
+        }
+        if (ok) {
+            Q_EMIT reply->redirectAllowed();
+            return;
+        }
+        reply->setProperty(kRedirectProp, true);
+        reply->abort();
+    });
+    if (deadlineMs <= 0) return;
+    auto* timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, reply, [reply]() {
+        if (reply->isFinished()) return;
+        reply->setProperty(kDeadlineProp, true);
+        reply->abort();
+    });
+    timer->start(deadlineMs);
+}
+
+bool NetGuard::deadlineHit(const QNetworkReply* reply) { return reply && reply->property(kDeadlineProp).toBool(); }
+bool NetGuard::redirectRefused(const QNetworkReply* reply) {
+    return reply && reply->property(kRedirectProp).toBool();
 }
 
 }  // namespace vorn

@@ -2,6 +2,9 @@
 #include <QString>
 #include <QUrl>
 
+class QNetworkReply;
+class QNetworkRequest;
+
 namespace vorn {
 
 // With VORN_LOOPBACK_ONLY=1 nothing may leave this machine: every outgoing connection asks here first.
@@ -13,6 +16,17 @@ public:
     // True when a connection to host may be made; otherwise logs a refusal and returns false.
     static bool allow(const QString& host, const QString& what = {});
     static bool allow(const QUrl& url, const QString& what = {}) { return allow(url.host(), what); }
+
+    // Every HTTP request goes through these two. `prepare` before sending: redirects are no longer
+    // followed by the network layer on its own, and `idleMs` ends a transfer that stalls.
+    static void prepare(QNetworkRequest& req, int idleMs);
+    // `watch` right after sending: each redirect hop must pass `allow`; a request that carries credentials
+    // (Authorization, Auth or Cookie headers) follows only hops to its own origin, so a token never reaches
+    // another host; and the whole request, however slowly the server trickles, ends after `deadlineMs`.
+    static void watch(QNetworkReply* reply, int deadlineMs, const QString& what = {});
+    // Why a watched reply was aborted.
+    static bool deadlineHit(const QNetworkReply* reply);
+    static bool redirectRefused(const QNetworkReply* reply);
 };
 
 }  // namespace vorn

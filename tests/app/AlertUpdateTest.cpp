@@ -141,6 +141,56 @@ TEST_F(UpdateTest, CurrentBuildsAndBadManifests) {
     EXPECT_FALSE(awaitTask(center->check()));
 }
 
+TEST_F(UpdateTest, ASecondInstallDuringADownloadLeavesItAlone) {
+    sim.on("GET", "/files/setup_2.4.exe", [this](const sim::BackofficeSim::Request&) {
+        return Reply{200, installer, "application/octet-stream", 400};
+    });
+    auto m = UpdateManifest::fromJson(windows(125, 100, installer));
+    ASSERT_TRUE(m.ok());
+    std::optional<bool> first;
+    auto run = [&]() -> QCoro::Task<void> { first = co_await center->install(*m); };
+    auto task = run();
+    ASSERT_TRUE(waitUntil([&] { return center->state().downloading; }));
+    EXPECT_FALSE(awaitTask(center->install(*m)));  // refused at once
+    center->deleteFileDirectory();                 // nor may a check clear the folder under it
+    EXPECT_TRUE(QFile::exists(partialFile(tmp.filePath("Update Center/setup_2.4.exe"))));
+    ASSERT_TRUE(waitUntil([&] { return first.has_value(); }));
+    EXPECT_TRUE(*first);
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_FALSE(QFile::exists(partialFile(tmp.filePath("Update Center/setup_2.4.exe"))));
+}
+
+TEST_F(UpdateTest, AFileThatDoesNotVerifyIsFetchedAgain) {
+    // What a cut transfer of an older build left under the installer's name.
+    QDir().mkpath(tmp.filePath("Update Center"));
+    QFile cut(tmp.filePath("Update Center/setup_2.4.exe"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(installer.left(100));
+    cut.close();
+    auto m = UpdateManifest::fromJson(windows(125, 100, installer));
+    EXPECT_TRUE(awaitTask(center->install(*m)));
+    EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(UpdateTest, AnInstallerOverTheCapIsRefusedAndNothingIsLeft) {
+    UpdateCenter::Options o;
+    o.downloadDir = tmp.filePath("Update Center/");
+    o.versionStorePath = tmp.filePath("platform.ini");
+    o.buildNumber = 120;
+    o.openFile = [this](const QString& p) {
+        opened << p;
+        return true;
+    };
+    o.maxInstallerBytes = 4096;  // the fake installer is about 24 KB
+    UpdateCenter small(app->dialogs, o);
+    test::LogCapture log;
+    auto m = UpdateManifest::fromJson(windows(125, 100, installer));
+    EXPECT_FALSE(awaitTask(small.install(*m)));
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(QDir(tmp.filePath("Update Center")).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(log.contains("larger than"));
+}
+
 TEST_F(UpdateTest, AChangedOfferDropsTheEarlierInstaller) {
     center->saveVersion("2.3");
     QDir().mkpath(tmp.filePath("Update Center"));

@@ -14,6 +14,7 @@
 #include "base/PrefKeys.h"
 #include "AppTestSupport.h"
 #include "core/NetGuard.h"
+#include "fakes/RawHttpServer.h"
 #include "support/TestSupport.h"
 
 using namespace vorn;
@@ -271,4 +272,66 @@ TEST(NetworkUtilLifetime, ManagerOutlivesTheCallersClient) {
         for (int i = 0; i < 2; ++i) EXPECT_TRUE(test::awaitTask(call(server.url())));
         EXPECT_EQ(server.connections, 1);
     }
+}
+
+namespace {
+
+// A server whose every reply redirects to `location`.
+std::unique_ptr<test::RawHttpServer> redirectingTo(QByteArray location) {
+    auto s = std::make_unique<test::RawHttpServer>([location](const QByteArray&) {
+        return std::vector<test::RawHttpServer::Chunk>{{0, test::RawHttpServer::reply(302, "", {"Location: " + location})}};
+    });
+    s->listen();
+    return s;
+}
+
+}  // namespace
+
+TEST_F(NetworkUtilTest, RedirectsPassTheGuardAndNeverCarryTheTokenToAnotherOrigin) {
+    ASSERT_TRUE(Pref::instance().set(key::TOKEN, "tok-redirect"));
+    test::LogCapture log;
+    // Another origin: the request carries the bearer token, so the hop is refused and nothing arrives there.
+    test::RawHttpServer other([](const QByteArray&) {
+        return std::vector<test::RawHttpServer::Chunk>{{0, test::RawHttpServer::reply(200, "{}")}};
+    });
+    ASSERT_NE(other.listen(QHostAddress(QStringLiteral("127.0.0.2"))), 0);
+    auto cross = redirectingTo(other.url(QStringLiteral("/stolen")).toUtf8());
+    EXPECT_FALSE(test::awaitTask(NetworkUtil().get(cross->url(QStringLiteral("/api/x")))));
+    EXPECT_TRUE(other.heads.isEmpty());
+    EXPECT_TRUE(log.contains("credentials never follow"));
+
+    // Outside the loopback range: refused by the guard before any connection.
+    auto outside = redirectingTo("http://10.0.0.1/");
+    EXPECT_FALSE(test::awaitTask(NetworkUtil().get(outside->url(QStringLiteral("/api/x")))));
+    EXPECT_TRUE(log.contains("10.0.0.1"));
+    EXPECT_FALSE(log.contains("tok-redirect"));
+}
+
+TEST_F(NetworkUtilTest, SameOriginRedirectIsFollowedWithItsToken) {
+    ASSERT_TRUE(Pref::instance().set(key::TOKEN, "tok-same"));
+    test::RawHttpServer server([](const QByteArray& head) -> std::vector<test::RawHttpServer::Chunk> {
+        if (head.startsWith("GET /moved")) return {{0, test::RawHttpServer::reply(200, "{\"status\":true}")}};
+        return {{0, test::RawHttpServer::reply(302, "", {"Location: /moved"})}};
+    });
+    ASSERT_NE(server.listen(), 0);
+    auto j = test::awaitTask(NetworkUtil().get(server.url(QStringLiteral("/api/x"))));
+    ASSERT_TRUE(j);
+    ASSERT_EQ(server.heads.size(), 2);
+    EXPECT_TRUE(server.heads[1].contains("Authorization: Bearer tok-same")) << server.heads[1].toStdString();
+}
+
+TEST_F(NetworkUtilTest, ATricklingServerMeetsTheWholeRequestDeadline) {
+    NetworkUtil::setTimeout(std::chrono::milliseconds(800));
+    test::RawHttpServer trickle([](const QByteArray&) {
+        std::vector<test::RawHttpServer::Chunk> out{{0, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n"}};
+        for (int i = 0; i < 40; ++i) out.push_back({250, " "});  // one byte every quarter second: never idle
+        return out;
+    });
+    ASSERT_NE(trickle.listen(), 0);
+    QElapsedTimer t;
+    t.start();
+    test::LogCapture log;
+    EXPECT_FALSE(test::awaitTask(NetworkUtil().get(trickle.url(QStringLiteral("/api/slow")))));
+    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_TRUE(log.contains("timed out")) << log.all().toStdString();
 }
