@@ -72,7 +72,13 @@ QCoro::Task<void> LoginState::makeLoggedIn(Json reply) {
         std::string notice = "Set main terminal and login again..!";
         co_await app.dialogs.alertAlert(std::move(notice));
     }
-    if (Status stored = parsed->store(app.pref); !stored) {
+    Status stored = parsed->store(app.pref);
+    if (stored) {
+        // The login must be on disk before a terminal is registered for it.
+        Status durable = co_await app.pref.persist();
+        stored = durable;
+    }
+    if (!stored) {
         // Going on would register a terminal for an account this terminal does not hold.
         Log::error(QStringLiteral("login"), QStringLiteral("login not saved: %1").arg(QString::fromStdString(stored.error().message)));
         if (self) setBusy(false);

@@ -1,4 +1,5 @@
 #pragma once
+#include <QCoroTask>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -33,9 +34,12 @@ struct ComposedNumberKey {
     std::string name;
 };
 
-// The settings store: a persistent key/value box, its own file, written atomically at every change (temp
-// file, fsync, rename), so a crash mid-write leaves the previous settings intact. Each value keeps its kind
-// (text, flag or number) and keys keep their insertion order. Reads see writes at once. There is no
+// The settings store: a persistent key/value box, its own file. Reads and writes act on memory at once;
+// the file follows in the background, coalesced, written atomically (temp file, fsync, rename) off the UI
+// thread, so a crash mid-write leaves the previous settings intact and a burst of writes costs one save. A
+// last good copy beside the file stands in when the file itself is damaged. A caller whose value must be
+// on disk before it goes on (payment-recovery keys, the batch counter, a login) awaits `persist()`.
+// Each value keeps its kind (text, flag or number) and keys keep their insertion order. There is no
 // central default: every read names its own, as the reading code gives it.
 class Pref {
 public:
@@ -45,6 +49,12 @@ public:
     // store is started, so a damaged file never stops the till from starting.
     static Result<std::unique_ptr<Pref>> open(const QString& path);
     static std::unique_ptr<Pref> inMemory();
+    ~Pref();  // what is not yet on disk is written before it goes
+
+    // Waits until every write made so far is on disk; fails (and says so in the log) when it cannot be.
+    QCoro::Task<Status> persist();
+    // The same, blocking: for a write that must be durable before the very next line runs.
+    Status persistNow();
 
     // The store of the running program; tests install their own.
     static Pref& instance();
@@ -73,8 +83,9 @@ public:
     std::vector<std::string> getPreferenceValues() const { return keys(); }
 
     // The next number of today's counter (the key is the local date "dd-MM-yyyy" of the program's clock):
-    // 1 at the first call of a day. Counters of past days stay. Fails, with the counter unchanged, when
-    // the new value cannot be saved.
+    // 1 at the first call of a day. Counters of past days stay. The new value is on disk before it is
+    // answered (a number handed out twice would repeat after a restart); fails, with the counter
+    // unchanged, when it cannot be saved.
     Result<int64_t> getBatchId();
 
     // Told of every write of "STAFF_ID" through setPref, before it is stored, with the value as a number
@@ -97,13 +108,16 @@ public:
     QString path() const { return path_; }
     std::vector<std::string> keys() const;
 
+    struct Disk;  // the file's side: what is on disk, the save in flight, the waiters
+
 private:
-    Pref() = default;
+    Pref();
     Status store(const std::string& key, Stored v);
-    Status save() const;
+    void changed();
 
     QString path_;  // empty: memory only
     Json data_ = Json::object();  // key -> {"t": "s"|"b"|"n", "v": value}, insertion-ordered
+    std::shared_ptr<Disk> disk_;
 };
 
 // A decimal whole number (optional sign, surrounding blanks allowed), or nothing.

@@ -2,12 +2,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
 #include <set>
 
 #include "base/CheckUser.h"
 #include "base/PrefKeys.h"
 #include "core/Clock.h"
+#include <QCoroTask>
+#include <cmath>
 
 using namespace vorn;
 
@@ -416,6 +422,73 @@ TEST_F(PrefTest, ClearAllLogsOutAndStaffIdIsHeard) {
     Pref::setStaffIdListener({});
 }
 
+TEST(PrefFileTest, ValuesTheFileCannotHoldAreRefusedAndNothingIsLost) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.json"));
+    {
+        auto p = Pref::open(path);
+        ASSERT_TRUE(p);
+        ASSERT_TRUE((*p)->setPref("TOKEN", "tok"));
+        struct Case {
+            const char* what;
+            std::function<Status(Pref&)> write;
+        };
+        const std::vector<Case> cases = {
+            {"cut sequence", [](Pref& x) { return x.setPref("NAME", std::string("caf\xc3")); }},
+            {"stray byte", [](Pref& x) { return x.setPref("NAME", std::string("a\xff" "b")); }},
+            {"surrogate", [](Pref& x) { return x.setPref("NAME", std::string("\xed\xa0\x80")); }},
+            {"overlong", [](Pref& x) { return x.setPref("NAME", std::string("\xc0\xaf")); }},
+            {"key", [](Pref& x) { return x.setPref(std::string("K\xff"), "v"); }},
+            {"NaN", [](Pref& x) { return x.setNumber("RATE", std::nan("")); }},
+            {"infinity", [](Pref& x) { return x.setNumber("RATE", HUGE_VAL); }},
+        };
+        for (const auto& c : cases) {
+            Status st = c.write(**p);
+            ASSERT_FALSE(st.ok()) << c.what;
+            EXPECT_EQ(st.error().code, Error::Code::Invalid) << c.what;
+        }
+        EXPECT_FALSE((*p)->contains("NAME"));
+        EXPECT_FALSE((*p)->contains("RATE"));
+        ASSERT_TRUE((*p)->setPref("NAME", "Café ☕"));  // what is valid goes on being saved
+        ASSERT_TRUE((*p)->persistNow());
+    }
+    auto again = Pref::open(path);
+    EXPECT_EQ((*again)->getPref("NAME", ""), "Café ☕");
+    EXPECT_EQ((*again)->getPref("TOKEN", ""), "tok");
+}
+
+TEST(PrefFileTest, ADamagedFileFallsBackToTheLastGoodCopy) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.json"));
+    {
+        auto p = Pref::open(path);
+        ASSERT_TRUE((*p)->setPref("TOKEN", "tok-kept"));
+        ASSERT_TRUE((*p)->setPref("TERMINAL_ID", "77"));
+    }  // closing writes what is pending
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("{\"TOKEN\": {\"t\"");  // damaged on disk
+    f.close();
+    auto p = Pref::open(path);
+    EXPECT_EQ((*p)->getPref("TOKEN", ""), "tok-kept");
+    EXPECT_EQ((*p)->getPref("TERMINAL_ID", ""), "77");
+    EXPECT_TRUE(QFile::exists(path + ".damaged"));
+}
+
+TEST(PrefFileTest, WritesAreCoalescedInTheBackgroundAndPersistWaitsForThem) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.json"));
+    auto p = Pref::open(path);
+    for (int i = 0; i < 200; ++i) ASSERT_TRUE((*p)->setNumber("COUNT", i));
+    EXPECT_EQ((*p)->getNumber("COUNT", -1), 199);  // reads see writes at once
+    Status st;
+    auto run = [&]() -> QCoro::Task<void> { st = co_await (*p)->persist(); };
+    QCoro::waitFor(run());
+    ASSERT_TRUE(st.ok());
+    auto other = Pref::open(path);
+    EXPECT_EQ((*other)->getNumber("COUNT", -1), 199);
+}
+
 TEST(PrefFileTest, SurvivesACrashMidWriteAndKeepsOrder) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("settings.json"));
@@ -438,7 +511,44 @@ TEST(PrefFileTest, SurvivesACrashMidWriteAndKeepsOrder) {
     EXPECT_TRUE((*p)->getPrefBool("A", false));
     EXPECT_EQ((*p)->getPreferenceValues(), (std::vector<std::string>{"B", "A"}));
     ASSERT_TRUE((*p)->setPref("C", "3"));  // the next write replaces the leftover
+    ASSERT_TRUE((*p)->persistNow());
     auto again = Pref::open(path);
     EXPECT_EQ((*again)->getPref("C", ""), "3");
     EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
+}
+
+// The child half of the kill test below: only inside the child process that test starts.
+TEST(PrefCrashChild, WritesDurablyThenWaitsToBeKilled) {
+    const QByteArray file = qgetenv("VORN_PREF_CRASH_FILE");
+    if (file.isEmpty()) GTEST_SKIP() << "runs only as the kill test's child";
+    auto p = Pref::open(QString::fromUtf8(file));
+    ASSERT_TRUE(p);
+    ASSERT_TRUE((*p)->setPref("PAYMENT_STATUS", "INCOMPLETE"));
+    ASSERT_TRUE((*p)->setPref("TOKEN", "durable-token"));
+    Status st;
+    auto run = [&]() -> QCoro::Task<void> { st = co_await (*p)->persist(); };
+    QCoro::waitFor(run());
+    ASSERT_TRUE(st.ok());
+    std::printf("DURABLE\n");
+    std::fflush(stdout);
+    for (;;) ::pause();
+}
+
+TEST(PrefFileTest, AValueSurvivesAKillRightAfterItsDurableWrite) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.json"));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VORN_PREF_CRASH_FILE"), path);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PrefCrashChild.*")});
+    ASSERT_TRUE(child.waitForStarted());
+    QByteArray out;
+    while (!out.contains("DURABLE") && child.waitForReadyRead(10000)) out += child.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("DURABLE")) << out.toStdString();
+    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+    child.waitForFinished();
+    auto p = Pref::open(path);
+    EXPECT_EQ((*p)->getPref("PAYMENT_STATUS", ""), "INCOMPLETE");
+    EXPECT_EQ((*p)->getPref("TOKEN", ""), "durable-token");
 }
