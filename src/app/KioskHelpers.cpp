@@ -7,6 +7,7 @@
 #include "app/UiUtil.h"
 #include "core/Clock.h"
 #include "core/Log.h"
+#include "record/JsonParse.h"
 
 namespace vorn {
 
@@ -19,7 +20,7 @@ int64_t fetchedAt() { return parseWholeNumber(Pref::instance().get(key::KIOSK_LA
 // The reply text as a buffer time: 0 without data, 30 when it cannot be read; caches a good value.
 int64_t bufferTimeFromReply(const Result<std::string>& text) {
     if (!text) return kFailedBufferTime;
-    Json j = Json::parse(*text, nullptr, false);
+    Json j = rec::parseJsonText(*text);
     if (j.is_discarded() || !j.is_object()) return kFailedBufferTime;
     auto data = j.find("data");
     if (data == j.end() || data->is_null()) return 0;

@@ -12,6 +12,7 @@
 #include "base/ErrorReport.h"
 #include "base/PrefKeys.h"
 #include "core/Log.h"
+#include "record/JsonParse.h"
 #include "core/NetGuard.h"
 
 namespace vorn {
@@ -27,7 +28,7 @@ std::chrono::milliseconds& timeoutSlot() {
 }
 
 std::optional<Json> decode(const QByteArray& body) {
-    Json j = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+    Json j = rec::parseJsonText(std::string_view(body.constData(), static_cast<size_t>(body.size())));
     if (j.is_discarded()) return std::nullopt;
     return j;
 }

@@ -16,6 +16,7 @@
 #include "core/Clock.h"
 #include "core/Completion.h"
 #include "core/Log.h"
+#include "record/JsonParse.h"
 
 namespace vorn {
 
@@ -86,7 +87,7 @@ std::optional<Json> readSettingsFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
     const QByteArray text = f.readAll();
-    Json j = Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
+    Json j = rec::parseJsonText(std::string_view(text.constData(), static_cast<size_t>(text.size())));
     if (!j.is_object()) return std::nullopt;
     return j;
 }

@@ -4,6 +4,7 @@
 
 #include "base/PrefKeys.h"
 #include "core/Log.h"
+#include "record/JsonParse.h"
 
 namespace vorn {
 
@@ -58,7 +59,7 @@ const rec::Schema<SelfKioskImage>& SelfKioskImage::schema() {
 
 KioskCaption kioskCaption(const KioskImage& image) {
     std::string text;
-    Json meta = Json::parse(image.metadata.value_or("{}"), nullptr, false);
+    Json meta = rec::parseJsonText(image.metadata.value_or("{}"));
     if (meta.is_object())
         if (auto t = meta.find("text"); t != meta.end() && t->is_string()) text = t->get<std::string>();
     const QString caption = QString::fromStdString(text);
@@ -83,7 +84,7 @@ Result<KioskImages> cacheKioskImages(Pref& pref, const Json& reply) {
 std::optional<KioskImages> cachedKioskImages(const Pref& pref) {
     auto text = pref.getPref(key::KIOSK_IMAGES.name);
     if (!text) return std::nullopt;
-    Json j = Json::parse(*text, nullptr, false);
+    Json j = rec::parseJsonText(*text);
     if (!j.is_object()) return std::nullopt;
     try {
         return KioskImages::fromJson(j);

@@ -12,6 +12,7 @@
 #include "base/NetworkUtil.h"
 #include "core/Log.h"
 #include "core/HttpText.h"
+#include "record/JsonParse.h"
 
 namespace vorn::events {
 
@@ -38,7 +39,7 @@ TokenCheck backOfficeTokenCheck(QString address, std::chrono::milliseconds timeo
             co_return false;
         }
         // A body that says {"status": false} is a refusal even under 200.
-        const Json j = Json::parse(*text, nullptr, false);
+        const Json j = rec::parseJsonText(*text);
         if (j.is_object() && j.contains("status") && j["status"].is_boolean() && !j["status"].get<bool>()) {
             Log::warning(kArea, QStringLiteral("token check refused by the back office"));
             co_return false;

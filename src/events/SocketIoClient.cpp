@@ -6,6 +6,7 @@
 
 #include "core/Log.h"
 #include "core/NetGuard.h"
+#include "record/JsonParse.h"
 
 namespace vorn::events {
 
@@ -48,7 +49,7 @@ Result<SioPacket> SioPacket::decode(std::string_view text) {
         pos += digits;
     }
     if (pos < text.size()) {
-        p.data = Json::parse(text.substr(pos), nullptr, false);
+        p.data = rec::parseJsonText(text.substr(pos));
         if (p.data.is_discarded()) return fail("payload is no JSON", Error::Code::Decode);
     }
     switch (p.type) {
@@ -78,6 +79,8 @@ SocketIoClient::SocketIoClient(QUrl server, Options options, QObject* parent)
     pingWatch_.setSingleShot(true);
     connectWatch_.setSingleShot(true);
     retryTimer_.setSingleShot(true);
+    stableTimer_.setSingleShot(true);
+    QObject::connect(&stableTimer_, &QTimer::timeout, this, [this] { failedAttempts_ = 0; });
     QObject::connect(&pingWatch_, &QTimer::timeout, this, [this] { lost(QStringLiteral("ping timeout"), true); });
     QObject::connect(&connectWatch_, &QTimer::timeout, this, [this] { lost(QStringLiteral("connect timeout"), true); });
     QObject::connect(&retryTimer_, &QTimer::timeout, this, [this] {
@@ -126,6 +129,8 @@ void SocketIoClient::openTransport() {
     state_ = State::Opening;
     ++counters_.attempts;
     auto* ws = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    ws->setMaxAllowedIncomingMessageSize(static_cast<quint64>(opt_.maxMessageBytes));
+    ws->setMaxAllowedIncomingFrameSize(static_cast<quint64>(opt_.maxMessageBytes));
     ws_ = ws;
     QObject::connect(ws, &QWebSocket::connected, this, [this, ws] {
         if (ws == ws_ && state_ == State::Opening) state_ = State::Handshaking;
@@ -149,6 +154,7 @@ void SocketIoClient::openTransport() {
 void SocketIoClient::closeTransport() {
     pingWatch_.stop();
     connectWatch_.stop();
+    stableTimer_.stop();
     if (!ws_) return;
     QWebSocket* ws = ws_;
     ws_ = nullptr;
@@ -222,7 +228,7 @@ void SocketIoClient::onEnginePacket(char type, std::string_view body) {
                 drop(QStringLiteral("unexpected open packet"), body.size() + 1);
                 return;
             }
-            const Json j = Json::parse(body, nullptr, false);
+            const Json j = rec::parseJsonText(body);
             if (!j.is_object() || !j.contains("sid") || !j["sid"].is_string() ||
                 !j.contains("pingInterval") || !j["pingInterval"].is_number_integer() ||
                 !j.contains("pingTimeout") || !j["pingTimeout"].is_number_integer()) {
@@ -276,7 +282,7 @@ void SocketIoClient::onSocketIoPacket(std::string_view text) {
             sid_ = p.data.is_object() && p.data.contains("sid") && p.data["sid"].is_string()
                        ? QString::fromStdString(p.data["sid"].get<std::string>())
                        : QString();
-            failedAttempts_ = 0;
+            stableTimer_.start(opt_.stableAfter);
             connectWatch_.stop();
             Q_EMIT connected();
             return;

@@ -58,6 +58,12 @@ public:
         // From the start of a connection until the namespace is joined.
         std::chrono::milliseconds connectTimeout{20000};
         bool autoConnect = true;
+        // A connection counts as made, and the retry count starts afresh, only once it has stayed up this
+        // long: a server that drops every connection right after the join would otherwise be redialled
+        // forever at the retry pace.
+        std::chrono::milliseconds stableAfter{5000};
+        // Larger incoming messages or frames end the connection instead of being gathered in memory.
+        qint64 maxMessageBytes = 4 * 1024 * 1024;
     };
     using Handler = std::function<void(const SioEvent&)>;
 
@@ -126,6 +132,7 @@ private:
     QTimer pingWatch_;
     QTimer connectWatch_;
     QTimer retryTimer_;
+    QTimer stableTimer_;
     int failedAttempts_ = 0;
     bool wanted_ = false;  // a connection is wanted (connect() called, disconnect() not)
     std::map<std::string, std::vector<Handler>> handlers_;

@@ -201,7 +201,7 @@ Json writeValue(const Value& v, WriteRule rule) {
         Json operator()(bool b) const { return b; }
         Json operator()(const std::string& s) const {
             if (rule == WriteRule::TextAsJson) {
-                Json j = Json::parse(s, nullptr, false);
+                Json j = rec::parseJsonText(s);
                 return j.is_discarded() ? Json(nullptr) : j;
             }
             return s;

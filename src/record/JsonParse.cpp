@@ -373,4 +373,10 @@ std::optional<Json> parseJsonFast(std::string_view text, std::string* error) {
     return out;
 }
 
+Json parseJsonText(std::string_view text) {
+    auto j = parseJsonFast(text);
+    if (!j) return Json(Json::value_t::discarded);
+    return std::move(*j);
+}
+
 }  // namespace vorn::rec

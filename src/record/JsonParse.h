@@ -13,6 +13,12 @@ namespace vorn::rec {
 // doubles, strings validated as UTF-8. Nesting deeper than 512 levels is refused.
 std::optional<Json> parseJsonFast(std::string_view text, std::string* error = nullptr);
 
+// The parse for every other JSON text the program reads (replies, settings, event frames, stored JSON
+// texts): the same strict rules — the whole input is the value (nothing after it, a NUL byte included),
+// valid UTF-8, nesting limited — answering a discarded value when the text is not valid JSON, as the
+// library's non-throwing parse does. The library's own parse stops at a NUL byte and has no depth limit.
+Json parseJsonText(std::string_view text);
+
 // Receives a download root {"status", "data": [...], "lastUpdatedTime"} as it is read, without building the
 // whole document: every member but "data" arrives whole; each object element of a "data" list arrives as its
 // members. A sink may throw to abort the read (its exception leaves streamRoot).

@@ -2,6 +2,7 @@
 
 #include "base/Pref.h"
 #include "store/Store.h"
+#include "record/JsonParse.h"
 
 namespace vorn {
 
@@ -34,7 +35,7 @@ const rec::Schema<AttendanceObject>& AttendanceObject::schema() {
                 .writeWith([](const rec::Value& v) {
                     const auto* text = std::get_if<std::string>(&v);
                     if (!text) return Json::array();
-                    Json j = Json::parse(*text, nullptr, false);
+                    Json j = rec::parseJsonText(*text);
                     return j.is_discarded() ? Json::array() : j;
                 })
                 .fixed(),

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "core/Log.h"
+#include "record/JsonParse.h"
 
 namespace vorn::store {
 
@@ -124,7 +125,7 @@ Value readColumn(sqlite3_stmt* st, int i, const rec::ColumnInfo& c) {
         case Type::TextList: {
             std::string text(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
                              static_cast<size_t>(sqlite3_column_bytes(st, i)));
-            Json j = Json::parse(text, nullptr, false);
+            Json j = rec::parseJsonText(text);
             rec::TextList l;
             if (j.is_array())
                 for (auto& e : j)

@@ -1,4 +1,5 @@
 #include "venue/DiscountObject.h"
+#include "record/JsonParse.h"
 
 namespace vorn {
 
@@ -24,7 +25,7 @@ const rec::Schema<DiscountObject>& DiscountObject::schema() {
                                           .writeWith([](const rec::Value& v) -> Json {
                                               const auto* text = std::get_if<std::string>(&v);
                                               if (!text || text->empty()) return Json::object();
-                                              Json j = Json::parse(*text, nullptr, false);
+                                              Json j = rec::parseJsonText(*text);
                                               return j.is_discarded() ? Json::object() : j;
                                           }),
                                   });

@@ -1,4 +1,5 @@
 #include "venue/PrinterObject.h"
+#include "record/JsonParse.h"
 
 #include <charconv>
 
@@ -105,7 +106,7 @@ std::string PrinterObject::formatCategoryIds(const std::vector<int64_t>& ids) {
 PrinterOptions PrinterObject::options() const {
     PrinterOptions o;
     if (!meta_data) return o;
-    Json j = Json::parse(*meta_data, nullptr, false);
+    Json j = rec::parseJsonText(*meta_data);
     if (!j.is_object()) return o;
     if (auto it = j.find("beep_count"); it != j.end() && it->is_number_integer()) o.beepCount = it->get<int64_t>();
     if (auto it = j.find("selected_products"); it != j.end() && it->is_array())

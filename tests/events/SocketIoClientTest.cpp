@@ -108,6 +108,49 @@ TEST_F(SocketIoClientTest, GarbageFramesAreDroppedAndTheConnectionGoesOn) {
     EXPECT_TRUE(echoed.ok());
 }
 
+TEST_F(SocketIoClientTest, DeepAndOversizedFramesAreRefused) {
+    auto c = connectedClient();
+    int deep = 0, big = 0;
+    c->on("deep", [&](const SioEvent&) { ++deep; });
+    c->on("big", [&](const SioEvent&) { ++big; });
+    // Balanced but 20,000 levels deep: copying or printing such a value would exhaust the stack.
+    const std::string nested = std::string(20000, '[') + std::string(20000, ']');
+    const Json frames = Json::array({"42[\"deep\"," + nested + "]", std::string("42[\"deep\",{\"a\":1}]\0garbage", 25)});
+    ASSERT_TRUE(c->emitEvent("__raw", {{"frames", frames}}));
+    std::vector<Json> after;
+    c->on("after", [&](const SioEvent& e) { after.push_back(e.data()); });
+    ASSERT_TRUE(c->emitEvent("__emit", {{"event", "after"}, {"data", 1}}));
+    ASSERT_TRUE(waitUntil([&] { return !after.empty(); }));
+    EXPECT_EQ(deep, 0);
+    EXPECT_TRUE(c->isConnected());
+
+    // Larger than the limit: the connection ends rather than gathering it; the client comes back.
+    const std::string huge = "42[\"big\",\"" + std::string(5 * 1024 * 1024, 'x') + "\"]";
+    ASSERT_TRUE(c->emitEvent("__raw", {{"frames", Json::array({huge})}}));
+    ASSERT_TRUE(waitUntil([&] { return !c->isConnected(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return c->isConnected(); }, 10000));
+    EXPECT_EQ(big, 0);
+}
+
+TEST_F(SocketIoClientTest, AServerThatDropsEveryJoinIsNotRedialledForever) {
+    auto control = connectedClient();
+    ASSERT_TRUE(awaitAck(*control, "__drop_after_join", true).ok());
+    SocketIoClient::Options o;
+    o.reconnectionAttempts = 10;
+    o.reconnectionDelay = std::chrono::milliseconds(50);
+    SocketIoClient c(server->url(), o);
+    int gaveUp = 0, joins = 0;
+    QObject::connect(&c, &SocketIoClient::reconnectFailed, [&] { ++gaveUp; });
+    QObject::connect(&c, &SocketIoClient::connected, [&] { ++joins; });
+    ASSERT_TRUE(waitUntil([&] { return gaveUp == 1; }, 15000)) << c.counters().attempts;
+    EXPECT_GE(joins, 2);
+    const int attempts = c.counters().attempts;
+    EXPECT_LE(attempts, 11);
+    spin(500);
+    EXPECT_EQ(c.counters().attempts, attempts);  // only an explicit connect (the health check) tries again
+    ASSERT_TRUE(awaitAck(*control, "__drop_after_join", false).ok());
+}
+
 TEST_F(SocketIoClientTest, RetriesTheGivenNumberOfTimesThenWaitsForConnect) {
     SocketIoClient::Options o;
     o.reconnectionAttempts = 3;

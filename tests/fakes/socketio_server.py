@@ -11,6 +11,8 @@ server from a test:
   __raw        {"frames": [text, ...]}: writes the texts as raw WebSocket frames to the sender
   __hang       never answers
   __kick       drops the sender's namespace connection from the server side
+  __drop_after_join  true/false: from now on the server closes every new connection's transport right
+               after its namespace join
 
 Usage: socketio_server.py [--port N] [--ping-interval S] [--ping-timeout S]
 Prints "PORT <n>" once it listens on 127.0.0.1.
@@ -77,6 +79,27 @@ def main():
     @sio.event
     async def __kick(sid, *data):
         await sio.disconnect(sid)
+
+    drop_after_join = {"on": False}
+
+    @sio.event
+    async def __drop_after_join(sid, data):
+        drop_after_join["on"] = bool(data)
+        return True
+
+    @sio.event
+    async def connect(sid, environ, auth=None):
+        if not drop_after_join["on"]:
+            return
+
+        async def later():
+            await asyncio.sleep(0.02)
+            try:
+                await sio.eio.disconnect(sio.manager.eio_sid_from_sid(sid, "/"))
+            except Exception:
+                pass
+
+        asyncio.get_running_loop().create_task(later())
 
     @sio.on("*")
     async def relay(event, sid, *data):

@@ -45,3 +45,12 @@ TEST(JsonParseFast, RefusesDeepNesting) {
     ok += std::string(100, ']');
     EXPECT_TRUE(rec::parseJsonFast(ok).has_value());
 }
+
+TEST(JsonParseText, TheWholeInputMustBeTheValue) {
+    using namespace std::string_literals;
+    // The library's own parse stops at a NUL byte and would take each of these for the value before it.
+    for (const std::string& t : {"{\"status\":true}\0garbage"s, "{\"status\":true}\0"s, "[1]\0[2]"s, "\0{}"s})
+        EXPECT_TRUE(rec::parseJsonText(t).is_discarded()) << t.size();
+    EXPECT_TRUE(rec::parseJsonText(std::string(600, '[') + std::string(600, ']')).is_discarded());
+    EXPECT_EQ(rec::parseJsonText(R"({"status": true, "n": 12.0})").dump(), R"({"status":true,"n":12.0})");
+}
