@@ -16,10 +16,11 @@ const rec::Schema<ProductsComboObject>& ProductsComboObject::schema() {
                                       VORN_FIELD(T, updatedAt).json("updated_at"),
                                   },
                                   {
-                                      // One link per product and combo: a link that arrives without an id takes
-                                      // the place of the stored link of the same pair instead of piling up on
-                                      // every download.
-                                      rec::uniqueIndex({"productId", "comboId"}, true),
+                                      // A link that arrives without an id takes the place of the stored link of
+                                      // the same pair instead of piling up on every download. One with an id is
+                                      // stored by that id: a deleted link must not wipe out the live link of its
+                                      // pair.
+                                      rec::lookupKeyIndex({"productId", "comboId"}),
                                   });
     return s;
 }

@@ -45,12 +45,21 @@ struct IndexDef {
     bool replace = false;          // a write holding another record's key takes that record's place
     bool caseInsensitive = false;  // text keys compared without case
     std::string where;             // partial index condition, SQL over column names
+    bool keyWithoutId = false;     // a key only for records that arrive without an id (see lookupKeyIndex)
 };
 
 inline IndexDef plainIndex(std::vector<std::string> cols) { return IndexDef{"", std::move(cols), false, false, false, ""}; }
 // A unique key; `replace`: a write holding another record's key takes that record's place (else it fails).
 inline IndexDef uniqueIndex(std::vector<std::string> cols, bool replace, bool caseInsensitive = false) {
     return IndexDef{"", std::move(cols), true, replace, caseInsensitive, ""};
+}
+// A plain index that is also the key of records that arrive without an id: such a record takes the id of
+// the stored record with the same values. A record with an id is stored by its id alone, so two records of
+// one key can live side by side (a deleted link beside the live one of the same pair).
+inline IndexDef lookupKeyIndex(std::vector<std::string> cols) {
+    IndexDef d{"", std::move(cols), false, true, false, ""};
+    d.keyWithoutId = true;
+    return d;
 }
 inline IndexDef partialIndex(std::string name, std::vector<std::string> cols, std::string where) {
     return IndexDef{std::move(name), std::move(cols), false, false, false, std::move(where)};

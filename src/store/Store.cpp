@@ -428,7 +428,23 @@ Status Store::ensureTable(const TableInfo& t) {
                                  sqlType(c->type));
                 !st)
                 return st;
+    // An index declared now with another uniqueness than a file's older one is made again: a key that
+    // stopped being unique must not go on deleting rows through INSERT OR REPLACE.
+    std::map<std::string, bool> uniqueOf;
+    {
+        const std::string sql = "PRAGMA index_list(" + quoteIdent(t.name) + ")";
+        auto st = prepare(sql);
+        if (!st) return st.error();
+        StmtUse use{*st};
+        while (sqlite3_step(*st) == SQLITE_ROW)
+            uniqueOf[reinterpret_cast<const char*>(sqlite3_column_text(*st, 1))] = sqlite3_column_int(*st, 2) != 0;
+        sqlite3_finalize(*st);
+        use.st = nullptr;
+        stmts_.erase(sql);
+    }
     for (const auto& ix : t.indexes) {
+        if (auto it = uniqueOf.find(ix.name); it != uniqueOf.end() && it->second != ix.unique)
+            if (Status st = exec("DROP INDEX " + quoteIdent(ix.name)); !st) return st;
         std::string sql = std::string("CREATE ") + (ix.unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " +
                           quoteIdent(ix.name) + " ON " + quoteIdent(t.name) + " (";
         for (size_t i = 0; i < ix.columns.size(); ++i) {
@@ -532,7 +548,7 @@ Status Store::putRow(const TableInfo& t, Row& row) {
         if (auto* i = std::get_if<int64_t>(&id); i && *i == rec::kIntNoValue) id = Value{};
         std::string scratch;
         for (const auto& ix : t.indexes) {
-            if (!ix.unique) continue;
+            if (!ix.unique && !(ix.keyWithoutId && rec::isNull(id))) continue;
             // A unique key with a null part holds nothing.
             std::vector<int> cols;
             bool nullKey = false;
@@ -551,7 +567,7 @@ Status Store::putRow(const TableInfo& t, Row& row) {
                     sql += quoteIdent(ix.columns[i]) + " = ?" + (ix.caseInsensitive ? " COLLATE NOCASE" : "");
                 }
                 if (!rec::isNull(id)) sql += " AND " + quoteIdent(t.idColumn) + " != ?";
-                sql += " LIMIT 1";
+                sql += " ORDER BY " + quoteIdent(t.idColumn) + " LIMIT 1";
             }
             auto st = prepare(sql);
             if (!st) return st.error();

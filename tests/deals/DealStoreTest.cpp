@@ -132,17 +132,25 @@ TEST_F(DealStore, SecondDownloadReplacesInsteadOfAdding) {
     }
 }
 
-TEST_F(DealStore, ReplacedLinkTakesThePlaceOfTheStoredOneOfItsPair) {
-    Json a = simFixture("product_combo_mapping_app")[0];
-    Json b = a;
-    b["id"] = 99;  // the back office recreated the link under a new id
-    putAll(std::vector{ProductsComboObject::fromJson(a), ProductsComboObject::fromJson(b)});
-    auto links = all<ProductsComboObject>();
-    ASSERT_EQ(links.size(), 1u);
-    EXPECT_EQ(links[0].id, int64_t{99});
+TEST_F(DealStore, LinksWithAnIdAreStoredByIdAndLinksWithoutOneByTheirPair) {
+    Json live = simFixture("product_combo_mapping_app")[0];
+    live["is_delete"] = 0;
+    Json deleted = live;
+    deleted["id"] = 99;  // an older link of the same pair, deleted at the back office
+    deleted["is_delete"] = 1;
+    putAll(std::vector{ProductsComboObject::fromJson(live), ProductsComboObject::fromJson(deleted)});
+    ASSERT_EQ(all<ProductsComboObject>().size(), 2u);
+    auto liveLinks = deals::liveLinksOfProduct(*db, live["product_id"].get<int64_t>());
+    ASSERT_EQ(liveLinks.size(), 1u);  // the deleted one did not erase it
+    EXPECT_EQ(liveLinks[0].id, live["id"].get<int64_t>());
+    // Without an id, the pair finds the stored link (the first of the pair) and takes its place.
+    Json noId = live;
+    noId.erase("id");
+    putAll(std::vector{ProductsComboObject::fromJson(noId)});
+    EXPECT_EQ(all<ProductsComboObject>().size(), 2u);
     // Links without a pair are kept apart: nothing is known to match them.
     putAll(std::vector{ProductsComboObject::fromJson(Json::object()), ProductsComboObject::fromJson(Json::object())});
-    EXPECT_EQ(all<ProductsComboObject>().size(), 3u);
+    EXPECT_EQ(all<ProductsComboObject>().size(), 4u);
     EXPECT_TRUE(deals::liveLinksOfProduct(*db, 0).empty());
 }
 

@@ -52,6 +52,21 @@ Item item(std::string key, std::optional<std::string> name = std::nullopt, std::
     return i;
 }
 
+// A link-like kind: its pair is the key only of records that arrive without an id.
+struct Link {
+    std::optional<int64_t> id;
+    std::optional<int64_t> a;
+    std::optional<int64_t> b;
+    int64_t deleted = 0;
+    static const rec::Schema<Link>& schema() {
+        static const rec::Schema<Link> s("Link", "id", rec::IdKind::Local,
+                                         {VORN_FIELD(Link, id).json("id"), VORN_FIELD(Link, a).json("a"),
+                                          VORN_FIELD(Link, b).json("b"), VORN_FIELD(Link, deleted).json("deleted")},
+                                         {rec::lookupKeyIndex({"a", "b"})});
+        return s;
+    }
+};
+
 // A condition whose value does not have the member's type is refused by the compiler.
 template <class V>
 concept EqOnFlagCompiles = requires(V v) { q::eq(&Item::flag, v); };
@@ -133,6 +148,24 @@ TEST_F(StoreTest, TypedConditionsSortsAndCopiesNameMembers) {
                                      rec::change(&Item::name, std::optional<std::string>{}));
     EXPECT_EQ(copy.price, 2.5);
     EXPECT_EQ(copy.name, "Tea");  // an empty optional keeps the current value
+}
+
+TEST_F(StoreTest, AKeyForRecordsWithoutIdLeavesRecordsWithIdsAlone) {
+    // A file from before: the pair was a replacing unique index there.
+    ASSERT_EQ(sqlite3_exec(store->handle(),
+                           "CREATE TABLE \"Link\" (\"id\" INTEGER PRIMARY KEY, \"a\" INTEGER, \"b\" INTEGER, "
+                           "\"deleted\" INTEGER);CREATE UNIQUE INDEX \"ix_Link_a_b\" ON \"Link\" (\"a\", \"b\")",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_TRUE(store->registerCollection<Link>().ok());
+    std::vector<Link> links{{3, 1, 2, 0}, {9, 1, 2, 1}};  // the live link and a deleted one of the same pair
+    ASSERT_TRUE(store->putAll(links).ok());
+    EXPECT_EQ(store->query<Link>().count(), 2);
+    EXPECT_EQ(store->query<Link>().where(q::eq(&Link::deleted, 0)).count(), 1);
+    Link again{std::nullopt, 1, 2, 0};  // without an id: takes the place of the first of its pair
+    ASSERT_TRUE(store->put(again).ok());
+    EXPECT_EQ(again.id, int64_t{3});
+    EXPECT_EQ(store->query<Link>().count(), 2);
 }
 
 TEST_F(StoreTest, ReadFailuresAreErrorsNotEmptyResults) {
