@@ -63,7 +63,7 @@ void fill(store::Store& db) {
         }
     }
     auto t0 = std::chrono::steady_clock::now();
-    if (!db.putAll(tickets) || !db.putAll(lines)) {
+    if (!db.putAllLocal(tickets) || !db.putAllLocal(lines)) {
         std::fprintf(stderr, "filling the database failed\n");
         std::exit(1);
     }

@@ -83,6 +83,13 @@ struct TableInfo {
     int columnIndex(std::string_view col) const;
 };
 
+// A kind whose local id names a row only in the database that made it (tickets, lines, payments ...): the
+// same record travels between terminals and the back office under its text key, and an id it carries from
+// elsewhere means nothing here. The record declares `static constexpr bool kReceivedByKey = true;`; the
+// store then has no plain put for it, only putLocal (made or read here) and putReceived (from elsewhere).
+template <class R>
+concept ReceivedByKey = requires { requires R::kReceivedByKey; };
+
 template <class M>
 struct MemberTraits;
 #define VORN_MEMBER_TRAITS(CPP, TYPE, NULLABLE)                                    \

@@ -13,6 +13,7 @@ class Store;
 
 // One stretch of work of one staff member on one working day, with its breaks.
 struct AttendanceObject {
+    static constexpr bool kReceivedByKey = true;  // identity: its text key, not the id
     std::optional<int64_t> id;
     std::string attendanceId;
     std::string currentDate;  // "yyyy-MM-dd"

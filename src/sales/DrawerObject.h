@@ -13,6 +13,7 @@ class Store;
 
 // One opening of the cash drawer.
 struct DrawerObject {
+    static constexpr bool kReceivedByKey = true;  // identity: its text key, not the id
     std::optional<int64_t> id;
     std::string drawerId;  // terminal id followed by the epoch ms of the opening
     int64_t terminalId = 0;

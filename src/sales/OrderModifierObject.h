@@ -13,6 +13,7 @@ class Store;
 
 // One modifier chosen on one order line, tied to the line by its orderId.
 struct OrderModifierObject {
+    static constexpr bool kReceivedByKey = true;  // identity: its text key, not the id
     std::optional<int64_t> id;
     std::string ordermodifierId;
     std::string orderId;

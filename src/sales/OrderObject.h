@@ -14,6 +14,7 @@ class Store;
 // One line of a ticket: one product with its quantity, price, discount, kitchen, void, refund and
 // split-payment state. Its modifiers (OrderModifierObject) point to it by orderId.
 struct OrderObject {
+    static constexpr bool kReceivedByKey = true;  // identity: its text key, not the id
     std::optional<int64_t> id;
     std::string orderId;
     std::string ticketId;

@@ -13,6 +13,7 @@ class Store;
 
 // One movement of money: a tender, a refund, a cash in or out, a voucher sale, an account entry.
 struct PaymentRecordObject {
+    static constexpr bool kReceivedByKey = true;  // identity: its text key, not the id
     std::optional<int64_t> id;
     std::string recordId;
     std::string name;  // the tender or method; "CashInRecord" for cash in and out

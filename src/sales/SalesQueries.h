@@ -18,13 +18,4 @@ std::vector<OrderObject> getOrdersByTicketId(store::Store& db, const std::string
 // each once: the sweep for unprinted orders.
 std::vector<std::string> getUnprintedTicketIds(store::Store& db);
 
-// Stores a record received from another database (a download, a relayed frame, a reply). The id it
-// carries is the sender's and names nothing here: the record takes the id of the stored record with the
-// same unique key, or a new one, so it can never overwrite an unrelated local record.
-template <class R>
-Status putReceived(store::Store& db, R& r) {
-    r.id.reset();
-    return db.put(r);
-}
-
 }  // namespace vorn::sales

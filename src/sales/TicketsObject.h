@@ -18,6 +18,7 @@ struct CustomerObject;
 
 // The header of one sale. Its lines (OrderObject) and their modifiers point to it by ticketId.
 struct TicketsObject {
+    static constexpr bool kReceivedByKey = true;  // identity: its text key, not the id
     std::optional<int64_t> id;
     std::string ticketId;
     std::optional<int64_t> tableId;

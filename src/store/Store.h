@@ -81,10 +81,31 @@ public:
     bool inTransaction() const { return txnDepth_ > 0; }
 
     // --- records ---
+    // A record of this database, by its id (none: a new one, whose id is written back). Not for kinds
+    // received by key: those say which of the two they store.
     template <class R>
-    Status put(R& r);
+        requires(!rec::ReceivedByKey<R>)
+    Status put(R& r) {
+        return putLocal(r);
+    }
+    // All in one transaction; when it fails nothing is stored and every record keeps the id it came with.
     template <class R>
-    Status putAll(std::vector<R>& rs);
+        requires(!rec::ReceivedByKey<R>)
+    Status putAll(std::vector<R>& rs) {
+        return putAllLocal(rs);
+    }
+    // A record made on or read from this terminal: its id is one of ours.
+    template <class R>
+    Status putLocal(R& r);
+    template <class R>
+    Status putAllLocal(std::vector<R>& rs);
+    // A record from a download, another terminal or a reply: the id it carries (the sender's) is dropped,
+    // and the record takes the id of the stored record with the same unique key, or a new one, so it can
+    // never overwrite an unrelated local record.
+    template <class R>
+    Status putReceived(R& r);
+    template <class R>
+    Status putAllReceived(std::vector<R>& rs);
     template <class R>
     std::optional<R> get(int64_t id);
     template <class R>
@@ -177,7 +198,7 @@ R fromRow(Row&& row) {
 }
 
 template <class R>
-Status Store::put(R& r) {
+Status Store::putLocal(R& r) {
     Row row = toRow(r);
     Status st = putRow(R::schema(), row);
     if (st) R::schema().fields[R::schema().storedFields[R::schema().idIndex]].set(r, Value(row[R::schema().idIndex]));
@@ -185,12 +206,36 @@ Status Store::put(R& r) {
 }
 
 template <class R>
-Status Store::putAll(std::vector<R>& rs) {
-    return inWrite([&]() -> Status {
+Status Store::putAllLocal(std::vector<R>& rs) {
+    const auto& s = R::schema();
+    const auto& idField = s.fields[s.storedFields[s.idIndex]];
+    std::vector<Value> before;
+    before.reserve(rs.size());
+    for (const auto& r : rs) before.push_back(idField.get(r));
+    Status st = inWrite([&]() -> Status {
         for (auto& r : rs)
-            if (Status st = put(r); !st) return st;
+            if (Status one = putLocal(r); !one) return one;
         return {};
     });
+    // Rolled back: ids written meanwhile name nothing, and a retry with them could overwrite rows made since.
+    if (!st)
+        for (size_t i = 0; i < rs.size(); ++i) idField.set(rs[i], Value(before[i]));
+    return st;
+}
+
+template <class R>
+Status Store::putReceived(R& r) {
+    const auto& s = R::schema();
+    if (s.idKind == rec::IdKind::Local) s.fields[s.storedFields[s.idIndex]].set(r, Value{});
+    return putLocal(r);
+}
+
+template <class R>
+Status Store::putAllReceived(std::vector<R>& rs) {
+    const auto& s = R::schema();
+    if (s.idKind == rec::IdKind::Local)
+        for (auto& r : rs) s.fields[s.storedFields[s.idIndex]].set(r, Value{});
+    return putAllLocal(rs);
 }
 
 template <class R>

@@ -38,7 +38,7 @@ protected:
     }
     template <class R>
     R storedAndReadBack(R r) {
-        EXPECT_TRUE(db->put(r).ok());
+        EXPECT_TRUE(db->putLocal(r).ok());
         EXPECT_TRUE(r.id);
         auto back = db->get<R>(int64_t{*r.id});
         EXPECT_TRUE(back.has_value());
@@ -54,7 +54,7 @@ protected:
     }
     template <class R>
     void putAll(std::vector<R> rs) {
-        ASSERT_TRUE(db->putAll(rs).ok());
+        ASSERT_TRUE(db->putAllLocal(rs).ok());
     }
     std::vector<std::string> ticketIds(const store::Cond& c) {
         std::vector<std::string> out;
@@ -99,7 +99,7 @@ TEST_F(SalesStore, EveryKindRoundTripsThroughItsCollection) {
     EXPECT_FALSE(d.date.has_value());
 
     PaymentTypeObject pt = PaymentTypeObject::fromJson(test::paymentTypeJson());
-    ASSERT_TRUE(db->put(pt).ok());
+    ASSERT_TRUE(db->putLocal(pt).ok());
     auto ptBack = db->get<PaymentTypeObject>(3);
     ASSERT_TRUE(ptBack);
     EXPECT_TRUE(rec::storedEqual(*ptBack, pt));
@@ -109,7 +109,7 @@ TEST_F(SalesStore, EveryKindRoundTripsThroughItsCollection) {
     c.id = 5;
     c.recordId = "3234-1";
     c.amount = 12.5;
-    ASSERT_TRUE(db->put(c).ok());
+    ASSERT_TRUE(db->putLocal(c).ok());
     EXPECT_TRUE(rec::storedEqual(*db->get<CashInRecordObject>(5), c));
 }
 
@@ -172,9 +172,9 @@ TEST_F(SalesStore, OlderRowsReadTheDefaultsOfMissingProperties) {
 // Each unique key takes the place of the stored record that holds it; keys are case-sensitive.
 TEST_F(SalesStore, UniqueKeysReplaceAndLookUpExactly) {
     TicketsObject first = ticket("T-1");
-    ASSERT_TRUE(db->put(first).ok());
+    ASSERT_TRUE(db->putLocal(first).ok());
     TicketsObject again = ticket("T-1", {{"subtotal", 99}});
-    ASSERT_TRUE(db->put(again).ok());
+    ASSERT_TRUE(db->putLocal(again).ok());
     ASSERT_EQ(db->query<TicketsObject>().count(), 1);
     EXPECT_EQ(TicketsObjectByIndex::getByTicketIdSync(*db, "T-1")->subtotal, 99.0);
     EXPECT_FALSE(TicketsObjectByIndex::getByTicketIdSync(*db, "t-1"));
@@ -186,7 +186,7 @@ TEST_F(SalesStore, UniqueKeysReplaceAndLookUpExactly) {
     // A stored copy keeps its id and updates in place.
     TicketsObject stored = *TicketsObjectByIndex::getByTicketIdSync(*db, "T-1");
     TicketsObject paid = stored.copyWith({{"ticketStatus", std::string("PAID")}});
-    ASSERT_TRUE(db->put(paid).ok());
+    ASSERT_TRUE(db->putLocal(paid).ok());
     EXPECT_EQ(paid.id, stored.id);
     EXPECT_EQ(db->get<TicketsObject>(*stored.id)->ticketStatus, "PAID");
 
@@ -247,20 +247,43 @@ TEST_F(SalesStore, UniqueKeysReplaceAndLookUpExactly) {
     EXPECT_EQ(DrawerObjectByIndex::getByDrawerIdSync(*db, "421761990000000")->id, 2);
 }
 
+// The kinds received by key have no plain put: a caller must say whether the record is ours or received.
+template <class R>
+concept PlainPutCompiles = requires(store::Store& s, R& r) { s.put(r); };
+static_assert(!PlainPutCompiles<TicketsObject> && !PlainPutCompiles<OrderObject> &&
+              !PlainPutCompiles<OrderModifierObject> && !PlainPutCompiles<PaymentRecordObject> &&
+              !PlainPutCompiles<AttendanceObject> && !PlainPutCompiles<DrawerObject>);
+static_assert(PlainPutCompiles<PaymentTypeObject>);
+
+TEST_F(SalesStore, ABatchThatRollsBackLeavesTheCallersIdsAsTheyCame) {
+    TicketsObject held = ticket("T-held");
+    ASSERT_TRUE(db->putLocal(held).ok());
+    std::vector<TicketsObject> again{ticket("T-c"), ticket("T-d")};
+    // The second record is refused by the database: the first one's write rolls back with it.
+    ASSERT_EQ(sqlite3_exec(db->handle(), "CREATE TRIGGER refuse BEFORE INSERT ON \"TicketsObject\" WHEN "
+                                         "NEW.\"ticketId\" = 'T-d' BEGIN SELECT RAISE(ABORT, 'no'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_FALSE(db->putAllLocal(again).ok());
+    EXPECT_FALSE(again[0].id.has_value());  // rolled back: the id it was given names nothing
+    EXPECT_FALSE(again[1].id.has_value());
+    EXPECT_EQ(db->query<TicketsObject>().count(), 1);
+}
+
 // A received record brings the sender's database id, which names some other record here.
 TEST_F(SalesStore, ReceivedRecordsNeverOverwriteByTheSendersId) {
     OrderModifierObject local = OrderModifierObject::fromJson(test::modifierJson());
-    ASSERT_TRUE(db->put(local).ok());
+    ASSERT_TRUE(db->putLocal(local).ok());
     OrderModifierObject received =
         OrderModifierObject::fromJson(patched(test::modifierJson(), {{"id", *local.id}, {"ordermodifier_id", "other"}}));
-    ASSERT_TRUE(sales::putReceived(*db, received).ok());
+    ASSERT_TRUE(db->putReceived(received).ok());
     EXPECT_NE(received.id, local.id);
     EXPECT_EQ(db->query<OrderModifierObject>().count(), 2);
 
     // The same key received again takes the stored record's place and id.
     OrderModifierObject update = OrderModifierObject::fromJson(
         patched(test::modifierJson(), {{"id", 999}, {"ordermodifier_id", "other"}, {"price", 3}}));
-    ASSERT_TRUE(sales::putReceived(*db, update).ok());
+    ASSERT_TRUE(db->putReceived(update).ok());
     EXPECT_EQ(update.id, received.id);
     EXPECT_EQ(db->get<OrderModifierObject>(*received.id)->price, 3.0);
     EXPECT_EQ(db->query<OrderModifierObject>().count(), 2);
