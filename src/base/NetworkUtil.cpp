@@ -41,7 +41,12 @@ QNetworkAccessManager& sharedClient(int role) {
     return *c;
 }
 
-QByteArray encode(const Json& j) { return QByteArray::fromStdString(j.dump()); }
+QByteArray encode(const Json& j) {
+    bool replaced = false;
+    std::string text = rec::dumpJson(j, -1, &replaced);
+    if (replaced) Log::error(kArea, QStringLiteral("request body held text that is not valid UTF-8; replaced"));
+    return QByteArray::fromStdString(text);
+}
 
 // What the log may say of an outcome: the status or the transport failure, never a body.
 QString describe(int status, bool answered, const QString& error) {

@@ -22,7 +22,7 @@ std::string SioPacket::encode() const {
     std::string out(1, static_cast<char>('0' + static_cast<int>(type)));
     if (!nsp.empty() && nsp != "/") out += nsp + ",";
     if (id) out += std::to_string(*id);
-    if (!data.is_null()) out += data.dump();
+    if (!data.is_null()) out += rec::dumpJson(data);
     return out;
 }
 

@@ -262,6 +262,12 @@ Result<Json> parseJson(std::string_view text) {
     return std::move(*j);
 }
 
+void logReplacedText(const std::string& kind, const std::string& id) {
+    Log::error(QStringLiteral("encode"), QStringLiteral("%1 id %2: a stored text is not valid UTF-8; sent with "
+                                                        "replacement characters")
+                                             .arg(QString::fromStdString(kind), QString::fromStdString(id)));
+}
+
 Error logDecodeFailure(const DecodeError& e) {
     Log::error(QStringLiteral("decode"),
                QStringLiteral("%1%2: %3")

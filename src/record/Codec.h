@@ -115,6 +115,17 @@ template <class R>
 Json toJson(const R& r) {
     return writeEntries(r, R::schema().defaultWriter);
 }
+// The record's JSON text for an upload or a relay. A damaged stored text never stops the sender: invalid
+// sequences are replaced and the record named in the log, so it can be mended.
+void logReplacedText(const std::string& kind, const std::string& id);
+template <class R>
+std::string toJsonText(const R& r) {
+    bool replaced = false;
+    std::string out = dumpJson(toJson(r), -1, &replaced);
+    if (replaced) logReplacedText(R::schema().kind, describe(R::schema().fields[R::schema().storedFields[R::schema().idIndex]].get(r)));
+    return out;
+}
+
 // A second JSON form declared with Schema::writer.
 template <class R>
 Json toJsonAs(const R& r, const std::string& writerName) {

@@ -7,6 +7,16 @@
 
 namespace vorn::rec {
 
+std::string dumpJson(const Json& j, int indent, bool* replaced) {
+    if (replaced) *replaced = false;
+    try {
+        return j.dump(indent);
+    } catch (const Json::type_error&) {
+        if (replaced) *replaced = true;
+        return j.dump(indent, ' ', false, Json::error_handler_t::replace);
+    }
+}
+
 namespace {
 
 bool digits(std::string_view s, size_t pos, size_t n, int& out) {
@@ -178,9 +188,9 @@ std::string describe(const Value& v) {
         std::string operator()(int64_t i) const { return std::to_string(i); }
         std::string operator()(double d) const { return Json(d).dump(); }
         std::string operator()(bool b) const { return b ? "true" : "false"; }
-        std::string operator()(const std::string& s) const { return Json(s).dump(); }
+        std::string operator()(const std::string& s) const { return dumpJson(Json(s)); }
         std::string operator()(const DateTime& d) const { return d.toIso(); }
-        std::string operator()(const TextList& l) const { return Json(l).dump(); }
+        std::string operator()(const TextList& l) const { return dumpJson(Json(l)); }
     };
     return std::visit(V{}, v);
 }

@@ -40,6 +40,11 @@ using Value = std::variant<Null, int64_t, double, bool, std::string, DateTime, T
 inline bool isNull(const Value& v) { return v.index() == 0; }
 constexpr int64_t kIntNoValue = std::numeric_limits<int64_t>::min();  // the stored mark for "no value"
 
+// The text of a JSON value for the wire or a file. A text member that is not valid UTF-8 (a damaged stored
+// row) would make the library throw and stop whatever was sending; its bad sequences become U+FFFD
+// instead, and `replaced` (when given) says so, for the caller to log which record it was.
+std::string dumpJson(const Json& j, int indent = -1, bool* replaced = nullptr);
+
 // The value a not-null property reads as when a stored row has none (a row older than the property).
 Value typeDefault(Type t);
 const char* typeName(Type t);

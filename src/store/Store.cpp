@@ -105,7 +105,7 @@ int bindValue(sqlite3_stmt* st, int idx, const Value& v, std::string& scratch) {
         }
         int operator()(const rec::DateTime& d) const { return sqlite3_bind_int64(st, idx, d.usec); }
         int operator()(const rec::TextList& l) const {
-            std::string j = Json(l).dump();
+            std::string j = rec::dumpJson(Json(l));
             return sqlite3_bind_text(st, idx, j.data(), static_cast<int>(j.size()), SQLITE_TRANSIENT);
         }
     };

@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include "record/Codec.h"
+#include "support/TestSupport.h"
 
 using namespace vorn;
 using namespace vorn::rec;
@@ -117,6 +118,18 @@ TEST(Codec, TypeFailuresNameKindIdAndKey) {
             EXPECT_NE(std::string(e.what()).find(c.key), std::string::npos) << e.what();
         }
     }
+}
+
+TEST(Codec, ADamagedStoredTextIsSentWithReplacementAndNamed) {
+    Sample s = decode(R"({"id": 41, "title": "t", "amount": 1})");
+    s.title = std::string("Caf\xc3") + "\xff" + "e";  // as a damaged row reads back
+    EXPECT_THROW(toJson(s).dump(), Json::type_error);  // what would have stopped an upload
+    test::LogCapture log;
+    std::string text;
+    ASSERT_NO_THROW(text = toJsonText(s));
+    EXPECT_NE(text.find("\xef\xbf\xbd"), std::string::npos);
+    EXPECT_TRUE(log.contains("Sample id 41")) << log.all().toStdString();
+    EXPECT_EQ(toJsonText(decode(R"({"id": 2, "title": "ok", "amount": 1})")), toJson(decode(R"({"id": 2, "title": "ok", "amount": 1})")).dump());
 }
 
 TEST(Codec, WriterOrderNullsAndRoundTrip) {
