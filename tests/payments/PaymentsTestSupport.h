@@ -39,13 +39,14 @@ inline std::shared_ptr<bool> startVoid(QCoro::Task<void> task) {
 // at the till would, from the event loop.
 class DialogScript : public QObject {
 public:
-    using Answer = std::function<RouteResult(const DialogForm&)>;
+    // What to close the dialog with; nothing leaves it open.
+    using Answer = std::function<std::optional<RouteResult>(const DialogForm&)>;
     explicit DialogScript(Navigator& nav) : nav_(nav) {
         connect(&nav, &Navigator::changed, this, [this]() { onChanged(); });
     }
     void answer(const std::string& kind, Answer a) { answers_[kind] = std::move(a); }
     void answerWith(const std::string& kind, RouteResult r) {
-        answers_[kind] = [r](const DialogForm&) { return r; };
+        answers_[kind] = [r](const DialogForm&) { return std::optional<RouteResult>(r); };
     }
     std::vector<DialogForm> shown;
     std::vector<DialogForm> ofKind(const std::string& kind) const {
@@ -78,8 +79,9 @@ private:
         shown.push_back(f);
         auto it = answers_.find(f.kind);
         if (it == answers_.end()) return;
-        RouteResult r = it->second(f);
-        QMetaObject::invokeMethod(this, [this, id, r]() { nav_.close(id, r); }, Qt::QueuedConnection);
+        std::optional<RouteResult> r = it->second(f);
+        if (!r) return;
+        QMetaObject::invokeMethod(this, [this, id, r]() { nav_.close(id, *r); }, Qt::QueuedConnection);
     }
 
     Navigator& nav_;
