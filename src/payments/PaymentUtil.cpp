@@ -1,6 +1,7 @@
 #include "payments/PaymentUtil.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 #include <memory>
 #include <vector>
 
@@ -56,7 +57,9 @@ public:
         QObject::connect(socket_, &QTcpSocket::readyRead, socket_, [weak]() {
             if (auto r = weak.lock()) r->onReadyRead();
         });
-        connectTimer_ = timers_.start(timing_.connectTimeout, [weak]() {
+        // The connection's own time-out runs on real time, like every network time-out: the run's
+        // timers are the terminal protocol's, which a test moves without racing the socket.
+        QTimer::singleShot(timing_.connectTimeout, socket_, [weak]() {
             if (auto r = weak.lock()) r->onConnectTimeout();
         });
         socket_->connectToHost(host, port);
@@ -94,14 +97,10 @@ public:
     }
 
 private:
-    void onConnected() {
-        timers_.cancel(connectTimer_);
-        connectTimer_ = 0;
-        connected.complete(true);
+    void onConnected() { connected.complete(true);
     }
 
     void onConnectTimeout() {
-        connectTimer_ = 0;
         if (connected.isDone()) return;
         Log::warning(kArea, QStringLiteral("terminal connection timed out"));
         dropSocket();
@@ -112,8 +111,6 @@ private:
         const QString what = socket_ ? socket_->errorString() : QString::number(static_cast<int>(e));
         if (!connected.isDone()) {
             Log::warning(kArea, QStringLiteral("terminal not reached: %1").arg(what));
-            timers_.cancel(connectTimer_);
-            connectTimer_ = 0;
             dropSocket();
             connected.complete(false);
             return;
@@ -172,7 +169,7 @@ private:
     }
 
     void cancelTimers() {
-        for (TimerSource::Handle* h : {&connectTimer_, &guardTimer_, &tickTimer_}) {
+        for (TimerSource::Handle* h : {&guardTimer_, &tickTimer_}) {
             timers_.cancel(*h);
             *h = 0;
         }
@@ -197,7 +194,7 @@ private:
     VerifoneFrameReader reader_{kArea};
     int ticks_ = 0;
     int dialogId_ = 0;
-    TimerSource::Handle connectTimer_ = 0, guardTimer_ = 0, tickTimer_ = 0;
+    TimerSource::Handle guardTimer_ = 0, tickTimer_ = 0;
     std::vector<TimerSource::Handle> resendTimers_;
 };
 

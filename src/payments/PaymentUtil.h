@@ -22,7 +22,7 @@ namespace vorn {
 class PaymentUtil {
 public:
     struct Timing {
-        std::chrono::milliseconds connectTimeout{30000};
+        std::chrono::milliseconds connectTimeout{30000};  // real time, as every network time-out
         std::chrono::milliseconds statusEvery{2000};  // a status request after this long without a reply
         std::chrono::milliseconds resendAfter{1000};  // the status request again after a "not final yet"
         std::chrono::milliseconds guard{120000};      // no final answer this long after connecting
