@@ -190,8 +190,9 @@ QCoro::Task<double> PaymentIntegration::applySurcharge(Json scr, double amount, 
             const double fee = round2(cents / 100.0);
             const double base = round2(ticket->surcharge / 100.0 * ticket->subtotal);
             const double percent = round2((fee + base) * (100.0 / ticket->subtotal));
-            Status stored = co_await s_.tickets->updateTicketParams(ticket->discount, ticket->discountReason.value_or(""),
-                                                                    ticket->gratuity, percent, reference);
+            std::string reason = ticket->discountReason.value_or("");
+            Status stored = co_await s_.tickets->updateTicketParams(ticket->discount, std::move(reason), ticket->gratuity,
+                                                                    percent, reference);
             if (!stored)
                 Log::warning(kArea, QStringLiteral("card fee not stored: %1").arg(QString::fromStdString(stored.error().message)));
         }

@@ -114,7 +114,8 @@ QCoro::Task<SmartConnectReply> SmartConnectController::initialiseTransaction(dou
 }
 
 QCoro::Task<SmartConnectReply> SmartConnectController::polling(QString url) {
-    SmartConnectReply reply = co_await pollUntilDone(QUrl(url), 0);
+    QUrl address(url);
+    SmartConnectReply reply = co_await pollUntilDone(std::move(address), 0);
     co_return reply;
 }
 
