@@ -76,12 +76,12 @@ void PaymentIntegration::handReceipt(const Json& scr) {
 
 QCoro::Task<TerminalHttpReply> PaymentIntegration::post(QByteArray envelope, QString what) {
     TerminalHttpRequest r;
-    r.url = QUrl(QString::fromStdString(s_.pref.get(key::WINDCAVE_URL, WindcaveSettings::kDefaultUrl)) +
-                 QLatin1String(WindcaveSettings::kPath));
+    r.url = QUrl(QString::fromStdString(s_.pref.get(key::WINDCAVE_URL, kDefaultUrl)) +
+                 QLatin1String(kPath));
     r.headers = {
         {"content-type", "text/xmlc"},
         {"authorization",
-         QByteArray::fromStdString(s_.pref.get(key::WINDCAVE_AUTHORIZATION, WindcaveSettings::kDefaultAuthorization))},
+         QByteArray::fromStdString(s_.pref.get(key::WINDCAVE_AUTHORIZATION, kDefaultAuthorization))},
         {"SOAPAction", WindcaveXml::soapAction()},
     };
     r.body = std::move(envelope);

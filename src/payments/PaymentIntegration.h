@@ -32,15 +32,13 @@ struct PaymentReturn {
     bool outcomeKnown = true;
 };
 
-// The defaults a reader gives for the Windcave settings.
-struct WindcaveSettings {
+class PaymentIntegration {
+public:
+    // The defaults of "WINDCAVE_URL" and of the fixed credential "WINDCAVE_AUTHORIZATION", and the path.
     static constexpr const char* kDefaultUrl = "https://sec.windcave.com";
     static constexpr const char* kDefaultAuthorization = "dm9ybjpoaXRwb3Mx";
     static constexpr const char* kPath = "/pxmi3/pos.aspx";
-};
 
-class PaymentIntegration {
-public:
     struct Services {
         Pref& pref;
         const Clock& clock;

@@ -352,3 +352,14 @@ TEST(WindcaveXmlTest, RepliesReadAsNestedMaps) {
     EXPECT_EQ(WindcaveXml::text(*wrapped, "Complete"), "0");
     for (const char* bad : {"", "plain text", "<Scr><Complete>1</Scr>", "<a/><b/>"}) EXPECT_FALSE(WindcaveXml::scr(bad)) << bad;
 }
+
+TEST_F(WindcaveTest, TheBuiltInServiceAddressIsNeverDialledFromTests) {
+    pref->remove(key::WINDCAVE_URL.name);
+    test::LogCapture logs;
+    auto out = purchase(10);
+    ASSERT_TRUE(drive(out));
+    EXPECT_FALSE((*out)->status);
+    EXPECT_TRUE((*out)->outcomeKnown);  // refused before anything was sent
+    EXPECT_TRUE(logs.contains(QStringLiteral("VORN_LOOPBACK_ONLY")));
+    EXPECT_TRUE(service.requests.empty());
+}
