@@ -35,7 +35,7 @@ struct PaymentReturn {
 class PaymentIntegration {
 public:
     // The defaults of "WINDCAVE_URL" and of the fixed credential "WINDCAVE_AUTHORIZATION", and the path.
-    static constexpr const char* kDefaultUrl = "https://sec.windcave.com";
+    static constexpr const char* kDefaultUrl = "https://hit.example";
     static constexpr const char* kDefaultAuthorization = "dm9ybjpoaXRwb3Mx";
     static constexpr const char* kPath = "/pxmi3/pos.aspx";
 

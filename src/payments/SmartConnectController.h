@@ -37,7 +37,7 @@ struct SmartConnectReply {
 class SmartConnectController : public QObject {
     Q_OBJECT
 public:
-    static constexpr const char* kDefaultUrl = "https://api.smart-connect.cloud";
+    static constexpr const char* kDefaultUrl = "https://smartconnect.example";
     static constexpr const char* kTransactionPath = "/POS/Transaction";
 
     struct Services {
