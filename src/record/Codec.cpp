@@ -272,7 +272,9 @@ Error logDecodeFailure(const DecodeError& e) {
     Log::error(QStringLiteral("decode"),
                QStringLiteral("%1%2: %3")
                    .arg(QString::fromStdString(e.kind),
-                        e.recordId.empty() ? QString() : QStringLiteral(" id ") + QString::fromStdString(e.recordId),
+                        e.recordId.empty() ? QString()
+                                           : QStringLiteral(" %1 %2").arg(QString::fromStdString(e.idKey),
+                                                                          QString::fromStdString(e.recordId)),
                         QString::fromStdString(e.reason)));
     return fail(e.what(), Error::Code::Decode);
 }

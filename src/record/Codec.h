@@ -15,10 +15,12 @@ namespace vorn::rec {
 
 // A record that does not decode. It aborts the enclosing batch; the kind and id say where to mend it.
 struct DecodeError : std::runtime_error {
-    DecodeError(std::string kind_, std::string id_, std::string reason_)
-        : std::runtime_error(kind_ + (id_.empty() ? "" : " id " + id_) + ": " + reason_),
-          kind(std::move(kind_)), recordId(std::move(id_)), reason(std::move(reason_)) {}
-    std::string kind, recordId, reason;
+    // `idKey`: the JSON key the id was read from ("ticket_id" for a ticket: its local "id" means nothing at
+    // the back office).
+    DecodeError(std::string kind_, std::string id_, std::string reason_, std::string idKey_ = "id")
+        : std::runtime_error(kind_ + (id_.empty() ? "" : " " + idKey_ + " " + id_) + ": " + reason_),
+          kind(std::move(kind_)), recordId(std::move(id_)), reason(std::move(reason_)), idKey(std::move(idKey_)) {}
+    std::string kind, recordId, reason, idKey;
 };
 
 struct MemberRead {
@@ -57,7 +59,7 @@ R fromMembers(const std::vector<const Json*>& found, const Json* idMember) {
             std::string id;
             if (idMember && !idMember->is_null())
                 id = idMember->is_string() ? idMember->template get<std::string>() : idMember->dump();
-            throw DecodeError(s.kind, id, "\"" + f.keys.front() + "\": " + err);
+            throw DecodeError(s.kind, id, "\"" + f.keys.front() + "\": " + err, s.idKey);
         }
         f.set(r, std::move(v));
     }

@@ -319,6 +319,15 @@ public:
             if (f.name == idColumn) idField_ = static_cast<int>(i);
         }
         if (int ii = fieldIndex(idColumn); ii >= 0 && !fields[ii].keys.empty()) idKey = fields[ii].keys.front();
+        // A kind known by its text key is named by that key in decode errors, so the back office can find it.
+        if constexpr (ReceivedByKey<R>) {
+            for (const auto& ix : indexes)
+                if (ix.unique && ix.columns.size() == 1)
+                    if (int ki = fieldIndex(ix.columns.front()); ki >= 0 && !fields[ki].keys.empty()) {
+                        idKey = fields[ki].keys.front();
+                        break;
+                    }
+        }
         for (size_t i = 0; i < fields.size(); ++i) {
             for (size_t k = 0; k < fields[i].keys.size(); ++k)
                 keySlots.emplace(fields[i].keys[k], std::make_pair(static_cast<int>(i), static_cast<int>(k)));

@@ -167,7 +167,7 @@ TEST(DealDecode, FailureIsLoggedWithKindAndId) {
     Json records = simFixture("get_combos");
     records[1]["combo_price"] = "9.50";
     EXPECT_FALSE(combosFromJson(reply(records)));
-    EXPECT_TRUE(log.contains(QStringLiteral("ComboObject id 2"))) << log.all().toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("ComboObject combo_id 2"))) << log.all().toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("combo_price")));
 }
 

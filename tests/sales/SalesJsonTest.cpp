@@ -215,6 +215,28 @@ TEST_F(SalesJson, BadMembersFailTheRecord) {
     }
 }
 
+TEST_F(SalesJson, DecodeFailuresNameTheRecordByTheKeyTheBackOfficeKnows) {
+    struct Case {
+        const char* kind;
+        Json changes;
+        const char* named;
+    };
+    const std::vector<Case> cases = {
+        {"ticket", {{"id", 7}, {"ticket_id", "T-77"}, {"surcharge", nullptr}}, "TicketsObject ticket_id T-77"},
+        {"order", {{"id", 7}, {"order_id", "O-77"}, {"temp_rate", nullptr}}, "OrderObject order_id O-77"},
+        {"modifier", {{"id", 7}, {"ordermodifier_id", "M-77"}, {"price", nullptr}}, "ordermodifier_id M-77"},
+    };
+    for (const auto& c : cases) {
+        const Kind& k = kinds().at(c.kind);
+        try {
+            k.roundTrip(patched(k.base(), c.changes));
+            ADD_FAILURE() << c.kind;
+        } catch (const rec::DecodeError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST_F(SalesJson, EditedTerminalOfAnOrderFollowsTheTerminalSetting) {
     struct Case {
         std::optional<std::string> setting;
@@ -393,10 +415,9 @@ TEST_F(SalesJson, DownloadRoots) {
 
     test::LogCapture log;
     auto bad = paymentRecordModelFromJson(
-        wrap(patched(test::paymentJson(), {{"id", 77}, {"credit", "yes"}}), "3"));
+        wrap(patched(test::paymentJson(), {{"id", 77}, {"record_id", "R-77"}, {"credit", "yes"}}), "3"));
     ASSERT_FALSE(bad.ok());
-    EXPECT_TRUE(log.contains("PaymentRecordObject")) << log.all().toStdString();
-    EXPECT_TRUE(log.contains("77"));
+    EXPECT_TRUE(log.contains("PaymentRecordObject record_id R-77")) << log.all().toStdString();
     EXPECT_TRUE(log.contains("credit"));
 }
 
