@@ -160,6 +160,13 @@ EscPosBuilder& EscPosBuilder::row(const std::vector<PosColumn>& columns, PosEnco
         l.cellDots = charDots() * c.style.width;
         l.glyphs = EscPosText::rowGlyphs(c.text, gbk);
         wrap(l.glyphs, std::max(1, l.avail / l.cellDots), l.lines);
+        // Trailing blanks print nothing but would push centred or right-aligned text off its place.
+        if (c.style.align != PosAlign::Left)
+            for (Span& sp : l.lines)
+                while (sp.end > sp.begin && l.glyphs[sp.end - 1].isBlank()) {
+                    --sp.end;
+                    --sp.cells;
+                }
         maxLines = std::max(maxLines, l.lines.size());
     }
     // Positions are absolute, so the line itself must be left-aligned.
