@@ -129,6 +129,17 @@ TEST(EscPosBuilder, RowsPlaceColumnsByDotAndWrapWithinTheirColumn) {
     }
 }
 
+TEST(EscPosBuilder, FontBFitsMoreCharactersInAColumn) {
+    EscPosBuilder b = job();
+    b.font(PosFont::B);
+    // 4 twelfths of 558 dots less the gap: 185 dots, 20 characters of 9 dots (15 in font A).
+    b.row({{"abcdefghijklmnopqrstuvwxyz", 4, {}}, {"", 8, {}}});
+    auto lines = EscPosDecoder::lines(EscPosDecoder::decode(b.bytes()));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].toStdString(), "abcdefghijklmnopqrst");
+    EXPECT_TRUE(render(b).contains("FONT B"));
+}
+
 TEST(EscPosBuilder, LatinTextKeepsPlainAsciiAndBlanksTheRest) {
     struct Case {
         QString in;
