@@ -33,6 +33,7 @@ Json DialogForm::toJson() const {
     for (const auto& b : buttons) {
         Json bj = {{"label", b.label}, {"role", b.role}};
         if (b.answer) bj["answer"] = *b.answer;
+        if (!b.group.empty()) bj["group"] = b.group;
         bs.push_back(std::move(bj));
     }
     j["buttons"] = std::move(bs);
@@ -52,6 +53,7 @@ DialogForm DialogForm::fromJson(const Json& j) {
         std::optional<Json> answer;
         if (b.contains("answer")) answer = b["answer"];
         s.buttons.push_back(button(b.value("label", ""), answer, b.value("role", "")));
+        s.buttons.back().group = b.value("group", "");
     }
     s.dismissible = j.value("dismissible", true);
     s.closeIcon = j.value("closeIcon", false);

@@ -12,9 +12,15 @@ namespace vorn {
 
 // One button of a dialog: its label and the answer it closes the dialog with (none: closes answering nothing).
 struct DialogButton {
+    DialogButton(std::string label = {}, std::optional<Json> answer = std::nullopt, std::string role = {},
+                 std::string group = {})
+        : label(std::move(label)), answer(std::move(answer)), role(std::move(role)), group(std::move(group)) {}
     std::string label;
     std::optional<Json> answer;
     std::string role;  // "ok", "cancel", "confirm", "danger", "close": how the window styles it
+    // Buttons of one named group stand in a column of their own under a divider and the group's name as
+    // caption (a list of choices, such as the backup printers of a failed print); empty: the main row.
+    std::string group;
 };
 
 // Everything a dialog shows and how it closes; the window draws it from this, a test reads it.

@@ -12,7 +12,10 @@ namespace vorn {
 class SequentialQueue {
 public:
     using Job = std::function<QCoro::Task<void>()>;
-    explicit SequentialQueue(std::chrono::milliseconds pause) : pause_(pause), alive_(std::make_shared<bool>(true)) {}
+    // How the pause is waited for; tests pass their own so they can step through it. Empty: a real timer.
+    using Sleep = std::function<QCoro::Task<void>(std::chrono::milliseconds)>;
+    explicit SequentialQueue(std::chrono::milliseconds pause, Sleep sleep = {})
+        : pause_(pause), sleep_(std::move(sleep)), alive_(std::make_shared<bool>(true)) {}
     ~SequentialQueue() { *alive_ = false; }
     SequentialQueue(const SequentialQueue&) = delete;
     SequentialQueue& operator=(const SequentialQueue&) = delete;
@@ -21,10 +24,20 @@ public:
     size_t pending() const { return jobs_.size(); }
     bool running() const { return running_; }
     std::chrono::milliseconds pause() const { return pause_; }
+    // Jobs running or waiting (a job counts until it has ended; the pause after it does not).
+    size_t count() const { return jobs_.size() + (inJob_ ? 1 : 0); }
+    // Told the count after every change.
+    void setCountListener(std::function<void(size_t)> listener) { countListener_ = std::move(listener); }
 
 private:
     QCoro::Task<void> drain();
+    void countChanged() const {
+        if (countListener_) countListener_(count());
+    }
     std::chrono::milliseconds pause_;
+    Sleep sleep_;
+    std::function<void(size_t)> countListener_;
+    bool inJob_ = false;
     std::deque<Job> jobs_;
     bool running_ = false;
     std::shared_ptr<bool> alive_;

@@ -1,8 +1,10 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
+#include <memory>
 
 #include "BackofficeSim.h"
+#include "DemoPrinters.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -13,12 +15,21 @@ int main(int argc, char** argv) {
                  QStringLiteral("0")});
     p.addOption({QStringLiteral("fixtures"), QStringLiteral("Folder of the demo data."), QStringLiteral("dir"),
                  QStringLiteral(VORN_SIM_FIXTURES)});
+    p.addOption({QStringLiteral("printers"),
+                 QStringLiteral("Serve the demo printers on their loopback ports and write each job (raw bytes and "
+                                "decoded text) to this folder."),
+                 QStringLiteral("dir")});
     p.process(app);
     vorn::sim::BackofficeSim sim(p.value(QStringLiteral("fixtures")));
     quint16 port = sim.listen(static_cast<quint16>(p.value(QStringLiteral("port")).toUInt()));
     if (!port) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1:%s\n", qPrintable(p.value(QStringLiteral("port"))));
         return 1;
+    }
+    std::unique_ptr<vorn::sim::DemoPrinters> printers;
+    if (p.isSet(QStringLiteral("printers"))) {
+        printers = std::make_unique<vorn::sim::DemoPrinters>(p.value(QStringLiteral("fixtures")), p.value(QStringLiteral("printers")));
+        for (const QString& line : printers->report()) std::printf("%s\n", qPrintable(line));
     }
     std::printf("listening on http://127.0.0.1:%u\n", port);
     std::fflush(stdout);

@@ -77,6 +77,7 @@ QFrame#topBar { background: white; border-bottom: 1px solid #e0e0e5; }
 QFrame#card { background: white; border-radius: 20px; }
 QLabel#dialogTitle { font-size: 24px; font-weight: 700; }
 QLabel#dialogText { font-size: 20px; }
+QLabel#dialogCaption { font-size: 16px; font-weight: bold; }
 QPushButton#confirm { background: #43a047; color: white; border: none; font-weight: 700; }
 QPushButton#danger { background: #b71c1c; color: white; border: none; font-weight: 700; }
 QPushButton#close { background: rgba(67, 160, 71, 0.5); border: 1px solid #9e9e9e; min-width: 260px; }

@@ -6,6 +6,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 #include "app/AppServices.h"
 #include "app/ui/RootWindow.h"
@@ -55,18 +57,38 @@ DialogView::DialogView(RootWindow& root, const RouteEntry& entry)
         bar->setTextVisible(false);
         lay->addWidget(bar);
     }
-    if (!form_.buttons.empty()) {
-        auto* row = new QHBoxLayout;
-        row->setSpacing(12);
-        for (const auto& b : form_.buttons) {
-            auto* pb = new QPushButton(QString::fromStdString(b.label));
-            pb->setObjectName(QString::fromStdString(b.role == "confirm" || b.role == "danger" || b.role == "close" ? b.role : "primary"));
-            if (b.role == "cancel") pb->setObjectName(QString());
-            std::optional<Json> answer = b.answer;
-            connect(pb, &QPushButton::clicked, this, [this, answer]() { nav_.close(id_, answer); });
-            row->addWidget(pb);
+    auto makeButton = [this](const DialogButton& b) {
+        auto* pb = new QPushButton(QString::fromStdString(b.label));
+        pb->setObjectName(QString::fromStdString(b.role == "confirm" || b.role == "danger" || b.role == "close" ? b.role : "primary"));
+        if (b.role == "cancel") pb->setObjectName(QString());
+        std::optional<Json> answer = b.answer;
+        connect(pb, &QPushButton::clicked, this, [this, answer]() { nav_.close(id_, answer); });
+        return pb;
+    };
+    QHBoxLayout* row = nullptr;
+    for (const auto& b : form_.buttons) {
+        if (!b.group.empty()) continue;
+        if (!row) {
+            row = new QHBoxLayout;
+            row->setSpacing(12);
+            lay->addLayout(row);
         }
-        lay->addLayout(row);
+        row->addWidget(makeButton(b));
+    }
+    std::vector<std::string> groups;
+    for (const auto& b : form_.buttons)
+        if (!b.group.empty() && std::find(groups.begin(), groups.end(), b.group) == groups.end()) groups.push_back(b.group);
+    for (const auto& g : groups) {
+        auto* divider = new QFrame;
+        divider->setFrameShape(QFrame::HLine);
+        divider->setObjectName(QStringLiteral("divider"));
+        lay->addWidget(divider);
+        auto* caption = new QLabel(QString::fromStdString(g));
+        caption->setObjectName(QStringLiteral("dialogCaption"));
+        caption->setAlignment(Qt::AlignCenter);
+        lay->addWidget(caption);
+        for (const auto& b : form_.buttons)
+            if (b.group == g) lay->addWidget(makeButton(b));
     }
 }
 

@@ -1,0 +1,29 @@
+#include "printing/PrinterConnectionFactory.h"
+
+#include <map>
+
+#include "printing/UnavailablePrinterConnection.h"
+#include "venue/PrinterObject.h"
+
+namespace vorn {
+
+std::shared_ptr<PrinterConnection> PrinterConnectionFactory::create(const PrinterObject& printer) const {
+    static const std::map<std::string, std::string> kMissing = {
+        {"USB", "USB printers are not available on this terminal"},
+        {"BLUETOOTH", "Bluetooth printers are not available on this terminal"},
+        {"BLUETOOTH_LE", "Bluetooth LE printers are not available on this terminal"},
+        {"IMIN_ANDROID", "The built-in printer is not available on this terminal"},
+        {"VADED_PRINTER", "The companion printer component is not available on this terminal"},
+        {"WINDOWS_USB", "Windows print queues are not available on this terminal"},
+    };
+    const std::string& kind = printer.printerMech;
+    if (auto it = kMissing.find(kind); it != kMissing.end())
+        return std::make_shared<UnavailablePrinterConnection>(QString::fromStdString(kind), it->second);
+    if (kind == "WINDOWS_NETWORK")
+        return std::make_shared<LocalPrintServiceConnection>(
+            nam_, settings_.localService, QString::fromStdString(printer.ipAddress).trimmed().toStdString(), printer.portNum);
+    return std::make_shared<TcpPrinterConnection>(QString::fromStdString(printer.ipAddress),
+                                                  TcpPrinterConnection::portOf(printer.portNum), settings_.tcp);
+}
+
+}  // namespace vorn

@@ -1,0 +1,36 @@
+#pragma once
+#include <QUrl>
+#include <memory>
+
+#include "printing/LocalPrintServiceConnection.h"
+#include "printing/TcpPrinterConnection.h"
+
+class QNetworkAccessManager;
+
+namespace vorn {
+
+struct PrinterObject;
+
+struct PrinterConnectionSettings {
+    TcpPrinterTimeouts tcp;
+    QUrl localService = LocalPrintServiceConnection::defaultUrl();
+};
+
+// Picks a printer's connection by its `printerMech`: "IP", "BROTHER" and any kind not listed go over raw
+// TCP (so does "PRINT_VIA_MAIN_POS" for a job that carries no ticket to relay); "WINDOWS_NETWORK" goes
+// through the local print service; the device kinds get connections that say they are not available here.
+class PrinterConnectionFactory {
+public:
+    using Settings = PrinterConnectionSettings;
+    // `nam` is used by the local print service connections and must outlive them.
+    explicit PrinterConnectionFactory(QNetworkAccessManager& nam, Settings settings = {})
+        : nam_(nam), settings_(std::move(settings)) {}
+
+    std::shared_ptr<PrinterConnection> create(const PrinterObject& printer) const;
+
+private:
+    QNetworkAccessManager& nam_;
+    Settings settings_;
+};
+
+}  // namespace vorn

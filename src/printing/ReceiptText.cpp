@@ -1,0 +1,109 @@
+#include "printing/ReceiptText.h"
+
+#include <QString>
+#include <QStringList>
+#include <cmath>
+#include <string_view>
+
+#include "base/Constants.h"
+#include "base/PrefKeys.h"
+#include "catalogue/CategoryObject.h"
+#include "catalogue/ProductObject.h"
+
+namespace vorn {
+
+namespace {
+
+bool isCamelSeparator(QChar c) {
+    if (c.isSpace()) return true;
+    static constexpr std::u16string_view kSeparators = u"_\"`@!#<>?:~;[]\\|=+)(*&^%-";
+    return kSeparators.find(c.unicode()) != std::u16string_view::npos;
+}
+
+std::string fixed2(double v) { return QString::number(v, 'f', 2).toStdString(); }
+
+bool isWhole(double v) { return std::isfinite(v) && v == std::floor(v); }
+
+}  // namespace
+
+std::string ReceiptText::printFormat(const Pref& pref, const std::string& text) {
+    const std::string format = pref.get(key::PRINT_LETTER_FORMAT, "NONE");
+    if (format == "ALL_CAPS") return QString::fromStdString(text).toUpper().toStdString();
+    if (format == "CAMEL_CASE") return camelCase(text);
+    return text;
+}
+
+std::string ReceiptText::camelCase(const std::string& text) {
+    const QString s = QString::fromStdString(text);
+    QString out;
+    qsizetype i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && isCamelSeparator(s[i])) ++i;
+        qsizetype j = i;
+        while (j < s.size() && !isCamelSeparator(s[j])) ++j;
+        if (j > i) out += s.mid(i, 1).toUpper() + s.mid(i + 1, j - i - 1).toLower();
+        i = j;
+    }
+    if (!out.isEmpty()) out = out.left(1).toLower() + out.mid(1);
+    return out.toStdString();
+}
+
+std::string ReceiptText::filterString(const std::optional<std::string>& text) {
+    std::string out;
+    if (!text) return out;
+    out.reserve(text->size());
+    for (char c : *text) {
+        const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
+                          c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == '.' || c == '/';
+        if (keep) out += c;
+    }
+    return out;
+}
+
+std::string ReceiptText::firstCharacterUpper(const std::string& text) {
+    const QStringList words = QString::fromStdString(text).split(QLatin1Char(' '));
+    QString out;
+    for (const QString& w : words) out += w.left(1).toUpper() + w.mid(1) + QLatin1Char(' ');
+    return out.toStdString();
+}
+
+std::string ReceiptText::capitalizeWords(const std::string& text) {
+    QStringList words = QString::fromStdString(text).split(QLatin1Char(' '));
+    for (QString& w : words) w = w.left(1).toUpper() + w.mid(1).toLower();
+    return words.join(QLatin1Char(' ')).toStdString();
+}
+
+std::string ReceiptText::countText(double count) {
+    if (isWhole(count)) return QString::number(count, 'f', 0).toStdString();
+    return fixed2(count);
+}
+
+std::string ReceiptText::quantityText(const Pref& pref, double count) {
+    return countText(count) + pref.get(key::ITEM_COUNT_CHARACHTER, "X");
+}
+
+std::string ReceiptText::itemName(const Pref& pref, const ProductObject& product) {
+    const bool shortNames = pref.get(key::SHORT_NAME_IN_KITCHENPRINT, false);
+    const std::string& name = shortNames && product.shortName && !product.shortName->empty() ? *product.shortName
+                                                                                              : product.name;
+    return printFormat(pref, name);
+}
+
+std::string ReceiptText::modifierSuffix(double quantity) {
+    if (!(quantity > 1)) return {};
+    return " x " + QString::number(std::floor(quantity), 'f', 0).toStdString();
+}
+
+std::string ReceiptText::subCategoryPart(const std::optional<std::string>& previous, const SubCategoryObject* sub) {
+    if (!sub) return {};
+    if (previous && *previous == sub->subName) return {};
+    return sub->subName;
+}
+
+std::string ReceiptText::moneyText(double amount) { return Constants::CURRENCY().toStdString() + fixed2(amount); }
+
+std::string ReceiptText::totalItemsText(double sum) {
+    return "Total Items " + QString::number(std::floor(sum + 0.5), 'f', 0).toStdString();
+}
+
+}  // namespace vorn
