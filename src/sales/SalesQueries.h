@@ -17,6 +17,7 @@ std::vector<OrderObject> getOrdersByTicketId(store::Store& db, const std::string
 // The tickets with a line not sent to the kitchen that changed between five hours and two minutes ago,
 // each once: the sweep for unprinted orders.
 std::vector<std::string> getUnprintedTicketIds(store::Store& db);
+std::vector<std::string> getUnprintedTicketIds(store::Store& db, int64_t nowMs);
 
 // Stores a record received from another database (a download, a relayed frame, a reply). The id it
 // carries is the sender's and names nothing here: the record takes the id of the stored record with the
