@@ -34,8 +34,9 @@ bool DataContext::trainingMode() const { return pref.get(key::TRAINING_MODE, fal
 bool DataContext::localSync() const { return pref.get(key::LOCAL_SYNC, false); }
 
 std::string DataContext::newTransId() {
-    // The mark keeps two changes of one millisecond apart: the back office confirms uploads by this id.
-    return std::to_string(ids.nextMs()) + std::to_string(QRandomGenerator::global()->bounded(999));
+    // The clock, not the id source: stamps are made many times per ticket, and marks taken that fast would
+    // run the id source ahead of the clock, where a restart could hand the same ids out again.
+    return std::to_string(clock.nowMs()) + std::to_string(QRandomGenerator::global()->bounded(999));
 }
 
 Result<ChangeStamp> DataContext::stamp(const char* terminalDefault) {

@@ -60,7 +60,7 @@ public:
     bool localSync() const;
     // A change stamp: a transaction id unique on this terminal, "TERMINAL_ID" (the given default) and now.
     Result<ChangeStamp> stamp(const char* terminalDefault = "1");
-    // The epoch milliseconds of a new mark (never the same twice), followed by a number from 0 to 998.
+    // The epoch milliseconds followed by a number from 0 to 998.
     std::string newTransId();
     // Tells the table views to reload, without waiting for them.
     void reloadTables();

@@ -22,9 +22,8 @@ Status TicketLocks::setLock(const TicketsObject& given, bool lock) {
     TicketsObject t = *stored;
     t.locked_by = lock ? std::optional<int64_t>(me) : std::nullopt;
     t.isSync = 0;
-    const int64_t mark = ctx_.ids.nextMs();
     t.updateAt = ctx_.nowMs();
-    t.transId = std::to_string(mark);
+    t.transId = std::to_string(t.updateAt);
     if (Status st = db.write([&]() { return db.put(t); }); !st) return st;
     relay_.relayTicketToOtherPos(t.ticketId);
     return {};
