@@ -43,7 +43,10 @@ std::string RecordRelay::localShortId() {
     std::string number;
     if (auto n = ctx_.pref.getBatchId()) number = std::to_string(*n);
     else Log::error(kArea, QStringLiteral("the day's ticket counter cannot be saved"));
-    return "#" + ctx_.pref.get(key::terminal_short_code, "") + number;
+    std::string out = "#";
+    out += ctx_.pref.get(key::terminal_short_code, "");
+    out += number;
+    return out;
 }
 
 QCoro::Task<std::string> RecordRelay::getShortId() {

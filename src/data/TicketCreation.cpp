@@ -77,10 +77,11 @@ bool TicketCreation::doubleTap(const NewTicket& t) {
     // Two sends of the same cart within a second are one tap landing twice. Kiosk and online orders never
     // come from that button, and two different carts with equal totals are two sales.
     if (t.origin != TicketOrigin::OrderScreen) return false;
-    std::string key = t.type + "|" + std::to_string(t.tableId.value_or(-1)) + "|" + std::to_string(cents(t.subtotal));
+    Json key = Json::array({t.type, t.tableId.value_or(-1), cents(t.subtotal)});
     for (const auto& l : t.cart) {
-        key += "|" + std::to_string(l.menu.id) + "x" + std::to_string(l.count) + "@" + std::to_string(cents(l.tempRate));
-        for (const auto& m : l.modifiers) key += "+" + std::to_string(m.id) + "x" + std::to_string(m.quantity);
+        Json mods = Json::array();
+        for (const auto& m : l.modifiers) mods.push_back(Json::array({m.id, m.quantity}));
+        key.push_back(Json::array({l.menu.id, l.count, cents(l.tempRate), std::move(mods)}));
     }
     const int64_t now = ctx_.nowMs();
     if (key == lastCartKey_ && now - lastCartAt_ < kDoubleTapMs) return true;

@@ -58,7 +58,7 @@ private:
     RecordRelay& relay_;
     TicketDialogs dialogs_;
     // The cart of the last order-screen ticket and when it was accepted.
-    std::string lastCartKey_;
+    Json lastCartKey_;
     int64_t lastCartAt_ = 0;
 };
 
