@@ -72,9 +72,9 @@ public:
 
     // --- ticket creation ---
     QCoro::Task<Result<std::string>> createTicket(NewTicket ticket) { return creation_.createTicket(std::move(ticket)); }
-    Status createOrders(int64_t staffId, int64_t isSync, const std::vector<OrderModel>& lines, int64_t terminalId,
+    Status createOrders(int64_t staffId, const std::vector<OrderModel>& lines, int64_t terminalId,
                         const std::string& ticketId, int64_t userId) {
-        return creation_.createOrders(staffId, isSync, lines, terminalId, ticketId, userId);
+        return creation_.createOrders(staffId, lines, terminalId, ticketId, userId);
     }
     Status insertData(OrderModifierObject row) { return creation_.insertData(std::move(row)); }
 

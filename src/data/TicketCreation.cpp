@@ -145,7 +145,7 @@ QCoro::Task<Result<std::string>> TicketCreation::createTicket(NewTicket t) {
 
     auto editedTerminal = ctx_.wholeSetting(key::TERMINAL_ID, "1");
     if (!editedTerminal) co_return editedTerminal.error();
-    auto rows = makeOrderRows(t.staffId, 0, t.cart, t.terminalId, ticketId, t.userId);
+    auto rows = makeOrderRows(t.staffId, t.cart, t.terminalId, ticketId, t.userId);
     if (!rows) co_return rows.error();
 
     const int64_t now = ctx_.nowMs();
@@ -199,7 +199,7 @@ QCoro::Task<Result<std::string>> TicketCreation::createTicket(NewTicket t) {
     co_return ticketId;
 }
 
-Result<TicketCreation::OrderRows> TicketCreation::makeOrderRows(int64_t staffId, int64_t isSync,
+Result<TicketCreation::OrderRows> TicketCreation::makeOrderRows(int64_t staffId,
                                                                 const std::vector<OrderModel>& lines,
                                                                 int64_t terminalId, const std::string& ticketId,
                                                                 int64_t userId) {
@@ -242,7 +242,7 @@ Result<TicketCreation::OrderRows> TicketCreation::makeOrderRows(int64_t staffId,
         o.transId = ctx_.newTransId();
         o.editedTerminal = *editedTerminal;
         o.batch = batch;
-        o.isSync = isSync;
+        o.isSync = 0;
         o.comboId = l.comboId;
         o.comboBatchId = l.comboBatch;
         o.customerPromoId = l.customerPromoId;
@@ -289,9 +289,9 @@ void TicketCreation::relayOrderRows(const OrderRows& rows) {
     }
 }
 
-Status TicketCreation::createOrders(int64_t staffId, int64_t isSync, const std::vector<OrderModel>& lines,
+Status TicketCreation::createOrders(int64_t staffId, const std::vector<OrderModel>& lines,
                                     int64_t terminalId, const std::string& ticketId, int64_t userId) {
-    auto rows = makeOrderRows(staffId, isSync, lines, terminalId, ticketId, userId);
+    auto rows = makeOrderRows(staffId, lines, terminalId, ticketId, userId);
     if (!rows) return rows.error();
     auto& db = ctx_.db();
     if (Status st = db.write([&]() { return putOrderRows(*rows); }); !st) return st;

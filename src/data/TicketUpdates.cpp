@@ -62,7 +62,7 @@ Status TicketUpdates::updateTicket(std::optional<std::string> note, int64_t staf
     auto& db = ctx_.db();
     auto stamp = ctx_.stamp();
     if (!stamp) return stamp.error();
-    auto rows = creation_.makeOrderRows(staffId, 0, newLines, terminalId, ticketId, userId);
+    auto rows = creation_.makeOrderRows(staffId, newLines, terminalId, ticketId, userId);
     if (!rows) return rows.error();
     bool ticketWritten = false;
     Status st = db.write([&]() -> Status {

@@ -239,6 +239,18 @@ TEST_F(TicketUpdates, SplitRewritesAndModifierPrices) {
     OrderModel unsaved = line(1, 1, 4);
     EXPECT_FALSE(data->UpdateOrders(3, {unsaved}, 7, id, 42).ok());
     EXPECT_EQ(data->getAllOrdersCount(), 2);
+
+    // The split's copies are new lines of the ticket: the back office must get them too.
+    relay.frames.clear();
+    OrderModel copy = data->getTickets(id)[0].withCount(1);
+    ASSERT_TRUE(data->createOrders(3, {copy, copy}, 7, id, 42).ok());
+    auto lines = linesOf(id);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_NE(lines[2].orderId, lines[0].orderId);
+    EXPECT_NE(lines[2].orderId, lines[3].orderId);
+    EXPECT_EQ(lines[2].isSync, 0);
+    EXPECT_EQ(lines[3].isSync, 0);
+    EXPECT_EQ(relay.events(), (std::vector<std::string>{"ORDER", "ORDER_MODIFIER", "ORDER", "ORDER_MODIFIER"}));
 }
 
 TEST_F(TicketUpdates, BackOfficeReloadReplacesLinesByOrderId) {
