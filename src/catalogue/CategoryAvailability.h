@@ -44,7 +44,7 @@ struct DataExlusionObject {
 };
 
 // The kinds of data exclusion; each value's name is the text stored in DataExlusionObject::type.
-enum class exclusionKeys { CATEGORY, SUB_CATEGORY, PRODUCT, MODIFIERS, MODIFIER_CATEGORY, COMBOS, COMBO_CATEGORY, SURCHARGE };
+enum class exclusionKeys { CATEGORY, SUB_CATEGORY, PRODUCT, MODIFIER_CATEGORY, MODIFIERS, COMBOS, COMBO_CATEGORY, SURCHARGE };
 const char* exclusionKeyName(exclusionKeys k);
 
 using CategoryAvailablity = rec::DownloadRoot<CategoryAvailability>;

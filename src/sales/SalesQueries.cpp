@@ -25,8 +25,11 @@ std::vector<OrderObject> getOrdersByTicketId(store::Store& db, const std::string
 }
 
 std::vector<std::string> getUnprintedTicketIds(store::Store& db) {
+    return getUnprintedTicketIds(db, Clock::instance().nowMs());
+}
+
+std::vector<std::string> getUnprintedTicketIds(store::Store& db, int64_t now) {
     constexpr int64_t kMinute = 60 * 1000;
-    const int64_t now = Clock::instance().nowMs();
     auto ids = db.query<OrderObject>()
                    .where(OrderObjectQueryFilter::kotPrintEqualTo() &&
                           OrderObjectQueryFilter::updateAtBetween(now - 300 * kMinute, now - 2 * kMinute))

@@ -17,5 +17,6 @@ std::vector<OrderObject> getOrdersByTicketId(store::Store& db, const std::string
 // The tickets with a line not sent to the kitchen that changed between five hours and two minutes ago,
 // each once: the sweep for unprinted orders.
 std::vector<std::string> getUnprintedTicketIds(store::Store& db);
+std::vector<std::string> getUnprintedTicketIds(store::Store& db, int64_t nowMs);
 
 }  // namespace vorn::sales

@@ -1,0 +1,52 @@
+#include "data/DataContext.h"
+
+#include <QRandomGenerator>
+#include <stdexcept>
+
+#include "base/PrefKeys.h"
+#include "core/Clock.h"
+#include "core/IdSource.h"
+#include "data/TableViewsPort.h"
+
+namespace vorn {
+
+DataContext::DataContext(Pref& p, const Clock& c, IdSource& i, Dialogs& d, RelayPort& r, Timing t)
+    : pref(p), clock(c), ids(i), dialogs(d), relay(r), timing(t) {}
+
+store::Store& DataContext::db() const {
+    if (!db_) throw std::logic_error("the database is not open");
+    return *db_;
+}
+
+int64_t DataContext::nowMs() const { return clock.nowMs(); }
+
+Result<int64_t> DataContext::wholeSetting(const TextKey& k, const char* def) const {
+    const std::string text = pref.get(k, def);
+    if (auto n = parseWholeNumber(text)) return *n;
+    return fail(std::string("the setting ") + k.name + " is not a whole number", Error::Code::Invalid);
+}
+
+int64_t DataContext::currentTerminal() const {
+    return parseWholeNumber(pref.get(key::TERMINAL_ID, "0")).value_or(1);
+}
+
+bool DataContext::trainingMode() const { return pref.get(key::TRAINING_MODE, false); }
+bool DataContext::localSync() const { return pref.get(key::LOCAL_SYNC, false); }
+
+std::string DataContext::newTransId() {
+    // The clock, not the id source: stamps are made many times per ticket, and marks taken that fast would
+    // run the id source ahead of the clock, where a restart could hand the same ids out again.
+    return std::to_string(clock.nowMs()) + std::to_string(QRandomGenerator::global()->bounded(999));
+}
+
+Result<ChangeStamp> DataContext::stamp(const char* terminalDefault) {
+    auto terminal = wholeSetting(key::TERMINAL_ID, terminalDefault);
+    if (!terminal) return terminal.error();
+    return ChangeStamp{newTransId(), *terminal, nowMs()};
+}
+
+void DataContext::reloadTables() {
+    if (tableViews) tableViews->reloadTables();
+}
+
+}  // namespace vorn

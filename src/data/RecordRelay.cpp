@@ -1,0 +1,66 @@
+#include "data/RecordRelay.h"
+
+#include <QTimer>
+
+#include "base/PrefKeys.h"
+#include "core/IdSource.h"
+#include "core/Log.h"
+#include "data/DataContext.h"
+#include "data/RelayPort.h"
+#include "sales/OrderModifierObject.h"
+#include "sales/OrderObject.h"
+#include "sales/TicketsObject.h"
+#include "store/Store.h"
+
+namespace vorn {
+
+namespace {
+const QString kArea = QStringLiteral("data");
+}
+
+void RecordRelay::relayTicketToOtherPos(const std::string& ticketId) {
+    if (ctx_.trainingMode()) return;
+    QTimer::singleShot(ctx_.timing.ticketRelayDelayMs, this, [this, ticketId]() {
+        if (!ctx_.isOpen()) return;
+        if (auto t = TicketsObjectByIndex::getByTicketIdSync(ctx_.db(), ticketId))
+            ctx_.relay.emitSocketDataForSlaves("TICKET", t->toJson());
+    });
+}
+
+void RecordRelay::relayOrderToOtherPos(const std::string& orderId) {
+    if (ctx_.trainingMode()) return;
+    if (auto o = OrderObjectByIndex::getByOrderIdSync(ctx_.db(), orderId))
+        ctx_.relay.emitSocketDataForSlaves("ORDER", o->toJson());
+}
+
+void RecordRelay::relayOrderModifiersToOtherPos(const std::string& ordermodifierId) {
+    if (ctx_.trainingMode()) return;
+    if (auto m = OrderModifierObjectByIndex::getByOrdermodifierIdSync(ctx_.db(), ordermodifierId))
+        ctx_.relay.emitSocketDataForSlaves("ORDER_MODIFIER", m->toJson());
+}
+
+std::string RecordRelay::localShortId() {
+    std::string number;
+    if (auto n = ctx_.pref.getBatchId()) number = std::to_string(*n);
+    else Log::error(kArea, QStringLiteral("the day's ticket counter cannot be saved"));
+    std::string out = "#";
+    out += ctx_.pref.get(key::terminal_short_code, "");
+    out += number;
+    return out;
+}
+
+QCoro::Task<std::string> RecordRelay::getShortId() {
+    if (!ctx_.localSync()) co_return localShortId();
+    // The request time names the answer; a fresh mark keeps two requests of one millisecond apart.
+    const int64_t requestedAt = ctx_.ids.nextMs();
+    Completion<std::optional<std::string>> answer;
+    ctx_.relay.addPendingShortId(requestedAt, answer);
+    ctx_.relay.emitSocketDataForSlaves("GET_ME_SHORT_ID", Json{{"RequestedAt", requestedAt}});
+    QTimer::singleShot(ctx_.timing.shortIdTimeoutMs, this, [answer]() { answer.complete(std::nullopt); });
+    std::optional<std::string> number = co_await answer.wait();
+    if (number) co_return *number;
+    Log::warning(kArea, QStringLiteral("no short number from the cluster head in time; using this terminal's own"));
+    co_return localShortId();
+}
+
+}  // namespace vorn

@@ -1,0 +1,32 @@
+#pragma once
+#include <QCoroTask>
+#include <QObject>
+#include <string>
+
+namespace vorn {
+
+class DataContext;
+
+// The sending side of the records shared with the other terminals of the venue: each sender reads the
+// record as stored when it sends, so a change goes out only once it is committed. Nothing leaves the
+// terminal in training mode.
+class RecordRelay : public QObject {
+    Q_OBJECT
+public:
+    explicit RecordRelay(DataContext& ctx, QObject* parent = nullptr) : QObject(parent), ctx_(ctx) {}
+
+    // "TICKET", read after the ticket relay delay, so quick changes of one ticket go out as its latest state.
+    void relayTicketToOtherPos(const std::string& ticketId);
+    void relayOrderToOtherPos(const std::string& orderId);
+    void relayOrderModifiersToOtherPos(const std::string& ordermodifierId);
+
+    // The short ticket number: "#", this terminal's short code and today's counter; with the local link on,
+    // the head's venue-wide number, or this terminal's own when the head does not answer in time.
+    QCoro::Task<std::string> getShortId();
+
+private:
+    std::string localShortId();
+    DataContext& ctx_;
+};
+
+}  // namespace vorn

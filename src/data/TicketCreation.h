@@ -1,0 +1,67 @@
+#pragma once
+#include <QCoroTask>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Result.h"
+#include "data/NewTicket.h"
+#include "data/OrderModel.h"
+#include "data/TicketDialogs.h"
+#include "sales/OrderModifierObject.h"
+#include "sales/OrderObject.h"
+
+namespace vorn {
+
+class DataContext;
+class RecordRelay;
+
+// Turns carts into stored tickets and cart lines into stored lines with their modifiers.
+class TicketCreation {
+public:
+    // The rows of one store call, written together and relayed once written.
+    struct OrderRows {
+        std::vector<OrderObject> lines;
+        std::vector<std::vector<OrderModifierObject>> modifiers;  // per line
+    };
+
+    TicketCreation(DataContext& ctx, RecordRelay& relay);
+
+    // Checks the cart against the venue's rules, asks for what a dine-in ticket lacks, and stores the ticket
+    // with its lines and modifiers in one transaction. The ticket id; a refusal (with its message shown) or
+    // a failed write is an error, and then nothing is stored.
+    QCoro::Task<Result<std::string>> createTicket(NewTicket t);
+
+    // Stores the lines (and their modifiers) under a ticket in one transaction and relays them. Lines made
+    // here always wait for upload, the copies of a split line too: marked as uploaded they would never reach
+    // the back office, whose ticket would then lack them.
+    Status createOrders(int64_t staffId, const std::vector<OrderModel>& lines, int64_t terminalId,
+                        const std::string& ticketId, int64_t userId);
+    // Stores one modifier row and relays it.
+    Status insertData(OrderModifierObject row);
+
+    // The rows createOrders writes, with ids from one fresh mark: the lines and their modifiers share a
+    // running index in cart order.
+    Result<OrderRows> makeOrderRows(int64_t staffId, const std::vector<OrderModel>& lines,
+                                    int64_t terminalId, const std::string& ticketId, int64_t userId);
+    // Inside an open write transaction.
+    Status putOrderRows(OrderRows& rows);
+    // After commit.
+    void relayOrderRows(const OrderRows& rows);
+
+private:
+    QCoro::Task<bool> customerCheck(NewTicket& t);
+    QCoro::Task<bool> zeroValueCheck(const NewTicket& t);
+    bool doubleTap(const NewTicket& t);
+    QCoro::Task<bool> tableCheck(NewTicket& t);
+    std::optional<int64_t> onlineDineInTable();
+
+    DataContext& ctx_;
+    RecordRelay& relay_;
+    TicketDialogs dialogs_;
+    // The cart of the last order-screen ticket and when it was accepted.
+    Json lastCartKey_;
+    int64_t lastCartAt_ = 0;
+};
+
+}  // namespace vorn

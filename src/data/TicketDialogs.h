@@ -1,0 +1,37 @@
+#pragma once
+#include <QCoroTask>
+#include <optional>
+#include <string>
+
+#include "venue/CustomerObject.h"
+
+namespace vorn {
+
+class Dialogs;
+
+// The questions ticket creation asks through the shared dialogs: the screens that answer them (customer
+// picker, table chooser, guest keypad) register under these route names and kinds.
+class TicketDialogs {
+public:
+    static constexpr const char* kCustomerPicker = "/AddCustomer";  // args {"pickerMode", "orderType"}
+    static constexpr const char* kTableSelector = "TableSelector";  // answers the table, or its database id
+    static constexpr const char* kSeatCount = "SeatCount";          // answers the guest count
+
+    explicit TicketDialogs(Dialogs& dialogs) : dialogs_(dialogs) {}
+
+    // The customer picked or added, or nothing when the picker closes without one.
+    QCoro::Task<std::optional<CustomerObject>> pickCustomer(std::string orderType);
+    // The chosen table's database id, or nothing.
+    QCoro::Task<std::optional<int64_t>> pickTable();
+    // The count entered on the guest keypad, or nothing.
+    QCoro::Task<std::optional<int64_t>> askGuests();
+    // The standard alert; completes when it is closed.
+    QCoro::Task<void> alert(std::string title, std::string text);
+    // Closes the dialog on top, if the top is a dialog.
+    void closeOpenDialog();
+
+private:
+    Dialogs& dialogs_;
+};
+
+}  // namespace vorn

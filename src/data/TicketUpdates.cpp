@@ -1,0 +1,353 @@
+#include "data/TicketUpdates.h"
+
+#include "base/Dialogs.h"
+#include "base/PrefKeys.h"
+#include "data/DataContext.h"
+#include "data/KitchenPrintPort.h"
+#include "data/RecordRelay.h"
+#include "data/TicketCreation.h"
+#include "sales/SalesQueries.h"
+#include "store/Store.h"
+
+namespace vorn {
+
+namespace {
+
+void applyStamp(TicketsObject& t, const ChangeStamp& s) {
+    t.transId = s.transId;
+    t.editedTerminal = s.editedTerminal;
+    t.updateAt = s.updateAt;
+    t.isSync = 0;
+}
+
+void applyStamp(OrderObject& o, const ChangeStamp& s) {
+    o.transId = s.transId;
+    o.editedTerminal = s.editedTerminal;
+    o.updateAt = s.updateAt;
+    o.isSync = 0;
+}
+
+}  // namespace
+
+Status TicketUpdates::changeTicket(const std::string& ticketId, TicketChange how,
+                                   const std::function<Status(TicketsObject&)>& fn) {
+    auto& db = ctx_.db();
+    std::optional<ChangeStamp> stamp;
+    if (how.stamped) {
+        auto s = ctx_.stamp(how.terminalDefault);
+        if (!s) return s.error();
+        stamp = *s;
+    }
+    bool written = false;
+    Status st = db.write([&]() -> Status {
+        auto stored = TicketsObjectByIndex::getByTicketIdSync(db, ticketId);
+        if (!stored) return {};
+        TicketsObject t = *stored;
+        if (Status s = fn(t); !s) return s;
+        if (stamp) applyStamp(t, *stamp);
+        if (how.payAtNow) t.payAt = ctx_.nowMs();
+        written = true;
+        return db.put(t);
+    });
+    if (!st) return st;
+    if (written && how.relay) relay_.relayTicketToOtherPos(ticketId);
+    if (how.reload) ctx_.reloadTables();
+    return {};
+}
+
+Status TicketUpdates::updateTicket(std::optional<std::string> note, int64_t staffId,
+                                   std::optional<std::string> customerId, std::optional<int64_t> guest,
+                                   const std::vector<OrderModel>& newLines, std::optional<int64_t> tableId,
+                                   int64_t terminalId, const std::string& ticketId, double subtotal, int64_t userId) {
+    auto& db = ctx_.db();
+    auto stamp = ctx_.stamp();
+    if (!stamp) return stamp.error();
+    auto rows = creation_.makeOrderRows(staffId, newLines, terminalId, ticketId, userId);
+    if (!rows) return rows.error();
+    bool ticketWritten = false;
+    Status st = db.write([&]() -> Status {
+        if (auto stored = TicketsObjectByIndex::getByTicketIdSync(db, ticketId)) {
+            TicketsObject t = *stored;
+            t.subtotal = subtotal;
+            if (tableId) t.tableId = tableId;
+            if (customerId) t.customerId = customerId;
+            if (guest) t.guest = guest;
+            if (note) t.co_ref_note = note;
+            if (!newLines.empty()) {
+                t.marked_as_complete_by_kds = false;
+                t.writeKds.clear();
+            }
+            applyStamp(t, *stamp);
+            if (Status s = db.put(t); !s) return s;
+            ticketWritten = true;
+        }
+        return creation_.putOrderRows(*rows);
+    });
+    if (!st) return st;
+    if (ticketWritten) relay_.relayTicketToOtherPos(ticketId);
+    creation_.relayOrderRows(*rows);
+    ctx_.reloadTables();
+    return {};
+}
+
+Status TicketUpdates::updateTicketParams(double discount, std::optional<std::string> discountReason, double gratuity,
+                                         double surcharge, const std::string& ticketId, std::optional<double> subtotal,
+                                         std::optional<double> paid) {
+    auto terminal = ctx_.wholeSetting(key::TERMINAL_ID, "1");
+    if (!terminal) return terminal.error();
+    return changeTicket(ticketId, {.payAtNow = true}, [&](TicketsObject& t) -> Status {
+        t.discount = discount;
+        if (discountReason) t.discountReason = discountReason;
+        t.gratuity = gratuity;
+        t.surcharge = surcharge;
+        if (subtotal) t.subtotal = *subtotal;
+        if (paid) t.paid = *paid;
+        t.terminalId = *terminal;
+        return {};
+    });
+}
+
+Status TicketUpdates::updateTicketPrice(const std::string& ticketId, double subtotal) {
+    return changeTicket(ticketId, {.payAtNow = true}, [&](TicketsObject& t) -> Status {
+        t.subtotal = subtotal;
+        return {};
+    });
+}
+
+Status TicketUpdates::updateTicketStatus(std::optional<std::string> customerId, const std::string& status,
+                                         const TicketsObject& ticket) {
+    return changeTicket(ticket.ticketId, {.payAtNow = true}, [&](TicketsObject& t) -> Status {
+        if (customerId) t.customerId = customerId;
+        t.ticketStatus = status;
+        return {};
+    });
+}
+
+Status TicketUpdates::updateTicketCustomer(std::optional<std::string> customerId, const std::string& ticketId) {
+    auto terminal = ctx_.wholeSetting(key::TERMINAL_ID, "1");
+    if (!terminal) return terminal.error();
+    return changeTicket(ticketId, {}, [&](TicketsObject& t) -> Status {
+        if (customerId) t.customerId = customerId;
+        t.terminalId = *terminal;
+        return {};
+    });
+}
+
+Status TicketUpdates::updateTicketTicketTypeAndTableIdAndSeatCount(std::optional<int64_t> guest,
+                                                                   std::optional<int64_t> tableId,
+                                                                   const std::string& ticketId,
+                                                                   const std::string& ticketType) {
+    return changeTicket(ticketId, {}, [&](TicketsObject& t) -> Status {
+        if (guest) t.guest = guest;
+        if (tableId) t.tableId = tableId;
+        t.ticketType = ticketType;
+        return {};
+    });
+}
+
+Status TicketUpdates::mergedTicket(const std::string& ticketId) {
+    return changeTicket(ticketId, {.payAtNow = true}, [](TicketsObject& t) -> Status {
+        t.ticketStatus = "MERGED";
+        return {};
+    });
+}
+
+QCoro::Task<Status> TicketUpdates::changeTicketStatus(std::string ticketId, std::string orderState) {
+    if (!TicketsObjectByIndex::getByTicketIdSync(ctx_.db(), ticketId)) {
+        std::string text = "Ticket not found";
+        co_await ctx_.dialogs.alertAlert(std::move(text));
+        co_return Status{};
+    }
+    co_return changeTicket(ticketId, {.terminalDefault = "0", .payAtNow = true}, [&](TicketsObject& t) -> Status {
+        t.order_state = orderState;
+        return {};
+    });
+}
+
+Status TicketUpdates::updateTicketNew(const TicketsObject& ticket) {
+    return changeTicket(ticket.ticketId, {.stamped = false, .reload = false}, [&](TicketsObject& t) -> Status {
+        t.writeKds = ticket.writeKds;
+        return {};
+    });
+}
+
+Status TicketUpdates::updateticketSingle(TicketsObject ticket) {
+    auto& db = ctx_.db();
+    return db.write([&]() { return db.put(ticket); });
+}
+
+Status TicketUpdates::changeLine(const std::string& orderId, const std::function<void(OrderObject&)>& fn) {
+    auto& db = ctx_.db();
+    auto stamp = ctx_.stamp();
+    if (!stamp) return stamp.error();
+    bool written = false;
+    Status st = db.write([&]() -> Status {
+        auto stored = OrderObjectByIndex::getByOrderIdSync(db, orderId);
+        if (!stored) return {};
+        OrderObject o = *stored;
+        fn(o);
+        applyStamp(o, *stamp);
+        written = true;
+        return db.put(o);
+    });
+    if (!st) return st;
+    if (written) relay_.relayOrderToOtherPos(orderId);
+    return {};
+}
+
+Status TicketUpdates::changeOrder(const std::string& orderId, const std::string& targetTicketId) {
+    return changeLine(orderId, [&](OrderObject& o) { o.ticketId = targetTicketId; });
+}
+
+Status TicketUpdates::changePrice(const std::optional<std::string>& orderId, double unitPrice) {
+    if (!orderId) return {};
+    return changeLine(*orderId, [&](OrderObject& o) { o.tempRate = unitPrice; });
+}
+
+Status TicketUpdates::discountOrder(const std::string& orderId, double percent) {
+    return changeLine(orderId, [&](OrderObject& o) { o.rateOfDiscount = percent; });
+}
+
+Status TicketUpdates::orderUpdateDiscount(const OrderModel& line) {
+    if (!line.id) return {};
+    auto stored = OrderObjectByIndex::getByOrderIdSync(ctx_.db(), *line.id);
+    if (!stored) return {};
+    auto stamp = ctx_.stamp();
+    if (!stamp) return stamp.error();
+    OrderObject o = *stored;
+    o.rateOfDiscount = line.rateOfDiscount.value_or(0);
+    applyStamp(o, *stamp);
+    if (Status st = updateOrder(o); !st) return st;
+    relay_.relayOrderToOtherPos(o.orderId);
+    return {};
+}
+
+Status TicketUpdates::setOrderPrinted(const std::vector<OrderModel>& lines) {
+    auto& db = ctx_.db();
+    std::vector<std::string> printed;
+    Status st = db.write([&]() -> Status {
+        for (const auto& l : lines) {
+            if (!l.id) continue;
+            auto stored = OrderObjectByIndex::getByOrderIdSync(db, *l.id);
+            if (!stored) continue;
+            auto stamp = ctx_.stamp();
+            if (!stamp) return stamp.error();
+            OrderObject o = *stored;
+            o.kotPrint = 1;
+            applyStamp(o, *stamp);
+            if (Status s = db.put(o); !s) return s;
+            printed.push_back(o.orderId);
+        }
+        return {};
+    });
+    if (!st) return st;
+    for (const auto& id : printed) relay_.relayOrderToOtherPos(id);
+    return {};
+}
+
+Status TicketUpdates::updateOrder(OrderObject line) {
+    auto& db = ctx_.db();
+    if (Status st = db.write([&]() { return db.put(line); }); !st) return st;
+    relay_.relayOrderToOtherPos(line.orderId);
+    return {};
+}
+
+Status TicketUpdates::UpdateOrders(int64_t staffId, const std::vector<OrderModel>& lines, int64_t terminalId,
+                                   const std::string& ticketId, int64_t userId) {
+    for (const auto& l : lines)
+        if (!l.id || l.id->empty()) return fail("a line to rewrite has no order id", Error::Code::Invalid);
+    auto& db = ctx_.db();
+    const bool training = ctx_.trainingMode();
+    Status st = db.write([&]() -> Status {
+        for (const auto& l : lines) {
+            auto stamp = ctx_.stamp();
+            if (!stamp) return stamp.error();
+            OrderObject o;
+            if (auto stored = OrderObjectByIndex::getByOrderIdSync(db, *l.id)) o.id = stored->id;
+            o.orderId = *l.id;
+            o.ticketId = ticketId;
+            o.userId = userId;
+            o.terminalId = terminalId;
+            o.createBy = staffId;
+            o.productId = l.menu.id;
+            if (l.tag) o.tagId = l.tag->id;
+            o.productCount = l.count;
+            o.rateOfDiscount = l.rateOfDiscount.value_or(0);
+            o.tempRate = l.tempRate;
+            o.kitchenNote = l.kitchenNote;
+            o.notePrice = l.notePrice;
+            o.size = l.size;
+            o.sizeId = l.sizeId;
+            o.batch = l.batch;
+            o.comboId = l.comboId;
+            o.comboBatchId = l.comboBatch;
+            o.voidItem = 0;
+            o.voidReason = l.voidReason.value_or("");
+            o.kotPrint = 1;
+            o.paidcount = 0;
+            o.marked_as_complete_by_kds = false;
+            o.trainingMode = training;
+            applyStamp(o, *stamp);
+            if (Status s = db.put(o); !s) return s;
+        }
+        return {};
+    });
+    if (!st) return st;
+    for (const auto& l : lines) relay_.relayOrderToOtherPos(*l.id);
+    return {};
+}
+
+Status TicketUpdates::updateOrderModifier(const std::string& ordermodifierId, double price) {
+    auto stored = OrderModifierObjectByIndex::getByOrdermodifierIdSync(ctx_.db(), ordermodifierId);
+    if (!stored) return {};
+    OrderModifierObject m = *stored;
+    m.price = price;
+    // A split changes what the ticket charges for the modifier: the back office must hear of it.
+    m.isSync = 0;
+    if (Status st = updateOrderModifierS(m); !st) return st;
+    relay_.relayOrderModifiersToOtherPos(ordermodifierId);
+    return {};
+}
+
+Status TicketUpdates::updateOrderModifierS(OrderModifierObject row) {
+    auto& db = ctx_.db();
+    return db.write([&]() { return db.put(row); });
+}
+
+Status TicketUpdates::insertOrUpdateOrders(std::vector<OrderObject> lines) {
+    auto& db = ctx_.db();
+    Status st = db.write([&]() -> Status {
+        for (auto& l : lines)
+            if (Status s = sales::putReceived(db, l); !s) return s;
+        return {};
+    });
+    if (!st) return st;
+    for (const auto& l : lines) relay_.relayOrderToOtherPos(l.orderId);
+    return {};
+}
+
+Status TicketUpdates::refreshTicket(const RefreshTicket& reply) {
+    Status st = insertOrUpdateOrders(reply.orders);
+    ctx_.reloadTables();
+    return st;
+}
+
+Status TicketUpdates::markOrderAsCompleted(bool flag, const std::string& orderId) {
+    return ctx_.pref.set(key::orderLineDone(orderId), flag);
+}
+
+std::vector<std::optional<TicketsObject>> TicketUpdates::getUnPrintedOrders() {
+    auto& db = ctx_.db();
+    // Lines carry their change time in milliseconds.
+    const std::vector<std::string> ids = sales::getUnprintedTicketIds(db, ctx_.nowMs());
+    const bool retry = ctx_.pref.get(key::AutoReTryForkitchenPrint, false);
+    std::vector<std::optional<TicketsObject>> out;
+    out.reserve(ids.size());
+    for (const auto& id : ids) {
+        if (retry && ctx_.kitchen) ctx_.kitchen->printToKitchen(id, true);
+        out.push_back(TicketsObjectByIndex::getByTicketIdSync(db, id));
+    }
+    return out;
+}
+
+}  // namespace vorn

@@ -1,0 +1,99 @@
+#pragma once
+#include <QCoroTask>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Result.h"
+#include "data/OrderModel.h"
+#include "data/RefreshTicket.h"
+#include "sales/OrderModifierObject.h"
+#include "sales/OrderObject.h"
+#include "sales/TicketsObject.h"
+
+namespace vorn {
+
+class DataContext;
+class RecordRelay;
+class TicketCreation;
+
+// Changes of stored tickets and lines. Each change writes the record whole with the change stamp (so the
+// up-sync sends it), relays it once committed and, for tickets, reloads the table views. A ticket or line
+// that is not stored is left alone.
+class TicketUpdates {
+public:
+    TicketUpdates(DataContext& ctx, RecordRelay& relay, TicketCreation& creation)
+        : ctx_(ctx), relay_(relay), creation_(creation) {}
+
+    // --- tickets ---
+    // Re-saves an open ticket with its new lines in one transaction; the lines are stored under the id
+    // even when the ticket is not. New lines show the ticket as pending again on every kitchen display.
+    Status updateTicket(std::optional<std::string> note, int64_t staffId, std::optional<std::string> customerId,
+                        std::optional<int64_t> guest, const std::vector<OrderModel>& newLines,
+                        std::optional<int64_t> tableId, int64_t terminalId, const std::string& ticketId,
+                        double subtotal, int64_t userId);
+    // A subtotal or paid amount left out keeps the stored one.
+    Status updateTicketParams(double discount, std::optional<std::string> discountReason, double gratuity,
+                              double surcharge, const std::string& ticketId, std::optional<double> subtotal = {},
+                              std::optional<double> paid = {});
+    Status updateTicketPrice(const std::string& ticketId, double subtotal);
+    // A customer id left out keeps the stored one.
+    Status updateTicketStatus(std::optional<std::string> customerId, const std::string& status,
+                              const TicketsObject& ticket);
+    Status updateTicketCustomer(std::optional<std::string> customerId, const std::string& ticketId);
+    Status updateTicketTicketTypeAndTableIdAndSeatCount(std::optional<int64_t> guest, std::optional<int64_t> tableId,
+                                                        const std::string& ticketId, const std::string& ticketType);
+    Status mergedTicket(const std::string& ticketId);
+    // The online order's state ("ready", "completed"); an unknown ticket is reported in a dialog.
+    QCoro::Task<Status> changeTicketStatus(std::string ticketId, std::string orderState);
+    // The kitchen displays that completed the ticket, as the given ticket lists them.
+    Status updateTicketNew(const TicketsObject& ticket);
+    // Stores the ticket exactly as given, without stamp, relay or reload.
+    Status updateticketSingle(TicketsObject ticket);
+    Status witeTicket(TicketsObject ticket) { return updateticketSingle(std::move(ticket)); }
+
+    // --- lines ---
+    Status changeOrder(const std::string& orderId, const std::string& targetTicketId);
+    Status changePrice(const std::optional<std::string>& orderId, double unitPrice);
+    Status discountOrder(const std::string& orderId, double percent);
+    Status orderUpdateDiscount(const OrderModel& line);
+    // Marks the lines sent to the kitchen; lines not stored are skipped.
+    Status setOrderPrinted(const std::vector<OrderModel>& lines);
+    // Stores the line as given and relays it.
+    Status updateOrder(OrderObject line);
+    // Rewrites the lines of a split whole, under their stored database ids.
+    Status UpdateOrders(int64_t staffId, const std::vector<OrderModel>& lines, int64_t terminalId,
+                        const std::string& ticketId, int64_t userId);
+    // A modifier's new unit price (a split divides it), marked for upload.
+    Status updateOrderModifier(const std::string& ordermodifierId, double price);
+    // Stores the modifier row as given.
+    Status updateOrderModifierS(OrderModifierObject row);
+    // Lines from the back office, each taking the place of the stored line with its order id.
+    Status insertOrUpdateOrders(std::vector<OrderObject> lines);
+    Status refreshTicket(const RefreshTicket& reply);
+
+    // --- kitchen ---
+    // This terminal's done mark of a line on its kitchen display.
+    Status markOrderAsCompleted(bool flag, const std::string& orderId);
+    // The tickets with a line not sent to the kitchen for between two minutes and five hours (null where the
+    // ticket is missing); sent to the kitchen again when "AutoReTryForkitchenPrint" is on.
+    std::vector<std::optional<TicketsObject>> getUnPrintedOrders();
+
+private:
+    struct TicketChange {
+        bool stamped = true;
+        const char* terminalDefault = "1";
+        bool payAtNow = false;
+        bool reload = true;
+        bool relay = true;
+    };
+    Status changeTicket(const std::string& ticketId, TicketChange how, const std::function<Status(TicketsObject&)>& fn);
+    Status changeLine(const std::string& orderId, const std::function<void(OrderObject&)>& fn);
+
+    DataContext& ctx_;
+    RecordRelay& relay_;
+    TicketCreation& creation_;
+};
+
+}  // namespace vorn
