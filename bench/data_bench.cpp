@@ -96,7 +96,7 @@ void fill(store::Store& db, int64_t now) {
         products.push_back(std::move(p));
     }
     auto t0 = std::chrono::steady_clock::now();
-    if (!db.putAll(products) || !db.putAll(tickets) || !db.putAll(lines) || !db.putAll(mods)) {
+    if (!db.putAllLocal(products) || !db.putAllLocal(tickets) || !db.putAllLocal(lines) || !db.putAllLocal(mods)) {
         std::fprintf(stderr, "filling the database failed\n");
         std::exit(1);
     }

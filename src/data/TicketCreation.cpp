@@ -185,7 +185,7 @@ QCoro::Task<Result<std::string>> TicketCreation::createTicket(NewTicket t) {
     // sees a ticket with part of its lines.
     auto& db = ctx_.db();
     Status st = db.write([&]() -> Status {
-        if (Status s = db.put(ticket); !s) return s;
+        if (Status s = db.putLocal(ticket); !s) return s;
         return putOrderRows(*rows);
     });
     if (!st) {
@@ -275,9 +275,9 @@ Result<TicketCreation::OrderRows> TicketCreation::makeOrderRows(int64_t staffId,
 Status TicketCreation::putOrderRows(OrderRows& rows) {
     auto& db = ctx_.db();
     for (size_t i = 0; i < rows.lines.size(); ++i) {
-        if (Status st = db.put(rows.lines[i]); !st) return st;
+        if (Status st = db.putLocal(rows.lines[i]); !st) return st;
         for (auto& m : rows.modifiers[i])
-            if (Status st = db.put(m); !st) return st;
+            if (Status st = db.putLocal(m); !st) return st;
     }
     return {};
 }
@@ -300,7 +300,7 @@ Status TicketCreation::createOrders(int64_t staffId, const std::vector<OrderMode
 }
 
 Status TicketCreation::insertData(OrderModifierObject row) {
-    if (Status st = ctx_.db().put(row); !st) return st;
+    if (Status st = ctx_.db().putLocal(row); !st) return st;
     relay_.relayOrderModifiersToOtherPos(row.ordermodifierId);
     return {};
 }

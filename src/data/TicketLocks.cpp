@@ -24,7 +24,7 @@ Status TicketLocks::setLock(const TicketsObject& given, bool lock) {
     t.isSync = 0;
     t.updateAt = ctx_.nowMs();
     t.transId = std::to_string(t.updateAt);
-    if (Status st = db.write([&]() { return db.put(t); }); !st) return st;
+    if (Status st = db.write([&]() { return db.putLocal(t); }); !st) return st;
     relay_.relayTicketToOtherPos(t.ticketId);
     return {};
 }
@@ -34,7 +34,7 @@ Status TicketLocks::unLockTicket(const TicketsObject& ticket) { return setLock(t
 
 QCoro::Task<Status> TicketLocks::addTicket(TicketsObject ticket) {
     auto& db = ctx_.db();
-    Status st = db.write([&]() { return db.put(ticket); });
+    Status st = db.write([&]() { return db.putLocal(ticket); });
     if (!st) co_return st;
     relay_.relayTicketToOtherPos(ticket.ticketId);
     if (ctx_.tableViews) co_await ctx_.tableViews->reloadTables();
@@ -142,9 +142,9 @@ Result<std::optional<OrderModel>> TicketLocks::splitOff(const OrderModel& line, 
         rows.push_back(std::move(r));
     }
     Status st = db.write([&]() -> Status {
-        if (Status s = db.put(o); !s) return s;
+        if (Status s = db.putLocal(o); !s) return s;
         for (auto& r : rows)
-            if (Status s = db.put(r); !s) return s;
+            if (Status s = db.putLocal(r); !s) return s;
         return {};
     });
     if (!st) return st.error();

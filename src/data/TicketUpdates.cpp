@@ -47,7 +47,7 @@ Status TicketUpdates::changeTicket(const std::string& ticketId, TicketChange how
         if (stamp) applyStamp(t, *stamp);
         if (how.payAtNow) t.payAt = ctx_.nowMs();
         written = true;
-        return db.put(t);
+        return db.putLocal(t);
     });
     if (!st) return st;
     if (written && how.relay) relay_.relayTicketToOtherPos(ticketId);
@@ -78,7 +78,7 @@ Status TicketUpdates::updateTicket(std::optional<std::string> note, int64_t staf
                 t.writeKds.clear();
             }
             applyStamp(t, *stamp);
-            if (Status s = db.put(t); !s) return s;
+            if (Status s = db.putLocal(t); !s) return s;
             ticketWritten = true;
         }
         return creation_.putOrderRows(*rows);
@@ -173,7 +173,7 @@ Status TicketUpdates::updateTicketNew(const TicketsObject& ticket) {
 
 Status TicketUpdates::updateticketSingle(TicketsObject ticket) {
     auto& db = ctx_.db();
-    return db.write([&]() { return db.put(ticket); });
+    return db.write([&]() { return db.putLocal(ticket); });
 }
 
 Status TicketUpdates::changeLine(const std::string& orderId, const std::function<void(OrderObject&)>& fn) {
@@ -188,7 +188,7 @@ Status TicketUpdates::changeLine(const std::string& orderId, const std::function
         fn(o);
         applyStamp(o, *stamp);
         written = true;
-        return db.put(o);
+        return db.putLocal(o);
     });
     if (!st) return st;
     if (written) relay_.relayOrderToOtherPos(orderId);
@@ -235,7 +235,7 @@ Status TicketUpdates::setOrderPrinted(const std::vector<OrderModel>& lines) {
             OrderObject o = *stored;
             o.kotPrint = 1;
             applyStamp(o, *stamp);
-            if (Status s = db.put(o); !s) return s;
+            if (Status s = db.putLocal(o); !s) return s;
             printed.push_back(o.orderId);
         }
         return {};
@@ -247,7 +247,7 @@ Status TicketUpdates::setOrderPrinted(const std::vector<OrderModel>& lines) {
 
 Status TicketUpdates::updateOrder(OrderObject line) {
     auto& db = ctx_.db();
-    if (Status st = db.write([&]() { return db.put(line); }); !st) return st;
+    if (Status st = db.write([&]() { return db.putLocal(line); }); !st) return st;
     relay_.relayOrderToOtherPos(line.orderId);
     return {};
 }
@@ -288,7 +288,7 @@ Status TicketUpdates::UpdateOrders(int64_t staffId, const std::vector<OrderModel
             o.marked_as_complete_by_kds = false;
             o.trainingMode = training;
             applyStamp(o, *stamp);
-            if (Status s = db.put(o); !s) return s;
+            if (Status s = db.putLocal(o); !s) return s;
         }
         return {};
     });
@@ -311,14 +311,14 @@ Status TicketUpdates::updateOrderModifier(const std::string& ordermodifierId, do
 
 Status TicketUpdates::updateOrderModifierS(OrderModifierObject row) {
     auto& db = ctx_.db();
-    return db.write([&]() { return db.put(row); });
+    return db.write([&]() { return db.putLocal(row); });
 }
 
 Status TicketUpdates::insertOrUpdateOrders(std::vector<OrderObject> lines) {
     auto& db = ctx_.db();
     Status st = db.write([&]() -> Status {
         for (auto& l : lines)
-            if (Status s = sales::putReceived(db, l); !s) return s;
+            if (Status s = db.putReceived(l); !s) return s;
         return {};
     });
     if (!st) return st;

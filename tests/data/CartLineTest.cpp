@@ -58,11 +58,11 @@ TEST_F(CartLine, TagAndComboNameInJson) {
     PriceTagObject tag;
     tag.id = 5;
     tag.tagName = "Happy hour";
-    ASSERT_TRUE(db().put(tag).ok());
+    ASSERT_TRUE(db().putLocal(tag).ok());
     ComboObject combo;
     combo.comboId = 9;
     combo.comboName = "Breakfast deal";
-    ASSERT_TRUE(db().put(combo).ok());
+    ASSERT_TRUE(db().putLocal(combo).ok());
     OrderModel l = line(1, 1, 4);
     l.tag = tag;
     l.comboId = "9";
@@ -143,7 +143,7 @@ TEST_F(CartLine, CategoryLookupsNeedTheProductsIds) {
     CategoryObject cat;
     cat.catId = 1;
     cat.catName = "Coffee";
-    ASSERT_TRUE(db().put(cat).ok());
+    ASSERT_TRUE(db().putLocal(cat).ok());
     OrderModel l = line(1, 1, 4);
     auto c = l.getCategory(db());
     ASSERT_TRUE(c.ok());

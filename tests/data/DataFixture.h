@@ -112,7 +112,7 @@ protected:
         j["name"] = name;
         j["sale_price"] = price;
         ProductObject p = ProductObject::fromJson(j);
-        ASSERT_TRUE(db().put(p).ok());
+        ASSERT_TRUE(db().putLocal(p).ok());
     }
     OrderModel line(int64_t productId, double count, double price, std::vector<ModifierModel> mods = {}) {
         OrderModel l;

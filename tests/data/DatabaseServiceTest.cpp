@@ -49,8 +49,8 @@ TEST_F(DatabaseService, NoFolderForTheDatabaseEndsStartUp) {
 TEST_F(DatabaseService, KeysSharedWithOtherTerminalsReplace) {
     auto twice = [&](auto first, auto second, auto key) {
         using R = decltype(first);
-        ASSERT_TRUE(db().put(first).ok());
-        ASSERT_TRUE(db().put(second).ok());
+        ASSERT_TRUE(db().putLocal(first).ok());
+        ASSERT_TRUE(db().putLocal(second).ok());
         auto all = db().query<R>().findAll();
         ASSERT_EQ(all.size(), 1u) << R::schema().name;
         EXPECT_EQ(key(all[0]), key(second)) << R::schema().name;

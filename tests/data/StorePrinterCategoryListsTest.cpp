@@ -37,9 +37,9 @@ TEST(StorePrinterCategoryLists, CategoryDownloadUpdatesStoredPrinters) {
     ASSERT_TRUE(db.registerCollection<CategoryObject>().ok());
     ASSERT_TRUE(db.registerCollection<PrinterObject>().ok());
     std::vector<PrinterObject> printers = {printer(1, "[1, 2]"), printer(2, "[]"), printer(3, "[2]", true)};
-    ASSERT_TRUE(db.putAll(printers).ok());
+    ASSERT_TRUE(db.putAllLocal(printers).ok());
     std::vector<CategoryObject> first = {category(1), category(2)};
-    ASSERT_TRUE(db.putAll(first).ok());
+    ASSERT_TRUE(db.putAllLocal(first).ok());
 
     std::vector<CategoryObject> download = {category(5), category(2, 1)};
     StorePrinterCategoryLists lists(db);

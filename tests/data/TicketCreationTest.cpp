@@ -130,8 +130,8 @@ TEST_F(TicketCreation, DineInTableAndGuests) {
     TableModelObject temp = patio;
     temp.id = 2;
     temp.name = "TEMP-Online";
-    ASSERT_TRUE(db().put(patio).ok());
-    ASSERT_TRUE(db().put(temp).ok());
+    ASSERT_TRUE(db().putLocal(patio).ok());
+    ASSERT_TRUE(db().putLocal(temp).ok());
     host.answers[TicketDialogs::kTableSelector] = answerWith(Json{{"id", 1}});
 
     struct Case {

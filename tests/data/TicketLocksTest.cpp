@@ -14,7 +14,7 @@ protected:
         PriceTagObject tag;
         tag.id = 5;
         tag.tagName = "Happy hour";
-        ASSERT_TRUE(db().put(tag).ok());
+        ASSERT_TRUE(db().putLocal(tag).ok());
         OrderModel l = line(1, 5, 4.5, {modifier(11, "Oat milk", 0.5), modifier(12, "Extra shot", 0.8)});
         l.tag = tag;
         auto made = create(ticket({l}));

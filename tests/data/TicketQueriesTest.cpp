@@ -20,7 +20,7 @@ protected:
         t.terminalId = kTerminal;
         t.createAt = t.updateAt = at;
         t.payAt = at;
-        EXPECT_TRUE(db().put(t).ok());
+        EXPECT_TRUE(db().putLocal(t).ok());
         return t;
     }
     std::vector<std::string> ids(const std::vector<TicketsObject>& ts) {
@@ -35,7 +35,7 @@ TEST_F(TicketQueries, CartLinesKeepEveryStoredLineInOrder) {
     PriceTagObject tag;
     tag.id = 5;
     tag.tagName = "Happy hour";
-    ASSERT_TRUE(db().put(tag).ok());
+    ASSERT_TRUE(db().putLocal(tag).ok());
     auto made = create(ticket({line(1, 1, 4.5, {modifier(11, "Oat milk", 0.5)}), line(2, 2, 3.0, {modifier(12, "Jam", 0.4)}),
                                line(3, 1, 3.5)}));
     ASSERT_TRUE(made.ok());
@@ -43,7 +43,7 @@ TEST_F(TicketQueries, CartLinesKeepEveryStoredLineInOrder) {
     stored[0].tagId = 5;
     stored[2].voidItem = 1;
     stored[2].voidReason = "spilt";
-    for (auto& o : stored) ASSERT_TRUE(db().put(o).ok());
+    for (auto& o : stored) ASSERT_TRUE(db().putLocal(o).ok());
     // The croissant leaves the catalogue: its line still counts on the ticket.
     ASSERT_TRUE(db().remove<ProductObject>(2).ok());
 
@@ -93,17 +93,17 @@ TEST_F(TicketQueries, PaidTicketSearch) {
     CustomerObject gone = ada;
     gone.customerId = "c-gone";
     gone.isDelete = 1;
-    ASSERT_TRUE(db().put(ada).ok());
-    ASSERT_TRUE(db().put(gone).ok());
+    ASSERT_TRUE(db().putLocal(ada).ok());
+    ASSERT_TRUE(db().putLocal(gone).ok());
     put("P1", "PAID", "dining", 1, kNow);
     auto later = put("L1", "LATER", "dining", 1, kNow + 10);
     later.customerId = "c-ada";
-    ASSERT_TRUE(db().put(later).ok());
+    ASSERT_TRUE(db().putLocal(later).ok());
     put("V1", "VOID", "dining", 1, kNow + 20);
     put("R1", "REFUND", "dining", 1, kNow + 30);
     auto oldGone = put("P2", "PAID", "dining", 1, kNow + 40);
     oldGone.customerId = "c-gone";
-    ASSERT_TRUE(db().put(oldGone).ok());
+    ASSERT_TRUE(db().putLocal(oldGone).ok());
     put("P3", "PAID", "dining", 1, kNow + 1000);  // outside the range
 
     struct Case {
@@ -133,7 +133,7 @@ TEST_F(TicketQueries, PaidTicketSearch) {
 TEST_F(TicketQueries, OnlineAndTableSideLists) {
     auto withState = [&](TicketsObject t, std::optional<std::string> state) {
         t.order_state = std::move(state);
-        EXPECT_TRUE(db().put(t).ok());
+        EXPECT_TRUE(db().putLocal(t).ok());
     };
     withState(put("OOT-1", "UNPAID", "dining"), std::string());     // online dine-in, no state yet
     withState(put("W-2", "UNPAID", "UBER_DELIVERY"), std::nullopt);  // a delivery platform's order
@@ -151,7 +151,7 @@ TEST_F(TicketQueries, OnlineAndTableSideLists) {
     put("TAB-9", "UNPAID");
     auto theirs = put("TAB-10", "UNPAID");
     theirs.terminalId = 8;
-    ASSERT_TRUE(db().put(theirs).ok());
+    ASSERT_TRUE(db().putLocal(theirs).ok());
     put("TAB-11", "PAID");
     EXPECT_EQ(ids(q.getTableSideTickets()), (Ids{"TAB-9"}));
 }
@@ -162,7 +162,7 @@ TEST_F(TicketQueries, DateRangesIncludeBothEnds) {
     put("after", "PAID", "dining", 1, kNow + 101);
     auto other = put("other", "PAID", "dining", 1, kNow + 50);
     other.terminalId = 8;
-    ASSERT_TRUE(db().put(other).ok());
+    ASSERT_TRUE(db().putLocal(other).ok());
     auto& q = data->tickets();
     const std::vector<std::string> statuses = {"PAID", "VOID"};
     EXPECT_EQ(ids(q.filterTicketsByDate(kNow + 100, kNow, statuses, std::nullopt)), (Ids{"start", "end", "other"}));

@@ -26,11 +26,11 @@ protected:
             o.isSync = 1;
             o.transId = "uploaded";
             o.editedTerminal = 99;
-            ASSERT_TRUE(db().put(o).ok());
+            ASSERT_TRUE(db().putLocal(o).ok());
         }
         auto m = db().query<OrderModifierObject>().findFirst().value();
         m.isSync = 1;
-        ASSERT_TRUE(db().put(m).ok());
+        ASSERT_TRUE(db().putLocal(m).ok());
         test::spin(60);
         relay.frames.clear();
         tables.reloads = 0;
@@ -222,7 +222,7 @@ TEST_F(TicketUpdates, SplitRewritesAndModifierPrices) {
     voided.voidItem = 1;
     voided.paidcount = 1;
     voided.promoId = "p1";
-    ASSERT_TRUE(db().put(voided).ok());
+    ASSERT_TRUE(db().putLocal(voided).ok());
     OrderModel l = data->getTickets(id)[1];
     l.count = 0.5;
     ASSERT_TRUE(data->UpdateOrders(3, {l}, 7, id, 42).ok());
@@ -293,7 +293,7 @@ TEST_F(TicketUpdates, UnprintedSweepWindowIsInMilliseconds) {
         o.transId = "t";
         o.kotPrint = kot;
         o.updateAt = now - agoMs;
-        ASSERT_TRUE(db().put(o).ok());
+        ASSERT_TRUE(db().putLocal(o).ok());
     };
     // The ticket made in SetUp: its lines changed now, so not yet due.
     put("a1", id, 10 * 60 * 1000, 0);
