@@ -116,7 +116,11 @@ QString Config::base(ServerKind k) {
     if (!local.isEmpty()) {
         // One local server stands in for every kind; the copy server doubles as a node base for its
         // flavour, so a kind is an API base unless it is a node or event kind.
-        if (isEventKind(k)) return local;
+        if (isEventKind(k)) {
+            // The event service may stand apart from the local back office (the demo runs both).
+            const QString events = qEnvironmentVariable("VORN_EVENT_SERVER");
+            return events.isEmpty() ? local : events;
+        }
         return local + (isNodeKind(k) ? QStringLiteral("/node/") : QStringLiteral("/api/"));
     }
     return host(k) + basePath(k);

@@ -64,6 +64,12 @@ void installSessionRoutes(BackofficeSim& sim) {
         return BackofficeSim::Reply::json(reply);
     });
 
+    // The token check a paired login makes before it stores anything.
+    sim.on(QStringLiteral("GET"), QStringLiteral("/api/verify_token"), [s](const BackofficeSim::Request& r) {
+        if (!authorised(*s, r)) return refused("Unauthenticated", 401);
+        return BackofficeSim::Reply::json(Json{{"status", true}});
+    });
+
     sim.on(QStringLiteral("POST"), QStringLiteral("/api/getallterminal"), [s](const BackofficeSim::Request&) {
         return BackofficeSim::Reply::json(Json{{"status", true}, {"data", s->terminals}});
     });

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "BackofficeSim.h"
+#include "DemoPairing.h"
 #include "DemoPrinters.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +20,9 @@ int main(int argc, char** argv) {
                  QStringLiteral("Serve the demo printers on their loopback ports and write each job (raw bytes and "
                                 "decoded text) to this folder."),
                  QStringLiteral("dir")});
+    p.addOption({QStringLiteral("events"),
+                 QStringLiteral("The demo's event server: POST /demo/pair {\"code\"} then completes a pairing there."),
+                 QStringLiteral("url")});
     p.process(app);
     vorn::sim::BackofficeSim sim(p.value(QStringLiteral("fixtures")));
     quint16 port = sim.listen(static_cast<quint16>(p.value(QStringLiteral("port")).toUInt()));
@@ -31,6 +35,9 @@ int main(int argc, char** argv) {
         printers = std::make_unique<vorn::sim::DemoPrinters>(p.value(QStringLiteral("fixtures")), p.value(QStringLiteral("printers")));
         for (const QString& line : printers->report()) std::printf("%s\n", qPrintable(line));
     }
+    std::unique_ptr<vorn::sim::DemoPairing> pairing;
+    if (p.isSet(QStringLiteral("events")))
+        pairing = std::make_unique<vorn::sim::DemoPairing>(sim, QUrl(p.value(QStringLiteral("events"))));
     std::printf("listening on http://127.0.0.1:%u\n", port);
     std::fflush(stdout);
     return app.exec();

@@ -1,0 +1,54 @@
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <gtest/gtest.h>
+
+#include "BackofficeSim.h"
+#include "DemoPairing.h"
+#include "base/Pref.h"
+#include "events/PairingLogin.h"
+#include "fakes/SocketIoServer.h"
+#include "support/TestSupport.h"
+
+using namespace vorn;
+
+namespace {
+
+QCoro::Task<int> post(QNetworkAccessManager& nam, QString url, QByteArray body) {
+    QNetworkRequest req{QUrl(url)};
+    req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+    req.setTransferTimeout(5000);
+    auto* reply = co_await nam.post(req, body);
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    reply->deleteLater();
+    co_return status;
+}
+
+}  // namespace
+
+// The demo's way to finish the pairing page: the code on the screen, posted to the simulator, logs in.
+TEST(DemoPairing, APostedCodeLogsTheLoginPageIn) {
+    Pref::install(Pref::inMemory());
+    test::SocketIoServer events;
+    ASSERT_TRUE(events.start()) << events.errors().toStdString();
+    sim::BackofficeSim sim;
+    ASSERT_NE(sim.listen(), 0);
+    sim::DemoPairing pairing(sim, events.url());
+    qputenv("VORN_SERVER", sim.baseUrl().toUtf8());
+
+    events::PairingLogin login(events.url());
+    std::vector<Json> handedOver;
+    QObject::connect(&login, &events::PairingLogin::loggedIn, [&](const Json& t) { handedOver.push_back(t); });
+    login.open();
+    ASSERT_TRUE(test::waitUntil([&] { return pairing.connected() && login.connection() && login.connection()->isConnected(); }, 10000));
+
+    QNetworkAccessManager nam;
+    EXPECT_EQ(QCoro::waitFor(post(nam, sim.baseUrl() + "/demo/pair", R"({"code": "no"})")), 422);
+    const QByteArray body = QByteArray(R"({"code": ")") + login.pairingCode().toUtf8() + "\"}";
+    EXPECT_EQ(QCoro::waitFor(post(nam, sim.baseUrl() + "/demo/pair", body)), 200);
+    EXPECT_TRUE(test::waitUntil([&] { return !handedOver.empty(); }, 10000));
+    EXPECT_EQ(Pref::instance().getPref("TOKEN", ""), "sim-demo-token-7f3c2a");
+    qunsetenv("VORN_SERVER");
+    events.stop();
+    Pref::install(nullptr);
+}
