@@ -65,6 +65,7 @@ const std::string& download() {
 double gOurs = 0, gBare = 0;
 
 void BM_DecodeAndStoreProducts(benchmark::State& state) {
+    download();  // made once, outside the timed part
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;

@@ -14,15 +14,19 @@ namespace od = simdjson::ondemand;
 
 constexpr int kMaxDepth = 512;
 
-// The member names of the object open at each nesting level, so that a repeated name costs one probe to
-// find however large the object. A level keeps its table from one object to the next and marks each new
-// object with a new generation instead of clearing it: a download of 50,000 records allocates nothing per
-// record.
+// The member names of the object open at each nesting level, to refuse a repeated one in time linear in
+// the object's size. The records of a download list their members in one order: while an object follows
+// the order of the object before it at its level (whose names were all different), a name is checked by
+// one comparison. From the first name out of that order on, names go through a hash table, which a level
+// keeps from one object to the next, starting a new generation for each instead of clearing it.
 class MemberNames {
 public:
     void open(int depth) {
         if (levels_.size() <= static_cast<size_t>(depth)) levels_.resize(static_cast<size_t>(depth) + 1);
         Level& l = levels_[static_cast<size_t>(depth)];
+        l.previous.swap(l.current);
+        l.current.clear();
+        l.hashing = false;
         l.count = 0;
         if (++l.generation == 0) {  // wrapped: old stamps would pass for the new object's names
             for (auto& s : l.slots) s.generation = 0;
@@ -30,9 +34,38 @@ public:
         }
     }
 
-    // False when `name` is already a member of the object open at `depth`. The name must outlive the object.
+    // False when `name` is already a member of the object open at `depth`. The name must outlive the parse.
     bool add(int depth, std::string_view name) {
         Level& l = levels_[static_cast<size_t>(depth)];
+        if (!l.hashing) {
+            const size_t i = l.current.size();
+            if (i < l.previous.size() && l.previous[i] == name) {
+                l.current.push_back(name);
+                return true;
+            }
+            l.hashing = true;
+            for (std::string_view n : l.current) insert(l, n);
+        }
+        if (!insert(l, name)) return false;
+        l.current.push_back(name);
+        return true;
+    }
+
+private:
+    struct Slot {
+        size_t hash = 0;
+        std::string_view name;
+        uint32_t generation = 0;
+    };
+    struct Level {
+        std::vector<std::string_view> previous, current;
+        bool hashing = false;
+        std::vector<Slot> slots;
+        uint32_t generation = 0;
+        size_t count = 0;
+    };
+
+    static bool insert(Level& l, std::string_view name) {
         if ((l.count + 1) * 2 > l.slots.size()) grow(l);
         const size_t h = std::hash<std::string_view>{}(name);
         const size_t mask = l.slots.size() - 1;
@@ -46,18 +79,6 @@ public:
             if (s.hash == h && s.name == name) return false;
         }
     }
-
-private:
-    struct Slot {
-        size_t hash = 0;
-        std::string_view name;
-        uint32_t generation = 0;
-    };
-    struct Level {
-        std::vector<Slot> slots;
-        uint32_t generation = 0;
-        size_t count = 0;
-    };
 
     static void grow(Level& l) {
         std::vector<Slot> old(l.slots.empty() ? 32 : l.slots.size() * 2);
@@ -195,8 +216,10 @@ private:
             od::field f;
             if (auto e = std::move(member).get(f)) return fail(e);
             std::string_view key;
-            if (auto e = f.unescaped_key().get(key)) return fail(e);
-            // The key lives in the parser's string buffer until the parse ends, as the table needs.
+            if (!plainKey(f, key)) {
+                if (auto e = f.unescaped_key().get(key)) return fail(e);
+            }
+            // The key lives in the input or the parser's string buffer until the parse ends, as the table needs.
             if (!names_.add(depth, key)) {
                 constexpr size_t shown = 64;
                 return fail("repeated member \"" + std::string(key.substr(0, shown)) + (key.size() > shown ? "..." : "") +
@@ -253,6 +276,10 @@ private:
         switch (t) {
             case od::json_type::string: {
                 std::string_view s;
+                if (!root && plainString(rawToken(v), s)) {
+                    out = std::string(s);
+                    return true;
+                }
                 if (auto e = v.get_string().get(s)) return fail(e);
                 out = std::string(s);
                 return true;
@@ -332,6 +359,26 @@ private:
         if (r.ec != std::errc() || r.ptr != end) return fail("number out of range");
         out = d;
         return true;
+    }
+
+    // Most names and texts have no escape: they are read straight from the input, which the library has
+    // already checked for UTF-8 and control characters, instead of being copied through its unescaping.
+    static bool plainKey(od::field& f, std::string_view& key) {
+        const char* const from = f.key().raw();
+        for (const char* p = from;; ++p) {
+            if (*p == '"') {
+                key = std::string_view(from, static_cast<size_t>(p - from));
+                return true;
+            }
+            if (*p == '\\') return false;
+        }
+    }
+    // `token` runs from the opening quote to the next token: the closing quote, then white space only.
+    static bool plainString(std::string_view token, std::string_view& text) {
+        while (!token.empty() && isJsonSpace(token.back())) token.remove_suffix(1);
+        if (token.size() < 2 || token.back() != '"') return false;
+        text = token.substr(1, token.size() - 2);
+        return text.find('\\') == std::string_view::npos;
     }
 
     static std::string_view rawToken(od::value& v) { return v.raw_json_token(); }

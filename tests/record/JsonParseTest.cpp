@@ -147,6 +147,11 @@ TEST(JsonParseFast, RefusesARepeatedMemberInLinearTime) {
         {R"({"x": {"y": 1}, "x": 2})", true},
         {R"({"x": [{"k": 1, "k": 2}]})", true},
         {manyMembers(100, R"("m3": 0)"), true},  // found after the table has grown
+        // objects at one level that begin in the order of the one before, then repeat a name
+        {R"({"data": [{"a": 1, "b": 2, "c": 3}, {"a": 1, "b": 2, "a": 3}]})", true},
+        {R"({"data": [{"a": 1, "b": 2}, {"a": 1, "b": 2, "b": 3}]})", true},
+        {R"({"l": [{"a": 1, "b": 2}, {"b": 1, "a": 2, "b": 3}]})", true},
+        {R"({"data": [{"a": 1, "b": 2}, {"a": 1, "b": 2, "c": 3}, {"a": 1, "b": 2}, {"b": 1, "a": 2}]})", false},
         {manyMembers(60000, R"("m0": 0)"), true},
         {manyMembers(60000, R"("m59999": 0)"), true},
         {manyMembers(60000, R"("m60000": 0)"), false},
