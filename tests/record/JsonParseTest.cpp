@@ -79,6 +79,7 @@ TEST(JsonParseFast, AgreesAtTheEdgesOfTheInput) {
         "true", "null", " false ", "-0.0", "\n{\"a\":1}\r\n",
         R"({"a\u0000b": 1, "\u00e9": 2, "\"": 3, "": 4})", R"(["\u0000", "\/", "\uDBFF\uDFFF"])",
         "{\"k\x01\": 1}", "{\"\xff\": 1}", "[\"\xf4\x90\x80\x80\"]", "[\"\xed\xbf\xbf\"]", "[\"\xef\xbf\xbf\xf4\x8f\xbf\xbf\"]",
+        R"(["ab"x])", R"(["a""b"])", R"({"a"x: 1})", R"({"a""b": 1})", R"(["a\\"])", R"(["a\\\""])", R"(["\""])",
         R"({"\ud800": 1})", R"({"a": "\uD83D\u0041"})", R"(["\u12"])", R"(["\u12G4"])",
     };
     for (const auto& t : texts) expectSameAsGeneral(t);
