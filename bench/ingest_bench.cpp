@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -62,9 +63,16 @@ const std::string& download() {
     return d;
 }
 
-double gOurs = 0, gBare = 0;
+// Seconds of each timed iteration; the summary gives the median, not the fastest.
+std::vector<double> gOurs, gBare;
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
 
 void BM_DecodeAndStoreProducts(benchmark::State& state) {
+    download();  // made once, outside the timed part
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
@@ -75,7 +83,7 @@ void BM_DecodeAndStoreProducts(benchmark::State& state) {
         auto root = productModelFromJson(download());
         if (!root.ok() || !(*s)->putAll(root->data).ok()) state.SkipWithError("ingest failed");
         double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (gOurs == 0 || secs < gOurs) gOurs = secs;
+        gOurs.push_back(secs);
         state.PauseTiming();
         s->reset();
         state.ResumeTiming();
@@ -125,7 +133,7 @@ void BM_BareInsertLoop(benchmark::State& state) {
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_finalize(st);
         double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (gBare == 0 || secs < gBare) gBare = secs;
+        gBare.push_back(secs);
         state.PauseTiming();
         sqlite3_close(db);
         state.ResumeTiming();
@@ -167,8 +175,11 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (gOurs > 0 && gBare > 0)
-        std::printf("\ningest of 50000 products: decode+store %.1f ms, bare insert loop %.1f ms, ratio (bare/ours) %.2f\n",
-                    gOurs * 1000, gBare * 1000, gBare / gOurs);
+    if (!gOurs.empty() && !gBare.empty()) {
+        const double ours = median(gOurs), bare = median(gBare);
+        std::printf("\ningest of 50000 products (median of %zu): decode+store %.1f ms, bare insert loop %.1f ms, "
+                    "ratio (bare/ours) %.2f\n",
+                    gOurs.size(), ours * 1000, bare * 1000, bare / ours);
+    }
     return 0;
 }

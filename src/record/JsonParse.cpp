@@ -1,373 +1,417 @@
 #include "record/JsonParse.h"
 
+#include <simdjson.h>
+
 #include <charconv>
-#include <cstring>
+#include <functional>
+#include <vector>
 
 namespace vorn::rec {
 
 namespace {
 
-class Parser {
+namespace od = simdjson::ondemand;
+
+constexpr int kMaxDepth = 512;
+
+// The member names of the object open at each nesting level, to refuse a repeated one in time linear in
+// the object's size. The records of a download list their members in one order: while an object follows
+// the order of the object before it at its level (whose names were all different), a name is checked by
+// one comparison. From the first name out of that order on, names go through a hash table, which a level
+// keeps from one object to the next, starting a new generation for each instead of clearing it.
+class MemberNames {
 public:
-    Parser(std::string_view t) : p_(t.data()), end_(t.data() + t.size()), begin_(t.data()) {}
-
-    bool parseDocument(Json& out) {
-        skipWs();
-        if (!value(out, 0)) return false;
-        skipWs();
-        if (p_ != end_) return err("unexpected text after the value");
-        return true;
+    void open(int depth) {
+        if (levels_.size() <= static_cast<size_t>(depth)) levels_.resize(static_cast<size_t>(depth) + 1);
+        Level& l = levels_[static_cast<size_t>(depth)];
+        l.previous.swap(l.current);
+        l.current.clear();
+        l.hashing = false;
+        l.count = 0;
+        if (++l.generation == 0) {  // wrapped: old stamps would pass for the new object's names
+            for (auto& s : l.slots) s.generation = 0;
+            l.generation = 1;
+        }
     }
-    std::string error;
 
-    bool streamRoot(RootSink& sink) {
-        skipWs();
-        if (p_ >= end_ || *p_ != '{') return err("expected an object");
-        std::string mkey;
-        bool ok = members([&](const std::string& key) {
-            if (key != "data" || p_ >= end_ || *p_ != '[') {
-                Json v;
-                if (!value(v, 1)) return false;
-                sink.header(key, std::move(v));
+    // False when `name` is already a member of the object open at `depth`. The name must outlive the parse.
+    bool add(int depth, std::string_view name) {
+        Level& l = levels_[static_cast<size_t>(depth)];
+        if (!l.hashing) {
+            const size_t i = l.current.size();
+            if (i < l.previous.size() && l.previous[i] == name) {
+                l.current.push_back(name);
                 return true;
             }
-            sink.dataList();
-            return elements([&] {
-                if (p_ >= end_ || *p_ != '{') {
-                    Json v;
-                    if (!value(v, 2)) return false;
-                    sink.element(std::move(v));
-                    return true;
-                }
-                sink.beginRecord();
-                bool read = members([&](const std::string& k) {
-                    Json v;
-                    if (!value(v, 3)) return false;
-                    sink.member(k, std::move(v));
-                    return true;
-                });
-                if (read) sink.endRecord();
-                return read;
-            });
-        });
-        return ok && finish();
+            l.hashing = true;
+            for (std::string_view n : l.current) insert(l, n);
+        }
+        if (!insert(l, name)) return false;
+        l.current.push_back(name);
+        return true;
     }
 
 private:
-    bool finish() {
-        skipWs();
-        if (p_ != end_) return err("unexpected text after the value");
+    struct Slot {
+        size_t hash = 0;
+        std::string_view name;
+        uint32_t generation = 0;
+    };
+    struct Level {
+        std::vector<std::string_view> previous, current;
+        bool hashing = false;
+        std::vector<Slot> slots;
+        uint32_t generation = 0;
+        size_t count = 0;
+    };
+
+    static bool insert(Level& l, std::string_view name) {
+        if ((l.count + 1) * 2 > l.slots.size()) grow(l);
+        const size_t h = std::hash<std::string_view>{}(name);
+        const size_t mask = l.slots.size() - 1;
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            Slot& s = l.slots[i];
+            if (s.generation != l.generation) {
+                s = Slot{h, name, l.generation};
+                ++l.count;
+                return true;
+            }
+            if (s.hash == h && s.name == name) return false;
+        }
+    }
+
+    static void grow(Level& l) {
+        std::vector<Slot> old(l.slots.empty() ? 32 : l.slots.size() * 2);
+        old.swap(l.slots);
+        const size_t mask = l.slots.size() - 1;
+        for (const Slot& s : old) {
+            if (s.generation != l.generation) continue;
+            size_t i = s.hash & mask;
+            while (l.slots[i].generation == l.generation) i = (i + 1) & mask;
+            l.slots[i] = s;
+        }
+    }
+
+    std::vector<Level> levels_;
+};
+
+bool isJsonSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+class Reader {
+public:
+    explicit Reader(std::string_view text) : input_(text.data(), text.size()) {}
+
+    bool document(Json& out) {
+        if (!begin()) return false;
+        od::json_type t;
+        if (auto e = doc_.type().get(t)) return fail(e);
+        switch (t) {
+            case od::json_type::object: {
+                od::object o;
+                if (auto e = doc_.get_object().get(o)) return fail(e);
+                if (!object(o, out, 1)) return false;
+                break;
+            }
+            case od::json_type::array: {
+                od::array a;
+                if (auto e = doc_.get_array().get(a)) return fail(e);
+                if (!array(a, out, 1)) return false;
+                break;
+            }
+            default:
+                if (!scalar(doc_, t, out, true)) return false;
+        }
+        return finish();
+    }
+
+    bool stream(RootSink& sink) {
+        if (!begin()) return false;
+        od::json_type t;
+        if (auto e = doc_.type().get(t)) return fail(e);
+        if (t != od::json_type::object) return fail("expected an object");
+        od::object root;
+        if (auto e = doc_.get_object().get(root)) return fail(e);
+        const bool read = members(root, 1, [&](std::string_view key, od::value& v) {
+            od::json_type vt;
+            if (auto e = v.type().get(vt)) return fail(e);
+            if (key != "data" || vt != od::json_type::array) {
+                Json j;
+                if (!value(v, j, 1)) return false;
+                sink.header(key, std::move(j));
+                return true;
+            }
+            od::array list;
+            if (auto e = v.get_array().get(list)) return fail(e);
+            sink.dataList();
+            return records(list, sink);
+        });
+        return read && finish();
+    }
+
+    const std::string& error() const { return error_; }
+
+private:
+    bool begin() {
+        if (input_.size() > 0 && input_.data() == nullptr) return fail("out of memory");
+        if (auto e = parser_.iterate(input_).get(doc_)) return fail(e);
+        started_ = true;
         return true;
     }
 
-    bool err(const char* what) {
-        if (error.empty()) error = std::string(what) + " at offset " + std::to_string(p_ - begin_);
+    bool finish() {
+        if (rootTokenEnd_ ? rootTokenEnd_ != input_.data() + input_.size() : !atEnd())
+            return fail("unexpected text after the value");
+        return true;
+    }
+
+    // The document's iterator answers no location once it is past the last token.
+    bool atEnd() {
+        const char* at = nullptr;
+        return doc_.current_location().get(at) == simdjson::OUT_OF_BOUNDS;
+    }
+
+    bool fail(simdjson::error_code e) { return fail(simdjson::error_message(e)); }
+    bool fail(std::string what) {
+        if (!error_.empty()) return false;
+        const char* at = nullptr;
+        if (started_ && doc_.current_location().get(at) == simdjson::SUCCESS)
+            what += " at offset " + std::to_string(at - input_.data());
+        error_ = std::move(what);
         return false;
     }
-    void skipWs() {
-        while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
-    }
-    bool literal(const char* word, size_t n) {
-        if (static_cast<size_t>(end_ - p_) < n || std::memcmp(p_, word, n) != 0) return err("invalid literal");
-        p_ += n;
+
+    // Every element of the "data" list: objects arrive member by member, anything else whole.
+    bool records(od::array& list, RootSink& sink) {
+        for (auto element : list) {
+            od::value e;
+            if (auto err = element.get(e)) return fail(err);
+            od::json_type t;
+            if (auto err = e.type().get(t)) return fail(err);
+            if (t != od::json_type::object) {
+                Json j;
+                if (!value(e, j, 2)) return false;
+                sink.element(std::move(j));
+                continue;
+            }
+            od::object record;
+            if (auto err = e.get_object().get(record)) return fail(err);
+            sink.beginRecord();
+            const bool read = members(record, 3, [&](std::string_view key, od::value& v) {
+                Json j;
+                if (!value(v, j, 3)) return false;
+                sink.member(key, std::move(j));
+                return true;
+            });
+            if (!read) return false;
+            sink.endRecord();
+        }
         return true;
     }
 
-    bool value(Json& out, int depth) {
-        if (p_ >= end_) return err("unexpected end");
-        switch (*p_) {
-            case '{': return object(out, depth + 1);
-            case '[': return array(out, depth + 1);
-            case '"': {
-                std::string s;
-                if (!string(s)) return false;
-                out = std::move(s);
-                return true;
-            }
-            case 't':
-                if (!literal("true", 4)) return false;
-                out = true;
-                return true;
-            case 'f':
-                if (!literal("false", 5)) return false;
-                out = false;
-                return true;
-            case 'n':
-                if (!literal("null", 4)) return false;
-                out = nullptr;
-                return true;
-            default: return number(out);
-        }
-    }
-
-    // Reads {"name": value, ...} at p_; `onMember` reads each value (p_ at its first character).
+    // Calls `onMember` with each member of `o` in order; a repeated name fails the read.
     template <class F>
-    bool members(F&& onMember) {
-        ++p_;
-        skipWs();
-        if (p_ < end_ && *p_ == '}') {
-            ++p_;
-            return true;
+    bool members(od::object& o, int depth, F&& onMember) {
+        names_.open(depth);
+        for (auto member : o) {
+            od::field f;
+            if (auto e = std::move(member).get(f)) return fail(e);
+            std::string_view key;
+            if (!plainKey(f, key)) {
+                if (auto e = f.unescaped_key().get(key)) return fail(e);
+            }
+            // The key lives in the input or the parser's string buffer until the parse ends, as the table needs.
+            if (!names_.add(depth, key)) {
+                constexpr size_t shown = 64;
+                return fail("repeated member \"" + std::string(key.substr(0, shown)) + (key.size() > shown ? "..." : "") +
+                            "\"");
+            }
+            if (!onMember(key, f.value())) return false;
         }
-        std::string key;
-        while (true) {
-            skipWs();
-            if (p_ >= end_ || *p_ != '"') return err("expected a member name");
-            key.clear();
-            if (!string(key)) return false;
-            skipWs();
-            if (p_ >= end_ || *p_ != ':') return err("expected ':'");
-            ++p_;
-            skipWs();
-            if (!onMember(key)) return false;
-            skipWs();
-            if (p_ < end_ && *p_ == ',') {
-                ++p_;
-                continue;
+        return true;
+    }
+
+    bool value(od::value& v, Json& out, int depth) {
+        od::json_type t;
+        if (auto e = v.type().get(t)) return fail(e);
+        switch (t) {
+            case od::json_type::object: {
+                od::object o;
+                if (auto e = v.get_object().get(o)) return fail(e);
+                return object(o, out, depth + 1);
             }
-            if (p_ < end_ && *p_ == '}') {
-                ++p_;
-                return true;
+            case od::json_type::array: {
+                od::array a;
+                if (auto e = v.get_array().get(a)) return fail(e);
+                return array(a, out, depth + 1);
             }
-            return err("expected ',' or '}'");
+            default: return scalar(v, t, out, false);
         }
     }
 
-    // Reads [value, ...] at p_; `onElement` reads each element (p_ at its first character).
-    template <class F>
-    bool elements(F&& onElement) {
-        ++p_;
-        skipWs();
-        if (p_ < end_ && *p_ == ']') {
-            ++p_;
-            return true;
-        }
-        while (true) {
-            skipWs();
-            if (!onElement()) return false;
-            skipWs();
-            if (p_ < end_ && *p_ == ',') {
-                ++p_;
-                continue;
-            }
-            if (p_ < end_ && *p_ == ']') {
-                ++p_;
-                return true;
-            }
-            return err("expected ',' or ']'");
-        }
-    }
-
-    bool object(Json& out, int depth) {
-        if (depth > 512) return err("nesting too deep");
+    bool object(od::object& o, Json& out, int depth) {
+        if (depth > kMaxDepth) return fail("nesting too deep");
         out = Json::object();
         auto& obj = out.get_ref<Json::object_t&>();
-        return members([&](const std::string& key) {
-            Json v;
-            if (!value(v, depth)) return false;
-            // The last of duplicate names wins, as with the general parser.
-            for (auto& kv : obj)
-                if (kv.first.size() == key.size() && kv.first == key) {
-                    kv.second = std::move(v);
-                    return true;
-                }
-            obj.Container::emplace_back(key, std::move(v));
-            return true;
+        return members(o, depth, [&](std::string_view key, od::value& v) {
+            obj.Container::emplace_back(std::string(key), Json());
+            return value(v, obj.back().second, depth);
         });
     }
 
-    bool array(Json& out, int depth) {
-        if (depth > 512) return err("nesting too deep");
+    bool array(od::array& a, Json& out, int depth) {
+        if (depth > kMaxDepth) return fail("nesting too deep");
         out = Json::array();
         auto& arr = out.get_ref<Json::array_t&>();
-        return elements([&] {
+        for (auto element : a) {
+            od::value v;
+            if (auto e = element.get(v)) return fail(e);
             arr.emplace_back();
-            return value(arr.back(), depth);
-        });
-    }
-
-    static int hex(char c) {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    }
-    bool hex4(unsigned& out) {
-        if (end_ - p_ < 4) return err("short \\u escape");
-        out = 0;
-        for (int i = 0; i < 4; ++i) {
-            int h = hex(p_[i]);
-            if (h < 0) return err("bad \\u escape");
-            out = out * 16 + static_cast<unsigned>(h);
+            if (!value(v, arr.back(), depth)) return false;
         }
-        p_ += 4;
-        return true;
-    }
-    static void utf8(std::string& s, unsigned cp) {
-        if (cp < 0x80) {
-            s += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            s += static_cast<char>(0xC0 | (cp >> 6));
-            s += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            s += static_cast<char>(0xE0 | (cp >> 12));
-            s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            s += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            s += static_cast<char>(0xF0 | (cp >> 18));
-            s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            s += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-    // One UTF-8 sequence starting at p_ (a byte >= 0x80); rejects overlongs and surrogates.
-    bool utf8Seq(std::string& s) {
-        auto b = [&](int i) { return static_cast<unsigned char>(p_[i]); };
-        unsigned c = b(0);
-        int n;
-        unsigned cp;
-        if (c >= 0xC2 && c <= 0xDF) n = 2, cp = c & 0x1F;
-        else if (c >= 0xE0 && c <= 0xEF) n = 3, cp = c & 0x0F;
-        else if (c >= 0xF0 && c <= 0xF4) n = 4, cp = c & 0x07;
-        else return err("invalid UTF-8");
-        if (end_ - p_ < n) return err("invalid UTF-8");
-        for (int i = 1; i < n; ++i) {
-            if ((b(i) & 0xC0) != 0x80) return err("invalid UTF-8");
-            cp = (cp << 6) | (b(i) & 0x3F);
-        }
-        if ((n == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
-            return err("invalid UTF-8");
-        s.append(p_, static_cast<size_t>(n));
-        p_ += n;
         return true;
     }
 
-    bool string(std::string& s) {
-        ++p_;  // opening quote
-        while (true) {
-            const char* run = p_;
-            while (p_ < end_) {
-                unsigned char c = static_cast<unsigned char>(*p_);
-                if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
-                ++p_;
-            }
-            s.append(run, static_cast<size_t>(p_ - run));
-            if (p_ >= end_) return err("unterminated string");
-            unsigned char c = static_cast<unsigned char>(*p_);
-            if (c == '"') {
-                ++p_;
+    template <class V>
+    bool scalar(V& v, od::json_type t, Json& out, bool root) {
+        switch (t) {
+            case od::json_type::string: {
+                std::string_view s;
+                if (!root && plainString(rawToken(v), s)) {
+                    out = std::string(s);
+                    return true;
+                }
+                if (auto e = v.get_string().get(s)) return fail(e);
+                out = std::string(s);
                 return true;
             }
-            if (c < 0x20) return err("control character in string");
-            if (c >= 0x80) {
-                if (!utf8Seq(s)) return false;
-                continue;
+            case od::json_type::boolean: {
+                bool b = false;
+                if (auto e = v.get_bool().get(b)) return fail(e);
+                out = b;
+                return true;
             }
-            // escape
-            ++p_;
-            if (p_ >= end_) return err("unterminated escape");
-            char e = *p_++;
-            switch (e) {
-                case '"': s += '"'; break;
-                case '\\': s += '\\'; break;
-                case '/': s += '/'; break;
-                case 'b': s += '\b'; break;
-                case 'f': s += '\f'; break;
-                case 'n': s += '\n'; break;
-                case 'r': s += '\r'; break;
-                case 't': s += '\t'; break;
-                case 'u': {
-                    unsigned cp;
-                    if (!hex4(cp)) return false;
-                    if (cp >= 0xD800 && cp <= 0xDBFF) {
-                        unsigned lo;
-                        if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return err("lone surrogate");
-                        p_ += 2;
-                        if (!hex4(lo)) return false;
-                        if (lo < 0xDC00 || lo > 0xDFFF) return err("bad surrogate pair");
-                        cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
-                    } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
-                        return err("lone surrogate");
-                    }
-                    utf8(s, cp);
-                    break;
-                }
-                default: return err("bad escape");
+            case od::json_type::null: {
+                bool isNull = false;
+                if (auto e = v.is_null().get(isNull)) return fail(e);
+                if (!isNull) return fail("invalid literal");
+                out = nullptr;
+                return true;
             }
+            case od::json_type::number: return number(v, out, root);
+            default: return fail("unexpected character");
         }
     }
 
-    bool number(Json& out) {
-        const char* start = p_;
-        if (p_ < end_ && *p_ == '-') ++p_;
-        if (p_ >= end_) return err("bad number");
-        if (*p_ == '0') {
-            ++p_;
-        } else if (*p_ >= '1' && *p_ <= '9') {
-            while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
-        } else {
-            return err("unexpected character");
+    // Numbers are read from their text, not through the library's getters: simdjson 3.0 reads a fraction
+    // of more than 19 digits wrongly (0.12345678901234567890123 came out as 4.8e-05) and refuses integers
+    // beyond 64 bits. Positive integers are unsigned and negative ones signed ("-0" too), as the general
+    // parser reads them; a fraction or exponent, or an integer beyond 64 bits, makes a double.
+    template <class V>
+    bool number(V& v, Json& out, bool root) {
+        std::string_view token = rawToken(v);
+        // A root scalar read from its text is not consumed: the end of its token (which runs up to the next
+        // token) stands for the end of the value.
+        if (root) rootTokenEnd_ = token.data() + token.size();
+        while (!token.empty() && isJsonSpace(token.back())) token.remove_suffix(1);
+        const char* const begin = token.data();
+        const char* const end = begin + token.size();
+        const char* p = begin;
+        auto digits = [&] {
+            const char* from = p;
+            while (p < end && *p >= '0' && *p <= '9') ++p;
+            return p > from;
+        };
+        if (p < end && *p == '-') ++p;
+        if (p < end && *p == '0') ++p;
+        else if (!digits()) return fail("bad number");
+        bool integer = true;
+        if (p < end && *p == '.') {
+            integer = false;
+            ++p;
+            if (!digits()) return fail("bad number");
         }
-        bool isFloat = false;
-        if (p_ < end_ && *p_ == '.') {
-            isFloat = true;
-            ++p_;
-            if (p_ >= end_ || *p_ < '0' || *p_ > '9') return err("bad number");
-            while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+        if (p < end && (*p == 'e' || *p == 'E')) {
+            integer = false;
+            ++p;
+            if (p < end && (*p == '+' || *p == '-')) ++p;
+            if (!digits()) return fail("bad number");
         }
-        if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
-            isFloat = true;
-            ++p_;
-            if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
-            if (p_ >= end_ || *p_ < '0' || *p_ > '9') return err("bad number");
-            while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
-        }
-        if (!isFloat) {
-            if (*start == '-') {
-                int64_t v;
-                auto r = std::from_chars(start, p_, v);
-                if (r.ec == std::errc() && r.ptr == p_) {
-                    out = v;
+        if (p != end) return fail("bad number");
+        if (integer) {
+            if (*begin == '-') {
+                int64_t i = 0;
+                auto r = std::from_chars(begin, end, i);
+                if (r.ec == std::errc() && r.ptr == end) {
+                    out = i;
                     return true;
                 }
             } else {
-                uint64_t v;
-                auto r = std::from_chars(start, p_, v);
-                if (r.ec == std::errc() && r.ptr == p_) {
-                    out = v;
+                uint64_t u = 0;
+                auto r = std::from_chars(begin, end, u);
+                if (r.ec == std::errc() && r.ptr == end) {
+                    out = u;
                     return true;
                 }
             }
-            // too large for 64 bits: a double, as the general parser does
         }
-        double d;
-        auto r = std::from_chars(start, p_, d);
-        if (r.ec != std::errc() || r.ptr != p_) return err("number out of range");
+        double d = 0;
+        auto r = std::from_chars(begin, end, d);
+        if (r.ec != std::errc() || r.ptr != end) return fail("number out of range");
         out = d;
         return true;
     }
 
-    const char* p_;
-    const char* end_;
-    const char* begin_;
+    // Most names and texts have no escape: they are read straight from the input, which the library has
+    // already checked for UTF-8 and control characters, instead of being copied through its unescaping.
+    static bool plainKey(od::field& f, std::string_view& key) {
+        const char* const from = f.key().raw();
+        for (const char* p = from;; ++p) {
+            if (*p == '"') {
+                key = std::string_view(from, static_cast<size_t>(p - from));
+                return true;
+            }
+            if (*p == '\\') return false;
+        }
+    }
+    // `token` runs from the opening quote to the next token: the closing quote, then white space only.
+    static bool plainString(std::string_view token, std::string_view& text) {
+        while (!token.empty() && isJsonSpace(token.back())) token.remove_suffix(1);
+        if (token.size() < 2 || token.back() != '"') return false;
+        text = token.substr(1, token.size() - 2);
+        return text.find('\\') == std::string_view::npos;
+    }
+
+    static std::string_view rawToken(od::value& v) { return v.raw_json_token(); }
+    static std::string_view rawToken(od::document& d) {
+        std::string_view token;
+        return d.raw_json_token().get(token) == simdjson::SUCCESS ? token : std::string_view();
+    }
+
+    simdjson::padded_string input_;
+    od::parser parser_;
+    od::document doc_;
+    MemberNames names_;
+    std::string error_;
+    bool started_ = false;
+    const char* rootTokenEnd_ = nullptr;
 };
 
 }  // namespace
 
 bool streamRoot(std::string_view text, RootSink& sink, std::string* error) {
-    Parser p(text);
-    if (!p.streamRoot(sink)) {
-        if (error) *error = p.error;
+    Reader r(text);
+    if (!r.stream(sink)) {
+        if (error) *error = r.error();
         return false;
     }
     return true;
 }
 
 std::optional<Json> parseJsonFast(std::string_view text, std::string* error) {
-    Parser p(text);
+    Reader r(text);
     Json out;
-    if (!p.parseDocument(out)) {
-        if (error) *error = p.error;
+    if (!r.document(out)) {
+        if (error) *error = r.error();
         return std::nullopt;
     }
     return out;

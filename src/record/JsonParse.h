@@ -9,14 +9,17 @@ namespace vorn::rec {
 
 // A strict JSON parser for downloads, several times faster than the general one on large batches (a
 // catalogue download of 50,000 products is tens of megabytes). It builds the same values: member order
-// kept, positive integers unsigned, negative integers signed, numbers with a fraction or exponent as
-// doubles, strings validated as UTF-8. Nesting deeper than 512 levels is refused.
+// kept, positive integers unsigned, negative integers signed, numbers with a fraction or exponent (or an
+// integer beyond 64 bits) as doubles, strings validated as UTF-8. Nesting deeper than 512 levels is
+// refused, and so is an object that names a member twice (where the general parser keeps the last), so
+// that every reader of a text sees the same members.
 std::optional<Json> parseJsonFast(std::string_view text, std::string* error = nullptr);
 
 // The parse for every other JSON text the program reads (replies, settings, event frames, stored JSON
 // texts): the same strict rules — the whole input is the value (nothing after it, a NUL byte included),
-// valid UTF-8, nesting limited — answering a discarded value when the text is not valid JSON, as the
-// library's non-throwing parse does. The library's own parse stops at a NUL byte and has no depth limit.
+// valid UTF-8, nesting limited, no member named twice — answering a discarded value when the text is not
+// valid JSON, as the library's non-throwing parse does. The library's own parse stops at a NUL byte and
+// has no depth limit.
 Json parseJsonText(std::string_view text);
 
 // Receives a download root {"status", "data": [...], "lastUpdatedTime"} as it is read, without building the

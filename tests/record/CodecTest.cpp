@@ -178,6 +178,34 @@ TEST(Codec, DownloadRootRules) {
     for (const char* b : bad) EXPECT_FALSE(decodeRoot<Sample>(b).ok()) << b;
 }
 
+// The streamed decoder and the tree decoder over a parsed text must agree on a repeated member: the streamed
+// one once merged two "data" lists into one batch while the tree kept the last list only.
+TEST(Codec, RepeatedMemberFailsBothDecodersAlike) {
+    const std::vector<std::string> texts = {
+        R"({"status": true, "data": [{"id": 1, "title": "a", "amount": 1}], "data": [{"id": 2, "title": "b", "amount": 2}], "lastUpdatedTime": "1"})",
+        R"({"status": true, "data": [], "lastUpdatedTime": "1", "status": false})",
+        R"({"status": true, "data": [{"id": 1, "title": "a", "amount": 1, "title": "b"}], "lastUpdatedTime": "1"})",
+        R"({"status": true, "data": [{"id": 1, "title": "a", "amount": 1, "meta": {"x": 1, "x": 2}}], "lastUpdatedTime": "1"})",
+    };
+    for (const auto& t : texts) {
+        auto streamed = decodeRoot<Sample>(t);
+        auto parsed = parseJson(t);
+        ASSERT_FALSE(streamed.ok()) << t << ": decoded " << streamed->data.size() << " records";
+        ASSERT_FALSE(parsed.ok()) << t << ": the tree decoder would read " << parsed->dump();
+        EXPECT_EQ(streamed.error().code, Error::Code::Decode);
+        EXPECT_EQ(streamed.error().message, parsed.error().message);
+        EXPECT_NE(streamed.error().message.find("repeated member"), std::string::npos) << streamed.error().message;
+    }
+    // The same names in different records are no repeat.
+    const char* two = R"({"status": true, "data": [{"id": 1, "title": "a", "amount": 1}, {"id": 2, "title": "b", "amount": 2}], "lastUpdatedTime": "1"})";
+    auto streamed = decodeRoot<Sample>(two);
+    ASSERT_TRUE(streamed.ok());
+    auto parsed = parseJson(two);
+    ASSERT_TRUE(parsed.ok());
+    EXPECT_EQ(streamed->data.size(), 2u);
+    EXPECT_EQ(rootFromJson<Sample>(*parsed).data.size(), 2u);
+}
+
 struct TzGuard {
     explicit TzGuard(const char* tz) {
         const char* old = getenv("TZ");

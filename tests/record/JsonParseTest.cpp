@@ -1,8 +1,31 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "record/JsonParse.h"
 
 using namespace vorn;
+
+namespace {
+
+void expectSameAsGeneral(const std::string& t) {
+    Json general = Json::parse(t, nullptr, false);
+    std::string why;
+    auto fast = rec::parseJsonFast(t, &why);
+    if (general.is_discarded()) {
+        EXPECT_FALSE(fast.has_value()) << t;
+        return;
+    }
+    ASSERT_TRUE(fast.has_value()) << t << ": " << why;
+    EXPECT_EQ(fast->dump(), general.dump()) << t;
+    EXPECT_EQ(fast->type(), general.type()) << t;
+    if (fast->is_object()) {
+        for (auto it = general.begin(); it != general.end(); ++it)
+            EXPECT_EQ((*fast)[it.key()].type(), it.value().type()) << t << " " << it.key();
+    }
+}
+
+}  // namespace
 
 // The download parser must read exactly what the general parser reads, and refuse what it refuses.
 TEST(JsonParseFast, AgreesWithTheGeneralParser) {
@@ -10,7 +33,6 @@ TEST(JsonParseFast, AgreesWithTheGeneralParser) {
         R"({"a": 1, "b": -2, "c": 1.0, "d": 1e3, "e": -0.5E-2, "f": 18446744073709551615, "g": 99999999999999999999})",
         R"({"s": "plain", "esc": "q\"b\\s\/n\n\t\r\b\f", "u": "\u00e9\u4e2d\ud83d\ude00", "raw": "Crème brûlée ☕"})",
         R"([true, false, null, [], {}, [[1], {"x": [null]}]])",
-        R"({"dup": 1, "dup": 2})",
         R"(  {"spaces" :  [ 1 , 2 ]  }  )",
         "\"just a string\"", "0", "-0", "12",
         // refused
@@ -19,22 +41,7 @@ TEST(JsonParseFast, AgreesWithTheGeneralParser) {
         R"({"a": "\udc00x"})", "{\"a\": \"\xff\"}", "{\"a\": \"\xc0\xaf\"}", "{\"a\": \"\xed\xa0\x80\"}",
         R"({"a": tru})", R"({"a": nul})", "", "   ", R"({"a": 1} x)", R"({"a": "unterminated)",
     };
-    for (const auto& t : texts) {
-        Json general = Json::parse(t, nullptr, false);
-        std::string why;
-        auto fast = rec::parseJsonFast(t, &why);
-        if (general.is_discarded()) {
-            EXPECT_FALSE(fast.has_value()) << t;
-            continue;
-        }
-        ASSERT_TRUE(fast.has_value()) << t << ": " << why;
-        EXPECT_EQ(fast->dump(), general.dump()) << t;
-        EXPECT_EQ(fast->type(), general.type()) << t;
-        if (fast->is_object()) {
-            for (auto it = general.begin(); it != general.end(); ++it)
-                EXPECT_EQ((*fast)[it.key()].type(), it.value().type()) << t << " " << it.key();
-        }
-    }
+    for (const auto& t : texts) expectSameAsGeneral(t);
 }
 
 TEST(JsonParseFast, RefusesDeepNesting) {
@@ -53,4 +60,162 @@ TEST(JsonParseText, TheWholeInputMustBeTheValue) {
         EXPECT_TRUE(rec::parseJsonText(t).is_discarded()) << t.size();
     EXPECT_TRUE(rec::parseJsonText(std::string(600, '[') + std::string(600, ']')).is_discarded());
     EXPECT_EQ(rec::parseJsonText(R"({"status": true, "n": 12.0})").dump(), R"({"status":true,"n":12.0})");
+}
+
+// Texts where a reader that indexes the input first and walks it lazily could part from the general
+// parser: closers and roots beyond the value, mismatched brackets, numbers at the edges of 64 bits (also
+// as the whole document), bytes that are not allowed in names.
+TEST(JsonParseFast, AgreesAtTheEdgesOfTheInput) {
+    const std::vector<std::string> texts = {
+        R"({}})", R"([]])", R"({"a": 1}})", R"({"a": [1, 2})", R"({"a": {"b": 1]})", R"([1, 2)", R"({"a": 1)",
+        R"({"a": 1}{"b": 2})", R"([1][2])", R"("x" "y")", "1 2", "[", "]", "{", "}", ",", ":", "[,]", R"({,})",
+        R"({"a": 1, "b"})", R"({"a": [1, , 2]})", R"([true false])", "truex", "[nullx]", "[tru]", "[-]", "-",
+        R"([-01, 1e, 1e+, 2., -.5])", "[1e400]", "[1.5e308, -2.2250738585072014e-308, 5e-324, 0.1, 1E2]",
+        "[0.12345678901234567890123, 1234567890123456789012.5, 3.14159265358979323846264338327950288]",
+        "[9223372036854775807, 9223372036854775808, -9223372036854775808, -9223372036854775809]",
+        "[18446744073709551616, -123456789012345678901234567890, 123456789012345678901234567890.5]",
+        "99999999999999999999", "  -99999999999999999999 \n", "99999999999999999999 x", "099999999999999999999",
+        "[99999999999999999999x]", "[999999999999999999990.]", R"({"big": 99999999999999999999, "after": 1})",
+        "true", "null", " false ", "-0.0", "\n{\"a\":1}\r\n",
+        R"({"a\u0000b": 1, "\u00e9": 2, "\"": 3, "": 4})", R"(["\u0000", "\/", "\uDBFF\uDFFF"])",
+        "{\"k\x01\": 1}", "{\"\xff\": 1}", "[\"\xf4\x90\x80\x80\"]", "[\"\xed\xbf\xbf\"]", "[\"\xef\xbf\xbf\xf4\x8f\xbf\xbf\"]",
+        R"(["ab"x])", R"(["a""b"])", R"({"a"x: 1})", R"({"a""b": 1})", R"(["a\\"])", R"(["a\\\""])", R"(["\""])",
+        R"({"\ud800": 1})", R"({"a": "\uD83D\u0041"})", R"(["\u12"])", R"(["\u12G4"])",
+    };
+    for (const auto& t : texts) expectSameAsGeneral(t);
+}
+
+namespace {
+
+// Writes down what the streamed read hands over, one line per call.
+class Transcript : public rec::RootSink {
+public:
+    std::string text;
+    void header(std::string_view key, Json&& value) override { line("header " + std::string(key), value); }
+    void dataList() override { text += "list\n"; }
+    void beginRecord() override { text += "record\n"; }
+    void member(std::string_view key, Json&& value) override { line("  " + std::string(key), value); }
+    void endRecord() override { text += "end\n"; }
+    void element(Json&& value) override { line("element", value); }
+
+private:
+    void line(const std::string& what, const Json& value) { text += what + " " + value.dump() + "\n"; }
+};
+
+// An object of n members named m0, m1, ... in that order.
+std::string manyMembers(int n, const std::string& last = {}) {
+    std::string t = "{";
+    for (int i = 0; i < n; ++i) t += (i ? ",\"m" : "\"m") + std::to_string(i) + "\":" + std::to_string(i);
+    if (!last.empty()) t += "," + last;
+    return t + "}";
+}
+
+std::string nestedArrays(int depth) { return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']'); }
+
+std::string nestedObjects(int depth) {
+    std::string t;
+    for (int i = 0; i < depth; ++i) t += "{\"a\":";
+    t += "1";
+    return t + std::string(static_cast<size_t>(depth), '}');
+}
+
+}  // namespace
+
+TEST(JsonParseFast, StreamedReadHandsOverMembersInOrder) {
+    Transcript sink;
+    ASSERT_TRUE(rec::streamRoot(
+        R"({"status": true, "data": [{"b": 1, "a": {"y": [2], "x": null}}, 7, {}], "lastUpdatedTime": "t", "z": 1.5})",
+        sink));
+    EXPECT_EQ(sink.text,
+              "header status true\nlist\nrecord\n  b 1\n  a {\"y\":[2],\"x\":null}\nend\nelement 7\nrecord\nend\n"
+              "header lastUpdatedTime \"t\"\nheader z 1.5\n");
+    Transcript notList;
+    ASSERT_TRUE(rec::streamRoot(R"({"data": {"b": 1}})", notList));
+    EXPECT_EQ(notList.text, "header data {\"b\":1}\n");
+}
+
+// A repeated name is an error wherever it stands, found in time linear in the object's size; the same name
+// in different objects is not a repeat.
+TEST(JsonParseFast, RefusesARepeatedMemberInLinearTime) {
+    const std::string big = manyMembers(60000);
+    struct Case {
+        std::string text;
+        bool repeated;
+    };
+    const std::vector<Case> cases = {
+        {R"({"dup": 1, "dup": 2})", true},
+        {R"({"a": 1, "\u0061": 2})", true},  // the same name once escaped
+        {R"({"x": {"y": 1}, "x": 2})", true},
+        {R"({"x": [{"k": 1, "k": 2}]})", true},
+        {manyMembers(100, R"("m3": 0)"), true},  // found after the table has grown
+        // objects at one level that begin in the order of the one before, then repeat a name
+        {R"({"data": [{"a": 1, "b": 2, "c": 3}, {"a": 1, "b": 2, "a": 3}]})", true},
+        {R"({"data": [{"a": 1, "b": 2}, {"a": 1, "b": 2, "b": 3}]})", true},
+        {R"({"l": [{"a": 1, "b": 2}, {"b": 1, "a": 2, "b": 3}]})", true},
+        {R"({"data": [{"a": 1, "b": 2}, {"a": 1, "b": 2, "c": 3}, {"a": 1, "b": 2}, {"b": 1, "a": 2}]})", false},
+        {manyMembers(60000, R"("m0": 0)"), true},
+        {manyMembers(60000, R"("m59999": 0)"), true},
+        {manyMembers(60000, R"("m60000": 0)"), false},
+        {R"({"a": {"a": 1}, "b": [{"a": 1}, {"a": 2}], "c": {"b": 1}})", false},
+        {R"({"l": [{"k": 1, "m": 2}, {"k": 1}, {"m": 1, "k": 2}]})", false},  // later objects at one depth
+        {R"({"x": {"y": 1}, "y": 2})", false},                           // an inner name does not reach out
+        {R"({"a": 1, "A": 2, "a ": 3, "": 4})", false},
+    };
+    for (const auto& c : cases) {
+        const auto t0 = std::chrono::steady_clock::now();
+        std::string why;
+        auto j = rec::parseJsonFast(c.text, &why);
+        Transcript sink;
+        std::string streamWhy;
+        const bool streamed = rec::streamRoot(c.text, sink, &streamWhy);
+        const auto spent = std::chrono::steady_clock::now() - t0;
+        const std::string label = c.text.substr(0, 60);
+        EXPECT_EQ(j.has_value(), !c.repeated) << label;
+        EXPECT_EQ(streamed, !c.repeated) << label;
+        if (c.repeated) {
+            EXPECT_NE(why.find("repeated member"), std::string::npos) << label << ": " << why;
+            EXPECT_EQ(streamWhy, why) << label;
+        }
+        EXPECT_LT(spent, std::chrono::seconds(1)) << label;
+    }
+    auto j = rec::parseJsonFast(big);
+    ASSERT_TRUE(j.has_value());
+    ASSERT_EQ(j->size(), 60000u);
+    EXPECT_EQ(j->begin().key(), "m0");
+    auto last = j->end();
+    --last;
+    EXPECT_EQ(last.key(), "m59999");
+    EXPECT_EQ((*j)["m31337"], 31337u);
+}
+
+TEST(JsonParseFast, NestingLimitIs512Levels) {
+    // Inside a streamed root, the root object, the "data" list and a record are the first three levels.
+    auto inRecord = [](const std::string& v) { return R"({"data": [{"v": )" + v + "}]}"; };
+    auto inHeader = [](const std::string& v) { return R"({"h": )" + v + "}"; };
+    struct Case {
+        std::string text;
+        bool fits;
+    };
+    const std::vector<Case> documents = {
+        {nestedArrays(512), true},   {nestedArrays(513), false},  {nestedObjects(512), true},
+        {nestedObjects(513), false}, {nestedArrays(5000), false},
+        {"[" + nestedObjects(511) + "]", true}, {"[" + nestedObjects(512) + "]", false},
+    };
+    for (const auto& c : documents) {
+        EXPECT_EQ(rec::parseJsonFast(c.text).has_value(), c.fits) << c.text.size();
+        EXPECT_EQ(rec::parseJsonText(c.text).is_discarded(), !c.fits) << c.text.size();
+    }
+    const std::vector<Case> streamed = {
+        {inRecord(nestedArrays(509)), true}, {inRecord(nestedArrays(510)), false},
+        {inRecord(nestedObjects(509)), true}, {inRecord(nestedObjects(510)), false},
+        {inHeader(nestedArrays(511)), true}, {inHeader(nestedArrays(512)), false},
+    };
+    for (const auto& c : streamed) {
+        Transcript sink;
+        std::string why;
+        EXPECT_EQ(rec::streamRoot(c.text, sink, &why), c.fits) << c.text.size();
+        if (!c.fits) {
+            EXPECT_NE(why.find("nesting too deep"), std::string::npos) << why;
+        }
+    }
 }

@@ -1,0 +1,13 @@
+#pragma once
+#include "data/RecordFetchPort.h"
+
+namespace vorn {
+
+// The single-record fetches over the back office's REST paths "product_one" and "modifiers_one".
+class BackofficeRecordFetch : public RecordFetchPort {
+public:
+    QCoro::Task<std::optional<ProductObject>> singleProduct(std::string id) override;
+    QCoro::Task<std::optional<ModifiersObject>> singleModifier(std::string id) override;
+};
+
+}  // namespace vorn
