@@ -463,6 +463,7 @@ QCoro::Task<void> PrintController::deliver(PrintJob job, PrintOutcome* result, b
         co_await afterFailure(std::move(job), choice, false);
         co_return;
     }
+    if (job.drawerPulse && *copies > 1) *copies = 1;
     result->copies = *copies;
     if (*copies == 0) {
         if (job.kitchen) settleKitchen(*job.kitchen, false);
@@ -521,7 +522,7 @@ QCoro::Task<void> PrintController::deliver(PrintJob job, PrintOutcome* result, b
                               .arg(out.delivered)
                               .arg(out.copies)
                               .arg(qs(out.error->message)));
-    if (job.drawerRule && job.printer.openDrawer && drawerRuleKind(kind)) {
+    if (!job.drawerPulse && job.printer.openDrawer && drawerRuleKind(kind)) {
         const int attempted = out.delivered + (out.error ? 1 : 0);
         for (int i = 0; i < attempted; ++i) {
             co_await openDrawer(true);
@@ -627,7 +628,7 @@ QCoro::Task<void> PrintController::openDrawer(bool log) {
         PrintJob job;
         job.printer = printers.front();
         job.bytes = ReceiptFrame::drawerPulseJob();
-        job.drawerRule = false;
+        job.drawerPulse = true;
         runJob(std::move(job));
         co_return;
     }

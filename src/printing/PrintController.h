@@ -84,7 +84,8 @@ struct PrintJob {
     std::optional<TicketsObject> ticket;
     std::vector<OrderModel> lines;  // marked as sent once a copy has been delivered
     bool autoPrint = false;
-    bool drawerRule = true;  // false for the drawer's own pulse
+    // The cash drawer's own pulse: sent once whatever the printer's copies, and never opens the drawer again.
+    bool drawerPulse = false;
     std::optional<KitchenJobSpec> kitchen;
 };
 
