@@ -5,7 +5,25 @@
 namespace vorn {
 
 void KitchenLedger::assign(const std::string& ticketId, const std::string& orderId, std::set<std::string> printers) {
+    if (printers.empty()) {
+        auto t = tickets_.find(ticketId);
+        if (t == tickets_.end()) return;
+        auto l = t->second.find(orderId);
+        if (l != t->second.end() && l->second.printing.empty()) t->second.erase(l);
+        if (t->second.empty()) tickets_.erase(t);
+        return;
+    }
     tickets_[ticketId][orderId].assigned = std::move(printers);
+}
+
+void KitchenLedger::retain(const std::string& ticketId, const std::vector<std::string>& orderIds) {
+    auto t = tickets_.find(ticketId);
+    if (t == tickets_.end()) return;
+    std::erase_if(t->second, [&orderIds](const auto& entry) {
+        return entry.second.printing.empty() &&
+               std::find(orderIds.begin(), orderIds.end(), entry.first) == orderIds.end();
+    });
+    if (t->second.empty()) tickets_.erase(t);
 }
 
 std::vector<std::string> KitchenLedger::claim(const std::string& ticketId, const std::string& printer,

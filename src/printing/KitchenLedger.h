@@ -15,8 +15,12 @@ namespace vorn {
 // than never).
 class KitchenLedger {
 public:
-    // The printers that take the line as this call routes it (replacing what an earlier call routed).
+    // The printers that take the line as this call routes it (replacing what an earlier call routed). A line
+    // no printer takes and none is printing is dropped.
     void assign(const std::string& ticketId, const std::string& orderId, std::set<std::string> printers);
+    // Drops the ticket's lines that are not among these (sent by other means, moved, deleted) unless a
+    // printer is printing them.
+    void retain(const std::string& ticketId, const std::vector<std::string>& orderIds);
     // Of these lines, those this printer may print now: neither being printed nor printed there. They are
     // held for it until settle().
     std::vector<std::string> claim(const std::string& ticketId, const std::string& printer,

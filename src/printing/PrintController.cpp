@@ -140,6 +140,7 @@ void PrintController::printToSlave(bool fromRelayPos, Json payload) {
 std::vector<PrintController::Routed> PrintController::route(const std::vector<PrinterObject>& printers,
                                                             const std::vector<OrderModel>& lines) {
     std::vector<Routed> out;
+    const bool printVoid = pref_.get(key::PRINT_VOID_ORDER, false);
     std::optional<std::vector<int64_t>> platformCategories;
     for (const auto& p : printers) {
         Routed r{p, {}, false};
@@ -167,6 +168,10 @@ std::vector<PrintController::Routed> PrintController::route(const std::vector<Pr
             if (r.lines.empty()) continue;
             r.voidRule = true;
         }
+        // A printer with a category list is not sent a job of voided lines only.
+        if (r.voidRule && !printVoid &&
+            std::all_of(r.lines.begin(), r.lines.end(), [](const OrderModel& l) { return l.voidItem == 1; }))
+            continue;
         out.push_back(std::move(r));
     }
     return out;
@@ -222,6 +227,7 @@ QCoro::Task<KitchenRun> PrintController::printToKitchen(std::optional<std::strin
     const std::string& tid = ticket->ticketId;
     if (!o.printerObject) {
         // The printers each line goes to this time; a line counts as sent once all of them printed it.
+        if (!o.reprintKot && !o.fromOnlineOrder) ledger_.retain(tid, idsOf(lines));
         for (const auto& l : lines) {
             if (!l.id) continue;
             std::set<std::string> takers;
@@ -251,11 +257,6 @@ QCoro::Task<KitchenRun> PrintController::printToKitchen(std::optional<std::strin
                 return !l.id || std::find(mine.begin(), mine.end(), *l.id) == mine.end();
             });
             if (jobLines.empty()) continue;
-        }
-        if (r.voidRule && !printVoid &&
-            std::all_of(jobLines.begin(), jobLines.end(), [](const OrderModel& l) { return l.voidItem == 1; })) {
-            if (claims) ledger_.settle(tid, printerKey(r.printer), idsOf(jobLines), false, true);
-            continue;
         }
         KitchenJobSpec spec;
         spec.printer = r.printer;

@@ -73,7 +73,8 @@ struct PrintControllerOptions {
     PrintQueue::Sleep sleep;  // how the queue's pause is waited for; empty: a timer
     std::chrono::milliseconds relayDelay = std::chrono::seconds(1);  // before a kitchen print is offered on
     PrinterConnectionSettings connections;
-    std::function<std::shared_ptr<PrinterConnection>(const PrinterObject&)> connect;  // empty: the connection kinds of PrinterConnectionFactory
+    // How a printer is reached; empty: by its connection kind (PrinterConnectionFactory).
+    std::function<std::shared_ptr<PrinterConnection>(const PrinterObject&)> connect;
 };
 
 // One job for one printer.
@@ -110,6 +111,7 @@ public:
                                                          const std::vector<OrderModel>&, const BillAmounts&)>;
     using Options = PrintControllerOptions;
 
+    // `data` must be open: the print road reads its records from the data service's database.
     PrintController(DatabaseController& data, Pref& pref, const Clock& clock, IdSource& ids, Dialogs& dialogs,
                     PrintRelayPort& relay, Options options = {}, QObject* parent = nullptr);
     ~PrintController() override;

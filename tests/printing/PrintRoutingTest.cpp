@@ -259,6 +259,8 @@ TEST_F(PrintTest, VoidRules) {
     ASSERT_TRUE(idle());
     EXPECT_EQ(listed.jobs().size(), 0);
     EXPECT_EQ(all.jobs().size(), 1);
+    EXPECT_EQ(unsent(id), 0);  // the skipping printer does not hold the line back
+    EXPECT_EQ(ctl->ledger().size(), 0u);
 
     // A voided ticket prints nowhere unless void printing is on.
     const std::string gone = sendTicket({cartLine(21, 1)});
