@@ -460,3 +460,15 @@ TEST_F(KitchenTest, LogosComeOnlyFromTheDataFolder) {
             << c.path;
     }
 }
+
+TEST_F(KitchenTest, APrintersWidthStaysWithItsOwnJob) {
+    PrinterObject wide = K::printer("Wide");
+    wide.meta_data = R"({"pw":"576","hr":"32"})";
+    const std::string narrowFirst = render(KitchenLayout::Plain, K::printer(), K::ticket(), breakfast());
+    const std::string wideJob = render(KitchenLayout::Plain, wide, K::ticket(), breakfast());
+    const std::string narrowAfter = render(KitchenLayout::Plain, K::printer(), K::ticket(), breakfast());
+    EXPECT_NE(wideJob.find("@96 2x1 \"Flat white\""), std::string::npos);
+    EXPECT_NE(wideJob.find("\"" + std::string(32, '-') + "\""), std::string::npos);
+    EXPECT_EQ(narrowAfter, narrowFirst);
+    EXPECT_NE(narrowAfter.find("@93 2x1 \"Flat white\""), std::string::npos);
+}
