@@ -258,26 +258,26 @@ QCoro::Task<KitchenRun> PrintController::printToKitchen(std::optional<std::strin
             });
             if (jobLines.empty()) continue;
         }
-        KitchenJobSpec spec;
-        spec.printer = r.printer;
-        spec.layout = r.printer.splitPrint ? KitchenLayout::Grouped
+        KitchenRecipe recipe;
+        recipe.printer = r.printer;
+        recipe.layout = r.printer.splitPrint ? KitchenLayout::Grouped
                       : (onlineOffKitchen || pref_.get(key::KITCHENPRINTCASH, false)) ? KitchenLayout::Bill
                                                                                       : KitchenLayout::Plain;
-        spec.ticket = *ticket;
-        spec.lines = std::move(jobLines);
-        spec.reprintKot = o.reprintKot;
-        spec.autoPrint = o.autoPrint;
-        spec.claimed = claims;
-        KitchenRun::Job made{spec.printer, spec.layout, idsOf(spec.lines), std::nullopt};
-        auto job = buildKitchen(spec);
+        recipe.ticket = *ticket;
+        recipe.lines = std::move(jobLines);
+        recipe.reprintKot = o.reprintKot;
+        recipe.autoPrint = o.autoPrint;
+        recipe.claimed = claims;
+        KitchenRun::Job made{recipe.printer, recipe.layout, idsOf(recipe.lines), std::nullopt};
+        auto job = buildKitchen(recipe);
         if (!job) {
             made.buildError = job.error();
             run.jobs.push_back(std::move(made));
             activeDelta(+1);
-            [](PrintController* self, std::shared_ptr<bool> alive, KitchenJobSpec spec, Error e) -> QCoro::Task<void> {
-                co_await self->kitchenBuildFailed(std::move(spec), std::move(e));
+            [](PrintController* self, std::shared_ptr<bool> alive, KitchenRecipe recipe, Error e) -> QCoro::Task<void> {
+                co_await self->kitchenBuildFailed(std::move(recipe), std::move(e));
                 if (*alive) self->activeDelta(-1);
-            }(this, alive_, std::move(spec), job.error());
+            }(this, alive_, std::move(recipe), job.error());
             continue;
         }
         run.jobs.push_back(std::move(made));
@@ -286,52 +286,52 @@ QCoro::Task<KitchenRun> PrintController::printToKitchen(std::optional<std::strin
     co_return run;
 }
 
-Result<PrintJob> PrintController::buildKitchen(KitchenJobSpec spec) {
-    auto bytes = kitchen_.build(spec.layout, spec.printer, spec.ticket, spec.lines, spec.reprintKot);
+Result<PrintJob> PrintController::buildKitchen(KitchenRecipe recipe) {
+    auto bytes = kitchen_.build(recipe.layout, recipe.printer, recipe.ticket, recipe.lines, recipe.reprintKot);
     if (!bytes) return bytes.error();
     PrintJob job;
-    job.printer = spec.printer;
+    job.printer = recipe.printer;
     job.bytes = std::move(*bytes);
-    job.reprintKot = spec.reprintKot;
-    job.ticket = spec.ticket;
-    job.lines = spec.lines;
-    job.autoPrint = spec.autoPrint;
-    job.kitchen = std::move(spec);
+    job.reprintKot = recipe.reprintKot;
+    job.ticket = recipe.ticket;
+    job.lines = recipe.lines;
+    job.autoPrint = recipe.autoPrint;
+    job.kitchen = std::move(recipe);
     return job;
 }
 
-QCoro::Task<void> PrintController::kitchenBuildFailed(KitchenJobSpec spec, Error error) {
+QCoro::Task<void> PrintController::kitchenBuildFailed(KitchenRecipe recipe, Error error) {
     auto alive = alive_;
     const QString what = QStringLiteral("kitchen ticket %1 for %2 could not be built: %3")
-                             .arg(qs(spec.ticket.ticketId), qs(spec.printer.printerName), qs(error.message));
+                             .arg(qs(recipe.ticket.ticketId), qs(recipe.printer.printerName), qs(error.message));
     Log::error(kArea, what);
     ErrorReport::report(what, {{QStringLiteral("name"), QStringLiteral("print")}});
-    if (spec.autoPrint) {
-        settleKitchen(spec, false);
+    if (recipe.autoPrint) {
+        settleKitchen(recipe, false);
         co_return;
     }
     std::vector<PrinterObject> printers = records_.loadAllPrinter();
     std::string message = kFailed;
-    PrinterObject failed = spec.printer;
+    PrinterObject failed = recipe.printer;
     PrintAlertChoice choice = co_await PrinterDialog::showPrintAlert(dialogs_, message, failed, printers, true, false);
     if (!*alive) co_return;
     if (choice.kind == PrintAlertChoice::Kind::Reprint) {
-        co_await reprintKitchen(std::move(spec));
+        co_await reprintKitchen(std::move(recipe));
         co_return;
     }
-    settleKitchen(spec, false);
+    settleKitchen(recipe, false);
 }
 
-QCoro::Task<void> PrintController::reprintKitchen(KitchenJobSpec spec) {
+QCoro::Task<void> PrintController::reprintKitchen(KitchenRecipe recipe) {
     auto alive = alive_;
     // The same job for the same printer, with what the venue may have corrected since.
-    if (spec.printer.printerId)
-        if (auto now = records_.printerById(*spec.printer.printerId); now && !now->isDelete) spec.printer = *now;
-    if (auto t = data_.getTicketById(spec.ticket.ticketId)) spec.ticket = *t;
-    auto job = buildKitchen(spec);
+    if (recipe.printer.printerId)
+        if (auto now = records_.printerById(*recipe.printer.printerId); now && !now->isDelete) recipe.printer = *now;
+    if (auto t = data_.getTicketById(recipe.ticket.ticketId)) recipe.ticket = *t;
+    auto job = buildKitchen(recipe);
     if (!job) {
         Error e = job.error();
-        co_await kitchenBuildFailed(std::move(spec), std::move(e));
+        co_await kitchenBuildFailed(std::move(recipe), std::move(e));
         co_return;
     }
     PrintOutcome ignored;
@@ -339,15 +339,15 @@ QCoro::Task<void> PrintController::reprintKitchen(KitchenJobSpec spec) {
     (void)alive;
 }
 
-void PrintController::settleKitchen(const KitchenJobSpec& spec, bool delivered) {
-    const std::string& tid = spec.ticket.ticketId;
-    const auto ids = idsOf(spec.lines);
-    ledger_.settle(tid, printerKey(spec.printer), ids, delivered, spec.claimed);
+void PrintController::settleKitchen(const KitchenRecipe& recipe, bool delivered) {
+    const std::string& tid = recipe.ticket.ticketId;
+    const auto ids = idsOf(recipe.lines);
+    ledger_.settle(tid, printerKey(recipe.printer), ids, delivered, recipe.claimed);
     if (!delivered) return;
     const auto done = ledger_.complete(tid, ids);
     if (done.empty()) return;
     std::vector<OrderModel> finished;
-    for (const auto& l : spec.lines)
+    for (const auto& l : recipe.lines)
         if (l.id && std::find(done.begin(), done.end(), *l.id) != done.end()) finished.push_back(l);
     if (Status s = data_.setOrderPrinted(finished); !s) {
         Log::error(kArea, QStringLiteral("printed lines of %1 not marked as sent: %2").arg(qs(tid), qs(s.error().message)));
@@ -403,8 +403,8 @@ QCoro::Task<void> PrintController::afterFailure(PrintJob job, PrintAlertChoice c
     switch (choice.kind) {
         case PrintAlertChoice::Kind::Reprint:
             if (job.kitchen) {
-                KitchenJobSpec spec = *job.kitchen;
-                co_await reprintKitchen(std::move(spec));
+                KitchenRecipe recipe = *job.kitchen;
+                co_await reprintKitchen(std::move(recipe));
             } else if (job.ticket) {
                 TicketsObject t = *job.ticket;
                 std::optional<PrinterObject> same = job.printer;

@@ -57,7 +57,7 @@ struct KitchenRun {
 };
 
 // How a kitchen job was made, so "Try Reprint" can make the same job again.
-struct KitchenJobSpec {
+struct KitchenRecipe {
     PrinterObject printer;  // the printer the job is for (a backup copy prints it elsewhere)
     KitchenLayout layout = KitchenLayout::Plain;
     TicketsObject ticket;
@@ -87,7 +87,7 @@ struct PrintJob {
     bool autoPrint = false;
     // The cash drawer's own pulse: sent once whatever the printer's copies, and never opens the drawer again.
     bool drawerPulse = false;
-    std::optional<KitchenJobSpec> kitchen;
+    std::optional<KitchenRecipe> kitchen;
 };
 
 // The post-payment dialog's inputs.
@@ -173,10 +173,10 @@ private:
     // `settled`: a copy was delivered, so the job's lines already count as printed on its printer.
     QCoro::Task<void> afterFailure(PrintJob job, PrintAlertChoice choice, bool settled);
     void delivered(const PrintJob& job);
-    QCoro::Task<void> kitchenBuildFailed(KitchenJobSpec spec, Error error);
-    QCoro::Task<void> reprintKitchen(KitchenJobSpec spec);
-    Result<PrintJob> buildKitchen(KitchenJobSpec spec);
-    void settleKitchen(const KitchenJobSpec& spec, bool delivered);
+    QCoro::Task<void> kitchenBuildFailed(KitchenRecipe recipe, Error error);
+    QCoro::Task<void> reprintKitchen(KitchenRecipe recipe);
+    Result<PrintJob> buildKitchen(KitchenRecipe recipe);
+    void settleKitchen(const KitchenRecipe& recipe, bool delivered);
     void markSent(const std::vector<OrderModel>& lines);
     std::shared_ptr<PrinterConnection> connectionFor(const PrinterObject& printer) const;
     void activeDelta(int d);
