@@ -1,0 +1,33 @@
+#include "printing/BillAmounts.h"
+
+#include <QString>
+#include <cmath>
+
+#include "base/Pref.h"
+#include "base/PrefKeys.h"
+#include "core/Log.h"
+
+namespace vorn {
+
+BillAmounts BillAmounts::of(const Pref& pref, const TicketsObject& t, const std::vector<OrderModel>& lines) {
+    BillAmounts a;
+    const double s = t.subtotal;
+    const double net = s - s / 100 * t.discount;
+    a.tax = std::round(net * 3 / 23 * 100) / 100;
+    if (pref.get(key::VARIABLE_TAX, false)) {
+        bool ok = false;
+        const double rate = QString::fromStdString(pref.get(key::TAX_PERCENT, "15")).trimmed().toDouble(&ok);
+        if (ok && std::isfinite(rate) && rate > -100)
+            a.tax = net - net / (1 + rate / 100);
+        else
+            Log::debug(QStringLiteral("print"), QStringLiteral("the tax rate is no number: the fixed rate is used"));
+    }
+    for (const auto& l : lines) {
+        const double rate = l.rateOfDiscount.value_or(0);
+        if ((!l.comboBatch || l.comboBatch->empty()) && rate > 0) a.itemDiscounts += l.tempRate * l.count / 100 * rate;
+    }
+    a.total = s - s / 100 * t.discount + s / 100 * t.gratuity + s / 100 * t.surcharge;
+    return a;
+}
+
+}  // namespace vorn

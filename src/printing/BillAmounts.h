@@ -1,0 +1,22 @@
+#pragma once
+#include <vector>
+
+#include "data/OrderModel.h"
+#include "sales/TicketsObject.h"
+
+namespace vorn {
+
+class Pref;
+
+// The amounts a customer bill shows besides its lines.
+struct BillAmounts {
+    double total = 0;          // subtotal less the discount, plus gratuity and surcharge (percentages)
+    double tax = 0;            // the tax contained in the discounted subtotal
+    double itemDiscounts = 0;  // line discounts of lines outside combos
+
+    // "VARIABLE_TAX" takes the rate from "TAX_PERCENT" (default "15"); otherwise the tax is 3/23 of the
+    // discounted subtotal, rounded to cents (15 per cent contained in the price).
+    static BillAmounts of(const Pref& pref, const TicketsObject& ticket, const std::vector<OrderModel>& lines);
+};
+
+}  // namespace vorn

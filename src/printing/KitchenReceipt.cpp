@@ -1,0 +1,636 @@
+#include "printing/KitchenReceipt.h"
+
+#include <QSize>
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <set>
+#include <tuple>
+
+#include "base/Pref.h"
+#include "base/PrefKeys.h"
+#include "core/Clock.h"
+#include "core/Log.h"
+#include "printing/PrintDate.h"
+#include "printing/PrintRecords.h"
+#include "printing/ReceiptFrame.h"
+#include "printing/ReceiptText.h"
+
+namespace vorn {
+
+namespace {
+
+const QString kArea = QStringLiteral("print");
+const std::set<std::string> kOnlineTypes = {"ONLINE_DELIVERY", "ONLINE_TAKE_AWAY", "ONLINE_PICKUP"};
+// Lines whose category has no name on this terminal would otherwise vanish from a ticket printed by category.
+const std::string kFallbackGroup = "Other";
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+std::string trimmed(const std::string& s) { return QString::fromStdString(s).trimmed().toStdString(); }
+
+std::string replaced(std::string s, char from, char to) {
+    std::replace(s.begin(), s.end(), from, to);
+    return s;
+}
+
+bool present(const std::optional<std::string>& s) { return s && !s->empty(); }
+
+int64_t cents(double v) { return std::llround(v * 100); }
+
+std::string fixed2(double v) { return QString::number(v, 'f', 2).toStdString(); }
+
+// One job being built: the builder, the printer's sizes (a bad pair fails the job only once it is used),
+// and what every block reads.
+class Job {
+public:
+    Job(const ReceiptFrame& frame, const PrintRecords& records, const Clock& clock, const PrinterObject& printer,
+        const TicketsObject& ticket, const std::vector<OrderModel>& lines, bool reprint, const ReceiptPage& page,
+        int columnGap)
+        : frame(frame), pref(frame.pref()), records(records), clock(clock), printer(printer), ticket(ticket),
+          lines(lines), reprint(reprint), page(page), b(frame.begin(page, columnGap)) {}
+
+    const ReceiptFrame& frame;
+    const Pref& pref;
+    const PrintRecords& records;
+    const Clock& clock;
+    const PrinterObject& printer;
+    const TicketsObject& ticket;
+    const std::vector<OrderModel>& lines;
+    bool reprint;
+    ReceiptPage page;
+    EscPosBuilder b;
+    std::optional<Error> error;
+
+    PosStyle sized(const std::string& h, const std::string& w) {
+        auto s = ReceiptFrame::sizes(h, w);
+        if (!s) {
+            if (!error) error = fail("printer " + printer.printerName + ": " + s.error().message, s.error().code);
+            return PosStyle{};
+        }
+        return *s;
+    }
+    PosStyle dept() { return sized(printer.departmentHeight, printer.departmentWidth); }
+    PosStyle category() { return sized(printer.customerNameHeight, printer.customerNameWidth); }
+    PosStyle item() { return sized(printer.itemHeight, printer.itemWidth); }
+    PosStyle crossedItem() { return sized(printer.itemWidth, printer.itemHeight); }
+    PosStyle sub() { return sized(printer.subItemHeight, printer.subItemWidth); }
+
+    void text(const std::string& t, const PosStyle& s) { b.text(qs(t), s); }
+    void rule(char ch = '-') { frame.rule(b, page, ch); }
+    std::string time(int64_t ms, const char* pattern) const { return PrintDate::format(ms, clock.timeZone(), pattern); }
+
+    Result<QByteArray> finish() {
+        if (error) return *error;
+        return b.finish();
+    }
+};
+
+PosStyle centredBold(PosStyle s) { return s.at(PosAlign::Center).b(); }
+PosStyle fixed(int h, int w) { return PosStyle{}.size(h, w); }
+
+std::string rawItemName(const Pref& pref, const ProductObject& product) {
+    if (pref.get(key::SHORT_NAME_IN_KITCHENPRINT, false) && present(product.shortName)) return *product.shortName;
+    return product.name;
+}
+
+double countSum(const std::vector<OrderModel>& lines) {
+    double sum = 0;
+    for (const auto& l : lines) sum += l.count;
+    return sum;
+}
+
+double ticketTotal(const TicketsObject& t) {
+    return t.subtotal - t.subtotal / 100 * t.discount + t.subtotal / 100 * t.gratuity + t.subtotal / 100 * t.surcharge;
+}
+
+bool voidedLeftOut(const Pref& pref, const OrderModel& l) {
+    return l.voidItem == 1 && !pref.get(key::PRINT_VOID_ORDER, false);
+}
+
+// --- head pieces shared by the layouts ---
+
+void header(Job& j) { j.text(j.printer.header, centredBold(fixed(2, 1))); }
+
+void shortIdLine(Job& j) {
+    if (j.pref.get(key::print_short_id, true)) j.text(j.ticket.shortId.value_or(""), centredBold(fixed(3, 2)));
+}
+
+void reprintBanner(Job& j) {
+    if (!j.reprint) return;
+    const PosStyle s = centredBold(fixed(2, 1));
+    if (j.ticket.ticketStatus.value_or("") == "VOID" && j.pref.get(key::PRINT_VOID_ORDER, false)) {
+        j.text("***********", s);
+        j.text("This Ticket is being Void", s);
+        j.text("***********", s);
+    } else {
+        j.text("***REPRINT KOT***", s);
+    }
+    j.b.emptyLines(1);
+}
+
+std::string tableName(Job& j) {
+    auto table = j.records.getTableById(j.ticket.tableId);
+    return table ? table->name : std::string();
+}
+
+std::string guestText(const TicketsObject& t) { return t.guest ? std::to_string(*t.guest) : std::string(); }
+
+void paymentRow(Job& j) {
+    const PosStyle d = j.dept();
+    j.b.row({{QStringLiteral("Payment - "), 6, d}, {qs(j.ticket.ticketStatus.value_or("")), 6, d}});
+}
+
+// The online block after its type line: payment, payment type, delivery type and time.
+void onlineDetails(Job& j) {
+    const TicketsObject& t = j.ticket;
+    const PosStyle d = PosStyle(j.dept()).at(PosAlign::Center);
+    paymentRow(j);
+    j.text(t.paymentType.value_or(""), d);
+    j.rule();
+    const std::string type = t.deliveryType.value_or("");
+    const bool scheduled = type == "SCHEDULED";
+    j.text(type, PosStyle(d).rev(scheduled));
+    const int64_t agreed = t.agreedDeliveryTime.value_or(0);
+    if (agreed == 0) {
+        const int64_t when = t.deliveryTime.value_or(0);
+        const std::string date = scheduled ? j.time(when, "dd-MM-yyyy") : std::string();
+        j.text(date + " " + j.time(when, "hh:mm aa"), PosStyle(d).ul(!scheduled));
+    } else if (type == "ASAP") {
+        j.text(j.time(agreed, "hh:mm aa"), d);
+    }
+    j.rule();
+}
+
+void onlineTypeLine(Job& j) {
+    j.text(ReceiptText::firstCharacterUpper(replaced(j.ticket.ticketType, '_', ' ')), centredBold(j.dept()));
+}
+
+void readyTimeAndTag(Job& j) {
+    const int64_t buffer = j.ticket.kioskBufferTime.value_or(0);
+    if (buffer != 0)
+        j.text(j.pref.get(key::KIOSK_BUFFER_LABEL, "Aprox Ready Time@") + j.time(buffer, "hh:mm aa"),
+               PosStyle(j.dept()).at(PosAlign::Center));
+    if (!j.lines.empty() && j.lines.front().tag) j.text(j.lines.front().tag->tagName, centredBold(j.dept()));
+}
+
+void invoiceDateServed(Job& j) {
+    const PosStyle s = PosStyle{}.b();
+    if (j.printer.invoiceNumberVisibility) j.text("Invoice No : " + j.ticket.ticketId, s);
+    if (j.printer.timeVisibility) j.text("Date " + j.time(j.clock.nowMs(), "dd MMM, yyyy hh:mm a"), s);
+    if (j.ticket.createBy)
+        if (auto staff = j.records.getStaffById(j.ticket.createBy))
+            j.text("Served By : " + staff->name + " " + j.pref.get(key::termoinal_name, ""), s);
+}
+
+void paidBy(Job& j) {
+    if (!j.ticket.payBy) return;
+    if (auto staff = j.records.getStaffById(j.ticket.payBy)) j.text("Paid By : " + staff->name + " ", fixed(2, 1).b());
+}
+
+void notes(Job& j) {
+    if (present(j.ticket.co_ref_note))
+        j.text("Notes :" + ReceiptText::filterString(j.ticket.co_ref_note), PosStyle(j.sub()).b());
+}
+
+// The order type under the footer, when the venue wants it there.
+void bottomOrderType(Job& j, bool guestsSmall) {
+    if (!j.printer.orderTypeVisibility || !j.pref.get(key::DEPARTMENT_NAME_IN_BOTTOM, false)) return;
+    const PosStyle d = centredBold(j.dept());
+    if (j.ticket.ticketType == "dining") {
+        j.text(std::string(j.printer.departmentVisibility ? "DINING : " : "") + tableName(j), d);
+        j.text("Guests :" + guestText(j.ticket), guestsSmall ? centredBold(PosStyle{}) : d);
+    } else if (j.printer.departmentVisibility) {
+        j.text(ReceiptText::capitalizeWords(j.ticket.ticketType), d);
+        j.b.emptyLines(1);
+    }
+}
+
+void sizeRow(Job& j, const OrderModel& l) {
+    if (!present(l.size)) return;
+    const PosStyle s = j.sub();
+    j.b.row({{QString(), 2, s}, {qs(trimmed(*l.size)), 8, s}, {QString(), 2, PosStyle(s).at(PosAlign::Right)}});
+}
+
+void noteText(Job& j, const OrderModel& l) {
+    if (present(l.kitchenNote)) j.text("     -> " + ReceiptText::filterString(l.kitchenNote), j.sub());
+}
+
+void modifierRows(Job& j, const OrderModel& l, bool withPrice) {
+    for (const auto& m : l.modifiers) {
+        std::string t = " -> " + m.name + ReceiptText::modifierSuffix(static_cast<double>(m.quantity));
+        if (withPrice) t += "  " + ReceiptText::moneyText(m.price);
+        const PosStyle s = j.sub();
+        j.b.row({{QString(), 2, s}, {qs(t), 10, s}});
+    }
+}
+
+std::string comboName(Job& j, const OrderModel& l) {
+    auto combo = j.records.comboCoreSingle(l.comboId);
+    return combo ? combo->comboName : std::string();
+}
+
+void tailTotalItems(Job& j) {
+    if (j.pref.get(key::ShowTotalNoOfItemsInKitchenPrint, true))
+        j.text(ReceiptText::totalItemsText(countSum(j.lines)), fixed(2, 1));
+}
+
+// --- the kitchen ticket ---
+
+void plainHead(Job& j) {
+    const TicketsObject& t = j.ticket;
+    j.frame.topLogo(j.b, j.printer);
+    header(j);
+    if (present(t.pagerNo)) {
+        const std::string& pager = *t.pagerNo;
+        const std::string text = pager.starts_with("T") ? "Table " + pager
+                                                        : j.pref.get(key::PAGER_ON_KIOSK_LABEL, "pager") + " " + pager;
+        j.text(text, centredBold(fixed(3, 2)));
+    }
+    shortIdLine(j);
+    j.rule();
+    reprintBanner(j);
+    if (j.printer.orderTypeVisibility && !j.pref.get(key::DEPARTMENT_NAME_IN_BOTTOM, false)) {
+        if (t.ticketType == "dining") {
+            j.text(std::string(j.printer.departmentVisibility ? "DINE IN : " : "") + tableName(j), centredBold(j.dept()));
+            j.b.emptyLines(1);
+            const PosStyle g = PosStyle{}.b();
+            j.b.row({{QStringLiteral("Guests :"), 4, g}, {qs(guestText(t)), 4, g}, {QString(), 4, PosStyle{}}});
+        } else if (j.printer.departmentVisibility && !kOnlineTypes.contains(t.ticketType)) {
+            j.text(QString::fromStdString(replaced(t.ticketType, '_', ' ')).toUpper().toStdString(), centredBold(j.dept()));
+            j.b.emptyLines(1);
+        }
+    }
+    if (j.pref.get(key::PAYMENT_STATUS_IN_KIOSK_PRINT, false)) paymentRow(j);
+    if (kOnlineTypes.contains(t.ticketType)) {
+        onlineTypeLine(j);
+        onlineDetails(j);
+    }
+    readyTimeAndTag(j);
+    if (j.printer.customerDetailsVisibility)
+        if (auto c = j.records.getCustomerById(t.customerId)) {
+            const PosStyle s = centredBold(fixed(2, 2));
+            j.text(c->name, s);
+            if (t.ticketType != "ONLINE_TAKE_AWAY" && t.ticketType != "ONLINE_PICKUP" && t.ticketType != "PICKUP") {
+                j.text(ReceiptText::filterString(c->addressLine1), s);
+                j.text(ReceiptText::filterString(c->addressLine2), s);
+            }
+            j.text(c->tel, s);
+            j.rule();
+        }
+    invoiceDateServed(j);
+    paidBy(j);
+    notes(j);
+    if (!j.pref.get(key::SUB_CATEGORY_PRINT, false)) j.rule();
+}
+
+void plainItemRow(Job& j, const OrderModel& l, const std::string& name) {
+    const PosStyle s = j.item();
+    j.b.row({{qs(ReceiptText::quantityText(j.pref, l.count)), 2, s},
+             {qs(name), 9, PosStyle(s).rev(l.voidItem == 1)},
+             {QString(), 1, PosStyle(s).at(PosAlign::Right)}});
+}
+
+void plainLineEnd(Job& j, const OrderModel& l) {
+    modifierRows(j, l, false);
+    if (j.pref.get(key::GAP_AFTER_PRODUCT_PRINT_IN_GROUP, false)) j.b.emptyLines(1);
+}
+
+void plainGroupedLines(Job& j) {
+    const auto groups = KitchenReceipt::groupByCategory(j.lines);
+    std::vector<std::pair<std::string, const std::vector<OrderModel>*>> shown;
+    std::set<int64_t> named;
+    for (const auto& c : j.records.getAllCategoryForPrint())
+        for (const auto& [id, lines] : groups)
+            if (id == c.catId && named.insert(id).second) shown.emplace_back(c.catName, &lines);
+    std::vector<OrderModel> rest;
+    for (const auto& [id, lines] : groups)
+        if (!named.contains(id)) rest.insert(rest.end(), lines.begin(), lines.end());
+    if (!rest.empty()) shown.emplace_back(kFallbackGroup, &rest);
+
+    const bool centre = j.pref.get(key::CENTER_ALIGN_CATEGORY_NAME, false);
+    const bool ruleBelow = j.pref.get(key::Line_Below_Category_Print, true);
+    const std::string hr = j.pref.get(key::HR_CHARACHTER, "-");
+    for (const auto& [name, lines] : shown) {
+        j.text(name, PosStyle(j.category()).at(centre ? PosAlign::Center : PosAlign::Left));
+        if (ruleBelow) j.rule(hr.empty() ? '-' : hr.front());
+        for (const auto& l : *lines) {
+            if (voidedLeftOut(j.pref, l)) continue;
+            plainItemRow(j, l, ReceiptText::printFormat(j.pref, rawItemName(j.pref, l.menu) + " " + l.size.value_or("")));
+            noteText(j, l);
+            plainLineEnd(j, l);
+        }
+    }
+}
+
+void plainUngroupedLines(Job& j) {
+    struct Line {
+        const OrderModel* l;
+        std::optional<CategoryObject> cat;
+        std::optional<SubCategoryObject> sub;
+    };
+    std::vector<Line> lines;
+    for (const auto& l : j.lines)
+        lines.push_back({&l, j.records.categoryById(l.menu.categoryId), j.records.subCategoryById(l.menu.subcategoryId)});
+    if (j.pref.get(key::KITCHEN_PRINT_IN_CATEGORY_ORDER, false))
+        std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
+            auto key = [](const Line& x) {
+                return std::make_tuple(x.cat ? x.cat->position.value_or(0) : 0, x.cat ? x.cat->catId : 0,
+                                       x.sub ? x.sub->position.value_or(0) : 0);
+            };
+            return key(a) < key(b);
+        });
+
+    std::optional<std::string> prevCat, prevSub;
+    bool comboOpen = false;
+    std::string combo;
+    for (const auto& [lp, cat, sub] : lines) {
+        const OrderModel& l = *lp;
+        if (j.pref.get(key::SUB_CATEGORY_PRINT, false)) {
+            const std::string catName = cat ? cat->catName : std::string();
+            const std::string subName = sub ? sub->subName : std::string();
+            if (!(prevCat && *prevCat == catName && prevSub && *prevSub == subName)) {
+                j.rule();
+                j.text(catName + " " + ReceiptText::subCategoryPart(prevSub, sub ? &*sub : nullptr),
+                       PosStyle(j.category()).b());
+            }
+            prevCat = catName;
+            prevSub = subName;
+        }
+        if (voidedLeftOut(j.pref, l)) continue;
+        if (!present(l.comboId)) {
+            if (comboOpen) j.rule();
+            comboOpen = false;
+        } else if (!comboOpen || l.comboBatch.value_or("") != combo) {
+            if (comboOpen) j.rule();
+            j.text("*" + comboName(j, l), PosStyle(j.item()).b());
+            comboOpen = true;
+            combo = l.comboBatch.value_or("");
+        }
+        plainItemRow(j, l, ReceiptText::itemName(j.pref, l.menu));
+        sizeRow(j, l);
+        if (present(l.kitchenNote)) {
+            const PosStyle s = j.sub();
+            j.b.row({{QString(), 2, s}, {qs("-> " + ReceiptText::filterString(l.kitchenNote)), 10, s}});
+        }
+        plainLineEnd(j, l);
+    }
+}
+
+void footerBarcode(Job& j) {
+    j.text(j.printer.footer, PosStyle(j.sub()).at(PosAlign::Center));
+    if (j.printer.barCodeVisibility) j.frame.barcode(j.b, j.ticket.ticketId);
+}
+
+// --- the kitchen bill ticket ---
+
+void billHead(Job& j) {
+    const TicketsObject& t = j.ticket;
+    j.frame.topLogo(j.b, j.printer);
+    header(j);
+    shortIdLine(j);
+    j.rule();
+    reprintBanner(j);
+    if (j.printer.orderTypeVisibility && !j.pref.get(key::DEPARTMENT_NAME_IN_BOTTOM, false)) {
+        if (t.ticketType == "dining") {
+            j.text(std::string(j.printer.departmentVisibility ? "DINING : " : "") + tableName(j), centredBold(j.dept()));
+            j.b.emptyLines(1);
+            const PosStyle g = PosStyle{}.b();
+            j.b.row({{QStringLiteral("Guests :"), 4, g}, {qs(guestText(t)), 4, g}, {QString(), 4, PosStyle{}}});
+        } else if (j.printer.departmentVisibility && !kOnlineTypes.contains(t.ticketType)) {
+            j.text(ReceiptText::camelCase(replaced(t.ticketType, '_', ' ')), centredBold(j.dept()));
+            j.b.emptyLines(1);
+        }
+    }
+    const bool online = kOnlineTypes.contains(t.ticketType);
+    if (online) onlineTypeLine(j);
+    if (j.pref.get(key::PAYMENT_STATUS_IN_KIOSK_PRINT, false)) paymentRow(j);
+    if (online) onlineDetails(j);
+    readyTimeAndTag(j);
+    if (j.printer.customerDetailsVisibility)
+        if (auto c = j.records.getCustomerById(t.customerId)) {
+            const PosStyle s = fixed(2, 2);
+            j.text(c->name, PosStyle(s).b());
+            if (t.ticketType != "ONLINE_TAKE_AWAY" && t.ticketType != "ONLINE_PICKUP") {
+                j.text(ReceiptText::filterString(c->addressLine1), s);
+                j.text(ReceiptText::filterString(c->addressLine2), s);
+            }
+            j.text(c->tel, s);
+            j.rule();
+        }
+    invoiceDateServed(j);
+    notes(j);
+    paidBy(j);
+    j.rule();
+}
+
+double gst(const Pref& pref, const TicketsObject& t, bool variableRate) {
+    const double net = t.subtotal - t.subtotal / 100 * t.discount;
+    if (variableRate && pref.get(key::VARIABLE_TAX, false)) {
+        bool ok = false;
+        const double rate = QString::fromStdString(pref.get(key::TAX_PERCENT, "15")).trimmed().toDouble(&ok);
+        if (ok && std::isfinite(rate) && rate > -100) return net - net / (1 + rate / 100);
+        Log::debug(kArea, QStringLiteral("the tax rate is no number: the fixed rate is printed"));
+    }
+    return net * 3 / 23;
+}
+
+double itemDiscount(const std::vector<OrderModel>& lines) {
+    double sum = 0;
+    for (const auto& l : lines) sum += l.rateOfDiscount.value_or(0) * l.get() / 100;
+    return sum;
+}
+
+void billLines(Job& j) {
+    for (const auto& l : j.lines) {
+        if (voidedLeftOut(j.pref, l)) continue;
+        const PosStyle s = j.item();
+        j.b.row({{qs(ReceiptText::quantityText(j.pref, l.count)), 2, s},
+                 {qs(trimmed(ReceiptText::itemName(j.pref, l.menu))), 7, PosStyle(s).rev(l.voidItem == 1)},
+                 {qs(ReceiptText::moneyText(l.tempRate * l.count)), 3, PosStyle(s).at(PosAlign::Right)}});
+        sizeRow(j, l);
+        noteText(j, l);
+        if (present(l.comboId)) j.text("     -> " + comboName(j, l), j.sub());
+        modifierRows(j, l, true);
+        j.b.emptyLines(1);
+    }
+}
+
+void payments(Job& j, const PosStyle& s) {
+    j.b.emptyLines(1);
+    for (const auto& p : j.records.getPaymentRecordByTicket(j.ticket.ticketId))
+        j.text(p.name + " : " + ReceiptText::moneyText(p.amount), PosStyle(s).b());
+    j.b.emptyLines(1);
+    j.text("Total : " + ReceiptText::moneyText(ticketTotal(j.ticket)), s);
+}
+
+void billTotals(Job& j) {
+    const TicketsObject& t = j.ticket;
+    j.rule();
+    tailTotalItems(j);
+    const PosStyle s = j.item();
+    auto row = [&](const char* label, double amount) {
+        j.b.row({{QString::fromLatin1(label), 5, s}, {qs(": " + ReceiptText::moneyText(amount)), 5, s}, {QString(), 2, s}});
+    };
+    if (cents(t.subtotal) != 0) row("Subtotal", t.subtotal);
+    if (const double d = itemDiscount(j.lines); cents(d) > 0) row("Item Discount", d);
+    if (t.gratuity != 0) row("Grativity", t.subtotal / 100 * t.gratuity);
+    if (t.surcharge != 0) row("Surcharge", t.subtotal / 100 * t.surcharge);
+    row("GST", gst(j.pref, t, true));
+    payments(j, s);
+    j.rule();
+}
+
+// --- the grouped kitchen ticket: one item ticket per line ---
+
+void itemTicket(Job& j, const OrderModel& l) {
+    const TicketsObject& t = j.ticket;
+    const bool cash = j.pref.get(key::KITCHENPRINTCASH, false);
+    j.frame.topLogo(j.b, j.printer);
+    header(j);
+    shortIdLine(j);
+    j.rule();
+    if (t.ticketType == "ONLINE_DELIVERY" || t.ticketType == "ONLINE_TAKE_AWAY" || t.ticketType == "ONLINE_ORDER_NEW") {
+        const PosStyle d = PosStyle(j.dept()).at(PosAlign::Center);
+        j.text("Online Order", PosStyle(d).b());
+        j.text("Delivery Time : " + j.time(t.deliveryTime.value_or(0), "hh:mm"), d);
+        j.text("Delivery Type : " + t.deliveryType.value_or(""), d);
+        j.text("Payment  : " + t.ticketStatus.value_or(""), d);
+        j.text("Created At  : " + j.time(t.createAt, "dd@hh:mm"), d);
+        j.b.emptyLines(1);
+    }
+    reprintBanner(j);
+    if (j.printer.orderTypeVisibility && !j.pref.get(key::DEPARTMENT_NAME_IN_BOTTOM, false)) {
+        const PosStyle d = centredBold(j.dept());
+        if (t.ticketType == "dining") {
+            j.text(std::string(j.printer.departmentVisibility ? "DINING : " : "") + tableName(j), d);
+            j.text("Guests :" + guestText(t), d);
+        } else if (j.printer.departmentVisibility) {
+            j.text(ReceiptText::capitalizeWords(t.ticketType), d);
+            j.b.emptyLines(1);
+        }
+    }
+    if (!j.lines.empty() && j.lines.front().tag) j.text(j.lines.front().tag->tagName, centredBold(j.dept()));
+    if (j.printer.customerDetailsVisibility)
+        if (auto c = j.records.getCustomerById(t.customerId)) {
+            const PosStyle s = centredBold(fixed(2, 2));
+            j.text(c->name, s);
+            j.text(ReceiptText::filterString(c->addressLine1), s);
+            j.text(ReceiptText::filterString(c->addressLine2), s);
+            j.text(c->tel, s);
+            j.rule();
+        }
+    invoiceDateServed(j);
+    paidBy(j);
+    notes(j);
+    j.rule();
+
+    const PosStyle s = j.item();
+    j.b.row({{qs(ReceiptText::quantityText(j.pref, l.count)), 2, s},
+             {qs(trimmed(ReceiptText::itemName(j.pref, l.menu))), 9, PosStyle(s).rev(l.voidItem == 1)},
+             {cash ? qs(fixed2(l.tempRate * l.count)) : QString(), 1, PosStyle(s).at(PosAlign::Right)}});
+    sizeRow(j, l);
+    noteText(j, l);
+    if (present(l.comboId)) j.text("     -> " + comboName(j, l), j.sub());
+    modifierRows(j, l, false);
+    j.b.emptyLines(1);
+    j.rule();
+    tailTotalItems(j);
+    if (cash) {
+        const PosStyle x = j.crossedItem();
+        auto row = [&](const char* label, double amount) {
+            j.b.row({{QString::fromLatin1(label), 4, x}, {qs(": " + ReceiptText::moneyText(amount)), 3, x}, {QString(), 5, x}});
+        };
+        if (cents(t.subtotal) != 0) row("Subtotal", t.subtotal);
+        if (const double d = itemDiscount(j.lines); cents(d) > 0) row("Item Discount", d);
+        if (t.gratuity != 0) row("Grativity", t.subtotal / 100 * t.gratuity);
+        if (t.surcharge != 0) row("Surcharge", t.subtotal / 100 * t.surcharge);
+        const PosStyle i = j.item();
+        j.b.row({{QStringLiteral("GST"), 5, i}, {qs(": " + ReceiptText::moneyText(gst(j.pref, t, false))), 5, i}, {QString(), 2, i}});
+        payments(j, x);
+    }
+    j.rule();
+    footerBarcode(j);
+    bottomOrderType(j, true);
+    j.frame.bottomLogo(j.b, j.printer, QSize(150, 25));
+    j.frame.end(j.b, j.printer);
+}
+
+}  // namespace
+
+std::vector<std::pair<int64_t, std::vector<OrderModel>>> KitchenReceipt::groupByCategory(const std::vector<OrderModel>& lines) {
+    std::vector<std::pair<int64_t, std::vector<OrderModel>>> groups;
+    for (const auto& l : lines) {
+        const int64_t id = l.menu.categoryId.value_or(0);
+        auto it = std::find_if(groups.begin(), groups.end(), [id](const auto& g) { return g.first == id; });
+        if (it == groups.end()) {
+            groups.emplace_back(id, std::vector<OrderModel>{});
+            it = std::prev(groups.end());
+        }
+        it->second.push_back(l);
+    }
+    return groups;
+}
+
+Result<QByteArray> KitchenReceipt::build(KitchenLayout layout, const PrinterObject& printer, const TicketsObject& ticket,
+                                         const std::vector<OrderModel>& lines, bool reprintKot) const {
+    switch (layout) {
+        case KitchenLayout::Plain: return getKitchenReceipt(printer, ticket, lines, reprintKot);
+        case KitchenLayout::Bill: return getKitchenBillReceipt(printer, ticket, lines, reprintKot);
+        case KitchenLayout::Grouped: return groupedReceipt(printer, ticket, lines, reprintKot);
+    }
+    return fail("unknown kitchen layout");
+}
+
+Result<QByteArray> KitchenReceipt::getKitchenReceipt(const PrinterObject& printer, const TicketsObject& ticket,
+                                                     const std::vector<OrderModel>& lines, bool reprintKot) const {
+    auto page = frame_.pageSetup(printer);
+    if (!page) return page.error();
+    Job j(frame_, records_, clock_, printer, ticket, lines, reprintKot, *page, 1);
+    plainHead(j);
+    if (j.pref.get(key::GROUP_CATEGORY, false))
+        plainGroupedLines(j);
+    else
+        plainUngroupedLines(j);
+    if (j.pref.get(key::Line_Below_Category_Print, true)) j.rule();
+    tailTotalItems(j);
+    j.rule();
+    footerBarcode(j);
+    frame_.bottomLogo(j.b, printer);
+    bottomOrderType(j, true);
+    frame_.end(j.b, printer);
+    return j.finish();
+}
+
+Result<QByteArray> KitchenReceipt::getKitchenBillReceipt(const PrinterObject& printer, const TicketsObject& ticket,
+                                                         const std::vector<OrderModel>& lines, bool reprintKot) const {
+    auto page = frame_.pageSetup(printer);
+    if (!page) return page.error();
+    Job j(frame_, records_, clock_, printer, ticket, lines, reprintKot, *page, 1);
+    billHead(j);
+    billLines(j);
+    billTotals(j);
+    footerBarcode(j);
+    frame_.bottomLogo(j.b, printer);
+    bottomOrderType(j, true);
+    frame_.end(j.b, printer);
+    return j.finish();
+}
+
+Result<QByteArray> KitchenReceipt::groupedReceipt(const PrinterObject& printer, const TicketsObject& ticket,
+                                                  const std::vector<OrderModel>& lines, bool reprintKot) const {
+    QByteArray job;
+    for (const auto& l : lines) {
+        if (voidedLeftOut(frame_.pref(), l)) continue;
+        auto page = frame_.pageSetup(printer, true);
+        if (!page) return page.error();
+        Job j(frame_, records_, clock_, printer, ticket, lines, reprintKot, *page, 5);
+        itemTicket(j, l);
+        auto bytes = j.finish();
+        if (!bytes) return bytes.error();
+        job += *bytes;
+    }
+    return job;
+}
+
+}  // namespace vorn

@@ -1,0 +1,206 @@
+#pragma once
+#include <QByteArray>
+#include <QCoroTask>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/Navigator.h"
+#include "core/Result.h"
+#include "data/KitchenPrintPort.h"
+#include "data/OrderModel.h"
+#include "printing/BillAmounts.h"
+#include "printing/KitchenLedger.h"
+#include "printing/KitchenReceipt.h"
+#include "printing/PrintQueue.h"
+#include "printing/PrinterDialog.h"
+#include "printing/PrintRecords.h"
+#include "printing/PrinterConnectionFactory.h"
+#include "printing/RasterCache.h"
+#include "printing/ReceiptFrame.h"
+#include "sales/TicketsObject.h"
+#include "venue/PrinterObject.h"
+
+namespace vorn {
+
+class Clock;
+class DatabaseController;
+class Dialogs;
+class IdSource;
+class Pref;
+class PrintRelayPort;
+
+// The named options of a kitchen print.
+struct KitchenPrintOptions {
+    std::optional<TicketsObject> ticketObject;    // the ticket to print; loaded by id when missing
+    std::optional<PrinterObject> printerObject;   // this printer only, instead of the kitchen printers
+    bool reprintKot = false;       // all lines again, marked as a reprint; kitchen displays show it running again
+    bool fromOnlineOrder = false;  // an online order: all lines, on the online-order printers
+    bool fromRelayPos = false;     // asked by another terminal: not offered on again
+    bool autoPrint = false;        // the unprinted-ticket sweep: a failed network job opens no dialog
+};
+
+// What a kitchen call handed on (the call never waits for the printers).
+struct KitchenRun {
+    struct Job {
+        PrinterObject printer;
+        KitchenLayout layout = KitchenLayout::Plain;
+        std::vector<std::string> orderIds;  // the lines the job holds
+        std::optional<Error> buildError;    // the layout could not be built for this printer
+    };
+    std::vector<Job> jobs;
+};
+
+// How a kitchen job was made, so "Try Reprint" can make the same job again.
+struct KitchenRecipe {
+    PrinterObject printer;  // the printer the job is for (a backup copy prints it elsewhere)
+    KitchenLayout layout = KitchenLayout::Plain;
+    TicketsObject ticket;
+    std::vector<OrderModel> lines;
+    bool reprintKot = false;
+    bool autoPrint = false;
+    bool claimed = false;  // the lines are held for this printer in the ledger
+};
+
+struct PrintControllerOptions {
+    QString dataDir;  // logos are read from here only
+    std::chrono::milliseconds queuePause = std::chrono::seconds(2);
+    PrintQueue::Sleep sleep;  // how the queue's pause is waited for; empty: a timer
+    std::chrono::milliseconds relayDelay = std::chrono::seconds(1);  // before a kitchen print is offered on
+    PrinterConnectionSettings connections;
+    // How a printer is reached; empty: by its connection kind (PrinterConnectionFactory).
+    std::function<std::shared_ptr<PrinterConnection>(const PrinterObject&)> connect;
+};
+
+// One job for one printer.
+struct PrintJob {
+    PrinterObject printer;
+    QByteArray bytes;
+    bool reprintKot = false;
+    std::optional<TicketsObject> ticket;
+    std::vector<OrderModel> lines;  // marked as sent once a copy has been delivered
+    bool autoPrint = false;
+    // The cash drawer's own pulse: sent once whatever the printer's copies, and never opens the drawer again.
+    bool drawerPulse = false;
+    std::optional<KitchenRecipe> kitchen;
+};
+
+// The post-payment dialog's inputs.
+struct PaymentAlert {
+    std::string content;            // the amount line
+    std::optional<double> cashOut;  // shown above it as "Cash Out $" and the amount
+    std::optional<TicketsObject> ticket;
+    std::string title;
+    std::function<QCoro::Task<void>()> click;  // what "Print Receipt" does; none: no such button
+};
+
+// The terminal's print service: routes a ticket's new lines to the kitchen printers, builds each printer's
+// job, and delivers every job over the printer's connection (through the shared queue for network
+// printers), directly or through another terminal. Jobs run on their own; failures open the print-failure
+// dialog, never reach the caller.
+class PrintController : public QObject, public KitchenPrintPort {
+    Q_OBJECT
+public:
+    using Connect = std::function<std::shared_ptr<PrinterConnection>(const PrinterObject&)>;
+    using BillBuilder = std::function<Result<QByteArray>(const PrinterObject&, const TicketsObject&,
+                                                         const std::vector<OrderModel>&, const BillAmounts&)>;
+    using Options = PrintControllerOptions;
+
+    // `data` must be open: the print road reads its records from the data service's database.
+    PrintController(DatabaseController& data, Pref& pref, const Clock& clock, IdSource& ids, Dialogs& dialogs,
+                    PrintRelayPort& relay, Options options = {}, QObject* parent = nullptr);
+    ~PrintController() override;
+
+    // --- kitchen ---
+    QCoro::Task<void> printToKitchen(std::string ticketId, bool autoPrint) override;
+    QCoro::Task<KitchenRun> printToKitchen(std::optional<std::string> ticketId, KitchenPrintOptions options);
+    // Offers a kitchen print to the sub terminals ("RELAY_PRINT_TO_SUB_POS"), a moment later.
+    void printToSlave(bool fromRelayPos, Json payload);
+
+    // --- dispatch ---
+    // A ticket job on a "PRINT_VIA_MAIN_POS" printer goes to the main terminal as the ticket; every other
+    // job goes to sentPrintFinal. Completes once the job has been dealt with (its dialog included).
+    QCoro::Task<void> sentPrint(PrintJob job);
+    // The job, as many times as the printer's copies, over its connection or to the relay master.
+    QCoro::Task<PrintOutcome> sentPrintFinal(PrintJob job);
+    // On the relay master: a job another terminal relayed, queued for the printer it names.
+    void sentPrintFromEvent(const Json& event);
+    // The customer bill on every receipt printer (or the given one).
+    QCoro::Task<void> printToPrinter(TicketsObject ticket, std::optional<PrinterObject> printerObject = std::nullopt);
+    // Ready bytes (a report) on the first receipt printer, or the first label printer.
+    QCoro::Task<void> reportPrint(QByteArray bytes, bool receiptPrinter);
+    static QByteArray generateBEEP(const PrinterObject& printer) { return ReceiptFrame::beepBytes(printer); }
+
+    // --- drawer and dialogs ---
+    // Opens the cash drawer (through the first receipt printer, or the network drawer), logging the
+    // opening when asked. Returns before the pulse has gone out.
+    QCoro::Task<void> openDrawer(bool log);
+    // The post-payment dialog; false when "Close" was pressed, nothing when dismissed.
+    QCoro::Task<RouteResult> printAlert(PaymentAlert alert);
+    static DialogForm printAlertForm(const PaymentAlert& alert);
+
+    // Set late by the layers above: the bill layout, the receipt e-mail and the customer display.
+    void setBillBuilder(BillBuilder builder) { billBuilder_ = std::move(builder); }
+    void setReceiptMailer(std::function<QCoro::Task<void>(TicketsObject)> mail) { mail_ = std::move(mail); }
+    void setCustomerDisplayClear(std::function<void()> clear) { clearDisplay_ = std::move(clear); }
+
+    int waitingJobs() const { return queue_.waitingJobs(); }
+    // Jobs handed on and not yet dealt with (queued, printing, or waiting on their dialog).
+    int activeJobs() const { return active_; }
+    const KitchenLedger& ledger() const { return ledger_; }
+    PrintRecords& records() { return records_; }
+    KitchenReceipt& kitchenReceipt() { return kitchen_; }
+    static std::string printerKey(const PrinterObject& printer);
+
+Q_SIGNALS:
+    void waitingJobsChanged(int count);
+    void activeJobsChanged(int count);
+
+private:
+    struct Routed;
+    std::vector<Routed> route(const std::vector<PrinterObject>& printers, const std::vector<OrderModel>& lines);
+    QCoro::Task<void> runJob(PrintJob job);  // detached: counts as active while it runs
+    // One job to its end: its copies, the marking of its lines, the drawer rule, and what the person chose
+    // in the print-failure dialog. `mainRelay`: a ticket job on a "PRINT_VIA_MAIN_POS" printer goes to the
+    // main terminal.
+    QCoro::Task<void> deliver(PrintJob job, PrintOutcome* result, bool mainRelay);
+    QCoro::Task<PrintAlertChoice> failureDialog(PrinterObject failed, bool hasTicket, bool withBytes);
+    // `settled`: a copy was delivered, so the job's lines already count as printed on its printer.
+    QCoro::Task<void> afterFailure(PrintJob job, PrintAlertChoice choice, bool settled);
+    void delivered(const PrintJob& job);
+    QCoro::Task<void> kitchenBuildFailed(KitchenRecipe recipe, Error error);
+    QCoro::Task<void> reprintKitchen(KitchenRecipe recipe);
+    Result<PrintJob> buildKitchen(KitchenRecipe recipe);
+    void settleKitchen(const KitchenRecipe& recipe, bool delivered);
+    void markSent(const std::vector<OrderModel>& lines);
+    std::shared_ptr<PrinterConnection> connectionFor(const PrinterObject& printer) const;
+    void activeDelta(int d);
+
+    DatabaseController& data_;
+    Pref& pref_;
+    const Clock& clock_;
+    IdSource& ids_;
+    Dialogs& dialogs_;
+    PrintRelayPort& relay_;
+    Options opt_;
+    QNetworkAccessManager nam_;
+    PrinterConnectionFactory factory_;
+    PrintQueue queue_;
+    RasterCache rasters_;
+    PrintRecords records_;
+    ReceiptFrame frame_;
+    KitchenReceipt kitchen_;
+    KitchenLedger ledger_;
+    BillBuilder billBuilder_;
+    std::function<QCoro::Task<void>(TicketsObject)> mail_;
+    std::function<void()> clearDisplay_;
+    int active_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace vorn
