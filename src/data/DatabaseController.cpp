@@ -23,7 +23,12 @@ DatabaseController::DatabaseController(Pref& pref, const Clock& clock, IdSource&
       creation_(ctx_, relay_),
       updates_(ctx_, relay_, creation_),
       locks_(ctx_, relay_, updates_),
-      queries_(ctx_) {}
+      queries_(ctx_),
+      payments_(ctx_, relay_, queries_),
+      voids_(ctx_, relay_, payments_, queries_),
+      drawer_(ctx_, payments_),
+      attendance_(ctx_, relay_),
+      upsync_(ctx_) {}
 
 DatabaseController::DatabaseController(store::Store& db, Pref& pref, const Clock& clock, IdSource& ids,
                                        Dialogs& dialogs, RelayPort& relay, DataContext::Timing timing)

@@ -8,16 +8,21 @@
 #include <vector>
 
 #include "core/Result.h"
+#include "data/CashDrawer.h"
 #include "data/DataContext.h"
 #include "data/DatabaseEvents.h"
 #include "data/NewTicket.h"
 #include "data/OrderModel.h"
 #include "data/RecordRelay.h"
 #include "data/RefreshTicket.h"
+#include "data/StaffAttendance.h"
 #include "data/TicketCreation.h"
 #include "data/TicketLocks.h"
+#include "data/TicketPayments.h"
 #include "data/TicketQueries.h"
 #include "data/TicketUpdates.h"
+#include "data/UpSyncSelection.h"
+#include "data/Voids.h"
 #include "sales/OrderModifierObject.h"
 #include "sales/OrderObject.h"
 #include "sales/TicketsObject.h"
@@ -169,7 +174,148 @@ public:
     void relayTicketToOtherPos(const std::string& ticketId) { relay_.relayTicketToOtherPos(ticketId); }
     void relayOrderToOtherPos(const std::string& orderId) { relay_.relayOrderToOtherPos(orderId); }
     void relayOrderModifiersToOtherPos(const std::string& id) { relay_.relayOrderModifiersToOtherPos(id); }
+    void relayPaymentRecordToOtherPos(const std::string& recordId) { relay_.relayPaymentRecordToOtherPos(recordId); }
+    void relayAttendenceToOtherPos(const std::string& attendanceId) { relay_.relayAttendenceToOtherPos(attendanceId); }
+    void relaySplitPaymentToOtherPos(const std::string& ticketId) { relay_.relaySplitPaymentToOtherPos(ticketId); }
     QCoro::Task<std::string> getShortId() { return relay_.getShortId(); }
+
+    // --- payments and splits ---
+    Status updateTicketPayment(const TicketPayment& payment) { return payments_.updateTicketPayment(payment); }
+    Status updateFailedTicketPayment(double paidTotal, double amount, const std::string& ticketId,
+                                     const std::string& status, const std::optional<std::string>& reference = {}) {
+        return payments_.updateFailedTicketPayment(paidTotal, amount, ticketId, status, reference);
+    }
+    Result<int64_t> settleTickets() { return payments_.settleTickets(); }
+    Result<int64_t> insertPaymentRecord(PaymentRecordObject record) {
+        return payments_.insertPaymentRecord(std::move(record));
+    }
+    std::vector<PaymentRecordObject> getPaymentRecordByTicket(const std::string& ticketId) {
+        return payments_.getPaymentRecordByTicket(ticketId);
+    }
+    std::vector<PaymentRecordObject> getPaymentRecordsByCustomer(const std::string& customerId) {
+        return payments_.getPaymentRecordsByCustomer(customerId);
+    }
+    std::optional<PaymentRecordObject> getPaymentRecordByLastId(int64_t id) { return payments_.getPaymentRecordByLastId(id); }
+    double getTotal(const std::vector<OrderModel>& lines) const { return TicketPayments::getTotal(lines); }
+    double getVoidTotal(const std::vector<OrderModel>& lines) const { return TicketPayments::getVoidTotal(lines); }
+    Status updateToSplit(const std::vector<std::pair<OrderModel, double>>& paidNow) {
+        return payments_.updateToSplit(paidNow);
+    }
+    Status updatepaymentSplitIntoDb(std::vector<PaymentSplitModel> rows) {
+        return payments_.updatepaymentSplitIntoDb(std::move(rows));
+    }
+    Status deleteAllPaymentSplitFromDB(const std::string& ticketId) { return payments_.deleteAllPaymentSplitFromDB(ticketId); }
+    std::vector<PaymentSplitModel> getSplitPaymentRecords(const std::string& ticketId) {
+        return payments_.getSplitPaymentRecords(ticketId);
+    }
+
+    // --- voids, refunds, training data ---
+    Status voidTicket(const std::string& ticketId, const std::string& reason) { return voids_.voidTicket(ticketId, reason); }
+    Status voidOrder(const std::optional<std::string>& orderId, const std::string& reason) {
+        return voids_.voidOrder(orderId, reason);
+    }
+    Status UnvoidTicket(const std::string& ticketId) { return voids_.UnvoidTicket(ticketId); }
+    Status UnvoidOrder(const std::optional<std::string>& orderId) { return voids_.UnvoidOrder(orderId); }
+    Status confirmVoid() { return voids_.confirmVoid(); }
+    QCoro::Task<bool> voidAllUnpaidTickets() { return voids_.voidAllUnpaidTickets(); }
+    Result<int64_t> refundTickets(const TicketsObject& ticket, const std::vector<std::pair<OrderModel, int64_t>>& byLine,
+                                  const std::vector<OrderModel>& lines, double amount, const std::string& paymentType) {
+        return voids_.refundTickets(ticket, byLine, lines, amount, paymentType);
+    }
+    Status setOrderRefund(const std::string& orderId, double units) { return voids_.setOrderRefund(orderId, units); }
+    Status setOrderRefundCount(const std::string& orderId, int64_t units) {
+        return voids_.setOrderRefundCount(orderId, units);
+    }
+    Status deleteTrainingData() { return voids_.deleteTrainingData(); }
+
+    // --- cash drawer and cash movements (ranges in epoch ms, both ends included) ---
+    Status openDrawer() { return drawer_.openDrawer(); }
+    Status withdrawCash(double amount, const std::string& reason) { return drawer_.withdrawCash(amount, reason); }
+    std::vector<PaymentRecordObject> withdrawCashRecord(int64_t from, int64_t to) {
+        return drawer_.withdrawCashRecord(from, to);
+    }
+    std::vector<PaymentRecordObject> filterPaymentsByDate(int64_t to, int64_t from) {
+        return drawer_.filterPaymentsByDate(to, from);
+    }
+    std::vector<DrawerObject> getDrawerRecord(int64_t to, int64_t from) { return drawer_.getDrawerRecord(to, from); }
+
+    // --- staff and attendance ---
+    StaffAttendance& attendance() { return attendance_; }
+    Result<AttendanceObject> checkinStaff(int64_t staffId, QDate day) { return attendance_.checkinStaff(staffId, day); }
+    Status secondCheckin(const std::string& attendanceId) { return attendance_.secondCheckin(attendanceId); }
+    Status logBreakIn(const std::string& attendanceId, const std::string& type) {
+        return attendance_.logBreakIn(attendanceId, type);
+    }
+    Status logBreakOut(const std::string& attendanceId) { return attendance_.logBreakOut(attendanceId); }
+    Status checkout(const std::string& attendanceId) { return attendance_.checkout(attendanceId); }
+    Status forceCheckout(const std::string& attendanceId, const QDateTime& at) {
+        return attendance_.forceCheckout(attendanceId, at);
+    }
+    Status updateAttendance(AttendanceObject record) { return attendance_.updateAttendance(std::move(record)); }
+    std::optional<AttendanceObject> getCurrentDayLastCheck(int64_t staffId, QDate day) {
+        return attendance_.getCurrentDayLastCheck(staffId, day);
+    }
+    std::vector<AttendanceObject> getStaffAttendance(int64_t staffId) { return attendance_.getStaffAttendance(staffId); }
+    std::vector<AttendanceObject> getStaffAttendanceSync(int64_t staffId, QDate day) {
+        return attendance_.getStaffAttendanceSync(staffId, day);
+    }
+    std::optional<AttendanceObject> attendanceController(const std::string& attendanceId, QDate day) {
+        return attendance_.attendanceController(attendanceId, day);
+    }
+    std::vector<AttendanceObject> getAllStaffAttendanceSync(QDate day) { return attendance_.getAllStaffAttendanceSync(day); }
+    std::optional<StaffObject> getStaffById(std::optional<int64_t> id) { return attendance_.getStaffById(id); }
+    std::optional<StaffObject> getStaffByIdAsync(int64_t id) { return attendance_.getStaffByIdAsync(id); }
+    std::vector<StaffObject> getAllStaffs() { return attendance_.getAllStaffs(); }
+    std::optional<StaffObject> getCurrentUser(int64_t pin) { return attendance_.getCurrentUser(pin); }
+    std::optional<RolesObject> getCurrentUserRole(int64_t roleId) { return attendance_.getCurrentUserRole(roleId); }
+
+    // --- up-sync selection and completion ---
+    UpSyncSelection& upSync() { return upsync_; }
+    Result<std::vector<TicketsObject>> getUnSyncTickets() { return upsync_.getUnSyncTickets(); }
+    Result<std::vector<OrderObject>> getUnSyncOrders() { return upsync_.getUnSyncOrders(); }
+    Result<std::vector<OrderModifierObject>> getUnSyncOrderModifiers() { return upsync_.getUnSyncOrderModifiers(); }
+    Result<std::vector<PaymentRecordObject>> getUnSyncPaymentRecords() { return upsync_.getUnSyncPaymentRecords(); }
+    Result<std::vector<AttendanceObject>> getUnSyncAttendance() { return upsync_.getUnSyncAttendance(); }
+    Result<std::vector<DrawerObject>> getUnSyncDrawers() { return upsync_.getUnSyncDrawers(); }
+    Result<std::vector<PrinterObject>> getUnSyncPrinters() { return upsync_.getUnSyncPrinters(); }
+    Result<std::vector<CustomerObject>> getUnSyncCustomers() { return upsync_.getUnSyncCustomers(); }
+    Result<std::vector<TableBookingObject>> getUnSyncTableBookings() { return upsync_.getUnSyncTableBookings(); }
+    Result<std::vector<ProductObject>> unSyncProducts() { return upsync_.unSyncProducts(); }
+    Result<std::vector<CategoryObject>> unSyncCategory() { return upsync_.unSyncCategory(); }
+    Result<std::vector<ModifiersObject>> unSyncModifiers() { return upsync_.unSyncModifiers(); }
+    Result<int64_t> completeTicketSync(const Json& transIds) { return upsync_.completeTicketSync(transIds); }
+    Result<int64_t> completeOrderSync(const Json& transIds) { return upsync_.completeOrderSync(transIds); }
+    Result<int64_t> completeOrderModifierSync(const std::vector<OrderModifierObject>& uploaded) {
+        return upsync_.completeOrderModifierSync(uploaded);
+    }
+    Result<int64_t> completePaymentRecordSync(const std::vector<PaymentRecordObject>& uploaded) {
+        return upsync_.completePaymentRecordSync(uploaded);
+    }
+    Result<int64_t> completeAttendanceSync(const std::vector<AttendanceObject>& uploaded) {
+        return upsync_.completeAttendanceSync(uploaded);
+    }
+    Result<int64_t> completeDrawerSync(const std::vector<DrawerObject>& uploaded) {
+        return upsync_.completeDrawerSync(uploaded);
+    }
+    Result<int64_t> completePrinterSync(const std::vector<PrinterObject>& uploaded) {
+        return upsync_.completePrinterSync(uploaded);
+    }
+    Result<int64_t> completeCustomerSync(const std::vector<CustomerObject>& uploaded) {
+        return upsync_.completeCustomerSync(uploaded);
+    }
+    Result<int64_t> completeTableBookingSync(const std::vector<TableBookingObject>& uploaded) {
+        return upsync_.completeTableBookingSync(uploaded);
+    }
+    Result<int64_t> completeProductUpSync(const std::vector<ProductObject>& uploaded) {
+        return upsync_.completeProductUpSync(uploaded);
+    }
+    Result<int64_t> completeCategoryUpSync(const std::vector<CategoryObject>& uploaded) {
+        return upsync_.completeCategoryUpSync(uploaded);
+    }
+    Result<int64_t> completeModifierUpSync(const std::vector<ModifiersObject>& uploaded) {
+        return upsync_.completeModifierUpSync(uploaded);
+    }
+    Result<int64_t> updatePrinter(PrinterObject printer) { return upsync_.updatePrinter(std::move(printer)); }
 
 Q_SIGNALS:
     void readyChanged(bool ready);
@@ -185,6 +331,11 @@ private:
     TicketUpdates updates_;
     TicketLocks locks_;
     TicketQueries queries_;
+    TicketPayments payments_;
+    Voids voids_;
+    CashDrawer drawer_;
+    StaffAttendance attendance_;
+    UpSyncSelection upsync_;
 };
 
 }  // namespace vorn

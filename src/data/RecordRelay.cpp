@@ -7,8 +7,11 @@
 #include "core/Log.h"
 #include "data/DataContext.h"
 #include "data/RelayPort.h"
+#include "sales/AttendanceObject.h"
 #include "sales/OrderModifierObject.h"
 #include "sales/OrderObject.h"
+#include "sales/PaymentRecordObject.h"
+#include "sales/PaymentSplitModel.h"
 #include "sales/TicketsObject.h"
 #include "store/Store.h"
 
@@ -37,6 +40,32 @@ void RecordRelay::relayOrderModifiersToOtherPos(const std::string& ordermodifier
     if (ctx_.trainingMode()) return;
     if (auto m = OrderModifierObjectByIndex::getByOrdermodifierIdSync(ctx_.db(), ordermodifierId))
         ctx_.relay.emitSocketDataForSlaves("ORDER_MODIFIER", m->toJson());
+}
+
+void RecordRelay::relayPaymentRecordToOtherPos(const std::string& recordId) {
+    if (ctx_.trainingMode()) return;
+    if (auto p = PaymentRecordObjectByIndex::getByRecordIdSync(ctx_.db(), recordId))
+        ctx_.relay.emitSocketDataForSlaves("PAYMENT_RECORD", p->toJson());
+}
+
+void RecordRelay::relayAttendenceToOtherPos(const std::string& attendanceId) {
+    if (auto a = AttendanceObjectByIndex::getByAttendanceIdSync(ctx_.db(), attendanceId))
+        ctx_.relay.emitSocketDataForSlaves("ATTENDANCE", a->toJson());
+}
+
+void RecordRelay::relaySplitPaymentToOtherPos(const std::string& ticketId) {
+    if (ctx_.trainingMode()) return;
+    QTimer::singleShot(ctx_.timing.ticketRelayDelayMs, this, [this, ticketId]() {
+        if (!ctx_.isOpen()) return;
+        const auto rows = ctx_.db()
+                              .query<PaymentSplitModel>()
+                              .where(store::q::eq(&PaymentSplitModel::ticket_id, ticketId))
+                              .findAll();
+        if (rows.empty()) return;
+        Json list = Json::array();
+        for (const auto& r : rows) list.push_back(r.toJson());
+        ctx_.relay.emitSocketDataForSlaves("PAYMENT_SPLIT", Json{{"data", std::move(list)}});
+    });
 }
 
 std::string RecordRelay::localShortId() {

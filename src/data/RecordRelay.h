@@ -19,6 +19,12 @@ public:
     void relayTicketToOtherPos(const std::string& ticketId);
     void relayOrderToOtherPos(const std::string& orderId);
     void relayOrderModifiersToOtherPos(const std::string& ordermodifierId);
+    void relayPaymentRecordToOtherPos(const std::string& recordId);
+    // Sent in training mode too: a clock-in is real whatever the till practises.
+    void relayAttendenceToOtherPos(const std::string& attendanceId);
+    // "PAYMENT_SPLIT" with every split row of the ticket, read after the ticket relay delay; nothing when the
+    // ticket has none.
+    void relaySplitPaymentToOtherPos(const std::string& ticketId);
 
     // The short ticket number: "#", this terminal's short code and today's counter; with the local link on,
     // the head's venue-wide number, or this terminal's own when the head does not answer in time.

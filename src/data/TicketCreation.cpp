@@ -6,6 +6,7 @@
 #include "base/PrefKeys.h"
 #include "core/IdSource.h"
 #include "core/Log.h"
+#include "core/Money.h"
 #include "data/DataContext.h"
 #include "data/RecordRelay.h"
 #include "sales/TicketsObject.h"
@@ -20,8 +21,6 @@ namespace {
 
 const QString kArea = QStringLiteral("data");
 constexpr int64_t kDoubleTapMs = 1000;
-
-int64_t cents(double amount) { return std::llround(amount * 100); }
 
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -61,11 +60,11 @@ QCoro::Task<bool> TicketCreation::zeroValueCheck(const NewTicket& t) {
     if (lower(t.type).find("online") != std::string::npos) co_return true;
     if (ctx_.pref.get(key::CAN_PROCESS_ZERO_ORDER, true)) co_return true;
     std::string problem;
-    if (cents(t.subtotal) == 0) {
+    if (toCents(t.subtotal) == 0) {
         problem = "Sorry we cant process zero value order cart";
     } else {
         for (const auto& line : t.cart)
-            if (cents(line.tempRate) == 0) problem = "Sorry we cant process orders with zero value item";
+            if (toCents(line.tempRate) == 0) problem = "Sorry we cant process orders with zero value item";
     }
     if (problem.empty()) co_return true;
     std::string title = "ALERT";
@@ -77,11 +76,11 @@ bool TicketCreation::doubleTap(const NewTicket& t) {
     // Two sends of the same cart within a second are one tap landing twice. Kiosk and online orders never
     // come from that button, and two different carts with equal totals are two sales.
     if (t.origin != TicketOrigin::OrderScreen) return false;
-    Json key = Json::array({t.type, t.tableId.value_or(-1), cents(t.subtotal)});
+    Json key = Json::array({t.type, t.tableId.value_or(-1), toCents(t.subtotal)});
     for (const auto& l : t.cart) {
         Json mods = Json::array();
         for (const auto& m : l.modifiers) mods.push_back(Json::array({m.id, m.quantity}));
-        key.push_back(Json::array({l.menu.id, l.count, cents(l.tempRate), std::move(mods)}));
+        key.push_back(Json::array({l.menu.id, l.count, toCents(l.tempRate), std::move(mods)}));
     }
     const int64_t now = ctx_.nowMs();
     if (key == lastCartKey_ && now - lastCartAt_ < kDoubleTapMs) return true;

@@ -18,28 +18,14 @@ std::vector<std::string> splitComma(const std::string& text) {
     return out;
 }
 
-double modifierSum(const AmountLine& line) {
-    double sum = 0;
-    for (const auto& m : line.modifiers) sum += m.price * static_cast<double>(m.quantity);
-    return sum;
-}
-
 }  // namespace
-
-double roundTwoDecimals(double v) { return std::round(v * 100) / 100; }
-
-std::string moneyText(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-    return buf;
-}
 
 double ticketPrice(const TicketAmounts& ticket, const std::vector<AmountLine>& lines, bool withoutAdjustments) {
     double subtotal = 0;
     for (const auto& line : lines) {
         const double rate = line.rateOfDiscount.value_or(0);
         const double unit = roundTwoDecimals(line.tempRate - line.tempRate / 100 * rate);
-        subtotal += unit * line.count + line.notePrice.value_or(0) + modifierSum(line);
+        subtotal += unit * line.count + line.notePrice.value_or(0) + modifiersAmount(line);
         Log::debug(QStringLiteral("amounts"), QString::fromStdString(line.productName));
         Log::debug(QStringLiteral("amounts"), QString::number(rate));
         Log::debug(QStringLiteral("amounts"), QString::number(line.tempRate));
@@ -54,14 +40,9 @@ double ticketPrice(const TicketAmounts& ticket, AmountData& data, bool withoutAd
 }
 
 std::string getTotalSum(const std::vector<AmountLine>& first, const std::vector<AmountLine>& second) {
-    double total = 0.0;
-    auto add = [&](const AmountLine& line) {
-        const double amount = line.tempRate * line.count;
-        total += amount - line.rateOfDiscount.value_or(0) * amount / 100 + line.notePrice.value_or(0) + modifierSum(line);
-    };
-    for (const auto& l : first) add(l);
+    double total = linesTotal(first);
     for (const auto& l : second)
-        if (l.voidItem == 0) add(l);
+        if (l.voidItem == 0) total += lineAmount(l);
     return moneyText(total);
 }
 

@@ -14,24 +14,11 @@
 
 #include "catalogue/PriceTagObject.h"
 #include "catalogue/ProductObject.h"
+#include "core/Money.h"
 #include "record/Value.h"
 
 namespace vorn {
 
-// What the amounts read of a cart line's modifier and of a cart line.
-struct ModifierAmount {
-    double price = 0;
-    int64_t quantity = 0;
-};
-struct AmountLine {
-    std::string productName;  // for the debug log
-    double count = 0;
-    int64_t voidItem = 0;  // 0 live, non-zero voided
-    std::optional<double> notePrice;
-    std::optional<double> rateOfDiscount;  // percent
-    double tempRate = 0;                   // unit price
-    std::vector<ModifierAmount> modifiers;
-};
 // The ticket-level adjustments, each in percent of the subtotal.
 struct TicketAmounts {
     std::string ticketId;
@@ -60,11 +47,6 @@ public:
     virtual std::vector<SurchargeRule> getSurcharges() = 0;  // the automatic ones, in stored order
     virtual std::vector<CustomerPromotion> getAllLiveCustomerPromotions() = 0;
 };
-
-// Half away from zero at two decimals, in double precision (1.005 -> 1.0).
-double roundTwoDecimals(double v);
-// Exactly two decimals, no symbol, no separators.
-std::string moneyText(double v);
 
 // Without `lines`, the ticket's lines are rebuilt by the data service.
 double ticketPrice(const TicketAmounts& ticket, const std::vector<AmountLine>& lines, bool withoutAdjustments = false);

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/Money.h"
+
 namespace vorn {
 
 std::string shortestDecimal(double v) {
@@ -13,9 +15,9 @@ std::string shortestDecimal(double v) {
     return s;
 }
 
-int64_t centsOf(double amount) { return std::llround(amount * 100.0); }
+int64_t centsOf(double amount) { return toCents(amount); }
 
-double round2(double v) { return std::round(v * 100.0) / 100.0; }
+double round2(double v) { return roundTwoDecimals(v); }
 
 std::optional<double> parseAmount(const std::string& text) {
     size_t b = text.find_first_not_of(" \t\r\n");

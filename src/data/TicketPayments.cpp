@@ -1,0 +1,330 @@
+#include "data/TicketPayments.h"
+
+#include <QRandomGenerator>
+#include <cmath>
+#include <set>
+
+#include "base/PrefKeys.h"
+#include "core/IdSource.h"
+#include "core/Log.h"
+#include "core/Money.h"
+#include "data/CartAmounts.h"
+#include "data/ChangeStamps.h"
+#include "data/DataContext.h"
+#include "data/RecordRelay.h"
+#include "data/TicketQueries.h"
+#include "store/Store.h"
+
+namespace vorn {
+
+namespace q = store::q;
+using P = PaymentRecordObject;
+using T = TicketsObject;
+
+namespace {
+
+const QString kArea = QStringLiteral("data");
+
+Error notStored(const std::string& ticketId) { return fail("no ticket " + ticketId + " is stored", Error::Code::NotFound); }
+
+// A money figure of a ticket must be a number: a NaN paid total would read as unpaid on one screen and as
+// paid on another.
+Status finite(std::initializer_list<std::pair<const char*, double>> figures) {
+    for (const auto& [name, v] : figures)
+        if (!std::isfinite(v)) return fail(std::string("the ") + name + " is not a number", Error::Code::Invalid);
+    return {};
+}
+
+// The settings every payment record is signed with.
+struct Signer {
+    int64_t terminal = 0;
+    int64_t staff = 0;
+    int64_t user = 0;
+};
+
+Result<Signer> signer(const DataContext& ctx) {
+    Signer s;
+    auto terminal = ctx.wholeSetting(key::TERMINAL_ID, "1");
+    if (!terminal) return terminal.error();
+    auto staff = ctx.wholeSetting(key::STAFF_ID, "1");
+    if (!staff) return staff.error();
+    auto user = ctx.wholeSetting(key::USER_ID, "1");
+    if (!user) return user.error();
+    return Signer{*terminal, *staff, *user};
+}
+
+// A stable 64-bit hash (FNV-1a): the same text gives the same number on every run and build.
+uint64_t stableHash(const std::string& text) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+}  // namespace
+
+std::string TicketPayments::newRecordId(int64_t terminal, const std::string& prefix) {
+    // The unique index replaces a record with the same id: two tenders of one millisecond must never meet
+    // there, so the millisecond comes from the id source and not from the clock.
+    return prefix + std::to_string(terminal) + std::to_string(ctx_.ids.nextMs()) +
+           std::to_string(QRandomGenerator::global()->bounded(9999));
+}
+
+std::string TicketPayments::recoveryRecordId(int64_t terminal, const std::string& ticketId, const std::string& reference) {
+    return std::to_string(terminal) + std::to_string(stableHash(ticketId + '\x1f' + reference));
+}
+
+Status TicketPayments::updateTicketPayment(const TicketPayment& p) {
+    if (Status st = finite({{"paid total", p.paid}, {"subtotal", p.subtotal}, {"discount", p.discount},
+                            {"gratuity", p.gratuity}, {"surcharge", p.surcharge}});
+        !st)
+        return st;
+    if (p.cashOut && !std::isfinite(*p.cashOut)) return fail("the cash-out is not a number", Error::Code::Invalid);
+    auto who = signer(ctx_);
+    if (!who) return who.error();
+    auto stamp = ctx_.stamp("1");
+    if (!stamp) return stamp.error();
+    const int64_t now = ctx_.nowMs();
+    const bool training = ctx_.trainingMode();
+
+    std::vector<P> records;
+    if (p.amount > 0) {  // NaN is not
+        auto make = [&](double amount, std::optional<std::string> ticketId) {
+            P r;
+            r.recordId = newRecordId(who->terminal);
+            r.name = p.paymentType;
+            r.amount = amount;
+            r.ticketId = std::move(ticketId);
+            r.terminalId = who->terminal;
+            r.userId = who->user;
+            r.date = now;
+            r.customerId = p.customerId;
+            r.credit = p.credit;
+            r.refund = 0;
+            r.isSync = 0;
+            r.reason = "";
+            r.trainingMode = training;
+            r.cashOut = p.cashOut;
+            return r;
+        };
+        // Paying from an account books the account's side first: the money leaves the customer's credit.
+        if (p.paymentType == "Customer") {
+            records.push_back(make(-p.amount, std::nullopt));
+            records.back().name = "Customer";
+        }
+        records.push_back(make(p.amount, p.ticketId));
+    }
+
+    auto& db = ctx_.db();
+    Status st = db.write([&]() -> Status {
+        auto stored = TicketsObjectByIndex::getByTicketIdSync(db, p.ticketId);
+        if (!stored) return notStored(p.ticketId);
+        T t = *stored;
+        t.ticketStatus = p.status;
+        t.surcharge = p.surcharge;
+        t.subtotal = p.subtotal;
+        t.discount = p.discount;
+        t.paid = p.paid;
+        t.gratuity = p.gratuity;
+        t.payBy = who->staff;
+        t.terminalId = who->terminal;
+        applyChangeStamp(t, *stamp);
+        t.payAt = now;
+        if (Status s = db.putLocal(t); !s) return s;
+        for (auto& r : records)
+            if (Status s = db.putLocal(r); !s) return s;
+        return {};
+    });
+    if (!st) return st;
+    relay_.relayTicketToOtherPos(p.ticketId);
+    for (const auto& r : records) relay_.relayPaymentRecordToOtherPos(r.recordId);
+    ctx_.reloadTables();
+    return {};
+}
+
+Status TicketPayments::updateFailedTicketPayment(double paidTotal, double amount, const std::string& ticketId,
+                                                 const std::string& status, const std::optional<std::string>& reference) {
+    if (Status st = finite({{"paid total", paidTotal}}); !st) return st;
+    auto who = signer(ctx_);
+    if (!who) return who.error();
+    auto stamp = ctx_.stamp("1");
+    if (!stamp) return stamp.error();
+    const int64_t now = ctx_.nowMs();
+    const bool withRecord = amount > 0;
+
+    P record;
+    if (withRecord) {
+        record.recordId = reference ? recoveryRecordId(who->terminal, ticketId, *reference) : newRecordId(who->terminal);
+        record.name = "EFTPOS";
+        record.amount = amount;
+        record.ticketId = ticketId;
+        record.terminalId = who->terminal;
+        record.userId = who->user;
+        record.date = now;
+        record.credit = 1;
+        record.refund = 0;
+        record.isSync = 0;
+        record.reason = "";
+        record.trainingMode = ctx_.trainingMode();
+    }
+
+    auto& db = ctx_.db();
+    bool written = false;
+    Status st = db.write([&]() -> Status {
+        auto stored = TicketsObjectByIndex::getByTicketIdSync(db, ticketId);
+        if (!stored) return notStored(ticketId);
+        if (reference) {
+            // Booked already by an earlier run that stopped before the payment was marked complete.
+            if (withRecord) {
+                auto earlier = db.query<P>().where(q::eq(&P::recordId, record.recordId)).tryFindFirst();
+                if (!earlier) return earlier.error();
+                if (*earlier) {
+                    if ((*earlier)->ticketId != ticketId)
+                        return fail("the recovery record " + record.recordId + " belongs to another ticket",
+                                    Error::Code::Conflict);
+                    return {};
+                }
+            } else if (stored->ticketStatus == status && sameCents(stored->paid, paidTotal)) {
+                return {};
+            }
+        }
+        T t = *stored;
+        t.ticketStatus = status;
+        t.paid = paidTotal;
+        t.payBy = who->staff;
+        t.terminalId = who->terminal;
+        applyChangeStamp(t, *stamp);
+        t.payAt = now;
+        if (Status s = db.putLocal(t); !s) return s;
+        if (withRecord)
+            if (Status s = db.putLocal(record); !s) return s;
+        written = true;
+        return {};
+    });
+    if (!st) return st;
+    if (written) {
+        relay_.relayTicketToOtherPos(ticketId);
+        if (withRecord) relay_.relayPaymentRecordToOtherPos(record.recordId);
+    }
+    ctx_.reloadTables();
+    return {};
+}
+
+Result<int64_t> TicketPayments::settleTickets() {
+    auto& db = ctx_.db();
+    auto open = db.query<T>().where(q::anyOf(&T::ticketStatus, std::vector<std::string>{"UNPAID", "HOLD"})).tryFindAll();
+    if (!open) return open.error();
+    int64_t closed = 0;
+    std::optional<Error> firstError;
+    for (const T& t : *open) {
+        // Unreadable records must not read as "nothing paid": the ticket would simply stay open, but an
+        // error here could as well hide records, so it is reported.
+        auto records = db.query<P>().where(q::eq(&P::ticketId, t.ticketId)).tryFindAll();
+        if (!records) {
+            if (!firstError) firstError = records.error();
+            continue;
+        }
+        int64_t sumCents = 0;
+        for (const auto& r : *records) sumCents += toCents(r.amount);
+        const std::vector<OrderModel> lines = queries_.getTickets(t.ticketId);
+        const double live = getTotal(lines) - getVoidTotal(lines);
+        const double due = live - live * t.discount / 100;
+        if (sumCents < toCents(due)) continue;
+        TicketPayment close;
+        close.ticketId = t.ticketId;
+        close.status = "PAID";
+        close.subtotal = roundTwoDecimals(due);
+        close.discount = t.discount;
+        close.gratuity = t.gratuity;
+        close.surcharge = t.surcharge;
+        close.paid = fromCents(sumCents);
+        close.amount = 0;
+        close.paymentType = "FORCE_CLOSE";
+        close.customerId = t.customerId;
+        if (Status st = updateTicketPayment(close); !st) {
+            if (!firstError) firstError = st.error();
+            continue;
+        }
+        ++closed;
+    }
+    if (firstError) {
+        Log::error(kArea, QString::fromStdString("settling open tickets: " + firstError->message));
+        return *firstError;
+    }
+    return closed;
+}
+
+Result<int64_t> TicketPayments::insertPaymentRecord(PaymentRecordObject record) {
+    if (!std::isfinite(record.amount)) return fail("the payment amount is not a number", Error::Code::Invalid);
+    auto& db = ctx_.db();
+    if (Status st = db.write([&]() { return db.putLocal(record); }); !st) return st.error();
+    relay_.relayPaymentRecordToOtherPos(record.recordId);
+    return record.id.value_or(0);
+}
+
+std::vector<PaymentRecordObject> TicketPayments::getPaymentRecordByTicket(const std::string& ticketId) {
+    return ctx_.db().query<P>().where(q::eq(&P::ticketId, ticketId)).findAll();
+}
+
+std::vector<PaymentRecordObject> TicketPayments::getPaymentRecordsByCustomer(const std::string& customerId) {
+    return ctx_.db().query<P>().where(q::eq(&P::customerId, customerId)).findAll();
+}
+
+std::optional<PaymentRecordObject> TicketPayments::getPaymentRecordByLastId(int64_t id) { return ctx_.db().get<P>(id); }
+
+double TicketPayments::getTotal(const std::vector<OrderModel>& lines) { return cartTotal(lines); }
+
+double TicketPayments::getVoidTotal(const std::vector<OrderModel>& lines) { return cartVoidTotal(lines); }
+
+Status TicketPayments::updateToSplit(const std::vector<std::pair<OrderModel, double>>& paidNow) {
+    for (const auto& [line, units] : paidNow)
+        if (!std::isfinite(units) || units < 0) return fail("units paid must be a number of 0 or more", Error::Code::Invalid);
+    auto& db = ctx_.db();
+    std::vector<std::string> changed;
+    Status st = db.write([&]() -> Status {
+        for (const auto& [line, units] : paidNow) {
+            if (!line.id) continue;
+            auto stored = OrderObjectByIndex::getByOrderIdSync(db, *line.id);
+            if (!stored) continue;
+            auto stamp = ctx_.stamp("1");
+            if (!stamp) return stamp.error();
+            OrderObject o = *stored;
+            o.paidcount = line.paidCount + static_cast<int64_t>(std::ceil(units));
+            o.voidItem = 0;
+            applyChangeStamp(o, *stamp);
+            if (Status s = db.putLocal(o); !s) return s;
+            changed.push_back(o.orderId);
+        }
+        return {};
+    });
+    if (!st) return st;
+    for (const auto& id : changed) relay_.relayOrderToOtherPos(id);
+    return {};
+}
+
+Status TicketPayments::updatepaymentSplitIntoDb(std::vector<PaymentSplitModel> rows) {
+    if (rows.empty()) return {};
+    auto& db = ctx_.db();
+    if (Status st = db.putAll(rows); !st) return st;
+    std::set<std::string> relayed;
+    for (const auto& r : rows)
+        if (relayed.insert(r.ticket_id).second) relay_.relaySplitPaymentToOtherPos(r.ticket_id);
+    return {};
+}
+
+Status TicketPayments::deleteAllPaymentSplitFromDB(const std::string& ticketId) {
+    auto& db = ctx_.db();
+    return db.write([&]() -> Status {
+        auto removed = db.removeWhere<PaymentSplitModel>(q::eq(&PaymentSplitModel::ticket_id, ticketId));
+        if (!removed) return removed.error();
+        return {};
+    });
+}
+
+std::vector<PaymentSplitModel> TicketPayments::getSplitPaymentRecords(const std::string& ticketId) {
+    return ctx_.db().query<PaymentSplitModel>().where(q::eq(&PaymentSplitModel::ticket_id, ticketId)).findAll();
+}
+
+}  // namespace vorn

@@ -1,0 +1,88 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/Result.h"
+#include "data/OrderModel.h"
+#include "sales/PaymentRecordObject.h"
+#include "sales/PaymentSplitModel.h"
+#include "sales/TicketsObject.h"
+
+namespace vorn {
+
+class DataContext;
+class RecordRelay;
+class TicketQueries;
+
+// One tender as the payment screens hand it over: the ticket's totals after it, and the money taken now.
+struct TicketPayment {
+    std::string ticketId;
+    std::string status;  // the ticket's status after the tender: "PAID", "UNPAID", "LATER"
+    double subtotal = 0;
+    double discount = 0;   // percent of the subtotal
+    double gratuity = 0;   // percent
+    double surcharge = 0;  // percent
+    double paid = 0;       // the ticket's paid total, this tender included
+    double amount = 0;     // this tender; 0 or less (or no number) books no payment record
+    std::string paymentType;  // "Cash", "EFTPOS", "VOUCHER", "Customer", "FORCE_CLOSE" ...
+    std::optional<double> cashOut;
+    int64_t credit = 1;  // 0 for tenders taken from a customer's account credit
+    std::optional<std::string> customerId;
+};
+
+// Tenders and their bookkeeping: a ticket's payment state and its payment records, the close of tickets
+// whose records already cover them, and the split-bill rows and per-line split progress. A ticket's state
+// and the records of one tender are one transaction, so a stop at any point never leaves a paid ticket
+// without the money that paid it.
+class TicketPayments {
+public:
+    TicketPayments(DataContext& ctx, RecordRelay& relay, TicketQueries& queries)
+        : ctx_(ctx), relay_(relay), queries_(queries) {}
+
+    // Writes the ticket's new state and, for an amount above 0, its tender record ("Customer" also books
+    // the negative account record first). A ticket that is not stored fails and stores nothing.
+    Status updateTicketPayment(const TicketPayment& payment);
+    // The start-up booking of a card payment that was cut off: status, paid total, payer and pay time, and
+    // an "EFTPOS" record of the amount when it is above 0, in one transaction. With the terminal's
+    // `reference` the booking is made once per (ticket, reference): a second call answers success and
+    // books nothing more. A ticket that is not stored is an error.
+    Status updateFailedTicketPayment(double paidTotal, double amount, const std::string& ticketId,
+                                     const std::string& status, const std::optional<std::string>& reference = {});
+    // Closes as "PAID" every open (UNPAID or HOLD) ticket whose payment records add up to its due (the live
+    // lines less the ticket's discount); the number closed. A ticket that cannot be read is left open and
+    // its error answered once the others are done.
+    Result<int64_t> settleTickets();
+
+    // Stores the record (replacing one with its recordId) and relays it; its database id.
+    Result<int64_t> insertPaymentRecord(PaymentRecordObject record);
+    std::vector<PaymentRecordObject> getPaymentRecordByTicket(const std::string& ticketId);
+    std::vector<PaymentRecordObject> getPaymentRecordsByCustomer(const std::string& customerId);
+    std::optional<PaymentRecordObject> getPaymentRecordByLastId(int64_t id);
+
+    static double getTotal(const std::vector<OrderModel>& lines);
+    static double getVoidTotal(const std::vector<OrderModel>& lines);
+
+    // Adds the units paid now (rounded up) to each stored line's paid count and clears its void mark, all
+    // in one transaction; lines that are not stored are skipped.
+    Status updateToSplit(const std::vector<std::pair<OrderModel, double>>& paidNow);
+    // Stores the split rows (a row with a database id replaces its own) and relays each ticket's rows.
+    Status updatepaymentSplitIntoDb(std::vector<PaymentSplitModel> rows);
+    Status deleteAllPaymentSplitFromDB(const std::string& ticketId);
+    std::vector<PaymentSplitModel> getSplitPaymentRecords(const std::string& ticketId);
+
+    // A new payment record id: the prefix, the terminal, a millisecond mark never handed out twice and a
+    // random number below 9999.
+    std::string newRecordId(int64_t terminal, const std::string& prefix = {});
+    // The id of the record that books a card payment recovered under `reference` on a ticket: the same
+    // for the same pair on every run, so the booking can be recognised.
+    static std::string recoveryRecordId(int64_t terminal, const std::string& ticketId, const std::string& reference);
+
+private:
+    DataContext& ctx_;
+    RecordRelay& relay_;
+    TicketQueries& queries_;
+};
+
+}  // namespace vorn

@@ -1,0 +1,162 @@
+#include "data/UpSyncSelection.h"
+
+#include "core/Log.h"
+#include "data/DataContext.h"
+#include "store/Store.h"
+
+namespace vorn {
+
+namespace q = store::q;
+
+namespace {
+
+const QString kArea = QStringLiteral("data");
+constexpr size_t kIdsPerQuery = 500;  // well inside SQLite's limit of bound values
+
+template <class R, class M>
+Result<std::vector<R>> waiting(store::Store& db, M R::*flag) {
+    return db.query<R>().where(q::eq(flag, int64_t{0})).tryFindAll();
+}
+
+// Marks each uploaded row whose stored row is still the row that was uploaded; a row changed since (or
+// gone) is left for the next upload.
+template <class R, class M>
+Result<int64_t> markUnchanged(store::Store& db, const std::vector<R>& uploaded, M R::*flag) {
+    const auto& s = R::schema();
+    const auto& idField = s.fields[s.storedFields[s.idIndex]];
+    int64_t marked = 0;
+    Status st = db.write([&]() -> Status {
+        for (const R& sent : uploaded) {
+            const rec::Value id = idField.get(sent);
+            if (rec::isNull(id)) continue;
+            auto stored = db.get<R>(std::get<int64_t>(id));
+            if (!stored || store::toRow(*stored) != store::toRow(sent)) continue;
+            R done = std::move(*stored);
+            done.*flag = 1;
+            if (Status put = db.putLocal(done); !put) return put;
+            ++marked;
+        }
+        return {};
+    });
+    if (!st) return st.error();
+    return marked;
+}
+
+// Marks every record that carries one of the accepted transaction ids: a record changed after it was
+// selected carries a new id and waits for the next upload.
+template <class R>
+Result<int64_t> markByTransIds(store::Store& db, const std::vector<std::string>& ids) {
+    int64_t marked = 0;
+    Status st = db.write([&]() -> Status {
+        for (size_t at = 0; at < ids.size(); at += kIdsPerQuery) {
+            const std::vector<std::string> chunk(ids.begin() + static_cast<std::ptrdiff_t>(at),
+                                                 ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), at + kIdsPerQuery)));
+            auto rows = db.query<R>().where(q::anyOf(&R::transId, chunk) && q::ne(&R::isSync, int64_t{1})).tryFindAll();
+            if (!rows) return rows.error();
+            for (R& r : *rows) {
+                r.isSync = 1;
+                if (Status put = db.putLocal(r); !put) return put;
+                ++marked;
+            }
+        }
+        return {};
+    });
+    if (!st) return st.error();
+    return marked;
+}
+
+}  // namespace
+
+Result<std::vector<std::string>> UpSyncSelection::transIdTexts(const Json& transIds) {
+    if (!transIds.is_array()) return fail("the accepted transaction ids are not a list", Error::Code::Invalid);
+    std::vector<std::string> out;
+    out.reserve(transIds.size());
+    for (const Json& v : transIds) {
+        if (v.is_string()) out.push_back(v.get<std::string>());
+        else if (v.is_number_unsigned()) out.push_back(std::to_string(v.get<uint64_t>()));
+        else if (v.is_number_integer()) out.push_back(std::to_string(v.get<int64_t>()));
+    }
+    return out;
+}
+
+Result<std::vector<TicketsObject>> UpSyncSelection::getUnSyncTickets() { return waiting(ctx_.db(), &TicketsObject::isSync); }
+Result<std::vector<OrderObject>> UpSyncSelection::getUnSyncOrders() { return waiting(ctx_.db(), &OrderObject::isSync); }
+Result<std::vector<OrderModifierObject>> UpSyncSelection::getUnSyncOrderModifiers() {
+    return waiting(ctx_.db(), &OrderModifierObject::isSync);
+}
+Result<std::vector<PaymentRecordObject>> UpSyncSelection::getUnSyncPaymentRecords() {
+    return waiting(ctx_.db(), &PaymentRecordObject::isSync);
+}
+Result<std::vector<AttendanceObject>> UpSyncSelection::getUnSyncAttendance() {
+    return waiting(ctx_.db(), &AttendanceObject::isSync);
+}
+Result<std::vector<DrawerObject>> UpSyncSelection::getUnSyncDrawers() { return waiting(ctx_.db(), &DrawerObject::isSync); }
+Result<std::vector<PrinterObject>> UpSyncSelection::getUnSyncPrinters() { return waiting(ctx_.db(), &PrinterObject::isSync); }
+Result<std::vector<CustomerObject>> UpSyncSelection::getUnSyncCustomers() {
+    return waiting(ctx_.db(), &CustomerObject::isSync);
+}
+Result<std::vector<TableBookingObject>> UpSyncSelection::getUnSyncTableBookings() {
+    return waiting(ctx_.db(), &TableBookingObject::isSync);
+}
+Result<std::vector<ProductObject>> UpSyncSelection::unSyncProducts() { return waiting(ctx_.db(), &ProductObject::is_sync); }
+Result<std::vector<CategoryObject>> UpSyncSelection::unSyncCategory() { return waiting(ctx_.db(), &CategoryObject::is_sync); }
+Result<std::vector<ModifiersObject>> UpSyncSelection::unSyncModifiers() {
+    return waiting(ctx_.db(), &ModifiersObject::is_sync);
+}
+
+Result<int64_t> UpSyncSelection::completeTicketSync(const Json& transIds) {
+    auto ids = transIdTexts(transIds);
+    if (!ids) return ids.error();
+    auto marked = markByTransIds<TicketsObject>(ctx_.db(), *ids);
+    if (!marked) return marked;
+    ctx_.reloadTables();
+    auto left = ctx_.db().query<TicketsObject>().where(q::eq(&TicketsObject::isSync, int64_t{0})).tryCount();
+    if (left) Log::debug(kArea, QStringLiteral("tickets waiting for upload: %1").arg(*left));
+    return marked;
+}
+
+Result<int64_t> UpSyncSelection::completeOrderSync(const Json& transIds) {
+    auto ids = transIdTexts(transIds);
+    if (!ids) return ids.error();
+    return markByTransIds<OrderObject>(ctx_.db(), *ids);
+}
+
+Result<int64_t> UpSyncSelection::completeOrderModifierSync(const std::vector<OrderModifierObject>& uploaded) {
+    return markUnchanged(ctx_.db(), uploaded, &OrderModifierObject::isSync);
+}
+Result<int64_t> UpSyncSelection::completePaymentRecordSync(const std::vector<PaymentRecordObject>& uploaded) {
+    return markUnchanged(ctx_.db(), uploaded, &PaymentRecordObject::isSync);
+}
+Result<int64_t> UpSyncSelection::completeAttendanceSync(const std::vector<AttendanceObject>& uploaded) {
+    return markUnchanged(ctx_.db(), uploaded, &AttendanceObject::isSync);
+}
+Result<int64_t> UpSyncSelection::completeDrawerSync(const std::vector<DrawerObject>& uploaded) {
+    return markUnchanged(ctx_.db(), uploaded, &DrawerObject::isSync);
+}
+Result<int64_t> UpSyncSelection::completePrinterSync(const std::vector<PrinterObject>& uploaded) {
+    return markUnchanged(ctx_.db(), uploaded, &PrinterObject::isSync);
+}
+Result<int64_t> UpSyncSelection::completeCustomerSync(const std::vector<CustomerObject>& uploaded) {
+    return markUnchanged(ctx_.db(), uploaded, &CustomerObject::isSync);
+}
+Result<int64_t> UpSyncSelection::completeTableBookingSync(const std::vector<TableBookingObject>& uploaded) {
+    return markUnchanged(ctx_.db(), uploaded, &TableBookingObject::isSync);
+}
+Result<int64_t> UpSyncSelection::completeProductUpSync(const std::vector<ProductObject>& uploaded) {
+    return markUnchanged(ctx_.db(), uploaded, &ProductObject::is_sync);
+}
+Result<int64_t> UpSyncSelection::completeCategoryUpSync(const std::vector<CategoryObject>& uploaded) {
+    return markUnchanged(ctx_.db(), uploaded, &CategoryObject::is_sync);
+}
+Result<int64_t> UpSyncSelection::completeModifierUpSync(const std::vector<ModifiersObject>& uploaded) {
+    return markUnchanged(ctx_.db(), uploaded, &ModifiersObject::is_sync);
+}
+
+Result<int64_t> UpSyncSelection::updatePrinter(PrinterObject printer) {
+    printer.isSync = 0;
+    auto& db = ctx_.db();
+    if (Status st = db.write([&]() { return db.put(printer); }); !st) return st.error();
+    return printer.printerId.value_or(0);
+}
+
+}  // namespace vorn

@@ -1,0 +1,242 @@
+#include "data/Voids.h"
+
+#include <cmath>
+
+#include "base/Dialogs.h"
+#include "base/PrefKeys.h"
+#include "core/Log.h"
+#include "core/Money.h"
+#include "data/ChangeStamps.h"
+#include "data/DataContext.h"
+#include "data/RecordRelay.h"
+#include "data/TicketPayments.h"
+#include "data/TicketQueries.h"
+#include "sales/OrderModifierObject.h"
+#include "sales/PaymentRecordObject.h"
+#include "sales/SalesQueries.h"
+#include "store/Store.h"
+
+namespace vorn {
+
+namespace q = store::q;
+
+namespace {
+
+const QString kArea = QStringLiteral("data");
+
+Error noTicket(const std::string& id) { return fail("no ticket " + id + " is stored", Error::Code::NotFound); }
+Error noLine(const std::string& id) { return fail("no order line " + id + " is stored", Error::Code::NotFound); }
+
+}  // namespace
+
+Status Voids::changeTicketAndLines(const std::string& ticketId, bool voiding, const std::string& reason) {
+    auto& db = ctx_.db();
+    auto stamp = ctx_.stamp("1");
+    if (!stamp) return stamp.error();
+    std::vector<std::string> changedLines;
+    Status st = db.write([&]() -> Status {
+        auto stored = TicketsObjectByIndex::getByTicketIdSync(db, ticketId);
+        if (!stored) return noTicket(ticketId);
+        TicketsObject t = *stored;
+        t.ticketStatus = voiding ? "VOID" : "UNPAID";
+        t.voidReason = voiding ? std::optional<std::string>(reason) : std::nullopt;
+        applyChangeStamp(t, *stamp);
+        if (Status s = db.putLocal(t); !s) return s;
+        for (OrderObject o : sales::getOrdersByTicketId(db, ticketId)) {
+            // A line voided on its own keeps the reason it was given.
+            if (voiding && o.voidItem == 1) continue;
+            o.voidItem = voiding ? 1 : 0;
+            o.voidReason = "";
+            o.kotPrint = 0;
+            applyChangeStamp(o, *stamp);
+            if (Status s = db.putLocal(o); !s) return s;
+            changedLines.push_back(o.orderId);
+        }
+        return {};
+    });
+    if (!st) return st;
+    relay_.relayTicketToOtherPos(ticketId);
+    for (const auto& id : changedLines) relay_.relayOrderToOtherPos(id);
+    ctx_.reloadTables();
+    return {};
+}
+
+Status Voids::voidTicket(const std::string& ticketId, const std::string& reason) {
+    return changeTicketAndLines(ticketId, true, reason);
+}
+
+Status Voids::UnvoidTicket(const std::string& ticketId) { return changeTicketAndLines(ticketId, false, {}); }
+
+Status Voids::changeLine(const std::string& orderId, const std::function<void(OrderObject&)>& fn) {
+    auto& db = ctx_.db();
+    auto stamp = ctx_.stamp("1");
+    if (!stamp) return stamp.error();
+    Status st = db.write([&]() -> Status {
+        auto stored = OrderObjectByIndex::getByOrderIdSync(db, orderId);
+        if (!stored) return noLine(orderId);
+        OrderObject o = *stored;
+        fn(o);
+        applyChangeStamp(o, *stamp);
+        return db.putLocal(o);
+    });
+    if (!st) return st;
+    relay_.relayOrderToOtherPos(orderId);
+    return {};
+}
+
+Status Voids::voidOrder(const std::optional<std::string>& orderId, const std::string& reason) {
+    if (!orderId) return {};
+    return changeLine(*orderId, [&](OrderObject& o) {
+        o.voidItem = 1;
+        o.voidReason = reason;
+        o.kotPrint = 0;
+    });
+}
+
+Status Voids::UnvoidOrder(const std::optional<std::string>& orderId) {
+    if (!orderId) return {};
+    return changeLine(*orderId, [](OrderObject& o) {
+        o.voidItem = 0;
+        o.voidReason = "";
+        o.kotPrint = 0;
+    });
+}
+
+Status Voids::confirmVoid() {
+    std::optional<Error> firstError;
+    for (const TicketsObject& t : queries_.getAllUnpaidTickets())
+        if (Status st = voidTicket(t.ticketId, "end shift trigger"); !st && !firstError) firstError = st.error();
+    if (firstError) return *firstError;
+    return {};
+}
+
+QCoro::Task<bool> Voids::voidAllUnpaidTickets() {
+    std::string question = "Would you like to confirm void all unapid tickets?";
+    RouteResult answer = co_await ctx_.dialogs.confirmAlert(std::move(question));
+    if (!answeredTrue(answer)) co_return true;
+    Status voided = confirmVoid();
+    std::string notice = "All tickets are force void";
+    if (!voided) {
+        Log::error(kArea, QString::fromStdString("void of all open tickets: " + voided.error().message));
+        notice = "Some tickets could not be voided: " + voided.error().message;
+    }
+    co_await ctx_.dialogs.alertAlert(std::move(notice));
+    co_return true;
+}
+
+Result<int64_t> Voids::refundTickets(const TicketsObject& ticket, const std::vector<std::pair<OrderModel, int64_t>>& byLine,
+                                     const std::vector<OrderModel>& lines, double amount, const std::string& paymentType) {
+    if (!std::isfinite(amount) || amount < 0)
+        return fail("a refund must be an amount of 0 or more", Error::Code::Invalid);
+    for (const auto& [line, units] : byLine)
+        if (units < 0) return fail("refunded units cannot be negative", Error::Code::Invalid);
+    auto terminal = ctx_.wholeSetting(key::TERMINAL_ID, "1");
+    if (!terminal) return terminal.error();
+    auto staff = ctx_.wholeSetting(key::STAFF_ID, "1");
+    if (!staff) return staff.error();
+    auto user = ctx_.wholeSetting(key::USER_ID, "1");
+    if (!user) return user.error();
+    auto stamp = ctx_.stamp("1");
+    if (!stamp) return stamp.error();
+    const int64_t now = ctx_.nowMs();
+
+    PaymentRecordObject record;
+    record.recordId = payments_.newRecordId(*terminal);
+    record.name = paymentType;
+    record.amount = -amount;
+    record.ticketId = ticket.ticketId;
+    record.terminalId = *terminal;
+    record.userId = *user;
+    record.date = now;
+    record.credit = 0;
+    record.refund = 1;
+    record.isSync = 0;
+    record.reason = "";
+    record.trainingMode = ctx_.trainingMode();
+
+    auto& db = ctx_.db();
+    int64_t storedId = 0;
+    std::vector<std::string> changedLines;
+    Status st = db.write([&]() -> Status {
+        auto stored = TicketsObjectByIndex::getByTicketIdSync(db, ticket.ticketId);
+        if (!stored) return noTicket(ticket.ticketId);
+        TicketsObject t = *stored;
+        // In cents: a ticket paid 0.1 + 0.2 is wholly refunded by 0.3.
+        const int64_t left = toCents(t.paid) - toCents(amount);
+        if (left == 0) t.ticketStatus = "REFUND";
+        t.paid = fromCents(left);
+        t.payBy = *staff;
+        t.terminalId = *terminal;
+        applyChangeStamp(t, *stamp);
+        t.payAt = now;
+        if (Status s = db.putLocal(t); !s) return s;
+        storedId = t.id.value_or(0);
+
+        auto refundLine = [&](const std::string& orderId, const std::function<int64_t(const OrderObject&)>& units) -> Status {
+            auto line = OrderObjectByIndex::getByOrderIdSync(db, orderId);
+            if (!line) return {};
+            OrderObject o = *line;
+            o.refund = units(o);
+            applyChangeStamp(o, *stamp);
+            if (Status s = db.putLocal(o); !s) return s;
+            changedLines.push_back(o.orderId);
+            return {};
+        };
+        if (!byLine.empty()) {
+            for (const auto& [line, units] : byLine) {
+                if (!line.id) continue;
+                const int64_t more = units;
+                if (Status s = refundLine(*line.id, [more](const OrderObject& o) { return o.refund.value_or(0) + more; }); !s)
+                    return s;
+            }
+        } else if (!lines.empty()) {
+            for (const auto& line : lines) {
+                if (!line.id) continue;
+                const auto whole = static_cast<int64_t>(std::trunc(line.count));
+                if (Status s = refundLine(*line.id, [whole](const OrderObject&) { return whole; }); !s) return s;
+            }
+        } else {
+            for (const OrderObject& o : sales::getOrdersByTicketId(db, ticket.ticketId))
+                if (Status s = refundLine(o.orderId, [](const OrderObject& l) {
+                        return static_cast<int64_t>(std::trunc(l.productCount));
+                    });
+                    !s)
+                    return s;
+        }
+        return db.putLocal(record);
+    });
+    if (!st) return st.error();
+    relay_.relayTicketToOtherPos(ticket.ticketId);
+    for (const auto& id : changedLines) relay_.relayOrderToOtherPos(id);
+    relay_.relayPaymentRecordToOtherPos(record.recordId);
+    ctx_.reloadTables();
+    return storedId;
+}
+
+Status Voids::setOrderRefund(const std::string& orderId, double units) {
+    if (!std::isfinite(units)) return fail("refunded units must be a number", Error::Code::Invalid);
+    const auto whole = static_cast<int64_t>(std::trunc(units));
+    return setOrderRefundCount(orderId, whole);
+}
+
+Status Voids::setOrderRefundCount(const std::string& orderId, int64_t units) {
+    return changeLine(orderId, [units](OrderObject& o) { o.refund = units; });
+}
+
+Status Voids::deleteTrainingData() {
+    auto& db = ctx_.db();
+    Status st = db.write([&]() -> Status {
+        if (auto n = db.removeWhere<TicketsObject>(q::eq(&TicketsObject::trainingMode, true)); !n) return n.error();
+        if (auto n = db.removeWhere<OrderObject>(q::eq(&OrderObject::trainingMode, true)); !n) return n.error();
+        if (auto n = db.removeWhere<PaymentRecordObject>(q::eq(&PaymentRecordObject::trainingMode, true)); !n)
+            return n.error();
+        if (auto n = db.removeWhere<OrderModifierObject>(q::eq(&OrderModifierObject::trainingMode, true)); !n)
+            return n.error();
+        return {};
+    });
+    if (!st) return st;
+    ctx_.reloadTables();
+    return {};
+}
+
+}  // namespace vorn
