@@ -23,7 +23,8 @@ DatabaseController::DatabaseController(Pref& pref, const Clock& clock, IdSource&
       creation_(ctx_, relay_),
       updates_(ctx_, relay_, creation_),
       locks_(ctx_, relay_, updates_),
-      queries_(ctx_) {}
+      queries_(ctx_),
+      received_(ctx_) {}
 
 DatabaseController::DatabaseController(store::Store& db, Pref& pref, const Clock& clock, IdSource& ids,
                                        Dialogs& dialogs, RelayPort& relay, DataContext::Timing timing)

@@ -7,10 +7,10 @@
 #include "core/Log.h"
 #include "data/DataContext.h"
 #include "data/RelayPort.h"
-#include "sales/OrderModifierObject.h"
-#include "sales/OrderObject.h"
-#include "sales/TicketsObject.h"
+#include "sales/AttendanceObject.h"
+#include "sales/PaymentSplitModel.h"
 #include "store/Store.h"
+#include "venue/VenueQueries.h"
 
 namespace vorn {
 
@@ -37,6 +37,66 @@ void RecordRelay::relayOrderModifiersToOtherPos(const std::string& ordermodifier
     if (ctx_.trainingMode()) return;
     if (auto m = OrderModifierObjectByIndex::getByOrdermodifierIdSync(ctx_.db(), ordermodifierId))
         ctx_.relay.emitSocketDataForSlaves("ORDER_MODIFIER", m->toJson());
+}
+
+void RecordRelay::relayPaymentRecordToOtherPos(const std::string& recordId) {
+    if (ctx_.trainingMode()) return;
+    if (auto p = PaymentRecordObjectByIndex::getByRecordIdSync(ctx_.db(), recordId))
+        ctx_.relay.emitSocketDataForSlaves("PAYMENT_RECORD", p->toJson());
+}
+
+void RecordRelay::relayCustomerToOtherPos(const std::string& customerId) {
+    if (auto c = venue::getByCustomerIdSync(ctx_.db(), customerId))
+        ctx_.relay.emitSocketDataForSlaves("CUSTOMER", c->toJson());
+}
+
+void RecordRelay::relayAttendenceToOtherPos(const std::string& attendanceId) {
+    if (auto a = AttendanceObjectByIndex::getByAttendanceIdSync(ctx_.db(), attendanceId))
+        ctx_.relay.emitSocketDataForSlaves("ATTENDANCE", a->toJson());
+}
+
+void RecordRelay::relaySplitPaymentToOtherPos(const std::string& ticketId) {
+    if (ctx_.trainingMode()) return;
+    QTimer::singleShot(ctx_.timing.ticketRelayDelayMs, this, [this, ticketId]() {
+        if (!ctx_.isOpen()) return;
+        auto rows = ctx_.db()
+                        .query<PaymentSplitModel>()
+                        .where(store::q::eq(&PaymentSplitModel::ticket_id, ticketId))
+                        .findAll();
+        if (rows.empty()) return;
+        Json list = Json::array();
+        for (const auto& r : rows) list.push_back(r.toJson());
+        ctx_.relay.emitSocketDataForSlaves("PAYMENT_SPLIT", Json{{"data", std::move(list)}});
+    });
+}
+
+std::vector<TicketsObject> RecordRelay::getTicketsForHim(int64_t since) {
+    using T = TicketsObject;
+    return ctx_.db()
+        .query<T>()
+        .where(store::q::eq(&T::editedTerminal, ctx_.currentTerminal()) && store::q::gt(&T::updateAt, since))
+        .findAll();
+}
+
+RecordRelay::CatchUp RecordRelay::recordsForHim(int64_t since) {
+    CatchUp out;
+    auto& db = ctx_.db();
+    out.tickets = getTicketsForHim(since);
+    for (const auto& t : out.tickets) {
+        auto lines = db.query<OrderObject>().where(store::q::eq(&OrderObject::ticketId, t.ticketId)).findAll();
+        auto pays = db.query<PaymentRecordObject>()
+                        .where(store::q::eq(&PaymentRecordObject::ticketId, t.ticketId))
+                        .findAll();
+        for (auto& l : lines) {
+            auto mods = db.query<OrderModifierObject>()
+                            .where(store::q::eq(&OrderModifierObject::orderId, l.orderId))
+                            .findAll();
+            for (auto& m : mods) out.orderModifiers.push_back(std::move(m));
+            out.orders.push_back(std::move(l));
+        }
+        for (auto& p : pays) out.paymentRecords.push_back(std::move(p));
+    }
+    return out;
 }
 
 std::string RecordRelay::localShortId() {
