@@ -7,11 +7,14 @@
 #include <algorithm>
 #include <set>
 
+#include <simdjson.h>
+
 #include "base/Pref.h"
 #include "cluster/ClusterKey.h"
 #include "cluster/ClusterSession.h"
 #include "core/Log.h"
 #include "core/NetGuard.h"
+#include "record/JsonParse.h"
 
 namespace vorn {
 
@@ -25,6 +28,20 @@ const std::set<std::string>& relayedEvents() {
         "TABLE",     "TICKET",     "CUSTOMER_DISPLAY_REFRESH", "PAYMENT_RECORD", "CUSTOMER",   "ATTENDANCE",
         "ORDER",     "ORDER_MODIFIER", "I_AM_AWAKE",           "I_AM_AWAKE_RESPONSE", "PRINT_DATA", "PAYMENT_SPLIT"};
     return events;
+}
+
+// The event name of a frame that is one JSON object of its four members, checked without building the
+// document: the head passes the frame on as it came and has no use for the data itself.
+Result<std::string> eventOf(std::string_view text) {
+    static simdjson::dom::parser parser;
+    simdjson::dom::element doc;
+    if (parser.parse(text.data(), text.size()).get(doc) != simdjson::SUCCESS) return fail("the frame is not JSON");
+    simdjson::dom::object obj;
+    if (doc.get_object().get(obj) != simdjson::SUCCESS || obj.size() != 4) return fail("the frame is not an object of four members");
+    std::string_view event;
+    if (obj["event"].get_string().get(event) != simdjson::SUCCESS) return fail("the frame has no event name");
+    if (obj["data"].error() != simdjson::SUCCESS) return fail("the frame has no data");
+    return std::string(event);
 }
 }  // namespace
 
@@ -139,27 +156,25 @@ void ClusterHeadServer::onText(Conn* c, const QString& text) {
         Q_EMIT clientsChanged();
         return;
     }
-    auto frame = c->session->openFrame(s);
-    if (!frame) {
-        Log::error(kArea, QStringLiteral("Error: %1").arg(QString::fromStdString(frame.error().message)));
-        refuse(c, QString::fromStdString(frame.error().message));
+    auto body = c->session->unseal(s);
+    Result<std::string> event = body ? eventOf(s) : Result<std::string>(body.error());
+    if (!event) {
+        Log::error(kArea, QStringLiteral("Error: %1").arg(QString::fromStdString(event.error().message)));
+        refuse(c, QString::fromStdString(event.error().message));
         return;
     }
-    if (relayedEvents().count(frame->event)) {
-        relay(c, frame->body);
-    } else if (frame->event == "GET_ME_SHORT_ID") {
-        answerShortId(c, frame->data);
+    if (relayedEvents().count(*event)) {
+        relay(c, *body);
+    } else if (*event == "GET_ME_SHORT_ID") {
+        Json frame = rec::parseJsonText(s);
+        answerShortId(c, frame["data"]);
     }
 }
 
-void ClusterHeadServer::relay(Conn* from, const std::string& body) {
-    int sent = 0;
-    for (Conn* to : clients_) {
-        if (to == from) continue;
-        to->ws->sendTextMessage(QString::fromStdString(to->session->seal(body)));
-        ++sent;
-    }
-    Log::debug(kArea, QStringLiteral("relayed %1 bytes to %2 clients").arg(body.size()).arg(sent));
+// Nothing is logged per frame: the head passes on every change of every terminal.
+void ClusterHeadServer::relay(Conn* from, std::string_view body) {
+    for (Conn* to : clients_)
+        if (to != from) to->ws->sendTextMessage(QString::fromStdString(to->session->seal(body)));
 }
 
 void ClusterHeadServer::answerShortId(Conn* c, const Json& data) {
@@ -174,7 +189,9 @@ void ClusterHeadServer::answerShortId(Conn* c, const Json& data) {
         Log::error(kArea, QStringLiteral("the day's ticket counter cannot be saved; no short number given"));
         return;
     }
-    const Json answer{{"batch_id", "#" + std::to_string(*number)}, {"RequestedAt", data["RequestedAt"]}};
+    std::string batch = "#";
+    batch += std::to_string(*number);
+    const Json answer{{"batch_id", batch}, {"RequestedAt", data["RequestedAt"]}};
     c->ws->sendTextMessage(
         QString::fromStdString(c->session->seal(ClusterSession::body("GET_ME_SHORT_ID_RESPONSE", answer))));
     Log::debug(kArea, QStringLiteral("short number %1 for request %2")

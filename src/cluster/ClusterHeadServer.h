@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Result.h"
@@ -57,7 +58,7 @@ private:
     struct Conn;
     void accept();
     void onText(Conn* c, const QString& text);
-    void relay(Conn* from, const std::string& body);
+    void relay(Conn* from, std::string_view body);
     void answerShortId(Conn* c, const Json& data);
     void refuse(Conn* c, const QString& why);
     void drop(Conn* c);

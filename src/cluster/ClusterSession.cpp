@@ -1,6 +1,7 @@
 #include "cluster/ClusterSession.h"
 
 #include <QRandomGenerator>
+#include <cstdio>
 #include <vector>
 
 #include "record/JsonParse.h"
@@ -18,7 +19,27 @@ QByteArray randomNonce() {
     return QByteArray(reinterpret_cast<const char*>(words.data()), ClusterSession::kNonceBytes);
 }
 
+constexpr char kHexDigits[] = "0123456789abcdef";
+
 std::string hex(const QByteArray& bytes) { return bytes.toHex().toStdString(); }
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// Exactly 64 lower-case hex digits.
+bool readDigest(std::string_view text, FrameMac::Digest& out) {
+    if (text.size() != out.size() * 2) return false;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const int hi = hexValue(text[2 * i]);
+        const int lo = hexValue(text[2 * i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        out[i] = static_cast<unsigned char>(hi << 4 | lo);
+    }
+    return true;
+}
 
 // Lower-case hex of exactly `bytes` bytes, or nothing.
 std::optional<QByteArray> unhex(const Json& v, int bytes) {
@@ -30,20 +51,21 @@ std::optional<QByteArray> unhex(const Json& v, int bytes) {
     return QByteArray::fromHex(QByteArray(s.data(), static_cast<qsizetype>(s.size())));
 }
 
-// Comparison whose time does not depend on where the inputs differ.
 bool sameBytes(const QByteArray& a, const QByteArray& b) {
-    if (a.size() != b.size()) return false;
-    unsigned char diff = 0;
-    for (qsizetype i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diff == 0;
+    FrameMac::Digest x{}, y{};
+    if (a.size() != static_cast<qsizetype>(x.size()) || b.size() != static_cast<qsizetype>(y.size())) return false;
+    std::copy(a.begin(), a.end(), x.begin());
+    std::copy(b.begin(), b.end(), y.begin());
+    return FrameMac::same(x, y);
 }
 
+std::string_view view(const QByteArray& b) { return {b.constData(), static_cast<size_t>(b.size())}; }
+
 QByteArray hmac(const QByteArray& key, const char* label, const QByteArray& a, const QByteArray& b) {
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, key);
-    mac.addData(label, static_cast<qsizetype>(std::char_traits<char>::length(label)) + 1);  // with its NUL
-    mac.addData(a);
-    mac.addData(b);
-    return mac.result();
+    FrameMac mac(key);
+    // The label with its NUL, so that no label followed by nonces reads as another label.
+    const auto d = mac.mac({std::string_view(label, std::char_traits<char>::length(label) + 1), view(a), view(b)});
+    return QByteArray(reinterpret_cast<const char*>(d.data()), static_cast<qsizetype>(d.size()));
 }
 
 // The "data" object of a handshake message with the expected event name.
@@ -66,8 +88,8 @@ constexpr const char* kTerminalToHead = "vorn-cluster/1 terminal-to-head";
 ClusterSession::ClusterSession(Side side, QByteArray venueKey)
     : side_(side),
       key_(std::move(venueKey)),
-      sendMac_(QCryptographicHash::Sha256),
-      recvMac_(QCryptographicHash::Sha256) {}
+      sendMac_(),
+      recvMac_() {}
 
 QByteArray ClusterSession::derive(const char* label) const { return hmac(key_, label, headNonce_, terminalNonce_); }
 
@@ -126,47 +148,55 @@ std::string ClusterSession::body(std::string_view event, const Json& data) {
 }
 
 std::string ClusterSession::seal(std::string_view body) {
-    std::string inner;
-    inner.reserve(body.size() + 24);
-    inner.append(body);
-    inner += ",\"seq\":";
-    inner += std::to_string(sendSeq_++);
-    inner += '}';
-    sendMac_.reset();
-    sendMac_.addData(inner.data(), static_cast<qsizetype>(inner.size()));
+    // Written in place: the MAC's digits go into the gap left for them once the text after it is complete.
+    const std::string seq = std::to_string(sendSeq_++);
     std::string out;
-    out.reserve(kBodyStart + inner.size());
+    out.reserve(kBodyStart + body.size() + seq.size() + 8);
     out.append(kMacOpen);
-    out += sendMac_.result().toHex().toStdString();
+    out.append(kMacHex, '0');
     out += "\",";
-    out += inner;
+    out.append(body);
+    out += ",\"seq\":";
+    out += seq;
+    out += '}';
+    const FrameMac::Digest d = sendMac_.mac(std::string_view(out).substr(kBodyStart));
+    for (size_t i = 0; i < d.size(); ++i) {
+        out[kMacOpen.size() + 2 * i] = kHexDigits[d[i] >> 4];
+        out[kMacOpen.size() + 2 * i + 1] = kHexDigits[d[i] & 0x0F];
+    }
     return out;
 }
 
-Result<ClusterSession::Frame> ClusterSession::openFrame(std::string_view text) {
+Result<std::string_view> ClusterSession::unseal(std::string_view text) {
     if (!open_) return fail("no frame is accepted before the venue key is proved", Error::Code::Refused);
     if (text.size() <= kBodyStart || text.substr(0, kMacOpen.size()) != kMacOpen ||
         text.substr(kMacOpen.size() + kMacHex, 2) != "\",")
         return fail("the frame is not sealed", Error::Code::Refused);
-    auto mac = unhex(Json(std::string(text.substr(kMacOpen.size(), kMacHex))), 32);
-    if (!mac) return fail("the frame is not sealed", Error::Code::Refused);
+    FrameMac::Digest mac{};
+    if (!readDigest(text.substr(kMacOpen.size(), kMacHex), mac)) return fail("the frame is not sealed", Error::Code::Refused);
     const std::string_view inner = text.substr(kBodyStart);
-    recvMac_.reset();
-    recvMac_.addData(inner.data(), static_cast<qsizetype>(inner.size()));
-    if (!sameBytes(*mac, recvMac_.result())) return fail("the frame's seal does not check", Error::Code::Refused);
-    const std::string tail = ",\"seq\":" + std::to_string(recvSeq_) + "}";
-    if (inner.size() < tail.size() || inner.substr(inner.size() - tail.size()) != tail)
+    if (!FrameMac::same(mac, recvMac_.mac(inner))) return fail("the frame's seal does not check", Error::Code::Refused);
+    char tail[32];
+    const int n = std::snprintf(tail, sizeof tail, ",\"seq\":%llu}", static_cast<unsigned long long>(recvSeq_));
+    const std::string_view want(tail, static_cast<size_t>(n));
+    if (inner.size() < want.size() || inner.substr(inner.size() - want.size()) != want)
         return fail("the frame is out of sequence (replayed or reordered)", Error::Code::Refused);
+    ++recvSeq_;
+    return inner.substr(0, inner.size() - want.size());
+}
+
+Result<ClusterSession::Frame> ClusterSession::openFrame(std::string_view text) {
+    auto body = unseal(text);
+    if (!body) return body.error();
     Json j = rec::parseJsonText(text);
     if (j.is_discarded() || !j.is_object() || j.size() != 4) return fail("the frame is not a JSON object of four members");
     auto e = j.find("event");
     auto d = j.find("data");
     if (e == j.end() || !e->is_string() || d == j.end()) return fail("the frame has no event name");
-    ++recvSeq_;
     Frame f;
     f.event = e->get<std::string>();
     f.data = std::move(*d);
-    f.body = std::string(inner.substr(0, inner.size() - tail.size()));
+    f.body = std::string(*body);
     return f;
 }
 

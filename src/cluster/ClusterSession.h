@@ -1,10 +1,10 @@
 #pragma once
 #include <QByteArray>
-#include <QMessageAuthenticationCode>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "cluster/FrameMac.h"
 #include "core/Result.h"
 #include "record/Value.h"
 
@@ -54,6 +54,9 @@ public:
     };
     // The next frame from the other side, checked.
     Result<Frame> openFrame(std::string_view text);
+    // The same checks of seal and number without reading the frame as JSON: its `"event":E,"data":D` part,
+    // a view into `text`. For the head, which passes frames on and reads only their event name.
+    Result<std::string_view> unseal(std::string_view text);
 
 private:
     QByteArray derive(const char* label) const;
@@ -62,8 +65,8 @@ private:
     QByteArray headNonce_;
     QByteArray terminalNonce_;
     bool open_ = false;
-    QMessageAuthenticationCode sendMac_;
-    QMessageAuthenticationCode recvMac_;
+    FrameMac sendMac_;
+    FrameMac recvMac_;
     uint64_t sendSeq_ = 0;
     uint64_t recvSeq_ = 0;
 };
