@@ -28,7 +28,7 @@ TEST_F(ClusterTest, ATicketMadeOnOneTerminalReachesTheOthersAndNotItself) {
         auto theirs = t->data->getTicketById(id);
         EXPECT_EQ(theirs->subtotal, mine->subtotal);
         EXPECT_EQ(theirs->editedTerminal, 1);
-        EXPECT_GT(t->tableEvents, 0);
+        EXPECT_TRUE(waitUntil([&]() { return t->tableEvents > 0; }));  // the bus delivers from the event loop
     }
     spin(100);
     EXPECT_EQ(a.tableEvents, 0);  // nothing came back to the sender
@@ -215,7 +215,7 @@ TEST_F(ClusterTest, FramesQueuedWhileTheLinkIsDownGoOutInOrderAfterTheReconnect)
 
 TEST_F(ClusterTest, TheRelayQueueKeepsItsPaceBetweenFrames) {
     ClusterTimings paced;
-    paced.pace = 100;
+    paced.pace = 200;
     Terminal& a = add(1, paced);
     Terminal& b = add(2);
     ASSERT_TRUE(linkAll());
@@ -229,7 +229,7 @@ TEST_F(ClusterTest, TheRelayQueueKeepsItsPaceBetweenFrames) {
     for (int n = 0; n < 4; ++n) a.link.emitSocketDataForSlaves("ORDER", Json{{"n", n}});
     ASSERT_TRUE(waitUntil([&]() { return arrivals.size() == 4; }));
     // Measured across all of them: one frame held up on the way shortens only the gap after it.
-    EXPECT_GE(arrivals.back() - arrivals.front(), 240);
+    EXPECT_GE(arrivals.back() - arrivals.front(), 450) << arrivals[1] - arrivals[0] << " " << arrivals[2] - arrivals[1];
 }
 
 }  // namespace
