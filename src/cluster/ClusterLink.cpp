@@ -216,15 +216,17 @@ void ClusterLink::emitSocketDataForSlaves(const std::string& event, const Json& 
         auto at = data.find("RequestedAt");
         if (at != data.end() && at->is_number_integer()) h.shortIdRequest = at->get<int64_t>();
     }
-    if (outbox_.size() >= opt_.maxHeld) {
+    while (!outbox_.empty() && (outbox_.size() >= opt_.maxHeld || heldBytes_ + h.body.size() > opt_.maxHeldBytes)) {
+        heldBytes_ -= outbox_.front().body.size();
         outbox_.pop_front();
         if (!overflowLogged_) {
             Log::warning(kArea, QStringLiteral("the link to the cluster head is down and %1 frames wait; the oldest "
                                                "are given up (the catch-up after the reconnect resends tickets)")
-                                    .arg(opt_.maxHeld));
+                                    .arg(outbox_.size() + 1));
             overflowLogged_ = true;
         }
     }
+    heldBytes_ += h.body.size();
     outbox_.push_back(std::move(h));
     pump();
 }
@@ -234,11 +236,13 @@ void ClusterLink::pump() {
         if (!localSync()) {
             Log::debug(kArea, QStringLiteral("local sync is off: %1 queued frames dropped").arg(outbox_.size()));
             outbox_.clear();
+            heldBytes_ = 0;
             return;
         }
         if (state_ != State::Up || paceTimer_.isActive()) return;
         Held h = std::move(outbox_.front());
         outbox_.pop_front();
+        heldBytes_ -= h.body.size();
         if (h.shortIdRequest) {
             auto it = waiters_.find(*h.shortIdRequest);
             if (it == waiters_.end() || it->second.isDone()) continue;

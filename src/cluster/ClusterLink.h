@@ -34,6 +34,7 @@ public:
         // From the start of an attempt until both ends have proved the key.
         std::chrono::milliseconds authTimeout{5000};
         size_t maxHeld = 5000;
+        size_t maxHeldBytes = 32 * 1024 * 1024;  // catch-up answers can be large
         qint64 maxMessageBytes = 64 * 1024 * 1024;
     };
     // A handler's failure either ends the link (`fatal`: the head is sending what this terminal cannot
@@ -92,6 +93,7 @@ private:
     QTimer paceTimer_;
     QTimer authTimer_;
     std::deque<Held> outbox_;
+    size_t heldBytes_ = 0;
     bool overflowLogged_ = false;
     std::map<int64_t, Completion<std::optional<std::string>>> waiters_;
     std::map<std::string, Entry> handlers_;
