@@ -294,7 +294,8 @@
     X(DEMO_LOGIN_PASSWORD, "DEMO_LOGIN_PASSWORD") \
     X(WINDCAVE_URL, "WINDCAVE_URL") \
     X(WINDCAVE_AUTHORIZATION, "WINDCAVE_AUTHORIZATION") \
-    X(SMART_CONNECT_URL, "SMART_CONNECT_URL")
+    X(SMART_CONNECT_URL, "SMART_CONNECT_URL") \
+    X(CLUSTER_KEY, "CLUSTER_KEY")
 
 namespace vorn::key {
 
@@ -310,6 +311,17 @@ inline constexpr FlagKey flagKeys[] = {VORN_PREF_FLAG_KEYS(VORN_LIST_KEY)};
 inline constexpr TextKey textKeys[] = {VORN_PREF_TEXT_KEYS(VORN_LIST_KEY)};
 inline constexpr TextKey syncTimeKeys[] = {VORN_PREF_SYNC_TIME_KEYS(VORN_LIST_KEY)};
 inline constexpr TextKey ownTextKeys[] = {VORN_PREF_OWN_TEXT_KEYS(VORN_LIST_KEY)};
+// Settings that never leave this terminal: the settings sync neither uploads them nor takes them from a
+// download. The venue's cluster key is a secret; the switches and the head's address say how this one
+// machine takes part in the cluster.
+inline constexpr const char* localOnlyKeys[] = {CLUSTER_KEY.name, CLUSTER_HEAD.name, LOCAL_SYNC.name,
+                                                local_sync_endpoint.name, last_refresh.name};
+inline bool isLocalOnly(std::string_view name) {
+    for (const char* k : localOnlyKeys)
+        if (name == k) return true;
+    return false;
+}
+
 #undef VORN_DECLARE_FLAG_KEY
 #undef VORN_DECLARE_TEXT_KEY
 #undef VORN_LIST_KEY

@@ -28,7 +28,8 @@ DatabaseController::DatabaseController(Pref& pref, const Clock& clock, IdSource&
       voids_(ctx_, relay_, payments_, queries_),
       drawer_(ctx_, payments_),
       attendance_(ctx_, relay_),
-      upsync_(ctx_) {}
+      upsync_(ctx_),
+      received_(ctx_) {}
 
 DatabaseController::DatabaseController(store::Store& db, Pref& pref, const Clock& clock, IdSource& ids,
                                        Dialogs& dialogs, RelayPort& relay, DataContext::Timing timing)

@@ -13,6 +13,7 @@
 #include "data/DatabaseEvents.h"
 #include "data/NewTicket.h"
 #include "data/OrderModel.h"
+#include "data/ReceivedRecords.h"
 #include "data/RecordRelay.h"
 #include "data/RefreshTicket.h"
 #include "data/StaffAttendance.h"
@@ -174,10 +175,27 @@ public:
     void relayTicketToOtherPos(const std::string& ticketId) { relay_.relayTicketToOtherPos(ticketId); }
     void relayOrderToOtherPos(const std::string& orderId) { relay_.relayOrderToOtherPos(orderId); }
     void relayOrderModifiersToOtherPos(const std::string& id) { relay_.relayOrderModifiersToOtherPos(id); }
-    void relayPaymentRecordToOtherPos(const std::string& recordId) { relay_.relayPaymentRecordToOtherPos(recordId); }
-    void relayAttendenceToOtherPos(const std::string& attendanceId) { relay_.relayAttendenceToOtherPos(attendanceId); }
+    void relayPaymentRecordToOtherPos(const std::string& id) { relay_.relayPaymentRecordToOtherPos(id); }
+    void relayCustomerToOtherPos(const std::string& id) { relay_.relayCustomerToOtherPos(id); }
+    void relayAttendenceToOtherPos(const std::string& id) { relay_.relayAttendenceToOtherPos(id); }
     void relaySplitPaymentToOtherPos(const std::string& ticketId) { relay_.relaySplitPaymentToOtherPos(ticketId); }
     QCoro::Task<std::string> getShortId() { return relay_.getShortId(); }
+    std::vector<TicketsObject> getTicketsForHim(int64_t since) { return relay_.getTicketsForHim(since); }
+    RecordRelay::CatchUp recordsForHim(int64_t since) { return relay_.recordsForHim(since); }
+
+    // --- records from other terminals ---
+    ReceivedRecords& received() { return received_; }
+    Result<bool> updateTicketFromLocalSync(TicketsObject t) { return received_.updateTicketFromLocalSync(std::move(t)); }
+    Result<bool> updateOrderFromLocalSync(OrderObject o) { return received_.updateOrderFromLocalSync(std::move(o)); }
+    Result<bool> updatePaymentRecordFromLocalSync(PaymentRecordObject p) {
+        return received_.updatePaymentRecordFromLocalSync(std::move(p));
+    }
+    Result<bool> updateCustomerFromLocalSync(CustomerObject c) {
+        return received_.updateCustomerFromLocalSync(std::move(c));
+    }
+    Status updatepaymentSplitIntoDbFromLocalSync(std::vector<PaymentSplitModel> rows) {
+        return received_.updatepaymentSplitIntoDbFromLocalSync(std::move(rows));
+    }
 
     // --- payments and splits ---
     Status updateTicketPayment(const TicketPayment& payment) { return payments_.updateTicketPayment(payment); }
@@ -336,6 +354,7 @@ private:
     CashDrawer drawer_;
     StaffAttendance attendance_;
     UpSyncSelection upsync_;
+    ReceivedRecords received_;
 };
 
 }  // namespace vorn

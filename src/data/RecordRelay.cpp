@@ -14,6 +14,7 @@
 #include "sales/PaymentSplitModel.h"
 #include "sales/TicketsObject.h"
 #include "store/Store.h"
+#include "venue/VenueQueries.h"
 
 namespace vorn {
 
@@ -48,6 +49,11 @@ void RecordRelay::relayPaymentRecordToOtherPos(const std::string& recordId) {
         ctx_.relay.emitSocketDataForSlaves("PAYMENT_RECORD", p->toJson());
 }
 
+void RecordRelay::relayCustomerToOtherPos(const std::string& customerId) {
+    if (auto c = venue::getByCustomerIdSync(ctx_.db(), customerId))
+        ctx_.relay.emitSocketDataForSlaves("CUSTOMER", c->toJson());
+}
+
 void RecordRelay::relayAttendenceToOtherPos(const std::string& attendanceId) {
     if (auto a = AttendanceObjectByIndex::getByAttendanceIdSync(ctx_.db(), attendanceId))
         ctx_.relay.emitSocketDataForSlaves("ATTENDANCE", a->toJson());
@@ -66,6 +72,35 @@ void RecordRelay::relaySplitPaymentToOtherPos(const std::string& ticketId) {
         for (const auto& r : rows) list.push_back(r.toJson());
         ctx_.relay.emitSocketDataForSlaves("PAYMENT_SPLIT", Json{{"data", std::move(list)}});
     });
+}
+
+std::vector<TicketsObject> RecordRelay::getTicketsForHim(int64_t since) {
+    using T = TicketsObject;
+    return ctx_.db()
+        .query<T>()
+        .where(store::q::eq(&T::editedTerminal, ctx_.currentTerminal()) && store::q::gt(&T::updateAt, since))
+        .findAll();
+}
+
+RecordRelay::CatchUp RecordRelay::recordsForHim(int64_t since) {
+    CatchUp out;
+    auto& db = ctx_.db();
+    out.tickets = getTicketsForHim(since);
+    for (const auto& t : out.tickets) {
+        auto lines = db.query<OrderObject>().where(store::q::eq(&OrderObject::ticketId, t.ticketId)).findAll();
+        auto pays = db.query<PaymentRecordObject>()
+                        .where(store::q::eq(&PaymentRecordObject::ticketId, t.ticketId))
+                        .findAll();
+        for (auto& l : lines) {
+            auto mods = db.query<OrderModifierObject>()
+                            .where(store::q::eq(&OrderModifierObject::orderId, l.orderId))
+                            .findAll();
+            for (auto& m : mods) out.orderModifiers.push_back(std::move(m));
+            out.orders.push_back(std::move(l));
+        }
+        for (auto& p : pays) out.paymentRecords.push_back(std::move(p));
+    }
+    return out;
 }
 
 std::string RecordRelay::localShortId() {

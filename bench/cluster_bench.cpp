@@ -1,0 +1,353 @@
+// The cluster link on loopback: a ticket frame relayed through the head from one terminal's link to
+// another's, with the pace set to 0, against a bare WebSocket echo server in the same run (the same two
+// hops, without the handshake, the seals and the head's reading of each frame) and against a bare server
+// that forwards each message to its other client (the head's topology); and, with the real 500 ms
+// pace and the real 1 s ticket relay delay, how long a 20-line ticket with modifiers takes to be complete
+// on the other terminal.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QWebSocket>
+#include <QWebSocketServer>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+
+#include "base/Dialogs.h"
+#include "base/Navigator.h"
+#include "base/Pref.h"
+#include "base/PrefKeys.h"
+#include "catalogue/ProductObject.h"
+#include "cluster/ClusterExchange.h"
+#include "cluster/ClusterHeadServer.h"
+#include "cluster/ClusterKey.h"
+#include "cluster/ClusterLink.h"
+#include "core/Clock.h"
+#include "core/IdSource.h"
+#include "core/Log.h"
+#include "data/DatabaseController.h"
+#include "sales/OrderModifierObject.h"
+#include "sales/TicketsObject.h"
+
+using namespace vorn;
+
+namespace {
+
+constexpr int kBatch = 2000;
+
+// Runs the event loop until `done` holds; false when it did not within the time.
+bool runUntil(const std::function<bool()>& done, int timeoutMs = 120000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+Json sampleTicket() {
+    TicketsObject t;
+    t.id = 812;
+    t.ticketId = "31762000000123";
+    t.tableId = 12;
+    t.guest = 4;
+    t.userId = 42;
+    t.terminalId = 3;
+    t.customerId = "CU-1762000000001";
+    t.ticketType = "dining";
+    t.ticketStatus = "UNPAID";
+    t.subtotal = 84.5;
+    t.createBy = 3;
+    t.isSync = 0;
+    t.shortId = "#42";
+    t.createAt = t.updateAt = 1762000000123;
+    t.transId = "1762000000123417";
+    t.editedTerminal = 3;
+    t.co_ref_note = "Window table, birthday";
+    return t.toJson();
+}
+
+// --- the bare echo server ---
+struct Echo {
+    QWebSocketServer server{QStringLiteral("echo"), QWebSocketServer::NonSecureMode};
+    QWebSocket client;
+    int64_t received = 0;
+    Echo() {
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QWebSocketServer::newConnection, [this]() {
+            QWebSocket* s = server.nextPendingConnection();
+            QObject::connect(s, &QWebSocket::textMessageReceived, s, [s](const QString& m) { s->sendTextMessage(m); });
+        });
+        QObject::connect(&client, &QWebSocket::textMessageReceived, [this](const QString&) { ++received; });
+        client.open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(server.serverPort())));
+        runUntil([this]() { return client.state() == QAbstractSocket::ConnectedState; });
+    }
+};
+Echo* gEcho = nullptr;
+
+// --- a bare forwarding server: the head's topology without its handshake, seals or reading ---
+struct Forward {
+    QWebSocketServer server{QStringLiteral("forward"), QWebSocketServer::NonSecureMode};
+    std::vector<QWebSocket*> peers;
+    QWebSocket from;
+    QWebSocket to;
+    int64_t received = 0;
+    Forward() {
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QWebSocketServer::newConnection, [this]() {
+            QWebSocket* s = server.nextPendingConnection();
+            peers.push_back(s);
+            QObject::connect(s, &QWebSocket::textMessageReceived, s, [this, s](const QString& m) {
+                for (QWebSocket* p : peers)
+                    if (p != s) p->sendTextMessage(m);
+            });
+        });
+        QObject::connect(&to, &QWebSocket::textMessageReceived, [this](const QString&) { ++received; });
+        const QUrl url(QStringLiteral("ws://127.0.0.1:%1").arg(server.serverPort()));
+        from.open(url);
+        to.open(url);
+        runUntil([this]() { return from.state() == QAbstractSocket::ConnectedState &&
+                                   to.state() == QAbstractSocket::ConnectedState && peers.size() == 2; });
+    }
+};
+Forward* gForward = nullptr;
+const std::string* gFrameText = nullptr;
+
+// --- two bare links and a head ---
+struct Relay {
+    std::unique_ptr<Pref> headPref = Pref::inMemory();
+    std::unique_ptr<Pref> aPref = Pref::inMemory();
+    std::unique_ptr<Pref> bPref = Pref::inMemory();
+    std::unique_ptr<ClusterHeadServer> head;
+    std::unique_ptr<ClusterLink> a;
+    std::unique_ptr<ClusterLink> b;
+    int64_t received = 0;
+    Relay() {
+        headPref->set(key::CLUSTER_HEAD, true);
+        const std::string k = *ClusterKey::ensure(*headPref);
+        ClusterHeadServer::Options ho;
+        ho.address = QHostAddress::LocalHost;
+        ho.port = 0;
+        head = std::make_unique<ClusterHeadServer>(*headPref, ho);
+        head->initServer();
+        ClusterLink::Options lo;
+        lo.pace = std::chrono::milliseconds(0);
+        lo.maxHeld = 1000000;
+        for (Pref* p : {aPref.get(), bPref.get()}) {
+            p->set(key::LOCAL_SYNC, true);
+            p->set(key::CLUSTER_KEY, k);
+            p->set(key::local_sync_endpoint, "ws://127.0.0.1:" + std::to_string(head->port()));
+        }
+        a = std::make_unique<ClusterLink>(*aPref, lo);
+        b = std::make_unique<ClusterLink>(*bPref, lo);
+        b->setHandler("TICKET", [this](const Json&) -> Status {
+            ++received;
+            return {};
+        }, true);
+        a->loacSyncInit();
+        b->loacSyncInit();
+        runUntil([this]() { return a->isConnected() && b->isConnected(); });
+    }
+};
+Relay* gRelay = nullptr;
+Json* gTicket = nullptr;
+std::map<std::string, double> gRate;
+
+void BM_EchoRate(benchmark::State& state) {
+    const QString text = QString::fromStdString(*gFrameText);
+    for (auto _ : state) {
+        const int64_t target = gEcho->received + kBatch;
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kBatch; ++i) gEcho->client.sendTextMessage(text);
+        if (!runUntil([&]() { return gEcho->received >= target; })) state.SkipWithError("echo lost frames");
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    state.counters["frames/s"] = benchmark::Counter(kBatch, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_ForwardRate(benchmark::State& state) {
+    const QString text = QString::fromStdString(*gFrameText);
+    for (auto _ : state) {
+        const int64_t target = gForward->received + kBatch;
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kBatch; ++i) gForward->from.sendTextMessage(text);
+        if (!runUntil([&]() { return gForward->received >= target; })) state.SkipWithError("forward lost frames");
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    state.counters["frames/s"] = benchmark::Counter(kBatch, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_RelayRate(benchmark::State& state) {
+    for (auto _ : state) {
+        const int64_t target = gRelay->received + kBatch;
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kBatch; ++i) gRelay->a->emitSocketDataForSlaves("TICKET", *gTicket);
+        if (!runUntil([&]() { return gRelay->received >= target; })) state.SkipWithError("relay lost frames");
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    state.counters["frames/s"] = benchmark::Counter(kBatch, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_EchoLatency(benchmark::State& state) {
+    const QString text = QString::fromStdString(*gFrameText);
+    for (auto _ : state) {
+        const int64_t target = gEcho->received + 1;
+        auto t0 = std::chrono::steady_clock::now();
+        gEcho->client.sendTextMessage(text);
+        runUntil([&]() { return gEcho->received >= target; });
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+}
+
+void BM_RelayLatency(benchmark::State& state) {
+    for (auto _ : state) {
+        const int64_t target = gRelay->received + 1;
+        auto t0 = std::chrono::steady_clock::now();
+        gRelay->a->emitSocketDataForSlaves("TICKET", *gTicket);
+        runUntil([&]() { return gRelay->received >= target; });
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+}
+
+// --- two whole terminals at the real pace ---
+struct Terminal {
+    QTemporaryDir dir;
+    std::unique_ptr<Pref> pref = Pref::inMemory();
+    SystemClock clock;
+    IdSource ids{clock};
+    Navigator nav;
+    Dialogs dialogs{nav};
+    std::unique_ptr<ClusterLink> link;
+    std::unique_ptr<DatabaseController> data;
+    std::unique_ptr<ClusterExchange> exchange;
+    Terminal(int64_t id, quint16 port, const std::string& k) {
+        pref->set(key::TERMINAL_ID, std::to_string(id));
+        pref->set(key::LOCAL_SYNC, true);
+        pref->set(key::CLUSTER_KEY, k);
+        pref->set(key::local_sync_endpoint, "ws://127.0.0.1:" + std::to_string(port));
+        link = std::make_unique<ClusterLink>(*pref);  // the real 500 ms pace
+        DatabaseOptions o;
+        o.directory = dir.path();
+        o.fullSync = false;
+        data = std::make_unique<DatabaseController>(*pref, clock, ids, dialogs, *link, o);
+        data->initialiseDbs();
+        exchange = std::make_unique<ClusterExchange>(*link, *data, *pref, clock, ClusterExchange::Options{});
+        Json j = Json::parse(R"({"id": 1, "name": "Flat white", "sale_price": 4.5, "category_id": 1, "user_id": 42,
+            "show_only": 0, "askprice": 0, "askqty": 0, "kitchennote": 0, "weight": 0, "discountable": 1,
+            "cost": 0.0, "is_delete": 0, "is_inventory": 0, "position": 0, "is_inactive": 0, "is_hidden": 0,
+            "is_sync": 1, "subcategory_id": null, "short_name": null, "description": null, "photo": null,
+            "color": null, "vat_id": null, "code": null, "tags": null, "banner": null,
+            "created_at": "2025-10-01T09:00:00.000Z", "updated_at": "2025-10-01T09:00:00.000Z",
+            "inactive_reason": ""})");
+        ProductObject p = ProductObject::fromJson(j);
+        data->store().putLocal(p);
+        link->loacSyncInit();
+    }
+};
+
+void BM_TwentyLineTicketAtThePace(benchmark::State& state) {
+    auto headPref = Pref::inMemory();
+    headPref->set(key::CLUSTER_HEAD, true);
+    const std::string k = *ClusterKey::ensure(*headPref);
+    ClusterHeadServer::Options ho;
+    ho.address = QHostAddress::LocalHost;
+    ho.port = 0;
+    ClusterHeadServer head(*headPref, ho);
+    head.initServer();
+    Terminal a(1, head.port(), k);
+    Terminal b(2, head.port(), k);
+    runUntil([&]() { return a.link->isConnected() && b.link->isConnected(); });
+    auto product = a.data->store().get<ProductObject>(1).value();
+    for (auto _ : state) {
+        NewTicket t;
+        t.staffId = 3;
+        t.terminalId = 1;
+        t.type = "takeout";
+        t.userId = 42;
+        t.shortId = "#1";
+        for (int i = 0; i < 20; ++i) {
+            OrderModel l;
+            l.menu = product;
+            l.count = 1;
+            l.tempRate = 4.5;
+            l.notePrice = 0;
+            l.rateOfDiscount = 0;
+            for (int m = 0; m < 2; ++m) {
+                ModifierModel mod;
+                mod.id = 10 + m;
+                mod.name = m == 0 ? "Oat milk" : "Extra shot";
+                mod.price = 0.5;
+                mod.quantity = 1;
+                l.modifiers.push_back(mod);
+            }
+            t.cart.push_back(l);
+            t.subtotal += l.get();
+        }
+        auto t0 = std::chrono::steady_clock::now();
+        std::optional<Result<std::string>> made;
+        auto run = [&]() -> QCoro::Task<void> { made.emplace(co_await a.data->createTicket(std::move(t))); };
+        run();
+        runUntil([&]() { return made.has_value(); });
+        const std::string id = made && *made ? **made : std::string();
+        const bool complete = runUntil([&]() {
+            return b.data->getTicketById(id) && b.data->getOrdersByTicketId(id).size() == 20 &&
+                   b.data->store().query<OrderModifierObject>().count() == 40;
+        });
+        if (!complete) state.SkipWithError("the ticket did not arrive");
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        runUntil([&]() { return a.link->queued() == 0; });
+    }
+}
+
+class Collecting : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& r : runs) {
+            auto it = r.counters.find("frames/s");
+            if (!r.error_occurred && it != r.counters.end()) gRate[r.benchmark_name()] = it->second;
+        }
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    Log::setEchoToStderr(false);
+    Json ticket = sampleTicket();
+    gTicket = &ticket;
+    const std::string frame = rec::dumpJson(Json{{"event", "TICKET"}, {"data", ticket}});
+    gFrameText = &frame;
+    Echo echo;
+    gEcho = &echo;
+    Forward forward;
+    gForward = &forward;
+    Relay relay;
+    gRelay = &relay;
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RegisterBenchmark("echo, bare WebSocket server: rate", BM_EchoRate)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("bare forwarding server, two clients: rate", BM_ForwardRate)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("relay through the head, pace 0: rate", BM_RelayRate)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("echo, bare WebSocket server: one frame", BM_EchoLatency)->UseManualTime()->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("relay through the head: one frame", BM_RelayLatency)->UseManualTime()->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("20-line ticket with 40 modifiers at the 500 ms pace", BM_TwentyLineTicketAtThePace)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond);
+    Collecting reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto echoRate = gRate.find("echo, bare WebSocket server: rate/manual_time");
+    const auto relayRate = gRate.find("relay through the head, pace 0: rate/manual_time");
+    const auto forwardRate = gRate.find("bare forwarding server, two clients: rate/manual_time");
+    if (echoRate != gRate.end() && relayRate != gRate.end())
+        std::printf("frame rate, relay / echo: %.2f (frame of %zu bytes)\n", relayRate->second / echoRate->second, frame.size());
+    if (forwardRate != gRate.end() && relayRate != gRate.end())
+        std::printf("frame rate, relay / bare forwarding: %.2f\n", relayRate->second / forwardRate->second);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,229 @@
+#include "cluster/ClusterHeadServer.h"
+
+#include <QTimer>
+#include <QUuid>
+#include <QWebSocket>
+#include <QWebSocketServer>
+#include <algorithm>
+#include <set>
+
+#include <simdjson.h>
+
+#include "base/Pref.h"
+#include "cluster/ClusterKey.h"
+#include "cluster/ClusterSession.h"
+#include "core/Log.h"
+#include "core/NetGuard.h"
+#include "record/JsonParse.h"
+
+namespace vorn {
+
+namespace {
+const QString kArea = QStringLiteral("cluster");
+// Until a connection has proved the key, only the short handshake answer may come from it.
+constexpr qint64 kHandshakeBytes = 4096;
+
+const std::set<std::string>& relayedEvents() {
+    static const std::set<std::string> events = {
+        "TABLE",     "TICKET",     "CUSTOMER_DISPLAY_REFRESH", "PAYMENT_RECORD", "CUSTOMER",   "ATTENDANCE",
+        "ORDER",     "ORDER_MODIFIER", "I_AM_AWAKE",           "I_AM_AWAKE_RESPONSE", "PRINT_DATA", "PAYMENT_SPLIT"};
+    return events;
+}
+
+// The event name of a frame that is one JSON object of its four members, checked without building the
+// document: the head passes the frame on as it came and has no use for the data itself.
+Result<std::string> eventOf(std::string_view text) {
+    static simdjson::dom::parser parser;
+    simdjson::dom::element doc;
+    if (parser.parse(text.data(), text.size()).get(doc) != simdjson::SUCCESS) return fail("the frame is not JSON");
+    simdjson::dom::object obj;
+    if (doc.get_object().get(obj) != simdjson::SUCCESS || obj.size() != 4) return fail("the frame is not an object of four members");
+    std::string_view event;
+    if (obj["event"].get_string().get(event) != simdjson::SUCCESS) return fail("the frame has no event name");
+    if (obj["data"].error() != simdjson::SUCCESS) return fail("the frame has no data");
+    return std::string(event);
+}
+}  // namespace
+
+struct ClusterHeadServer::Conn {
+    QWebSocket* ws = nullptr;
+    QString id;
+    std::unique_ptr<ClusterSession> session;
+    bool client = false;
+};
+
+ClusterHeadServer::ClusterHeadServer(Pref& pref, Options options, QObject* parent)
+    : QObject(parent), pref_(pref), opt_(options) {}
+
+ClusterHeadServer::~ClusterHeadServer() {
+    for (auto& c : conns_) {
+        c->ws->disconnect(this);
+        c->ws->abort();
+        delete c->ws;
+    }
+}
+
+bool ClusterHeadServer::isListening() const { return server_ && server_->isListening(); }
+quint16 ClusterHeadServer::port() const { return server_ ? server_->serverPort() : 0; }
+
+std::vector<QString> ClusterHeadServer::clientIds() const {
+    std::vector<QString> out;
+    for (const Conn* c : clients_) out.push_back(c->id);
+    return out;
+}
+
+int ClusterHeadServer::pendingCount() const { return static_cast<int>(conns_.size() - clients_.size()); }
+
+Status ClusterHeadServer::initServer() {
+    if (isListening()) return fail("the cluster head is already serving", Error::Code::Conflict);
+    if (!ClusterKey::secret(pref_)) return fail("the cluster head has no venue key", Error::Code::Refused);
+    QHostAddress address = opt_.address;
+    if (NetGuard::loopbackOnly() && !address.isLoopback()) {
+        Log::info(kArea, QStringLiteral("loopback only: the cluster head listens on 127.0.0.1"));
+        address = QHostAddress::LocalHost;
+    }
+    if (!server_) {
+        server_ = new QWebSocketServer(QStringLiteral("vorn-cluster"), QWebSocketServer::NonSecureMode, this);
+        connect(server_, &QWebSocketServer::newConnection, this, &ClusterHeadServer::accept);
+    }
+    if (!server_->listen(address, opt_.port)) {
+        const std::string why = server_->errorString().toStdString();
+        Log::error(kArea, QStringLiteral("the cluster head cannot listen on port %1: %2")
+                              .arg(opt_.port)
+                              .arg(QString::fromStdString(why)));
+        return fail("the cluster head cannot listen: " + why, Error::Code::Busy);
+    }
+    Log::info(kArea, QStringLiteral("cluster head listening on port %1").arg(server_->serverPort()));
+    return {};
+}
+
+ClusterHeadServer::Conn* ClusterHeadServer::find(QWebSocket* ws) const {
+    for (const auto& c : conns_)
+        if (c->ws == ws) return c.get();
+    return nullptr;
+}
+
+void ClusterHeadServer::accept() {
+    while (server_->hasPendingConnections()) {
+        QWebSocket* ws = server_->nextPendingConnection();
+        auto key = ClusterKey::secret(pref_);
+        if (!key) {  // the key was removed since the start: nobody can prove it
+            ws->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("no venue key"));
+            ws->deleteLater();
+            continue;
+        }
+        auto conn = std::make_unique<Conn>();
+        conn->ws = ws;
+        conn->id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        conn->session = std::make_unique<ClusterSession>(ClusterSession::Side::Head, *key);
+        Conn* c = conn.get();
+        conns_.push_back(std::move(conn));
+        ws->setMaxAllowedIncomingMessageSize(kHandshakeBytes);
+        connect(ws, &QWebSocket::textMessageReceived, this, [this, ws](const QString& text) {
+            if (Conn* c = find(ws)) onText(c, text);
+        });
+        connect(ws, &QWebSocket::binaryMessageReceived, this, [this, ws](const QByteArray&) {
+            if (Conn* c = find(ws)) refuse(c, QStringLiteral("binary messages are not frames"));
+        });
+        connect(ws, &QWebSocket::disconnected, this, [this, ws]() {
+            if (Conn* c = find(ws)) drop(c);
+        });
+        // The timer belongs to the socket, so it ends with it and never outlives the connection.
+        auto* deadline = new QTimer(ws);
+        deadline->setSingleShot(true);
+        connect(deadline, &QTimer::timeout, this, [this, ws]() {
+            Conn* c = find(ws);
+            if (c && !c->client) refuse(c, QStringLiteral("did not prove the venue key in time"));
+        });
+        deadline->start(opt_.authTimeout);
+        ws->sendTextMessage(QString::fromStdString(c->session->challenge()));
+    }
+}
+
+void ClusterHeadServer::onText(Conn* c, const QString& text) {
+    const std::string s = text.toStdString();
+    if (!c->client) {
+        auto accepted = c->session->accept(s);
+        if (!accepted) {
+            refuse(c, QString::fromStdString(accepted.error().message));
+            return;
+        }
+        c->client = true;
+        c->ws->setMaxAllowedIncomingMessageSize(opt_.maxMessageBytes);
+        c->ws->sendTextMessage(QString::fromStdString(*accepted));
+        clients_.push_back(c);
+        Log::info(kArea, QStringLiteral("Client(%1) Connected!").arg(c->id));
+        Q_EMIT clientsChanged();
+        return;
+    }
+    auto body = c->session->unseal(s);
+    Result<std::string> event = body ? eventOf(s) : Result<std::string>(body.error());
+    if (!event) {
+        Log::error(kArea, QStringLiteral("Error: %1").arg(QString::fromStdString(event.error().message)));
+        refuse(c, QString::fromStdString(event.error().message));
+        return;
+    }
+    if (relayedEvents().count(*event)) {
+        relay(c, *body);
+    } else if (*event == "GET_ME_SHORT_ID") {
+        Json frame = rec::parseJsonText(s);
+        answerShortId(c, frame["data"]);
+    }
+}
+
+// Nothing is logged per frame: the head passes on every change of every terminal.
+void ClusterHeadServer::relay(Conn* from, std::string_view body) {
+    for (Conn* to : clients_)
+        if (to != from) to->ws->sendTextMessage(QString::fromStdString(to->session->seal(body)));
+}
+
+void ClusterHeadServer::answerShortId(Conn* c, const Json& data) {
+    if (!data.is_object() || !data.contains("RequestedAt")) {
+        Log::error(kArea, QStringLiteral("Error: a short-number request without \"RequestedAt\""));
+        refuse(c, QStringLiteral("malformed short-number request"));
+        return;
+    }
+    auto number = pref_.getBatchId();
+    if (!number) {
+        // No answer: the asker falls back to its own number when its wait ends.
+        Log::error(kArea, QStringLiteral("the day's ticket counter cannot be saved; no short number given"));
+        return;
+    }
+    std::string batch = "#";
+    batch += std::to_string(*number);
+    const Json answer{{"batch_id", batch}, {"RequestedAt", data["RequestedAt"]}};
+    c->ws->sendTextMessage(
+        QString::fromStdString(c->session->seal(ClusterSession::body("GET_ME_SHORT_ID_RESPONSE", answer))));
+    Log::debug(kArea, QStringLiteral("short number %1 for request %2")
+                          .arg(*number)
+                          .arg(QString::fromStdString(rec::dumpJson(data["RequestedAt"]))));
+}
+
+void ClusterHeadServer::refuse(Conn* c, const QString& why) {
+    Log::warning(kArea, QStringLiteral("Client(%1) closed: %2").arg(c->id, why));
+    QWebSocket* ws = c->ws;
+    drop(c);
+    // The close frame goes out before the socket ends; a peer that does not answer it is cut off.
+    connect(ws, &QWebSocket::disconnected, ws, &QObject::deleteLater);
+    QTimer::singleShot(1000, ws, [ws]() {
+        ws->abort();
+        ws->deleteLater();
+    });
+    ws->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("refused"));
+}
+
+void ClusterHeadServer::drop(Conn* c) {
+    const bool wasClient = c->client;
+    const QString id = c->id;
+    QWebSocket* ws = c->ws;
+    ws->disconnect(this);
+    if (ws->state() == QAbstractSocket::UnconnectedState) ws->deleteLater();
+    clients_.erase(std::remove(clients_.begin(), clients_.end(), c), clients_.end());
+    conns_.erase(std::remove_if(conns_.begin(), conns_.end(), [c](const auto& p) { return p.get() == c; }), conns_.end());
+    if (wasClient) {
+        Log::info(kArea, QStringLiteral("Client(%1) Disconnected!").arg(id));
+        Q_EMIT clientsChanged();
+    }
+}
+
+}  // namespace vorn

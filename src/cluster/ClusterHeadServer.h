@@ -1,0 +1,74 @@
+#pragma once
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Result.h"
+#include "record/Value.h"
+
+class QWebSocket;
+class QWebSocketServer;
+
+namespace vorn {
+
+class Pref;
+class ClusterSession;
+
+// The cluster head: the WebSocket server every terminal of the venue keeps a link to. It passes each
+// change frame of one terminal on to all the others, unchanged and not back to the sender, and hands out
+// the venue's short ticket numbers from its own day counter. A connection counts as a client only once it
+// has proved the venue key (ClusterSession); until then it is sent nothing and what it sends is not read
+// as frames. A connection that sends anything the head cannot accept is closed; the others go on.
+class ClusterHeadServer : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        QHostAddress address = QHostAddress::AnyIPv4;
+        quint16 port = 3456;  // 0: a free port, for tests
+        // A connection that has not proved the key by then is closed.
+        std::chrono::milliseconds authTimeout{5000};
+        // Catch-up answers carry a day of tickets; anything larger ends the connection.
+        qint64 maxMessageBytes = 64 * 1024 * 1024;
+    };
+
+    ClusterHeadServer(Pref& pref, Options options, QObject* parent = nullptr);
+    explicit ClusterHeadServer(Pref& pref, QObject* parent = nullptr) : ClusterHeadServer(pref, Options{}, parent) {}
+    ~ClusterHeadServer() override;
+
+    // Starts listening. Fails when the port cannot be bound (taken, or this server already listens) or when
+    // the head has no venue key; it is not retried.
+    Status initServer();
+    bool isListening() const;
+    quint16 port() const;
+    // The connections that proved the key, in the order they did.
+    int clientCount() const { return static_cast<int>(clients_.size()); }
+    std::vector<QString> clientIds() const;
+    // Connections still proving the key.
+    int pendingCount() const;
+
+Q_SIGNALS:
+    void clientsChanged();
+
+private:
+    struct Conn;
+    void accept();
+    void onText(Conn* c, const QString& text);
+    void relay(Conn* from, std::string_view body);
+    void answerShortId(Conn* c, const Json& data);
+    void refuse(Conn* c, const QString& why);
+    void drop(Conn* c);
+    Conn* find(QWebSocket* ws) const;
+
+    Pref& pref_;
+    Options opt_;
+    QWebSocketServer* server_ = nullptr;
+    std::vector<std::unique_ptr<Conn>> conns_;
+    std::vector<Conn*> clients_;
+};
+
+}  // namespace vorn

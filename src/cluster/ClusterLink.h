@@ -1,0 +1,102 @@
+#pragma once
+#include <QObject>
+#include <QTimer>
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/Result.h"
+#include "data/RelayPort.h"
+
+class QWebSocket;
+
+namespace vorn {
+
+class Pref;
+class ClusterSession;
+
+// This terminal's link to the cluster head, as the data service's relay port. Frames for the other
+// terminals leave one at a time, a pace apart. While the link is down they wait (up to a bound, the oldest
+// given up first) and go out once the head has been reached again; with "LOCAL_SYNC" off they are dropped.
+// The link counts as connected only once both ends have proved the venue key (ClusterSession), so nothing
+// is sent to, or taken from, a head that cannot. The short-number answers are matched here; every other
+// incoming frame goes to the handler set for its event.
+class ClusterLink : public QObject, public RelayPort {
+    Q_OBJECT
+public:
+    struct Options {
+        std::chrono::milliseconds pace{500};
+        std::chrono::milliseconds reconnect{5000};
+        // From the start of an attempt until both ends have proved the key.
+        std::chrono::milliseconds authTimeout{5000};
+        size_t maxHeld = 5000;
+        size_t maxHeldBytes = 32 * 1024 * 1024;  // catch-up answers can be large
+        qint64 maxMessageBytes = 64 * 1024 * 1024;
+    };
+    // A handler's failure either ends the link (`fatal`: the head is sending what this terminal cannot
+    // store, so it reconnects and catches up) or drops only that frame.
+    using Handler = std::function<Status(const Json& data)>;
+
+    ClusterLink(Pref& pref, Options options, QObject* parent = nullptr);
+    explicit ClusterLink(Pref& pref, QObject* parent = nullptr) : ClusterLink(pref, Options{}, parent) {}
+    ~ClusterLink() override;
+
+    void emitSocketDataForSlaves(const std::string& event, const Json& data) override;
+    void addPendingShortId(int64_t requestedAt, Completion<std::optional<std::string>> answer) override;
+
+    // Connects, or reconnects, to "local_sync_endpoint" when "LOCAL_SYNC" is on and a venue key is entered.
+    void loacSyncInit();
+    // Starts the periodic attempt to reconnect while the link is down.
+    void tryConnectAgain();
+    void closeSocket();
+    bool isConnected() const { return state_ == State::Up; }
+    // Sends at once, ahead of the queue; false (nothing sent) when the link is not up.
+    bool sendDirect(const std::string& event, const Json& data);
+    void setHandler(const std::string& event, Handler handler, bool fatal);
+    size_t queued() const { return outbox_.size(); }
+
+Q_SIGNALS:
+    void changed();  // an attempt begins: the link indicator redraws
+    void connectedChanged(bool connected);
+    void up();    // both ends proved the key
+    void down();  // a link that was up has ended
+
+private:
+    enum class State { Idle, Proving, Up };
+    struct Held {
+        std::string body;
+        std::optional<int64_t> shortIdRequest;  // given up when its asker no longer waits
+    };
+    struct Entry {
+        Handler handler;
+        bool fatal = false;
+    };
+    void onText(const QString& text);
+    void onProved();
+    void dispatch(const std::string& event, const Json& data);
+    Status answerShortId(const Json& data);
+    void endSocket(const QString& why);
+    void pump();
+    bool localSync() const;
+
+    Pref& pref_;
+    Options opt_;
+    State state_ = State::Idle;
+    QWebSocket* ws_ = nullptr;
+    std::unique_ptr<ClusterSession> session_;
+    bool answered_ = false;
+    QTimer reconnectTimer_;
+    QTimer paceTimer_;
+    QTimer authTimer_;
+    std::deque<Held> outbox_;
+    size_t heldBytes_ = 0;
+    bool overflowLogged_ = false;
+    std::map<int64_t, Completion<std::optional<std::string>>> waiters_;
+    std::map<std::string, Entry> handlers_;
+};
+
+}  // namespace vorn

@@ -1,0 +1,203 @@
+#include "cluster/ClusterSession.h"
+
+#include <QRandomGenerator>
+#include <cstdio>
+#include <vector>
+
+#include "record/JsonParse.h"
+
+namespace vorn {
+
+namespace {
+constexpr std::string_view kMacOpen = "{\"mac\":\"";
+constexpr size_t kMacHex = 64;
+constexpr size_t kBodyStart = kMacOpen.size() + kMacHex + 2;  // after the MAC's closing quote and comma
+
+QByteArray randomNonce() {
+    std::vector<quint32> words(ClusterSession::kNonceBytes / 4);
+    QRandomGenerator::system()->fillRange(words.data(), static_cast<qsizetype>(words.size()));
+    return QByteArray(reinterpret_cast<const char*>(words.data()), ClusterSession::kNonceBytes);
+}
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+std::string hex(const QByteArray& bytes) { return bytes.toHex().toStdString(); }
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// Exactly 64 lower-case hex digits.
+bool readDigest(std::string_view text, FrameMac::Digest& out) {
+    if (text.size() != out.size() * 2) return false;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const int hi = hexValue(text[2 * i]);
+        const int lo = hexValue(text[2 * i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        out[i] = static_cast<unsigned char>(hi << 4 | lo);
+    }
+    return true;
+}
+
+// Lower-case hex of exactly `bytes` bytes, or nothing.
+std::optional<QByteArray> unhex(const Json& v, int bytes) {
+    if (!v.is_string()) return std::nullopt;
+    const std::string& s = v.get_ref<const std::string&>();
+    if (static_cast<int>(s.size()) != bytes * 2) return std::nullopt;
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return std::nullopt;
+    return QByteArray::fromHex(QByteArray(s.data(), static_cast<qsizetype>(s.size())));
+}
+
+bool sameBytes(const QByteArray& a, const QByteArray& b) {
+    FrameMac::Digest x{}, y{};
+    if (a.size() != static_cast<qsizetype>(x.size()) || b.size() != static_cast<qsizetype>(y.size())) return false;
+    std::copy(a.begin(), a.end(), x.begin());
+    std::copy(b.begin(), b.end(), y.begin());
+    return FrameMac::same(x, y);
+}
+
+std::string_view view(const QByteArray& b) { return {b.constData(), static_cast<size_t>(b.size())}; }
+
+QByteArray hmac(const QByteArray& key, const char* label, const QByteArray& a, const QByteArray& b) {
+    FrameMac mac(key);
+    // The label with its NUL, so that no label followed by nonces reads as another label.
+    const auto d = mac.mac({std::string_view(label, std::char_traits<char>::length(label) + 1), view(a), view(b)});
+    return QByteArray(reinterpret_cast<const char*>(d.data()), static_cast<qsizetype>(d.size()));
+}
+
+// The "data" object of a handshake message with the expected event name.
+Result<Json> handshake(std::string_view text, const char* event) {
+    Json j = rec::parseJsonText(text);
+    if (j.is_discarded() || !j.is_object()) return fail("the handshake message is not a JSON object", Error::Code::Refused);
+    auto e = j.find("event");
+    auto d = j.find("data");
+    if (e == j.end() || *e != event || d == j.end() || !d->is_object())
+        return fail(std::string("expected ") + event, Error::Code::Refused);
+    return *d;
+}
+
+constexpr const char* kTerminalProof = "vorn-cluster/1 terminal proof";
+constexpr const char* kHeadProof = "vorn-cluster/1 head proof";
+constexpr const char* kHeadToTerminal = "vorn-cluster/1 head-to-terminal";
+constexpr const char* kTerminalToHead = "vorn-cluster/1 terminal-to-head";
+}  // namespace
+
+ClusterSession::ClusterSession(Side side, QByteArray venueKey)
+    : side_(side),
+      key_(std::move(venueKey)),
+      sendMac_(),
+      recvMac_() {}
+
+QByteArray ClusterSession::derive(const char* label) const { return hmac(key_, label, headNonce_, terminalNonce_); }
+
+std::string ClusterSession::challenge() {
+    headNonce_ = randomNonce();
+    return rec::dumpJson(Json{{"event", "AUTH_CHALLENGE"}, {"data", {{"v", 1}, {"nonce", hex(headNonce_)}}}});
+}
+
+Result<std::string> ClusterSession::answer(std::string_view challengeText) {
+    if (side_ != Side::Terminal || !headNonce_.isEmpty()) return fail("unexpected challenge", Error::Code::Refused);
+    auto data = handshake(challengeText, "AUTH_CHALLENGE");
+    if (!data) return data.error();
+    if (data->value("v", Json()) != 1) return fail("the cluster head speaks another version", Error::Code::Refused);
+    auto nonce = unhex(data->value("nonce", Json()), kNonceBytes);
+    if (!nonce) return fail("the challenge carries no valid nonce", Error::Code::Refused);
+    headNonce_ = *nonce;
+    terminalNonce_ = randomNonce();
+    return rec::dumpJson(Json{{"event", "AUTH_RESPONSE"},
+                              {"data", {{"nonce", hex(terminalNonce_)}, {"proof", hex(derive(kTerminalProof))}}}});
+}
+
+Result<std::string> ClusterSession::accept(std::string_view answerText) {
+    if (side_ != Side::Head || headNonce_.isEmpty() || open_) return fail("unexpected answer", Error::Code::Refused);
+    auto data = handshake(answerText, "AUTH_RESPONSE");
+    if (!data) return data.error();
+    auto nonce = unhex(data->value("nonce", Json()), kNonceBytes);
+    auto proof = unhex(data->value("proof", Json()), 32);
+    if (!nonce || !proof) return fail("the answer is malformed", Error::Code::Refused);
+    terminalNonce_ = *nonce;
+    if (!sameBytes(*proof, derive(kTerminalProof))) return fail("the peer does not hold the venue key", Error::Code::Refused);
+    sendMac_.setKey(derive(kHeadToTerminal));
+    recvMac_.setKey(derive(kTerminalToHead));
+    open_ = true;
+    return rec::dumpJson(Json{{"event", "AUTH_ACCEPT"}, {"data", {{"proof", hex(derive(kHeadProof))}}}});
+}
+
+Status ClusterSession::confirm(std::string_view acceptText) {
+    if (side_ != Side::Terminal || terminalNonce_.isEmpty() || open_) return fail("unexpected acceptance", Error::Code::Refused);
+    auto data = handshake(acceptText, "AUTH_ACCEPT");
+    if (!data) return data.error();
+    auto proof = unhex(data->value("proof", Json()), 32);
+    if (!proof || !sameBytes(*proof, derive(kHeadProof)))
+        return fail("the cluster head does not hold the venue key", Error::Code::Refused);
+    sendMac_.setKey(derive(kTerminalToHead));
+    recvMac_.setKey(derive(kHeadToTerminal));
+    open_ = true;
+    return {};
+}
+
+std::string ClusterSession::body(std::string_view event, const Json& data) {
+    std::string out = "\"event\":";
+    out += rec::dumpJson(Json(std::string(event)));
+    out += ",\"data\":";
+    out += rec::dumpJson(data);
+    return out;
+}
+
+std::string ClusterSession::seal(std::string_view body) {
+    // Written in place: the MAC's digits go into the gap left for them once the text after it is complete.
+    const std::string seq = std::to_string(sendSeq_++);
+    std::string out;
+    out.reserve(kBodyStart + body.size() + seq.size() + 8);
+    out.append(kMacOpen);
+    out.append(kMacHex, '0');
+    out += "\",";
+    out.append(body);
+    out += ",\"seq\":";
+    out += seq;
+    out += '}';
+    const FrameMac::Digest d = sendMac_.mac(std::string_view(out).substr(kBodyStart));
+    for (size_t i = 0; i < d.size(); ++i) {
+        out[kMacOpen.size() + 2 * i] = kHexDigits[d[i] >> 4];
+        out[kMacOpen.size() + 2 * i + 1] = kHexDigits[d[i] & 0x0F];
+    }
+    return out;
+}
+
+Result<std::string_view> ClusterSession::unseal(std::string_view text) {
+    if (!open_) return fail("no frame is accepted before the venue key is proved", Error::Code::Refused);
+    if (text.size() <= kBodyStart || text.substr(0, kMacOpen.size()) != kMacOpen ||
+        text.substr(kMacOpen.size() + kMacHex, 2) != "\",")
+        return fail("the frame is not sealed", Error::Code::Refused);
+    FrameMac::Digest mac{};
+    if (!readDigest(text.substr(kMacOpen.size(), kMacHex), mac)) return fail("the frame is not sealed", Error::Code::Refused);
+    const std::string_view inner = text.substr(kBodyStart);
+    if (!FrameMac::same(mac, recvMac_.mac(inner))) return fail("the frame's seal does not check", Error::Code::Refused);
+    char tail[32];
+    const int n = std::snprintf(tail, sizeof tail, ",\"seq\":%llu}", static_cast<unsigned long long>(recvSeq_));
+    const std::string_view want(tail, static_cast<size_t>(n));
+    if (inner.size() < want.size() || inner.substr(inner.size() - want.size()) != want)
+        return fail("the frame is out of sequence (replayed or reordered)", Error::Code::Refused);
+    ++recvSeq_;
+    return inner.substr(0, inner.size() - want.size());
+}
+
+Result<ClusterSession::Frame> ClusterSession::openFrame(std::string_view text) {
+    auto body = unseal(text);
+    if (!body) return body.error();
+    Json j = rec::parseJsonText(text);
+    if (j.is_discarded() || !j.is_object() || j.size() != 4) return fail("the frame is not a JSON object of four members");
+    auto e = j.find("event");
+    auto d = j.find("data");
+    if (e == j.end() || !e->is_string() || d == j.end()) return fail("the frame has no event name");
+    Frame f;
+    f.event = e->get<std::string>();
+    f.data = std::move(*d);
+    f.body = std::string(*body);
+    return f;
+}
+
+}  // namespace vorn

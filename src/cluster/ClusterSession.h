@@ -1,0 +1,74 @@
+#pragma once
+#include <QByteArray>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "cluster/FrameMac.h"
+#include "core/Result.h"
+#include "record/Value.h"
+
+namespace vorn {
+
+// One end of one cluster connection: proving the venue key at connect and sealing every frame after.
+//
+// Connect (both sides prove the key, neither sends it):
+//   head     -> {"event":"AUTH_CHALLENGE","data":{"v":1,"nonce":Nh}}
+//   terminal -> {"event":"AUTH_RESPONSE","data":{"nonce":Nt,"proof":HMAC(K, "terminal" | Nh | Nt)}}
+//   head     -> {"event":"AUTH_ACCEPT","data":{"proof":HMAC(K, "head" | Nh | Nt)}}
+// with fresh 32-byte nonces from the system's random source, in hex. Each direction then has its own key,
+// HMAC(K, "head-to-terminal" | Nh | Nt) and HMAC(K, "terminal-to-head" | Nh | Nt), so a frame can be
+// neither replayed on another connection nor reflected back to its sender.
+//
+// A sealed frame is still one JSON object, {"mac":M,"event":E,"data":D,"seq":N}: N counts the frames of
+// that direction from 0, and M is the HMAC-SHA256 in hex of the exact text after `{"mac":M,`. A frame whose
+// MAC does not check, or whose number is not the next one (replayed, dropped or reordered), is refused.
+class ClusterSession {
+public:
+    enum class Side { Head, Terminal };
+    static constexpr int kNonceBytes = 32;
+
+    ClusterSession(Side side, QByteArray venueKey);
+    ClusterSession(const ClusterSession&) = delete;
+    ClusterSession& operator=(const ClusterSession&) = delete;
+
+    // Head: the challenge for a new connection.
+    std::string challenge();
+    // Terminal: the answer to the head's challenge.
+    Result<std::string> answer(std::string_view challengeText);
+    // Head: checks the terminal's answer and gives the acceptance to send; the session is open after it.
+    Result<std::string> accept(std::string_view answerText);
+    // Terminal: checks that the head holds the key too; the session is open after it.
+    Status confirm(std::string_view acceptText);
+    bool isOpen() const { return open_; }
+
+    // The `"event":E,"data":D` part of a frame.
+    static std::string body(std::string_view event, const Json& data);
+    // The next frame of this side, carrying `body`.
+    std::string seal(std::string_view body);
+
+    struct Frame {
+        std::string event;
+        Json data;
+        std::string body;  // exactly as received, for passing on unchanged
+    };
+    // The next frame from the other side, checked.
+    Result<Frame> openFrame(std::string_view text);
+    // The same checks of seal and number without reading the frame as JSON: its `"event":E,"data":D` part,
+    // a view into `text`. For the head, which passes frames on and reads only their event name.
+    Result<std::string_view> unseal(std::string_view text);
+
+private:
+    QByteArray derive(const char* label) const;
+    Side side_;
+    QByteArray key_;
+    QByteArray headNonce_;
+    QByteArray terminalNonce_;
+    bool open_ = false;
+    FrameMac sendMac_;
+    FrameMac recvMac_;
+    uint64_t sendSeq_ = 0;
+    uint64_t recvSeq_ = 0;
+};
+
+}  // namespace vorn

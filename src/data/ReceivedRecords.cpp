@@ -1,0 +1,130 @@
+#include "data/ReceivedRecords.h"
+
+#include <set>
+#include <string>
+
+#include "core/Log.h"
+#include "data/DataContext.h"
+#include "store/Store.h"
+#include "venue/VenueQueries.h"
+
+namespace vorn {
+
+namespace {
+const QString kArea = QStringLiteral("data");
+
+void logRefused(const char* kind, const std::string& key, const char* why) {
+    Log::debug(kArea, QStringLiteral("received %1 %2 not stored: %3")
+                          .arg(QLatin1String(kind), QString::fromStdString(key), QLatin1String(why)));
+}
+
+// Stores `received` unless the stored copy with the same key is newer. `stored` finds that copy.
+template <class R, class Find>
+Result<bool> storeUnlessOlder(DataContext& ctx, R& received, const char* kind, const std::string& key, Find stored) {
+    auto& db = ctx.db();
+    bool written = false;
+    Status st = db.write([&]() -> Status {
+        if (auto s = stored(db); s && received.updateAt < s->updateAt) {
+            logRefused(kind, key, "older than the stored copy");
+            return {};
+        }
+        if (Status put = db.putReceived(received); !put) return put;
+        written = true;
+        return {};
+    });
+    if (!st) return st.error();
+    return written;
+}
+
+template <class R>
+Result<bool> storeReceived(DataContext& ctx, R& received) {
+    auto& db = ctx.db();
+    Status st = db.write([&]() { return db.putReceived(received); });
+    if (!st) return st.error();
+    return true;
+}
+}  // namespace
+
+bool ReceivedRecords::replacesTicket(const TicketsObject& stored, const TicketsObject& received) {
+    if (received.updateAt < stored.updateAt) return false;
+    if (stored.ticketStatus != std::optional<std::string>("PAID")) return true;
+    const std::string status = received.ticketStatus.value_or("");
+    // A paid ticket goes back to open only through a frame that is clearly newer; never to "UNPAID".
+    if (status == "UNPAID") return false;
+    static const std::set<std::string> reopening = {"HOLD", "LATER", "VOID"};
+    if (reopening.count(status)) return received.updateAt > stored.updateAt;
+    return true;
+}
+
+Result<bool> ReceivedRecords::updateTicketFromLocalSync(TicketsObject ticket) {
+    auto& db = ctx_.db();
+    bool written = false;
+    Status st = db.write([&]() -> Status {
+        auto stored = TicketsObjectByIndex::getByTicketIdSync(db, ticket.ticketId);
+        if (stored && !replacesTicket(*stored, ticket)) {
+            logRefused("ticket", ticket.ticketId, "the stored copy is newer or paid");
+            return {};
+        }
+        if (Status put = db.putReceived(ticket); !put) return put;
+        written = true;
+        return {};
+    });
+    if (!st) return st.error();
+    if (written) ctx_.reloadTables();
+    return written;
+}
+
+Result<bool> ReceivedRecords::updateOrderFromLocalSync(OrderObject line) {
+    return storeUnlessOlder(ctx_, line, "line", line.orderId,
+                            [&](store::Store& db) { return OrderObjectByIndex::getByOrderIdSync(db, line.orderId); });
+}
+
+Result<bool> ReceivedRecords::updateOrderModifierFromLocalSync(OrderModifierObject row) {
+    // A modifier row carries no change time: the last one received stands.
+    return storeReceived(ctx_, row);
+}
+
+Result<bool> ReceivedRecords::updatePaymentRecordFromLocalSync(PaymentRecordObject record) {
+    // Nor does a payment record, which is written once and changed only by its sync flag.
+    return storeReceived(ctx_, record);
+}
+
+Result<bool> ReceivedRecords::updateAttendanceFromLocalSync(AttendanceObject record) {
+    return storeUnlessOlder(ctx_, record, "attendance", record.attendanceId, [&](store::Store& db) {
+        return AttendanceObjectByIndex::getByAttendanceIdSync(db, record.attendanceId);
+    });
+}
+
+Result<bool> ReceivedRecords::updateCustomerFromLocalSync(CustomerObject customer) {
+    auto& db = ctx_.db();
+    bool written = false;
+    Status st = db.write([&]() -> Status {
+        auto stored = venue::getByCustomerIdSync(db, customer.customerId);
+        if (stored && stored->updateAt && customer.updateAt && *customer.updateAt < *stored->updateAt) {
+            logRefused("customer", customer.customerId, "older than the stored copy");
+            return {};
+        }
+        // The sender's id names one of its own rows; ours is the stored customer's, or a new one.
+        customer.id = stored ? stored->id : std::nullopt;
+        if (Status put = db.put(customer); !put) return put;
+        written = true;
+        return {};
+    });
+    if (!st) return st.error();
+    return written;
+}
+
+Status ReceivedRecords::updatepaymentSplitIntoDbFromLocalSync(std::vector<PaymentSplitModel> rows) {
+    if (rows.empty()) return {};
+    auto& db = ctx_.db();
+    const std::string ticketId = rows.front().ticket_id;
+    for (auto& r : rows) r.id.reset();
+    return db.write([&]() -> Status {
+        auto removed =
+            db.query<PaymentSplitModel>().where(store::q::eq(&PaymentSplitModel::ticket_id, ticketId)).deleteAll();
+        if (!removed) return removed.error();
+        return db.putAll(rows);
+    });
+}
+
+}  // namespace vorn

@@ -1,0 +1,44 @@
+#pragma once
+#include <vector>
+
+#include "core/Result.h"
+#include "sales/AttendanceObject.h"
+#include "sales/OrderModifierObject.h"
+#include "sales/OrderObject.h"
+#include "sales/PaymentRecordObject.h"
+#include "sales/PaymentSplitModel.h"
+#include "sales/TicketsObject.h"
+#include "venue/CustomerObject.h"
+
+namespace vorn {
+
+class DataContext;
+
+// The receiving side of the records shared between the terminals of the venue. A received record never
+// takes the sender's database id: it lands on the stored record with the same key, or becomes a new one.
+// Frames can arrive late (a queue emptied after a reconnect, a catch-up answer), so a record older than the
+// stored copy by its change time is refused, and a paid ticket is never reopened by a frame that cannot show
+// it is newer. Each answers whether the record was stored; the sync flag is kept as received.
+class ReceivedRecords {
+public:
+    explicit ReceivedRecords(DataContext& ctx) : ctx_(ctx) {}
+
+    // Reloads the table views when stored.
+    Result<bool> updateTicketFromLocalSync(TicketsObject ticket);
+    Result<bool> updateOrderFromLocalSync(OrderObject line);
+    Result<bool> updateOrderModifierFromLocalSync(OrderModifierObject row);
+    Result<bool> updatePaymentRecordFromLocalSync(PaymentRecordObject record);
+    Result<bool> updateCustomerFromLocalSync(CustomerObject customer);
+    Result<bool> updateAttendanceFromLocalSync(AttendanceObject record);
+    // The ticket named by the first row then has exactly the received split rows; an empty list changes
+    // nothing.
+    Status updatepaymentSplitIntoDbFromLocalSync(std::vector<PaymentSplitModel> rows);
+
+    // Whether a received copy of a ticket may replace the stored one.
+    static bool replacesTicket(const TicketsObject& stored, const TicketsObject& received);
+
+private:
+    DataContext& ctx_;
+};
+
+}  // namespace vorn

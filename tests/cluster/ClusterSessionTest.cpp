@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "cluster/ClusterSession.h"
+#include "record/JsonParse.h"
+
+using namespace vorn;
+
+namespace {
+
+const QByteArray kKey = QByteArray("venue-key-of-twenty!");
+const QByteArray kOtherKey = QByteArray("another-venue-key!!!");
+
+struct Pair {
+    std::unique_ptr<ClusterSession> head;
+    std::unique_ptr<ClusterSession> terminal;
+};
+
+// Runs the handshake; empty sessions when a side refused.
+Pair connect(const QByteArray& headKey, const QByteArray& terminalKey, std::string* refusal = nullptr) {
+    Pair p{std::make_unique<ClusterSession>(ClusterSession::Side::Head, headKey),
+           std::make_unique<ClusterSession>(ClusterSession::Side::Terminal, terminalKey)};
+    auto answer = p.terminal->answer(p.head->challenge());
+    if (!answer) {
+        if (refusal) *refusal = "terminal: " + answer.error().message;
+        return {};
+    }
+    auto accepted = p.head->accept(*answer);
+    if (!accepted) {
+        if (refusal) *refusal = "head: " + accepted.error().message;
+        return {};
+    }
+    if (Status st = p.terminal->confirm(*accepted); !st) {
+        if (refusal) *refusal = "terminal: " + st.error().message;
+        return {};
+    }
+    return p;
+}
+
+TEST(ClusterSessionTest, BothSidesProveTheKeyAndFramesPassEitherWay) {
+    Pair p = connect(kKey, kKey);
+    ASSERT_TRUE(p.head && p.terminal);
+    EXPECT_TRUE(p.head->isOpen());
+    EXPECT_TRUE(p.terminal->isOpen());
+
+    const Json ticket = Json::parse(R"({"ticket_id": "7001", "subtotal": 12.0, "name": "Zoë \"Z\""})");
+    for (int i = 0; i < 3; ++i) {
+        const std::string sealed = p.terminal->seal(ClusterSession::body("TICKET", ticket));
+        // Still one JSON object with the event and the data as members, the MAC first.
+        Json j = rec::parseJsonText(sealed);
+        ASSERT_TRUE(j.is_object());
+        EXPECT_EQ(j.begin().key(), "mac");
+        EXPECT_EQ(j["seq"], i);
+        auto opened = p.head->openFrame(sealed);
+        ASSERT_TRUE(opened) << opened.error().message;
+        EXPECT_EQ(opened->event, "TICKET");
+        EXPECT_EQ(rec::dumpJson(opened->data), rec::dumpJson(ticket));  // 12.0 stays 12.0
+        EXPECT_EQ(opened->body, ClusterSession::body("TICKET", ticket));
+    }
+    auto back = p.terminal->openFrame(p.head->seal(ClusterSession::body("GET_ME_SHORT_ID_RESPONSE", Json{{"batch_id", "#1"}})));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->data["batch_id"], "#1");
+}
+
+TEST(ClusterSessionTest, AWrongKeyIsRefusedByEitherSide) {
+    std::string why;
+    EXPECT_FALSE(connect(kKey, kOtherKey, &why).head);
+    EXPECT_EQ(why.rfind("head:", 0), 0u) << why;  // the head sees the terminal's proof fail
+
+    // A head without the key cannot make the acceptance the terminal waits for.
+    ClusterSession realHead(ClusterSession::Side::Head, kKey);
+    ClusterSession t2(ClusterSession::Side::Terminal, kKey);
+    auto a2 = t2.answer(realHead.challenge());
+    ASSERT_TRUE(a2);
+    // An acceptance made up by someone without the key.
+    const std::string forged = R"({"event":"AUTH_ACCEPT","data":{"proof":")" + std::string(64, 'a') + R"("}})";
+    EXPECT_FALSE(t2.confirm(forged));
+    EXPECT_FALSE(t2.isOpen());
+}
+
+TEST(ClusterSessionTest, NothingOpensBeforeTheHandshake) {
+    ClusterSession head(ClusterSession::Side::Head, kKey);
+    head.challenge();
+    EXPECT_FALSE(head.openFrame(R"({"event":"TICKET","data":{}})"));
+    EXPECT_FALSE(head.openFrame(R"({"mac":")" + std::string(64, '0') + R"(","event":"TICKET","data":{},"seq":0})"));
+}
+
+TEST(ClusterSessionTest, ForgedReplayedAndReflectedFramesAreRefused) {
+    Pair p = connect(kKey, kKey);
+    ASSERT_TRUE(p.head);
+    const std::string first = p.terminal->seal(ClusterSession::body("ORDER", Json{{"order_id", "A1"}, {"count", 1}}));
+    ASSERT_TRUE(p.head->openFrame(first));
+    const std::string second = p.terminal->seal(ClusterSession::body("ORDER", Json{{"order_id", "A2"}, {"count", 1}}));
+
+    auto swapped = second;
+    swapped.replace(swapped.find("A2"), 2, "A9");
+    auto otherNumber = second;
+    otherNumber.replace(otherNumber.rfind("\"seq\":1"), 7, "\"seq\":7");
+    auto badMac = second;
+    badMac[8] = badMac[8] == 'a' ? 'b' : 'a';
+    auto upperMac = second;
+    for (size_t i = 8; i < 72; ++i) upperMac[i] = static_cast<char>(std::toupper(upperMac[i]));
+
+    Pair other = connect(kKey, kKey);
+    const std::string fromOtherConnection = other.terminal->seal(ClusterSession::body("ORDER", Json{{"order_id", "A2"}}));
+    other.terminal->seal("x");  // keep the numbers apart from the real one
+    const std::string reflected = p.head->seal(ClusterSession::body("ORDER", Json{{"order_id", "A2"}}));
+
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"replayed", first},
+        {"data changed", swapped},
+        {"sequence number changed", otherNumber},
+        {"MAC changed", badMac},
+        {"MAC in upper case", upperMac},
+        {"sealed on another connection", fromOtherConnection},
+        {"the head's own frame sent back", reflected},
+        {"not sealed", R"({"event":"ORDER","data":{}})"},
+        {"not JSON", "garbage"},
+    };
+    for (const auto& c : cases) EXPECT_FALSE(p.head->openFrame(c.text)) << c.what;
+    // None of them used up a number: the genuine next frame still opens.
+    EXPECT_TRUE(p.head->openFrame(second));
+}
+
+TEST(ClusterSessionTest, MalformedHandshakeMessagesAreRefused) {
+    ClusterSession terminal(ClusterSession::Side::Terminal, kKey);
+    const std::string tooShort = R"({"event":"AUTH_CHALLENGE","data":{"v":1,"nonce":"abcd"}})";
+    const std::string otherVersion = R"({"event":"AUTH_CHALLENGE","data":{"v":2,"nonce":")" + std::string(64, 'a') + R"("}})";
+    for (const std::string& t : {tooShort, otherVersion, std::string("{}"), std::string("[1]")})
+        EXPECT_FALSE(terminal.answer(t)) << t;
+
+    ClusterSession head(ClusterSession::Side::Head, kKey);
+    head.challenge();
+    EXPECT_FALSE(head.accept(R"({"event":"AUTH_RESPONSE","data":{"nonce":1,"proof":2}})"));
+    EXPECT_FALSE(head.accept(R"({"event":"TICKET","data":{}})"));
+}
+
+}  // namespace
