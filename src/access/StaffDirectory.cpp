@@ -14,7 +14,7 @@ void StaffDirectory::registerCollections(store::Store& db) {
 std::optional<StaffObject> StaffDirectory::currentUser(int64_t pin) const {
     return db_.query<StaffObject>()
         .where(StaffObjectQueryFilter::pinEqualTo(pin) && StaffObjectQueryFilter::isDeleteEqualTo())
-        .sortBy("id")
+        .sortBy(&StaffObject::id)
         .findFirst();
 }
 

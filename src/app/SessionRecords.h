@@ -18,6 +18,7 @@ struct TerminalData {
     int64_t id = 0;
 
     static const rec::Schema<TerminalData>& schema();
+    VORN_COPY_WITH(TerminalData)
     static TerminalData fromJson(const Json& j) { return rec::fromJson<TerminalData>(j); }
     Json toJson() const { return rec::toJson(*this); }
 };

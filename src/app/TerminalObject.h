@@ -22,6 +22,7 @@ struct TerminalObject {
     rec::DateTime updatedAt;
 
     static const rec::Schema<TerminalObject>& schema();
+    VORN_COPY_WITH(TerminalObject)
     static TerminalObject fromJson(const Json& j) { return rec::fromJson<TerminalObject>(j); }
     Json toJson() const { return rec::toJson(*this); }
 };

@@ -31,17 +31,13 @@ bool parseInt(std::string_view s, int64_t& out) {
 // --- data exclusions ---
 
 std::vector<int64_t> getExclusions(store::Store& db, exclusionKeys kind) {
-    std::vector<int64_t> ids;
-    auto values = db.query<DataExlusionObject>()
-                      .where(DataExlusionObjectQueryFilter::typeEqualTo(exclusionKeyName(kind)))
-                      .where(DataExlusionObjectQueryFilter::isDeleteEqualTo())
-                      .property(DataExlusionObjectQueryProperty::excludedIdProperty);
-    for (const auto& v : values)
-        if (auto* i = std::get_if<int64_t>(&v)) ids.push_back(*i);
-    return ids;
+    return db.query<DataExlusionObject>()
+        .where(DataExlusionObjectQueryFilter::typeEqualTo(exclusionKeyName(kind)))
+        .where(DataExlusionObjectQueryFilter::isDeleteEqualTo())
+        .property(DataExlusionObjectQueryProperty::excludedIdProperty());
 }
 
-Cond notExcluded(store::Store& db, exclusionKeys kind, const std::string& column) {
+Cond notExcludedIn(store::Store& db, exclusionKeys kind, const store::Column& column) {
     auto ids = getExclusions(db, kind);
     // The negation of an empty any-of would match nothing; no exclusion means no condition.
     if (ids.empty()) return q::all();
@@ -148,8 +144,8 @@ bool availabilityWindowOpen(const CategoryAvailability& window, const QDateTime&
 std::vector<CategoryObject> getAllCategory(store::Store& db, bool selfkiosk) {
     auto query = db.query<CategoryObject>()
                      .where(CategoryObjectQueryFilter::isDeleteEqualTo())
-                     .where(notExcluded(db, exclusionKeys::CATEGORY, "catId"))
-                     .sortBy("position", int64_t{999});
+                     .where(notExcluded(db, exclusionKeys::CATEGORY, &CategoryObject::catId))
+                     .sortBy(&CategoryObject::position, int64_t{999});
     if (!selfkiosk) return query.findAll();
     auto candidates = query.where(CategoryObjectQueryFilter::hideFromMenuEqualTo()).findAll();
     const QDateTime now = Clock::instance().now();
@@ -176,8 +172,8 @@ std::vector<SubCategoryObject> getSubCategory(store::Store& db, std::optional<in
     return db.query<SubCategoryObject>()
         .where(SubCategoryObjectQueryFilter::isDeleteEqualTo())
         .where(SubCategoryObjectQueryFilter::categoryIdEqualTo(*categoryId))
-        .where(notExcluded(db, exclusionKeys::SUB_CATEGORY, "subId"))
-        .sortBy("position", int64_t{0})
+        .where(notExcluded(db, exclusionKeys::SUB_CATEGORY, &SubCategoryObject::subId))
+        .sortBy(&SubCategoryObject::position, int64_t{0})
         .findAll();
 }
 
@@ -186,7 +182,7 @@ std::vector<SubCategoryObject> getSubCategory(store::Store& db, std::optional<in
 namespace {
 store::Query<ProductObject> liveProducts(store::Store& db) {
     auto query = db.query<ProductObject>();
-    query.where(ProductObjectQueryFilter::isDeleteEqualTo()).where(notExcluded(db, exclusionKeys::PRODUCT, "id"));
+    query.where(ProductObjectQueryFilter::isDeleteEqualTo()).where(notExcluded(db, exclusionKeys::PRODUCT, &ProductObject::id));
     return query;
 }
 }  // namespace
@@ -198,7 +194,7 @@ std::vector<ProductObject> getFoodMenuOfCategoryOrSubcategory(store::Store& db, 
     return liveProducts(db)
         .where(subcategoryId ? ProductObjectQueryFilter::subcategoryIdEqualTo(*subcategoryId)
                              : ProductObjectQueryFilter::categoryIdEqualTo(categoryId))
-        .sortBy("position")
+        .sortBy(&ProductObject::position)
         .findAll();
 }
 
@@ -212,20 +208,18 @@ std::vector<ProductObject> filterProducts(store::Store& db, const std::string& t
 }
 
 std::vector<ProductObject> getAllProductsSortedByCategroy(store::Store& db) {
-    auto s = ProductObjectQuerySortBy::sortByCategoryId();
-    return liveProducts(db).sortBy(s.column).findAll();
+        return liveProducts(db).sortBy(ProductObjectQuerySortBy::sortByCategoryId()).findAll();
 }
 
 std::vector<ProductObject> productSearch(store::Store& db, const std::string& text) {
     std::vector<int64_t> shown;
     for (const auto& c : getAllCategory(db, true)) shown.push_back(c.catId);
     if (shown.empty()) return {};
-    auto s = ProductObjectQuerySortBy::sortByCategoryId();
-    return liveProducts(db)
+        return liveProducts(db)
         .where(ProductObjectQueryFilter::isHiddenEqualTo())
         .where(ProductObjectQueryFilter::nameContains(text))
-        .where(q::anyOf("categoryId", q::values(shown)))
-        .sortBy(s.column)
+        .where(q::anyOf(&ProductObject::categoryId, shown))
+        .sortBy(ProductObjectQuerySortBy::sortByCategoryId())
         .findAll();
 }
 
@@ -234,7 +228,7 @@ std::vector<ProductObject> productSearch(store::Store& db, const std::string& te
 std::vector<ModifiersObject> loadModifiers(store::Store& db) {
     return db.query<ModifiersObject>()
         .where(ModifiersObjectQueryFilter::isDeleteEqualTo())
-        .where(notExcluded(db, exclusionKeys::MODIFIERS, "id"))
+        .where(notExcluded(db, exclusionKeys::MODIFIERS, &ModifiersObject::id))
         .findAll();
 }
 
@@ -242,8 +236,8 @@ std::vector<ModifiersObject> getModifiersByCategoryId(store::Store& db, int64_t 
     return db.query<ModifiersObject>()
         .where(ModifiersObjectQueryFilter::isDeleteEqualTo())
         .where(ModifiersObjectQueryFilter::modifiersCategoryIdEqualTo(modicatId))
-        .where(notExcluded(db, exclusionKeys::MODIFIERS, "id"))
-        .sortBy("position")
+        .where(notExcluded(db, exclusionKeys::MODIFIERS, &ModifiersObject::id))
+        .sortBy(&ModifiersObject::position)
         .findAll();
 }
 
@@ -251,7 +245,7 @@ std::optional<ModifierCategoryObject> getModifierCategoriesByCategoryId(store::S
     return db.query<ModifierCategoryObject>()
         .where(ModifierCategoryObjectQueryFilter::isDeleteEqualTo())
         .where(ModifierCategoryObjectQueryFilter::modicatIdEqualTo(modicatId))
-        .where(notExcluded(db, exclusionKeys::MODIFIER_CATEGORY, "id"))
+        .where(notExcluded(db, exclusionKeys::MODIFIER_CATEGORY, &ModifierCategoryObject::id))
         .findFirst();
 }
 
@@ -317,13 +311,13 @@ std::vector<ModifierGroup> getModifierGroups(store::Store& db, std::optional<int
     for (int64_t modCatId : order) {
         auto group = db.query<ModifierCategoryObject>()
                          .where(ModifierCategoryObjectQueryFilter::modicatIdEqualTo(modCatId))
-                         .where(notExcluded(db, exclusionKeys::MODIFIER_CATEGORY, "id"))
+                         .where(notExcluded(db, exclusionKeys::MODIFIER_CATEGORY, &ModifierCategoryObject::id))
                          .findFirst();
         // Without a group record there is nothing to show the modifiers under.
         if (!group) continue;
         auto mods = db.query<ModifiersObject>()
-                        .where(q::anyOf("id", q::values(modifierIds[modCatId])))
-                        .where(notExcluded(db, exclusionKeys::MODIFIERS, "id"))
+                        .where(q::anyOf(&ModifiersObject::id, modifierIds[modCatId]))
+                        .where(notExcluded(db, exclusionKeys::MODIFIERS, &ModifiersObject::id))
                         .findAll();
         groups.push_back(ModifierGroup{std::nullopt, std::move(*group), std::move(mods)});
     }

@@ -25,8 +25,12 @@ class Pref;
 // --- data exclusions ---
 // The excluded ids of one kind: live exclusions whose type is the kind's name, exactly.
 std::vector<int64_t> getExclusions(store::Store& db, exclusionKeys kind);
-// Leaves out the items of `column` that an exclusion of `kind` names; no condition when none does.
-store::Cond notExcluded(store::Store& db, exclusionKeys kind, const std::string& column);
+// Leaves out the items whose `member` an exclusion of `kind` names; no condition when none does.
+store::Cond notExcludedIn(store::Store& db, exclusionKeys kind, const store::Column& column);
+template <class R, class M>
+store::Cond notExcluded(store::Store& db, exclusionKeys kind, M R::*member) {
+    return notExcludedIn(db, kind, store::columnOf(member));
+}
 
 // --- printer category lists ("[1, 2, 3]") ---
 // The ids of a list text: brackets removed, split at commas; none when an entry is no integer.

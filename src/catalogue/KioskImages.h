@@ -21,6 +21,7 @@ struct KioskImage {
     std::optional<std::string> updatedAt;
 
     static const rec::Schema<KioskImage>& schema();
+    VORN_COPY_WITH(KioskImage)
     static KioskImage fromJson(const Json& j) { return rec::fromJson<KioskImage>(j); }
     Json toJson() const { return rec::toJson(*this); }
 };
@@ -40,6 +41,7 @@ struct SelfKioskImage {
 
     static constexpr const char* kDefaultLabel = "Order here";
     static const rec::Schema<SelfKioskImage>& schema();
+    VORN_COPY_WITH(SelfKioskImage)
     Json toJson() const { return rec::toJson(*this); }
 };
 

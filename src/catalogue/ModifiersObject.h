@@ -28,6 +28,7 @@ struct ModifiersObject {
     int64_t count = 0;
 
     static const rec::Schema<ModifiersObject>& schema();
+    VORN_COPY_WITH(ModifiersObject)
     static ModifiersObject fromJson(const Json& j) { return rec::fromJson<ModifiersObject>(j); }
     Json toJson() const { return rec::toJson(*this); }
     // `position` read as an integer; a text that is no integer counts as 0.
@@ -75,16 +76,16 @@ struct ModifiersRootOne {
 Result<ModifiersRootOne> modifiersRootOneFromJson(std::string_view text);
 
 struct ModifiersObjectQueryFilter {
-    static store::Cond is_syncEqualTo() { return store::q::eq("is_sync", int64_t{0}); }
-    static store::Cond isDeleteEqualTo() { return store::q::eq("isDelete", int64_t{0}); }
-    static store::Cond modifiersCategoryIdEqualTo(int64_t v) { return store::q::eq("modifiersCategoryId", v); }
-    static store::Cond idEqualTo(int64_t v) { return store::q::eq("id", v); }
+    static store::Cond is_syncEqualTo() { return store::q::eq(&ModifiersObject::is_sync, int64_t{0}); }
+    static store::Cond isDeleteEqualTo() { return store::q::eq(&ModifiersObject::isDelete, int64_t{0}); }
+    static store::Cond modifiersCategoryIdEqualTo(int64_t v) { return store::q::eq(&ModifiersObject::modifiersCategoryId, v); }
+    static store::Cond idEqualTo(int64_t v) { return store::q::eq(&ModifiersObject::id, v); }
 };
 
 struct ModifierCategoryObjectQueryFilter {
-    static store::Cond modicatIdEqualTo(int64_t v) { return store::q::eq("modicatId", v); }
-    static store::Cond isDeleteEqualTo() { return store::q::eq("isDelete", int64_t{0}); }
-    static store::Cond idEqualTo(int64_t v) { return store::q::eq("id", v); }
+    static store::Cond modicatIdEqualTo(int64_t v) { return store::q::eq(&ModifierCategoryObject::modicatId, v); }
+    static store::Cond isDeleteEqualTo() { return store::q::eq(&ModifierCategoryObject::isDelete, int64_t{0}); }
+    static store::Cond idEqualTo(int64_t v) { return store::q::eq(&ModifierCategoryObject::id, v); }
 };
 
 }  // namespace vorn

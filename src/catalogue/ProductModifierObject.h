@@ -17,6 +17,7 @@ struct ProModiCatObject {
     rec::DateTime updatedAt;
 
     static const rec::Schema<ProModiCatObject>& schema();
+    VORN_COPY_WITH(ProModiCatObject)
     static ProModiCatObject fromJson(const Json& j) { return rec::fromJson<ProModiCatObject>(j); }
     Json toJson() const { return rec::toJson(*this); }
 };
@@ -34,6 +35,7 @@ struct ProductModifierObject {
     int64_t isDelete = 0;
 
     static const rec::Schema<ProductModifierObject>& schema();
+    VORN_COPY_WITH(ProductModifierObject)
     static ProductModifierObject fromJson(const Json& j) { return rec::fromJson<ProductModifierObject>(j); }
     Json toJson() const { return rec::toJson(*this); }
 };
@@ -50,6 +52,7 @@ struct ProductModifierDirectMappingObject {
     int64_t modCatId = 0;
 
     static const rec::Schema<ProductModifierDirectMappingObject>& schema();
+    VORN_COPY_WITH(ProductModifierDirectMappingObject)
     static ProductModifierDirectMappingObject fromJson(const Json& j) {
         return rec::fromJson<ProductModifierDirectMappingObject>(j);
     }
@@ -63,13 +66,14 @@ Result<ProModiCat> proModiCatFromJson(std::string_view text);
 Result<ProductModifierMapping> productModifierMappingFromJson(std::string_view text);
 Result<ProductModifierDirectMapping> productModifierDirectMappingFromJson(std::string_view text);
 
-// The one product-keyed condition the link kinds (and sizes, tags...) share.
+// The one product-keyed condition the link kinds share.
+template <class R>
 struct ProductIdFilter {
-    static store::Cond productIdEqualTo(int64_t v) { return store::q::eq("productId", v); }
-    static store::Cond isDeleteEqualTo() { return store::q::eq("isDelete", int64_t{0}); }
+    static store::Cond productIdEqualTo(int64_t v) { return store::q::eq(&R::productId, v); }
+    static store::Cond isDeleteEqualTo() { return store::q::eq(&R::isDelete, int64_t{0}); }
 };
-struct ProModiCatObjectQueryFilter : ProductIdFilter {};
-struct ProductModifierObjectQueryFilter : ProductIdFilter {};
-struct ProductModifierDirectMappingObjectQueryFilter : ProductIdFilter {};
+struct ProModiCatObjectQueryFilter : ProductIdFilter<ProModiCatObject> {};
+struct ProductModifierObjectQueryFilter : ProductIdFilter<ProductModifierObject> {};
+struct ProductModifierDirectMappingObjectQueryFilter : ProductIdFilter<ProductModifierDirectMappingObject> {};
 
 }  // namespace vorn

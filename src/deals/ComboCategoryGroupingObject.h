@@ -20,6 +20,7 @@ struct ComboCategoryGroupingObject {
     std::optional<rec::DateTime> updatedAt;
 
     static const rec::Schema<ComboCategoryGroupingObject>& schema();
+    VORN_COPY_WITH(ComboCategoryGroupingObject)
     static ComboCategoryGroupingObject fromJson(const Json& j) { return rec::fromJson<ComboCategoryGroupingObject>(j); }
     Json toJson() const { return rec::toJson(*this); }
 };
@@ -29,9 +30,9 @@ Result<ComboCategory> comboCategoryFromJson(std::string_view text);
 Json toJson(const ComboCategory& root);
 
 struct ComboCategoryGroupingObjectQueryFilter {
-    static store::Cond is_activeEqualTo() { return store::q::eq("is_active", int64_t{1}); }
-    static store::Cond isDeleteEqualTo() { return store::q::eq("isDelete", int64_t{0}); }
-    static store::Cond idEqualTo(int64_t v) { return store::q::eq("id", v); }
+    static store::Cond is_activeEqualTo() { return store::q::eq(&ComboCategoryGroupingObject::is_active, int64_t{1}); }
+    static store::Cond isDeleteEqualTo() { return store::q::eq(&ComboCategoryGroupingObject::isDelete, int64_t{0}); }
+    static store::Cond idEqualTo(int64_t v) { return store::q::eq(&ComboCategoryGroupingObject::id, v); }
 };
 
 }  // namespace vorn

@@ -21,6 +21,7 @@ struct ComboGroupObject {
     int64_t userId = 0;
 
     static const rec::Schema<ComboGroupObject>& schema();
+    VORN_COPY_WITH(ComboGroupObject)
     static ComboGroupObject fromJson(const Json& j) { return rec::fromJson<ComboGroupObject>(j); }
     Json toJson() const { return rec::toJson(*this); }
 };
@@ -30,8 +31,8 @@ Result<ComboGroup> comboGroupFromJson(std::string_view text);
 Json toJson(const ComboGroup& root);
 
 struct ComboGroupObjectQueryFilter {
-    static store::Cond comboIdEqualTo(int64_t v) { return store::q::eq("comboId", v); }
-    static store::Cond isDeleteEqualTo() { return store::q::eq("isDelete", int64_t{0}); }
+    static store::Cond comboIdEqualTo(int64_t v) { return store::q::eq(&ComboGroupObject::comboId, v); }
+    static store::Cond isDeleteEqualTo() { return store::q::eq(&ComboGroupObject::isDelete, int64_t{0}); }
 };
 
 }  // namespace vorn

@@ -21,6 +21,7 @@ struct ComboProductMappingObject {
     std::optional<int64_t> extraPrice;
 
     static const rec::Schema<ComboProductMappingObject>& schema();
+    VORN_COPY_WITH(ComboProductMappingObject)
     static ComboProductMappingObject fromJson(const Json& j) { return rec::fromJson<ComboProductMappingObject>(j); }
     Json toJson() const { return rec::toJson(*this); }
 };

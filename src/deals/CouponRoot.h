@@ -17,6 +17,7 @@ struct Rules {
     int64_t MINORDERVALUE = 0;
 
     static const rec::Schema<Rules>& schema();
+    VORN_COPY_WITH(Rules)
     static Rules fromJson(const Json& j) { return rec::fromJson<Rules>(j); }
     Json toJson() const { return rec::toJson(*this); }
 };
@@ -28,6 +29,7 @@ struct Result {
     double MAXDISCOUNTVALUE = 0;
 
     static const rec::Schema<Result>& schema();
+    VORN_COPY_WITH(Result)
     static Result fromJson(const Json& j) { return rec::fromJson<Result>(j); }
     Json toJson() const { return rec::toJson(*this); }
 };
@@ -48,6 +50,7 @@ struct CouponData {
     int64_t isKiosk = 0;
 
     static const rec::Schema<CouponData>& schema();
+    VORN_COPY_WITH(CouponData)
     // Throws rec::DecodeError.
     static CouponData fromJson(const Json& j);
     Json toJson() const;

@@ -8,8 +8,9 @@ namespace vorn::deals {
 namespace q = store::q;
 
 namespace {
-store::Cond notAmong(const char* column, const std::vector<int64_t>& ids) {
-    return ids.empty() ? q::all() : q::notOf(q::anyOf(column, q::values(ids)));
+template <class R, class M>
+store::Cond notAmong(M R::*member, const std::vector<int64_t>& ids) {
+    return ids.empty() ? q::all() : q::notOf(q::anyOf(member, ids));
 }
 }  // namespace
 
@@ -63,7 +64,7 @@ std::vector<ProductsComboObject> liveLinksOfProduct(store::Store& db, int64_t pr
 std::vector<ComboCategoryGroupingObject> comboTabs(store::Store& db, bool activeOnly,
                                                    const std::vector<int64_t>& excludedIds) {
     auto query = db.query<ComboCategoryGroupingObject>();
-    query.where(ComboCategoryGroupingObjectQueryFilter::isDeleteEqualTo()).where(notAmong("id", excludedIds));
+    query.where(ComboCategoryGroupingObjectQueryFilter::isDeleteEqualTo()).where(notAmong(&ComboCategoryGroupingObject::id, excludedIds));
     if (activeOnly) query.where(ComboCategoryGroupingObjectQueryFilter::is_activeEqualTo());
     return query.findAll();
 }

@@ -144,21 +144,6 @@ bool storedEqual(const R& a, const R& b) {
     return true;
 }
 
-// copyWith: a stored copy with the given fields replaced; a null value keeps the current one, so a copy
-// can never clear a field. Naming a field that the kind does not let copies replace is a programming error.
-template <class R>
-R copyWith(const R& r, std::initializer_list<std::pair<std::string_view, Value>> changes) {
-    const Schema<R>& s = R::schema();
-    R c = copyStored(r);
-    for (const auto& [name, v] : changes) {
-        int i = s.fieldIndex(name);
-        if (i < 0 || !s.fields[i].replaceable)
-            throw std::logic_error(s.kind + ".copyWith cannot replace " + std::string(name));
-        if (!isNull(v)) s.fields[i].set(c, Value(v));
-    }
-    return c;
-}
-
 // One replacement of a typed copy: the member and its new value.
 template <class R, class M>
 struct Change {
@@ -170,7 +155,9 @@ Change<R, M> change(M R::*member, std::type_identity_t<M> value) {
     return Change<R, M>{member, std::move(value)};
 }
 
-// copyWith by member: as above, with the member and the value's type checked by the compiler.
+// copyWith: a stored copy with the given members replaced; an empty optional keeps the current value, so a
+// copy can never clear a field. The member and the value's type are checked by the compiler; naming a field
+// that the kind does not let copies replace is a programming error.
 template <class R, class... Ms>
 R copyWithChanges(const R& r, const Change<R, Ms>&... changes) {
     const Schema<R>& s = R::schema();
@@ -187,6 +174,13 @@ R copyWithChanges(const R& r, const Change<R, Ms>&... changes) {
     (apply(changes), ...);
     return c;
 }
+
+// The typed copy every record kind offers as a member: `t.copyWith(rec::change(&T::isSync, 0))`.
+#define VORN_COPY_WITH(T)                                                  \
+    template <class... Ms>                                                 \
+    T copyWith(const ::vorn::rec::Change<T, Ms>&... changes) const {       \
+        return ::vorn::rec::copyWithChanges(*this, changes...);            \
+    }
 
 template <class R>
 struct DownloadRoot {

@@ -302,6 +302,12 @@ public:
             storedFields.push_back(static_cast<int>(i));
             if (f.name == idColumn) idField_ = static_cast<int>(i);
         }
+        // Index and id columns are named as texts; a name that is no stored field fails at the first use
+        // of the kind (every store that registers it), not as an empty query later.
+        if (columnIndex(idColumn) < 0) throw std::logic_error(kind + ": the id " + idColumn + " is no stored field");
+        for (const auto& ix : indexes)
+            for (const auto& c : ix.columns)
+                if (columnIndex(c) < 0) throw std::logic_error(kind + ": index " + ix.name + " names " + c + ", no stored field");
         if (int ii = fieldIndex(idColumn); ii >= 0 && !fields[ii].keys.empty()) idKey = fields[ii].keys.front();
         for (size_t i = 0; i < fields.size(); ++i) {
             for (size_t k = 0; k < fields[i].keys.size(); ++k)
@@ -321,14 +327,11 @@ public:
         extraWriters[writerName] = std::move(entries);
         return *this;
     }
-    // Lets copyWith replace only the named fields; every other field is carried over as it is.
-    Schema& onlyCopyReplaces(std::initializer_list<std::string_view> names) {
+    // Lets copyWith replace only the given members; every other field is carried over as it is.
+    template <class... Ms>
+    Schema& onlyCopyReplaces(Ms R::*... members) {
         for (auto& f : fields) f.replaceable = false;
-        for (auto n : names) {
-            int i = fieldIndex(n);
-            if (i < 0) throw std::logic_error(kind + ": copyWith names unknown field " + std::string(n));
-            fields[i].replaceable = true;
-        }
+        ((fields[fieldIndexOf(members)].replaceable = true), ...);
         return *this;
     }
     // The row declared for a member. A member without a row is a programming error, reported at once.

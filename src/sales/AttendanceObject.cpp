@@ -56,7 +56,7 @@ Result<AttendanceResponseRoot> attendanceResponseRootFromJson(std::string_view t
 
 std::optional<AttendanceObject> AttendanceObjectByIndex::getByAttendanceIdSync(store::Store& db,
                                                                               const std::string& attendanceId) {
-    return db.query<AttendanceObject>().where(store::q::eq("attendanceId", attendanceId)).findFirst();
+    return db.query<AttendanceObject>().where(store::q::eq(&AttendanceObject::attendanceId, attendanceId)).findFirst();
 }
 
 }  // namespace vorn

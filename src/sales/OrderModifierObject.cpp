@@ -44,7 +44,7 @@ Result<OrderModifierRoot> orderModifierRootFromJson(std::string_view text) {
 
 std::optional<OrderModifierObject> OrderModifierObjectByIndex::getByOrdermodifierIdSync(store::Store& db,
                                                                                         const std::string& key) {
-    return db.query<OrderModifierObject>().where(store::q::eq("ordermodifierId", key)).findFirst();
+    return db.query<OrderModifierObject>().where(store::q::eq(&OrderModifierObject::ordermodifierId, key)).findFirst();
 }
 
 }  // namespace vorn

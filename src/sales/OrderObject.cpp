@@ -81,19 +81,12 @@ const rec::Schema<OrderObject>& OrderObject::schema() {
     return s;
 }
 
-OrderObject OrderObject::copyWith(std::optional<int64_t> sync,
-                                  std::initializer_list<std::pair<std::string_view, rec::Value>> changes) const {
-    OrderObject c = rec::copyWith(*this, changes);
-    if (sync) c.isSync = *sync;
-    return c;
-}
-
 Result<OrderResponseRoot> orderResponseRootFromJson(std::string_view text) {
     return rec::decodeRoot<OrderObject>(text);
 }
 
 std::optional<OrderObject> OrderObjectByIndex::getByOrderIdSync(store::Store& db, const std::string& orderId) {
-    return db.query<OrderObject>().where(store::q::eq("orderId", orderId)).findFirst();
+    return db.query<OrderObject>().where(store::q::eq(&OrderObject::orderId, orderId)).findFirst();
 }
 
 }  // namespace vorn

@@ -27,15 +27,11 @@ std::vector<OrderObject> getOrdersByTicketId(store::Store& db, const std::string
 std::vector<std::string> getUnprintedTicketIds(store::Store& db) {
     constexpr int64_t kMinute = 60 * 1000;
     const int64_t now = Clock::instance().nowMs();
-    auto ids = db.query<OrderObject>()
-                   .where(OrderObjectQueryFilter::kotPrintEqualTo() &&
-                          OrderObjectQueryFilter::updateAtBetween(now - 300 * kMinute, now - 2 * kMinute))
-                   .distinctBy(OrderObjectQueryWhereDistinct::distinctByTicketId())
-                   .property(OrderObjectQueryProperty::ticketIdProperty());
-    std::vector<std::string> out;
-    out.reserve(ids.size());
-    for (auto& v : ids) out.push_back(std::get<std::string>(std::move(v)));
-    return out;
+    return db.query<OrderObject>()
+        .where(OrderObjectQueryFilter::kotPrintEqualTo() &&
+               OrderObjectQueryFilter::updateAtBetween(now - 300 * kMinute, now - 2 * kMinute))
+        .distinctBy(OrderObjectQueryWhereDistinct::distinctByTicketId())
+        .property(OrderObjectQueryProperty::ticketIdProperty());
 }
 
 }  // namespace vorn::sales

@@ -114,7 +114,7 @@ Result<TicketsResponseRoot> ticketsResponseRootFromJson(std::string_view text) {
 }
 
 std::optional<TicketsObject> TicketsObjectByIndex::getByTicketIdSync(store::Store& db, const std::string& ticketId) {
-    return db.query<TicketsObject>().where(store::q::eq("ticketId", ticketId)).findFirst();
+    return db.query<TicketsObject>().where(store::q::eq(&TicketsObject::ticketId, ticketId)).findFirst();
 }
 
 QCoro::Task<std::optional<TicketsObject>> TicketsObjectByIndex::getByTicketId(store::Store& db, std::string ticketId) {

@@ -17,6 +17,7 @@ struct Voucher {
     int64_t id = 0;
 
     static const rec::Schema<Voucher>& schema();
+    VORN_COPY_WITH(Voucher)
     static Voucher fromJson(const Json& j) { return rec::fromJson<Voucher>(j); }
     Json toJson() const { return rec::toJson(*this); }
 };
@@ -33,6 +34,7 @@ struct TransactionId {
     int64_t id = 0;
 
     static const rec::Schema<TransactionId>& schema();
+    VORN_COPY_WITH(TransactionId)
     static TransactionId fromJson(const Json& j) { return rec::fromJson<TransactionId>(j); }
     Json toJson() const { return rec::toJson(*this); }
 };

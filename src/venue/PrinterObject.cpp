@@ -69,7 +69,7 @@ const rec::Schema<PrinterObject>& PrinterObject::schema() {
                     .orDefault(std::string("null"))
                     .writeRule(WriteRule::TextAsJson),
             });
-        s.onlyCopyReplaces({"associatedCategory", "isDelete", "isSync"});
+        s.onlyCopyReplaces(&T::associatedCategory, &T::isDelete, &T::isSync);
         return s;
     }();
     return s;

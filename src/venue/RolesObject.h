@@ -27,6 +27,7 @@ struct RolesObject {
     std::string updatedAt;
 
     static const rec::Schema<RolesObject>& schema();
+    VORN_COPY_WITH(RolesObject)
     static RolesObject fromJson(const Json& j) { return rec::fromJson<RolesObject>(j); }
     Json toJson() const { return rec::toJson(*this); }
 

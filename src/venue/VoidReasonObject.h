@@ -16,6 +16,7 @@ struct VoidReasonObject {
     std::string updatedAt;
 
     static const rec::Schema<VoidReasonObject>& schema();
+    VORN_COPY_WITH(VoidReasonObject)
     static VoidReasonObject fromJson(const Json& j) { return rec::fromJson<VoidReasonObject>(j); }
     Json toJson() const { return rec::toJson(*this); }
 
@@ -26,7 +27,7 @@ using VoidReasonResponseRoot = rec::DownloadRoot<VoidReasonObject>;
 Result<VoidReasonResponseRoot> voidReasonResponseRootFromJson(std::string_view text);
 
 struct VoidReasonObjectQueryFilter {
-    static store::Cond isDeleteEqualTo() { return store::q::eq("isDelete", int64_t{0}); }
+    static store::Cond isDeleteEqualTo() { return store::q::eq(&VoidReasonObject::isDelete, int64_t{0}); }
 };
 
 }  // namespace vorn

@@ -18,6 +18,7 @@ struct WalletPoint {
     std::optional<std::string> updatedAt;
 
     static const rec::Schema<WalletPoint>& schema();
+    VORN_COPY_WITH(WalletPoint)
     static WalletPoint fromJson(const Json& j) { return rec::fromJson<WalletPoint>(j); }
     Json toJson() const { return rec::toJson(*this); }
 

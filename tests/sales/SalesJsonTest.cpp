@@ -278,7 +278,7 @@ TEST_F(SalesJson, CopiesReplaceOnlyWhatTheyMayAndNeverClear) {
     t.locked_by = 3;
     t.orders = {Json{{"id", 1}}};
     t.customerName = "Ada";
-    TicketsObject paid = t.copyWith({{"ticketStatus", std::string("PAID")}, {"tableId", rec::Null{}}});
+    TicketsObject paid = t.copyWith(rec::change(&TicketsObject::ticketStatus, "PAID"), rec::change(&TicketsObject::tableId, std::nullopt));
     EXPECT_EQ(paid.ticketStatus, "PAID");
     EXPECT_EQ(paid.locked_by, 3);
     EXPECT_EQ(paid.id, 17);
@@ -286,8 +286,8 @@ TEST_F(SalesJson, CopiesReplaceOnlyWhatTheyMayAndNeverClear) {
     EXPECT_FALSE(paid.customerName.has_value());
     EXPECT_EQ(t.ticketStatus, "UNPAID");
     EXPECT_TRUE(rec::storedEqual(t.copyWith(), t));
-    EXPECT_THROW(t.copyWith({{"locked_by", int64_t{1}}}), std::logic_error);
-    EXPECT_THROW(t.copyWith({{"ticketId", std::string("x")}}), std::logic_error);
+    EXPECT_THROW(t.copyWith(rec::change(&TicketsObject::locked_by, 1)), std::logic_error);
+    EXPECT_THROW(t.copyWith(rec::change(&TicketsObject::ticketId, "x")), std::logic_error);
 
     OrderObject o = OrderObject::fromJson(test::orderJson());
     o.id = 4;
@@ -297,23 +297,24 @@ TEST_F(SalesJson, CopiesReplaceOnlyWhatTheyMayAndNeverClear) {
     EXPECT_EQ(synced.copyWith(0).isSync, 0);
     synced.isSync = o.isSync;
     EXPECT_TRUE(rec::storedEqual(synced, o));
-    OrderObject kept = o.copyWith(std::nullopt, {{"tagId", rec::Null{}}, {"kotPrint", int64_t{1}}});
+    OrderObject kept = o.copyWith(std::nullopt, rec::change(&OrderObject::tagId, std::nullopt), rec::change(&OrderObject::kotPrint, 1));
     EXPECT_EQ(kept.tagId, 2);
     EXPECT_EQ(kept.kotPrint, 1);
     EXPECT_EQ(kept.isSync, o.isSync);
-    EXPECT_THROW(o.copyWith(0, {{"isSync", int64_t{1}}}), std::logic_error);
-    EXPECT_THROW(o.copyWith(0, {{"orderId", std::string("x")}}), std::logic_error);
+    EXPECT_THROW(o.copyWith(0, rec::change(&OrderObject::isSync, 1)), std::logic_error);
+    EXPECT_THROW(o.copyWith(0, rec::change(&OrderObject::orderId, "x")), std::logic_error);
 
     OrderModifierObject m = OrderModifierObject::fromJson(patched(test::modifierJson(), {{"id", 6}}));
-    EXPECT_EQ(m.copyWith({{"isSync", int64_t{0}}}).isSync, 0);
+    EXPECT_EQ(m.copyWith(rec::change(&OrderModifierObject::isSync, 0)).isSync, 0);
     EXPECT_TRUE(rec::storedEqual(m.copyWith(), m));
-    EXPECT_THROW(m.copyWith({{"orderId", std::string("x")}}), std::logic_error);
+    EXPECT_THROW(m.copyWith(rec::change(&OrderModifierObject::orderId, "x")), std::logic_error);
 
     AttendanceObject a = AttendanceObject::fromJson(test::attendanceJson());
-    AttendanceObject out = a.copyWith({{"checkOutTime", int64_t{1762000000000}}, {"isSync", int64_t{0}}});
+    AttendanceObject out = a.copyWith(rec::change(&AttendanceObject::checkOutTime, 1762000000000),
+                                      rec::change(&AttendanceObject::isSync, 0));
     EXPECT_EQ(out.checkOutTime, 1762000000000);
     EXPECT_EQ(out.isSync, 0);
-    EXPECT_THROW(a.copyWith({{"staffId", int64_t{2}}}), std::logic_error);
+    EXPECT_THROW(a.copyWith(rec::change(&AttendanceObject::staffId, 2)), std::logic_error);
 }
 
 TEST_F(SalesJson, OwnOutputReadsBackTheSame) {

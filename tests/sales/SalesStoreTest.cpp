@@ -185,7 +185,7 @@ TEST_F(SalesStore, UniqueKeysReplaceAndLookUpExactly) {
 
     // A stored copy keeps its id and updates in place.
     TicketsObject stored = *TicketsObjectByIndex::getByTicketIdSync(*db, "T-1");
-    TicketsObject paid = stored.copyWith({{"ticketStatus", std::string("PAID")}});
+    TicketsObject paid = stored.copyWith(rec::change(&TicketsObject::ticketStatus, "PAID"));
     ASSERT_TRUE(db->put(paid).ok());
     EXPECT_EQ(paid.id, stored.id);
     EXPECT_EQ(db->get<TicketsObject>(*stored.id)->ticketStatus, "PAID");
@@ -306,7 +306,7 @@ TEST_F(SalesStore, TicketConditions) {
 
     auto k = TicketsObjectQuerySortBy::sortByCreateAtDesc();
     std::vector<std::string> newest;
-    for (auto& t : db->query<TicketsObject>().sortByDesc(k.column).findAll()) newest.push_back(t.ticketId);
+    for (auto& t : db->query<TicketsObject>().sortBy(k).findAll()) newest.push_back(t.ticketId);
     EXPECT_EQ(newest, (std::vector<std::string>{"42-OOT", "42TAB7", "oot-2", "OOT-1", "42tab8"}));
 }
 
@@ -340,7 +340,7 @@ TEST_F(SalesStore, LineConditions) {
     auto ids = db->query<OrderObject>()
                    .distinctBy(OrderObjectQueryWhereDistinct::distinctByTicketId())
                    .property(OrderObjectQueryProperty::ticketIdProperty());
-    EXPECT_EQ(ids, (std::vector<rec::Value>{std::string("T-a"), std::string("t-A")}));
+    EXPECT_EQ(ids, (std::vector<std::string>{"T-a", "t-A"}));
     EXPECT_EQ(sales::getOrdersByTicketId(*db, "T-a").size(), 2u);
     EXPECT_TRUE(sales::getOrdersByTicketId(*db, "t-a").empty());
 }
