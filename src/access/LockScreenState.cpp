@@ -18,17 +18,6 @@ const char* kIncorrect = "You Have Entered An Incorrect Pin";
 const char* kNoPermission = "Sorry you don't have enough permission for the option";
 }  // namespace
 
-LockScreenState::Args LockScreenState::Args::fromJson(const Json& j) {
-    Args a;
-    if (j.is_object()) {
-        if (auto p = j.find("permission"); p != j.end() && p->is_string()) a.permission = p->get<std::string>();
-        if (auto r = j.find("returnStaff"); r != j.end() && r->is_boolean()) a.returnStaff = r->get<bool>();
-    }
-    return a;
-}
-
-Json LockScreenState::Args::toJson() const { return Json{{"permission", permission}, {"returnStaff", returnStaff}}; }
-
 LockScreenState::LockScreenState(StaffDirectory& staff, Pref& pref, Dialogs& dialogs, Args args, Close close,
                                  QObject* parent)
     : QObject(parent), staff_(staff), pref_(pref), dialogs_(dialogs), args_(std::move(args)), close_(std::move(close)) {}

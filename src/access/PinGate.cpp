@@ -1,6 +1,6 @@
 #include "access/PinGate.h"
 
-#include "access/LockScreenState.h"
+#include "access/PinRequest.h"
 #include "base/Navigator.h"
 #include "base/PrefKeys.h"
 #include "access/StaffDirectory.h"
@@ -27,7 +27,7 @@ bool PinGate::currentStaffMay(const std::optional<std::string>& permission) cons
 }
 
 QCoro::Task<bool> PinGate::askPin(const std::optional<std::string>& permission) {
-    LockScreenState::Args args;
+    PinRequest args;
     args.permission = permission.value_or("");
     QString route = QString::fromLatin1(kLockRoute);
     Json routeArgs = args.toJson();

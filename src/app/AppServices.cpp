@@ -2,6 +2,7 @@
 
 #include <QSysInfo>
 
+#include "app/UpdateCenter.h"
 #include "base/PrefKeys.h"
 #include "store/Store.h"
 
@@ -10,6 +11,13 @@ namespace vorn {
 AppServices::AppServices(Pref& p, store::Store& d) : pref(p), db(d) {
     StaffDirectory::registerCollections(db);
     deviceId = []() { return QString::fromUtf8(QSysInfo::machineUniqueId()); };
+}
+
+AppServices::~AppServices() = default;
+
+UpdateCenter& AppServices::updateCenter() {
+    if (!update_) update_ = updateCenterFactory ? updateCenterFactory() : std::make_unique<UpdateCenter>(dialogs, UpdateCenter::Options{});
+    return *update_;
 }
 
 QCoro::Task<void> AppServices::logout() {

@@ -13,6 +13,7 @@
 namespace vorn {
 
 class Pref;
+class UpdateCenter;
 namespace store {
 class Store;
 }
@@ -22,6 +23,7 @@ class Store;
 class AppServices {
 public:
     AppServices(Pref& pref, store::Store& db);
+    ~AppServices();
 
     Pref& pref;
     store::Store& db;
@@ -36,6 +38,9 @@ public:
     std::function<void()> refreshTerminals;   // terminal list refresh and status ping
     std::function<void()> fetchPermissions;   // the server permission fetch after registration
     std::function<bool()> serverLocked;       // the back office keeps this terminal locked
+    // The update checker, made at its first use (by the factory when one is set).
+    std::function<std::unique_ptr<UpdateCenter>()> updateCenterFactory;
+    UpdateCenter& updateCenter();
     // Timings of the start-up screens (tests shorten them).
     int splashMs = 3000;
     int homeDelayMs = 1000;
@@ -43,6 +48,9 @@ public:
 
     // Signs the terminal out: the settings and the local data are wiped and the login screen is all that is left.
     QCoro::Task<void> logout();
+
+private:
+    std::unique_ptr<UpdateCenter> update_;
 };
 
 }  // namespace vorn

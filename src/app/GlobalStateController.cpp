@@ -21,7 +21,7 @@ std::unique_ptr<GlobalStateController>& slot() {
 }
 
 std::string userIdText() {
-    auto id = UiUtil::getUser();
+    auto id = UiUtil::getUser(Pref::instance());
     return id ? std::to_string(*id) : std::string();
 }
 

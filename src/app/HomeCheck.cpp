@@ -6,7 +6,7 @@
 #include "app/AppServices.h"
 #include "base/Constants.h"
 #include "base/NetworkUtil.h"
-#include "access/LockScreenState.h"
+#include "access/PinRequest.h"
 #include "base/PrefKeys.h"
 #include "core/Log.h"
 
@@ -80,7 +80,7 @@ QCoro::Task<void> HomeCheck::requestPermission() {
     QPointer<HomeCheck> self(this);
     while (true) {
         QString route = QString::fromLatin1(kLockRoute);
-        Json args = LockScreenState::Args{}.toJson();
+        Json args = PinRequest{}.toJson();
         RouteResult r = co_await app_.nav.push(std::move(route), std::move(args));
         if (!self) co_return;
         if (answeredTrue(r)) break;

@@ -1,6 +1,6 @@
 #include "app/RootViewState.h"
 
-#include "access/LockScreenState.h"
+#include "access/PinRequest.h"
 #include "base/Navigator.h"
 #include "access/PinGate.h"
 #include "base/PrefKeys.h"
@@ -32,7 +32,7 @@ void RootViewState::handleInactivity() {
     Log::debug(QStringLiteral("Current Route"), nav_.currentName());
     // One lock screen is enough: a second one over it would have to be passed twice.
     if (nav_.contains(QString::fromLatin1(kLockRoute))) return;
-    nav_.open(QString::fromLatin1(kLockRoute), LockScreenState::Args{}.toJson());
+    nav_.open(QString::fromLatin1(kLockRoute), PinRequest{}.toJson());
 }
 
 }  // namespace vorn

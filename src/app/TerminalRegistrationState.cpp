@@ -6,7 +6,7 @@
 #include "base/Constants.h"
 #include "base/NetworkUtil.h"
 #include "app/HomeCheck.h"
-#include "access/LockScreenState.h"
+#include "access/PinRequest.h"
 #include "base/PrefKeys.h"
 #include "core/Log.h"
 
@@ -179,7 +179,7 @@ QCoro::Task<void> TerminalRegistrationState::requestPermission() {
     Navigator& nav = app_.nav;
     while (true) {
         QString route = QString::fromLatin1(kLockRoute);
-        Json args = LockScreenState::Args{}.toJson();
+        Json args = PinRequest{}.toJson();
         RouteResult r = co_await nav.push(std::move(route), std::move(args));
         if (answeredTrue(r)) break;
     }

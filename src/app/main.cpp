@@ -97,13 +97,13 @@ int main(int argc, char** argv) {
     services.serverLocked = [&global]() { return global.serverLocked(); };
 
     registry.put<AlertNotification>(std::make_shared<AlertNotification>(ui::QtSoundPlayer::forThisMachine(startup::assetsDir())));
-    window.setUpdateCenterFactory([&services, dataDir]() {
+    services.updateCenterFactory = [&services, dataDir]() {
         UpdateCenter::Options o;
         o.versionStorePath = QDir(dataDir).filePath(QStringLiteral("platform.ini"));
         o.buildNumber = 1;
         o.openFile = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
         return std::make_unique<UpdateCenter>(services.dialogs, o);
-    });
+    };
 
     if (!startup::addCertificateAuthority(QDir(startup::assetsDir()).filePath(QStringLiteral("ca/lets-encrypt-r3.pem"))))
         Log::debug(QStringLiteral("startup"), QStringLiteral("no extra certificate authority loaded"));

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "AppTestSupport.h"
+#include "support/BackOfficeSupport.h"
 #include "ShellFixture.h"
 
 using namespace vorn;

@@ -2,7 +2,7 @@
 
 #include <QCoroTimer>
 
-#include "AppTestSupport.h"
+#include "support/BackOfficeSupport.h"
 #include "app/GlobalStateController.h"
 #include "base/PrefKeys.h"
 #include "app/UiUtil.h"

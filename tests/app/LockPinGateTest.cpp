@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "AppTestSupport.h"
+#include "support/BackOfficeSupport.h"
 #include "ShellFixture.h"
 #include "access/LockScreenState.h"
 #include "app/NavigatorShellScreens.h"

@@ -12,7 +12,7 @@
 #include "base/ErrorReport.h"
 #include "base/NetworkUtil.h"
 #include "base/PrefKeys.h"
-#include "AppTestSupport.h"
+#include "support/BackOfficeSupport.h"
 #include "core/NetGuard.h"
 #include "support/TestSupport.h"
 

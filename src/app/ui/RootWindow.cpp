@@ -13,7 +13,6 @@
 #include "access/PinGate.h"
 #include "app/NavigatorShellScreens.h"
 #include "base/PrefKeys.h"
-#include "app/UpdateCenter.h"
 #include "app/ui/DialogView.h"
 #include "app/ui/LockScreenPage.h"
 #include "app/ui/LoginPage.h"
@@ -61,23 +60,15 @@ RootWindow::~RootWindow() {
     app_.nav.setHost(nullptr);
 }
 
-UpdateCenter& RootWindow::updateCenter() {
-    if (!update_) {
-        if (updateFactory_) update_ = updateFactory_();
-        else update_ = std::make_unique<UpdateCenter>(app_.dialogs, UpdateCenter::Options{});
-    }
-    return *update_;
-}
-
 void RootWindow::registerShellRoutes() {
-    addRoute(routes::kSplash, [](RootWindow& w, const RouteEntry&) { return new SplashPage(w); });
+    addRoute(routes::kSplash, [](RootWindow& w, const RouteEntry&) { return new SplashPage(w.homeCheck(), &w); });
     addRoute(routes::kHome, [](RootWindow& w, const RouteEntry&) {
         w.homeCheck().homeShown();
         return PlaceholderPage::spinner();
     });
-    addRoute(routes::kLogin, [](RootWindow& w, const RouteEntry&) { return new LoginPage(w); });
-    addRoute(routes::kTerminal, [](RootWindow& w, const RouteEntry& e) { return new TerminalPage(w, e.args); });
-    addRoute(QString::fromLatin1(kLockRoute), [](RootWindow& w, const RouteEntry& e) { return new LockScreenPage(w, e); });
+    addRoute(routes::kLogin, [](RootWindow& w, const RouteEntry&) { return new LoginPage(w.app(), &w); });
+    addRoute(routes::kTerminal, [](RootWindow& w, const RouteEntry& e) { return new TerminalPage(w.app(), e.args, &w); });
+    addRoute(QString::fromLatin1(kLockRoute), [](RootWindow& w, const RouteEntry& e) { return new LockScreenPage(w.app(), e, &w); });
     // Screens of the subsystems still to come: a titled page each, reachable by its route.
     const QList<std::pair<QString, QString>> later = {
         {routes::kTable, QStringLiteral("Tables — coming with the table screen")},
@@ -104,7 +95,7 @@ void RootWindow::start() { app_.nav.replaceAll(routes::kSplash); }
 
 void RootWindow::routeShown(const RouteEntry& e) {
     if (isDialogRoute(e.name)) {
-        auto* d = new DialogView(*this, e);
+        auto* d = new DialogView(app_.nav, e, this);
         widgets_[e.id] = d;
         dialogOrder_.push_back(e.id);
         layoutOverlays();

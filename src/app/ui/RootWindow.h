@@ -15,7 +15,6 @@ class QPushButton;
 
 namespace vorn {
 class AppServices;
-class UpdateCenter;
 }
 
 namespace vorn::ui {
@@ -33,9 +32,6 @@ public:
     AppServices& app() { return app_; }
     HomeCheck& homeCheck() { return home_; }
     RootViewState& rootState() { return *root_; }
-    // The update checker, made at its first use.
-    UpdateCenter& updateCenter();
-    void setUpdateCenterFactory(std::function<std::unique_ptr<UpdateCenter>()> f) { updateFactory_ = std::move(f); }
 
     // Starts the shell at the splash.
     void start();
@@ -67,8 +63,6 @@ private:
     QMap<QString, PageFactory> factories_;
     QMap<int, QWidget*> widgets_;
     QList<int> dialogOrder_;
-    std::function<std::unique_ptr<UpdateCenter>()> updateFactory_;
-    std::unique_ptr<UpdateCenter> update_;
 };
 
 }  // namespace vorn::ui
