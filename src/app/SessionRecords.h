@@ -23,11 +23,8 @@ struct TerminalData {
     Json toJson() const { return rec::toJson(*this); }
 };
 
-struct Terminal {
-    bool status = false;
-    std::optional<TerminalData> data;
-    static Result<Terminal> fromJson(const Json& j);
-    Json toJson() const;
-};
+// The registration reply {"status": bool, "data": {...}}; no data when the registration was refused.
+inline constexpr rec::EnvelopeRules kRegistrationReply{.data = rec::Presence::Optional, .lastUpdated = rec::TimeRule::None};
+using Terminal = rec::Envelope<std::optional<TerminalData>, kRegistrationReply>;
 
 }  // namespace vorn

@@ -27,12 +27,11 @@ struct TerminalObject {
     Json toJson() const { return rec::toJson(*this); }
 };
 
-struct TerminalList {
-    bool status = false;
-    std::vector<TerminalObject> data;
-};
+// The terminal list reply {"status": bool, "data": [...]}.
+inline constexpr rec::EnvelopeRules kTerminalListReply{.lastUpdated = rec::TimeRule::None};
+using TerminalList = rec::Envelope<std::vector<TerminalObject>, kTerminalListReply>;
 
-// A reply without a boolean "status", or with a terminal that does not decode, is unreadable.
-Result<TerminalList> terminalListFromJson(const Json& j);
+// A reply without a boolean "status" or a list, or with a terminal that does not decode, is unreadable.
+inline Result<TerminalList> terminalListFromJson(const Json& j) { return rec::decodeReply<TerminalList>(j); }
 
 }  // namespace vorn

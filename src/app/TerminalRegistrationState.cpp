@@ -139,7 +139,7 @@ QCoro::Task<void> TerminalRegistrationState::registerTerminal(std::string termin
     registering_ = false;
     Q_EMIT changed();
     Result<Terminal> parsed = fail("no reply from the back office", Error::Code::Network);
-    if (reply) parsed = Terminal::fromJson(*reply);
+    if (reply) parsed = rec::decodeReply<Terminal>(*reply);
     if (!parsed) {
         Log::warning(kArea, QString::fromStdString("registration failed: " + parsed.error().message));
         showToast("Something went wrong");

@@ -26,12 +26,10 @@ struct KioskImage {
     Json toJson() const { return rec::toJson(*this); }
 };
 
-// The reply of the kiosk-images request. Members other than "data" stay in the cached text only.
-struct KioskImages {
-    std::optional<std::vector<KioskImage>> data;
-    static KioskImages fromJson(const Json& j);  // throws rec::DecodeError
-    Json toJson() const;
-};
+// The reply of the kiosk-images request: only "data", which may be absent. Members other than "data" stay
+// in the cached text only.
+inline constexpr rec::EnvelopeRules kKioskImagesReply{.status = rec::Presence::None, .lastUpdated = rec::TimeRule::None};
+using KioskImages = rec::Envelope<std::optional<std::vector<KioskImage>>, kKioskImagesReply>;
 
 // A picture added on this terminal from a local file; stored, never synchronised.
 struct SelfKioskImage {

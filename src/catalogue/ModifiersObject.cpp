@@ -82,33 +82,6 @@ Result<ModifiersCategoryRoot> modifiersCategoryRootFromJson(std::string_view tex
     return rec::decodeRoot<ModifierCategoryObject>(text);
 }
 
-ModifiersRootOne ModifiersRootOne::fromJson(const Json& j) {
-    const std::string what = "ModifiersObject reply";
-    if (!j.is_object()) throw rec::DecodeError(what, "", "expected an object, got " + rec::jsonTypeName(j));
-    auto st = j.find("status");
-    if (st == j.end() || !st->is_boolean())
-        throw rec::DecodeError(what, "", "\"status\": expected boolean, got " +
-                                             (st == j.end() ? std::string("nothing") : rec::jsonTypeName(*st)));
-    auto d = j.find("data");
-    if (d == j.end() || !d->is_object()) throw rec::DecodeError(what, "", "\"data\": expected an object");
-    return ModifiersRootOne{st->get<bool>(), rec::fromJson<ModifiersObject>(*d)};
-}
-
-Json ModifiersRootOne::toJson() const {
-    Json j = Json::object();
-    j["status"] = status;
-    j["data"] = data.toJson();
-    return j;
-}
-
-Result<ModifiersRootOne> modifiersRootOneFromJson(std::string_view text) {
-    auto parsed = rec::parseJson(text);
-    if (!parsed) return parsed.error();
-    try {
-        return ModifiersRootOne::fromJson(*parsed);
-    } catch (const rec::DecodeError& e) {
-        return rec::logDecodeFailure(e);
-    }
-}
+Result<ModifiersRootOne> modifiersRootOneFromJson(std::string_view text) { return rec::decodeReply<ModifiersRootOne>(text); }
 
 }  // namespace vorn

@@ -67,12 +67,8 @@ Result<ModifiersRoot> modifiersRootFromJson(std::string_view text);
 Result<ModifiersCategoryRoot> modifiersCategoryRootFromJson(std::string_view text);
 
 // The reply of the single-modifier fetch: {"status": bool, "data": {...}}, both required.
-struct ModifiersRootOne {
-    bool status = false;
-    ModifiersObject data;
-    static ModifiersRootOne fromJson(const Json& j);  // throws rec::DecodeError
-    Json toJson() const;
-};
+inline constexpr rec::EnvelopeRules kModifierReply{.lastUpdated = rec::TimeRule::None};
+using ModifiersRootOne = rec::Envelope<ModifiersObject, kModifierReply>;
 Result<ModifiersRootOne> modifiersRootOneFromJson(std::string_view text);
 
 struct ModifiersObjectQueryFilter {

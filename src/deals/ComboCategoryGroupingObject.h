@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+#include "deals/DealRoots.h"
 #include "record/Codec.h"
 #include "store/Cond.h"
 
@@ -25,7 +26,7 @@ struct ComboCategoryGroupingObject {
     Json toJson() const { return rec::toJson(*this); }
 };
 
-using ComboCategory = rec::OptionalDataRoot<ComboCategoryGroupingObject>;
+using ComboCategory = deals::NullDataRoot<ComboCategoryGroupingObject>;
 Result<ComboCategory> comboCategoryFromJson(std::string_view text);
 Json toJson(const ComboCategory& root);
 

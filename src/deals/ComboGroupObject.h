@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+#include "deals/DealRoots.h"
 #include "record/Codec.h"
 #include "store/Cond.h"
 
@@ -26,7 +27,7 @@ struct ComboGroupObject {
     Json toJson() const { return rec::toJson(*this); }
 };
 
-using ComboGroup = rec::OptionalDataRoot<ComboGroupObject>;
+using ComboGroup = deals::NullDataRoot<ComboGroupObject>;
 Result<ComboGroup> comboGroupFromJson(std::string_view text);
 Json toJson(const ComboGroup& root);
 

@@ -52,8 +52,9 @@ struct CouponData {
     static const rec::Schema<CouponData>& schema();
     VORN_COPY_WITH(CouponData)
     // Throws rec::DecodeError.
-    static CouponData fromJson(const Json& j);
-    Json toJson() const;
+    static CouponData fromJson(const Json& j) { return rec::fromJson<CouponData>(j); }
+    // The reply's member order, "items" always null.
+    Json toJson() const { return rec::toJsonAs(*this, "reply"); }
 
     // Offered at the kiosk for this cart total (both bounds inclusive).
     bool offeredFor(double cartTotal) const;
@@ -61,14 +62,9 @@ struct CouponData {
     bool matchesCode(const std::string& typed) const;
 };
 
-struct CouponRoot {
-    std::vector<CouponData> data;
-    bool status = false;
-
-    // Throws rec::DecodeError.
-    static CouponRoot fromJson(const Json& j);
-    Json toJson() const;
-};
+// The coupon reply {"data": [...], "status": bool}: no time, and the status written after the list.
+inline constexpr rec::EnvelopeRules kCouponReply{.lastUpdated = rec::TimeRule::None, .statusAfterData = true};
+using CouponRoot = rec::Envelope<std::vector<CouponData>, kCouponReply>;
 
 vorn::Result<CouponRoot> couponRootFromJson(std::string_view text);
 

@@ -74,6 +74,45 @@ struct TableInfo {
     int columnIndex(std::string_view col) const;
 };
 
+// A record kind: a type with its own field table.
+template <class M>
+concept RecordKind = requires { M::schema(); };
+
+template <class R>
+R fromJson(const Json& j);
+template <class R>
+Json toJson(const R& r);
+
+// How a member that holds records is read: one object, an optional one, or a list of objects.
+enum class Nested { None, Object, OptionalObject, List };
+
+template <class M>
+struct NestedTraits {
+    static constexpr Nested shape = Nested::None;
+};
+template <RecordKind M>
+struct NestedTraits<M> {
+    static constexpr Nested shape = Nested::Object;
+    using Record = M;
+};
+template <RecordKind M>
+struct NestedTraits<std::optional<M>> {
+    static constexpr Nested shape = Nested::OptionalObject;
+    using Record = M;
+};
+template <RecordKind M>
+struct NestedTraits<std::vector<M>> {
+    static constexpr Nested shape = Nested::List;
+    using Record = M;
+};
+
+// Reads a nested member (nullptr: absent) into `out` through the nested kind's own table; on failure fills
+// `error` with the reason, naming the element of a list.
+template <class M>
+void readNested(M& out, const Json* member, bool required, std::string& error);
+template <class M>
+Json writeNested(const M& m);
+
 template <class M>
 struct MemberTraits;
 #define VORN_MEMBER_TRAITS(CPP, TYPE, NULLABLE)                                    \
@@ -145,6 +184,12 @@ struct Field {
     std::function<Value(const R&)> get;
     std::function<void(R&, Value&&)> set;
     std::any member;  // the row's `M R::*`, so conditions and copies can name the member instead of a text
+    // A member holding records (never a column): read, written and carried into copies by the nested
+    // kind's own table.
+    Nested nested = Nested::None;
+    std::function<void(R&, const Json* member, bool required, std::string& error)> readRecords;
+    std::function<Json(const R&)> writeRecords;
+    std::function<void(R& to, const R& from)> carryRecords;
 
     // --- builder ---
     // Reads and writes the same key.
@@ -226,6 +271,24 @@ struct Field {
 
 // Declares a field bound to a member of R, typed from the member's C++ type.
 template <class R, class M>
+    requires(NestedTraits<M>::shape != Nested::None)
+Field<R> field(M R::*member, std::string name) {
+    Field<R> f;
+    f.name = std::move(name);
+    f.type = Type::Text;
+    f.nullable = NestedTraits<M>::shape == Nested::OptionalObject;
+    f.stored = false;
+    f.nested = NestedTraits<M>::shape;
+    f.member = member;
+    f.readRecords = [member](R& r, const Json* m, bool required, std::string& error) {
+        readNested(r.*member, m, required, error);
+    };
+    f.writeRecords = [member](const R& r) { return writeNested(r.*member); };
+    f.carryRecords = [member](R& to, const R& from) { to.*member = from.*member; };
+    return f;
+}
+template <class R, class M>
+    requires(NestedTraits<M>::shape == Nested::None)
 Field<R> field(M R::*member, std::string name) {
     Field<R> f;
     f.name = std::move(name);
@@ -262,12 +325,26 @@ struct WriteEntry {
     std::string fieldName;  // resolved into `field` by Schema::writer
 };
 
-// How a kind's download root reads; deviations from {"status": bool, "data": [...], "lastUpdatedTime": text}.
-struct RootRules {
-    bool statusOptional = false;
-    bool lastUpdatedOptional = false;
-    bool lastUpdatedAnyToText = false;  // any value's text form; absent or null gives "null"
-    bool dataOptional = false;          // absent or null data reads as an empty list
+// A member of a reply envelope: there, possibly absent (absent or null reads as none), or no member at all.
+enum class Presence : uint8_t { Required, Optional, None };
+enum class TimeRule : uint8_t {
+    Text,          // a text, required
+    OptionalText,  // a text, or absent or null
+    AnyToText,     // any value's text form; absent or null gives "null"
+    IfText,        // a text when it is one; any other value is left out
+    None,          // neither read nor written
+};
+
+// How one reply envelope {"status": bool, "data": ..., "lastUpdatedTime": text} reads and writes. The data's
+// shape is the envelope's data type (a list, an optional list, one record, an optional record).
+struct EnvelopeRules {
+    Presence status = Presence::Required;
+    Presence data = Presence::Required;  // Optional: absent or null data is none (for a list: an empty list)
+    TimeRule lastUpdated = TimeRule::Text;
+    bool kindRules = false;         // status, data and time read as the data kind's table says (downloads)
+    bool writeTime = true;          // the time is written back (null when none)
+    bool noneDataAsNull = false;    // data that is none is written as null rather than left out
+    bool statusAfterData = false;   // "status" written after "data"
 };
 
 template <class R>
@@ -276,11 +353,11 @@ public:
     using Record = R;
     std::string kind;  // record class name, also the collection name
     std::vector<Field<R>> fields;
-    RootRules root;
+    EnvelopeRules root;  // how the kind's download envelope deviates
     std::unordered_map<std::string, std::vector<WriteEntry<R>>> extraWriters;
 
     Schema(std::string collection, std::string idField, IdKind idKind, std::vector<Field<R>> fs,
-           std::vector<IndexDef> idx = {}, RootRules rules = {})
+           std::vector<IndexDef> idx = {}, EnvelopeRules rules = {})
         : kind(collection), fields(std::move(fs)), root(rules) {
         name = std::move(collection);
         idColumn = std::move(idField);
@@ -304,7 +381,9 @@ public:
         }
         // Index and id columns are named as texts; a name that is no stored field fails at the first use
         // of the kind (every store that registers it), not as an empty query later.
-        if (columnIndex(idColumn) < 0) throw std::logic_error(kind + ": the id " + idColumn + " is no stored field");
+        // An empty id: a reply kind that is never stored.
+        if (!idColumn.empty() && columnIndex(idColumn) < 0)
+            throw std::logic_error(kind + ": the id " + idColumn + " is no stored field");
         for (const auto& ix : indexes)
             for (const auto& c : ix.columns)
                 if (columnIndex(c) < 0) throw std::logic_error(kind + ": index " + ix.name + " names " + c + ", no stored field");
@@ -354,11 +433,11 @@ public:
         return -1;
     }
     int64_t idOf(const R& r) const {
-        Value v = fields[idField_].get(r);
+        Value v = idFieldRow().get(r);
         return isNull(v) ? kIntNoValue : std::get<int64_t>(v);
     }
-    bool hasId(const R& r) const { return !isNull(fields[idField_].get(r)); }
-    void setId(R& r, int64_t id) const { fields[idField_].set(r, Value{id}); }
+    bool hasId(const R& r) const { return !isNull(idFieldRow().get(r)); }
+    void setId(R& r, int64_t id) const { idFieldRow().set(r, Value{id}); }
 
     std::vector<int> storedFields;  // field indexes in column order
     std::unordered_multimap<std::string, std::pair<int, int>> keySlots;  // JSON key -> (field, preference)
@@ -366,7 +445,11 @@ public:
     std::string idKey = "id";  // the JSON key named in decode errors
 
 private:
-    int idField_ = 0;
+    const Field<R>& idFieldRow() const {
+        if (idField_ < 0) throw std::logic_error(kind + " has no id: it is never stored");
+        return fields[idField_];
+    }
+    int idField_ = -1;
 };
 
 // Writer entries: a field of the table under a key (by default its own write key and rule), or a computed member.

@@ -46,7 +46,7 @@ const rec::Schema<AttendanceObject>& AttendanceObject::schema() {
             rec::partialIndex("ix_AttendanceObject_unsynced", {"isSync"}, "\"isSync\" = 0"),
             rec::plainIndex({"currentDate", "staffId"}),
         },
-        rec::RootRules{.lastUpdatedAnyToText = true});
+        rec::EnvelopeRules{.lastUpdated = rec::TimeRule::AnyToText});
     return s;
 }
 

@@ -76,7 +76,7 @@ rec::Schema<T> makeSchema() {
             rec::plainIndex({"updateAt"}),
             rec::plainIndex({"transId"}),
         },
-        rec::RootRules{.lastUpdatedAnyToText = true});
+        rec::EnvelopeRules{.lastUpdated = rec::TimeRule::AnyToText});
 
     // The invoice form: the first keys up to the kitchen-display flag, then the cart lines, the lists as
     // arrays, the customer's name and the lock; no training flag.

@@ -39,14 +39,9 @@ struct TransactionId {
     Json toJson() const { return rec::toJson(*this); }
 };
 
-// The reply to both voucher queries (by customer and by code).
-struct ListVouchers {
-    bool status = false;
-    std::vector<Voucher> data;
-
-    static ListVouchers fromJson(const Json& j);
-    Json toJson() const;
-};
+// The reply to both voucher queries (by customer and by code); a time, when sent, is read but not kept.
+inline constexpr rec::EnvelopeRules kVoucherListReply{.lastUpdated = rec::TimeRule::OptionalText, .writeTime = false};
+using ListVouchers = rec::Envelope<std::vector<Voucher>, kVoucherListReply>;
 
 // The reply to a voucher sale; "voucherId" holds the whole voucher created.
 struct CreateVouchers {
@@ -54,8 +49,9 @@ struct CreateVouchers {
     Voucher voucherId;
     TransactionId transactionId;
 
-    static CreateVouchers fromJson(const Json& j);
-    Json toJson() const;
+    static const rec::Schema<CreateVouchers>& schema();
+    static CreateVouchers fromJson(const Json& j) { return rec::fromJson<CreateVouchers>(j); }
+    Json toJson() const { return rec::toJson(*this); }
 };
 
 }  // namespace vorn

@@ -12,8 +12,9 @@ struct Permission {
     std::string title;
     bool value = false;
 
-    static Permission fromJson(const Json& j);  // throws rec::DecodeError
-    Json toJson() const;
+    static const rec::Schema<Permission>& schema();
+    static Permission fromJson(const Json& j) { return rec::fromJson<Permission>(j); }  // throws rec::DecodeError
+    Json toJson() const { return rec::toJson(*this); }
 };
 
 // One staff role of the venue with its permission list, kept as the JSON text the back office sent.

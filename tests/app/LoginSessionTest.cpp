@@ -137,11 +137,11 @@ TEST(LoginRecords, TerminalReplies) {
     for (auto it = written.begin(); it != written.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"id", "user_id", "name", "fcm_id", "device_id", "created_at", "updated_at"}));
     EXPECT_FALSE(terminalListFromJson(Json::parse(R"({"status": true, "data": [{"id": 1}]})")).ok());
-    auto t = Terminal::fromJson(Json::parse(R"({"status": false, "data": null, "message": "no"})"));
+    auto t = rec::decodeReply<Terminal>(Json::parse(R"({"status": false, "data": null, "message": "no"})"));
     ASSERT_TRUE(t.ok());
     EXPECT_FALSE(t->data);
     EXPECT_EQ(t->toJson(), (Json{{"status", false}}));
-    EXPECT_FALSE(Terminal::fromJson(Json::parse(R"({"status": true, "data": {"name": "x"}})")).ok());
+    EXPECT_FALSE(rec::decodeReply<Terminal>(Json::parse(R"({"status": true, "data": {"name": "x"}})")).ok());
 }
 
 class RegistrationTest : public ShellTest {

@@ -29,12 +29,12 @@ inline std::string reply(const Json& records, const Json& lastUpdated = "5") {
 }
 
 // The records of a decoded root, whether its data may be missing or not.
-template <class R>
-std::vector<R> recordsOf(const rec::DownloadRoot<R>& root) {
+template <class R, rec::EnvelopeRules Rules>
+std::vector<R> recordsOf(const rec::Envelope<std::vector<R>, Rules>& root) {
     return root.data;
 }
-template <class R>
-std::vector<R> recordsOf(const rec::OptionalDataRoot<R>& root) {
+template <class R, rec::EnvelopeRules Rules>
+std::vector<R> recordsOf(const rec::Envelope<std::optional<std::vector<R>>, Rules>& root) {
     return root.data.value_or(std::vector<R>{});
 }
 

@@ -18,7 +18,7 @@ struct Note {
                                     VORN_FIELD(Note, text).json("text"),
                                     VORN_FIELD(Note, isSync).json("is_sync"),
                                 },
-                                {}, rec::RootRules{.statusOptional = true, .lastUpdatedOptional = true});
+                                {}, rec::EnvelopeRules{.status = rec::Presence::Optional, .lastUpdated = rec::TimeRule::OptionalText});
             s.onlyCopyReplaces(&Note::isSync);
             return s;
         }();
