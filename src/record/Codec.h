@@ -451,8 +451,8 @@ Error malformedJson(std::string_view text, const std::string& why);
 template <class E>
 Result<E> decodeReply(const Json& j) {
     try {
-        if constexpr (requires { E::fromJson(j); }) return E::fromJson(j);
-        else return rec::fromJson<E>(j);
+        if constexpr (RecordKind<E>) return rec::fromJson<E>(j);
+        else return E::fromJson(j);
     } catch (const DecodeError& e) {
         return logDecodeFailure(e);
     }
