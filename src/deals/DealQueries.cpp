@@ -1,7 +1,5 @@
 #include "deals/DealQueries.h"
 
-#include "deals/ComboCategoryObject.h"
-#include "deals/ComboProductMappingObject.h"
 
 namespace vorn::deals {
 
@@ -13,16 +11,6 @@ store::Cond notAmong(M R::*member, const std::vector<int64_t>& ids) {
     return ids.empty() ? q::all() : q::notOf(q::anyOf(member, ids));
 }
 }  // namespace
-
-Status registerDealCollections(store::Store& db) {
-    for (const rec::TableInfo* t : std::initializer_list<const rec::TableInfo*>{
-             &ComboObject::schema(), &ComboGroupObject::schema(), &ComboGroupProductObject::schema(),
-             &ComboCategoryGroupingObject::schema(), &ProductsComboObject::schema(),
-             &ComboProductMappingObject::schema(), &ComboCategoryObject::schema(), &PromotionsObject::schema(),
-             &PromotionRulesObject::schema(), &CustomerPromotions::schema(), &SurchargeObject::schema()})
-        if (Status st = db.ensureTable(*t); !st) return st;
-    return {};
-}
 
 std::optional<double> comboExtraPrice(store::Store& db, int64_t productId, int64_t groupId) {
     auto found = db.query<ComboGroupProductObject>()

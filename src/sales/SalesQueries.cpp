@@ -1,24 +1,8 @@
 #include "sales/SalesQueries.h"
 
 #include "core/Clock.h"
-#include "sales/AttendanceObject.h"
-#include "sales/CashInRecordObject.h"
-#include "sales/DrawerObject.h"
-#include "sales/OrderModifierObject.h"
-#include "sales/PaymentRecordObject.h"
-#include "sales/PaymentTypeObject.h"
-#include "sales/TicketsObject.h"
 
 namespace vorn::sales {
-
-Status registerSalesCollections(store::Store& db) {
-    for (const rec::TableInfo* t : std::initializer_list<const rec::TableInfo*>{
-             &TicketsObject::schema(), &OrderObject::schema(), &OrderModifierObject::schema(),
-             &PaymentRecordObject::schema(), &AttendanceObject::schema(), &PaymentTypeObject::schema(),
-             &DrawerObject::schema(), &CashInRecordObject::schema()})
-        if (Status st = db.ensureTable(*t); !st) return st;
-    return {};
-}
 
 std::vector<OrderObject> getOrdersByTicketId(store::Store& db, const std::string& ticketId) {
     return db.query<OrderObject>().where(OrderObjectQueryFilter::ticketIdEqualTo(ticketId)).findAll();

@@ -4,12 +4,10 @@
 
 #include "core/Result.h"
 #include "sales/OrderObject.h"
+#include "sales/SalesKinds.h"
 #include "store/Store.h"
 
 namespace vorn::sales {
-
-// Creates every collection of the sales records (the unused cash-in collection among them).
-Status registerSalesCollections(store::Store& db);
 
 // All lines of one ticket (exact, case-sensitive ticket id).
 std::vector<OrderObject> getOrdersByTicketId(store::Store& db, const std::string& ticketId);

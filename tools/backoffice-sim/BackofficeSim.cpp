@@ -9,7 +9,11 @@
 #include <QTimer>
 #include <memory>
 
+#include "catalogue/CatalogueKinds.h"
 #include "core/Log.h"
+#include "deals/DealKinds.h"
+#include "sales/SalesKinds.h"
+#include "venue/VenueKinds.h"
 
 namespace vorn::sim {
 
@@ -43,6 +47,12 @@ Json BackofficeSim::Request::json() const {
 
 BackofficeSim::BackofficeSim(const QString& fixturesDir, QObject* parent) : QObject(parent), fixturesDir_(fixturesDir) {
     loadFixtures(fixturesDir);
+    // Every kind the areas declare is served; one without demo data downloads as an empty list.
+    for (const auto* table : {&catalogueKinds(), &venueKinds(), &sales::salesKinds(), &deals::dealKinds()})
+        for (const store::Kind& k : *table) {
+            const QString path = QString::fromStdString(k.path);
+            if (!path.isEmpty() && !kinds_.count(path)) setKind(path, Json::array());
+        }
     installShellRoutes(*this);
     installSessionRoutes(*this);
     installCatalogueRoutes(*this);
