@@ -8,7 +8,7 @@
 
 namespace vorn {
 
-AppServices::AppServices(Pref& p, store::Store& d) : pref(p), db(d) {
+AppServices::AppServices(Pref& p, store::Store& d, const Clock& c) : pref(p), db(d), clock(c) {
     StaffDirectory::registerCollections(db);
     deviceId = []() { return QString::fromUtf8(QSysInfo::machineUniqueId()); };
 }

@@ -33,14 +33,14 @@ QCoro::Task<void> HomeCheck::checkUserLogged() {
         co_return;
     }
     checkTerminal();
-    if (app_.refreshTerminals) app_.refreshTerminals();
+    if (app_.duties) app_.duties->refreshTerminals();
     if (app_.pref.get(key::MASTER_ID, "0") == "0") co_await fetchMasterId();
 }
 
 QCoro::Task<void> HomeCheck::fetchMasterId() {
     // Held here: the home router may be gone when the reply comes; the master id is stored anyway.
     AppServices& app = app_;
-    NetworkUtil net;
+    NetworkUtil net(app.pref);
     const QString url = Constants::USER_DATA_MASTER();
     auto reply = co_await net.get(url, CancelToken{});
     if (!reply) {

@@ -19,7 +19,7 @@ struct TerminalData {
 
     static const rec::Schema<TerminalData>& schema();
     VORN_COPY_WITH(TerminalData)
-    static TerminalData fromJson(const Json& j) { return rec::fromJson<TerminalData>(j); }
+    static TerminalData fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<TerminalData>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 

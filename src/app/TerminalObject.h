@@ -23,7 +23,7 @@ struct TerminalObject {
 
     static const rec::Schema<TerminalObject>& schema();
     VORN_COPY_WITH(TerminalObject)
-    static TerminalObject fromJson(const Json& j) { return rec::fromJson<TerminalObject>(j); }
+    static TerminalObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<TerminalObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 

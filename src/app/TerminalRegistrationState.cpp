@@ -58,7 +58,7 @@ QCoro::Task<void> TerminalRegistrationState::loadData() {
     Q_EMIT changed();
     Json body = Json::object();
     body["data"] = std::string();
-    NetworkUtil net;
+    NetworkUtil net(app_.pref);
     const QString url = Constants::ALL_TERMINAL();
     std::optional<Json> payload = std::move(body);
     auto reply = co_await net.post(url, std::move(payload));
@@ -131,7 +131,7 @@ QCoro::Task<void> TerminalRegistrationState::registerTerminal(std::string termin
     body["name"] = terminalName;
     body["user_id"] = userId;
     body["device_id"] = deviceId_ ? Json(*deviceId_) : Json(nullptr);
-    NetworkUtil net;
+    NetworkUtil net(app_.pref);
     const QString url = Constants::TERMINAL_API();
     std::optional<Json> payload = std::move(body);
     auto reply = co_await net.post(url, std::move(payload));
@@ -172,7 +172,7 @@ QCoro::Task<void> TerminalRegistrationState::registerTerminal(std::string termin
     if (!self) co_return;
     if (!st) showToast("Sync failed: " + st.error().message);
     requestPermission();
-    if (app_.fetchPermissions) app_.fetchPermissions();
+    if (app_.duties) app_.duties->fetchPermissions();
 }
 
 QCoro::Task<void> TerminalRegistrationState::requestPermission() {

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "core/Result.h"
+#include "record/DecodeContext.h"
 #include "record/Value.h"
 
 namespace vorn {
+
+class Clock;
 
 // Typed names of settings keys. The catalogue of every key lives in PrefKeys.h.
 struct TextKey {
@@ -46,7 +49,8 @@ public:
     static Result<std::unique_ptr<Pref>> open(const QString& path);
     static std::unique_ptr<Pref> inMemory();
 
-    // The store of the running program; tests install their own.
+    // The store an entry point makes for the whole program (main and the simulator only; everything else is
+    // handed its store).
     static Pref& instance();
     static void install(std::unique_ptr<Pref> p);
 
@@ -72,14 +76,14 @@ public:
     // Every key present, in the store's order.
     std::vector<std::string> getPreferenceValues() const { return keys(); }
 
-    // The next number of today's counter (the key is the local date "dd-MM-yyyy" of the program's clock):
-    // 1 at the first call of a day. Counters of past days stay. Fails, with the counter unchanged, when
-    // the new value cannot be saved.
-    Result<int64_t> getBatchId();
+    // The next number of today's counter (the key is the local date "dd-MM-yyyy" of the clock): 1 at the
+    // first call of a day. Counters of past days stay. Fails, with the counter unchanged, when the new value
+    // cannot be saved.
+    Result<int64_t> getBatchId(const Clock& clock);
 
     // Told of every write of "STAFF_ID" through setPref, before it is stored, with the value as a number
     // (the global state follows the staff member at the terminal this way). Empty: nobody listens.
-    static void setStaffIdListener(std::function<void(int64_t)> listener);
+    void setStaffIdListener(std::function<void(int64_t)> listener) { staffIdListener_ = std::move(listener); }
 
     std::string get(TextKey k, const std::string& def) const { return getPrefDef(k.name, def); }
     bool get(FlagKey k, bool def) const { return getPrefBool(k.name, def); }
@@ -103,6 +107,7 @@ private:
     Status save() const;
 
     QString path_;  // empty: memory only
+    std::function<void(int64_t)> staffIdListener_;
     Json data_ = Json::object();  // key -> {"t": "s"|"b"|"n", "v": value}, insertion-ordered
 };
 
@@ -110,6 +115,8 @@ private:
 std::optional<int64_t> parseWholeNumber(const std::string& text);
 
 // This terminal's id: "TERMINAL_ID" (default "0") as a decimal integer, or 1 when it is no integer.
-int64_t getCurrentTerminal();
+int64_t getCurrentTerminal(const Pref& pref);
+// What decoding a record takes from this terminal: its id and the clock.
+rec::DecodeContext decodeContextOf(const Pref& pref, const Clock& clock);
 
 }  // namespace vorn

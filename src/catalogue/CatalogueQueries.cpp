@@ -2,13 +2,13 @@
 
 #include <QString>
 #include <QTime>
+#include <QTimeZone>
 #include <algorithm>
 #include <charconv>
 #include <map>
 #include <set>
 
 #include "base/PrefKeys.h"
-#include "core/Clock.h"
 #include "core/Log.h"
 
 namespace vorn {
@@ -141,14 +141,15 @@ bool availabilityWindowOpen(const CategoryAvailability& window, const QDateTime&
     return *s < n && *e > n;
 }
 
-std::vector<CategoryObject> getAllCategory(store::Store& db, bool selfkiosk) {
+std::vector<CategoryObject> getAllCategory(store::Store& db) { return getAllCategory(db, false, QDateTime()); }
+
+std::vector<CategoryObject> getAllCategory(store::Store& db, bool selfkiosk, const QDateTime& now) {
     auto query = db.query<CategoryObject>()
                      .where(CategoryObjectQueryFilter::isDeleteEqualTo())
                      .where(notExcluded(db, exclusionKeys::CATEGORY, &CategoryObject::catId))
                      .sortBy(&CategoryObject::position, int64_t{999});
     if (!selfkiosk) return query.findAll();
     auto candidates = query.where(CategoryObjectQueryFilter::hideFromMenuEqualTo()).findAll();
-    const QDateTime now = Clock::instance().now();
     const int64_t weekday = now.date().dayOfWeek();
     std::vector<CategoryObject> out;
     for (auto& c : candidates) {
@@ -211,9 +212,9 @@ std::vector<ProductObject> getAllProductsSortedByCategroy(store::Store& db) {
         return liveProducts(db).sortBy(ProductObjectQuerySortBy::sortByCategoryId()).findAll();
 }
 
-std::vector<ProductObject> productSearch(store::Store& db, const std::string& text) {
+std::vector<ProductObject> productSearch(store::Store& db, const std::string& text, const QDateTime& now) {
     std::vector<int64_t> shown;
-    for (const auto& c : getAllCategory(db, true)) shown.push_back(c.catId);
+    for (const auto& c : getAllCategory(db, true, now)) shown.push_back(c.catId);
     if (shown.empty()) return {};
         return liveProducts(db)
         .where(ProductObjectQueryFilter::isHiddenEqualTo())

@@ -60,9 +60,11 @@ public:
 Status insertCategory(store::Store& db, std::vector<CategoryObject>& categories, CategoryPrinterLists* printers);
 
 // --- categories ---
-// Live, not excluded categories by position (none last). For the kiosk menu also not hidden from it, and
-// only those open now by their availability windows.
-std::vector<CategoryObject> getAllCategory(store::Store& db, bool selfkiosk = false);
+// Live, not excluded categories by position (none last).
+std::vector<CategoryObject> getAllCategory(store::Store& db);
+// The same for the kiosk menu (`selfkiosk`): also not hidden from it, and only those open `now` by their
+// availability windows.
+std::vector<CategoryObject> getAllCategory(store::Store& db, bool selfkiosk, const QDateTime& now);
 // Whether a window is open at `now` (local time of the terminal's zone).
 bool availabilityWindowOpen(const CategoryAvailability& window, const QDateTime& now);
 // The live, not excluded sub-categories of a category by position (none first); empty for no category.
@@ -76,8 +78,8 @@ std::vector<ProductObject> getFoodMenuOfCategoryOrSubcategory(store::Store& db, 
 // Name, short name or code containing the text (ignoring case), or the id the text reads as.
 std::vector<ProductObject> filterProducts(store::Store& db, const std::string& text);
 std::vector<ProductObject> getAllProductsSortedByCategroy(store::Store& db);
-// The kiosk's search: shown products whose name holds the text, of the categories on the kiosk menu now.
-std::vector<ProductObject> productSearch(store::Store& db, const std::string& text);
+// The kiosk's search: shown products whose name holds the text, of the categories on the kiosk menu `now`.
+std::vector<ProductObject> productSearch(store::Store& db, const std::string& text, const QDateTime& now);
 
 // --- modifiers ---
 std::vector<ModifiersObject> loadModifiers(store::Store& db);

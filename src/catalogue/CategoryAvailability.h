@@ -24,7 +24,7 @@ struct CategoryAvailability {
 
     static const rec::Schema<CategoryAvailability>& schema();
     VORN_COPY_WITH(CategoryAvailability)
-    static CategoryAvailability fromJson(const Json& j) { return rec::fromJson<CategoryAvailability>(j); }
+    static CategoryAvailability fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<CategoryAvailability>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
@@ -41,7 +41,7 @@ struct DataExlusionObject {
 
     static const rec::Schema<DataExlusionObject>& schema();
     VORN_COPY_WITH(DataExlusionObject)
-    static DataExlusionObject fromJson(const Json& j) { return rec::fromJson<DataExlusionObject>(j); }
+    static DataExlusionObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<DataExlusionObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 

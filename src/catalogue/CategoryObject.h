@@ -33,7 +33,7 @@ struct CategoryObject {
 
     static const rec::Schema<CategoryObject>& schema();
     VORN_COPY_WITH(CategoryObject)
-    static CategoryObject fromJson(const Json& j) { return rec::fromJson<CategoryObject>(j); }
+    static CategoryObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<CategoryObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
@@ -52,7 +52,7 @@ struct SubCategoryObject {
 
     static const rec::Schema<SubCategoryObject>& schema();
     VORN_COPY_WITH(SubCategoryObject)
-    static SubCategoryObject fromJson(const Json& j) { return rec::fromJson<SubCategoryObject>(j); }
+    static SubCategoryObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<SubCategoryObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 

@@ -22,7 +22,7 @@ struct KioskImage {
 
     static const rec::Schema<KioskImage>& schema();
     VORN_COPY_WITH(KioskImage)
-    static KioskImage fromJson(const Json& j) { return rec::fromJson<KioskImage>(j); }
+    static KioskImage fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<KioskImage>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 

@@ -29,7 +29,7 @@ struct ModifiersObject {
 
     static const rec::Schema<ModifiersObject>& schema();
     VORN_COPY_WITH(ModifiersObject)
-    static ModifiersObject fromJson(const Json& j) { return rec::fromJson<ModifiersObject>(j); }
+    static ModifiersObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<ModifiersObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
     // `position` read as an integer; a text that is no integer counts as 0.
     int64_t positionValue() const;
@@ -55,7 +55,7 @@ struct ModifierCategoryObject {
     int64_t drawerOpen = 1;
 
     static const rec::Schema<ModifierCategoryObject>& schema();
-    static ModifierCategoryObject fromJson(const Json& j) { return rec::fromJson<ModifierCategoryObject>(j); }
+    static ModifierCategoryObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<ModifierCategoryObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
     // The same group under another database id, its panel open.
     ModifierCategoryObject copyWith(int64_t databaseId) const;

@@ -20,7 +20,7 @@ struct PriceTagObject {
 
     static const rec::Schema<PriceTagObject>& schema();
     VORN_COPY_WITH(PriceTagObject)
-    static PriceTagObject fromJson(const Json& j) { return rec::fromJson<PriceTagObject>(j); }
+    static PriceTagObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<PriceTagObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
@@ -34,7 +34,7 @@ struct ProductPriceTagObject {
 
     static const rec::Schema<ProductPriceTagObject>& schema();
     VORN_COPY_WITH(ProductPriceTagObject)
-    static ProductPriceTagObject fromJson(const Json& j) { return rec::fromJson<ProductPriceTagObject>(j); }
+    static ProductPriceTagObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<ProductPriceTagObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 

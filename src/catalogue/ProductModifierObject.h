@@ -18,7 +18,7 @@ struct ProModiCatObject {
 
     static const rec::Schema<ProModiCatObject>& schema();
     VORN_COPY_WITH(ProModiCatObject)
-    static ProModiCatObject fromJson(const Json& j) { return rec::fromJson<ProModiCatObject>(j); }
+    static ProModiCatObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<ProModiCatObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
@@ -36,7 +36,7 @@ struct ProductModifierObject {
 
     static const rec::Schema<ProductModifierObject>& schema();
     VORN_COPY_WITH(ProductModifierObject)
-    static ProductModifierObject fromJson(const Json& j) { return rec::fromJson<ProductModifierObject>(j); }
+    static ProductModifierObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<ProductModifierObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
@@ -53,8 +53,8 @@ struct ProductModifierDirectMappingObject {
 
     static const rec::Schema<ProductModifierDirectMappingObject>& schema();
     VORN_COPY_WITH(ProductModifierDirectMappingObject)
-    static ProductModifierDirectMappingObject fromJson(const Json& j) {
-        return rec::fromJson<ProductModifierDirectMappingObject>(j);
+    static ProductModifierDirectMappingObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) {
+        return rec::fromJson<ProductModifierDirectMappingObject>(j, ctx);
     }
     Json toJson() const { return rec::toJson(*this); }
 };

@@ -48,7 +48,7 @@ struct ProductObject {
     std::optional<std::string> inactive_reason;
 
     static const rec::Schema<ProductObject>& schema();
-    static ProductObject fromJson(const Json& j) { return rec::fromJson<ProductObject>(j); }
+    static ProductObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<ProductObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
     // A copy that is neither weighed nor asks for a quantity (for the price dialog of a weighed product).
     ProductObject copyWith() const;

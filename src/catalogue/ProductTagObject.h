@@ -17,7 +17,7 @@ struct ProductTagObject {
 
     static const rec::Schema<ProductTagObject>& schema();
     VORN_COPY_WITH(ProductTagObject)
-    static ProductTagObject fromJson(const Json& j) { return rec::fromJson<ProductTagObject>(j); }
+    static ProductTagObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<ProductTagObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
@@ -32,7 +32,7 @@ struct QuickNoteRoot {
 
     static const rec::Schema<QuickNoteRoot>& schema();
     VORN_COPY_WITH(QuickNoteRoot)
-    static QuickNoteRoot fromJson(const Json& j) { return rec::fromJson<QuickNoteRoot>(j); }
+    static QuickNoteRoot fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<QuickNoteRoot>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
@@ -50,7 +50,7 @@ struct FilesObject {
 
     static const rec::Schema<FilesObject>& schema();
     VORN_COPY_WITH(FilesObject)
-    static FilesObject fromJson(const Json& j) { return rec::fromJson<FilesObject>(j); }
+    static FilesObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<FilesObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 

@@ -21,7 +21,7 @@ struct SizesObject {
 
     static const rec::Schema<SizesObject>& schema();
     VORN_COPY_WITH(SizesObject)
-    static SizesObject fromJson(const Json& j) { return rec::fromJson<SizesObject>(j); }
+    static SizesObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<SizesObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
@@ -38,7 +38,7 @@ struct SizeExcludedModifiersObject {
 
     static const rec::Schema<SizeExcludedModifiersObject>& schema();
     VORN_COPY_WITH(SizeExcludedModifiersObject)
-    static SizeExcludedModifiersObject fromJson(const Json& j) { return rec::fromJson<SizeExcludedModifiersObject>(j); }
+    static SizeExcludedModifiersObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<SizeExcludedModifiersObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 

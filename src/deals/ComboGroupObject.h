@@ -23,7 +23,7 @@ struct ComboGroupObject {
 
     static const rec::Schema<ComboGroupObject>& schema();
     VORN_COPY_WITH(ComboGroupObject)
-    static ComboGroupObject fromJson(const Json& j) { return rec::fromJson<ComboGroupObject>(j); }
+    static ComboGroupObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<ComboGroupObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 

@@ -25,7 +25,7 @@ struct ComboObject {
 
     static const rec::Schema<ComboObject>& schema();
     VORN_COPY_WITH(ComboObject)
-    static ComboObject fromJson(const Json& j) { return rec::fromJson<ComboObject>(j); }
+    static ComboObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<ComboObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 

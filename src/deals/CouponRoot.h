@@ -18,7 +18,7 @@ struct Rules {
 
     static const rec::Schema<Rules>& schema();
     VORN_COPY_WITH(Rules)
-    static Rules fromJson(const Json& j) { return rec::fromJson<Rules>(j); }
+    static Rules fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<Rules>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
@@ -30,7 +30,7 @@ struct Result {
 
     static const rec::Schema<Result>& schema();
     VORN_COPY_WITH(Result)
-    static Result fromJson(const Json& j) { return rec::fromJson<Result>(j); }
+    static Result fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<Result>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
@@ -52,7 +52,7 @@ struct CouponData {
     static const rec::Schema<CouponData>& schema();
     VORN_COPY_WITH(CouponData)
     // Throws rec::DecodeError.
-    static CouponData fromJson(const Json& j) { return rec::fromJson<CouponData>(j); }
+    static CouponData fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<CouponData>(j, ctx); }
     // The reply's member order, "items" always null.
     Json toJson() const { return rec::toJsonAs(*this, "reply"); }
 

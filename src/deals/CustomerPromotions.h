@@ -24,7 +24,7 @@ struct CustomerPromotions {
 
     static const rec::Schema<CustomerPromotions>& schema();
     VORN_COPY_WITH(CustomerPromotions)
-    static CustomerPromotions fromJson(const Json& j) { return rec::fromJson<CustomerPromotions>(j); }
+    static CustomerPromotions fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<CustomerPromotions>(j, ctx); }
 };
 
 using CustomerPromotionsDownSync = rec::OptionalDataRoot<CustomerPromotions>;

@@ -19,7 +19,7 @@ struct ProductsComboObject {
 
     static const rec::Schema<ProductsComboObject>& schema();
     VORN_COPY_WITH(ProductsComboObject)
-    static ProductsComboObject fromJson(const Json& j) { return rec::fromJson<ProductsComboObject>(j); }
+    static ProductsComboObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<ProductsComboObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 

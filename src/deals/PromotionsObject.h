@@ -24,7 +24,7 @@ struct PromotionsObject {
 
     static const rec::Schema<PromotionsObject>& schema();
     VORN_COPY_WITH(PromotionsObject)
-    static PromotionsObject fromJson(const Json& j) { return rec::fromJson<PromotionsObject>(j); }
+    static PromotionsObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<PromotionsObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 

@@ -22,7 +22,7 @@ struct SurchargeObject {
 
     static const rec::Schema<SurchargeObject>& schema();
     VORN_COPY_WITH(SurchargeObject)
-    static SurchargeObject fromJson(const Json& j) { return rec::fromJson<SurchargeObject>(j); }
+    static SurchargeObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<SurchargeObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
     // Whether `activeDays` lists the ISO weekday (1 Monday to 7 Sunday).
     bool appliesOn(int weekday) const;

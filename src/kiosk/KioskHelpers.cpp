@@ -50,7 +50,7 @@ QCoro::Task<int64_t> KioskHelpers::getBufferTimeFromApi() {
     Pref& pref = pref_;
     const Clock& clock = clock_;
     const QString url = Constants::KIOSK_BUFFER_TIME();
-    NetworkUtil net;
+    NetworkUtil net(pref);
     Result<std::string> text = co_await net.getString(url);
     co_return bufferTimeFromReply(text, pref, clock);
 }

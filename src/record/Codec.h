@@ -42,7 +42,7 @@ std::string idText(const Json* idMember);
 
 // Builds a record from its members, found[i] being the chosen member for field i (nullptr: absent).
 template <class R>
-R fromMembers(const std::vector<const Json*>& found, const Json* idMember) {
+R fromMembers(const std::vector<const Json*>& found, const Json* idMember, const DecodeContext& ctx) {
     const Schema<R>& s = R::schema();
     R r{};
     std::string err;
@@ -50,12 +50,12 @@ R fromMembers(const std::vector<const Json*>& found, const Json* idMember) {
         const Field<R>& f = s.fields[i];
         if (f.keys.empty()) continue;
         if (f.nested != Nested::None) {
-            f.readRecords(r, found[i], f.required, err);
+            f.readRecords(r, found[i], f.required, err, ctx);
             if (!err.empty()) throw DecodeError(s.kind, idText(idMember), "\"" + f.keys.front() + "\"" + err);
             continue;
         }
         std::optional<Value> computedDefault;
-        if (f.whenMissingFrom && (!found[i] || found[i]->is_null())) computedDefault = f.whenMissingFrom();
+        if (f.whenMissingFrom && (!found[i] || found[i]->is_null())) computedDefault = f.whenMissingFrom(ctx);
         MemberRead how{f.name,     f.type,
                       f.nullable, f.rule,
                       computedDefault ? &computedDefault : &f.whenMissing,
@@ -85,14 +85,14 @@ void noteMember(const Schema<R>& s, const std::string& key, const Json* m, std::
 }
 
 template <class R>
-R fromJson(const Json& j) {
+R fromJson(const Json& j, const DecodeContext& ctx) {
     const Schema<R>& s = R::schema();
     if (!j.is_object()) throw DecodeError(s.kind, "", "expected an object, got " + jsonTypeName(j));
     std::vector<const Json*> found(s.fields.size(), nullptr);
     std::vector<int> pref(s.fields.size(), 1 << 30);
     const Json* idMember = nullptr;
     for (auto it = j.begin(); it != j.end(); ++it) noteMember(s, it.key(), &it.value(), found, pref, idMember);
-    return fromMembers<R>(found, idMember);
+    return fromMembers<R>(found, idMember, ctx);
 }
 
 template <class R>
@@ -196,17 +196,17 @@ R copyWithChanges(const R& r, const Change<R, Ms>&... changes) {
 // --- nested records ---
 
 template <class M>
-void readNested(M& out, const Json* m, bool required, std::string& error) {
+void readNested(M& out, const Json* m, bool required, std::string& error, const DecodeContext& ctx) {
     using Record = typename NestedTraits<M>::Record;
     constexpr Nested shape = NestedTraits<M>::shape;
     // One object through the nested kind's table; a failure is told after `where` (a list index or nothing).
-    auto one = [&error](const Json& j, const std::string& where) -> std::optional<Record> {
+    auto one = [&error, &ctx](const Json& j, const std::string& where) -> std::optional<Record> {
         if (!j.is_object()) {
             error = where + ": expected an object, got " + jsonTypeName(j);
             return std::nullopt;
         }
         try {
-            return fromJson<Record>(j);
+            return fromJson<Record>(j, ctx);
         } catch (const DecodeError& e) {
             const std::string id = e.recordId.empty() ? std::string() : " (id " + e.recordId + ")";
             error = where + id + (e.reason.starts_with("\"") ? "." : ": ") + e.reason;
@@ -313,7 +313,7 @@ struct Envelope {
     static std::string what() { return Record::schema().kind + (Rules.kindRules ? " download" : " reply"); }
 
     // Throws DecodeError: a bad member or record fails the whole reply.
-    static Envelope fromJson(const Json& j) {
+    static Envelope fromJson(const Json& j, const DecodeContext& ctx = {}) {
         const EnvelopeRules r = readRules();
         const std::string w = what();
         Envelope out;
@@ -325,13 +325,13 @@ struct Envelope {
             if (!d) return out;
             std::vector<Record> list;
             list.reserve(d->size());
-            for (const auto& e : *d) list.push_back(rec::fromJson<Record>(e));
+            for (const auto& e : *d) list.push_back(rec::fromJson<Record>(e, ctx));
             out.data = std::move(list);
         } else {
             if (!d && EnvelopeData<D>::optional) return out;
             if (!d || !d->is_object())
                 throw DecodeError(w, "", "\"data\": expected an object, got " + (d ? jsonTypeName(*d) : std::string("nothing")));
-            out.data = rec::fromJson<Record>(*d);
+            out.data = rec::fromJson<Record>(*d, ctx);
         }
         return out;
     }
@@ -388,7 +388,7 @@ Error logDecodeFailure(const DecodeError& e);
 template <class R>
 class RecordSink : public RootSink {
 public:
-    explicit RecordSink(DownloadRoot<R>& root) : root_(root), s_(R::schema()) {
+    RecordSink(DownloadRoot<R>& root, const DecodeContext& ctx) : root_(root), s_(R::schema()), ctx_(ctx) {
         vals_.resize(s_.fields.size() * 2);
         found_.resize(s_.fields.size());
         pref_.resize(s_.fields.size());
@@ -417,7 +417,7 @@ public:
         noteMember(s_, std::string(key), &vals_[used_], found_, pref_, idMember_);
         ++used_;
     }
-    void endRecord() override { root_.data.push_back(fromMembers<R>(found_, idMember_)); }
+    void endRecord() override { root_.data.push_back(fromMembers<R>(found_, idMember_, ctx_)); }
     void element(Json&& value) override {
         throw DecodeError(s_.kind, "", "expected an object, got " + jsonTypeName(value));
     }
@@ -435,6 +435,7 @@ private:
     }
     DownloadRoot<R>& root_;
     const Schema<R>& s_;
+    const DecodeContext& ctx_;
     std::vector<Json> vals_;
     size_t used_ = 0;
     std::vector<const Json*> found_;
@@ -449,37 +450,37 @@ Error malformedJson(std::string_view text, const std::string& why);
 // Decodes a reply (an envelope or a record kind) from its JSON; a failure is logged with the kind, the
 // record's id and the reason, and answered as the error.
 template <class E>
-Result<E> decodeReply(const Json& j) {
+Result<E> decodeReply(const Json& j, const DecodeContext& ctx = {}) {
     try {
-        if constexpr (RecordKind<E>) return rec::fromJson<E>(j);
-        else return E::fromJson(j);
+        if constexpr (RecordKind<E>) return rec::fromJson<E>(j, ctx);
+        else return E::fromJson(j, ctx);
     } catch (const DecodeError& e) {
         return logDecodeFailure(e);
     }
 }
 // The same from the reply's text; text that is no JSON is logged and answered too.
 template <class E>
-Result<E> decodeReply(std::string_view text) {
+Result<E> decodeReply(std::string_view text, const DecodeContext& ctx = {}) {
     auto parsed = parseJson(text);
     if (!parsed) return parsed.error();
-    return decodeReply<E>(*parsed);
+    return decodeReply<E>(*parsed, ctx);
 }
 template <class E>
-Result<E> decodeReply(const std::string& text) {
-    return decodeReply<E>(std::string_view(text));
+Result<E> decodeReply(const std::string& text, const DecodeContext& ctx = {}) {
+    return decodeReply<E>(std::string_view(text), ctx);
 }
 template <class E>
-Result<E> decodeReply(const char* text) {
-    return decodeReply<E>(std::string_view(text));
+Result<E> decodeReply(const char* text, const DecodeContext& ctx = {}) {
+    return decodeReply<E>(std::string_view(text), ctx);
 }
 
 // Parses a downloaded text into its root, decoding records as they are read. A failure anywhere fails the
 // whole batch, and is logged with the record kind, the record's id and the reason.
 template <class R>
-Result<DownloadRoot<R>> decodeRoot(std::string_view text) {
+Result<DownloadRoot<R>> decodeRoot(std::string_view text, const DecodeContext& ctx = {}) {
     DownloadRoot<R> root;
     try {
-        RecordSink<R> sink(root);
+        RecordSink<R> sink(root, ctx);
         std::string why;
         if (!streamRoot(text, sink, &why)) return malformedJson(text, why);
         const EnvelopeRules rules = DownloadRoot<R>::readRules();
@@ -492,12 +493,12 @@ Result<DownloadRoot<R>> decodeRoot(std::string_view text) {
 }
 
 template <class R>
-Result<OptionalDataRoot<R>> decodeOptionalDataRoot(std::string_view text) {
-    return decodeReply<OptionalDataRoot<R>>(text);
+Result<OptionalDataRoot<R>> decodeOptionalDataRoot(std::string_view text, const DecodeContext& ctx = {}) {
+    return decodeReply<OptionalDataRoot<R>>(text, ctx);
 }
 template <class R>
-Result<SingleReply<R>> decodeSingle(std::string_view text) {
-    return decodeReply<SingleReply<R>>(text);
+Result<SingleReply<R>> decodeSingle(std::string_view text, const DecodeContext& ctx = {}) {
+    return decodeReply<SingleReply<R>>(text, ctx);
 }
 
 }  // namespace vorn::rec

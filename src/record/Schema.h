@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "record/DecodeContext.h"
 #include "record/Value.h"
 
 namespace vorn::rec {
@@ -79,7 +80,7 @@ template <class M>
 concept RecordKind = requires { M::schema(); };
 
 template <class R>
-R fromJson(const Json& j);
+R fromJson(const Json& j, const DecodeContext& ctx = {});
 template <class R>
 Json toJson(const R& r);
 
@@ -109,7 +110,7 @@ struct NestedTraits<std::vector<M>> {
 // Reads a nested member (nullptr: absent) into `out` through the nested kind's own table; on failure fills
 // `error` with the reason, naming the element of a list.
 template <class M>
-void readNested(M& out, const Json* member, bool required, std::string& error);
+void readNested(M& out, const Json* member, bool required, std::string& error, const DecodeContext& ctx = {});
 template <class M>
 Json writeNested(const M& m);
 
@@ -169,7 +170,7 @@ struct Field {
     std::vector<std::string> keys;
     ReadRule rule = ReadRule::Strict;
     std::optional<Value> whenMissing;  // applied when the key is absent or null, before the type test
-    std::function<Value()> whenMissingFrom;  // as whenMissing, computed at each decode (the time, a setting)
+    std::function<Value(const DecodeContext&)> whenMissingFrom;  // as whenMissing, computed at each decode from its context
     bool required = false;             // absent or null aborts the decode (set for not-null fields without default)
     bool requiredSet = false;
     std::function<Value(const Json* member)> customRead;  // nullptr member: absent
@@ -187,7 +188,7 @@ struct Field {
     // A member holding records (never a column): read, written and carried into copies by the nested
     // kind's own table.
     Nested nested = Nested::None;
-    std::function<void(R&, const Json* member, bool required, std::string& error)> readRecords;
+    std::function<void(R&, const Json* member, bool required, std::string& error, const DecodeContext& ctx)> readRecords;
     std::function<Json(const R&)> writeRecords;
     std::function<void(R& to, const R& from)> carryRecords;
 
@@ -245,7 +246,7 @@ struct Field {
         return std::move(*this);
     }
     // A default that depends on the moment of decoding, such as the current time or this terminal's id.
-    Field&& orDefaultFrom(std::function<Value()> fn) && {
+    Field&& orDefaultFrom(std::function<Value(const DecodeContext&)> fn) && {
         whenMissingFrom = std::move(fn);
         return std::move(*this);
     }
@@ -280,8 +281,8 @@ Field<R> field(M R::*member, std::string name) {
     f.stored = false;
     f.nested = NestedTraits<M>::shape;
     f.member = member;
-    f.readRecords = [member](R& r, const Json* m, bool required, std::string& error) {
-        readNested(r.*member, m, required, error);
+    f.readRecords = [member](R& r, const Json* m, bool required, std::string& error, const DecodeContext& ctx) {
+        readNested(r.*member, m, required, error, ctx);
     };
     f.writeRecords = [member](const R& r) { return writeNested(r.*member); };
     f.carryRecords = [member](R& to, const R& from) { to.*member = from.*member; };

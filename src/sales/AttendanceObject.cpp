@@ -1,6 +1,5 @@
 #include "sales/AttendanceObject.h"
 
-#include "base/Pref.h"
 #include "store/Store.h"
 
 namespace vorn {
@@ -24,9 +23,7 @@ const rec::Schema<AttendanceObject>& AttendanceObject::schema() {
             VORN_FIELD(A, updateAt).json("updateAt").fixed(),
             VORN_FIELD(A, createdAt).json("created_at").fixed(),
             VORN_FIELD(A, updatedAt).json("updated_at").fixed(),
-            VORN_FIELD(A, terminal_id).json("terminal_id").orDefaultFrom([] {
-                return rec::Value{getCurrentTerminal()};
-            }).fixed(),
+            VORN_FIELD(A, terminal_id).json("terminal_id").orDefaultFrom([](const rec::DecodeContext& c) { return rec::Value{c.terminalId}; }).fixed(),
             // Any JSON value is kept as its text; written back as the decoded list, an empty one when none.
             VORN_FIELD(A, breaks)
                 .json("breaks")
@@ -50,8 +47,8 @@ const rec::Schema<AttendanceObject>& AttendanceObject::schema() {
     return s;
 }
 
-Result<AttendanceResponseRoot> attendanceResponseRootFromJson(std::string_view text) {
-    return rec::decodeRoot<AttendanceObject>(text);
+Result<AttendanceResponseRoot> attendanceResponseRootFromJson(std::string_view text, const rec::DecodeContext& ctx) {
+    return rec::decodeRoot<AttendanceObject>(text, ctx);
 }
 
 std::optional<AttendanceObject> AttendanceObjectByIndex::getByAttendanceIdSync(store::Store& db,

@@ -31,12 +31,12 @@ struct AttendanceObject {
 
     static const rec::Schema<AttendanceObject>& schema();
     VORN_COPY_WITH(AttendanceObject)
-    static AttendanceObject fromJson(const Json& j) { return rec::fromJson<AttendanceObject>(j); }
+    static AttendanceObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<AttendanceObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
 using AttendanceResponseRoot = rec::DownloadRoot<AttendanceObject>;
-Result<AttendanceResponseRoot> attendanceResponseRootFromJson(std::string_view text);
+Result<AttendanceResponseRoot> attendanceResponseRootFromJson(std::string_view text, const rec::DecodeContext& ctx = {});
 
 struct AttendanceObjectByIndex {
     static std::optional<AttendanceObject> getByAttendanceIdSync(store::Store& db, const std::string& attendanceId);

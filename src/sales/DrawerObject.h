@@ -26,7 +26,7 @@ struct DrawerObject {
 
     static const rec::Schema<DrawerObject>& schema();
     VORN_COPY_WITH(DrawerObject)
-    static DrawerObject fromJson(const Json& j) { return rec::fromJson<DrawerObject>(j); }
+    static DrawerObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<DrawerObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 

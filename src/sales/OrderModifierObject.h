@@ -30,12 +30,12 @@ struct OrderModifierObject {
 
     static const rec::Schema<OrderModifierObject>& schema();
     VORN_COPY_WITH(OrderModifierObject)
-    static OrderModifierObject fromJson(const Json& j) { return rec::fromJson<OrderModifierObject>(j); }
+    static OrderModifierObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<OrderModifierObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
 using OrderModifierRoot = rec::DownloadRoot<OrderModifierObject>;
-Result<OrderModifierRoot> orderModifierRootFromJson(std::string_view text);
+Result<OrderModifierRoot> orderModifierRootFromJson(std::string_view text, const rec::DecodeContext& ctx = {});
 
 struct OrderModifierObjectByIndex {
     static std::optional<OrderModifierObject> getByOrdermodifierIdSync(store::Store& db, const std::string& key);

@@ -57,7 +57,7 @@ struct OrderObject {
     std::optional<std::string> customerid;
 
     static const rec::Schema<OrderObject>& schema();
-    static OrderObject fromJson(const Json& j) { return rec::fromJson<OrderObject>(j); }
+    static OrderObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<OrderObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
     // A stored copy with a new sync flag (none keeps it) and members replaced.
     template <class... Ms>
@@ -69,7 +69,7 @@ struct OrderObject {
 };
 
 using OrderResponseRoot = rec::DownloadRoot<OrderObject>;
-Result<OrderResponseRoot> orderResponseRootFromJson(std::string_view text);
+Result<OrderResponseRoot> orderResponseRootFromJson(std::string_view text, const rec::DecodeContext& ctx = {});
 
 struct OrderObjectByIndex {
     static std::optional<OrderObject> getByOrderIdSync(store::Store& db, const std::string& orderId);

@@ -19,7 +19,7 @@ struct PaymentTypeObject {
 
     static const rec::Schema<PaymentTypeObject>& schema();
     VORN_COPY_WITH(PaymentTypeObject)
-    static PaymentTypeObject fromJson(const Json& j) { return rec::fromJson<PaymentTypeObject>(j); }
+    static PaymentTypeObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<PaymentTypeObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 

@@ -8,9 +8,9 @@ std::vector<OrderObject> getOrdersByTicketId(store::Store& db, const std::string
     return db.query<OrderObject>().where(OrderObjectQueryFilter::ticketIdEqualTo(ticketId)).findAll();
 }
 
-std::vector<std::string> getUnprintedTicketIds(store::Store& db) {
+std::vector<std::string> getUnprintedTicketIds(store::Store& db, const Clock& clock) {
     constexpr int64_t kMinute = 60 * 1000;
-    const int64_t now = Clock::instance().nowMs();
+    const int64_t now = clock.nowMs();
     return db.query<OrderObject>()
         .where(OrderObjectQueryFilter::kotPrintEqualTo() &&
                OrderObjectQueryFilter::updateAtBetween(now - 300 * kMinute, now - 2 * kMinute))

@@ -7,14 +7,18 @@
 #include "sales/SalesKinds.h"
 #include "store/Store.h"
 
+namespace vorn {
+class Clock;
+}
+
 namespace vorn::sales {
 
 // All lines of one ticket (exact, case-sensitive ticket id).
 std::vector<OrderObject> getOrdersByTicketId(store::Store& db, const std::string& ticketId);
 
-// The tickets with a line not sent to the kitchen that changed between five hours and two minutes ago,
-// each once: the sweep for unprinted orders.
-std::vector<std::string> getUnprintedTicketIds(store::Store& db);
+// The tickets with a line not sent to the kitchen that changed between five hours and two minutes ago (by
+// the clock), each once: the sweep for unprinted orders.
+std::vector<std::string> getUnprintedTicketIds(store::Store& db, const Clock& clock);
 
 // Stores a record received from another database (a download, a relayed frame, a reply). The id it
 // carries is the sender's and names nothing here: the record takes the id of the stored record with the

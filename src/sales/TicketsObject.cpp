@@ -101,9 +101,9 @@ const rec::Schema<TicketsObject>& TicketsObject::schema() {
     return s;
 }
 
-bool TicketsObject::isNotPrinted(store::Store& db) const {
+bool TicketsObject::isNotPrinted(store::Store& db, const Clock& clock) const {
     constexpr int64_t kGraceMs = 120000;
-    if (Clock::instance().nowMs() <= createAt + kGraceMs) return false;
+    if (clock.nowMs() <= createAt + kGraceMs) return false;
     return db.query<OrderObject>()
                .where(OrderObjectQueryFilter::ticketIdEqualTo(ticketId) && OrderObjectQueryFilter::kotPrintEqualTo())
                .count() > 0;

@@ -15,6 +15,7 @@ namespace store {
 class Store;
 }
 struct CustomerObject;
+class Clock;
 
 // The header of one sale. Its lines (OrderObject) and their modifiers point to it by ticketId.
 struct TicketsObject {
@@ -68,12 +69,12 @@ struct TicketsObject {
 
     static const rec::Schema<TicketsObject>& schema();
     VORN_COPY_WITH(TicketsObject)
-    static TicketsObject fromJson(const Json& j) { return rec::fromJson<TicketsObject>(j); }
+    static TicketsObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<TicketsObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
     // The ticket part of the e-mailed invoice: the cart lines in, the kitchen-display lists as arrays.
     Json toJsonN() const { return rec::toJsonAs(*this, "invoice"); }
-    // True once the ticket has waited more than two minutes with a line not yet sent to the kitchen.
-    bool isNotPrinted(store::Store& db) const;
+    // True once the ticket has waited more than two minutes (by the clock) with a line not yet sent to the kitchen.
+    bool isNotPrinted(store::Store& db, const Clock& clock) const;
 };
 
 using TicketsResponseRoot = rec::DownloadRoot<TicketsObject>;

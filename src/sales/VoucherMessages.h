@@ -18,7 +18,7 @@ struct Voucher {
 
     static const rec::Schema<Voucher>& schema();
     VORN_COPY_WITH(Voucher)
-    static Voucher fromJson(const Json& j) { return rec::fromJson<Voucher>(j); }
+    static Voucher fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<Voucher>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
@@ -35,7 +35,7 @@ struct TransactionId {
 
     static const rec::Schema<TransactionId>& schema();
     VORN_COPY_WITH(TransactionId)
-    static TransactionId fromJson(const Json& j) { return rec::fromJson<TransactionId>(j); }
+    static TransactionId fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<TransactionId>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
@@ -50,7 +50,7 @@ struct CreateVouchers {
     TransactionId transactionId;
 
     static const rec::Schema<CreateVouchers>& schema();
-    static CreateVouchers fromJson(const Json& j) { return rec::fromJson<CreateVouchers>(j); }
+    static CreateVouchers fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<CreateVouchers>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 

@@ -20,7 +20,7 @@ struct Kind {
     const rec::TableInfo* table = nullptr;  // the collection; nullptr: held in memory only
     std::string recordKey;                 // the JSON key naming a record: its replacing unique key, else its id
     // Decodes a download of the kind: the number of records, or the failure (logged).
-    std::function<Result<size_t>(std::string_view text)> decode;
+    std::function<Result<size_t>(std::string_view text, const rec::DecodeContext& ctx)> decode;
 };
 
 namespace detail {
@@ -46,10 +46,10 @@ size_t countOf(const D& data) {
 template <class R, class Root = rec::DownloadRoot<R>>
 Kind downloadedKind(std::string path, bool stored = true) {
     Kind k{R::schema().kind, std::move(path), stored ? &R::schema() : nullptr, detail::recordKeyOf<R>(), nullptr};
-    k.decode = [](std::string_view text) -> Result<size_t> {
+    k.decode = [](std::string_view text, const rec::DecodeContext& ctx) -> Result<size_t> {
         Result<Root> root = [&] {
-            if constexpr (std::is_same_v<Root, rec::DownloadRoot<R>>) return rec::decodeRoot<R>(text);
-            else return rec::decodeReply<Root>(text);
+            if constexpr (std::is_same_v<Root, rec::DownloadRoot<R>>) return rec::decodeRoot<R>(text, ctx);
+            else return rec::decodeReply<Root>(text, ctx);
         }();
         if (!root) return root.error();
         return detail::countOf(root->data);

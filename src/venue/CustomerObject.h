@@ -33,7 +33,7 @@ struct CustomerObject {
     std::optional<int64_t> updateAt;  // epoch ms at which a terminal made the customer
 
     static const rec::Schema<CustomerObject>& schema();
-    static CustomerObject fromJson(const Json& j) { return rec::fromJson<CustomerObject>(j); }
+    static CustomerObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<CustomerObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
     // Replaces contact data, `credit`, `customerCode`, `userId`, `id` and `isSync`; an empty value keeps the
     // field. Everything else, the wallet-point balance included, is carried over; `selected` starts false.

@@ -21,7 +21,7 @@ struct DiscountObject {
 
     static const rec::Schema<DiscountObject>& schema();
     VORN_COPY_WITH(DiscountObject)
-    static DiscountObject fromJson(const Json& j) { return rec::fromJson<DiscountObject>(j); }
+    static DiscountObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<DiscountObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
     bool isPercentage() const { return percentage == 1.0; }
 

@@ -69,7 +69,7 @@ struct PrinterObject {
 
     static const rec::Schema<PrinterObject>& schema();
     VORN_COPY_WITH(PrinterObject)
-    static PrinterObject fromJson(const Json& j) { return rec::fromJson<PrinterObject>(j); }
+    static PrinterObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<PrinterObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 
     // The category ids of `associatedCategory` ("[3, 7]"); none for no value, "" or "[]".

@@ -13,7 +13,7 @@ struct Permission {
     bool value = false;
 
     static const rec::Schema<Permission>& schema();
-    static Permission fromJson(const Json& j) { return rec::fromJson<Permission>(j); }  // throws rec::DecodeError
+    static Permission fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<Permission>(j, ctx); }  // throws rec::DecodeError
     Json toJson() const { return rec::toJson(*this); }
 };
 
@@ -29,7 +29,7 @@ struct RolesObject {
 
     static const rec::Schema<RolesObject>& schema();
     VORN_COPY_WITH(RolesObject)
-    static RolesObject fromJson(const Json& j) { return rec::fromJson<RolesObject>(j); }
+    static RolesObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<RolesObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 
     // The permission text decoded; it must be a JSON list of {"title", "value"} objects.

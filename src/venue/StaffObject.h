@@ -20,7 +20,7 @@ struct StaffObject {
 
     static const rec::Schema<StaffObject>& schema();
     VORN_COPY_WITH(StaffObject)
-    static StaffObject fromJson(const Json& j) { return rec::fromJson<StaffObject>(j); }
+    static StaffObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<StaffObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 

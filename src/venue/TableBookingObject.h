@@ -32,7 +32,7 @@ struct TableBookingObject {
 
     static const rec::Schema<TableBookingObject>& schema();
     VORN_COPY_WITH(TableBookingObject)
-    static TableBookingObject fromJson(const Json& j) { return rec::fromJson<TableBookingObject>(j); }
+    static TableBookingObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<TableBookingObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 
     bool operator==(const TableBookingObject&) const = default;

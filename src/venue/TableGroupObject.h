@@ -19,7 +19,7 @@ struct TableGroupObject {
 
     static const rec::Schema<TableGroupObject>& schema();
     VORN_COPY_WITH(TableGroupObject)
-    static TableGroupObject fromJson(const Json& j) { return rec::fromJson<TableGroupObject>(j); }
+    static TableGroupObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<TableGroupObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 
     bool operator==(const TableGroupObject&) const = default;

@@ -27,7 +27,7 @@ struct TableModelObject {
 
     static const rec::Schema<TableModelObject>& schema();
     VORN_COPY_WITH(TableModelObject)
-    static TableModelObject fromJson(const Json& j) { return rec::fromJson<TableModelObject>(j); }
+    static TableModelObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<TableModelObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 
     bool operator==(const TableModelObject&) const = default;

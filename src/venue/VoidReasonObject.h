@@ -17,7 +17,7 @@ struct VoidReasonObject {
 
     static const rec::Schema<VoidReasonObject>& schema();
     VORN_COPY_WITH(VoidReasonObject)
-    static VoidReasonObject fromJson(const Json& j) { return rec::fromJson<VoidReasonObject>(j); }
+    static VoidReasonObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<VoidReasonObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 
     bool operator==(const VoidReasonObject&) const = default;

@@ -19,7 +19,7 @@ struct WalletPoint {
 
     static const rec::Schema<WalletPoint>& schema();
     VORN_COPY_WITH(WalletPoint)
-    static WalletPoint fromJson(const Json& j) { return rec::fromJson<WalletPoint>(j); }
+    static WalletPoint fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<WalletPoint>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 
     bool operator==(const WalletPoint&) const = default;

@@ -21,25 +21,22 @@ class HelpersTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(office.port, 0);
-        GlobalStateController::install(std::make_unique<GlobalStateController>());
-        GlobalStateController::instance().setPorts({std::make_shared<NodeServerCalls>(), nullptr, nullptr, nullptr, nullptr, nullptr});
+        global = std::make_unique<GlobalStateController>(Pref::instance());
+        global->setPorts({std::make_shared<NodeServerCalls>(Pref::instance()), nullptr, nullptr, nullptr, nullptr, nullptr});
         clock = std::make_shared<FakeClock>(1'700'000'000'000);
-        Clock::install(clock);
     }
-    void TearDown() override {
-        GlobalStateController::install(nullptr);
-        Clock::install(nullptr);
-    }
+    void TearDown() override { global.reset(); }
     // Loads the given permissions into the global state the way the node service delivers them.
     void permissions(const Json& data) {
         ASSERT_TRUE(Pref::instance().set(key::USER_ID, "42"));
         sim.on("GET", "/node/permissionRoute/get", [data](const Request&) { return Reply::json(Json{{"data", data}}); });
-        QCoro::waitFor(GlobalStateController::instance().responsiveListner());
+        QCoro::waitFor(global->responsiveListner());
     }
 
     test::LocalBackOffice office;
     sim::BackofficeSim& sim = office.sim;
     std::shared_ptr<FakeClock> clock;
+    std::unique_ptr<GlobalStateController> global;
 };
 
 }  // namespace
@@ -66,7 +63,7 @@ TEST_F(HelpersTest, TerminalIdentity) {
         ASSERT_TRUE(p.set(key::MAIN_TERMINAL, c.main));
         ASSERT_TRUE(p.set(key::CASHUP_SKIP_TERMINALS, c.skip));
         ASSERT_TRUE(p.set(key::SELECTED_EXCLUSION_TERMINALS, c.excluded));
-        EXPECT_EQ(getCurrentTerminal(), c.terminalId);
+        EXPECT_EQ(getCurrentTerminal(p), c.terminalId);
         EXPECT_EQ(getMainTerminal(p), c.mainId);
         EXPECT_EQ(getSkippingTerminals(p), c.skipping);
         EXPECT_EQ(UiUtil::getExcludedTerminals(p), c.exclusions);
@@ -80,7 +77,7 @@ TEST_F(HelpersTest, TerminalIdentity) {
     EXPECT_EQ(UiUtil::getDeviceType(1920, 1080), DeviceScreenType::Desktop);
 
     ASSERT_TRUE(p.set(key::MANUAL_IP, "10.0.0.5"));
-    EXPECT_EQ(Utils::staticGetIpAddress(), "10.0.0.5");
+    EXPECT_EQ(Utils::staticGetIpAddress(p), "10.0.0.5");
     EXPECT_EQ(Utils::lastIpv4({}), "");
 }
 
@@ -98,7 +95,7 @@ TEST_F(HelpersTest, IdsAndStyle) {
     EXPECT_LE(tx.size(), 13u + 3u);
     EXPECT_GT(tx.size(), 13u);
 
-    GlobalStateController& g = GlobalStateController::instance();
+    GlobalStateController& g = *global;
     EXPECT_EQ(UiUtil::getButtonStyle(g.darkTheme()).background, 0xFFF5F5F5u);  // light until the theme is read
     g.getTheme();
     EXPECT_EQ(UiUtil::getButtonStyle(g.darkTheme()).background, 0xFF424242u);
@@ -110,7 +107,7 @@ TEST_F(HelpersTest, IdsAndStyle) {
 TEST_F(HelpersTest, BypassOfProductModification) {
     for (const auto& [value, bypass] : std::vector<std::pair<Json, bool>>{{true, true}, {1, false}, {"true", false}, {false, false}}) {
         permissions(Json{{"BYPASS_PRODUCT_MODIFICATION", value}});
-        EXPECT_EQ(UiUtil::checkPrefForGlobalSetting(GlobalStateController::instance().serverPermissions()), bypass)
+        EXPECT_EQ(UiUtil::checkPrefForGlobalSetting(global->serverPermissions()), bypass)
             << value.dump();
     }
 }

@@ -108,21 +108,19 @@ TEST_F(LoginTest, FlavourChooserBackPressesAndDemoTaps) {
     EXPECT_EQ(Config::appFlavor(), Flavor::VORN_RETAIL);
     EXPECT_EQ(pref().get(key::SELECTED_FLAVOR, ""), "VORN_RETAIL");
 
-    auto clock = std::make_shared<FakeClock>(10'000'000);
-    Clock::install(clock);
+    clock.set(10'000'000);
     EXPECT_FALSE(st.backPressed());
-    clock->advance(3000);
+    clock.advance(3000);
     EXPECT_FALSE(st.backPressed());
-    clock->advance(1500);
+    clock.advance(1500);
     EXPECT_TRUE(st.backPressed());
     EXPECT_EQ(host->count("dialog:toast"), 2);
 
     pref().set(key::DEMO_LOGIN_EMAIL, "demo@vorn.local");
     for (int i = 0; i < 5; ++i) {
-        clock->advance(200);
+        clock.advance(200);
         st.demoTap();
     }
-    Clock::install(nullptr);
     ASSERT_TRUE(waitForRoute(routes::kTerminal));
     EXPECT_EQ(sim.requestsTo("/api/login").size(), 1);
 }
@@ -343,7 +341,7 @@ TEST_F(LoginTest, ALoginThatCannotBeSavedOpensNoRegistration) {
     ASSERT_TRUE(broken.ok());
     ASSERT_TRUE(QDir(prefDir.path() + "/gone").removeRecursively());  // every save now fails
     app->nav.setHost(nullptr);
-    app = std::make_unique<AppServices>(**broken, *db);
+    app = std::make_unique<AppServices>(**broken, *db, clock);
     host = std::make_unique<ScriptedHost>(app->nav);
     app->nav.setHost(host.get());
     std::vector<std::string> alerts;
@@ -360,7 +358,7 @@ TEST_F(LoginTest, ALoginThatCannotBeSavedOpensNoRegistration) {
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_NE(alerts[0].find("could not be saved"), std::string::npos);
     app->nav.setHost(nullptr);
-    app = std::make_unique<AppServices>(Pref::instance(), *db);
+    app = std::make_unique<AppServices>(Pref::instance(), *db, clock);
     host = std::make_unique<ScriptedHost>(app->nav);
     app->nav.setHost(host.get());
 }

@@ -25,6 +25,8 @@ protected:
         ASSERT_TRUE(Pref::instance().setPref("TERMINAL_ID", "42").ok());
     }
     void TearDown() override { Clock::install(nullptr); }
+    // What a decode on this terminal is given: the id in its settings and the standing clock.
+    rec::DecodeContext ctx() const { return decodeContextOf(Pref::instance(), *clock); }
 
     void openStore() {
         ASSERT_TRUE(dir.isValid());

@@ -22,12 +22,12 @@ namespace {
 
 struct Kind {
     std::function<Json()> base;
-    std::function<Json(const Json&)> roundTrip;  // fromJson, then the record's toJson
+    std::function<Json(const Json&, const rec::DecodeContext&)> roundTrip;  // fromJson, then the record's toJson
 };
 
 template <class R>
 Kind kind(std::function<Json()> base) {
-    return Kind{std::move(base), [](const Json& j) { return R::fromJson(j).toJson(); }};
+    return Kind{std::move(base), [](const Json& j, const rec::DecodeContext& ctx) { return R::fromJson(j, ctx).toJson(); }};
 }
 
 const std::map<std::string, Kind>& kinds() {
@@ -167,7 +167,7 @@ TEST_F(SalesJson, MembersReadAsTheirRules) {
     };
     for (const auto& c : cases) {
         const Kind& k = kinds().at(c.kind);
-        Json out = k.roundTrip(patched(k.base(), c.changes));
+        Json out = k.roundTrip(patched(k.base(), c.changes), ctx());
         ASSERT_TRUE(out.contains(c.key)) << c.what;
         EXPECT_EQ(out[c.key], c.expect) << c.what;
         // 2.0 and 2 are different on the wire.
@@ -211,10 +211,11 @@ TEST_F(SalesJson, BadMembersFailTheRecord) {
     };
     for (const auto& c : cases) {
         const Kind& k = kinds().at(c.kind);
-        EXPECT_THROW(k.roundTrip(patched(k.base(), c.changes)), rec::DecodeError) << c.what;
+        EXPECT_THROW(k.roundTrip(patched(k.base(), c.changes), ctx()), rec::DecodeError) << c.what;
     }
 }
 
+// The decode context an entry point builds from the settings carries this terminal's id into the defaults.
 TEST_F(SalesJson, EditedTerminalOfAnOrderFollowsTheTerminalSetting) {
     struct Case {
         std::optional<std::string> setting;
@@ -223,8 +224,9 @@ TEST_F(SalesJson, EditedTerminalOfAnOrderFollowsTheTerminalSetting) {
     for (const Case& c : std::vector<Case>{{"7", 7}, {"not a number", 1}, {std::nullopt, 0}}) {
         if (c.setting) ASSERT_TRUE(Pref::instance().setPref("TERMINAL_ID", *c.setting).ok());
         else ASSERT_TRUE(Pref::instance().remove("TERMINAL_ID").ok());
-        EXPECT_EQ(OrderObject::fromJson(test::orderJson()).editedTerminal, c.expect) << c.setting.value_or("unset");
-        EXPECT_EQ(AttendanceObject::fromJson(test::attendanceJson()).terminal_id, c.expect);
+        const rec::DecodeContext context = decodeContextOf(Pref::instance(), *clock);
+        EXPECT_EQ(OrderObject::fromJson(test::orderJson(), context).editedTerminal, c.expect) << c.setting.value_or("unset");
+        EXPECT_EQ(AttendanceObject::fromJson(test::attendanceJson(), context).terminal_id, c.expect);
     }
 }
 

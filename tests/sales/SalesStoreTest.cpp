@@ -359,7 +359,7 @@ TEST_F(SalesStore, UnprintedLineWindow) {
         line("f", "edge-five-hours", {{"update_at", now - 300 * kMinute}}),
         line("g", "just-inside", {{"update_at", now - 2 * kMinute - 1}}),
     });
-    auto ids = sales::getUnprintedTicketIds(*db);
+    auto ids = sales::getUnprintedTicketIds(*db, *clock);
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(ids, (std::vector<std::string>{"edge-five-hours", "edge-two", "just-inside", "three-min"}));
 }
@@ -370,11 +370,11 @@ TEST_F(SalesStore, TicketIsNotPrintedAfterTwoMinutesWithAnUnsentLine) {
     TicketsObject sent = ticket("T-sent", {{"create_at", kNow - 600000}});
     putAll(std::vector<TicketsObject>{t, empty, sent});
     putAll(std::vector<OrderObject>{line("l1", "T-late"), line("l2", "T-sent", {{"kot_print", 1}})});
-    EXPECT_FALSE(t.isNotPrinted(*db));  // exactly 120 s: not yet
+    EXPECT_FALSE(t.isNotPrinted(*db, *clock));  // exactly 120 s: not yet
     clock->advance(1);
-    EXPECT_TRUE(t.isNotPrinted(*db));
-    EXPECT_FALSE(empty.isNotPrinted(*db));
-    EXPECT_FALSE(sent.isNotPrinted(*db));
+    EXPECT_TRUE(t.isNotPrinted(*db, *clock));
+    EXPECT_FALSE(empty.isNotPrinted(*db, *clock));
+    EXPECT_FALSE(sent.isNotPrinted(*db, *clock));
 }
 
 TEST_F(SalesStore, PaymentAndOtherConditions) {

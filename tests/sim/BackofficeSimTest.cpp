@@ -84,7 +84,7 @@ TEST(BackofficeSim, EveryDeclaredKindIsServedAndDecodes) {
         const QString path = QString::fromStdString(k->path);
         EXPECT_TRUE(declared.insert(path).second) << k->path << " is declared twice";
         const std::string text = QCoro::waitFor(fetch(nam, sim.baseUrl() + "/api/" + path + "?timestamp=0")).toStdString();
-        auto n = k->decode(text);
+        auto n = k->decode(text, rec::DecodeContext{});
         ASSERT_TRUE(n.ok()) << k->path << ": " << n.error().message;
         EXPECT_EQ(*n, sim.records(path).size()) << k->path;
         EXPECT_FALSE(k->recordKey.empty()) << k->name;

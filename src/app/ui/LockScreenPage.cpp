@@ -99,7 +99,7 @@ LockScreenPage::LockScreenPage(AppServices& app, const RouteEntry& entry, QWidge
     lay->addWidget(footer);
 
     auto tick = [this]() {
-        const QDateTime now = Clock::instance().now();
+        const QDateTime now = app_.clock.now();
         time_->setText(clockTime(now));
         date_->setText(QLocale(QLocale::English, QLocale::UnitedStates).toString(now.date(), QStringLiteral("ddd, MMMM dd")));
     };
@@ -125,7 +125,7 @@ LockScreenPage::LockScreenPage(AppServices& app, const RouteEntry& entry, QWidge
     // After the first frame: a terminal the back office keeps locked shows the lock page on top.
     QTimer::singleShot(0, this, [this]() {
         AppServices& app = app_;
-        if (app.serverLocked && app.serverLocked() && !app.nav.contains(QString::fromLatin1(kLockerRoute)))
+        if (app.duties && app.duties->serverLocked() && !app.nav.contains(QString::fromLatin1(kLockerRoute)))
             app.nav.open(QString::fromLatin1(kLockerRoute));
     });
 }

@@ -20,7 +20,8 @@
 
 namespace vorn::ui {
 
-LoginPage::LoginPage(AppServices& app, QWidget* parent) : QWidget(parent), app_(app), state_(app, this) {
+LoginPage::LoginPage(AppServices& app, QWidget* parent)
+    : QWidget(parent), app_(app), state_(app, this), pairing_(app.pref) {
     QVBoxLayout* lay = pageLayout(this);
     QHBoxLayout* bl = nullptr;
     QFrame* bar = topBar(bl);

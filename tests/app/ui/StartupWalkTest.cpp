@@ -10,6 +10,7 @@
 #include "app/HomeCheck.h"
 #include "access/PinGate.h"
 #include "base/PrefKeys.h"
+#include "core/Clock.h"
 #include "app/ui/AppStyle.h"
 #include "app/ui/DialogView.h"
 #include "app/ui/LockScreenPage.h"
@@ -45,7 +46,7 @@ private:
         return nullptr;
     }
     std::unique_ptr<AppServices> services() {
-        auto app = std::make_unique<AppServices>(Pref::instance(), *db_);
+        auto app = std::make_unique<AppServices>(Pref::instance(), *db_, Clock::instance());
         app->splashMs = 900;
         app->homeDelayMs = 50;
         app->registrationGraceMs = 300;

@@ -46,20 +46,20 @@ protected:
 }  // namespace
 
 TEST_F(NetworkUtilTest, BearerTokenFollowsTheSetting) {
-    ASSERT_TRUE(test::awaitTask(NetworkUtil().get(Constants::PING_ME())));
+    ASSERT_TRUE(test::awaitTask(NetworkUtil(Pref::instance()).get(Constants::PING_ME())));
     Request r = last("ping_me");
     EXPECT_EQ(r.header("content-type"), "application/json");
     EXPECT_TRUE(r.header("authorization").isEmpty());
 
     ASSERT_TRUE(Pref::instance().set(key::TOKEN, "tok123"));
-    ASSERT_TRUE(test::awaitTask(NetworkUtil().post(Constants::ALL_TERMINAL(), Json{{"data", ""}})));
+    ASSERT_TRUE(test::awaitTask(NetworkUtil(Pref::instance()).post(Constants::ALL_TERMINAL(), Json{{"data", ""}})));
     r = last("getallterminal");
     EXPECT_EQ(r.header("authorization"), "Bearer tok123");
     EXPECT_EQ(r.json(), (Json{{"data", ""}}));
 
     // Razorpay's own authorisation replaces the bearer token.
     reply("GET", "razor", 200, R"({"id": "order_1"})");
-    auto razor = test::awaitTask(NetworkUtil().getRazor(api("razor")));
+    auto razor = test::awaitTask(NetworkUtil(Pref::instance()).getRazor(api("razor")));
     ASSERT_TRUE(razor);
     EXPECT_EQ((*razor)["id"], "order_1");
     const QByteArray basic = last("razor").header("authorization");
@@ -96,16 +96,16 @@ TEST_F(NetworkUtilTest, FailuresMapToEachOperationsResult) {
         SCOPED_TRACE(c.what);
         reply("GET", "thing", c.status, c.body);
         reply("POST", "thing", c.status, c.body);
-        auto g = test::awaitTask(NetworkUtil().get(api("thing")));
+        auto g = test::awaitTask(NetworkUtil(Pref::instance()).get(api("thing")));
         EXPECT_EQ(g.has_value(), c.getHasValue);
         if (!c.getHasValue) ++expectedReports;
-        auto s = test::awaitTask(NetworkUtil().getString(api("thing")));
+        auto s = test::awaitTask(NetworkUtil(Pref::instance()).getString(api("thing")));
         if (c.getString == "!") EXPECT_FALSE(s);
         else {
             ASSERT_TRUE(s);
             EXPECT_EQ(*s, c.getString);
         }
-        auto p = test::awaitTask(NetworkUtil().post(api("thing"), Json{{"x", 1}}));
+        auto p = test::awaitTask(NetworkUtil(Pref::instance()).post(api("thing"), Json{{"x", 1}}));
         EXPECT_EQ(p.has_value(), c.postHasValue);
         if (p && c.status == 422) {
             EXPECT_EQ((*p)["message"], "invalid");  // the server's own refusal
@@ -115,26 +115,26 @@ TEST_F(NetworkUtilTest, FailuresMapToEachOperationsResult) {
 
     // No server at all: every operation reports failure in its own way.
     const QString dead = QStringLiteral("http://127.0.0.1:1/api/x");
-    EXPECT_FALSE(test::awaitTask(NetworkUtil().get(dead)));
-    EXPECT_EQ(*test::awaitTask(NetworkUtil().getString(dead)), "");
-    EXPECT_FALSE(test::awaitTask(NetworkUtil().post(dead)));
-    EXPECT_FALSE(test::awaitTask(NetworkUtil().getRazor(dead)));
-    EXPECT_FALSE(test::awaitTask(NetworkUtil().sendToDriver(dead, Json::object())));
-    EXPECT_FALSE(test::awaitTask(NetworkUtil().deleteRequest(dead, Json::object())));
+    EXPECT_FALSE(test::awaitTask(NetworkUtil(Pref::instance()).get(dead)));
+    EXPECT_EQ(*test::awaitTask(NetworkUtil(Pref::instance()).getString(dead)), "");
+    EXPECT_FALSE(test::awaitTask(NetworkUtil(Pref::instance()).post(dead)));
+    EXPECT_FALSE(test::awaitTask(NetworkUtil(Pref::instance()).getRazor(dead)));
+    EXPECT_FALSE(test::awaitTask(NetworkUtil(Pref::instance()).sendToDriver(dead, Json::object())));
+    EXPECT_FALSE(test::awaitTask(NetworkUtil(Pref::instance()).deleteRequest(dead, Json::object())));
 }
 
 TEST_F(NetworkUtilTest, OtherRequestForms) {
     ASSERT_TRUE(Pref::instance().set(key::TOKEN, "tok123"));
     // A missing body goes out as JSON null.
     reply("POST", "echo", 200, R"({"status": true})");
-    ASSERT_TRUE(test::awaitTask(NetworkUtil().post(api("echo"))));
+    ASSERT_TRUE(test::awaitTask(NetworkUtil(Pref::instance()).post(api("echo"))));
     EXPECT_EQ(last("echo").body, "null");
 
     // Deletions carry only the content type and the access text, never the bearer token.
     sim.on("DELETE", "/node//customer/deletecustomerdisplayim/", [](const Request&) {
         return Reply{200, "deleted", "text/plain", 0};
     });
-    auto del = test::awaitTask(NetworkUtil().deleteRequest(Constants::DElETE_UPLOADED_MAGE(), Json{{"id", 5}}));
+    auto del = test::awaitTask(NetworkUtil(Pref::instance()).deleteRequest(Constants::DElETE_UPLOADED_MAGE(), Json{{"id", 5}}));
     ASSERT_TRUE(del) << del.error().message;
     EXPECT_EQ(*del, "deleted");
     auto dr = sim.requestsTo("/node//customer/deletecustomerdisplayim/").last();
@@ -142,19 +142,19 @@ TEST_F(NetworkUtilTest, OtherRequestForms) {
     EXPECT_TRUE(dr.header("authorization").isEmpty());
     EXPECT_EQ(dr.json(), (Json{{"id", 5}}));
     ASSERT_TRUE(Pref::instance().set(key::NODE_DELETE_AUTH, "other"));
-    (void)test::awaitTask(NetworkUtil().deleteRequest(Constants::DElETE_UPLOADED_MAGE(), Json::object()));
+    (void)test::awaitTask(NetworkUtil(Pref::instance()).deleteRequest(Constants::DElETE_UPLOADED_MAGE(), Json::object()));
     EXPECT_EQ(sim.requestsTo("/node//customer/deletecustomerdisplayim/").last().header("auth"), "other");
 
     // The payment driver gets the raw reply back, whatever its status.
     reply("POST", "driver", 409, "busy");
-    auto raw = test::awaitTask(NetworkUtil().sendToDriver(api("driver"), Json{{"amount", 12.5}}));
+    auto raw = test::awaitTask(NetworkUtil(Pref::instance()).sendToDriver(api("driver"), Json{{"amount", 12.5}}));
     ASSERT_TRUE(raw);
     EXPECT_EQ(raw->status, 409);
     EXPECT_EQ(raw->body, "busy");
 
     // Form posts go to the payment check without the standard headers.
     sim.on("POST", "/api/checkPaymentComplete", [](const Request&) { return Reply::json(Json{{"paid", true}}); });
-    auto form = test::awaitTask(NetworkUtil().postFormData({{"order_id", "A 1"}}));
+    auto form = test::awaitTask(NetworkUtil(Pref::instance()).postFormData({{"order_id", "A 1"}}));
     ASSERT_TRUE(form);
     EXPECT_EQ((*form)["paid"], true);
     auto fr = sim.requestsTo("/api/checkPaymentComplete").last();
@@ -170,8 +170,8 @@ TEST_F(NetworkUtilTest, StalledServerTimesOut) {
     test::LogCapture log;
     QElapsedTimer t;
     t.start();
-    EXPECT_FALSE(test::awaitTask(NetworkUtil().get(api("stall"))));
-    EXPECT_FALSE(test::awaitTask(NetworkUtil().post(api("stall"), Json::object())));
+    EXPECT_FALSE(test::awaitTask(NetworkUtil(Pref::instance()).get(api("stall"))));
+    EXPECT_FALSE(test::awaitTask(NetworkUtil(Pref::instance()).post(api("stall"), Json::object())));
     EXPECT_LT(t.elapsed(), 5000);
     EXPECT_TRUE(log.contains("timed out"));
 }
@@ -185,11 +185,11 @@ TEST_F(NetworkUtilTest, LogsCarryNoSecrets) {
     });
     ASSERT_TRUE(Pref::instance().set(key::TOKEN, "STORED-TOKEN-7"));
     test::LogCapture log;
-    auto r = test::awaitTask(NetworkUtil().post(Constants::LOGIN_API(), Json{{"email", "a@b.c"}, {"password", "hunter2pw"}}));
+    auto r = test::awaitTask(NetworkUtil(Pref::instance()).post(Constants::LOGIN_API(), Json{{"email", "a@b.c"}, {"password", "hunter2pw"}}));
     ASSERT_TRUE(r);
     EXPECT_EQ((*r)["data"]["token"], "SECRET-TOKEN-9");
-    (void)test::awaitTask(NetworkUtil().post(api("refuse"), Json{{"pin", 4321}, {"key", "K-77"}}));
-    (void)test::awaitTask(NetworkUtil().get(api("missing?user_id=1&token=QUERY-TOKEN")));
+    (void)test::awaitTask(NetworkUtil(Pref::instance()).post(api("refuse"), Json{{"pin", 4321}, {"key", "K-77"}}));
+    (void)test::awaitTask(NetworkUtil(Pref::instance()).get(api("missing?user_id=1&token=QUERY-TOKEN")));
     EXPECT_TRUE(log.contains("API CALL"));
     EXPECT_TRUE(log.contains("/api/login"));
     EXPECT_TRUE(log.contains("status 422"));
@@ -200,8 +200,8 @@ TEST_F(NetworkUtilTest, LogsCarryNoSecrets) {
 TEST_F(NetworkUtilTest, OnlyLoopbackIsDialled) {
     ASSERT_TRUE(NetGuard::loopbackOnly());
     test::LogCapture log;
-    EXPECT_FALSE(test::awaitTask(NetworkUtil().get(QStringLiteral("http://10.1.2.3/api/ping_me"))));
-    EXPECT_EQ(*test::awaitTask(NetworkUtil().getString(QStringLiteral("http://10.1.2.3/api/ping_me"))), "");
+    EXPECT_FALSE(test::awaitTask(NetworkUtil(Pref::instance()).get(QStringLiteral("http://10.1.2.3/api/ping_me"))));
+    EXPECT_EQ(*test::awaitTask(NetworkUtil(Pref::instance()).getString(QStringLiteral("http://10.1.2.3/api/ping_me"))), "");
 }
 
 namespace {
@@ -247,20 +247,20 @@ TEST(NetworkUtilLifetime, ManagerOutlivesTheCallersClient) {
     using Call = std::function<QCoro::Task<bool>(QString)>;
     const std::vector<std::pair<std::string, Call>> cases = {
         {"get", [](QString url) -> QCoro::Task<bool> {
-             NetworkUtil net;
+             NetworkUtil net(Pref::instance());
              co_return (co_await net.get(url)).has_value();
          }},
         {"getString", [](QString url) -> QCoro::Task<bool> {
-             NetworkUtil net;
+             NetworkUtil net(Pref::instance());
              co_return static_cast<bool>(co_await net.getString(url));
          }},
         {"post", [](QString url) -> QCoro::Task<bool> {
-             NetworkUtil net;
+             NetworkUtil net(Pref::instance());
              Json body = Json::object();
              co_return (co_await net.post(url, std::move(body))).has_value();
          }},
         {"sendToDriver", [](QString url) -> QCoro::Task<bool> {
-             NetworkUtil net;
+             NetworkUtil net(Pref::instance());
              Json body = Json::object();
              co_return static_cast<bool>(co_await net.sendToDriver(url, std::move(body)));
          }},
