@@ -2,6 +2,7 @@
 
 #include <QSysInfo>
 
+#include "app/ShellRoutes.h"
 #include "app/UpdateCenter.h"
 #include "base/PrefKeys.h"
 #include "store/Store.h"
@@ -10,6 +11,7 @@ namespace vorn {
 
 AppServices::AppServices(Pref& p, store::Store& d, const Clock& c) : pref(p), db(d), clock(c) {
     StaffDirectory::registerCollections(db);
+    nav.setHomeRoute(routes::kHome);
     deviceId = []() { return QString::fromUtf8(QSysInfo::machineUniqueId()); };
 }
 
@@ -23,7 +25,7 @@ UpdateCenter& AppServices::updateCenter() {
 QCoro::Task<void> AppServices::logout() {
     pref.clear();
     db.clearAll();
-    nav.replaceAll(QStringLiteral("/login"));
+    nav.replaceAll(routes::kLogin);
     co_return;
 }
 

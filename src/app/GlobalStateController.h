@@ -1,7 +1,7 @@
 #pragma once
 // The one application-wide state: dark theme, the staff member at the terminal, server permissions and
 // lock, the account configuration, the account's terminals, overdue kitchen tickets and the link state,
-// with the background duties that belong to no screen.
+// with the background duties that belong to no screen. What a single screen holds stays with that screen.
 //
 //   GlobalStateController g(pref);                 // one, made by the entry point
 //   g.setPorts({...});                             // the subsystems it drives (ShellPorts.h)
@@ -22,7 +22,6 @@
 #include "base/NetworkUtil.h"
 #include "app/ShellPorts.h"
 #include "app/TerminalObject.h"
-#include "core/SequentialQueue.h"
 
 namespace vorn {
 
@@ -57,20 +56,15 @@ public:
     int64_t currentStaffId() const { return currentStaffId_; }
     int pendingOnlineOrders() const { return pendingOnlineOrders_; }
     void setPendingOnlineOrders(int n);
-    QString keypadText;  // the number-entry dialogs' shared field
     std::optional<std::string> appVersion;
     const Json& serverPermissions() const { return serverPermissions_; }
     bool serverLocked() const override { return serverLocked_; }
     CancelToken pingCancelToken;
     const Json& accountConfiguration() const { return accountConfiguration_; }
-    SequentialQueue relayQueue{std::chrono::milliseconds(500)};
-    QString settingsSearchTitle;
     bool localLinkConnected() const { return localLinkConnected_; }
     void setLocalLinkConnected(bool on);
     const std::vector<TerminalObject>& terminals() const { return terminals_; }
-    std::map<int64_t, std::function<void(const std::string&)>> shortIdWaiters;
     const std::vector<std::optional<UnprintedTicket>>& unprintedTickets() const { return unprintedTickets_; }
-    bool disconnectNoticeDismissed = false;
 
     // Duties.
     void onInit();

@@ -8,17 +8,13 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "access/ui/AccessPages.h"
 #include "app/AppServices.h"
-#include "base/Dialogs.h"
-#include "access/PinGate.h"
-#include "app/NavigatorShellScreens.h"
-#include "base/PrefKeys.h"
 #include "app/ui/DialogView.h"
-#include "app/ui/LockScreenPage.h"
-#include "app/ui/LoginPage.h"
 #include "app/ui/PlaceholderPage.h"
-#include "app/ui/SplashPage.h"
-#include "app/ui/TerminalPage.h"
+#include "app/ui/ShellPages.h"
+#include "base/Dialogs.h"
+#include "base/PrefKeys.h"
 
 namespace vorn::ui {
 
@@ -52,43 +48,13 @@ RootWindow::RootWindow(AppServices& app, QWidget* parent) : QWidget(parent), app
     app_.nav.setHost(this);
     connect(&app_.nav, &Navigator::changed, this, &RootWindow::refreshStrip);
     qApp->installEventFilter(this);
-    registerShellRoutes();
+    registerShellPages(routes_, app_, home_);
+    registerAccessPages(routes_, app_);
 }
 
 RootWindow::~RootWindow() {
     qApp->removeEventFilter(this);
     app_.nav.setHost(nullptr);
-}
-
-void RootWindow::registerShellRoutes() {
-    addRoute(routes::kSplash, [](RootWindow& w, const RouteEntry&) { return new SplashPage(w.homeCheck(), &w); });
-    addRoute(routes::kHome, [](RootWindow& w, const RouteEntry&) {
-        w.homeCheck().homeShown();
-        return PlaceholderPage::spinner();
-    });
-    addRoute(routes::kLogin, [](RootWindow& w, const RouteEntry&) { return new LoginPage(w.app(), &w); });
-    addRoute(routes::kTerminal, [](RootWindow& w, const RouteEntry& e) { return new TerminalPage(w.app(), e.args, &w); });
-    addRoute(QString::fromLatin1(kLockRoute), [](RootWindow& w, const RouteEntry& e) { return new LockScreenPage(w.app(), e, &w); });
-    // Screens of the subsystems still to come: a titled page each, reachable by its route.
-    const QList<std::pair<QString, QString>> later = {
-        {routes::kTable, QStringLiteral("Tables — coming with the table screen")},
-        {routes::kRetailOrder, QStringLiteral("Retail order — coming with the order screen")},
-        {routes::kOnlineOrders, QStringLiteral("Online orders — coming with the online-order screen")},
-        {routes::kAttendance, QStringLiteral("Time clock — coming with the attendance screen")},
-        {routes::kKiosk, QStringLiteral("Kiosk — coming with the self-ordering kiosk")},
-        {routes::kKds, QStringLiteral("Kitchen display — coming with the kitchen display")},
-        {QStringLiteral("/customer"), QStringLiteral("Customers — coming with the customer screens")},
-        {QStringLiteral("/addcustomer"), QStringLiteral("Add customer — coming with the customer screens")},
-        {QStringLiteral("/unpaid"), QStringLiteral("Unpaid orders — coming with the order lists")},
-        {QStringLiteral("/settings"), QStringLiteral("Settings — coming with the settings screens")},
-        {QStringLiteral("/web"), QStringLiteral("Back office — coming with the web view")},
-    };
-    for (const auto& [route, title] : later)
-        addRoute(route, [title](RootWindow& w, const RouteEntry& e) {
-            return new PlaceholderPage(title, QStringLiteral("Route %1 · %2").arg(e.name, QString::fromStdString(w.app().pref.get(key::termoinal_name, ""))));
-        });
-    addRoute(QString::fromLatin1(kLockerRoute), [](RootWindow&, const RouteEntry&) { return PlaceholderPage::locker(); });
-    addRoute(QStringLiteral("/code-patch"), [](RootWindow&, const RouteEntry&) { return PlaceholderPage::codePatch(); });
 }
 
 void RootWindow::start() { app_.nav.replaceAll(routes::kSplash); }
@@ -104,8 +70,8 @@ void RootWindow::routeShown(const RouteEntry& e) {
         strip_->raise();
         return;
     }
-    auto it = factories_.find(e.name);
-    QWidget* page = it != factories_.end() ? (*it)(*this, e) : new PlaceholderPage(e.name, QStringLiteral("No screen for this route yet"));
+    const PageFactory* make = routes_.find(e.name);
+    QWidget* page = make ? (*make)(e, this) : new PlaceholderPage(e.name, QStringLiteral("No screen for this route yet"));
     page->setProperty("route", e.name);
     widgets_[e.id] = page;
     pages_->addWidget(page);

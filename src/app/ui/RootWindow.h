@@ -8,6 +8,7 @@
 
 #include "app/HomeCheck.h"
 #include "base/Navigator.h"
+#include "base/ui/RouteTable.h"
 #include "app/RootViewState.h"
 
 class QLabel;
@@ -24,8 +25,6 @@ namespace vorn::ui {
 class RootWindow : public QWidget, public RouteHost {
     Q_OBJECT
 public:
-    using PageFactory = std::function<QWidget*(RootWindow&, const RouteEntry&)>;
-
     explicit RootWindow(AppServices& app, QWidget* parent = nullptr);
     ~RootWindow() override;
 
@@ -35,7 +34,8 @@ public:
 
     // Starts the shell at the splash.
     void start();
-    void addRoute(const QString& name, PageFactory f) { factories_[name] = std::move(f); }
+    // The pages of the routes: the shell's and each area's, added by their registration functions.
+    RouteTable& routes() { return routes_; }
     QWidget* currentPage() const;
     QWidget* widgetFor(int routeId) const { return widgets_.value(routeId); }
     QWidget* topDialog() const;
@@ -50,7 +50,6 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    void registerShellRoutes();
     void layoutOverlays();
     void refreshStrip();
     AppServices& app_;
@@ -60,7 +59,7 @@ private:
     QWidget* strip_;
     QPushButton* fullScreenButton_;
     QLabel* training_;
-    QMap<QString, PageFactory> factories_;
+    RouteTable routes_;
     QMap<int, QWidget*> widgets_;
     QList<int> dialogOrder_;
 };

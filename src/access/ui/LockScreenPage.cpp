@@ -1,4 +1,4 @@
-#include "app/ui/LockScreenPage.h"
+#include "access/ui/LockScreenPage.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/AppServices.h"
-#include "app/NavigatorShellScreens.h"
+#include "app/ShellRoutes.h"
 #include "app/UpdateCenter.h"
 #include "base/Config.h"
 #include "core/Clock.h"
