@@ -8,17 +8,9 @@
 namespace vorn {
 
 bool PinGate::currentStaffMay(const std::optional<std::string>& permission) const {
-    const std::string staffId = pref_.get(key::STAFF_ID, "");
-    if (staffId.empty()) return false;
-    int64_t id = 0;
-    try {
-        size_t used = 0;
-        id = std::stoll(staffId, &used);
-        if (used != staffId.size()) return false;
-    } catch (...) {
-        return false;
-    }
-    auto member = staff_.staffById(id);
+    const std::optional<int64_t> id = parseInteger(pref_.get(key::STAFF_ID, ""));
+    if (!id) return false;
+    auto member = staff_.staffById(*id);
     // A staff member deleted at the back office since their last PIN no longer passes.
     if (!member || member->isDelete != 0) return false;
     if (!permission) return true;

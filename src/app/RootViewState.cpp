@@ -5,6 +5,9 @@
 #include "access/PinGate.h"
 #include "base/PrefKeys.h"
 #include "core/Log.h"
+#include "core/ParseInteger.h"
+
+#include <limits>
 
 namespace vorn {
 
@@ -15,10 +18,9 @@ RootViewState::RootViewState(Navigator& nav, Pref& pref, QObject* parent) : QObj
 }
 
 int RootViewState::lockDelaySeconds(const std::string& text) {
-    bool ok = false;
-    const int n = QString::fromStdString(text).trimmed().toInt(&ok);
+    const std::optional<int64_t> n = parseInteger(text);
     // A zero or negative delay would lock the till at every pause of the hand.
-    return ok && n > 0 ? n : 10;
+    return n && *n > 0 && *n <= std::numeric_limits<int>::max() / 1000 ? static_cast<int>(*n) : 10;
 }
 
 void RootViewState::initializeTimer() {

@@ -122,11 +122,8 @@ QCoro::Task<void> TerminalRegistrationState::registerTerminal(std::string termin
         Q_EMIT changed();
         co_return;
     }
-    int64_t userId = 0;
-    try {
-        userId = std::stoll(app_.pref.get(key::USER_ID, "0"));
-    } catch (...) {
-    }
+    // "12abc" names no account: it is sent as 0, like any other text that is no number.
+    const int64_t userId = parseInteger(app_.pref.get(key::USER_ID, "0")).value_or(0);
     Json body = Json::object();
     body["name"] = terminalName;
     body["user_id"] = userId;

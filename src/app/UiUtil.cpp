@@ -17,14 +17,14 @@ CancelToken UiUtil::tokenCheck(std::optional<CancelToken>) {
     return CancelToken{++next};
 }
 
-std::optional<int64_t> UiUtil::getUser(const Pref& pref) { return parseWholeNumber(pref.get(key::USER_ID, "0")); }
+std::optional<int64_t> UiUtil::getUser(const Pref& pref) { return parseInteger(pref.get(key::USER_ID, "0")); }
 
 std::optional<std::vector<int64_t>> UiUtil::getExcludedTerminals(const Pref& pref) {
     const std::string text = pref.get(key::SELECTED_EXCLUSION_TERMINALS, "");
     std::vector<int64_t> out;
     if (text.empty()) return out;
     for (const QString& piece : QString::fromStdString(text).split(QLatin1Char(','))) {
-        auto n = parseWholeNumber(piece.toStdString());
+        auto n = parseInteger(piece.toStdString());
         if (!n) return std::nullopt;
         out.push_back(*n);
     }
@@ -82,13 +82,13 @@ bool UiUtil::checkPrefForGlobalSetting(const Json& p) {
     return it != p.end() && it->is_boolean() && it->get<bool>();
 }
 
-int64_t getMainTerminal(const Pref& pref) { return parseWholeNumber(pref.get(key::MAIN_TERMINAL, "0")).value_or(0); }
+int64_t getMainTerminal(const Pref& pref) { return parseInteger(pref.get(key::MAIN_TERMINAL, "0")).value_or(0); }
 bool isThisMainTerminal(const Pref& pref) { return pref.get(key::MARK_AS_MAIN_TERMINAL, false); }
 
 std::vector<int64_t> getSkippingTerminals(const Pref& pref) {
     std::vector<int64_t> out;
     for (const QString& piece : QString::fromStdString(pref.get(key::CASHUP_SKIP_TERMINALS, "")).split(QLatin1Char(',')))
-        out.push_back(parseWholeNumber(piece.toStdString()).value_or(0));
+        out.push_back(parseInteger(piece.toStdString()).value_or(0));
     return out;
 }
 

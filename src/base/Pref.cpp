@@ -126,7 +126,7 @@ Status Pref::store(const std::string& key, Stored v) {
 }
 
 Status Pref::setPref(const std::string& key, const std::string& value) {
-    if (key == "STAFF_ID" && staffIdListener_) staffIdListener_(parseWholeNumber(value).value_or(0));
+    if (key == "STAFF_ID" && staffIdListener_) staffIdListener_(parseInteger(value).value_or(0));
     return store(key, value);
 }
 
@@ -134,7 +134,7 @@ Result<int64_t> Pref::getBatchId(const Clock& clock) {
     const std::string key = clock.now().toString(QStringLiteral("dd-MM-yyyy")).toStdString();
     int64_t current = 0;
     if (auto r = raw(key)) {
-        if (auto* s = std::get_if<std::string>(&*r)) current = parseWholeNumber(*s).value_or(0);
+        if (auto* s = std::get_if<std::string>(&*r)) current = parseInteger(*s).value_or(0);
         else if (auto* d = std::get_if<double>(&*r)) current = static_cast<int64_t>(*d);
     }
     const int64_t next = current + 1;
@@ -186,15 +186,7 @@ Status Pref::save() const {
     return {};
 }
 
-std::optional<int64_t> parseWholeNumber(const std::string& text) {
-    const QString t = QString::fromStdString(text).trimmed();
-    bool ok = false;
-    const qlonglong v = t.toLongLong(&ok, 10);
-    if (!ok) return std::nullopt;
-    return v;
-}
-
-int64_t getCurrentTerminal(const Pref& pref) { return parseWholeNumber(pref.getPrefDef("TERMINAL_ID", "0")).value_or(1); }
+int64_t getCurrentTerminal(const Pref& pref) { return parseInteger(pref.getPrefDef("TERMINAL_ID", "0")).value_or(1); }
 
 rec::DecodeContext decodeContextOf(const Pref& pref, const Clock& clock) {
     return rec::DecodeContext{getCurrentTerminal(pref), &clock};

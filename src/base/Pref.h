@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/ParseInteger.h"
 #include "core/Result.h"
 #include "record/DecodeContext.h"
 #include "record/Value.h"
@@ -110,9 +111,6 @@ private:
     std::function<void(int64_t)> staffIdListener_;
     Json data_ = Json::object();  // key -> {"t": "s"|"b"|"n", "v": value}, insertion-ordered
 };
-
-// A decimal whole number (optional sign, surrounding blanks allowed), or nothing.
-std::optional<int64_t> parseWholeNumber(const std::string& text);
 
 // This terminal's id: "TERMINAL_ID" (default "0") as a decimal integer, or 1 when it is no integer.
 int64_t getCurrentTerminal(const Pref& pref);

@@ -4,12 +4,13 @@
 #include <QTime>
 #include <QTimeZone>
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <set>
 
 #include "base/PrefKeys.h"
+#include "base/CategoryList.h"
 #include "core/Log.h"
+#include "core/ParseInteger.h"
 
 namespace vorn {
 
@@ -19,13 +20,6 @@ namespace q = store::q;
 namespace {
 const QString kArea = QStringLiteral("catalogue");
 
-bool parseInt(std::string_view s, int64_t& out) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    if (s.empty()) return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
-}
 }  // namespace
 
 // --- data exclusions ---
@@ -47,32 +41,13 @@ Cond notExcludedIn(store::Store& db, exclusionKeys kind, const store::Column& co
 // --- printer category lists ---
 
 std::optional<std::vector<int64_t>> parseCategoryList(std::string_view text) {
-    std::string inner;
-    for (char c : text)
-        if (c != '[' && c != ']') inner += c;
-    std::vector<int64_t> ids;
-    std::string_view rest = inner;
-    // Only blanks between the brackets: an empty list.
-    if (rest.find_first_not_of(' ') == std::string_view::npos) return ids;
-    while (true) {
-        size_t comma = rest.find(',');
-        int64_t v = 0;
-        if (!parseInt(rest.substr(0, comma), v)) return std::nullopt;
-        ids.push_back(v);
-        if (comma == std::string_view::npos) break;
-        rest.remove_prefix(comma + 1);
-    }
-    return ids;
+    // A list with a piece that reads as no id is left as it is: rewriting it would lose that piece.
+    CategoryList list = CategoryList::parse(text);
+    if (!list.complete) return std::nullopt;
+    return std::move(list.ids);
 }
 
-std::string formatCategoryList(const std::vector<int64_t>& ids) {
-    std::string out = "[";
-    for (size_t i = 0; i < ids.size(); ++i) {
-        if (i) out += ", ";
-        out += std::to_string(ids[i]);
-    }
-    return out + "]";
-}
+std::string formatCategoryList(const std::vector<int64_t>& ids) { return CategoryList::format(ids); }
 
 std::optional<std::string> categoryListWith(std::string_view text, int64_t catId) {
     auto ids = parseCategoryList(text);
@@ -200,8 +175,7 @@ std::vector<ProductObject> getFoodMenuOfCategoryOrSubcategory(store::Store& db, 
 }
 
 std::vector<ProductObject> filterProducts(store::Store& db, const std::string& text) {
-    int64_t id = 0;
-    if (!parseInt(text, id)) id = 0;
+    const int64_t id = parseInteger(text).value_or(0);
     return liveProducts(db)
         .where(q::anyOfConds({ProductObjectQueryFilter::nameContains(text), ProductObjectQueryFilter::shortNameContains(text),
                               ProductObjectQueryFilter::codeContains(text), ProductObjectQueryFilter::idEqualTo(id)}))

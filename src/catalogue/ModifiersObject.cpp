@@ -1,6 +1,6 @@
 #include "catalogue/ModifiersObject.h"
 
-#include <charconv>
+#include "core/ParseInteger.h"
 
 namespace vorn {
 
@@ -35,13 +35,7 @@ const rec::Schema<ModifiersObject>& ModifiersObject::schema() {
     return s;
 }
 
-int64_t ModifiersObject::positionValue() const {
-    int64_t v = 0;
-    const char* b = position.data();
-    const char* e = b + position.size();
-    auto [p, ec] = std::from_chars(b, e, v);
-    return ec == std::errc() && p == e ? v : 0;
-}
+int64_t ModifiersObject::positionValue() const { return parseInteger(position).value_or(0); }
 
 const rec::Schema<ModifierCategoryObject>& ModifierCategoryObject::schema() {
     using T = ModifierCategoryObject;

@@ -3,6 +3,7 @@
 #include "base/Config.h"
 #include "base/Pref.h"
 #include "core/Log.h"
+#include "core/ParseInteger.h"
 
 namespace vorn::events {
 
@@ -10,26 +11,16 @@ namespace {
 
 const QString kArea = QStringLiteral("events");
 
-std::optional<int64_t> asInteger(const std::string& s) {
-    try {
-        size_t used = 0;
-        const long long v = std::stoll(s, &used);
-        if (used == s.size()) return v;
-    } catch (...) {
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 std::string EventNames::U(const Pref& pref) { return pref.getPrefDef("USER_ID", "0"); }
 std::string EventNames::T(const Pref& pref) { return pref.getPrefDef("TERMINAL_ID", "0"); }
 std::string EventNames::C(const Pref& pref) { return std::to_string(getCurrentTerminal(pref)); }
 std::string EventNames::M(const Pref& pref) {
-    return std::to_string(asInteger(pref.getPrefDef("MAIN_TERMINAL", "0")).value_or(0));
+    return std::to_string(parseInteger(pref.getPrefDef("MAIN_TERMINAL", "0")).value_or(0));
 }
 std::optional<std::string> EventNames::N(const Pref& pref) {
-    auto v = asInteger(U(pref));
+    auto v = parseInteger(U(pref));
     if (!v) return std::nullopt;
     return std::to_string(*v);
 }

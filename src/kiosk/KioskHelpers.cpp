@@ -13,7 +13,7 @@ namespace {
 constexpr int64_t kFailedBufferTime = 30;
 
 int64_t fetchedAt(const Pref& pref) {
-    return parseWholeNumber(pref.get(key::KIOSK_LAST_BUFFER_TIME_FETCHED_TIMESTAMP, "0")).value_or(0);
+    return parseInteger(pref.get(key::KIOSK_LAST_BUFFER_TIME_FETCHED_TIMESTAMP, "0")).value_or(0);
 }
 
 // The reply text as a buffer time: 0 without data, 30 when it cannot be read; caches a good value.
@@ -42,7 +42,7 @@ std::optional<std::string> configText(const Json& c, const char* member) {
 }  // namespace
 
 int64_t KioskHelpers::lastFetchedKioskBufferTime() const {
-    return parseWholeNumber(pref_.get(key::KIOSK_BUFFER_TIM, "0")).value_or(0);
+    return parseInteger(pref_.get(key::KIOSK_BUFFER_TIM, "0")).value_or(0);
 }
 
 QCoro::Task<int64_t> KioskHelpers::getBufferTimeFromApi() {
@@ -102,7 +102,7 @@ void KioskHelpers::changeKioskEntity(const std::string& kind, const std::string&
 }
 
 bool KioskHelpers::modulePermission(const Json& p, const std::string& module) const {
-    const std::optional<int64_t> terminal = parseWholeNumber(pref_.get(key::TERMINAL_ID, "0"));
+    const std::optional<int64_t> terminal = parseInteger(pref_.get(key::TERMINAL_ID, "0"));
     if (!p.is_object()) return false;
     auto on = p.find(module);
     if (on == p.end()) return true;

@@ -79,7 +79,7 @@ double getSurcharge(AmountData& data, const Clock& clock) {
     for (const auto& r : rules) {
         if (!r.activeDays) continue;
         for (const std::string& piece : splitComma(*r.activeDays))
-            if (parseWholeNumber(piece) == today) return static_cast<double>(r.value);
+            if (parseInteger(piece) == today) return static_cast<double>(r.value);
     }
     return 0;
 }

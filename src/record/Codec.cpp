@@ -1,6 +1,7 @@
 #include "record/Codec.h"
 
 #include "core/Log.h"
+#include "core/ParseInteger.h"
 #include "record/JsonParse.h"
 
 namespace vorn::rec {
@@ -146,15 +147,8 @@ Value readMember(const MemberRead& how, const Json* m, std::string& error) {
         case ReadRule::JsonToText: return m->dump();
         case ReadRule::TextToInt: {
             if (int64_t v; readInt(*m, v)) return v;
-            if (m->is_string()) {
-                const std::string& s = m->get_ref<const std::string&>();
-                try {
-                    size_t used = 0;
-                    long long v = std::stoll(s, &used);
-                    if (used == s.size()) return int64_t{v};
-                } catch (...) {
-                }
-            }
+            if (m->is_string())
+                if (auto v = parseInteger(m->get_ref<const std::string&>())) return *v;
             error = "expected integer, got " + jsonTypeName(*m);  // never the value: it may be a secret
             return Value{};
         }

@@ -22,7 +22,7 @@ enum class ReadRule {
     IntAsBool,    // a JSON integer read as a flag (non-zero true); a boolean is taken as is
     SplitComma,   // the text form of the member split at every ","; absent or null reads as the text "null"
     JsonToText,   // a nested member held as its JSON text
-    TextToInt,    // an integer, or a text holding a whole decimal number
+    TextToInt,    // an integer, or a text holding one (parseInteger's rule)
     IsoToMs,      // an ISO-8601 date-time text held as epoch milliseconds (no zone designator: local time)
     Custom,       // the row's own function
 };

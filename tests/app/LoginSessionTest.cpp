@@ -169,6 +169,15 @@ TEST_F(RegistrationTest, ANameFromTheLoginRegistersAtOnceAfterTheGraceThenAsksTh
     EXPECT_EQ(host->count(QString::fromLatin1(kLockRoute)), 1);
 }
 
+// An account id that is no whole number ("12abc") is sent as 0, never as its leading digits.
+TEST_F(RegistrationTest, AnAccountIdThatIsNoNumberIsSentAsZero) {
+    pref().set(key::USER_ID, "12abc");
+    TerminalRegistrationState st(*app);
+    QCoro::waitFor(st.registerTerminal("Bar"));
+    ASSERT_EQ(sim.requestsTo("/api/terminal").size(), 1);
+    EXPECT_EQ(sim.requestsTo("/api/terminal").last().json()["user_id"], 0);
+}
+
 TEST_F(RegistrationTest, TheLockScreenComesBackUntilAPinIsAccepted) {
     int asked = 0;
     host->answers[QString::fromLatin1(kLockRoute)] = [&](const Json&) -> RouteResult {

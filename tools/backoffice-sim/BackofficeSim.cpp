@@ -11,6 +11,7 @@
 
 #include "catalogue/CatalogueKinds.h"
 #include "core/Log.h"
+#include "core/ParseInteger.h"
 #include "deals/DealKinds.h"
 #include "sales/SalesKinds.h"
 #include "venue/VenueKinds.h"
@@ -168,9 +169,7 @@ BackofficeSim::Reply BackofficeSim::dispatch(const Request& r) {
 }
 
 BackofficeSim::Reply BackofficeSim::download(const QString& kind, const Request& r) const {
-    bool ok = false;
-    int64_t mark = r.query.queryItemValue(QStringLiteral("timestamp")).toLongLong(&ok);
-    if (!ok) mark = 0;
+    const int64_t mark = parseInteger(r.query.queryItemValue(QStringLiteral("timestamp")).toStdString()).value_or(0);
     Json data = Json::array();
     for (const auto& s : kinds_.at(kind))
         if (s.stamp > mark) data.push_back(s.record);
