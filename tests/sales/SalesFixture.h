@@ -10,6 +10,7 @@
 #include "record/Codec.h"
 #include "sales/SalesQueries.h"
 #include "store/Store.h"
+#include "support/TestSupport.h"
 
 namespace vorn::test {
 
@@ -40,15 +41,6 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<store::Store> db;
 };
-
-// Runs a task to its end for a result that has no empty state (QCoro::waitFor needs one).
-template <class T>
-T await(QCoro::Task<T> task) {
-    std::optional<T> out;
-    auto run = [&]() -> QCoro::Task<void> { out.emplace(co_await std::move(task)); };
-    QCoro::waitFor(run());
-    return std::move(*out);
-}
 
 inline std::vector<std::string> keysOf(const Json& j) {
     std::vector<std::string> out;
