@@ -18,9 +18,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // What each area may include, lower areas first; what an area may include, the areas above it may too.
-// A widget folder `<area>/ui` may include what `<area>` may, the widget folders of those areas, and the
-// shell (`app`); the shell's widgets (`app/ui`) host every area's widgets. Entry points (`main*.cpp`) may
-// include anything.
+// A widget folder `<area>/ui` may include what `<area>` may and the widget folders of those areas; the
+// shell's widgets (`app/ui`) host every area's widgets. Entry points (`main*.cpp`) may include anything.
 struct AreaRule {
     std::string area;
     std::vector<std::string> uses;
@@ -99,8 +98,7 @@ bool mayInclude(const std::map<std::string, std::set<std::string>>& reach, const
     if (below == reach.end()) return false;
     const bool areaAllowed = below->second.count(toArea) > 0;
     if (!fromUi) return !toUi && areaAllowed;
-    if (from == "app/ui") return true;              // the window hosts every area's widgets
-    if (!toUi && reach.at("app").count(toArea)) return true;  // widgets sit above the shell
+    if (from == "app/ui") return true;  // the window hosts every area's widgets
     return areaAllowed;
 }
 
@@ -228,7 +226,8 @@ TEST(Layers, TheCheckNamesTheFileTheIncludeAndTheLoop) {
     write("core/Clock.h", "#pragma once\n");
     write("base/Pref.h", "#pragma once\n#include \"core/Clock.h\"\n");
     write("app/Shell.h", "#pragma once\n#include \"base/Pref.h\"\n");
-    write("app/ui/Window.h", "#pragma once\n#include \"app/Shell.h\"\n");
+    write("app/ui/Window.h", "#pragma once\n#include \"app/Shell.h\"\n#include \"catalogue/ui/Tile.h\"\n");
+    write("catalogue/ui/Tile.h", "#pragma once\n#include \"base/Pref.h\"\n#include \"app/Shell.h\"\n");
     write("catalogue/Product.cpp", "#include \"app/Shell.h\"\n#include <vector>\n");
     write("access/Gate.h", "#pragma once\n");
     write("access/Gate.cpp", "#include \"access/Gate.h\"\n#include \"access/Lock.h\"\n");
@@ -242,13 +241,14 @@ TEST(Layers, TheCheckNamesTheFileTheIncludeAndTheLoop) {
     const std::vector<std::string> expected = {
         "src/base/Missing.cpp includes \"base/Nowhere.h\", which is no file under src/",
         "src/catalogue/Product.cpp includes \"app/Shell.h\": catalogue may not depend on app",
+        "src/catalogue/ui/Tile.h includes \"app/Shell.h\": catalogue/ui may not depend on app",
         "src/gadgets has no row in the layer table (tests/layout/LayerTest.cpp)",
         "include loop: access/Gate -> access/Lock -> access/Gate",
     };
     EXPECT_EQ(problems, expected) << joined(problems);
 }
 
-TEST(Layers, WidgetFoldersSitAboveTheShellAndFollowTheirArea) {
+TEST(Layers, WidgetFoldersFollowTheirAreaAndTheShellHostsThemAll) {
     const auto reach = reachable();
     struct Case {
         const char* from;
@@ -258,7 +258,7 @@ TEST(Layers, WidgetFoldersSitAboveTheShellAndFollowTheirArea) {
     const Case cases[] = {
         {"sales", "venue", true},       {"venue", "sales", false},     {"catalogue", "deals", false},
         {"events", "base", true},       {"events", "app", false},      {"kiosk", "events", false},
-        {"app", "events", true},        {"app", "app/ui", false},      {"kiosk/ui", "app", true},
+        {"app", "events", true},        {"app", "app/ui", false},      {"kiosk/ui", "app", false},
         {"kiosk/ui", "access/ui", true}, {"kiosk/ui", "app/ui", false}, {"app/ui", "kiosk/ui", true},
         {"access/ui", "kiosk/ui", false}, {"main", "app/ui", true},    {"record", "store", false},
     };

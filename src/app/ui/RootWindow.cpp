@@ -8,7 +8,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "access/ui/AccessPages.h"
 #include "app/AppServices.h"
 #include "app/ui/DialogView.h"
 #include "app/ui/PlaceholderPage.h"
@@ -49,7 +48,6 @@ RootWindow::RootWindow(AppServices& app, QWidget* parent) : QWidget(parent), app
     connect(&app_.nav, &Navigator::changed, this, &RootWindow::refreshStrip);
     qApp->installEventFilter(this);
     registerShellPages(routes_, app_, home_);
-    registerAccessPages(routes_, app_);
 }
 
 RootWindow::~RootWindow() {

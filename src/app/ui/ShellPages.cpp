@@ -3,6 +3,7 @@
 #include "app/AppServices.h"
 #include "app/HomeCheck.h"
 #include "app/ShellRoutes.h"
+#include "app/ui/LockScreenPage.h"
 #include "app/ui/LoginPage.h"
 #include "app/ui/PlaceholderPage.h"
 #include "app/ui/SplashPage.h"
@@ -24,6 +25,9 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     routes.add(routes::kLogin, [&app](const RouteEntry&, QWidget* parent) { return new LoginPage(app, parent); });
     routes.add(routes::kTerminal,
                [&app](const RouteEntry& e, QWidget* parent) { return new TerminalPage(app, e.args, parent); });
+    // The staff PIN page: the access area's state under the shell's menu (sync, update, sign-out).
+    routes.add(QString::fromLatin1(kLockRoute),
+               [&app](const RouteEntry& e, QWidget* parent) { return new LockScreenPage(app, e, parent); });
     routes.add(QString::fromLatin1(kLockerRoute), [](const RouteEntry&, QWidget*) { return PlaceholderPage::locker(); });
     routes.add(routes::kCodePatch, [](const RouteEntry&, QWidget*) { return PlaceholderPage::codePatch(); });
     // Screens of the areas still to come: a titled page each, reachable by its route, until the area's own

@@ -13,7 +13,7 @@
 #include "core/Clock.h"
 #include "app/ui/AppStyle.h"
 #include "app/ui/DialogView.h"
-#include "access/ui/LockScreenPage.h"
+#include "app/ui/LockScreenPage.h"
 #include "app/ui/PlaceholderPage.h"
 #include "app/ui/RootWindow.h"
 #include "customers/CustomerRoutes.h"

@@ -1,4 +1,4 @@
-#include "access/ui/LockScreenPage.h"
+#include "app/ui/LockScreenPage.h"
 
 #include <QEvent>
 #include <QGridLayout>
