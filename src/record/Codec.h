@@ -183,6 +183,7 @@ R copyWithChanges(const R& r, const Change<R, Ms>&... changes) {
         c.*(ch.member) = ch.value;
     };
     (apply(changes), ...);
+    (void)apply;  // a copy with no changes uses none
     return c;
 }
 
