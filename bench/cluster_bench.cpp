@@ -131,7 +131,7 @@ struct Relay {
         ClusterHeadServer::Options ho;
         ho.address = QHostAddress::LocalHost;
         ho.port = 0;
-        head = std::make_unique<ClusterHeadServer>(*headPref, ho);
+        head = std::make_unique<ClusterHeadServer>(*headPref, clock, ho);
         head->initServer();
         ClusterLink::Options lo;
         lo.pace = std::chrono::milliseconds(0);
@@ -249,13 +249,14 @@ struct Terminal {
 };
 
 void BM_TwentyLineTicketAtThePace(benchmark::State& state) {
+    SystemClock clock;
     auto headPref = Pref::inMemory();
     headPref->set(key::CLUSTER_HEAD, true);
     const std::string k = *ClusterKey::ensure(*headPref);
     ClusterHeadServer::Options ho;
     ho.address = QHostAddress::LocalHost;
     ho.port = 0;
-    ClusterHeadServer head(*headPref, ho);
+    ClusterHeadServer head(*headPref, clock, ho);
     head.initServer();
     Terminal a(1, head.port(), k);
     Terminal b(2, head.port(), k);

@@ -91,10 +91,12 @@ void BM_UnsyncedLines(benchmark::State& state) {
     state.counters["lines"] = static_cast<double>(n);
 }
 
+const FakeClock gClock{kNow};
+
 void BM_UnprintedTicketIds(benchmark::State& state) {
     size_t n = 0;
     for (auto _ : state) {
-        auto ids = sales::getUnprintedTicketIds(*gDb);
+        auto ids = sales::getUnprintedTicketIds(*gDb, gClock);
         n = ids.size();
         benchmark::DoNotOptimize(ids);
     }
@@ -105,7 +107,6 @@ void BM_UnprintedTicketIds(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    Clock::install(std::make_shared<FakeClock>(kNow));
     QTemporaryDir dir;
     auto opened = store::Store::open(dir.path(), QStringLiteral("bench.db"), store::Store::Options{false, 2000});
     if (!opened || !sales::registerSalesCollections(**opened)) {

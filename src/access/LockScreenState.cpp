@@ -10,6 +10,7 @@
 #include "base/PrefKeys.h"
 #include "access/StaffDirectory.h"
 #include "core/Log.h"
+#include "core/ParseInteger.h"
 
 namespace vorn {
 
@@ -17,17 +18,6 @@ namespace {
 const char* kIncorrect = "You Have Entered An Incorrect Pin";
 const char* kNoPermission = "Sorry you don't have enough permission for the option";
 }  // namespace
-
-LockScreenState::Args LockScreenState::Args::fromJson(const Json& j) {
-    Args a;
-    if (j.is_object()) {
-        if (auto p = j.find("permission"); p != j.end() && p->is_string()) a.permission = p->get<std::string>();
-        if (auto r = j.find("returnStaff"); r != j.end() && r->is_boolean()) a.returnStaff = r->get<bool>();
-    }
-    return a;
-}
-
-Json LockScreenState::Args::toJson() const { return Json{{"permission", permission}, {"returnStaff", returnStaff}}; }
 
 LockScreenState::LockScreenState(StaffDirectory& staff, Pref& pref, Dialogs& dialogs, Args args, Close close,
                                  QObject* parent)
@@ -74,18 +64,17 @@ QCoro::Task<void> LockScreenState::checkPin() {
         co_await QCoro::sleepFor(std::chrono::milliseconds(500));
         if (!self) co_return;
         // The digits are read only now: one removed during the wait changes the number looked up.
-        bool ok = false;
-        const int64_t n = pin_.toLongLong(&ok);
-        if (!ok) throw std::runtime_error("FormatException: Invalid number \"" + pin_.toStdString() + "\"");
-        auto member = staff_.currentUser(n);
+        const std::optional<int64_t> n = parseInteger(pin_.toStdString());
+        if (!n) throw std::runtime_error("FormatException: Invalid number \"" + pin_.toStdString() + "\"");
+        auto member = staff_.currentUser(*n);
         if (!member) {
             pin_.clear();
             checking_ = false;
             Q_EMIT changed();
             {
-            std::string t = kIncorrect;
-            co_await sorry(std::move(t));
-        }
+                std::string t = kIncorrect;
+                co_await sorry(std::move(t));
+            }
             co_return;
         }
         if (args_.returnStaff) {
@@ -93,16 +82,14 @@ QCoro::Task<void> LockScreenState::checkPin() {
             close_(member->toJson());
             co_return;
         }
-        bool numeric = false;
-        QString::fromStdString(member->role).toLongLong(&numeric);
-        if (!numeric) throw std::runtime_error("FormatException: role \"" + member->role + "\" is not a number");
+        if (!parseInteger(member->role)) throw std::runtime_error("FormatException: role \"" + member->role + "\" is not a number");
         auto role = staff_.roleOf(*member);
         if (!role) {
             checking_ = false;
             {
-            std::string t = kNoPermission;
-            co_await sorry(std::move(t));
-        }
+                std::string t = kNoPermission;
+                co_await sorry(std::move(t));
+            }
             if (self) close_(Json(false));
             co_return;
         }
@@ -113,9 +100,9 @@ QCoro::Task<void> LockScreenState::checkPin() {
             checking_ = false;
             Q_EMIT changed();
             {
-            std::string t = kNoPermission;
-            co_await sorry(std::move(t));
-        }
+                std::string t = kNoPermission;
+                co_await sorry(std::move(t));
+            }
             if (self) close_(Json(false));
             co_return;
         }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "access/PinRequest.h"
 #include "base/Navigator.h"
 
 namespace vorn {
@@ -20,12 +21,7 @@ class PinGate;
 class LockScreenState : public QObject {
     Q_OBJECT
 public:
-    struct Args {
-        std::string permission;  // empty: no permission required
-        bool returnStaff = false;
-        static Args fromJson(const Json& j);
-        Json toJson() const;
-    };
+    using Args = PinRequest;
     using Close = std::function<void(RouteResult)>;
 
     LockScreenState(StaffDirectory& staff, Pref& pref, Dialogs& dialogs, Args args, Close close,

@@ -1,6 +1,6 @@
 #include "access/PinGate.h"
 
-#include "access/LockScreenState.h"
+#include "access/PinRequest.h"
 #include "base/Navigator.h"
 #include "base/PrefKeys.h"
 #include "access/StaffDirectory.h"
@@ -8,17 +8,9 @@
 namespace vorn {
 
 bool PinGate::currentStaffMay(const std::optional<std::string>& permission) const {
-    const std::string staffId = pref_.get(key::STAFF_ID, "");
-    if (staffId.empty()) return false;
-    int64_t id = 0;
-    try {
-        size_t used = 0;
-        id = std::stoll(staffId, &used);
-        if (used != staffId.size()) return false;
-    } catch (...) {
-        return false;
-    }
-    auto member = staff_.staffById(id);
+    const std::optional<int64_t> id = parseInteger(pref_.get(key::STAFF_ID, ""));
+    if (!id) return false;
+    auto member = staff_.staffById(*id);
     // A staff member deleted at the back office since their last PIN no longer passes.
     if (!member || member->isDelete != 0) return false;
     if (!permission) return true;
@@ -27,7 +19,7 @@ bool PinGate::currentStaffMay(const std::optional<std::string>& permission) cons
 }
 
 QCoro::Task<bool> PinGate::askPin(const std::optional<std::string>& permission) {
-    LockScreenState::Args args;
+    PinRequest args;
     args.permission = permission.value_or("");
     QString route = QString::fromLatin1(kLockRoute);
     Json routeArgs = args.toJson();

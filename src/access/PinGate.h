@@ -3,13 +3,13 @@
 #include <optional>
 #include <string>
 
+#include "access/AccessRoutes.h"
+
 namespace vorn {
 
 class Navigator;
 class Pref;
 class StaffDirectory;
-
-inline const char* const kLockRoute = "/lock";
 
 // The question every protected action asks: may the current staff member do this? Answers at once from the
 // role of the staff member who last entered a PIN, or opens the lock screen so that someone enters one.

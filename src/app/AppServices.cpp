@@ -2,20 +2,30 @@
 
 #include <QSysInfo>
 
+#include "app/ShellRoutes.h"
+#include "app/UpdateCenter.h"
 #include "base/PrefKeys.h"
 #include "store/Store.h"
 
 namespace vorn {
 
-AppServices::AppServices(Pref& p, store::Store& d) : pref(p), db(d) {
+AppServices::AppServices(Pref& p, store::Store& d, const Clock& c) : pref(p), db(d), clock(c) {
     StaffDirectory::registerCollections(db);
+    nav.setHomeRoute(routes::kHome);
     deviceId = []() { return QString::fromUtf8(QSysInfo::machineUniqueId()); };
+}
+
+AppServices::~AppServices() = default;
+
+UpdateCenter& AppServices::updateCenter() {
+    if (!update_) update_ = updateCenterFactory ? updateCenterFactory() : std::make_unique<UpdateCenter>(dialogs, UpdateCenter::Options{});
+    return *update_;
 }
 
 QCoro::Task<void> AppServices::logout() {
     pref.clear();
     db.clearAll();
-    nav.replaceAll(QStringLiteral("/login"));
+    nav.replaceAll(routes::kLogin);
     co_return;
 }
 

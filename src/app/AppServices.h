@@ -6,36 +6,42 @@
 
 #include "base/Dialogs.h"
 #include "app/FirstDownload.h"
+#include "app/ShellPorts.h"
 #include "base/Navigator.h"
 #include "access/PinGate.h"
 #include "access/StaffDirectory.h"
 
 namespace vorn {
 
+class Clock;
 class Pref;
+class UpdateCenter;
 namespace store {
 class Store;
 }
 
-// The long-lived pieces the shell's screens share: settings, database, navigator, dialogs, staff lookups,
-// the PIN gate and the first download. Made once at start-up; tests make their own.
+// The long-lived pieces the shell's screens share: settings, database, clock, navigator, dialogs, staff
+// lookups, the PIN gate and the first download. Made once at start-up; tests make their own.
 class AppServices {
 public:
-    AppServices(Pref& pref, store::Store& db);
+    AppServices(Pref& pref, store::Store& db, const Clock& clock);
+    ~AppServices();
 
     Pref& pref;
     store::Store& db;
+    const Clock& clock;
     Navigator nav;
     Dialogs dialogs{nav};
     StaffDirectory staff{db};
     PinGate gate{nav, pref, staff};
-    FirstDownload download{db};
+    FirstDownload download{db, pref};
     // This device's identifier from the platform (may be empty: none).
     std::function<QString()> deviceId;
-    // The global state's background duties the checks start (the entry point connects them; tests leave them).
-    std::function<void()> refreshTerminals;   // terminal list refresh and status ping
-    std::function<void()> fetchPermissions;   // the server permission fetch after registration
-    std::function<bool()> serverLocked;       // the back office keeps this terminal locked
+    // The global state's duties the checks set going (the entry point sets it; none: nothing is started).
+    ShellDuties* duties = nullptr;
+    // The update checker, made at its first use (by the factory when one is set).
+    std::function<std::unique_ptr<UpdateCenter>()> updateCenterFactory;
+    UpdateCenter& updateCenter();
     // Timings of the start-up screens (tests shorten them).
     int splashMs = 3000;
     int homeDelayMs = 1000;
@@ -43,6 +49,9 @@ public:
 
     // Signs the terminal out: the settings and the local data are wiped and the login screen is all that is left.
     QCoro::Task<void> logout();
+
+private:
+    std::unique_ptr<UpdateCenter> update_;
 };
 
 }  // namespace vorn

@@ -11,8 +11,8 @@ namespace vorn {
 
 namespace {
 template <class R, class Decode>
-QCoro::Task<Status> fetchKind(store::Store& db, std::shared_ptr<bool> alive, QString url, Decode decode) {
-    NetworkUtil net;
+QCoro::Task<Status> fetchKind(store::Store& db, const Pref& pref, std::shared_ptr<bool> alive, QString url, Decode decode) {
+    NetworkUtil net(pref);
     const QString address = url + QStringLiteral("?timestamp=0");
     auto reply = co_await net.get(address, CancelToken{});
     if (!*alive) co_return fail("the download was abandoned", Error::Code::Failed);
@@ -28,8 +28,8 @@ QCoro::Task<Status> FirstDownload::run() {
     running_ = true;
     const QString staffUrl = Constants::STAFFS_API();
     const QString roleUrl = Constants::ROLE_SYNC();
-    Status st = co_await fetchKind<StaffObject>(db_, alive, staffUrl, staffResponseRootFromJson);
-    if (st) st = co_await fetchKind<RolesObject>(db_, alive, roleUrl, roleResponseRootFromJson);
+    Status st = co_await fetchKind<StaffObject>(db_, pref_, alive, staffUrl, staffResponseRootFromJson);
+    if (st) st = co_await fetchKind<RolesObject>(db_, pref_, alive, roleUrl, roleResponseRootFromJson);
     if (!*alive) co_return st;
     if (!st) Log::error(QStringLiteral("sync"), QString::fromStdString("staff download failed: " + st.error().message));
     running_ = false;

@@ -6,6 +6,7 @@
 
 namespace vorn {
 
+class Pref;
 namespace store {
 class Store;
 }
@@ -15,13 +16,14 @@ class Store;
 // this when the cloud sync arrives.
 class FirstDownload {
 public:
-    explicit FirstDownload(store::Store& db) : db_(db), alive_(std::make_shared<bool>(true)) {}
+    FirstDownload(store::Store& db, const Pref& pref) : db_(db), pref_(pref), alive_(std::make_shared<bool>(true)) {}
     ~FirstDownload() { *alive_ = false; }
     QCoro::Task<Status> run();
     bool running() const { return running_; }
 
 private:
     store::Store& db_;
+    const Pref& pref_;
     std::shared_ptr<bool> alive_;  // a reply that comes after the end of the run touches nothing
     bool running_ = false;
 };

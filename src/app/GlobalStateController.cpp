@@ -15,13 +15,8 @@ namespace {
 
 const QString kArea = QStringLiteral("global");
 
-std::unique_ptr<GlobalStateController>& slot() {
-    static std::unique_ptr<GlobalStateController> g;
-    return g;
-}
-
-std::string userIdText() {
-    auto id = UiUtil::getUser();
+std::string userIdText(const Pref& pref) {
+    auto id = UiUtil::getUser(pref);
     return id ? std::to_string(*id) : std::string();
 }
 
@@ -29,8 +24,7 @@ QString nodeUrl(const char* path, const std::string& id) {
     return Config::vornNode() + QLatin1String(path) + QString::fromStdString(id);
 }
 
-QString pingUrl(const std::string& version) {
-    const Pref& p = Pref::instance();
+QString pingUrl(const Pref& p, const std::string& version) {
     return Constants::PING_ME() + QStringLiteral("?user_id=") + QString::fromStdString(p.get(key::USER_ID, "0")) +
            QStringLiteral("&terminal_id=") + QString::fromStdString(p.get(key::TERMINAL_ID, "0")) +
            QStringLiteral("&os_type=windows&app_version=") + QString::fromStdString(version.empty() ? "0" : version);
@@ -48,26 +42,26 @@ void logError(const char* what, const std::string& why) {
 // Node service calls -------------------------------------------------------------------------------
 
 QCoro::Task<std::optional<Json>> NodeServerCalls::getpermissions() {
-    const std::string user = userIdText();
+    const std::string user = userIdText(pref_);
     if (user.empty()) co_return std::nullopt;
     const QString url = nodeUrl("permissionRoute/get?res_id=", user);
-    NetworkUtil net;
+    NetworkUtil net(pref_);
     const CancelToken token = UiUtil::tokenCheck(std::nullopt);
     co_return co_await net.get(url, token);
 }
 
 QCoro::Task<void> NodeServerCalls::acknowledged() {
-    const std::string user = userIdText();
+    const std::string user = userIdText(pref_);
     if (user.empty()) co_return;
     const QString url = nodeUrl("permissionRoute/message_acknowledge?res_id=", user);
-    NetworkUtil net;
+    NetworkUtil net(pref_);
     const CancelToken token = UiUtil::tokenCheck(std::nullopt);
     (void)co_await net.get(url, token);
 }
 
 QCoro::Task<std::optional<Json>> NodeServerCalls::getConfigurationData(std::string accountId) {
     const QString url = nodeUrl("superAdmin/get_kiosk_theme?res_id=", accountId);
-    NetworkUtil net;
+    NetworkUtil net(pref_);
     const CancelToken token = UiUtil::tokenCheck(std::nullopt);
     std::optional<Json> reply = co_await net.get(url, token);
     if (!reply) logWarning("account configuration not fetched");
@@ -76,30 +70,23 @@ QCoro::Task<std::optional<Json>> NodeServerCalls::getConfigurationData(std::stri
 
 // The controller ------------------------------------------------------------------------------------
 
-GlobalStateController::GlobalStateController(QObject* parent) : QObject(parent) {
+GlobalStateController::GlobalStateController(Pref& pref, QObject* parent) : QObject(parent), pref_(pref) {
     pingCancelToken = UiUtil::tokenCheck(std::nullopt);
-    Pref::setStaffIdListener([this](int64_t id) {
+    pref_.setStaffIdListener([this](int64_t id) {
         currentStaffId_ = id;
         Q_EMIT currentStaffIdChanged(id);
     });
     accountWait_.setParent(this);
     unprintedTimer_.setParent(this);
     connect(&accountWait_, &QTimer::timeout, this, [this]() {
-        if (Pref::instance().get(key::USER_ID, "").empty()) return;
+        if (pref_.get(key::USER_ID, "").empty()) return;
         accountWait_.stop();
         responsiveListner();
     });
     connect(&unprintedTimer_, &QTimer::timeout, this, &GlobalStateController::CheckForUnprintedTickets);
 }
 
-GlobalStateController::~GlobalStateController() { Pref::setStaffIdListener({}); }
-
-GlobalStateController& GlobalStateController::instance() {
-    if (!slot()) slot() = std::make_unique<GlobalStateController>();
-    return *slot();
-}
-
-void GlobalStateController::install(std::unique_ptr<GlobalStateController> g) { slot() = std::move(g); }
+GlobalStateController::~GlobalStateController() { pref_.setStaffIdListener({}); }
 
 void GlobalStateController::setPendingOnlineOrders(int n) {
     pendingOnlineOrders_ = n;
@@ -116,13 +103,13 @@ void GlobalStateController::onInit() {
     getCongigurationData();
     QTimer::singleShot(0, this, [this]() { startCluster(); });
     // Read only now: switching the retry on later takes effect at the next start.
-    if (Pref::instance().get(key::AutoReTryForkitchenPrint, false)) {
+    if (pref_.get(key::AutoReTryForkitchenPrint, false)) {
         unprintedTimer_.start(timings_.unprintedSweep);
     }
 }
 
 QCoro::Task<void> GlobalStateController::startCluster() {
-    if (!Pref::instance().get(key::CLUSTER_HEAD, false)) co_return;
+    if (!pref_.get(key::CLUSTER_HEAD, false)) co_return;
     QPointer<GlobalStateController> self(this);
     if (auto head = ports_.clusterHead) co_await head->initServer();
     if (!self) co_return;
@@ -135,24 +122,24 @@ QCoro::Task<void> GlobalStateController::startCluster() {
 }
 
 void GlobalStateController::getTheme() {
-    darkTheme_ = Pref::instance().get(key::DARK_THEME, true);
+    darkTheme_ = pref_.get(key::DARK_THEME, true);
     Q_EMIT darkThemeChanged(darkTheme_);
     Q_EMIT changed();
     QTimer::singleShot(timings_.themeReread, this, [this]() {
-        darkTheme_ = Pref::instance().get(key::DARK_THEME, true);
+        darkTheme_ = pref_.get(key::DARK_THEME, true);
         Q_EMIT darkThemeChanged(darkTheme_);
         Q_EMIT changed();
     });
 }
 
 QCoro::Task<void> GlobalStateController::setTheme(bool dark) {
-    if (Status st = Pref::instance().set(key::DARK_THEME, dark); !st) logError("theme not saved: ", st.error().message);
+    if (Status st = pref_.set(key::DARK_THEME, dark); !st) logError("theme not saved: ", st.error().message);
     getTheme();
     co_return;
 }
 
 void GlobalStateController::listienForResponse() {
-    if (!Pref::instance().get(key::USER_ID, "").empty()) {
+    if (!pref_.get(key::USER_ID, "").empty()) {
         responsiveListner();
         return;
     }
@@ -203,11 +190,11 @@ void GlobalStateController::showServerLock() {
 }
 
 QCoro::Task<void> GlobalStateController::getCongigurationData() {
-    if (!CheckUser::checkUser()) co_return;
+    if (!CheckUser::checkUser(pref_)) co_return;
     auto server = ports_.server;
     if (!server) co_return;
     QPointer<GlobalStateController> self(this);
-    std::optional<Json> reply = co_await server->getConfigurationData(userIdText());
+    std::optional<Json> reply = co_await server->getConfigurationData(userIdText(pref_));
     if (!self || !reply) co_return;
     accountConfiguration_ = reply->is_object() && reply->contains("data") ? (*reply)["data"] : Json();
 }
@@ -224,18 +211,18 @@ void GlobalStateController::refreshTerminals() {
 }
 
 QCoro::Task<void> GlobalStateController::checkStatus() {
-    if (!CheckUser::checkUser()) co_return;
+    if (!CheckUser::checkUser(pref_)) co_return;
     if (!appVersion) appVersion = std::string(VORN_VERSION);
     pingCancelToken = UiUtil::tokenCheck(pingCancelToken);
-    const QString url = pingUrl(*appVersion);
-    NetworkUtil net;
+    const QString url = pingUrl(pref_, *appVersion);
+    NetworkUtil net(pref_);
     (void)co_await net.get(url, pingCancelToken);
 }
 
 QCoro::Task<std::vector<TerminalObject>> GlobalStateController::loadTerminals() {
     QPointer<GlobalStateController> self(this);
     const QString url = Constants::ALL_TERMINAL();
-    NetworkUtil net;
+    NetworkUtil net(pref_);
     Json body = terminalListRequest();
     std::optional<Json> reply = co_await net.post(url, std::move(body));
     if (!reply) co_return std::vector<TerminalObject>{};

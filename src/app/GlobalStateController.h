@@ -1,9 +1,9 @@
 #pragma once
 // The one application-wide state: dark theme, the staff member at the terminal, server permissions and
 // lock, the account configuration, the account's terminals, overdue kitchen tickets and the link state,
-// with the background duties that belong to no screen.
+// with the background duties that belong to no screen. What a single screen holds stays with that screen.
 //
-//   auto& g = GlobalStateController::instance();   // created on first lookup
+//   GlobalStateController g(pref);                 // one, made by the entry point
 //   g.setPorts({...});                             // the subsystems it drives (ShellPorts.h)
 //   g.onInit();                                    // once, at start-up
 //   QObject::connect(&g, &GlobalStateController::changed, view, [&] { ... });
@@ -22,11 +22,10 @@
 #include "base/NetworkUtil.h"
 #include "app/ShellPorts.h"
 #include "app/TerminalObject.h"
-#include "core/SequentialQueue.h"
 
 namespace vorn {
 
-class GlobalStateController : public QObject {
+class GlobalStateController : public QObject, public ShellDuties {
     Q_OBJECT
 public:
     struct Ports {
@@ -46,11 +45,8 @@ public:
         std::chrono::milliseconds linkStart{5000};
     };
 
-    explicit GlobalStateController(QObject* parent = nullptr);
+    explicit GlobalStateController(Pref& pref, QObject* parent = nullptr);
     ~GlobalStateController() override;
-
-    static GlobalStateController& instance();
-    static void install(std::unique_ptr<GlobalStateController> g);  // tests; nullptr: a fresh one on next lookup
 
     void setPorts(Ports ports) { ports_ = std::move(ports); }
     void setTimings(Timings t) { timings_ = t; }
@@ -60,20 +56,15 @@ public:
     int64_t currentStaffId() const { return currentStaffId_; }
     int pendingOnlineOrders() const { return pendingOnlineOrders_; }
     void setPendingOnlineOrders(int n);
-    QString keypadText;  // the number-entry dialogs' shared field
     std::optional<std::string> appVersion;
     const Json& serverPermissions() const { return serverPermissions_; }
-    bool serverLocked() const { return serverLocked_; }
+    bool serverLocked() const override { return serverLocked_; }
     CancelToken pingCancelToken;
     const Json& accountConfiguration() const { return accountConfiguration_; }
-    SequentialQueue relayQueue{std::chrono::milliseconds(500)};
-    QString settingsSearchTitle;
     bool localLinkConnected() const { return localLinkConnected_; }
     void setLocalLinkConnected(bool on);
     const std::vector<TerminalObject>& terminals() const { return terminals_; }
-    std::map<int64_t, std::function<void(const std::string&)>> shortIdWaiters;
     const std::vector<std::optional<UnprintedTicket>>& unprintedTickets() const { return unprintedTickets_; }
-    bool disconnectNoticeDismissed = false;
 
     // Duties.
     void onInit();
@@ -82,7 +73,8 @@ public:
     void listienForResponse();
     QCoro::Task<void> responsiveListner();
     QCoro::Task<void> getCongigurationData();
-    void refreshTerminals();
+    void refreshTerminals() override;
+    void fetchPermissions() override { responsiveListner(); }
     QCoro::Task<void> checkStatus();
     QCoro::Task<std::vector<TerminalObject>> loadTerminals();
     QCoro::Task<std::string> loadOpenedTerminal(int64_t terminalId);
@@ -109,6 +101,7 @@ private:
     QCoro::Task<void> acknowledgeAlert(QString message);
     void applyLock(const Json& lock);
 
+    Pref& pref_;
     Ports ports_;
     Timings timings_;
     bool darkTheme_ = false;

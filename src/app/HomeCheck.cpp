@@ -6,7 +6,7 @@
 #include "app/AppServices.h"
 #include "base/Constants.h"
 #include "base/NetworkUtil.h"
-#include "access/LockScreenState.h"
+#include "access/PinRequest.h"
 #include "base/PrefKeys.h"
 #include "core/Log.h"
 
@@ -33,14 +33,14 @@ QCoro::Task<void> HomeCheck::checkUserLogged() {
         co_return;
     }
     checkTerminal();
-    if (app_.refreshTerminals) app_.refreshTerminals();
+    if (app_.duties) app_.duties->refreshTerminals();
     if (app_.pref.get(key::MASTER_ID, "0") == "0") co_await fetchMasterId();
 }
 
 QCoro::Task<void> HomeCheck::fetchMasterId() {
     // Held here: the home router may be gone when the reply comes; the master id is stored anyway.
     AppServices& app = app_;
-    NetworkUtil net;
+    NetworkUtil net(app.pref);
     const QString url = Constants::USER_DATA_MASTER();
     auto reply = co_await net.get(url, CancelToken{});
     if (!reply) {
@@ -80,7 +80,7 @@ QCoro::Task<void> HomeCheck::requestPermission() {
     QPointer<HomeCheck> self(this);
     while (true) {
         QString route = QString::fromLatin1(kLockRoute);
-        Json args = LockScreenState::Args{}.toJson();
+        Json args = PinRequest{}.toJson();
         RouteResult r = co_await app_.nav.push(std::move(route), std::move(args));
         if (!self) co_return;
         if (answeredTrue(r)) break;

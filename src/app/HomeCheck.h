@@ -4,25 +4,12 @@
 #include <QString>
 #include <string>
 
+#include "app/ShellRoutes.h"
 #include "base/Config.h"
 
 namespace vorn {
 
 class AppServices;
-
-// Route names of the first screens of the flavours.
-namespace routes {
-inline const QString kSplash = QStringLiteral("/splash");
-inline const QString kHome = QStringLiteral("/Home");
-inline const QString kLogin = QStringLiteral("/login");
-inline const QString kTerminal = QStringLiteral("/terminal");
-inline const QString kTable = QStringLiteral("/table");
-inline const QString kRetailOrder = QStringLiteral("/order/retail");
-inline const QString kOnlineOrders = QStringLiteral("/online-orders");
-inline const QString kAttendance = QStringLiteral("/attendance");
-inline const QString kKiosk = QStringLiteral("/kiosk");
-inline const QString kKds = QStringLiteral("/kds");
-}  // namespace routes
 
 // The splash and the invisible home router: after the splash, checks in a fixed order whether an account
 // is logged in and this terminal registered, asks for a staff PIN until one is accepted and replaces

@@ -15,7 +15,7 @@
 
 namespace vorn {
 
-LoginState::LoginState(AppServices& app, QObject* parent) : QObject(parent), app_(app) {}
+LoginState::LoginState(AppServices& app, QObject* parent) : QObject(parent), app_(app), demoTaps_(4, app.clock) {}
 
 void LoginState::setBusy(bool b) {
     busy_ = b;
@@ -33,7 +33,7 @@ QCoro::Task<void> LoginState::login(std::string email, std::string password) {
     Json body = Json::object();
     body["email"] = email;
     body["password"] = password;
-    NetworkUtil net;
+    NetworkUtil net(app_.pref);
     const QString url = Constants::LOGIN_API();
     std::optional<Json> payload = std::move(body);
     auto reply = co_await net.post(url, std::move(payload));
@@ -116,7 +116,7 @@ void LoginState::chooseFlavor(Flavor f) {
 }
 
 bool LoginState::backPressed() {
-    const int64_t now = Clock::instance().nowMs();
+    const int64_t now = app_.clock.nowMs();
     if (!lastBack_ || now - *lastBack_ > 2000) {
         lastBack_ = now;
         app_.dialogs.toast("Press again to exit the app");

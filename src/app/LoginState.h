@@ -51,7 +51,7 @@ private:
     bool busy_ = false;
     bool obscure_ = true;
     std::optional<int64_t> lastBack_;
-    MultiTap demoTaps_{4};
+    MultiTap demoTaps_;
 };
 
 }  // namespace vorn

@@ -12,7 +12,7 @@ int g_count = 0;
 }  // namespace
 
 bool MultiTap::tap() {
-    const int64_t now = Clock::instance().nowMs();
+    const int64_t now = clock_.nowMs();
     if (!g_lastTap) g_lastTap = now;  // the first reading starts at this very moment
     bool fire = false;
     if (now - *g_lastTap >= 1000) {

@@ -1,11 +1,10 @@
 #pragma once
 #include "app/ShellPorts.h"
+#include "app/ShellRoutes.h"
 
 namespace vorn {
 
 class Dialogs;
-
-inline const char* const kLockerRoute = "/Locker";
 
 // The global state's screens as routes of the navigator: the acknowledge alert and the server lock page.
 class NavigatorShellScreens : public ShellScreens {

@@ -1,10 +1,13 @@
 #include "app/RootViewState.h"
 
-#include "access/LockScreenState.h"
+#include "access/PinRequest.h"
 #include "base/Navigator.h"
 #include "access/PinGate.h"
 #include "base/PrefKeys.h"
 #include "core/Log.h"
+#include "core/ParseInteger.h"
+
+#include <limits>
 
 namespace vorn {
 
@@ -15,10 +18,9 @@ RootViewState::RootViewState(Navigator& nav, Pref& pref, QObject* parent) : QObj
 }
 
 int RootViewState::lockDelaySeconds(const std::string& text) {
-    bool ok = false;
-    const int n = QString::fromStdString(text).trimmed().toInt(&ok);
+    const std::optional<int64_t> n = parseInteger(text);
     // A zero or negative delay would lock the till at every pause of the hand.
-    return ok && n > 0 ? n : 10;
+    return n && *n > 0 && *n <= std::numeric_limits<int>::max() / 1000 ? static_cast<int>(*n) : 10;
 }
 
 void RootViewState::initializeTimer() {
@@ -32,7 +34,7 @@ void RootViewState::handleInactivity() {
     Log::debug(QStringLiteral("Current Route"), nav_.currentName());
     // One lock screen is enough: a second one over it would have to be passed twice.
     if (nav_.contains(QString::fromLatin1(kLockRoute))) return;
-    nav_.open(QString::fromLatin1(kLockRoute), LockScreenState::Args{}.toJson());
+    nav_.open(QString::fromLatin1(kLockRoute), PinRequest{}.toJson());
 }
 
 }  // namespace vorn

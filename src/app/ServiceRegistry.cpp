@@ -2,11 +2,6 @@
 
 namespace vorn {
 
-ServiceRegistry& ServiceRegistry::instance() {
-    static ServiceRegistry r;
-    return r;
-}
-
 void ServiceRegistry::reset() {
     entries_.clear();
     order_.clear();

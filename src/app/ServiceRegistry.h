@@ -10,14 +10,13 @@
 
 namespace vorn {
 
-// The process-wide container of long-lived services: one instance per type. An entry is immediate
-// (created at registration, permanent or not) or lazy (its factory runs once, at the first lookup).
-// Every lookup of a type answers the same instance for the rest of the run.
+// The container of long-lived services the start-up fills, one instance per type: made by the entry point,
+// which hands what it holds to the constructors that need it. An entry is immediate (created at
+// registration, permanent or not) or lazy (its factory runs once, at the first lookup). Every lookup of a
+// type answers the same instance for the rest of the run.
 class ServiceRegistry {
 public:
     enum class Kind { Permanent, Immediate, Lazy };
-
-    static ServiceRegistry& instance();
 
     template <class T>
     T& put(std::shared_ptr<T> service, Kind kind = Kind::Permanent) {

@@ -18,15 +18,13 @@ struct TerminalData {
     int64_t id = 0;
 
     static const rec::Schema<TerminalData>& schema();
-    static TerminalData fromJson(const Json& j) { return rec::fromJson<TerminalData>(j); }
+    VORN_COPY_WITH(TerminalData)
+    static TerminalData fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<TerminalData>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
-struct Terminal {
-    bool status = false;
-    std::optional<TerminalData> data;
-    static Result<Terminal> fromJson(const Json& j);
-    Json toJson() const;
-};
+// The registration reply {"status": bool, "data": {...}}; no data when the registration was refused.
+inline constexpr rec::EnvelopeRules kRegistrationReply{.data = rec::Presence::Optional, .lastUpdated = rec::TimeRule::None};
+using Terminal = rec::Envelope<std::optional<TerminalData>, kRegistrationReply>;
 
 }  // namespace vorn

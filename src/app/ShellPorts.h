@@ -1,9 +1,10 @@
 #pragma once
-// What the global state asks of subsystems that are built elsewhere. Each subsystem implements its port
-// and hands it to GlobalStateController::setPorts; a port left empty does nothing.
+// What the global state asks of subsystems that are built elsewhere, and what the start-up screens ask of
+// the global state. Each subsystem implements its port and hands it to GlobalStateController::setPorts; a
+// port left empty does nothing.
 //
-//   auto& g = GlobalStateController::instance();
-//   g.setPorts({.server = std::make_shared<NodeServerCalls>(), .screens = myNavigator, ...});
+//   GlobalStateController g(pref);
+//   g.setPorts({.server = std::make_shared<NodeServerCalls>(pref), .screens = myNavigator, ...});
 #include <QCoroTask>
 #include <QString>
 #include <optional>
@@ -13,6 +14,8 @@
 #include "record/Value.h"
 
 namespace vorn {
+
+class Pref;
 
 // The sync controller's calls to the node service.
 class ServerCalls {
@@ -26,12 +29,25 @@ public:
     virtual QCoro::Task<std::optional<Json>> getConfigurationData(std::string accountId) = 0;
 };
 
-// The same calls, straight to the node service base of the active flavour.
+// The same calls, straight to the node service base of the active flavour, for the account in `pref`.
 class NodeServerCalls : public ServerCalls {
 public:
+    explicit NodeServerCalls(const Pref& pref) : pref_(pref) {}
     QCoro::Task<std::optional<Json>> getpermissions() override;
     QCoro::Task<void> acknowledged() override;
     QCoro::Task<std::optional<Json>> getConfigurationData(std::string accountId) override;
+
+private:
+    const Pref& pref_;
+};
+
+// The global state's duties the start-up screens set going (the login, registration and PIN pages).
+class ShellDuties {
+public:
+    virtual ~ShellDuties() = default;
+    virtual void refreshTerminals() = 0;    // terminal list refresh and status ping
+    virtual void fetchPermissions() = 0;    // the server permission fetch after registration
+    virtual bool serverLocked() const = 0;  // the back office keeps this terminal locked
 };
 
 // The screens the global state drives: the alert of a server message and the server lock page.

@@ -18,19 +18,4 @@ const rec::Schema<TerminalObject>& TerminalObject::schema() {
     return s;
 }
 
-Result<TerminalList> terminalListFromJson(const Json& j) {
-    if (!j.is_object() || !j.contains("status") || !j["status"].is_boolean())
-        return fail("terminal list: \"status\" must be a boolean", Error::Code::Decode);
-    TerminalList out;
-    out.status = j["status"].get<bool>();
-    const Json& data = j.contains("data") ? j["data"] : Json();
-    if (!data.is_array()) return fail("terminal list: \"data\" must be a list", Error::Code::Decode);
-    try {
-        for (const Json& e : data) out.data.push_back(TerminalObject::fromJson(e));
-    } catch (const rec::DecodeError& e) {
-        return rec::logDecodeFailure(e);
-    }
-    return out;
-}
-
 }  // namespace vorn

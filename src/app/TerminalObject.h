@@ -22,16 +22,16 @@ struct TerminalObject {
     rec::DateTime updatedAt;
 
     static const rec::Schema<TerminalObject>& schema();
-    static TerminalObject fromJson(const Json& j) { return rec::fromJson<TerminalObject>(j); }
+    VORN_COPY_WITH(TerminalObject)
+    static TerminalObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<TerminalObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
-struct TerminalList {
-    bool status = false;
-    std::vector<TerminalObject> data;
-};
+// The terminal list reply {"status": bool, "data": [...]}.
+inline constexpr rec::EnvelopeRules kTerminalListReply{.lastUpdated = rec::TimeRule::None};
+using TerminalList = rec::Envelope<std::vector<TerminalObject>, kTerminalListReply>;
 
-// A reply without a boolean "status", or with a terminal that does not decode, is unreadable.
-Result<TerminalList> terminalListFromJson(const Json& j);
+// A reply without a boolean "status" or a list, or with a terminal that does not decode, is unreadable.
+inline Result<TerminalList> terminalListFromJson(const Json& j) { return rec::decodeReply<TerminalList>(j); }
 
 }  // namespace vorn

@@ -6,7 +6,7 @@
 #include "base/Constants.h"
 #include "base/NetworkUtil.h"
 #include "app/HomeCheck.h"
-#include "access/LockScreenState.h"
+#include "access/PinRequest.h"
 #include "base/PrefKeys.h"
 #include "core/Log.h"
 
@@ -58,7 +58,7 @@ QCoro::Task<void> TerminalRegistrationState::loadData() {
     Q_EMIT changed();
     Json body = Json::object();
     body["data"] = std::string();
-    NetworkUtil net;
+    NetworkUtil net(app_.pref);
     const QString url = Constants::ALL_TERMINAL();
     std::optional<Json> payload = std::move(body);
     auto reply = co_await net.post(url, std::move(payload));
@@ -122,16 +122,13 @@ QCoro::Task<void> TerminalRegistrationState::registerTerminal(std::string termin
         Q_EMIT changed();
         co_return;
     }
-    int64_t userId = 0;
-    try {
-        userId = std::stoll(app_.pref.get(key::USER_ID, "0"));
-    } catch (...) {
-    }
+    // "12abc" names no account: it is sent as 0, like any other text that is no number.
+    const int64_t userId = parseInteger(app_.pref.get(key::USER_ID, "0")).value_or(0);
     Json body = Json::object();
     body["name"] = terminalName;
     body["user_id"] = userId;
     body["device_id"] = deviceId_ ? Json(*deviceId_) : Json(nullptr);
-    NetworkUtil net;
+    NetworkUtil net(app_.pref);
     const QString url = Constants::TERMINAL_API();
     std::optional<Json> payload = std::move(body);
     auto reply = co_await net.post(url, std::move(payload));
@@ -139,7 +136,7 @@ QCoro::Task<void> TerminalRegistrationState::registerTerminal(std::string termin
     registering_ = false;
     Q_EMIT changed();
     Result<Terminal> parsed = fail("no reply from the back office", Error::Code::Network);
-    if (reply) parsed = Terminal::fromJson(*reply);
+    if (reply) parsed = rec::decodeReply<Terminal>(*reply);
     if (!parsed) {
         Log::warning(kArea, QString::fromStdString("registration failed: " + parsed.error().message));
         showToast("Something went wrong");
@@ -172,14 +169,14 @@ QCoro::Task<void> TerminalRegistrationState::registerTerminal(std::string termin
     if (!self) co_return;
     if (!st) showToast("Sync failed: " + st.error().message);
     requestPermission();
-    if (app_.fetchPermissions) app_.fetchPermissions();
+    if (app_.duties) app_.duties->fetchPermissions();
 }
 
 QCoro::Task<void> TerminalRegistrationState::requestPermission() {
     Navigator& nav = app_.nav;
     while (true) {
         QString route = QString::fromLatin1(kLockRoute);
-        Json args = LockScreenState::Args{}.toJson();
+        Json args = PinRequest{}.toJson();
         RouteResult r = co_await nav.push(std::move(route), std::move(args));
         if (answeredTrue(r)) break;
     }

@@ -6,49 +6,39 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/GlobalStateController.h"
 #include "base/PrefKeys.h"
 #include "app/WindowsOSK.h"
 #include "core/Clock.h"
 
 namespace vorn {
 
-namespace {
-
-const Pref& pref() { return Pref::instance(); }
-
-}  // namespace
-
 CancelToken UiUtil::tokenCheck(std::optional<CancelToken>) {
     static uint64_t next = 0;
     return CancelToken{++next};
 }
 
-std::optional<int64_t> UiUtil::getUser() { return parseWholeNumber(pref().get(key::USER_ID, "0")); }
+std::optional<int64_t> UiUtil::getUser(const Pref& pref) { return parseInteger(pref.get(key::USER_ID, "0")); }
 
-std::optional<std::vector<int64_t>> UiUtil::getExcludedTerminals() {
-    const std::string text = pref().get(key::SELECTED_EXCLUSION_TERMINALS, "");
+std::optional<std::vector<int64_t>> UiUtil::getExcludedTerminals(const Pref& pref) {
+    const std::string text = pref.get(key::SELECTED_EXCLUSION_TERMINALS, "");
     std::vector<int64_t> out;
     if (text.empty()) return out;
     for (const QString& piece : QString::fromStdString(text).split(QLatin1Char(','))) {
-        auto n = parseWholeNumber(piece.toStdString());
+        auto n = parseInteger(piece.toStdString());
         if (!n) return std::nullopt;
         out.push_back(*n);
     }
     return out;
 }
 
-std::string UiUtil::getCurrentTerminalName() { return pref().get(key::termoinal_name, ""); }
-bool UiUtil::trainingMode() { return pref().get(key::TRAINING_MODE, false); }
-bool UiUtil::isLocalSyncEnabled() { return pref().get(key::LOCAL_SYNC, false); }
-bool UiUtil::containsChineese() { return pref().get(key::CONTAINS_CHINEESE, false); }
-bool UiUtil::dynamicTableView() { return pref().get(key::DynamicTableView, false); }
+std::string UiUtil::getCurrentTerminalName(const Pref& pref) { return pref.get(key::termoinal_name, ""); }
+bool UiUtil::trainingMode(const Pref& pref) { return pref.get(key::TRAINING_MODE, false); }
+bool UiUtil::isLocalSyncEnabled(const Pref& pref) { return pref.get(key::LOCAL_SYNC, false); }
+bool UiUtil::containsChineese(const Pref& pref) { return pref.get(key::CONTAINS_CHINEESE, false); }
+bool UiUtil::dynamicTableView(const Pref& pref) { return pref.get(key::DynamicTableView, false); }
 
-bool UiUtil::isDark() { return GlobalStateController::instance().darkTheme(); }
-bool UiUtil::isDarkTheme() { return GlobalStateController::instance().darkTheme() == true; }
-
-ButtonStyle UiUtil::getButtonStyle() {
-    return ButtonStyle{isDark() ? 0xFF424242u : 0xFFF5F5F5u, 5.0, 0xFF9E9E9Eu};
+ButtonStyle UiUtil::getButtonStyle(bool darkTheme) {
+    return ButtonStyle{darkTheme ? 0xFF424242u : 0xFFF5F5F5u, 5.0, 0xFF9E9E9Eu};
 }
 
 DeviceScreenType UiUtil::getDeviceType(double width, double height) {
@@ -62,8 +52,8 @@ std::optional<std::string> UiUtil::printIps() {
     return std::nullopt;
 }
 
-std::string UiUtil::getUniqueTransactionId() {
-    return std::to_string(Clock::instance().nowMs()) + std::to_string(QRandomGenerator::global()->bounded(999));
+std::string UiUtil::getUniqueTransactionId(const Clock& clock) {
+    return std::to_string(clock.nowMs()) + std::to_string(QRandomGenerator::global()->bounded(999));
 }
 
 std::string UiUtil::getRandomString() {
@@ -84,22 +74,21 @@ std::string UiUtil::currencyRound(double amount, const std::string& paymentType)
     return buf;
 }
 
-uint32_t UiUtil::getKioskStyle(uint32_t color) { return isDark() ? color : 0xFFFFFFFFu; }
+uint32_t UiUtil::getKioskStyle(uint32_t color, bool darkTheme) { return darkTheme ? color : 0xFFFFFFFFu; }
 
-bool UiUtil::checkPrefForGlobalSetting() {
-    const Json& p = GlobalStateController::instance().serverPermissions();
+bool UiUtil::checkPrefForGlobalSetting(const Json& p) {
     if (!p.is_object()) return false;
     auto it = p.find("BYPASS_PRODUCT_MODIFICATION");
     return it != p.end() && it->is_boolean() && it->get<bool>();
 }
 
-int64_t getMainTerminal() { return parseWholeNumber(pref().get(key::MAIN_TERMINAL, "0")).value_or(0); }
-bool isThisMainTerminal() { return pref().get(key::MARK_AS_MAIN_TERMINAL, false); }
+int64_t getMainTerminal(const Pref& pref) { return parseInteger(pref.get(key::MAIN_TERMINAL, "0")).value_or(0); }
+bool isThisMainTerminal(const Pref& pref) { return pref.get(key::MARK_AS_MAIN_TERMINAL, false); }
 
-std::vector<int64_t> getSkippingTerminals() {
+std::vector<int64_t> getSkippingTerminals(const Pref& pref) {
     std::vector<int64_t> out;
-    for (const QString& piece : QString::fromStdString(pref().get(key::CASHUP_SKIP_TERMINALS, "")).split(QLatin1Char(',')))
-        out.push_back(parseWholeNumber(piece.toStdString()).value_or(0));
+    for (const QString& piece : QString::fromStdString(pref.get(key::CASHUP_SKIP_TERMINALS, "")).split(QLatin1Char(',')))
+        out.push_back(parseInteger(piece.toStdString()).value_or(0));
     return out;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Small answers every screen needs: who and where this terminal is, its switches, appearance, ids.
 //
-//   if (UiUtil::trainingMode()) ...
-//   auto user = UiUtil::getUser();                 // nullopt when "USER_ID" is no whole number
+//   if (UiUtil::trainingMode(pref)) ...
+//   auto user = UiUtil::getUser(pref);             // nullopt when "USER_ID" is no whole number
 //   std::string secret = UiUtil::getRandomString(); // 12 letters/digits from the system's secure generator
 #include <cstdint>
 #include <optional>
@@ -13,6 +13,9 @@
 #include "base/NetworkUtil.h"
 
 namespace vorn {
+
+class Clock;
+class Pref;
 
 struct ButtonStyle {
     uint32_t background;  // ARGB
@@ -25,24 +28,22 @@ public:
     // A new cancel token; the previous one is neither cancelled nor reused.
     static CancelToken tokenCheck(std::optional<CancelToken> previous);
 
-    static std::optional<int64_t> getUser();                      // "USER_ID" (default "0")
-    static std::optional<std::vector<int64_t>> getExcludedTerminals();  // nullopt: a piece is no number
-    static std::string getCurrentTerminalName();
-    static bool trainingMode();
-    static bool isLocalSyncEnabled();
-    static bool containsChineese();
-    static bool dynamicTableView();
+    static std::optional<int64_t> getUser(const Pref& pref);  // "USER_ID" (default "0")
+    static std::optional<std::vector<int64_t>> getExcludedTerminals(const Pref& pref);  // nullopt: a piece is no number
+    static std::string getCurrentTerminalName(const Pref& pref);
+    static bool trainingMode(const Pref& pref);
+    static bool isLocalSyncEnabled(const Pref& pref);
+    static bool containsChineese(const Pref& pref);
+    static bool dynamicTableView(const Pref& pref);
 
-    static bool isDark();
-    static bool isDarkTheme();
-    static ButtonStyle getButtonStyle();
+    static ButtonStyle getButtonStyle(bool darkTheme);
     static DeviceScreenType getDeviceType(double width, double height);
 
     // The machine's internal IPv4 address, when it has one.
     static std::optional<std::string> printIps();
 
     // Epoch milliseconds followed by a number from 0 to 998.
-    static std::string getUniqueTransactionId();
+    static std::string getUniqueTransactionId(const Clock& clock);
     static std::string getRandomString();
 
     // Opens the system touch keyboard (Windows only; elsewhere nothing happens).
@@ -52,15 +53,15 @@ public:
     static std::string currencyRound(double amount, const std::string& paymentType);
 
     // The given colour in the dark theme, else white.
-    static uint32_t getKioskStyle(uint32_t color);
-    // The kiosk may bypass product modification: the permission is exactly the boolean true.
-    static bool checkPrefForGlobalSetting();
+    static uint32_t getKioskStyle(uint32_t color, bool darkTheme);
+    // The kiosk may bypass product modification: the server permission is exactly the boolean true.
+    static bool checkPrefForGlobalSetting(const Json& serverPermissions);
 };
 
 // "MAIN_TERMINAL" as a number, 0 when it is none.
-int64_t getMainTerminal();
-bool isThisMainTerminal();
+int64_t getMainTerminal(const Pref& pref);
+bool isThisMainTerminal(const Pref& pref);
 // "CASHUP_SKIP_TERMINALS" split at ",", 0 for every piece that is no number (so "" gives {0}).
-std::vector<int64_t> getSkippingTerminals();
+std::vector<int64_t> getSkippingTerminals(const Pref& pref);
 
 }  // namespace vorn

@@ -24,34 +24,24 @@ namespace vorn {
 namespace {
 const QString kArea = QStringLiteral("update");
 
-template <class T>
-bool take(const Json& j, const char* key, T& out, std::string& err) {
-    auto it = j.find(key);
-    bool ok = false;
-    if (it != j.end()) {
-        if constexpr (std::is_same_v<T, std::string>) ok = it->is_string();
-        else ok = it->is_number_integer();
-    }
-    if (!ok) {
-        err = std::string("\"") + key + "\" missing or of another type";
-        return false;
-    }
-    out = it->get<T>();
-    return true;
-}
 }  // namespace
 
-Result<UpdateManifest> UpdateManifest::fromJson(const Json& w) {
-    if (!w.is_object()) return fail("\"windows\" is not an object", Error::Code::Decode);
-    UpdateManifest m;
-    std::string err;
-    if (!take(w, "versionName", m.versionName, err) || !take(w, "versionCode", m.versionCode, err) ||
-        !take(w, "minSupport", m.minSupport, err) || !take(w, "downloadUrl", m.downloadUrl, err) ||
-        !take(w, "changeLog", m.changeLog, err) || !take(w, "sourceUrl", m.sourceUrl, err) ||
-        !take(w, "sha256checksum", m.sha256checksum, err))
-        return fail(err, Error::Code::Decode);
-    return m;
+const rec::Schema<UpdateManifest>& UpdateManifest::schema() {
+    using T = UpdateManifest;
+    static const rec::Schema<T> s("UpdateManifest", "", rec::IdKind::Own,
+                                  {
+                                      VORN_FIELD(T, versionName).json("versionName"),
+                                      VORN_FIELD(T, versionCode).json("versionCode"),
+                                      VORN_FIELD(T, minSupport).json("minSupport"),
+                                      VORN_FIELD(T, downloadUrl).json("downloadUrl"),
+                                      VORN_FIELD(T, changeLog).json("changeLog"),
+                                      VORN_FIELD(T, sourceUrl).json("sourceUrl"),
+                                      VORN_FIELD(T, sha256checksum).json("sha256checksum"),
+                                  });
+    return s;
 }
+
+Result<UpdateManifest> UpdateManifest::fromJson(const Json& windows) { return rec::decodeReply<UpdateManifest>(windows); }
 
 UpdateCenter::UpdateCenter(Dialogs& dialogs, Options opts, QObject* parent)
     : QObject(parent), dialogs_(dialogs), opts_(std::move(opts)) {

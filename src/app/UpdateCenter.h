@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "core/Result.h"
-#include "record/Value.h"
+#include "record/Codec.h"
 
 namespace vorn {
 
@@ -21,6 +21,7 @@ struct UpdateManifest {
     std::string changeLog;
     std::string sourceUrl;
     std::string sha256checksum;
+    static const rec::Schema<UpdateManifest>& schema();
     static Result<UpdateManifest> fromJson(const Json& windows);
 };
 

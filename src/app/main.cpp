@@ -17,6 +17,7 @@
 #include "app/ui/AppStyle.h"
 #include "app/ui/QtSoundPlayer.h"
 #include "app/ui/RootWindow.h"
+#include "core/Clock.h"
 #include "core/Log.h"
 #include "store/Store.h"
 
@@ -63,7 +64,8 @@ int main(int argc, char** argv) {
         Log::error(QStringLiteral("startup"), QString::fromStdString("cannot open the database: " + db.error().message));
         return 1;
     }
-    ServiceRegistry& registry = ServiceRegistry::instance();
+    // Declared before the window, so the window goes first at the end.
+    ServiceRegistry registry;
     registry.put<store::Store>(std::shared_ptr<store::Store>(std::move(*db)));
 
     SingleInstance instance(dataDir);
@@ -72,10 +74,12 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    registry.put<Pref>(unowned(Pref::instance()));
+    registry.put<Pref>(unowned(settings));
+    const Clock& clock = registry.put<Clock>(unowned(Clock::instance()));
     Config::setAppFlavor(startup::readFlavor(settings));
 
-    auto& services = registry.put<AppServices>(std::make_shared<AppServices>(Pref::instance(), registry.get<store::Store>()));
+    auto& services =
+        registry.put<AppServices>(std::make_shared<AppServices>(settings, registry.get<store::Store>(), clock));
     app.setStyleSheet(ui::appStyleSheet());
     ui::RootWindow window(services);
     window.resize(800, 600);
@@ -86,31 +90,26 @@ int main(int argc, char** argv) {
         window.activateWindow();
     });
 
-    GlobalStateController& global = GlobalStateController::instance();
+    auto& global = registry.put<GlobalStateController>(std::make_shared<GlobalStateController>(settings));
     GlobalStateController::Ports ports;
-    ports.server = std::make_shared<NodeServerCalls>();
+    ports.server = std::make_shared<NodeServerCalls>(settings);
     ports.screens = std::make_shared<NavigatorShellScreens>(services.dialogs);
     global.setPorts(std::move(ports));
-    registry.put<GlobalStateController>(unowned(global));
-    services.refreshTerminals = [&global]() { global.refreshTerminals(); };
-    services.fetchPermissions = [&global]() { global.responsiveListner(); };
-    services.serverLocked = [&global]() { return global.serverLocked(); };
+    services.duties = &global;
 
     registry.put<AlertNotification>(std::make_shared<AlertNotification>(ui::QtSoundPlayer::forThisMachine(startup::assetsDir())));
-    window.setUpdateCenterFactory([&services, dataDir]() {
+    services.updateCenterFactory = [&services, dataDir]() {
         UpdateCenter::Options o;
         o.versionStorePath = QDir(dataDir).filePath(QStringLiteral("platform.ini"));
         o.buildNumber = 1;
         o.openFile = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
         return std::make_unique<UpdateCenter>(services.dialogs, o);
-    });
+    };
 
     if (!startup::addCertificateAuthority(QDir(startup::assetsDir()).filePath(QStringLiteral("ca/lets-encrypt-r3.pem"))))
         Log::debug(QStringLiteral("startup"), QStringLiteral("no extra certificate authority loaded"));
 
     Log::info(QStringLiteral("app"), QStringLiteral("started; server %1").arg(qEnvironmentVariable("VORN_SERVER")));
     window.start();
-    const int rc = app.exec();
-    registry.reset();
-    return rc;
+    return app.exec();
 }

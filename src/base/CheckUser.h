@@ -1,14 +1,13 @@
 #pragma once
 // Whether an account is logged in and this terminal registered; the periodic jobs run only then.
 //
-//   if (!CheckUser::checkUser()) co_return;
+//   if (!CheckUser::checkUser(pref)) co_return;
 #include "base/PrefKeys.h"
 
 namespace vorn {
 
 struct CheckUser {
-    static bool checkUser() {
-        const Pref& p = Pref::instance();
+    static bool checkUser(const Pref& p) {
         return p.get(key::USER_LOGGED, false) && p.get(key::TERMINAL_LOGGED, false);
     }
 };

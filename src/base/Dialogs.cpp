@@ -154,7 +154,7 @@ void Dialogs::armAutoClose(int id, int ms, bool sparesHome) {
     QPointer<Navigator> nav(&nav_);
     QTimer::singleShot(ms, this, [nav, id, sparesHome]() {
         if (!nav || !nav->isOpen(id)) return;
-        if (sparesHome && nav->nameBelow(id) == kHomeRoute) return;
+        if (sparesHome && nav->isHomeRoute(nav->nameBelow(id))) return;
         nav->close(id);
     });
 }
@@ -246,12 +246,12 @@ QCoro::Task<RouteResult> Dialogs::message(std::string title, std::string text, s
 }
 
 void Dialogs::closeOnce() {
-    if (nav_.previousName() != kHomeRoute) nav_.pop();
+    if (!nav_.isHomeRoute(nav_.previousName())) nav_.pop();
 }
 
 bool Dialogs::closeGetDialog() {
     while (isDialogRoute(nav_.currentName())) {
-        if (nav_.previousName() == kHomeRoute) break;
+        if (nav_.isHomeRoute(nav_.previousName())) break;
         nav_.pop();
     }
     return true;

@@ -37,7 +37,6 @@ struct DialogForm {
     static DialogForm fromJson(const Json& j);
 };
 
-inline const QString kHomeRoute = QStringLiteral("/Home");
 bool isDialogRoute(const QString& name);
 
 // The shared dialogs and messages, as routes of the navigator. The window draws them; a test answers them

@@ -38,6 +38,10 @@ class Navigator : public QObject {
 public:
     explicit Navigator(QObject* parent = nullptr) : QObject(parent) {}
     void setHost(RouteHost* host) { host_ = host; }
+    // The shell's home router page, which dialogs closing one after another stop at (none: no such page).
+    void setHomeRoute(QString name) { home_ = std::move(name); }
+    const QString& homeRoute() const { return home_; }
+    bool isHomeRoute(const QString& name) const { return !home_.isEmpty() && name == home_; }
 
     // Pushes a route and waits until it closes.
     QCoro::Task<RouteResult> push(QString name, Json args = Json::object());
@@ -72,6 +76,7 @@ private:
     void remove(std::deque<std::shared_ptr<RouteEntry>>::iterator it, RouteResult result);
 
     RouteHost* host_ = nullptr;
+    QString home_;
     std::deque<std::shared_ptr<RouteEntry>> stack_;
     int nextId_ = 1;
 };

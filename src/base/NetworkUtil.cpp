@@ -55,15 +55,15 @@ QString describe(int status, bool answered, const QString& error) {
 
 }  // namespace
 
-NetworkUtil::NetworkUtil() : getClient_(sharedClient(0)), postClient_(sharedClient(1)) {}
+NetworkUtil::NetworkUtil(const Pref& pref) : pref_(pref), getClient_(sharedClient(0)), postClient_(sharedClient(1)) {}
 NetworkUtil::~NetworkUtil() = default;
 
 std::chrono::milliseconds NetworkUtil::timeout() { return timeoutSlot(); }
 void NetworkUtil::setTimeout(std::chrono::milliseconds t) { timeoutSlot() = t; }
 
-NetworkUtil::Headers NetworkUtil::getHeader() {
+NetworkUtil::Headers NetworkUtil::getHeader(const Pref& pref) {
     Headers h{{"content-type", "application/json"}};
-    const std::string token = Pref::instance().get(key::TOKEN, "");
+    const std::string token = pref.get(key::TOKEN, "");
     if (!token.empty()) h.emplace_back("Authorization", "Bearer " + QByteArray::fromStdString(token));
     return h;
 }
@@ -110,7 +110,7 @@ QCoro::Task<NetworkUtil::Outcome> NetworkUtil::send(QNetworkAccessManager& clien
 }
 
 QCoro::Task<std::optional<Json>> NetworkUtil::get(QString url, CancelToken, std::optional<int>) {
-    Headers h = getHeader();
+    Headers h = getHeader(pref_);
     Outcome o = co_await send(getClient_, "GET", url, std::move(h), std::nullopt);
     std::optional<Json> j = o.ok2xx() ? decode(o.body) : std::nullopt;
     if (!j) {
@@ -122,7 +122,7 @@ QCoro::Task<std::optional<Json>> NetworkUtil::get(QString url, CancelToken, std:
 }
 
 QCoro::Task<Result<std::string>> NetworkUtil::getString(QString url) {
-    Headers h = getHeader();
+    Headers h = getHeader(pref_);
     Outcome o = co_await send(getClient_, "GET", url, std::move(h), std::nullopt);
     if (!o.ok2xx()) {
         Log::error(kArea, QStringLiteral("GET %1 failed").arg(url));
@@ -136,7 +136,7 @@ QCoro::Task<Result<std::string>> NetworkUtil::getString(QString url) {
 
 QCoro::Task<std::optional<Json>> NetworkUtil::post(QString url, std::optional<Json> body) {
     // Built before the await: temporaries inside a co_await expression are fragile with some compilers.
-    Headers h = getHeader();
+    Headers h = getHeader(pref_);
     QByteArray payload = body ? encode(*body) : QByteArray("null");
     Outcome o = co_await send(postClient_, "POST", url, std::move(h), std::move(payload));
     if (!o.answered) {
@@ -162,7 +162,7 @@ QCoro::Task<std::optional<Json>> NetworkUtil::postFormData(std::vector<std::pair
 
 QCoro::Task<Result<std::string>> NetworkUtil::deleteRequest(QString url, Json body) {
     Headers h{{"content-type", "application/json"},
-              {"Auth", QByteArray::fromStdString(Pref::instance().get(key::NODE_DELETE_AUTH, "plumb"))}};
+              {"Auth", QByteArray::fromStdString(pref_.get(key::NODE_DELETE_AUTH, "plumb"))}};
     QByteArray payload = encode(body);
     Outcome o = co_await send(postClient_, "DELETE", url, std::move(h), std::move(payload));
     if (!o.answered) co_return fail("DELETE " + url.toStdString() + ": " + o.error.toStdString(), Error::Code::Network);
@@ -170,7 +170,7 @@ QCoro::Task<Result<std::string>> NetworkUtil::deleteRequest(QString url, Json bo
 }
 
 QCoro::Task<Result<Json>> NetworkUtil::getRazor(QString url) {
-    Headers h = getHeader();
+    Headers h = getHeader(pref_);
     std::erase_if(h, [](const auto& p) { return p.first == "Authorization"; });
     const QByteArray pair = QByteArray::fromStdString(Config::razorKey() + ":" + Config::razorSecret());
     h.emplace_back("Authorization", "Basic " + pair.toBase64());
@@ -183,7 +183,7 @@ QCoro::Task<Result<Json>> NetworkUtil::getRazor(QString url) {
 }
 
 QCoro::Task<Result<NetworkUtil::RawReply>> NetworkUtil::sendToDriver(QString url, Json body) {
-    Headers h = getHeader();
+    Headers h = getHeader(pref_);
     QByteArray payload = encode(body);
     Outcome o = co_await send(postClient_, "POST", url, std::move(h), std::move(payload));
     if (!o.answered) co_return fail("POST " + url.toStdString() + ": " + o.error.toStdString(), Error::Code::Network);

@@ -1,8 +1,9 @@
 #pragma once
-// The client for the back office's JSON REST API and a few other web services. Make a fresh one per call:
+// The client for the back office's JSON REST API and a few other web services. Make a fresh one per call,
+// over the settings that hold the token:
 //
-//   auto reply = co_await NetworkUtil().get(Constants::PING_ME() + query);     // optional<Json>
-//   auto sent  = co_await NetworkUtil().post(Constants::ALL_TERMINAL(), Json{{"data", ""}});
+//   auto reply = co_await NetworkUtil(pref).get(Constants::PING_ME() + query);     // optional<Json>
+//   auto sent  = co_await NetworkUtil(pref).post(Constants::ALL_TERMINAL(), Json{{"data", ""}});
 //   if (sent && (*sent)["status"] == true) ...
 //
 // Every request carries "content-type: application/json" and, while the setting "TOKEN" is not empty,
@@ -25,6 +26,8 @@
 
 namespace vorn {
 
+class Pref;
+
 // A request's cancel token. Callers keep one per periodic request; no request is ever cancelled by it.
 struct CancelToken {
     uint64_t id = 0;
@@ -38,11 +41,11 @@ public:
         QByteArray body;
     };
 
-    NetworkUtil();
+    explicit NetworkUtil(const Pref& pref);
     ~NetworkUtil();
 
     // The standard headers, in the order they are sent.
-    static Headers getHeader();
+    static Headers getHeader(const Pref& pref);
 
     // GET: the decoded JSON, or nothing on any failure (transport, status outside 200..299, not JSON); the
     // failure goes to the error-reporting service with "name" = "Get Request". `customTimeOut` is accepted
@@ -82,6 +85,7 @@ private:
 
     // Shared and never destroyed with this object: a caller's coroutine resumes inside its reply's finished
     // signal and may destroy this object there, where neither the reply nor its manager may be deleted.
+    const Pref& pref_;  // read before a request goes out, never after a wait
     QNetworkAccessManager& getClient_;
     QNetworkAccessManager& postClient_;
 };

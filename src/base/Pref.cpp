@@ -22,11 +22,6 @@ namespace vorn {
 
 namespace {
 
-std::function<void(int64_t)>& staffIdListener() {
-    static std::function<void(int64_t)> l;
-    return l;
-}
-
 std::unique_ptr<Pref>& slot() {
     static std::unique_ptr<Pref> p = Pref::inMemory();
     return p;
@@ -307,18 +302,16 @@ Status Pref::store(const std::string& key, Stored v) {
 }
 
 Status Pref::setPref(const std::string& key, const std::string& value) {
-    if (key == "STAFF_ID" && staffIdListener()) staffIdListener()(parseWholeNumber(value).value_or(0));
+    if (key == "STAFF_ID" && staffIdListener_) staffIdListener_(parseInteger(value).value_or(0));
     return store(key, value);
 }
 
-void Pref::setStaffIdListener(std::function<void(int64_t)> listener) { staffIdListener() = std::move(listener); }
-
-Result<int64_t> Pref::getBatchId() {
-    const std::string key = Clock::instance().now().toString(QStringLiteral("dd-MM-yyyy")).toStdString();
+Result<int64_t> Pref::getBatchId(const Clock& clock) {
+    const std::string key = clock.now().toString(QStringLiteral("dd-MM-yyyy")).toStdString();
     int64_t current = 0;
     const std::optional<Stored> before = raw(key);
     if (before) {
-        if (auto* s = std::get_if<std::string>(&*before)) current = parseWholeNumber(*s).value_or(0);
+        if (auto* s = std::get_if<std::string>(&*before)) current = parseInteger(*s).value_or(0);
         else if (auto* d = std::get_if<double>(&*before)) current = static_cast<int64_t>(*d);
     }
     const int64_t next = current + 1;
@@ -347,14 +340,10 @@ Status Pref::clear() {
     return {};
 }
 
-std::optional<int64_t> parseWholeNumber(const std::string& text) {
-    const QString t = QString::fromStdString(text).trimmed();
-    bool ok = false;
-    const qlonglong v = t.toLongLong(&ok, 10);
-    if (!ok) return std::nullopt;
-    return v;
-}
+int64_t getCurrentTerminal(const Pref& pref) { return parseInteger(pref.getPrefDef("TERMINAL_ID", "0")).value_or(1); }
 
-int64_t getCurrentTerminal() { return parseWholeNumber(Pref::instance().getPrefDef("TERMINAL_ID", "0")).value_or(1); }
+rec::DecodeContext decodeContextOf(const Pref& pref, const Clock& clock) {
+    return rec::DecodeContext{getCurrentTerminal(pref), &clock};
+}
 
 }  // namespace vorn

@@ -8,10 +8,14 @@
 #include <variant>
 #include <vector>
 
+#include "core/ParseInteger.h"
 #include "core/Result.h"
+#include "record/DecodeContext.h"
 #include "record/Value.h"
 
 namespace vorn {
+
+class Clock;
 
 // Typed names of settings keys. The catalogue of every key lives in PrefKeys.h.
 struct TextKey {
@@ -56,7 +60,8 @@ public:
     // The same, blocking: for a write that must be durable before the very next line runs.
     Status persistNow();
 
-    // The store of the running program; tests install their own.
+    // The store an entry point makes for the whole program (main and the simulator only; everything else is
+    // handed its store).
     static Pref& instance();
     static void install(std::unique_ptr<Pref> p);
 
@@ -82,15 +87,15 @@ public:
     // Every key present, in the store's order.
     std::vector<std::string> getPreferenceValues() const { return keys(); }
 
-    // The next number of today's counter (the key is the local date "dd-MM-yyyy" of the program's clock):
-    // 1 at the first call of a day. Counters of past days stay. The new value is on disk before it is
-    // answered (a number handed out twice would repeat after a restart); fails, with the counter
-    // unchanged, when it cannot be saved.
-    Result<int64_t> getBatchId();
+    // The next number of today's counter (the key is the local date "dd-MM-yyyy" of the clock): 1 at the
+    // first call of a day. Counters of past days stay. The new value is on disk before it is answered (a
+    // number handed out twice would repeat after a restart); fails, with the counter unchanged, when it
+    // cannot be saved.
+    Result<int64_t> getBatchId(const Clock& clock);
 
     // Told of every write of "STAFF_ID" through setPref, before it is stored, with the value as a number
     // (the global state follows the staff member at the terminal this way). Empty: nobody listens.
-    static void setStaffIdListener(std::function<void(int64_t)> listener);
+    void setStaffIdListener(std::function<void(int64_t)> listener) { staffIdListener_ = std::move(listener); }
 
     std::string get(TextKey k, const std::string& def) const { return getPrefDef(k.name, def); }
     bool get(FlagKey k, bool def) const { return getPrefBool(k.name, def); }
@@ -116,14 +121,14 @@ private:
     void changed();
 
     QString path_;  // empty: memory only
+    std::function<void(int64_t)> staffIdListener_;
     Json data_ = Json::object();  // key -> {"t": "s"|"b"|"n", "v": value}, insertion-ordered
     std::shared_ptr<Disk> disk_;
 };
 
-// A decimal whole number (optional sign, surrounding blanks allowed), or nothing.
-std::optional<int64_t> parseWholeNumber(const std::string& text);
-
 // This terminal's id: "TERMINAL_ID" (default "0") as a decimal integer, or 1 when it is no integer.
-int64_t getCurrentTerminal();
+int64_t getCurrentTerminal(const Pref& pref);
+// What decoding a record takes from this terminal: its id and the clock.
+rec::DecodeContext decodeContextOf(const Pref& pref, const Clock& clock);
 
 }  // namespace vorn

@@ -20,8 +20,8 @@ std::string Utils::defualtGateway() { return printIps(); }
 
 std::string Utils::printIps() { return lastIpv4(QNetworkInterface::allInterfaces()); }
 
-std::string Utils::staticGetIpAddress() {
-    const std::string manual = Pref::instance().get(key::MANUAL_IP, "");
+std::string Utils::staticGetIpAddress(const Pref& pref) {
+    const std::string manual = pref.get(key::MANUAL_IP, "");
     if (!manual.empty()) return manual;
     return printgateway();
 }

@@ -2,14 +2,15 @@
 
 #include <QString>
 #include <QTime>
+#include <QTimeZone>
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <set>
 
 #include "base/PrefKeys.h"
-#include "core/Clock.h"
+#include "base/CategoryList.h"
 #include "core/Log.h"
+#include "core/ParseInteger.h"
 
 namespace vorn {
 
@@ -19,29 +20,18 @@ namespace q = store::q;
 namespace {
 const QString kArea = QStringLiteral("catalogue");
 
-bool parseInt(std::string_view s, int64_t& out) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    if (s.empty()) return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
-}
 }  // namespace
 
 // --- data exclusions ---
 
 std::vector<int64_t> getExclusions(store::Store& db, exclusionKeys kind) {
-    std::vector<int64_t> ids;
-    auto values = db.query<DataExlusionObject>()
-                      .where(DataExlusionObjectQueryFilter::typeEqualTo(exclusionKeyName(kind)))
-                      .where(DataExlusionObjectQueryFilter::isDeleteEqualTo())
-                      .property(DataExlusionObjectQueryProperty::excludedIdProperty);
-    for (const auto& v : values)
-        if (auto* i = std::get_if<int64_t>(&v)) ids.push_back(*i);
-    return ids;
+    return db.query<DataExlusionObject>()
+        .where(DataExlusionObjectQueryFilter::typeEqualTo(exclusionKeyName(kind)))
+        .where(DataExlusionObjectQueryFilter::isDeleteEqualTo())
+        .property(DataExlusionObjectQueryProperty::excludedIdProperty());
 }
 
-Cond notExcluded(store::Store& db, exclusionKeys kind, const std::string& column) {
+Cond notExcludedIn(store::Store& db, exclusionKeys kind, const store::Column& column) {
     auto ids = getExclusions(db, kind);
     // The negation of an empty any-of would match nothing; no exclusion means no condition.
     if (ids.empty()) return q::all();
@@ -51,32 +41,13 @@ Cond notExcluded(store::Store& db, exclusionKeys kind, const std::string& column
 // --- printer category lists ---
 
 std::optional<std::vector<int64_t>> parseCategoryList(std::string_view text) {
-    std::string inner;
-    for (char c : text)
-        if (c != '[' && c != ']') inner += c;
-    std::vector<int64_t> ids;
-    std::string_view rest = inner;
-    // Only blanks between the brackets: an empty list.
-    if (rest.find_first_not_of(' ') == std::string_view::npos) return ids;
-    while (true) {
-        size_t comma = rest.find(',');
-        int64_t v = 0;
-        if (!parseInt(rest.substr(0, comma), v)) return std::nullopt;
-        ids.push_back(v);
-        if (comma == std::string_view::npos) break;
-        rest.remove_prefix(comma + 1);
-    }
-    return ids;
+    // A list with a piece that reads as no id is left as it is: rewriting it would lose that piece.
+    CategoryList list = CategoryList::parse(text);
+    if (!list.complete) return std::nullopt;
+    return std::move(list.ids);
 }
 
-std::string formatCategoryList(const std::vector<int64_t>& ids) {
-    std::string out = "[";
-    for (size_t i = 0; i < ids.size(); ++i) {
-        if (i) out += ", ";
-        out += std::to_string(ids[i]);
-    }
-    return out + "]";
-}
+std::string formatCategoryList(const std::vector<int64_t>& ids) { return CategoryList::format(ids); }
 
 std::optional<std::string> categoryListWith(std::string_view text, int64_t catId) {
     auto ids = parseCategoryList(text);
@@ -145,14 +116,15 @@ bool availabilityWindowOpen(const CategoryAvailability& window, const QDateTime&
     return *s < n && *e > n;
 }
 
-std::vector<CategoryObject> getAllCategory(store::Store& db, bool selfkiosk) {
+std::vector<CategoryObject> getAllCategory(store::Store& db) { return getAllCategory(db, false, QDateTime()); }
+
+std::vector<CategoryObject> getAllCategory(store::Store& db, bool selfkiosk, const QDateTime& now) {
     auto query = db.query<CategoryObject>()
                      .where(CategoryObjectQueryFilter::isDeleteEqualTo())
-                     .where(notExcluded(db, exclusionKeys::CATEGORY, "catId"))
-                     .sortBy("position", int64_t{999});
+                     .where(notExcluded(db, exclusionKeys::CATEGORY, &CategoryObject::catId))
+                     .sortBy(&CategoryObject::position, int64_t{999});
     if (!selfkiosk) return query.findAll();
     auto candidates = query.where(CategoryObjectQueryFilter::hideFromMenuEqualTo()).findAll();
-    const QDateTime now = Clock::instance().now();
     const int64_t weekday = now.date().dayOfWeek();
     std::vector<CategoryObject> out;
     for (auto& c : candidates) {
@@ -176,8 +148,8 @@ std::vector<SubCategoryObject> getSubCategory(store::Store& db, std::optional<in
     return db.query<SubCategoryObject>()
         .where(SubCategoryObjectQueryFilter::isDeleteEqualTo())
         .where(SubCategoryObjectQueryFilter::categoryIdEqualTo(*categoryId))
-        .where(notExcluded(db, exclusionKeys::SUB_CATEGORY, "subId"))
-        .sortBy("position", int64_t{0})
+        .where(notExcluded(db, exclusionKeys::SUB_CATEGORY, &SubCategoryObject::subId))
+        .sortBy(&SubCategoryObject::position, int64_t{0})
         .findAll();
 }
 
@@ -186,7 +158,7 @@ std::vector<SubCategoryObject> getSubCategory(store::Store& db, std::optional<in
 namespace {
 store::Query<ProductObject> liveProducts(store::Store& db) {
     auto query = db.query<ProductObject>();
-    query.where(ProductObjectQueryFilter::isDeleteEqualTo()).where(notExcluded(db, exclusionKeys::PRODUCT, "id"));
+    query.where(ProductObjectQueryFilter::isDeleteEqualTo()).where(notExcluded(db, exclusionKeys::PRODUCT, &ProductObject::id));
     return query;
 }
 }  // namespace
@@ -198,13 +170,12 @@ std::vector<ProductObject> getFoodMenuOfCategoryOrSubcategory(store::Store& db, 
     return liveProducts(db)
         .where(subcategoryId ? ProductObjectQueryFilter::subcategoryIdEqualTo(*subcategoryId)
                              : ProductObjectQueryFilter::categoryIdEqualTo(categoryId))
-        .sortBy("position")
+        .sortBy(&ProductObject::position)
         .findAll();
 }
 
 std::vector<ProductObject> filterProducts(store::Store& db, const std::string& text) {
-    int64_t id = 0;
-    if (!parseInt(text, id)) id = 0;
+    const int64_t id = parseInteger(text).value_or(0);
     return liveProducts(db)
         .where(q::anyOfConds({ProductObjectQueryFilter::nameContains(text), ProductObjectQueryFilter::shortNameContains(text),
                               ProductObjectQueryFilter::codeContains(text), ProductObjectQueryFilter::idEqualTo(id)}))
@@ -212,20 +183,18 @@ std::vector<ProductObject> filterProducts(store::Store& db, const std::string& t
 }
 
 std::vector<ProductObject> getAllProductsSortedByCategroy(store::Store& db) {
-    auto s = ProductObjectQuerySortBy::sortByCategoryId();
-    return liveProducts(db).sortBy(s.column).findAll();
+        return liveProducts(db).sortBy(ProductObjectQuerySortBy::sortByCategoryId()).findAll();
 }
 
-std::vector<ProductObject> productSearch(store::Store& db, const std::string& text) {
+std::vector<ProductObject> productSearch(store::Store& db, const std::string& text, const QDateTime& now) {
     std::vector<int64_t> shown;
-    for (const auto& c : getAllCategory(db, true)) shown.push_back(c.catId);
+    for (const auto& c : getAllCategory(db, true, now)) shown.push_back(c.catId);
     if (shown.empty()) return {};
-    auto s = ProductObjectQuerySortBy::sortByCategoryId();
-    return liveProducts(db)
+        return liveProducts(db)
         .where(ProductObjectQueryFilter::isHiddenEqualTo())
         .where(ProductObjectQueryFilter::nameContains(text))
-        .where(q::anyOf("categoryId", q::values(shown)))
-        .sortBy(s.column)
+        .where(q::anyOf(&ProductObject::categoryId, shown))
+        .sortBy(ProductObjectQuerySortBy::sortByCategoryId())
         .findAll();
 }
 
@@ -234,7 +203,7 @@ std::vector<ProductObject> productSearch(store::Store& db, const std::string& te
 std::vector<ModifiersObject> loadModifiers(store::Store& db) {
     return db.query<ModifiersObject>()
         .where(ModifiersObjectQueryFilter::isDeleteEqualTo())
-        .where(notExcluded(db, exclusionKeys::MODIFIERS, "id"))
+        .where(notExcluded(db, exclusionKeys::MODIFIERS, &ModifiersObject::id))
         .findAll();
 }
 
@@ -242,8 +211,8 @@ std::vector<ModifiersObject> getModifiersByCategoryId(store::Store& db, int64_t 
     return db.query<ModifiersObject>()
         .where(ModifiersObjectQueryFilter::isDeleteEqualTo())
         .where(ModifiersObjectQueryFilter::modifiersCategoryIdEqualTo(modicatId))
-        .where(notExcluded(db, exclusionKeys::MODIFIERS, "id"))
-        .sortBy("position")
+        .where(notExcluded(db, exclusionKeys::MODIFIERS, &ModifiersObject::id))
+        .sortBy(&ModifiersObject::position)
         .findAll();
 }
 
@@ -251,7 +220,7 @@ std::optional<ModifierCategoryObject> getModifierCategoriesByCategoryId(store::S
     return db.query<ModifierCategoryObject>()
         .where(ModifierCategoryObjectQueryFilter::isDeleteEqualTo())
         .where(ModifierCategoryObjectQueryFilter::modicatIdEqualTo(modicatId))
-        .where(notExcluded(db, exclusionKeys::MODIFIER_CATEGORY, "id"))
+        .where(notExcluded(db, exclusionKeys::MODIFIER_CATEGORY, &ModifierCategoryObject::id))
         .findFirst();
 }
 
@@ -317,13 +286,13 @@ std::vector<ModifierGroup> getModifierGroups(store::Store& db, std::optional<int
     for (int64_t modCatId : order) {
         auto group = db.query<ModifierCategoryObject>()
                          .where(ModifierCategoryObjectQueryFilter::modicatIdEqualTo(modCatId))
-                         .where(notExcluded(db, exclusionKeys::MODIFIER_CATEGORY, "id"))
+                         .where(notExcluded(db, exclusionKeys::MODIFIER_CATEGORY, &ModifierCategoryObject::id))
                          .findFirst();
         // Without a group record there is nothing to show the modifiers under.
         if (!group) continue;
         auto mods = db.query<ModifiersObject>()
-                        .where(q::anyOf("id", q::values(modifierIds[modCatId])))
-                        .where(notExcluded(db, exclusionKeys::MODIFIERS, "id"))
+                        .where(q::anyOf(&ModifiersObject::id, modifierIds[modCatId]))
+                        .where(notExcluded(db, exclusionKeys::MODIFIERS, &ModifiersObject::id))
                         .findAll();
         groups.push_back(ModifierGroup{std::nullopt, std::move(*group), std::move(mods)});
     }

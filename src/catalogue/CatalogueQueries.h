@@ -25,8 +25,12 @@ class Pref;
 // --- data exclusions ---
 // The excluded ids of one kind: live exclusions whose type is the kind's name, exactly.
 std::vector<int64_t> getExclusions(store::Store& db, exclusionKeys kind);
-// Leaves out the items of `column` that an exclusion of `kind` names; no condition when none does.
-store::Cond notExcluded(store::Store& db, exclusionKeys kind, const std::string& column);
+// Leaves out the items whose `member` an exclusion of `kind` names; no condition when none does.
+store::Cond notExcludedIn(store::Store& db, exclusionKeys kind, const store::Column& column);
+template <class R, class M>
+store::Cond notExcluded(store::Store& db, exclusionKeys kind, M R::*member) {
+    return notExcludedIn(db, kind, store::columnOf(member));
+}
 
 // --- printer category lists ("[1, 2, 3]") ---
 // The ids of a list text: brackets removed, split at commas; none when an entry is no integer.
@@ -56,9 +60,11 @@ public:
 Status insertCategory(store::Store& db, std::vector<CategoryObject>& categories, CategoryPrinterLists* printers);
 
 // --- categories ---
-// Live, not excluded categories by position (none last). For the kiosk menu also not hidden from it, and
-// only those open now by their availability windows.
-std::vector<CategoryObject> getAllCategory(store::Store& db, bool selfkiosk = false);
+// Live, not excluded categories by position (none last).
+std::vector<CategoryObject> getAllCategory(store::Store& db);
+// The same for the kiosk menu (`selfkiosk`): also not hidden from it, and only those open `now` by their
+// availability windows.
+std::vector<CategoryObject> getAllCategory(store::Store& db, bool selfkiosk, const QDateTime& now);
 // Whether a window is open at `now` (local time of the terminal's zone).
 bool availabilityWindowOpen(const CategoryAvailability& window, const QDateTime& now);
 // The live, not excluded sub-categories of a category by position (none first); empty for no category.
@@ -72,8 +78,8 @@ std::vector<ProductObject> getFoodMenuOfCategoryOrSubcategory(store::Store& db, 
 // Name, short name or code containing the text (ignoring case), or the id the text reads as.
 std::vector<ProductObject> filterProducts(store::Store& db, const std::string& text);
 std::vector<ProductObject> getAllProductsSortedByCategroy(store::Store& db);
-// The kiosk's search: shown products whose name holds the text, of the categories on the kiosk menu now.
-std::vector<ProductObject> productSearch(store::Store& db, const std::string& text);
+// The kiosk's search: shown products whose name holds the text, of the categories on the kiosk menu `now`.
+std::vector<ProductObject> productSearch(store::Store& db, const std::string& text, const QDateTime& now);
 
 // --- modifiers ---
 std::vector<ModifiersObject> loadModifiers(store::Store& db);

@@ -23,7 +23,8 @@ struct CategoryAvailability {
     std::optional<int64_t> groupId;
 
     static const rec::Schema<CategoryAvailability>& schema();
-    static CategoryAvailability fromJson(const Json& j) { return rec::fromJson<CategoryAvailability>(j); }
+    VORN_COPY_WITH(CategoryAvailability)
+    static CategoryAvailability fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<CategoryAvailability>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
@@ -39,7 +40,8 @@ struct DataExlusionObject {
     std::string updatedAt;
 
     static const rec::Schema<DataExlusionObject>& schema();
-    static DataExlusionObject fromJson(const Json& j) { return rec::fromJson<DataExlusionObject>(j); }
+    VORN_COPY_WITH(DataExlusionObject)
+    static DataExlusionObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<DataExlusionObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
@@ -53,18 +55,18 @@ Result<CategoryAvailablity> categoryAvailablityFromJson(std::string_view text);
 Result<DataExclusions> dataExclusionsFromJson(std::string_view text);
 
 struct CategoryAvailabilityQueryFilter {
-    static store::Cond catIdEqualTo(int64_t v) { return store::q::eq("catId", v); }
-    static store::Cond dayEqualTo(int64_t v) { return store::q::eq("day", v); }
-    static store::Cond isActiveEqualTo() { return store::q::eq("isActive", int64_t{1}); }
-    static store::Cond isDeleteEqualTo() { return store::q::eq("isDelete", int64_t{0}); }
+    static store::Cond catIdEqualTo(int64_t v) { return store::q::eq(&CategoryAvailability::catId, v); }
+    static store::Cond dayEqualTo(int64_t v) { return store::q::eq(&CategoryAvailability::day, v); }
+    static store::Cond isActiveEqualTo() { return store::q::eq(&CategoryAvailability::isActive, int64_t{1}); }
+    static store::Cond isDeleteEqualTo() { return store::q::eq(&CategoryAvailability::isDelete, int64_t{0}); }
 };
 
 struct DataExlusionObjectQueryFilter {
-    static store::Cond typeEqualTo(const std::string& t) { return store::q::eq("type", t); }
-    static store::Cond isDeleteEqualTo() { return store::q::eq("isDelete", int64_t{0}); }
+    static store::Cond typeEqualTo(const std::string& t) { return store::q::eq(&DataExlusionObject::type, t); }
+    static store::Cond isDeleteEqualTo() { return store::q::eq(&DataExlusionObject::isDelete, int64_t{0}); }
 };
 struct DataExlusionObjectQueryProperty {
-    static constexpr const char* excludedIdProperty = "excludedId";
+    static constexpr auto excludedIdProperty() { return &DataExlusionObject::excludedId; }
 };
 
 }  // namespace vorn

@@ -32,7 +32,8 @@ struct CategoryObject {
     std::optional<int64_t> is_sync;
 
     static const rec::Schema<CategoryObject>& schema();
-    static CategoryObject fromJson(const Json& j) { return rec::fromJson<CategoryObject>(j); }
+    VORN_COPY_WITH(CategoryObject)
+    static CategoryObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<CategoryObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
@@ -50,7 +51,8 @@ struct SubCategoryObject {
     std::string updatedAt;
 
     static const rec::Schema<SubCategoryObject>& schema();
-    static SubCategoryObject fromJson(const Json& j) { return rec::fromJson<SubCategoryObject>(j); }
+    VORN_COPY_WITH(SubCategoryObject)
+    static SubCategoryObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<SubCategoryObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
@@ -60,19 +62,19 @@ Result<CategoryModel> categoryModelFromJson(std::string_view text);
 Result<SubCategoryModel> subCategoryModelFromJson(std::string_view text);
 
 struct CategoryObjectQueryFilter {
-    static store::Cond isDeleteEqualTo() { return store::q::eq("isDelete", int64_t{0}); }
-    static store::Cond hideFromMenuEqualTo() { return store::q::eq("hideFromMenu", int64_t{0}); }
-    static store::Cond catIdEqualTo(int64_t v) { return store::q::eq("catId", v); }
-    static store::Cond catNameIsNotEmpty() { return store::q::gt("catName", std::string{}); }
+    static store::Cond isDeleteEqualTo() { return store::q::eq(&CategoryObject::isDelete, int64_t{0}); }
+    static store::Cond hideFromMenuEqualTo() { return store::q::eq(&CategoryObject::hideFromMenu, int64_t{0}); }
+    static store::Cond catIdEqualTo(int64_t v) { return store::q::eq(&CategoryObject::catId, v); }
+    static store::Cond catNameIsNotEmpty() { return store::q::gt(&CategoryObject::catName, std::string{}); }
     // Delivery-platform categories, whose lines print on every kitchen printer.
-    static store::Cond catNameEndsWith() { return store::q::endsWith("catName", "UBER"); }
-    static store::Cond is_syncEqualTo() { return store::q::eq("is_sync", int64_t{0}); }
+    static store::Cond catNameEndsWith() { return store::q::endsWith(&CategoryObject::catName, "UBER"); }
+    static store::Cond is_syncEqualTo() { return store::q::eq(&CategoryObject::is_sync, int64_t{0}); }
 };
 
 struct SubCategoryObjectQueryFilter {
-    static store::Cond isDeleteEqualTo() { return store::q::eq("isDelete", int64_t{0}); }
-    static store::Cond categoryIdEqualTo(int64_t v) { return store::q::eq("categoryId", v); }
-    static store::Cond subIdEqualTo(int64_t v) { return store::q::eq("subId", v); }
+    static store::Cond isDeleteEqualTo() { return store::q::eq(&SubCategoryObject::isDelete, int64_t{0}); }
+    static store::Cond categoryIdEqualTo(int64_t v) { return store::q::eq(&SubCategoryObject::categoryId, v); }
+    static store::Cond subIdEqualTo(int64_t v) { return store::q::eq(&SubCategoryObject::subId, v); }
 };
 
 }  // namespace vorn

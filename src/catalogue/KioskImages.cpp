@@ -25,26 +25,6 @@ const rec::Schema<KioskImage>& KioskImage::schema() {
     return s;
 }
 
-KioskImages KioskImages::fromJson(const Json& j) {
-    if (!j.is_object()) throw rec::DecodeError("KioskImages", "", "expected an object, got " + rec::jsonTypeName(j));
-    KioskImages out;
-    auto d = j.find("data");
-    if (d == j.end() || d->is_null()) return out;
-    if (!d->is_array()) throw rec::DecodeError("KioskImages", "", "\"data\": expected a list, got " + rec::jsonTypeName(*d));
-    out.data.emplace();
-    for (const auto& e : *d) out.data->push_back(KioskImage::fromJson(e));
-    return out;
-}
-
-Json KioskImages::toJson() const {
-    Json j = Json::object();
-    if (!data) return j;
-    Json arr = Json::array();
-    for (const auto& i : *data) arr.push_back(i.toJson());
-    j["data"] = std::move(arr);
-    return j;
-}
-
 const rec::Schema<SelfKioskImage>& SelfKioskImage::schema() {
     using T = SelfKioskImage;
     // No JSON reader: the rows only come from the file picker. The JSON form uses the property names.
@@ -71,12 +51,8 @@ KioskCaption kioskCaption(const KioskImage& image) {
 }
 
 Result<KioskImages> cacheKioskImages(Pref& pref, const Json& reply) {
-    KioskImages images;
-    try {
-        images = KioskImages::fromJson(reply);
-    } catch (const rec::DecodeError& e) {
-        return rec::logDecodeFailure(e);
-    }
+    auto images = rec::decodeReply<KioskImages>(reply);
+    if (!images) return images;
     if (Status st = pref.set(key::KIOSK_IMAGES, reply.dump()); !st) return st.error();
     return images;
 }
@@ -86,12 +62,9 @@ std::optional<KioskImages> cachedKioskImages(const Pref& pref) {
     if (!text) return std::nullopt;
     Json j = rec::parseJsonText(*text);
     if (!j.is_object()) return std::nullopt;
-    try {
-        return KioskImages::fromJson(j);
-    } catch (const rec::DecodeError& e) {
-        rec::logDecodeFailure(e);
-        return std::nullopt;
-    }
+    auto images = rec::decodeReply<KioskImages>(j);
+    if (!images) return std::nullopt;
+    return std::move(*images);
 }
 
 std::optional<std::vector<KioskImage>> landingImages(const std::optional<KioskImages>& fetched, const Pref& pref) {

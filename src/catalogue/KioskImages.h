@@ -21,16 +21,15 @@ struct KioskImage {
     std::optional<std::string> updatedAt;
 
     static const rec::Schema<KioskImage>& schema();
-    static KioskImage fromJson(const Json& j) { return rec::fromJson<KioskImage>(j); }
+    VORN_COPY_WITH(KioskImage)
+    static KioskImage fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<KioskImage>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
-// The reply of the kiosk-images request. Members other than "data" stay in the cached text only.
-struct KioskImages {
-    std::optional<std::vector<KioskImage>> data;
-    static KioskImages fromJson(const Json& j);  // throws rec::DecodeError
-    Json toJson() const;
-};
+// The reply of the kiosk-images request: only "data", which may be absent. Members other than "data" stay
+// in the cached text only.
+inline constexpr rec::EnvelopeRules kKioskImagesReply{.status = rec::Presence::None, .lastUpdated = rec::TimeRule::None};
+using KioskImages = rec::Envelope<std::optional<std::vector<KioskImage>>, kKioskImagesReply>;
 
 // A picture added on this terminal from a local file; stored, never synchronised.
 struct SelfKioskImage {
@@ -40,6 +39,7 @@ struct SelfKioskImage {
 
     static constexpr const char* kDefaultLabel = "Order here";
     static const rec::Schema<SelfKioskImage>& schema();
+    VORN_COPY_WITH(SelfKioskImage)
     Json toJson() const { return rec::toJson(*this); }
 };
 

@@ -1,6 +1,6 @@
 #include "catalogue/ModifiersObject.h"
 
-#include <charconv>
+#include "core/ParseInteger.h"
 
 namespace vorn {
 
@@ -35,13 +35,7 @@ const rec::Schema<ModifiersObject>& ModifiersObject::schema() {
     return s;
 }
 
-int64_t ModifiersObject::positionValue() const {
-    int64_t v = 0;
-    const char* b = position.data();
-    const char* e = b + position.size();
-    auto [p, ec] = std::from_chars(b, e, v);
-    return ec == std::errc() && p == e ? v : 0;
-}
+int64_t ModifiersObject::positionValue() const { return parseInteger(position).value_or(0); }
 
 const rec::Schema<ModifierCategoryObject>& ModifierCategoryObject::schema() {
     using T = ModifierCategoryObject;
@@ -82,33 +76,6 @@ Result<ModifiersCategoryRoot> modifiersCategoryRootFromJson(std::string_view tex
     return rec::decodeRoot<ModifierCategoryObject>(text);
 }
 
-ModifiersRootOne ModifiersRootOne::fromJson(const Json& j) {
-    const std::string what = "ModifiersObject reply";
-    if (!j.is_object()) throw rec::DecodeError(what, "", "expected an object, got " + rec::jsonTypeName(j));
-    auto st = j.find("status");
-    if (st == j.end() || !st->is_boolean())
-        throw rec::DecodeError(what, "", "\"status\": expected boolean, got " +
-                                             (st == j.end() ? std::string("nothing") : rec::jsonTypeName(*st)));
-    auto d = j.find("data");
-    if (d == j.end() || !d->is_object()) throw rec::DecodeError(what, "", "\"data\": expected an object");
-    return ModifiersRootOne{st->get<bool>(), rec::fromJson<ModifiersObject>(*d)};
-}
-
-Json ModifiersRootOne::toJson() const {
-    Json j = Json::object();
-    j["status"] = status;
-    j["data"] = data.toJson();
-    return j;
-}
-
-Result<ModifiersRootOne> modifiersRootOneFromJson(std::string_view text) {
-    auto parsed = rec::parseJson(text);
-    if (!parsed) return parsed.error();
-    try {
-        return ModifiersRootOne::fromJson(*parsed);
-    } catch (const rec::DecodeError& e) {
-        return rec::logDecodeFailure(e);
-    }
-}
+Result<ModifiersRootOne> modifiersRootOneFromJson(std::string_view text) { return rec::decodeReply<ModifiersRootOne>(text); }
 
 }  // namespace vorn

@@ -28,7 +28,8 @@ struct ModifiersObject {
     int64_t count = 0;
 
     static const rec::Schema<ModifiersObject>& schema();
-    static ModifiersObject fromJson(const Json& j) { return rec::fromJson<ModifiersObject>(j); }
+    VORN_COPY_WITH(ModifiersObject)
+    static ModifiersObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<ModifiersObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
     // `position` read as an integer; a text that is no integer counts as 0.
     int64_t positionValue() const;
@@ -54,7 +55,7 @@ struct ModifierCategoryObject {
     int64_t drawerOpen = 1;
 
     static const rec::Schema<ModifierCategoryObject>& schema();
-    static ModifierCategoryObject fromJson(const Json& j) { return rec::fromJson<ModifierCategoryObject>(j); }
+    static ModifierCategoryObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<ModifierCategoryObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
     // The same group under another database id, its panel open.
     ModifierCategoryObject copyWith(int64_t databaseId) const;
@@ -66,25 +67,21 @@ Result<ModifiersRoot> modifiersRootFromJson(std::string_view text);
 Result<ModifiersCategoryRoot> modifiersCategoryRootFromJson(std::string_view text);
 
 // The reply of the single-modifier fetch: {"status": bool, "data": {...}}, both required.
-struct ModifiersRootOne {
-    bool status = false;
-    ModifiersObject data;
-    static ModifiersRootOne fromJson(const Json& j);  // throws rec::DecodeError
-    Json toJson() const;
-};
+inline constexpr rec::EnvelopeRules kModifierReply{.lastUpdated = rec::TimeRule::None};
+using ModifiersRootOne = rec::Envelope<ModifiersObject, kModifierReply>;
 Result<ModifiersRootOne> modifiersRootOneFromJson(std::string_view text);
 
 struct ModifiersObjectQueryFilter {
-    static store::Cond is_syncEqualTo() { return store::q::eq("is_sync", int64_t{0}); }
-    static store::Cond isDeleteEqualTo() { return store::q::eq("isDelete", int64_t{0}); }
-    static store::Cond modifiersCategoryIdEqualTo(int64_t v) { return store::q::eq("modifiersCategoryId", v); }
-    static store::Cond idEqualTo(int64_t v) { return store::q::eq("id", v); }
+    static store::Cond is_syncEqualTo() { return store::q::eq(&ModifiersObject::is_sync, int64_t{0}); }
+    static store::Cond isDeleteEqualTo() { return store::q::eq(&ModifiersObject::isDelete, int64_t{0}); }
+    static store::Cond modifiersCategoryIdEqualTo(int64_t v) { return store::q::eq(&ModifiersObject::modifiersCategoryId, v); }
+    static store::Cond idEqualTo(int64_t v) { return store::q::eq(&ModifiersObject::id, v); }
 };
 
 struct ModifierCategoryObjectQueryFilter {
-    static store::Cond modicatIdEqualTo(int64_t v) { return store::q::eq("modicatId", v); }
-    static store::Cond isDeleteEqualTo() { return store::q::eq("isDelete", int64_t{0}); }
-    static store::Cond idEqualTo(int64_t v) { return store::q::eq("id", v); }
+    static store::Cond modicatIdEqualTo(int64_t v) { return store::q::eq(&ModifierCategoryObject::modicatId, v); }
+    static store::Cond isDeleteEqualTo() { return store::q::eq(&ModifierCategoryObject::isDelete, int64_t{0}); }
+    static store::Cond idEqualTo(int64_t v) { return store::q::eq(&ModifierCategoryObject::id, v); }
 };
 
 }  // namespace vorn

@@ -19,7 +19,8 @@ struct PriceTagObject {
     std::string updatedAt;
 
     static const rec::Schema<PriceTagObject>& schema();
-    static PriceTagObject fromJson(const Json& j) { return rec::fromJson<PriceTagObject>(j); }
+    VORN_COPY_WITH(PriceTagObject)
+    static PriceTagObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<PriceTagObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
@@ -32,7 +33,8 @@ struct ProductPriceTagObject {
     double price = 0;
 
     static const rec::Schema<ProductPriceTagObject>& schema();
-    static ProductPriceTagObject fromJson(const Json& j) { return rec::fromJson<ProductPriceTagObject>(j); }
+    VORN_COPY_WITH(ProductPriceTagObject)
+    static ProductPriceTagObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<ProductPriceTagObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
@@ -42,11 +44,11 @@ Result<PriceTagResponseRoot> priceTagResponseRootFromJson(std::string_view text)
 Result<ProductPriceTagRoot> productPriceTagRootFromJson(std::string_view text);
 
 struct PriceTagObjectQueryFilter {
-    static store::Cond isDeleteEqualTo() { return store::q::eq("isDelete", int64_t{0}); }
+    static store::Cond isDeleteEqualTo() { return store::q::eq(&PriceTagObject::isDelete, int64_t{0}); }
 };
 struct ProductPriceTagObjectQueryFilter {
-    static store::Cond pricetagsIdEqualTo(int64_t v) { return store::q::eq("pricetagsId", v); }
-    static store::Cond productIdEqualTo(int64_t v) { return store::q::eq("productId", v); }
+    static store::Cond pricetagsIdEqualTo(int64_t v) { return store::q::eq(&ProductPriceTagObject::pricetagsId, v); }
+    static store::Cond productIdEqualTo(int64_t v) { return store::q::eq(&ProductPriceTagObject::productId, v); }
 };
 
 }  // namespace vorn

@@ -17,7 +17,8 @@ struct ProModiCatObject {
     rec::DateTime updatedAt;
 
     static const rec::Schema<ProModiCatObject>& schema();
-    static ProModiCatObject fromJson(const Json& j) { return rec::fromJson<ProModiCatObject>(j); }
+    VORN_COPY_WITH(ProModiCatObject)
+    static ProModiCatObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<ProModiCatObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
@@ -34,7 +35,8 @@ struct ProductModifierObject {
     int64_t isDelete = 0;
 
     static const rec::Schema<ProductModifierObject>& schema();
-    static ProductModifierObject fromJson(const Json& j) { return rec::fromJson<ProductModifierObject>(j); }
+    VORN_COPY_WITH(ProductModifierObject)
+    static ProductModifierObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<ProductModifierObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
@@ -50,8 +52,9 @@ struct ProductModifierDirectMappingObject {
     int64_t modCatId = 0;
 
     static const rec::Schema<ProductModifierDirectMappingObject>& schema();
-    static ProductModifierDirectMappingObject fromJson(const Json& j) {
-        return rec::fromJson<ProductModifierDirectMappingObject>(j);
+    VORN_COPY_WITH(ProductModifierDirectMappingObject)
+    static ProductModifierDirectMappingObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) {
+        return rec::fromJson<ProductModifierDirectMappingObject>(j, ctx);
     }
     Json toJson() const { return rec::toJson(*this); }
 };
@@ -63,13 +66,14 @@ Result<ProModiCat> proModiCatFromJson(std::string_view text);
 Result<ProductModifierMapping> productModifierMappingFromJson(std::string_view text);
 Result<ProductModifierDirectMapping> productModifierDirectMappingFromJson(std::string_view text);
 
-// The one product-keyed condition the link kinds (and sizes, tags...) share.
+// The one product-keyed condition the link kinds share.
+template <class R>
 struct ProductIdFilter {
-    static store::Cond productIdEqualTo(int64_t v) { return store::q::eq("productId", v); }
-    static store::Cond isDeleteEqualTo() { return store::q::eq("isDelete", int64_t{0}); }
+    static store::Cond productIdEqualTo(int64_t v) { return store::q::eq(&R::productId, v); }
+    static store::Cond isDeleteEqualTo() { return store::q::eq(&R::isDelete, int64_t{0}); }
 };
-struct ProModiCatObjectQueryFilter : ProductIdFilter {};
-struct ProductModifierObjectQueryFilter : ProductIdFilter {};
-struct ProductModifierDirectMappingObjectQueryFilter : ProductIdFilter {};
+struct ProModiCatObjectQueryFilter : ProductIdFilter<ProModiCatObject> {};
+struct ProductModifierObjectQueryFilter : ProductIdFilter<ProductModifierObject> {};
+struct ProductModifierDirectMappingObjectQueryFilter : ProductIdFilter<ProductModifierDirectMappingObject> {};
 
 }  // namespace vorn

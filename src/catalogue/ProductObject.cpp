@@ -47,7 +47,7 @@ const rec::Schema<ProductObject>& ProductObject::schema() {
             // The catalogue up-sync looks for changed products every 30 seconds.
             rec::partialIndex("ix_ProductObject_unsynced", {"is_sync"}, "\"is_sync\" = 0"),
         },
-        rec::RootRules{.statusOptional = true, .lastUpdatedOptional = true});
+        rec::EnvelopeRules{.status = rec::Presence::Optional, .lastUpdated = rec::TimeRule::OptionalText});
     return s;
 }
 
@@ -61,12 +61,6 @@ ProductObject ProductObject::copyWith() const {
 Result<ProductModel> productModelFromJson(std::string_view text) { return rec::decodeRoot<ProductObject>(text); }
 Result<ProductModelN> productModelNFromJson(std::string_view text) { return rec::decodeSingle<ProductObject>(text); }
 
-Json toJson(const ProductModelN& reply) {
-    Json j = Json::object();
-    j["status"] = reply.status ? Json(*reply.status) : Json(nullptr);
-    j["data"] = reply.data.toJson();
-    j["lastUpdatedTime"] = reply.lastUpdatedTime ? Json(*reply.lastUpdatedTime) : Json(nullptr);
-    return j;
-}
+Json toJson(const ProductModelN& reply) { return reply.toJson(); }
 
 }  // namespace vorn

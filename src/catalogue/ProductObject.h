@@ -48,7 +48,7 @@ struct ProductObject {
     std::optional<std::string> inactive_reason;
 
     static const rec::Schema<ProductObject>& schema();
-    static ProductObject fromJson(const Json& j) { return rec::fromJson<ProductObject>(j); }
+    static ProductObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<ProductObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
     // A copy that is neither weighed nor asks for a quantity (for the price dialog of a weighed product).
     ProductObject copyWith() const;
@@ -62,19 +62,19 @@ Json toJson(const ProductModelN& reply);
 
 // The query conditions on products.
 struct ProductObjectQueryFilter {
-    static store::Cond isDeleteEqualTo() { return store::q::eq("isDelete", int64_t{0}); }
-    static store::Cond idEqualTo(int64_t id) { return store::q::eq("id", id); }
-    static store::Cond categoryIdEqualTo(int64_t v) { return store::q::eq("categoryId", v); }
-    static store::Cond subcategoryIdEqualTo(int64_t v) { return store::q::eq("subcategoryId", v); }
-    static store::Cond nameContains(const std::string& t) { return store::q::containsFold("name", t); }
-    static store::Cond shortNameContains(const std::string& t) { return store::q::containsFold("shortName", t); }
-    static store::Cond codeContains(const std::string& t) { return store::q::containsFold("code", t); }
-    static store::Cond codeEqualTo(const std::string& t) { return store::q::eq("code", t); }
-    static store::Cond isHiddenEqualTo() { return store::q::eq("isHidden", int64_t{0}); }
-    static store::Cond is_syncEqualTo() { return store::q::eq("is_sync", int64_t{0}); }
+    static store::Cond isDeleteEqualTo() { return store::q::eq(&ProductObject::isDelete, int64_t{0}); }
+    static store::Cond idEqualTo(int64_t id) { return store::q::eq(&ProductObject::id, id); }
+    static store::Cond categoryIdEqualTo(int64_t v) { return store::q::eq(&ProductObject::categoryId, v); }
+    static store::Cond subcategoryIdEqualTo(int64_t v) { return store::q::eq(&ProductObject::subcategoryId, v); }
+    static store::Cond nameContains(const std::string& t) { return store::q::containsFold(&ProductObject::name, t); }
+    static store::Cond shortNameContains(const std::string& t) { return store::q::containsFold(&ProductObject::shortName, t); }
+    static store::Cond codeContains(const std::string& t) { return store::q::containsFold(&ProductObject::code, t); }
+    static store::Cond codeEqualTo(const std::string& t) { return store::q::eq(&ProductObject::code, t); }
+    static store::Cond isHiddenEqualTo() { return store::q::eq(&ProductObject::isHidden, int64_t{0}); }
+    static store::Cond is_syncEqualTo() { return store::q::eq(&ProductObject::is_sync, int64_t{0}); }
 };
 struct ProductObjectQuerySortBy {
-    static store::SortKey sortByCategoryId() { return {"categoryId", false, std::nullopt}; }
+    static store::SortKey sortByCategoryId() { return store::sortKey(&ProductObject::categoryId); }
 };
 
 }  // namespace vorn

@@ -15,7 +15,7 @@ const rec::Schema<ProductTagObject>& ProductTagObject::schema() {
                                   },
                                   {},
                                   // The tag download's mark is taken as it comes, whatever its type.
-                                  rec::RootRules{.lastUpdatedAnyToText = true});
+                                  rec::EnvelopeRules{.lastUpdated = rec::TimeRule::AnyToText});
     return s;
 }
 

@@ -16,7 +16,8 @@ struct ProductTagObject {
     int64_t isDelete = 0;
 
     static const rec::Schema<ProductTagObject>& schema();
-    static ProductTagObject fromJson(const Json& j) { return rec::fromJson<ProductTagObject>(j); }
+    VORN_COPY_WITH(ProductTagObject)
+    static ProductTagObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<ProductTagObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
@@ -30,7 +31,8 @@ struct QuickNoteRoot {
     std::optional<int64_t> isDelete;
 
     static const rec::Schema<QuickNoteRoot>& schema();
-    static QuickNoteRoot fromJson(const Json& j) { return rec::fromJson<QuickNoteRoot>(j); }
+    VORN_COPY_WITH(QuickNoteRoot)
+    static QuickNoteRoot fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<QuickNoteRoot>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
@@ -47,7 +49,8 @@ struct FilesObject {
     std::optional<std::string> updatedAt;
 
     static const rec::Schema<FilesObject>& schema();
-    static FilesObject fromJson(const Json& j) { return rec::fromJson<FilesObject>(j); }
+    VORN_COPY_WITH(FilesObject)
+    static FilesObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<FilesObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
@@ -59,16 +62,16 @@ Result<QucikNote> qucikNoteFromJson(std::string_view text);
 Result<FilesRoot> filesRootFromJson(std::string_view text);
 
 struct ProductTagObjectQueryFilter {
-    static store::Cond productIdEqualTo(const std::string& v) { return store::q::eq("productId", v); }
-    static store::Cond isDeleteEqualTo() { return store::q::eq("isDelete", int64_t{0}); }
+    static store::Cond productIdEqualTo(const std::string& v) { return store::q::eq(&ProductTagObject::productId, v); }
+    static store::Cond isDeleteEqualTo() { return store::q::eq(&ProductTagObject::isDelete, int64_t{0}); }
 };
 struct QuickNoteRootQueryFilter {
-    static store::Cond isDeleteEqualTo() { return store::q::eq("isDelete", int64_t{0}); }
+    static store::Cond isDeleteEqualTo() { return store::q::eq(&QuickNoteRoot::isDelete, int64_t{0}); }
 };
 struct FilesObjectQueryFilter {
-    static store::Cond idEqualTo(int64_t v) { return store::q::eq("id", v); }
+    static store::Cond idEqualTo(int64_t v) { return store::q::eq(&FilesObject::id, v); }
     // The file lookup keeps records flagged 1, the one deleted-flag filter that does.
-    static store::Cond isDeleteEqualTo() { return store::q::eq("isDelete", int64_t{1}); }
+    static store::Cond isDeleteEqualTo() { return store::q::eq(&FilesObject::isDelete, int64_t{1}); }
 };
 
 }  // namespace vorn

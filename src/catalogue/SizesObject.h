@@ -20,7 +20,8 @@ struct SizesObject {
     int64_t is_delete = 0;
 
     static const rec::Schema<SizesObject>& schema();
-    static SizesObject fromJson(const Json& j) { return rec::fromJson<SizesObject>(j); }
+    VORN_COPY_WITH(SizesObject)
+    static SizesObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<SizesObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
@@ -36,7 +37,8 @@ struct SizeExcludedModifiersObject {
     std::string updatedAt;
 
     static const rec::Schema<SizeExcludedModifiersObject>& schema();
-    static SizeExcludedModifiersObject fromJson(const Json& j) { return rec::fromJson<SizeExcludedModifiersObject>(j); }
+    VORN_COPY_WITH(SizeExcludedModifiersObject)
+    static SizeExcludedModifiersObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<SizeExcludedModifiersObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
@@ -46,12 +48,12 @@ Result<SizesResponseRoot> sizesResponseRootFromJson(std::string_view text);
 Result<SizeExcludedModifiers> sizeExcludedModifiersFromJson(std::string_view text);
 
 struct SizesObjectQueryFilter {
-    static store::Cond productIdEqualTo(int64_t v) { return store::q::eq("productId", v); }
-    static store::Cond is_deleteEqualTo() { return store::q::eq("is_delete", int64_t{0}); }
+    static store::Cond productIdEqualTo(int64_t v) { return store::q::eq(&SizesObject::productId, v); }
+    static store::Cond is_deleteEqualTo() { return store::q::eq(&SizesObject::is_delete, int64_t{0}); }
 };
 struct SizeExcludedModifiersObjectQueryFilter {
-    static store::Cond sizeIdEqualTo(int64_t v) { return store::q::eq("sizeId", v); }
-    static store::Cond isDeleteEqualTo() { return store::q::eq("isDelete", int64_t{0}); }
+    static store::Cond sizeIdEqualTo(int64_t v) { return store::q::eq(&SizeExcludedModifiersObject::sizeId, v); }
+    static store::Cond isDeleteEqualTo() { return store::q::eq(&SizeExcludedModifiersObject::isDelete, int64_t{0}); }
 };
 
 }  // namespace vorn

@@ -11,7 +11,7 @@
 namespace vorn {
 
 Cluster::Cluster(Pref& pref, const Clock& clock, Options options, QObject* parent)
-    : QObject(parent), pref_(pref), clock_(clock), opt_(options), head_(pref, options.head), link_(pref, options.link) {}
+    : QObject(parent), pref_(pref), clock_(clock), opt_(options), head_(pref, clock, options.head), link_(pref, options.link) {}
 
 Cluster::~Cluster() = default;
 

@@ -10,6 +10,8 @@
 #include "cluster/RelayedPrintPort.h"
 #include "core/Clock.h"
 #include "core/Log.h"
+#include "core/ParseInteger.h"
+#include "core/ParseInteger.h"
 #include "data/DatabaseController.h"
 
 namespace vorn {
@@ -19,7 +21,7 @@ const QString kArea = QStringLiteral("cluster");
 
 std::optional<int64_t> wholeNumber(const Json& v) {
     if (v.is_number_integer()) return v.get<int64_t>();
-    if (v.is_string()) return parseWholeNumber(v.get<std::string>());
+    if (v.is_string()) return parseInteger(v.get<std::string>());
     return std::nullopt;
 }
 
@@ -50,7 +52,7 @@ ClusterExchange::ClusterExchange(ClusterLink& link, DatabaseController& data, Pr
     connect(&link_, &ClusterLink::down, this, &ClusterExchange::linkDown);
 }
 
-int64_t ClusterExchange::me() const { return parseWholeNumber(pref_.get(key::TERMINAL_ID, "0")).value_or(1); }
+int64_t ClusterExchange::me() const { return getCurrentTerminal(pref_); }
 
 void ClusterExchange::stampRefresh() { pref_.set(key::last_refresh, std::to_string(clock_.nowMs())); }
 
@@ -113,7 +115,7 @@ void ClusterExchange::linkDown() { stampRefresh(); }
 
 void ClusterExchange::emitMyDataFrom(const std::string& since) {
     if (pref_.get(key::TRAINING_MODE, false)) return;
-    auto from = parseWholeNumber(since);
+    auto from = parseInteger(since);
     if (!from) return;
     auto c = data_.recordsForHim(*from);
     for (const auto& t : c.tickets) data_.relayTicketToOtherPos(t.ticketId);

@@ -52,8 +52,8 @@ struct ClusterHeadServer::Conn {
     bool client = false;
 };
 
-ClusterHeadServer::ClusterHeadServer(Pref& pref, Options options, QObject* parent)
-    : QObject(parent), pref_(pref), opt_(options) {}
+ClusterHeadServer::ClusterHeadServer(Pref& pref, const Clock& clock, Options options, QObject* parent)
+    : QObject(parent), pref_(pref), clock_(clock), opt_(options) {}
 
 ClusterHeadServer::~ClusterHeadServer() {
     for (auto& c : conns_) {
@@ -183,7 +183,7 @@ void ClusterHeadServer::answerShortId(Conn* c, const Json& data) {
         refuse(c, QStringLiteral("malformed short-number request"));
         return;
     }
-    auto number = pref_.getBatchId();
+    auto number = pref_.getBatchId(clock_);
     if (!number) {
         // No answer: the asker falls back to its own number when its wait ends.
         Log::error(kArea, QStringLiteral("the day's ticket counter cannot be saved; no short number given"));

@@ -16,6 +16,8 @@ class QWebSocketServer;
 
 namespace vorn {
 
+class Clock;
+
 class Pref;
 class ClusterSession;
 
@@ -36,8 +38,9 @@ public:
         qint64 maxMessageBytes = 64 * 1024 * 1024;
     };
 
-    ClusterHeadServer(Pref& pref, Options options, QObject* parent = nullptr);
-    explicit ClusterHeadServer(Pref& pref, QObject* parent = nullptr) : ClusterHeadServer(pref, Options{}, parent) {}
+    ClusterHeadServer(Pref& pref, const Clock& clock, Options options, QObject* parent = nullptr);
+    ClusterHeadServer(Pref& pref, const Clock& clock, QObject* parent = nullptr)
+        : ClusterHeadServer(pref, clock, Options{}, parent) {}
     ~ClusterHeadServer() override;
 
     // Starts listening. Fails when the port cannot be bound (taken, or this server already listens) or when
@@ -65,6 +68,7 @@ private:
     Conn* find(QWebSocket* ws) const;
 
     Pref& pref_;
+    const Clock& clock_;  // the day of the short-number counter
     Options opt_;
     QWebSocketServer* server_ = nullptr;
     std::vector<std::unique_ptr<Conn>> conns_;

@@ -22,15 +22,4 @@ std::vector<std::string> IdSource::nextBatch(int64_t terminalId, int count, cons
     return out;
 }
 
-IdSource& IdSource::instance() {
-    // Reads the installed clock at each call, so a test clock installed later is honoured.
-    struct Forward : Clock {
-        int64_t nowMs() const override { return Clock::instance().nowMs(); }
-        QTimeZone timeZone() const override { return Clock::instance().timeZone(); }
-    };
-    static Forward fwd;
-    static IdSource s(fwd);
-    return s;
-}
-
 }  // namespace vorn

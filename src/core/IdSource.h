@@ -19,8 +19,6 @@ public:
     // Several ids made at once share one mark and carry an index suffix.
     std::vector<std::string> nextBatch(int64_t terminalId, int count, const std::string& prefix = {});
 
-    static IdSource& instance();
-
 private:
     const Clock& clock_;
     int64_t last_ = 0;

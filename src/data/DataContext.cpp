@@ -1,3 +1,4 @@
+#include "core/ParseInteger.h"
 #include "data/DataContext.h"
 
 #include <QRandomGenerator>
@@ -22,12 +23,12 @@ int64_t DataContext::nowMs() const { return clock.nowMs(); }
 
 Result<int64_t> DataContext::wholeSetting(const TextKey& k, const char* def) const {
     const std::string text = pref.get(k, def);
-    if (auto n = parseWholeNumber(text)) return *n;
+    if (auto n = parseInteger(text)) return *n;
     return fail(std::string("the setting ") + k.name + " is not a whole number", Error::Code::Invalid);
 }
 
 int64_t DataContext::currentTerminal() const {
-    return parseWholeNumber(pref.get(key::TERMINAL_ID, "0")).value_or(1);
+    return parseInteger(pref.get(key::TERMINAL_ID, "0")).value_or(1);
 }
 
 bool DataContext::trainingMode() const { return pref.get(key::TRAINING_MODE, false); }

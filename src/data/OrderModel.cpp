@@ -1,3 +1,4 @@
+#include "core/ParseInteger.h"
 #include "data/OrderModel.h"
 
 #include "base/PrefKeys.h"
@@ -71,7 +72,7 @@ bool OrderModel::isCompleted(const Pref& pref) const { return pref.get(key::orde
 Json OrderModel::toJson(store::Store* db) const {
     std::string comboName;
     if (db && comboId && !comboId->empty())
-        if (auto n = parseWholeNumber(*comboId))
+        if (auto n = parseInteger(*comboId))
             if (auto combo = db->get<ComboObject>(*n)) comboName = combo->comboName;
     Json j = Json::object();
     j["id"] = orNull(id);

@@ -105,7 +105,7 @@ RecordRelay::CatchUp RecordRelay::recordsForHim(int64_t since) {
 
 std::string RecordRelay::localShortId() {
     std::string number;
-    if (auto n = ctx_.pref.getBatchId()) number = std::to_string(*n);
+    if (auto n = ctx_.pref.getBatchId(ctx_.clock)) number = std::to_string(*n);
     else Log::error(kArea, QStringLiteral("the day's ticket counter cannot be saved"));
     std::string out = "#";
     out += ctx_.pref.get(key::terminal_short_code, "");

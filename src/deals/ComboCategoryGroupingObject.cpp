@@ -24,8 +24,8 @@ const rec::Schema<ComboCategoryGroupingObject>& ComboCategoryGroupingObject::sch
 }
 
 Result<ComboCategory> comboCategoryFromJson(std::string_view text) {
-    return rec::decodeOptionalDataRoot<ComboCategoryGroupingObject>(text);
+    return rec::decodeReply<ComboCategory>(text);
 }
-Json toJson(const ComboCategory& root) { return deals::rootToJsonNullData(root); }
+Json toJson(const ComboCategory& root) { return root.toJson(); }
 
 }  // namespace vorn

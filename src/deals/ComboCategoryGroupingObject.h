@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+#include "deals/DealRoots.h"
 #include "record/Codec.h"
 #include "store/Cond.h"
 
@@ -20,18 +21,19 @@ struct ComboCategoryGroupingObject {
     std::optional<rec::DateTime> updatedAt;
 
     static const rec::Schema<ComboCategoryGroupingObject>& schema();
-    static ComboCategoryGroupingObject fromJson(const Json& j) { return rec::fromJson<ComboCategoryGroupingObject>(j); }
+    VORN_COPY_WITH(ComboCategoryGroupingObject)
+    static ComboCategoryGroupingObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<ComboCategoryGroupingObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
-using ComboCategory = rec::OptionalDataRoot<ComboCategoryGroupingObject>;
+using ComboCategory = deals::NullDataRoot<ComboCategoryGroupingObject>;
 Result<ComboCategory> comboCategoryFromJson(std::string_view text);
 Json toJson(const ComboCategory& root);
 
 struct ComboCategoryGroupingObjectQueryFilter {
-    static store::Cond is_activeEqualTo() { return store::q::eq("is_active", int64_t{1}); }
-    static store::Cond isDeleteEqualTo() { return store::q::eq("isDelete", int64_t{0}); }
-    static store::Cond idEqualTo(int64_t v) { return store::q::eq("id", v); }
+    static store::Cond is_activeEqualTo() { return store::q::eq(&ComboCategoryGroupingObject::is_active, int64_t{1}); }
+    static store::Cond isDeleteEqualTo() { return store::q::eq(&ComboCategoryGroupingObject::isDelete, int64_t{0}); }
+    static store::Cond idEqualTo(int64_t v) { return store::q::eq(&ComboCategoryGroupingObject::id, v); }
 };
 
 }  // namespace vorn

@@ -19,6 +19,7 @@ struct ComboCategoryObject {
     int64_t allowSame = 0;
 
     static const rec::Schema<ComboCategoryObject>& schema();
+    VORN_COPY_WITH(ComboCategoryObject)
     Json toJson() const { return rec::toJson(*this); }
 };
 

@@ -24,7 +24,7 @@ const rec::Schema<ComboGroupObject>& ComboGroupObject::schema() {
     return s;
 }
 
-Result<ComboGroup> comboGroupFromJson(std::string_view text) { return rec::decodeOptionalDataRoot<ComboGroupObject>(text); }
-Json toJson(const ComboGroup& root) { return deals::rootToJsonNullData(root); }
+Result<ComboGroup> comboGroupFromJson(std::string_view text) { return rec::decodeReply<ComboGroup>(text); }
+Json toJson(const ComboGroup& root) { return root.toJson(); }
 
 }  // namespace vorn

@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+#include "deals/DealRoots.h"
 #include "record/Codec.h"
 #include "store/Cond.h"
 
@@ -21,17 +22,18 @@ struct ComboGroupObject {
     int64_t userId = 0;
 
     static const rec::Schema<ComboGroupObject>& schema();
-    static ComboGroupObject fromJson(const Json& j) { return rec::fromJson<ComboGroupObject>(j); }
+    VORN_COPY_WITH(ComboGroupObject)
+    static ComboGroupObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<ComboGroupObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
-using ComboGroup = rec::OptionalDataRoot<ComboGroupObject>;
+using ComboGroup = deals::NullDataRoot<ComboGroupObject>;
 Result<ComboGroup> comboGroupFromJson(std::string_view text);
 Json toJson(const ComboGroup& root);
 
 struct ComboGroupObjectQueryFilter {
-    static store::Cond comboIdEqualTo(int64_t v) { return store::q::eq("comboId", v); }
-    static store::Cond isDeleteEqualTo() { return store::q::eq("isDelete", int64_t{0}); }
+    static store::Cond comboIdEqualTo(int64_t v) { return store::q::eq(&ComboGroupObject::comboId, v); }
+    static store::Cond isDeleteEqualTo() { return store::q::eq(&ComboGroupObject::isDelete, int64_t{0}); }
 };
 
 }  // namespace vorn

@@ -20,7 +20,8 @@ struct ComboGroupProductObject {
     std::optional<double> extraPricee;  // null counts as 0
 
     static const rec::Schema<ComboGroupProductObject>& schema();
-    static ComboGroupProductObject fromJson(const Json& j) { return rec::fromJson<ComboGroupProductObject>(j); }
+    VORN_COPY_WITH(ComboGroupProductObject)
+    static ComboGroupProductObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<ComboGroupProductObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
@@ -28,9 +29,9 @@ using ComboGroupProducts = rec::DownloadRoot<ComboGroupProductObject>;
 Result<ComboGroupProducts> comboGroupProductsFromJson(std::string_view text);
 
 struct ComboGroupProductObjectQueryFilter {
-    static store::Cond groupIdEqualTo(int64_t v) { return store::q::eq("groupId", v); }
-    static store::Cond productIdEqualTo(int64_t v) { return store::q::eq("productId", v); }
-    static store::Cond isDeleteEqualTo() { return store::q::eq("isDelete", int64_t{0}); }
+    static store::Cond groupIdEqualTo(int64_t v) { return store::q::eq(&ComboGroupProductObject::groupId, v); }
+    static store::Cond productIdEqualTo(int64_t v) { return store::q::eq(&ComboGroupProductObject::productId, v); }
+    static store::Cond isDeleteEqualTo() { return store::q::eq(&ComboGroupProductObject::isDelete, int64_t{0}); }
 };
 
 }  // namespace vorn

@@ -24,7 +24,8 @@ struct ComboObject {
     int64_t isActive = 0;
 
     static const rec::Schema<ComboObject>& schema();
-    static ComboObject fromJson(const Json& j) { return rec::fromJson<ComboObject>(j); }
+    VORN_COPY_WITH(ComboObject)
+    static ComboObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<ComboObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
@@ -32,10 +33,10 @@ using Combos = rec::DownloadRoot<ComboObject>;
 Result<Combos> combosFromJson(std::string_view text);
 
 struct ComboObjectQueryFilter {
-    static store::Cond comboIdEqualTo(int64_t v) { return store::q::eq("comboId", v); }
-    static store::Cond combo_cat_idEqualTo(int64_t v) { return store::q::eq("combo_cat_id", v); }
-    static store::Cond comboNameContains(const std::string& t) { return store::q::containsFold("comboName", t); }
-    static store::Cond isDeleteEqualTo() { return store::q::eq("isDelete", int64_t{0}); }
+    static store::Cond comboIdEqualTo(int64_t v) { return store::q::eq(&ComboObject::comboId, v); }
+    static store::Cond combo_cat_idEqualTo(int64_t v) { return store::q::eq(&ComboObject::combo_cat_id, v); }
+    static store::Cond comboNameContains(const std::string& t) { return store::q::containsFold(&ComboObject::comboName, t); }
+    static store::Cond isDeleteEqualTo() { return store::q::eq(&ComboObject::isDelete, int64_t{0}); }
 };
 
 }  // namespace vorn

@@ -21,7 +21,8 @@ struct ComboProductMappingObject {
     std::optional<int64_t> extraPrice;
 
     static const rec::Schema<ComboProductMappingObject>& schema();
-    static ComboProductMappingObject fromJson(const Json& j) { return rec::fromJson<ComboProductMappingObject>(j); }
+    VORN_COPY_WITH(ComboProductMappingObject)
+    static ComboProductMappingObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<ComboProductMappingObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 

@@ -31,62 +31,32 @@ const rec::Schema<Result>& Result::schema() {
 
 const rec::Schema<CouponData>& CouponData::schema() {
     using T = CouponData;
-    static rec::Schema<T> s("CouponData", "id", rec::IdKind::Own,
-                            {
-                                VORN_FIELD(T, id).json("id"),
-                                VORN_FIELD(T, name).json("name"),
-                                VORN_FIELD(T, description).json("description"),
-                                VORN_FIELD(T, code).json("code"),
-                                VORN_FIELD(T, isExposed).json("is_exposed"),
-                                VORN_FIELD(T, isDelete).json("is_delete"),
-                                VORN_FIELD(T, userId).json("user_id"),
-                                VORN_FIELD(T, createdAt).json("created_at"),
-                                VORN_FIELD(T, updatedAt).json("updated_at"),
-                                VORN_FIELD(T, isKiosk).json("is_kiosk"),
-                            });
-    static bool withWriter = [] {
-        // The reply's member order, with the nested records in their places.
-        s.writer("reply", {
-                              rec::put<T>("id", "id"),
-                              rec::put<T>("name", "name"),
-                              rec::put<T>("description", "description"),
-                              rec::put<T>("code", "code"),
-                              rec::computed<T>("rules", [](const T& c) { return c.rules.toJson(); }),
-                              rec::computed<T>("result", [](const T& c) { return c.result.toJson(); }),
-                              rec::put<T>("is_exposed", "isExposed"),
-                              rec::put<T>("is_delete", "isDelete"),
-                              rec::put<T>("user_id", "userId"),
-                              rec::put<T>("created_at", "createdAt"),
-                              rec::put<T>("updated_at", "updatedAt"),
-                              rec::computed<T>("items", [](const T&) { return Json(nullptr); }),
-                              rec::put<T>("is_kiosk", "isKiosk"),
-                          });
-        return true;
+    static const rec::Schema<T> s = [] {
+        rec::Schema<T> s("CouponData", "id", rec::IdKind::Own,
+                         {
+                             VORN_FIELD(T, id).json("id"),
+                             VORN_FIELD(T, name).json("name"),
+                             VORN_FIELD(T, description).json("description"),
+                             VORN_FIELD(T, code).json("code"),
+                             VORN_FIELD(T, rules).json("rules"),
+                             VORN_FIELD(T, result).json("result"),
+                             VORN_FIELD(T, isExposed).json("is_exposed"),
+                             VORN_FIELD(T, isDelete).json("is_delete"),
+                             VORN_FIELD(T, userId).json("user_id"),
+                             VORN_FIELD(T, createdAt).json("created_at"),
+                             VORN_FIELD(T, updatedAt).json("updated_at"),
+                             VORN_FIELD(T, isKiosk).json("is_kiosk"),
+                         });
+        std::vector<rec::WriteEntry<T>> reply;
+        for (const auto& e : s.defaultWriter) {
+            if (e.key == "is_kiosk") reply.push_back(rec::computed<T>("items", [](const T&) { return Json(nullptr); }));
+            reply.push_back(rec::put<T>(e.key, s.fields[e.field].name));
+        }
+        s.writer("reply", std::move(reply));
+        return s;
     }();
-    (void)withWriter;
     return s;
 }
-
-namespace {
-const Json& nestedObject(const Json& j, const char* key, const CouponData& c) {
-    auto it = j.find(key);
-    if (it == j.end() || !it->is_object())
-        throw rec::DecodeError("CouponData", std::to_string(c.id),
-                               std::string("\"") + key + "\": expected an object, got " +
-                                   (it == j.end() ? std::string("nothing") : rec::jsonTypeName(*it)));
-    return *it;
-}
-}  // namespace
-
-CouponData CouponData::fromJson(const Json& j) {
-    CouponData c = rec::fromJson<CouponData>(j);
-    c.rules = Rules::fromJson(nestedObject(j, "rules", c));
-    c.result = Result::fromJson(nestedObject(j, "result", c));
-    c.items.reset();
-    return c;
-}
-
-Json CouponData::toJson() const { return rec::toJsonAs(*this, "reply"); }
 
 bool CouponData::offeredFor(double cartTotal) const {
     if (isKiosk != 1 || isDelete != 0) return false;
@@ -101,34 +71,7 @@ bool CouponData::matchesCode(const std::string& typed) const {
     return QString::fromStdString(typed).trimmed().toLower() == QString::fromStdString(code).toLower();
 }
 
-CouponRoot CouponRoot::fromJson(const Json& j) {
-    if (!j.is_object()) throw rec::DecodeError("CouponRoot", "", "expected an object, got " + rec::jsonTypeName(j));
-    CouponRoot root;
-    auto d = j.find("data");
-    if (d == j.end() || !d->is_array())
-        throw rec::DecodeError("CouponRoot", "", "\"data\": expected a list");
-    for (const auto& e : *d) root.data.push_back(CouponData::fromJson(e));
-    auto st = j.find("status");
-    if (st == j.end() || !st->is_boolean()) throw rec::DecodeError("CouponRoot", "", "\"status\": expected boolean");
-    root.status = st->get<bool>();
-    return root;
-}
-
-Json CouponRoot::toJson() const {
-    Json arr = Json::array();
-    for (const auto& c : data) arr.push_back(c.toJson());
-    return Json{{"data", std::move(arr)}, {"status", status}};
-}
-
-vorn::Result<CouponRoot> couponRootFromJson(std::string_view text) {
-    auto parsed = rec::parseJson(text);
-    if (!parsed) return parsed.error();
-    try {
-        return CouponRoot::fromJson(*parsed);
-    } catch (const rec::DecodeError& e) {
-        return rec::logDecodeFailure(e);
-    }
-}
+vorn::Result<CouponRoot> couponRootFromJson(std::string_view text) { return rec::decodeReply<CouponRoot>(text); }
 
 std::vector<CouponData> couponsToList(const std::vector<CouponData>& all, double cartTotal, const std::string& typed) {
     const bool noCode = QString::fromStdString(typed).trimmed().isEmpty();

@@ -17,7 +17,8 @@ struct Rules {
     int64_t MINORDERVALUE = 0;
 
     static const rec::Schema<Rules>& schema();
-    static Rules fromJson(const Json& j) { return rec::fromJson<Rules>(j); }
+    VORN_COPY_WITH(Rules)
+    static Rules fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<Rules>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
@@ -28,7 +29,8 @@ struct Result {
     double MAXDISCOUNTVALUE = 0;
 
     static const rec::Schema<Result>& schema();
-    static Result fromJson(const Json& j) { return rec::fromJson<Result>(j); }
+    VORN_COPY_WITH(Result)
+    static Result fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<Result>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
@@ -48,9 +50,11 @@ struct CouponData {
     int64_t isKiosk = 0;
 
     static const rec::Schema<CouponData>& schema();
+    VORN_COPY_WITH(CouponData)
     // Throws rec::DecodeError.
-    static CouponData fromJson(const Json& j);
-    Json toJson() const;
+    static CouponData fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<CouponData>(j, ctx); }
+    // The reply's member order, "items" always null.
+    Json toJson() const { return rec::toJsonAs(*this, "reply"); }
 
     // Offered at the kiosk for this cart total (both bounds inclusive).
     bool offeredFor(double cartTotal) const;
@@ -58,14 +62,9 @@ struct CouponData {
     bool matchesCode(const std::string& typed) const;
 };
 
-struct CouponRoot {
-    std::vector<CouponData> data;
-    bool status = false;
-
-    // Throws rec::DecodeError.
-    static CouponRoot fromJson(const Json& j);
-    Json toJson() const;
-};
+// The coupon reply {"data": [...], "status": bool}: no time, and the status written after the list.
+inline constexpr rec::EnvelopeRules kCouponReply{.lastUpdated = rec::TimeRule::None, .statusAfterData = true};
+using CouponRoot = rec::Envelope<std::vector<CouponData>, kCouponReply>;
 
 vorn::Result<CouponRoot> couponRootFromJson(std::string_view text);
 

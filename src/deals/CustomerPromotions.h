@@ -23,15 +23,16 @@ struct CustomerPromotions {
     std::optional<rec::DateTime> expirydate;
 
     static const rec::Schema<CustomerPromotions>& schema();
-    static CustomerPromotions fromJson(const Json& j) { return rec::fromJson<CustomerPromotions>(j); }
+    VORN_COPY_WITH(CustomerPromotions)
+    static CustomerPromotions fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<CustomerPromotions>(j, ctx); }
 };
 
 using CustomerPromotionsDownSync = rec::OptionalDataRoot<CustomerPromotions>;
 Result<CustomerPromotionsDownSync> customerPromotionsDownSyncFromJson(std::string_view text);
 
 struct CustomerPromotionsQueryFilter {
-    static store::Cond is_deleteEqualTo() { return store::q::eq("is_delete", false); }
-    static store::Cond enabledEqualTo() { return store::q::eq("enabled", true); }
+    static store::Cond is_deleteEqualTo() { return store::q::eq(&CustomerPromotions::is_delete, false); }
+    static store::Cond enabledEqualTo() { return store::q::eq(&CustomerPromotions::enabled, true); }
 };
 
 }  // namespace vorn

@@ -1,27 +1,16 @@
 #include "deals/DealQueries.h"
 
-#include "deals/ComboCategoryObject.h"
-#include "deals/ComboProductMappingObject.h"
 
 namespace vorn::deals {
 
 namespace q = store::q;
 
 namespace {
-store::Cond notAmong(const char* column, const std::vector<int64_t>& ids) {
-    return ids.empty() ? q::all() : q::notOf(q::anyOf(column, q::values(ids)));
+template <class R, class M>
+store::Cond notAmong(M R::*member, const std::vector<int64_t>& ids) {
+    return ids.empty() ? q::all() : q::notOf(q::anyOf(member, ids));
 }
 }  // namespace
-
-Status registerDealCollections(store::Store& db) {
-    for (const rec::TableInfo* t : std::initializer_list<const rec::TableInfo*>{
-             &ComboObject::schema(), &ComboGroupObject::schema(), &ComboGroupProductObject::schema(),
-             &ComboCategoryGroupingObject::schema(), &ProductsComboObject::schema(),
-             &ComboProductMappingObject::schema(), &ComboCategoryObject::schema(), &PromotionsObject::schema(),
-             &PromotionRulesObject::schema(), &CustomerPromotions::schema(), &SurchargeObject::schema()})
-        if (Status st = db.ensureTable(*t); !st) return st;
-    return {};
-}
 
 std::optional<double> comboExtraPrice(store::Store& db, int64_t productId, int64_t groupId) {
     auto found = db.query<ComboGroupProductObject>()
@@ -63,7 +52,7 @@ std::vector<ProductsComboObject> liveLinksOfProduct(store::Store& db, int64_t pr
 std::vector<ComboCategoryGroupingObject> comboTabs(store::Store& db, bool activeOnly,
                                                    const std::vector<int64_t>& excludedIds) {
     auto query = db.query<ComboCategoryGroupingObject>();
-    query.where(ComboCategoryGroupingObjectQueryFilter::isDeleteEqualTo()).where(notAmong("id", excludedIds));
+    query.where(ComboCategoryGroupingObjectQueryFilter::isDeleteEqualTo()).where(notAmong(&ComboCategoryGroupingObject::id, excludedIds));
     if (activeOnly) query.where(ComboCategoryGroupingObjectQueryFilter::is_activeEqualTo());
     return query.findAll();
 }

@@ -7,6 +7,7 @@
 #include "deals/ComboGroupObject.h"
 #include "deals/ComboGroupProductObject.h"
 #include "deals/ComboObject.h"
+#include "deals/DealKinds.h"
 #include "deals/CustomerPromotions.h"
 #include "deals/ProductsComboObject.h"
 #include "deals/PromotionRulesObject.h"
@@ -17,9 +18,6 @@
 // The lookups of the deal records. Results come in database-id order; lists that take data exclusions
 // away are given the excluded ids of their kind (an empty list excludes nothing).
 namespace vorn::deals {
-
-// Creates the collections of every stored deal kind.
-Status registerDealCollections(store::Store& db);
 
 // The extra price of a product taken in a combo group: the first record of that pair, deleted or not, with
 // a null price read as 0; nothing when the product is not in the group.

@@ -3,21 +3,11 @@
 
 namespace vorn::deals {
 
-// The JSON form of a root whose "data" may be missing, with a missing list written as null.
+// Every root member may be missing (the data list too: such kinds decode into an optional list).
+inline constexpr rec::EnvelopeRules kLooseRoot{.status = rec::Presence::Optional, .lastUpdated = rec::TimeRule::OptionalText};
+// A download whose missing list is written back as "data": null.
+inline constexpr rec::EnvelopeRules kNullDataDownload{.kindRules = true, .noneDataAsNull = true};
 template <class R>
-Json rootToJsonNullData(const rec::OptionalDataRoot<R>& root) {
-    Json j = root.toJson();
-    if (!root.data) {
-        Json out = Json::object();
-        out["status"] = j["status"];
-        out["data"] = nullptr;
-        out["lastUpdatedTime"] = j["lastUpdatedTime"];
-        return out;
-    }
-    return j;
-}
-
-// Every root member may be missing (the data list too: such kinds decode into rec::OptionalDataRoot).
-inline constexpr rec::RootRules kLooseRoot{.statusOptional = true, .lastUpdatedOptional = true};
+using NullDataRoot = rec::Envelope<std::optional<std::vector<R>>, kNullDataDownload>;
 
 }  // namespace vorn::deals

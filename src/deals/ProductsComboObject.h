@@ -18,7 +18,8 @@ struct ProductsComboObject {
     std::optional<std::string> updatedAt;
 
     static const rec::Schema<ProductsComboObject>& schema();
-    static ProductsComboObject fromJson(const Json& j) { return rec::fromJson<ProductsComboObject>(j); }
+    VORN_COPY_WITH(ProductsComboObject)
+    static ProductsComboObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<ProductsComboObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
@@ -26,8 +27,8 @@ using ProductsCombo = rec::DownloadRoot<ProductsComboObject>;
 Result<ProductsCombo> productsComboFromJson(std::string_view text);
 
 struct ProductsComboObjectQueryFilter {
-    static store::Cond productIdEqualTo(int64_t v) { return store::q::eq("productId", v); }
-    static store::Cond isDeleteEqualTo() { return store::q::eq("isDelete", int64_t{0}); }
+    static store::Cond productIdEqualTo(int64_t v) { return store::q::eq(&ProductsComboObject::productId, v); }
+    static store::Cond isDeleteEqualTo() { return store::q::eq(&ProductsComboObject::isDelete, int64_t{0}); }
 };
 
 }  // namespace vorn

@@ -27,7 +27,7 @@ const rec::Schema<PromotionRulesObject>& PromotionRulesObject::schema() {
             // The matching reads the live rules of one promotion on every cart change.
             rec::plainIndex({"promoId"}),
         },
-        rec::RootRules{.lastUpdatedAnyToText = true});
+        rec::EnvelopeRules{.lastUpdated = rec::TimeRule::AnyToText});
     return s;
 }
 

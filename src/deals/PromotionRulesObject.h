@@ -26,7 +26,8 @@ struct PromotionRulesObject {
     int64_t isDelete = 0;
 
     static const rec::Schema<PromotionRulesObject>& schema();
-    static PromotionRulesObject fromJson(const Json& j) { return rec::fromJson<PromotionRulesObject>(j); }
+    VORN_COPY_WITH(PromotionRulesObject)
+    static PromotionRulesObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<PromotionRulesObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
@@ -34,8 +35,8 @@ using PromotionRules = rec::DownloadRoot<PromotionRulesObject>;
 Result<PromotionRules> promotionRulesFromJson(std::string_view text);
 
 struct PromotionRulesObjectQueryFilter {
-    static store::Cond isDeleteEqualTo() { return store::q::eq("isDelete", int64_t{0}); }
-    static store::Cond promoIdEqualTo(int64_t v) { return store::q::eq("promoId", v); }
+    static store::Cond isDeleteEqualTo() { return store::q::eq(&PromotionRulesObject::isDelete, int64_t{0}); }
+    static store::Cond promoIdEqualTo(int64_t v) { return store::q::eq(&PromotionRulesObject::promoId, v); }
 };
 
 }  // namespace vorn

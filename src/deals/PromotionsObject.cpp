@@ -22,7 +22,7 @@ const rec::Schema<PromotionsObject>& PromotionsObject::schema() {
                                       VORN_FIELD(T, promoType).json("promo_type"),
                                       VORN_FIELD(T, ruleClause).json("rule_clause"),
                                   },
-                                  {}, rec::RootRules{.lastUpdatedAnyToText = true});
+                                  {}, rec::EnvelopeRules{.lastUpdated = rec::TimeRule::AnyToText});
     return s;
 }
 

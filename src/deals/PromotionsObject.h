@@ -23,7 +23,8 @@ struct PromotionsObject {
     std::string ruleClause;  // kept as received; its form is checked only when the promotion is applied
 
     static const rec::Schema<PromotionsObject>& schema();
-    static PromotionsObject fromJson(const Json& j) { return rec::fromJson<PromotionsObject>(j); }
+    VORN_COPY_WITH(PromotionsObject)
+    static PromotionsObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<PromotionsObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
@@ -42,8 +43,8 @@ using Promotions = rec::DownloadRoot<PromotionsObject>;
 Result<Promotions> promotionsFromJson(std::string_view text);
 
 struct PromotionsObjectQueryFilter {
-    static store::Cond isInactiveEqualTo() { return store::q::eq("isInactive", int64_t{0}); }
-    static store::Cond idEqualTo(int64_t v) { return store::q::eq("id", v); }
+    static store::Cond isInactiveEqualTo() { return store::q::eq(&PromotionsObject::isInactive, int64_t{0}); }
+    static store::Cond idEqualTo(int64_t v) { return store::q::eq(&PromotionsObject::id, v); }
 };
 
 }  // namespace vorn

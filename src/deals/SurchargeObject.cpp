@@ -1,5 +1,7 @@
 #include "deals/SurchargeObject.h"
 
+#include "core/ParseInteger.h"
+
 #include <QString>
 
 #include "deals/DealRoots.h"
@@ -32,11 +34,8 @@ const rec::Schema<SurchargeObject>& SurchargeObject::schema() {
 
 bool SurchargeObject::appliesOn(int weekday) const {
     if (!activeDays) return false;
-    for (const auto& piece : rec::splitComma(*activeDays)) {
-        bool ok = false;
-        int day = QString::fromStdString(piece).trimmed().toInt(&ok);
-        if (ok && day == weekday) return true;
-    }
+    for (const auto& piece : rec::splitComma(*activeDays))
+        if (parseInteger(piece) == weekday) return true;
     return false;
 }
 

@@ -21,7 +21,8 @@ struct SurchargeObject {
     std::optional<int64_t> idn;             // database id
 
     static const rec::Schema<SurchargeObject>& schema();
-    static SurchargeObject fromJson(const Json& j) { return rec::fromJson<SurchargeObject>(j); }
+    VORN_COPY_WITH(SurchargeObject)
+    static SurchargeObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<SurchargeObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
     // Whether `activeDays` lists the ISO weekday (1 Monday to 7 Sunday).
     bool appliesOn(int weekday) const;
@@ -32,9 +33,9 @@ Result<Surcharge> surchargeFromJson(std::string_view text);
 Json toJson(const Surcharge& root);
 
 struct SurchargeObjectQueryFilter {
-    static store::Cond isAutomaticEqualTo() { return store::q::eq("isAutomatic", int64_t{1}); }
-    static store::Cond isDeleteEqualTo() { return store::q::eq("isDelete", int64_t{0}); }
-    static store::Cond idEqualTo(int64_t v) { return store::q::eq("id", v); }
+    static store::Cond isAutomaticEqualTo() { return store::q::eq(&SurchargeObject::isAutomatic, int64_t{1}); }
+    static store::Cond isDeleteEqualTo() { return store::q::eq(&SurchargeObject::isDelete, int64_t{0}); }
+    static store::Cond idEqualTo(int64_t v) { return store::q::eq(&SurchargeObject::id, v); }
 };
 
 }  // namespace vorn

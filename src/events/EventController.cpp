@@ -3,6 +3,7 @@
 #include "base/Config.h"
 #include "base/Pref.h"
 #include "core/Log.h"
+#include "core/ParseInteger.h"
 
 namespace vorn::events {
 
@@ -10,26 +11,16 @@ namespace {
 
 const QString kArea = QStringLiteral("events");
 
-std::optional<int64_t> asInteger(const std::string& s) {
-    try {
-        size_t used = 0;
-        const long long v = std::stoll(s, &used);
-        if (used == s.size()) return v;
-    } catch (...) {
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
-std::string EventNames::U() { return Pref::instance().getPrefDef("USER_ID", "0"); }
-std::string EventNames::T() { return Pref::instance().getPrefDef("TERMINAL_ID", "0"); }
-std::string EventNames::C() { return std::to_string(getCurrentTerminal()); }
-std::string EventNames::M() {
-    return std::to_string(asInteger(Pref::instance().getPrefDef("MAIN_TERMINAL", "0")).value_or(0));
+std::string EventNames::U(const Pref& pref) { return pref.getPrefDef("USER_ID", "0"); }
+std::string EventNames::T(const Pref& pref) { return pref.getPrefDef("TERMINAL_ID", "0"); }
+std::string EventNames::C(const Pref& pref) { return std::to_string(getCurrentTerminal(pref)); }
+std::string EventNames::M(const Pref& pref) {
+    return std::to_string(parseInteger(pref.getPrefDef("MAIN_TERMINAL", "0")).value_or(0));
 }
-std::optional<std::string> EventNames::N() {
-    auto v = asInteger(U());
+std::optional<std::string> EventNames::N(const Pref& pref) {
+    auto v = parseInteger(U(pref));
     if (!v) return std::nullopt;
     return std::to_string(*v);
 }
@@ -45,8 +36,8 @@ SocketIoClient::Options EventController::socketOptions() {
     return o;
 }
 
-EventController::EventController(QUrl server, QObject* parent)
-    : QObject(parent), socket_(std::make_unique<SocketIoClient>(std::move(server), socketOptions())) {}
+EventController::EventController(const Pref& pref, QUrl server, QObject* parent)
+    : QObject(parent), pref_(pref), socket_(std::make_unique<SocketIoClient>(std::move(server), socketOptions())) {}
 
 EventController::~EventController() = default;
 
@@ -75,7 +66,7 @@ QCoro::Task<> EventController::startListing() {
         pendingOrderTimer_->start(60000);
     }
     socket_->connect();
-    listen(EventNames::U(), [this](const SioEvent& ev) {
+    listen(EventNames::U(pref_), [this](const SioEvent& ev) {
         if (!ev.data().is_string()) return;
         const std::string text = ev.data().get<std::string>();
         Log::debug(kArea, QStringLiteral("eventData ") + QString::fromStdString(text));
@@ -95,7 +86,7 @@ void EventController::checkSocketStatusCheck() {
     if (!connected_) socket_->connect();
 }
 
-void EventController::fireEvent(const std::string& text) { socket_->emitEvent(EventNames::U(), text); }
+void EventController::fireEvent(const std::string& text) { socket_->emitEvent(EventNames::U(pref_), text); }
 
 bool EventController::listen(const std::string& name, SocketIoClient::Handler handler) {
     if (socket_->hasListeners(name)) return false;

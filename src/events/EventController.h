@@ -12,16 +12,20 @@
 
 #include "events/SocketIoClient.h"
 
+namespace vorn {
+class Pref;
+}
+
 namespace vorn::events {
 
 // The variable parts of event names, read from the settings at every call so that a name built after a
 // login or a registration follows the new values.
 struct EventNames {
-    static std::string U();  // "USER_ID" as stored
-    static std::string T();  // "TERMINAL_ID" as stored
-    static std::string C();  // this terminal's number
-    static std::string M();  // "MAIN_TERMINAL" as an integer, 0 when it is none
-    static std::optional<std::string> N();  // "USER_ID" as an integer; none when it is not one
+    static std::string U(const Pref& pref);  // "USER_ID" as stored
+    static std::string T(const Pref& pref);  // "TERMINAL_ID" as stored
+    static std::string C(const Pref& pref);  // this terminal's number
+    static std::string M(const Pref& pref);  // "MAIN_TERMINAL" as an integer, 0 when it is none
+    static std::optional<std::string> N(const Pref& pref);  // "USER_ID" as an integer; none when it is not one
 };
 
 // This terminal's client of the cloud event service. Other subsystems hang their listeners on it by
@@ -32,8 +36,9 @@ public:
     // WebSocket only, connect at once, 10 reconnection attempts 100 ms apart.
     static SocketIoClient::Options socketOptions();
 
-    // `server`: the active flavour's event service unless given (VORN_SERVER stands in for it).
-    explicit EventController(QUrl server = defaultServer(), QObject* parent = nullptr);
+    // `server`: the active flavour's event service unless given (VORN_SERVER stands in for it). Event names
+    // follow the account and terminal in `pref`.
+    explicit EventController(const Pref& pref, QUrl server = defaultServer(), QObject* parent = nullptr);
     static QUrl defaultServer();
     ~EventController() override;
 
@@ -65,6 +70,7 @@ Q_SIGNALS:
     void connectedChecked(bool connected);
 
 private:
+    const Pref& pref_;
     std::unique_ptr<SocketIoClient> socket_;
     bool connected_ = false;
     bool wired_ = false;

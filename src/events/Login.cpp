@@ -2,22 +2,16 @@
 
 namespace vorn::events {
 
-Result<Login> Login::fromMap(const Json& reply) {
-    if (!reply.is_object()) return fail("login reply is no object", Error::Code::Decode);
-    auto status = reply.find("status");
-    if (status == reply.end() || !status->is_boolean()) return fail("login reply without a boolean status", Error::Code::Decode);
-    auto user = reply.find("user");
-    if (user == reply.end()) return fail("login reply without user", Error::Code::Decode);
-    auto token = reply.find("token");
-    if (token == reply.end() || !token->is_string()) return fail("login reply without token", Error::Code::Decode);
-    Login l;
-    try {
-        l.user = User::fromMap(*user);
-    } catch (const rec::DecodeError& e) {
-        return fail(e.what(), Error::Code::Decode);
-    }
-    l.token = token->get<std::string>();
-    return l;
+const rec::Schema<Login>& Login::schema() {
+    using T = Login;
+    // The optional "terminal" member is the caller's; the token is never written back.
+    static const rec::Schema<T> s("Login", "", rec::IdKind::Own,
+                                  {
+                                      VORN_FIELD(T, status).json("status"),
+                                      VORN_FIELD(T, user).json("user"),
+                                      VORN_FIELD(T, token).json("token").notWritten(),
+                                  });
+    return s;
 }
 
 Status Login::store(Pref& pref) const {

@@ -48,8 +48,8 @@ TokenCheck backOfficeTokenCheck(QString address, std::chrono::milliseconds timeo
     };
 }
 
-PairingLogin::PairingLogin(QUrl eventServer, TokenCheck check, QObject* parent)
-    : QObject(parent), server_(std::move(eventServer)), check_(std::move(check)) {
+PairingLogin::PairingLogin(Pref& pref, QUrl eventServer, TokenCheck check, QObject* parent)
+    : QObject(parent), pref_(pref), server_(std::move(eventServer)), check_(std::move(check)) {
     drawCode = [] { return static_cast<int>(QRandomGenerator::global()->bounded(1000, 10000)); };
     countdown_.setInterval(1000);
     QObject::connect(&countdown_, &QTimer::timeout, this, [this] {
@@ -131,7 +131,7 @@ QCoro::Task<Status> PairingLogin::makeLoggedIn(Json reply) {
     QPointer<PairingLogin> self(this);
     if (!login->user.mainTerminal && showNotice) co_await showNotice(QStringLiteral("Set main terminal and login again..!"));
     if (!self) co_return fail("login page gone");
-    Status st = login->store(Pref::instance());
+    Status st = login->store(pref_);
     if (!st) {
         Log::error(kArea, QStringLiteral("login not stored: ") + QString::fromStdString(st.error().message));
         co_return st;

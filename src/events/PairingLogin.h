@@ -29,8 +29,9 @@ class PairingLogin : public QObject {
 public:
     static constexpr int kCountdownSeconds = 30;
 
-    explicit PairingLogin(QUrl eventServer = EventController::defaultServer(), TokenCheck check = backOfficeTokenCheck(),
-                          QObject* parent = nullptr);
+    // A login it receives is stored in `pref`.
+    explicit PairingLogin(Pref& pref, QUrl eventServer = EventController::defaultServer(),
+                          TokenCheck check = backOfficeTokenCheck(), QObject* parent = nullptr);
     ~PairingLogin() override;
 
     // The page opens (code view) or is left.
@@ -64,6 +65,7 @@ private:
     QCoro::Task<> onPairingReply(Json reply);
     void closeConnection();
 
+    Pref& pref_;
     QUrl server_;
     TokenCheck check_;
     std::unique_ptr<SocketIoClient> socket_;

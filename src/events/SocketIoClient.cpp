@@ -1,5 +1,7 @@
 #include "events/SocketIoClient.h"
 
+#include "core/ParseInteger.h"
+
 #include <QUrlQuery>
 #include <QWebSocket>
 #include <qcoro/qcorosignal.h>
@@ -45,7 +47,7 @@ Result<SioPacket> SioPacket::decode(std::string_view text) {
     while (pos + digits < text.size() && isDigit(text[pos + digits])) ++digits;
     if (digits > 15) return fail("acknowledgement id too long", Error::Code::Decode);
     if (digits > 0) {
-        p.id = std::stoll(std::string(text.substr(pos, digits)));
+        p.id = parseInteger(text.substr(pos, digits)).value_or(0);  // at most 15 digits: always in range
         pos += digits;
     }
     if (pos < text.size()) {

@@ -15,6 +15,7 @@ struct User {
     std::string email, mobile, address, role, createdAt, updatedAt;
 
     static const rec::Schema<User>& schema();
+    VORN_COPY_WITH(User)
     // Throws rec::DecodeError when the account object is unreadable.
     static User fromMap(const Json& j) { return rec::fromJson<User>(j); }
     Json toJson() const { return rec::toJson(*this); }

@@ -53,14 +53,14 @@ double getProductPriceByPriceTag(std::optional<int64_t> priceTagId, const Produc
     return product.salePrice;
 }
 
-double getSurcharge(AmountData& data) {
+double getSurcharge(AmountData& data, const Clock& clock) {
     const std::vector<SurchargeRule> rules = data.getSurcharges();
     if (rules.empty()) return 0;
-    const int64_t today = Clock::instance().now().date().dayOfWeek();
+    const int64_t today = clock.now().date().dayOfWeek();
     for (const auto& r : rules) {
         if (!r.activeDays) continue;
         for (const std::string& piece : splitComma(*r.activeDays))
-            if (parseWholeNumber(piece) == today) return static_cast<double>(r.value);
+            if (parseInteger(piece) == today) return static_cast<double>(r.value);
     }
     return 0;
 }
@@ -104,13 +104,13 @@ bool productEligibilityCheckToAddForCustomerPurchase(int64_t productId, AmountDa
     return false;
 }
 
-bool useDeletedOrHiddenProductInCombo() { return Pref::instance().get(key::use_delete_combo_items, true); }
+bool useDeletedOrHiddenProductInCombo(const Pref& pref) { return pref.get(key::use_delete_combo_items, true); }
 
-std::string itemMultiplierCharachter() { return Pref::instance().get(key::ITEM_COUNT_CHARACHTER, "X"); }
+std::string itemMultiplierCharachter(const Pref& pref) { return pref.get(key::ITEM_COUNT_CHARACHTER, "X"); }
 
-std::vector<uint8_t> cutCommand(ReceiptCommands& generator) {
+std::vector<uint8_t> cutCommand(ReceiptCommands& generator, const Pref& pref) {
     std::vector<uint8_t> out = generator.feed(2);
-    const std::string setting = Pref::instance().get(key::PAPER_CUT_COMMAND, "");
+    const std::string setting = pref.get(key::PAPER_CUT_COMMAND, "");
     if (setting.empty()) {
         const auto cut = generator.cut();
         out.insert(out.end(), cut.begin(), cut.end());

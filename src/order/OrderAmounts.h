@@ -19,6 +19,9 @@
 
 namespace vorn {
 
+class Clock;
+class Pref;
+
 // The ticket-level adjustments, each in percent of the subtotal.
 struct TicketAmounts {
     std::string ticketId;
@@ -54,8 +57,8 @@ double ticketPrice(const TicketAmounts& ticket, AmountData& data, bool withoutAd
 // Every line of the first list, and the live lines of the second.
 std::string getTotalSum(const std::vector<AmountLine>& first, const std::vector<AmountLine>& second);
 double getProductPriceByPriceTag(std::optional<int64_t> priceTagId, const ProductObject& product, AmountData& data);
-// Today's weekday comes from the program's clock.
-double getSurcharge(AmountData& data);
+// Today's weekday is the clock's.
+double getSurcharge(AmountData& data, const Clock& clock);
 
 // A hint label, the eligibility map, or nothing.
 using PromoBenefit = std::variant<std::monostate, std::string, Json>;
@@ -63,8 +66,8 @@ using PromoBenefit = std::variant<std::monostate, std::string, Json>;
 PromoBenefit remainingCustomerPromoBenifit(const Json& quantities, AmountData& data, bool eligibilityCheck = false);
 bool productEligibilityCheckToAddForCustomerPurchase(int64_t productId, AmountData& data);
 
-bool useDeletedOrHiddenProductInCombo();
-std::string itemMultiplierCharachter();
+bool useDeletedOrHiddenProductInCombo(const Pref& pref);
+std::string itemMultiplierCharachter(const Pref& pref);
 
 // The printer's command generator, as far as the end of a printout needs it.
 class ReceiptCommands {
@@ -74,6 +77,6 @@ public:
     virtual std::vector<uint8_t> cut() = 0;
 };
 // Feed 2 lines, then the cut that "PAPER_CUT_COMMAND" asks for.
-std::vector<uint8_t> cutCommand(ReceiptCommands& generator);
+std::vector<uint8_t> cutCommand(ReceiptCommands& generator, const Pref& pref);
 
 }  // namespace vorn

@@ -1,3 +1,4 @@
+#include "core/ParseInteger.h"
 #include "printing/DrawerLog.h"
 
 #include "base/Pref.h"
@@ -11,7 +12,7 @@ namespace vorn {
 namespace {
 
 int64_t wholeOr(const std::string& text, int64_t def) {
-    auto v = parseWholeNumber(text);
+    auto v = parseInteger(text);
     return v ? *v : def;
 }
 

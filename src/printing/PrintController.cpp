@@ -1,3 +1,4 @@
+#include "core/ParseInteger.h"
 #include "printing/PrintController.h"
 
 #include <QCoroTimer>
@@ -544,7 +545,7 @@ void PrintController::sentPrintFromEvent(const Json& event) {
     const std::string host = trimmed(event.value("PRINTER_ID", std::string()));
     quint16 port = TcpPrinterConnection::kDefaultPort;
     if (auto it = event.find("PRINTER_PORT"); it != event.end() && it->is_string() && !it->get<std::string>().empty()) {
-        auto n = parseWholeNumber(trimmed(it->get<std::string>()));
+        auto n = parseInteger(trimmed(it->get<std::string>()));
         if (!n || *n < 1 || *n > 65535) {
             Log::error(kArea, QStringLiteral("a relayed print job names the port %1: dropped").arg(qs(it->get<std::string>())));
             return;

@@ -1,3 +1,4 @@
+#include "core/ParseInteger.h"
 #include "printing/PrintQueue.h"
 
 #include <vector>
@@ -8,7 +9,7 @@
 namespace vorn {
 
 Result<int> copiesOf(const std::string& copies) {
-    auto n = parseWholeNumber(copies);
+    auto n = parseInteger(copies);
     if (!n) return fail("the printer's copies \"" + copies + "\" is no whole number", Error::Code::Invalid);
     if (*n < 0) return 0;
     if (*n == 0) return 1;

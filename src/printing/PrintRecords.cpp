@@ -1,3 +1,4 @@
+#include "core/ParseInteger.h"
 #include "printing/PrintRecords.h"
 
 #include <algorithm>
@@ -62,7 +63,7 @@ std::vector<int64_t> PrintRecords::getUberAndHubsterCategory() const {
 
 std::optional<ComboObject> PrintRecords::comboCoreSingle(const std::optional<std::string>& comboId) const {
     if (!comboId || comboId->empty() || *comboId == "null") return std::nullopt;
-    auto n = parseWholeNumber(*comboId);
+    auto n = parseInteger(*comboId);
     if (!n) return std::nullopt;
     return db_.get<ComboObject>(*n);
 }

@@ -1,3 +1,4 @@
+#include "core/ParseInteger.h"
 #include "printing/ReceiptFrame.h"
 
 #include <QDir>
@@ -18,7 +19,7 @@ constexpr int kLogoWidth = 150;
 constexpr int kMinDots = 96, kMaxDots = 2400;
 
 std::optional<int> wholeNumber(const std::string& text) {
-    auto v = parseWholeNumber(text);
+    auto v = parseInteger(text);
     if (!v || *v < INT32_MIN || *v > INT32_MAX) return std::nullopt;
     return static_cast<int>(*v);
 }

@@ -1,3 +1,4 @@
+#include "core/ParseInteger.h"
 #include "printing/TcpPrinterConnection.h"
 
 #include <QTcpSocket>
@@ -97,7 +98,7 @@ TcpPrinterConnection::TcpPrinterConnection(QString host, quint16 port, TcpPrinte
 
 quint16 TcpPrinterConnection::portOf(const std::optional<std::string>& portNum) {
     if (!portNum) return kDefaultPort;
-    auto n = parseWholeNumber(*portNum);
+    auto n = parseInteger(*portNum);
     if (!n || *n < 1 || *n > 65535) return kDefaultPort;
     return static_cast<quint16>(*n);
 }

@@ -1,6 +1,7 @@
 #include "record/Codec.h"
 
 #include "core/Log.h"
+#include "core/ParseInteger.h"
 #include "record/JsonParse.h"
 
 namespace vorn::rec {
@@ -163,15 +164,8 @@ Value readMember(const MemberRead& how, const Json* m, std::string& error) {
                 error = "integer out of range";
                 return Value{};
             }
-            if (m->is_string()) {
-                const std::string& s = m->get_ref<const std::string&>();
-                try {
-                    size_t used = 0;
-                    long long n = std::stoll(s, &used);
-                    if (used == s.size() && n != kIntNoValue) return int64_t{n};
-                } catch (...) {
-                }
-            }
+            if (m->is_string())
+                if (auto n = parseInteger(m->get_ref<const std::string&>()); n && *n != kIntNoValue) return *n;
             error = "expected integer, got " + jsonTypeName(*m);  // never the value: it may be a secret
             return Value{};
         }
@@ -215,37 +209,54 @@ Json writeValue(const Value& v, WriteRule rule) {
     return std::visit(V{rule}, v);
 }
 
-void readRootHeader(const Json& j, const RootRules& rules, const std::string& kind, std::optional<bool>& status,
-                    std::optional<std::string>& lastUpdated, const Json*& data) {
-    const std::string what = kind + " download";
+std::string idText(const Json* idMember) {
+    if (!idMember || idMember->is_null()) return {};
+    return idMember->is_string() ? idMember->get<std::string>() : idMember->dump();
+}
+
+const Json* readEnvelope(const Json& j, const EnvelopeRules& rules, const std::string& what,
+                         std::optional<bool>& status, std::optional<std::string>& lastUpdated, bool listData) {
     if (!j.is_object()) throw DecodeError(what, "", "expected an object, got " + jsonTypeName(j));
-    auto st = j.find("status");
-    if (st == j.end() || st->is_null()) {
-        if (!rules.statusOptional) throw DecodeError(what, "", "\"status\": missing");
-    } else if (!st->is_boolean()) {
-        throw DecodeError(what, "", "\"status\": expected boolean, got " + jsonTypeName(*st));
-    } else {
-        status = st->get<bool>();
+    if (rules.status != Presence::None) {
+        auto st = j.find("status");
+        if (st == j.end() || st->is_null()) {
+            if (rules.status == Presence::Required) throw DecodeError(what, "", "\"status\": missing");
+        } else if (!st->is_boolean()) {
+            throw DecodeError(what, "", "\"status\": expected boolean, got " + jsonTypeName(*st));
+        } else {
+            status = st->get<bool>();
+        }
     }
     auto d = j.find("data");
-    if (d == j.end() || d->is_null()) {
-        if (!rules.dataOptional) throw DecodeError(what, "", "\"data\": missing");
-        data = nullptr;
-    } else if (!d->is_array()) {
-        throw DecodeError(what, "", "\"data\": expected a list, got " + jsonTypeName(*d));
-    } else {
-        data = &*d;
-    }
+    const Json* data = d == j.end() || d->is_null() ? nullptr : &*d;
+    if (listData) checkListData(data, rules, what);
     auto lu = j.find("lastUpdatedTime");
     const bool luMissing = lu == j.end() || lu->is_null();
-    if (rules.lastUpdatedAnyToText) {
-        lastUpdated = luMissing ? std::string("null") : textForm(*lu);
-    } else if (luMissing) {
-        if (!rules.lastUpdatedOptional) throw DecodeError(what, "", "\"lastUpdatedTime\": missing");
-    } else if (!lu->is_string()) {
-        throw DecodeError(what, "", "\"lastUpdatedTime\": expected text, got " + jsonTypeName(*lu));
-    } else {
-        lastUpdated = lu->get<std::string>();
+    switch (rules.lastUpdated) {
+        case TimeRule::None: break;
+        case TimeRule::AnyToText: lastUpdated = luMissing ? std::string("null") : textForm(*lu); break;
+        case TimeRule::IfText:
+            if (!luMissing && lu->is_string()) lastUpdated = lu->get<std::string>();
+            break;
+        case TimeRule::Text:
+        case TimeRule::OptionalText:
+            if (luMissing) {
+                if (rules.lastUpdated == TimeRule::Text) throw DecodeError(what, "", "\"lastUpdatedTime\": missing");
+            } else if (!lu->is_string()) {
+                throw DecodeError(what, "", "\"lastUpdatedTime\": expected text, got " + jsonTypeName(*lu));
+            } else {
+                lastUpdated = lu->get<std::string>();
+            }
+            break;
+    }
+    return data;
+}
+
+void checkListData(const Json* data, const EnvelopeRules& rules, const std::string& what) {
+    if (!data) {
+        if (rules.data == Presence::Required) throw DecodeError(what, "", "\"data\": missing");
+    } else if (!data->is_array()) {
+        throw DecodeError(what, "", "\"data\": expected a list, got " + jsonTypeName(*data));
     }
 }
 

@@ -39,28 +39,31 @@ std::vector<std::string> splitComma(const std::string& text);
 std::string joinComma(const TextList& list);
 std::string jsonTypeName(const Json& j);
 
+// The id member's text for a decode error; empty when there is none.
+std::string idText(const Json* idMember);
+
 // Builds a record from its members, found[i] being the chosen member for field i (nullptr: absent).
 template <class R>
-R fromMembers(const std::vector<const Json*>& found, const Json* idMember) {
+R fromMembers(const std::vector<const Json*>& found, const Json* idMember, const DecodeContext& ctx) {
     const Schema<R>& s = R::schema();
     R r{};
     std::string err;
     for (size_t i = 0; i < s.fields.size(); ++i) {
         const Field<R>& f = s.fields[i];
         if (f.keys.empty()) continue;
+        if (f.nested != Nested::None) {
+            f.readRecords(r, found[i], f.required, err, ctx);
+            if (!err.empty()) throw DecodeError(s.kind, idText(idMember), "\"" + f.keys.front() + "\"" + err);
+            continue;
+        }
         std::optional<Value> computedDefault;
-        if (f.whenMissingFrom && (!found[i] || found[i]->is_null())) computedDefault = f.whenMissingFrom();
+        if (f.whenMissingFrom && (!found[i] || found[i]->is_null())) computedDefault = f.whenMissingFrom(ctx);
         MemberRead how{f.name,     f.type,
                       f.nullable, f.rule,
                       computedDefault ? &computedDefault : &f.whenMissing,
                       f.required, &f.customRead};
         Value v = readMember(how, found[i], err);
-        if (!err.empty()) {
-            std::string id;
-            if (idMember && !idMember->is_null())
-                id = idMember->is_string() ? idMember->template get<std::string>() : idMember->dump();
-            throw DecodeError(s.kind, id, "\"" + f.keys.front() + "\": " + err, s.idKey);
-        }
+        if (!err.empty()) throw DecodeError(s.kind, idText(idMember), "\"" + f.keys.front() + "\": " + err, s.idKey);
         f.set(r, std::move(v));
     }
     return r;
@@ -84,14 +87,14 @@ void noteMember(const Schema<R>& s, const std::string& key, const Json* m, std::
 }
 
 template <class R>
-R fromJson(const Json& j) {
+R fromJson(const Json& j, const DecodeContext& ctx) {
     const Schema<R>& s = R::schema();
     if (!j.is_object()) throw DecodeError(s.kind, "", "expected an object, got " + jsonTypeName(j));
     std::vector<const Json*> found(s.fields.size(), nullptr);
     std::vector<int> pref(s.fields.size(), 1 << 30);
     const Json* idMember = nullptr;
     for (auto it = j.begin(); it != j.end(); ++it) noteMember(s, it.key(), &it.value(), found, pref, idMember);
-    return fromMembers<R>(found, idMember);
+    return fromMembers<R>(found, idMember, ctx);
 }
 
 template <class R>
@@ -104,6 +107,10 @@ Json writeEntries(const R& r, const std::vector<WriteEntry<R>>& entries) {
             continue;
         }
         const Field<R>& f = s.fields[e.field];
+        if (f.writeRecords) {
+            j[e.key] = f.writeRecords(r);
+            continue;
+        }
         Value v = f.get(r);
         j[e.key] = (e.rule == WriteRule::Custom || f.wrule == WriteRule::Custom) && f.customWrite
                        ? f.customWrite(v)
@@ -134,12 +141,14 @@ Json toJsonAs(const R& r, const std::string& writerName) {
     return writeEntries(r, R::schema().extraWriters.at(writerName));
 }
 
-// A copy that keeps every stored field and starts every memory-only field afresh.
+// A copy that keeps every stored field and the nested records, and starts every memory-only field afresh.
 template <class R>
 R copyStored(const R& r) {
     const Schema<R>& s = R::schema();
     R c{};
     for (int i : s.storedFields) s.fields[i].set(c, s.fields[i].get(r));
+    for (const auto& f : s.fields)
+        if (f.carryRecords) f.carryRecords(c, r);
     return c;
 }
 
@@ -157,21 +166,6 @@ bool storedEqual(const R& a, const R& b) {
     return true;
 }
 
-// copyWith: a stored copy with the given fields replaced; a null value keeps the current one, so a copy
-// can never clear a field. Naming a field that the kind does not let copies replace is a programming error.
-template <class R>
-R copyWith(const R& r, std::initializer_list<std::pair<std::string_view, Value>> changes) {
-    const Schema<R>& s = R::schema();
-    R c = copyStored(r);
-    for (const auto& [name, v] : changes) {
-        int i = s.fieldIndex(name);
-        if (i < 0 || !s.fields[i].replaceable)
-            throw std::logic_error(s.kind + ".copyWith cannot replace " + std::string(name));
-        if (!isNull(v)) s.fields[i].set(c, Value(v));
-    }
-    return c;
-}
-
 // One replacement of a typed copy: the member and its new value.
 template <class R, class M>
 struct Change {
@@ -183,7 +177,9 @@ Change<R, M> change(M R::*member, std::type_identity_t<M> value) {
     return Change<R, M>{member, std::move(value)};
 }
 
-// copyWith by member: as above, with the member and the value's type checked by the compiler.
+// copyWith: a stored copy with the given members replaced; an empty optional keeps the current value, so a
+// copy can never clear a field. The member and the value's type are checked by the compiler; naming a field
+// that the kind does not let copies replace is a programming error.
 template <class R, class... Ms>
 R copyWithChanges(const R& r, const Change<R, Ms>&... changes) {
     const Schema<R>& s = R::schema();
@@ -192,84 +188,212 @@ R copyWithChanges(const R& r, const Change<R, Ms>&... changes) {
         const Field<R>& f = s.fields[s.fieldIndexOf(ch.member)];
         if (!f.replaceable) throw std::logic_error(s.kind + ".copyWith cannot replace " + f.name);
         using M = std::remove_cvref_t<decltype(ch.value)>;
-        if constexpr (MemberTraits<M>::nullable) {
-            if (!ch.value) return;
+        if constexpr (NestedTraits<M>::shape == Nested::None) {
+            if constexpr (MemberTraits<M>::nullable) {
+                if (!ch.value) return;
+            }
         }
         c.*(ch.member) = ch.value;
     };
     (apply(changes), ...);
+    (void)apply;  // a copy with no changes uses none
     return c;
 }
 
-template <class R>
-struct DownloadRoot {
-    std::optional<bool> status;
-    std::vector<R> data;
-    std::optional<std::string> lastUpdatedTime;
-
-    Json toJson() const {
-        Json j = Json::object();
-        j["status"] = status ? Json(*status) : Json(nullptr);
-        Json arr = Json::array();
-        for (const auto& r : data) arr.push_back(rec::toJson(r));
-        j["data"] = std::move(arr);
-        j["lastUpdatedTime"] = lastUpdatedTime ? Json(*lastUpdatedTime) : Json(nullptr);
-        return j;
+// The typed copy every record kind offers as a member: `t.copyWith(rec::change(&T::isSync, 0))`.
+#define VORN_COPY_WITH(T)                                                  \
+    template <class... Ms>                                                 \
+    T copyWith(const ::vorn::rec::Change<T, Ms>&... changes) const {       \
+        return ::vorn::rec::copyWithChanges(*this, changes...);            \
     }
-};
 
-void readRootHeader(const Json& j, const RootRules& rules, const std::string& kind, std::optional<bool>& status,
-                    std::optional<std::string>& lastUpdated, const Json*& data);
+// --- nested records ---
 
-template <class R>
-DownloadRoot<R> rootFromJson(const Json& j) {
-    const Schema<R>& s = R::schema();
-    DownloadRoot<R> root;
-    const Json* data = nullptr;
-    readRootHeader(j, s.root, s.kind, root.status, root.lastUpdatedTime, data);
-    if (data) {
-        root.data.reserve(data->size());
-        for (const auto& e : *data) root.data.push_back(fromJson<R>(e));
-    }
-    return root;
-}
-
-// A download root whose "data" may be absent or null: it then holds no list at all (not an empty one), and
-// its JSON form has no "data" key. Status and time follow the kind's RootRules.
-template <class R>
-struct OptionalDataRoot {
-    std::optional<bool> status;
-    std::optional<std::vector<R>> data;
-    std::optional<std::string> lastUpdatedTime;
-
-    Json toJson() const {
-        Json j = Json::object();
-        j["status"] = status ? Json(*status) : Json(nullptr);
-        if (data) {
-            Json arr = Json::array();
-            for (const auto& r : *data) arr.push_back(rec::toJson(r));
-            j["data"] = std::move(arr);
+template <class M>
+void readNested(M& out, const Json* m, bool required, std::string& error, const DecodeContext& ctx) {
+    using Record = typename NestedTraits<M>::Record;
+    constexpr Nested shape = NestedTraits<M>::shape;
+    // One object through the nested kind's table; a failure is told after `where` (a list index or nothing).
+    auto one = [&error, &ctx](const Json& j, const std::string& where) -> std::optional<Record> {
+        if (!j.is_object()) {
+            error = where + ": expected an object, got " + jsonTypeName(j);
+            return std::nullopt;
         }
-        j["lastUpdatedTime"] = lastUpdatedTime ? Json(*lastUpdatedTime) : Json(nullptr);
-        return j;
+        try {
+            return fromJson<Record>(j, ctx);
+        } catch (const DecodeError& e) {
+            const std::string id = e.recordId.empty() ? std::string() : " (id " + e.recordId + ")";
+            error = where + id + (e.reason.starts_with("\"") ? "." : ": ") + e.reason;
+            return std::nullopt;
+        }
+    };
+    if (!m || m->is_null()) {
+        if (required) error = m ? ": null where a value is required" : ": missing";
+        else out = M{};
+        return;
     }
+    if constexpr (shape == Nested::List) {
+        if (!m->is_array()) {
+            error = ": expected a list, got " + jsonTypeName(*m);
+            return;
+        }
+        M list;
+        list.reserve(m->size());
+        for (size_t i = 0; i < m->size(); ++i) {
+            auto r = one((*m)[i], "[" + std::to_string(i) + "]");
+            if (!r) return;
+            list.push_back(std::move(*r));
+        }
+        out = std::move(list);
+    } else {
+        auto r = one(*m, "");
+        if (r) out = std::move(*r);
+    }
+}
+
+// A record's own JSON form: its member toJson when it has one (a kind may declare a second writer there).
+template <class R>
+Json recordJson(const R& r) {
+    if constexpr (requires { r.toJson(); }) return r.toJson();
+    else return toJson(r);
+}
+
+template <class M>
+Json writeNested(const M& m) {
+    constexpr Nested shape = NestedTraits<M>::shape;
+    if constexpr (shape == Nested::List) {
+        Json arr = Json::array();
+        for (const auto& r : m) arr.push_back(recordJson(r));
+        return arr;
+    } else if constexpr (shape == Nested::OptionalObject) {
+        return m ? recordJson(*m) : Json(nullptr);
+    } else {
+        return recordJson(m);
+    }
+}
+
+// --- the reply envelope ---
+
+// The shape of an envelope's data: a list, an optional list, one record or an optional record.
+template <class D>
+struct EnvelopeData;
+template <class R>
+struct EnvelopeData<std::vector<R>> {
+    using Record = R;
+    static constexpr bool list = true, optional = false;
+};
+template <class R>
+struct EnvelopeData<std::optional<std::vector<R>>> {
+    using Record = R;
+    static constexpr bool list = true, optional = true;
+};
+template <RecordKind R>
+struct EnvelopeData<R> {
+    using Record = R;
+    static constexpr bool list = false, optional = false;
+};
+template <RecordKind R>
+struct EnvelopeData<std::optional<R>> {
+    using Record = R;
+    static constexpr bool list = false, optional = true;
 };
 
-template <class R>
-OptionalDataRoot<R> optionalDataRootFromJson(const Json& j) {
-    const Schema<R>& s = R::schema();
-    RootRules rules = s.root;
-    rules.dataOptional = true;
-    OptionalDataRoot<R> root;
-    const Json* data = nullptr;
-    readRootHeader(j, rules, s.kind, root.status, root.lastUpdatedTime, data);
-    if (data) {
-        root.data.emplace();
-        root.data->reserve(data->size());
-        for (const auto& e : *data) root.data->push_back(fromJson<R>(e));
+// Reads "status" and "lastUpdatedTime" by the rules, and checks list data; answers the "data" member
+// (nullptr: absent or null). Throws DecodeError under `what`.
+const Json* readEnvelope(const Json& j, const EnvelopeRules& rules, const std::string& what,
+                         std::optional<bool>& status, std::optional<std::string>& lastUpdated, bool listData);
+// The data member of a list envelope: absent is an error unless the rules let it be.
+void checkListData(const Json* data, const EnvelopeRules& rules, const std::string& what);
+
+// One reply envelope {"status": bool, "data": D, "lastUpdatedTime": text}: every reply of the back office
+// that wraps records, its deviations given as the rules. `status` is a plain flag where it is required.
+template <class D, EnvelopeRules Rules = EnvelopeRules{}>
+struct Envelope {
+    using Record = typename EnvelopeData<D>::Record;
+    using Status = std::conditional_t<Rules.status == Presence::Required && !Rules.kindRules, bool, std::optional<bool>>;
+    static constexpr EnvelopeRules rules = Rules;
+
+    Status status{};
+    D data{};
+    std::optional<std::string> lastUpdatedTime;
+
+    // The rules a read follows: the envelope's own, or (downloads) the data kind's.
+    static EnvelopeRules readRules() {
+        EnvelopeRules r = Rules;
+        if constexpr (Rules.kindRules) r = Record::schema().root;
+        if constexpr (EnvelopeData<D>::optional) r.data = Presence::Optional;
+        return r;
     }
-    return root;
-}
+    static std::string what() { return Record::schema().kind + (Rules.kindRules ? " download" : " reply"); }
+
+    // Throws DecodeError: a bad member or record fails the whole reply.
+    static Envelope fromJson(const Json& j, const DecodeContext& ctx = {}) {
+        const EnvelopeRules r = readRules();
+        const std::string w = what();
+        Envelope out;
+        std::optional<bool> st;
+        const Json* d = readEnvelope(j, r, w, st, out.lastUpdatedTime, EnvelopeData<D>::list);
+        if constexpr (std::is_same_v<Status, bool>) out.status = *st;
+        else out.status = st;
+        if constexpr (EnvelopeData<D>::list) {
+            if (!d) return out;
+            std::vector<Record> list;
+            list.reserve(d->size());
+            for (const auto& e : *d) list.push_back(rec::fromJson<Record>(e, ctx));
+            out.data = std::move(list);
+        } else {
+            if (!d && EnvelopeData<D>::optional) return out;
+            if (!d || !d->is_object())
+                throw DecodeError(w, "", "\"data\": expected an object, got " + (d ? jsonTypeName(*d) : std::string("nothing")));
+            out.data = rec::fromJson<Record>(*d, ctx);
+        }
+        return out;
+    }
+
+    Json toJson() const {
+        Json j = Json::object();
+        auto putStatus = [&] {
+            if constexpr (Rules.status == Presence::None) return;
+            else if constexpr (std::is_same_v<Status, bool>) j["status"] = status;
+            else j["status"] = status ? Json(*status) : Json(nullptr);
+        };
+        auto putData = [&] {
+            if constexpr (EnvelopeData<D>::optional) {
+                if (data) j["data"] = dataJson(*data);
+                else if (Rules.noneDataAsNull) j["data"] = nullptr;
+            } else {
+                j["data"] = dataJson(data);
+            }
+        };
+        if (!Rules.statusAfterData) putStatus();
+        putData();
+        if (Rules.statusAfterData) putStatus();
+        if (Rules.lastUpdated != TimeRule::None && Rules.writeTime)
+            j["lastUpdatedTime"] = lastUpdatedTime ? Json(*lastUpdatedTime) : Json(nullptr);
+        return j;
+    }
+
+private:
+    static Json dataJson(const std::vector<Record>& list) {
+        Json arr = Json::array();
+        for (const auto& r : list) arr.push_back(recordJson(r));
+        return arr;
+    }
+    static Json dataJson(const Record& r) { return recordJson(r); }
+};
+
+// A download: the kind's records, read as the kind's table says its envelope deviates.
+inline constexpr EnvelopeRules kDownload{.kindRules = true};
+template <class R>
+using DownloadRoot = Envelope<std::vector<R>, kDownload>;
+// A download whose "data" may be absent or null: it then holds no list at all (not an empty one), and its
+// JSON form has no "data" key.
+template <class R>
+using OptionalDataRoot = Envelope<std::optional<std::vector<R>>, kDownload>;
+// The single-record reply {"status", "data": {...}, "lastUpdatedTime"}.
+inline constexpr EnvelopeRules kSingleReply{.status = Presence::Optional, .lastUpdated = TimeRule::IfText};
+template <class R>
+using SingleReply = Envelope<R, kSingleReply>;
 
 Result<Json> parseJson(std::string_view text);
 Error logDecodeFailure(const DecodeError& e);
@@ -278,7 +402,7 @@ Error logDecodeFailure(const DecodeError& e);
 template <class R>
 class RecordSink : public RootSink {
 public:
-    explicit RecordSink(DownloadRoot<R>& root) : root_(root), s_(R::schema()) {
+    RecordSink(DownloadRoot<R>& root, const DecodeContext& ctx) : root_(root), s_(R::schema()), ctx_(ctx) {
         vals_.resize(s_.fields.size() * 2);
         found_.resize(s_.fields.size());
         pref_.resize(s_.fields.size());
@@ -307,7 +431,7 @@ public:
         noteMember(s_, std::string(key), &vals_[used_], found_, pref_, idMember_);
         ++used_;
     }
-    void endRecord() override { root_.data.push_back(fromMembers<R>(found_, idMember_)); }
+    void endRecord() override { root_.data.push_back(fromMembers<R>(found_, idMember_, ctx_)); }
     void element(Json&& value) override {
         throw DecodeError(s_.kind, "", "expected an object, got " + jsonTypeName(value));
     }
@@ -325,6 +449,7 @@ private:
     }
     DownloadRoot<R>& root_;
     const Schema<R>& s_;
+    const DecodeContext& ctx_;
     std::vector<Json> vals_;
     size_t used_ = 0;
     std::vector<const Json*> found_;
@@ -336,17 +461,45 @@ private:
 
 Error malformedJson(std::string_view text, const std::string& why);
 
+// Decodes a reply (an envelope or a record kind) from its JSON; a failure is logged with the kind, the
+// record's id and the reason, and answered as the error.
+template <class E>
+Result<E> decodeReply(const Json& j, const DecodeContext& ctx = {}) {
+    try {
+        if constexpr (RecordKind<E>) return rec::fromJson<E>(j, ctx);
+        else return E::fromJson(j, ctx);
+    } catch (const DecodeError& e) {
+        return logDecodeFailure(e);
+    }
+}
+// The same from the reply's text; text that is no JSON is logged and answered too.
+template <class E>
+Result<E> decodeReply(std::string_view text, const DecodeContext& ctx = {}) {
+    auto parsed = parseJson(text);
+    if (!parsed) return parsed.error();
+    return decodeReply<E>(*parsed, ctx);
+}
+template <class E>
+Result<E> decodeReply(const std::string& text, const DecodeContext& ctx = {}) {
+    return decodeReply<E>(std::string_view(text), ctx);
+}
+template <class E>
+Result<E> decodeReply(const char* text, const DecodeContext& ctx = {}) {
+    return decodeReply<E>(std::string_view(text), ctx);
+}
+
 // Parses a downloaded text into its root, decoding records as they are read. A failure anywhere fails the
 // whole batch, and is logged with the record kind, the record's id and the reason.
 template <class R>
-Result<DownloadRoot<R>> decodeRoot(std::string_view text) {
+Result<DownloadRoot<R>> decodeRoot(std::string_view text, const DecodeContext& ctx = {}) {
     DownloadRoot<R> root;
     try {
-        RecordSink<R> sink(root);
+        RecordSink<R> sink(root, ctx);
         std::string why;
         if (!streamRoot(text, sink, &why)) return malformedJson(text, why);
-        const Json* data = nullptr;
-        readRootHeader(sink.headerObject(), R::schema().root, R::schema().kind, root.status, root.lastUpdatedTime, data);
+        const EnvelopeRules rules = DownloadRoot<R>::readRules();
+        const std::string what = DownloadRoot<R>::what();
+        readEnvelope(sink.headerObject(), rules, what, root.status, root.lastUpdatedTime, true);
     } catch (const DecodeError& e) {
         return logDecodeFailure(e);
     }
@@ -354,45 +507,12 @@ Result<DownloadRoot<R>> decodeRoot(std::string_view text) {
 }
 
 template <class R>
-Result<OptionalDataRoot<R>> decodeOptionalDataRoot(std::string_view text) {
-    auto parsed = parseJson(text);
-    if (!parsed) return parsed.error();
-    try {
-        return optionalDataRootFromJson<R>(*parsed);
-    } catch (const DecodeError& e) {
-        return logDecodeFailure(e);
-    }
+Result<OptionalDataRoot<R>> decodeOptionalDataRoot(std::string_view text, const DecodeContext& ctx = {}) {
+    return decodeReply<OptionalDataRoot<R>>(text, ctx);
 }
-// The single-record reply {"status", "data": {...}, "lastUpdatedTime"}.
 template <class R>
-struct SingleReply {
-    std::optional<bool> status;
-    R data;
-    std::optional<std::string> lastUpdatedTime;
-};
-
-template <class R>
-Result<SingleReply<R>> decodeSingle(std::string_view text) {
-    auto parsed = parseJson(text);
-    if (!parsed) return parsed.error();
-    const Json& j = *parsed;
-    try {
-        if (!j.is_object()) throw DecodeError(R::schema().kind, "", "reply is not an object");
-        SingleReply<R> out;
-        auto st = j.find("status");
-        if (st != j.end() && !st->is_null()) {
-            if (!st->is_boolean()) throw DecodeError(R::schema().kind, "", "\"status\": expected boolean");
-            out.status = st->template get<bool>();
-        }
-        auto d = j.find("data");
-        if (d == j.end() || !d->is_object()) throw DecodeError(R::schema().kind, "", "\"data\": expected an object");
-        out.data = fromJson<R>(*d);
-        auto lu = j.find("lastUpdatedTime");
-        if (lu != j.end() && lu->is_string()) out.lastUpdatedTime = lu->template get<std::string>();
-        return out;
-    } catch (const DecodeError& e) {
-        return logDecodeFailure(e);
-    }
+Result<SingleReply<R>> decodeSingle(std::string_view text, const DecodeContext& ctx = {}) {
+    return decodeReply<SingleReply<R>>(text, ctx);
 }
 
 }  // namespace vorn::rec

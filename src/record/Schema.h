@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "record/DecodeContext.h"
 #include "record/Value.h"
 
 namespace vorn::rec {
@@ -21,7 +22,7 @@ enum class ReadRule {
     IntAsBool,    // a JSON integer read as a flag (non-zero true); a boolean is taken as is
     SplitComma,   // the text form of the member split at every ","; absent or null reads as the text "null"
     JsonToText,   // a nested member held as its JSON text
-    TextToInt,    // an integer, or a text holding a whole decimal number
+    TextToInt,    // an integer, or a text holding one (parseInteger's rule)
     IsoToMs,      // an ISO-8601 date-time text held as epoch milliseconds (no zone designator: local time)
     Custom,       // the row's own function
 };
@@ -90,6 +91,45 @@ struct TableInfo {
 template <class R>
 concept ReceivedByKey = requires { requires R::kReceivedByKey; };
 
+// A record kind: a type with its own field table.
+template <class M>
+concept RecordKind = requires { M::schema(); };
+
+template <class R>
+R fromJson(const Json& j, const DecodeContext& ctx = {});
+template <class R>
+Json toJson(const R& r);
+
+// How a member that holds records is read: one object, an optional one, or a list of objects.
+enum class Nested { None, Object, OptionalObject, List };
+
+template <class M>
+struct NestedTraits {
+    static constexpr Nested shape = Nested::None;
+};
+template <RecordKind M>
+struct NestedTraits<M> {
+    static constexpr Nested shape = Nested::Object;
+    using Record = M;
+};
+template <RecordKind M>
+struct NestedTraits<std::optional<M>> {
+    static constexpr Nested shape = Nested::OptionalObject;
+    using Record = M;
+};
+template <RecordKind M>
+struct NestedTraits<std::vector<M>> {
+    static constexpr Nested shape = Nested::List;
+    using Record = M;
+};
+
+// Reads a nested member (nullptr: absent) into `out` through the nested kind's own table; on failure fills
+// `error` with the reason, naming the element of a list.
+template <class M>
+void readNested(M& out, const Json* member, bool required, std::string& error, const DecodeContext& ctx = {});
+template <class M>
+Json writeNested(const M& m);
+
 template <class M>
 struct MemberTraits;
 #define VORN_MEMBER_TRAITS(CPP, TYPE, NULLABLE)                                    \
@@ -146,7 +186,7 @@ struct Field {
     std::vector<std::string> keys;
     ReadRule rule = ReadRule::Strict;
     std::optional<Value> whenMissing;  // applied when the key is absent or null, before the type test
-    std::function<Value()> whenMissingFrom;  // as whenMissing, computed at each decode (the time, a setting)
+    std::function<Value(const DecodeContext&)> whenMissingFrom;  // as whenMissing, computed at each decode from its context
     bool required = false;             // absent or null aborts the decode (set for not-null fields without default)
     bool requiredSet = false;
     std::function<Value(const Json* member)> customRead;  // nullptr member: absent
@@ -161,6 +201,12 @@ struct Field {
     std::function<Value(const R&)> get;
     std::function<void(R&, Value&&)> set;
     std::any member;  // the row's `M R::*`, so conditions and copies can name the member instead of a text
+    // A member holding records (never a column): read, written and carried into copies by the nested
+    // kind's own table.
+    Nested nested = Nested::None;
+    std::function<void(R&, const Json* member, bool required, std::string& error, const DecodeContext& ctx)> readRecords;
+    std::function<Json(const R&)> writeRecords;
+    std::function<void(R& to, const R& from)> carryRecords;
 
     // --- builder ---
     // Reads and writes the same key.
@@ -216,7 +262,7 @@ struct Field {
         return std::move(*this);
     }
     // A default that depends on the moment of decoding, such as the current time or this terminal's id.
-    Field&& orDefaultFrom(std::function<Value()> fn) && {
+    Field&& orDefaultFrom(std::function<Value(const DecodeContext&)> fn) && {
         whenMissingFrom = std::move(fn);
         return std::move(*this);
     }
@@ -242,6 +288,24 @@ struct Field {
 
 // Declares a field bound to a member of R, typed from the member's C++ type.
 template <class R, class M>
+    requires(NestedTraits<M>::shape != Nested::None)
+Field<R> field(M R::*member, std::string name) {
+    Field<R> f;
+    f.name = std::move(name);
+    f.type = Type::Text;
+    f.nullable = NestedTraits<M>::shape == Nested::OptionalObject;
+    f.stored = false;
+    f.nested = NestedTraits<M>::shape;
+    f.member = member;
+    f.readRecords = [member](R& r, const Json* m, bool required, std::string& error, const DecodeContext& ctx) {
+        readNested(r.*member, m, required, error, ctx);
+    };
+    f.writeRecords = [member](const R& r) { return writeNested(r.*member); };
+    f.carryRecords = [member](R& to, const R& from) { to.*member = from.*member; };
+    return f;
+}
+template <class R, class M>
+    requires(NestedTraits<M>::shape == Nested::None)
 Field<R> field(M R::*member, std::string name) {
     Field<R> f;
     f.name = std::move(name);
@@ -278,12 +342,26 @@ struct WriteEntry {
     std::string fieldName;  // resolved into `field` by Schema::writer
 };
 
-// How a kind's download root reads; deviations from {"status": bool, "data": [...], "lastUpdatedTime": text}.
-struct RootRules {
-    bool statusOptional = false;
-    bool lastUpdatedOptional = false;
-    bool lastUpdatedAnyToText = false;  // any value's text form; absent or null gives "null"
-    bool dataOptional = false;          // absent or null data reads as an empty list
+// A member of a reply envelope: there, possibly absent (absent or null reads as none), or no member at all.
+enum class Presence : uint8_t { Required, Optional, None };
+enum class TimeRule : uint8_t {
+    Text,          // a text, required
+    OptionalText,  // a text, or absent or null
+    AnyToText,     // any value's text form; absent or null gives "null"
+    IfText,        // a text when it is one; any other value is left out
+    None,          // neither read nor written
+};
+
+// How one reply envelope {"status": bool, "data": ..., "lastUpdatedTime": text} reads and writes. The data's
+// shape is the envelope's data type (a list, an optional list, one record, an optional record).
+struct EnvelopeRules {
+    Presence status = Presence::Required;
+    Presence data = Presence::Required;  // Optional: absent or null data is none (for a list: an empty list)
+    TimeRule lastUpdated = TimeRule::Text;
+    bool kindRules = false;         // status, data and time read as the data kind's table says (downloads)
+    bool writeTime = true;          // the time is written back (null when none)
+    bool noneDataAsNull = false;    // data that is none is written as null rather than left out
+    bool statusAfterData = false;   // "status" written after "data"
 };
 
 template <class R>
@@ -292,11 +370,11 @@ public:
     using Record = R;
     std::string kind;  // record class name, also the collection name
     std::vector<Field<R>> fields;
-    RootRules root;
+    EnvelopeRules root;  // how the kind's download envelope deviates
     std::unordered_map<std::string, std::vector<WriteEntry<R>>> extraWriters;
 
     Schema(std::string collection, std::string idField, IdKind idKind, std::vector<Field<R>> fs,
-           std::vector<IndexDef> idx = {}, RootRules rules = {})
+           std::vector<IndexDef> idx = {}, EnvelopeRules rules = {})
         : kind(collection), fields(std::move(fs)), root(rules) {
         name = std::move(collection);
         idColumn = std::move(idField);
@@ -318,6 +396,14 @@ public:
             storedFields.push_back(static_cast<int>(i));
             if (f.name == idColumn) idField_ = static_cast<int>(i);
         }
+        // Index and id columns are named as texts; a name that is no stored field fails at the first use
+        // of the kind (every store that registers it), not as an empty query later.
+        // An empty id: a reply kind that is never stored.
+        if (!idColumn.empty() && columnIndex(idColumn) < 0)
+            throw std::logic_error(kind + ": the id " + idColumn + " is no stored field");
+        for (const auto& ix : indexes)
+            for (const auto& c : ix.columns)
+                if (columnIndex(c) < 0) throw std::logic_error(kind + ": index " + ix.name + " names " + c + ", no stored field");
         if (int ii = fieldIndex(idColumn); ii >= 0 && !fields[ii].keys.empty()) idKey = fields[ii].keys.front();
         // A kind known by its text key is named by that key in decode errors, so the back office can find it.
         if constexpr (ReceivedByKey<R>) {
@@ -346,14 +432,11 @@ public:
         extraWriters[writerName] = std::move(entries);
         return *this;
     }
-    // Lets copyWith replace only the named fields; every other field is carried over as it is.
-    Schema& onlyCopyReplaces(std::initializer_list<std::string_view> names) {
+    // Lets copyWith replace only the given members; every other field is carried over as it is.
+    template <class... Ms>
+    Schema& onlyCopyReplaces(Ms R::*... members) {
         for (auto& f : fields) f.replaceable = false;
-        for (auto n : names) {
-            int i = fieldIndex(n);
-            if (i < 0) throw std::logic_error(kind + ": copyWith names unknown field " + std::string(n));
-            fields[i].replaceable = true;
-        }
+        ((fields[fieldIndexOf(members)].replaceable = true), ...);
         return *this;
     }
     // The row declared for a member. A member without a row is a programming error, reported at once.
@@ -376,11 +459,11 @@ public:
         return -1;
     }
     int64_t idOf(const R& r) const {
-        Value v = fields[idField_].get(r);
+        Value v = idFieldRow().get(r);
         return isNull(v) ? kIntNoValue : std::get<int64_t>(v);
     }
-    bool hasId(const R& r) const { return !isNull(fields[idField_].get(r)); }
-    void setId(R& r, int64_t id) const { fields[idField_].set(r, Value{id}); }
+    bool hasId(const R& r) const { return !isNull(idFieldRow().get(r)); }
+    void setId(R& r, int64_t id) const { idFieldRow().set(r, Value{id}); }
 
     std::vector<int> storedFields;  // field indexes in column order
     std::unordered_multimap<std::string, std::pair<int, int>> keySlots;  // JSON key -> (field, preference)
@@ -388,7 +471,11 @@ public:
     std::string idKey = "id";  // the JSON key named in decode errors
 
 private:
-    int idField_ = 0;
+    const Field<R>& idFieldRow() const {
+        if (idField_ < 0) throw std::logic_error(kind + " has no id: it is never stored");
+        return fields[idField_];
+    }
+    int idField_ = -1;
 };
 
 // Writer entries: a field of the table under a key (by default its own write key and rule), or a computed member.

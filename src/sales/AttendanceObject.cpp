@@ -1,6 +1,5 @@
 #include "sales/AttendanceObject.h"
 
-#include "base/Pref.h"
 #include "store/Store.h"
 #include "record/JsonParse.h"
 
@@ -25,9 +24,7 @@ const rec::Schema<AttendanceObject>& AttendanceObject::schema() {
             VORN_FIELD(A, updateAt).json("updateAt").fixed(),
             VORN_FIELD(A, createdAt).json("created_at").fixed(),
             VORN_FIELD(A, updatedAt).json("updated_at").fixed(),
-            VORN_FIELD(A, terminal_id).json("terminal_id").orDefaultFrom([] {
-                return rec::Value{getCurrentTerminal()};
-            }).fixed(),
+            VORN_FIELD(A, terminal_id).json("terminal_id").orDefaultFrom([](const rec::DecodeContext& c) { return rec::Value{c.terminalId}; }).fixed(),
             // Any JSON value is kept as its text; written back as the decoded list, an empty one when none.
             VORN_FIELD(A, breaks)
                 .json("breaks")
@@ -47,17 +44,17 @@ const rec::Schema<AttendanceObject>& AttendanceObject::schema() {
             rec::partialIndex("ix_AttendanceObject_unsynced", {"isSync"}, "\"isSync\" = 0"),
             rec::plainIndex({"currentDate", "staffId"}),
         },
-        rec::RootRules{.lastUpdatedAnyToText = true});
+        rec::EnvelopeRules{.lastUpdated = rec::TimeRule::AnyToText});
     return s;
 }
 
-Result<AttendanceResponseRoot> attendanceResponseRootFromJson(std::string_view text) {
-    return rec::decodeRoot<AttendanceObject>(text);
+Result<AttendanceResponseRoot> attendanceResponseRootFromJson(std::string_view text, const rec::DecodeContext& ctx) {
+    return rec::decodeRoot<AttendanceObject>(text, ctx);
 }
 
 std::optional<AttendanceObject> AttendanceObjectByIndex::getByAttendanceIdSync(store::Store& db,
                                                                               const std::string& attendanceId) {
-    return db.query<AttendanceObject>().where(store::q::eq("attendanceId", attendanceId)).findFirst();
+    return db.query<AttendanceObject>().where(store::q::eq(&AttendanceObject::attendanceId, attendanceId)).findFirst();
 }
 
 }  // namespace vorn

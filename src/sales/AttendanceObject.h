@@ -31,26 +31,24 @@ struct AttendanceObject {
     std::optional<std::string> notes;
 
     static const rec::Schema<AttendanceObject>& schema();
-    static AttendanceObject fromJson(const Json& j) { return rec::fromJson<AttendanceObject>(j); }
+    VORN_COPY_WITH(AttendanceObject)
+    static AttendanceObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<AttendanceObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
-    AttendanceObject copyWith(std::initializer_list<std::pair<std::string_view, rec::Value>> changes = {}) const {
-        return rec::copyWith(*this, changes);
-    }
 };
 
 using AttendanceResponseRoot = rec::DownloadRoot<AttendanceObject>;
-Result<AttendanceResponseRoot> attendanceResponseRootFromJson(std::string_view text);
+Result<AttendanceResponseRoot> attendanceResponseRootFromJson(std::string_view text, const rec::DecodeContext& ctx = {});
 
 struct AttendanceObjectByIndex {
     static std::optional<AttendanceObject> getByAttendanceIdSync(store::Store& db, const std::string& attendanceId);
 };
 
 struct AttendanceObjectQueryFilter {
-    static store::Cond isSyncEqualTo() { return store::q::eq("isSync", int64_t{0}); }
-    static store::Cond attendanceIdEqualTo(const std::string& v) { return store::q::eq("attendanceId", v); }
-    static store::Cond currentDateEqualTo(const std::string& v) { return store::q::eq("currentDate", v); }
-    static store::Cond currentDateContains(const std::string& v) { return store::q::contains("currentDate", v); }
-    static store::Cond staffIdEqualTo(int64_t v) { return store::q::eq("staffId", v); }
+    static store::Cond isSyncEqualTo() { return store::q::eq(&AttendanceObject::isSync, int64_t{0}); }
+    static store::Cond attendanceIdEqualTo(const std::string& v) { return store::q::eq(&AttendanceObject::attendanceId, v); }
+    static store::Cond currentDateEqualTo(const std::string& v) { return store::q::eq(&AttendanceObject::currentDate, v); }
+    static store::Cond currentDateContains(const std::string& v) { return store::q::contains(&AttendanceObject::currentDate, v); }
+    static store::Cond staffIdEqualTo(int64_t v) { return store::q::eq(&AttendanceObject::staffId, v); }
 };
 
 }  // namespace vorn

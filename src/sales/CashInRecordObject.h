@@ -26,6 +26,7 @@ struct CashInRecordObject {
     std::string reason;
 
     static const rec::Schema<CashInRecordObject>& schema();
+    VORN_COPY_WITH(CashInRecordObject)
     Json toJson() const { return rec::toJson(*this); }
 };
 

@@ -29,7 +29,7 @@ const rec::Schema<DrawerObject>& DrawerObject::schema() {
 }
 
 std::optional<DrawerObject> DrawerObjectByIndex::getByDrawerIdSync(store::Store& db, const std::string& drawerId) {
-    return db.query<DrawerObject>().where(store::q::eq("drawerId", drawerId)).findFirst();
+    return db.query<DrawerObject>().where(store::q::eq(&DrawerObject::drawerId, drawerId)).findFirst();
 }
 
 }  // namespace vorn

@@ -26,7 +26,8 @@ struct DrawerObject {
     std::optional<int64_t> date;  // stored only; nothing sets it
 
     static const rec::Schema<DrawerObject>& schema();
-    static DrawerObject fromJson(const Json& j) { return rec::fromJson<DrawerObject>(j); }
+    VORN_COPY_WITH(DrawerObject)
+    static DrawerObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<DrawerObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
@@ -35,8 +36,8 @@ struct DrawerObjectByIndex {
 };
 
 struct DrawerObjectQueryFilter {
-    static store::Cond isSyncEqualTo() { return store::q::eq("isSync", int64_t{0}); }
-    static store::Cond timeBetween(int64_t lo, int64_t hi) { return store::q::between("time", lo, hi); }
+    static store::Cond isSyncEqualTo() { return store::q::eq(&DrawerObject::isSync, int64_t{0}); }
+    static store::Cond timeBetween(int64_t lo, int64_t hi) { return store::q::between(&DrawerObject::time, lo, hi); }
 };
 
 }  // namespace vorn

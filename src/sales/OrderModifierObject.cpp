@@ -1,6 +1,5 @@
 #include "sales/OrderModifierObject.h"
 
-#include "core/Clock.h"
 #include "store/Store.h"
 
 namespace vorn {
@@ -25,9 +24,7 @@ const rec::Schema<OrderModifierObject>& OrderModifierObject::schema() {
             VORN_FIELD(M, updatedAt).json("updated_at").fixed(),
             VORN_FIELD(M, isSync).json("is_sync").orDefault(int64_t{1}),
             VORN_FIELD(M, trainingMode).json("trainingMode").orDefault(false).fixed(),
-            VORN_FIELD(M, createAt).json("createAt").orDefaultFrom([] {
-                return rec::Value{Clock::instance().nowMs()};
-            }).fixed(),
+            VORN_FIELD(M, createAt).json("createAt").orDefaultFrom([](const rec::DecodeContext& c) { return rec::Value{c.nowMs()}; }).fixed(),
         },
         {
             rec::uniqueIndex({"ordermodifierId"}, true),
@@ -38,13 +35,13 @@ const rec::Schema<OrderModifierObject>& OrderModifierObject::schema() {
     return s;
 }
 
-Result<OrderModifierRoot> orderModifierRootFromJson(std::string_view text) {
-    return rec::decodeRoot<OrderModifierObject>(text);
+Result<OrderModifierRoot> orderModifierRootFromJson(std::string_view text, const rec::DecodeContext& ctx) {
+    return rec::decodeRoot<OrderModifierObject>(text, ctx);
 }
 
 std::optional<OrderModifierObject> OrderModifierObjectByIndex::getByOrdermodifierIdSync(store::Store& db,
                                                                                         const std::string& key) {
-    return db.query<OrderModifierObject>().where(store::q::eq("ordermodifierId", key)).findFirst();
+    return db.query<OrderModifierObject>().where(store::q::eq(&OrderModifierObject::ordermodifierId, key)).findFirst();
 }
 
 }  // namespace vorn

@@ -30,25 +30,23 @@ struct OrderModifierObject {
     bool trainingMode = false;
 
     static const rec::Schema<OrderModifierObject>& schema();
-    static OrderModifierObject fromJson(const Json& j) { return rec::fromJson<OrderModifierObject>(j); }
+    VORN_COPY_WITH(OrderModifierObject)
+    static OrderModifierObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<OrderModifierObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
-    OrderModifierObject copyWith(std::initializer_list<std::pair<std::string_view, rec::Value>> changes = {}) const {
-        return rec::copyWith(*this, changes);
-    }
 };
 
 using OrderModifierRoot = rec::DownloadRoot<OrderModifierObject>;
-Result<OrderModifierRoot> orderModifierRootFromJson(std::string_view text);
+Result<OrderModifierRoot> orderModifierRootFromJson(std::string_view text, const rec::DecodeContext& ctx = {});
 
 struct OrderModifierObjectByIndex {
     static std::optional<OrderModifierObject> getByOrdermodifierIdSync(store::Store& db, const std::string& key);
 };
 
 struct OrderModifierObjectQueryFilter {
-    static store::Cond orderIdEqualTo(const std::string& v) { return store::q::eq("orderId", v); }
-    static store::Cond isSyncEqualTo() { return store::q::eq("isSync", int64_t{0}); }
-    static store::Cond createAtGreaterThan(int64_t v) { return store::q::gt("createAt", v); }
-    static store::Cond trainingModeEqualTo() { return store::q::eq("trainingMode", true); }
+    static store::Cond orderIdEqualTo(const std::string& v) { return store::q::eq(&OrderModifierObject::orderId, v); }
+    static store::Cond isSyncEqualTo() { return store::q::eq(&OrderModifierObject::isSync, int64_t{0}); }
+    static store::Cond createAtGreaterThan(int64_t v) { return store::q::gt(&OrderModifierObject::createAt, v); }
+    static store::Cond trainingModeEqualTo() { return store::q::eq(&OrderModifierObject::trainingMode, true); }
 };
 
 }  // namespace vorn

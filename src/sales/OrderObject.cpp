@@ -1,7 +1,5 @@
 #include "sales/OrderObject.h"
 
-#include "base/Pref.h"
-#include "core/Clock.h"
 #include "store/Store.h"
 
 namespace vorn {
@@ -11,8 +9,8 @@ using O = OrderObject;
 namespace {
 
 // The local date and time as text: "2024-05-01 17:30:00.000".
-rec::Value nowAsBatch() {
-    return Clock::instance().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toStdString();
+rec::Value nowAsBatch(const rec::DecodeContext& c) {
+    return c.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toStdString();
 }
 
 }  // namespace
@@ -55,9 +53,7 @@ const rec::Schema<OrderObject>& OrderObject::schema() {
             VORN_FIELD(O, transId).json("trans_id"),
             VORN_FIELD(O, customerPromoId).json("customerPromoId").fixed(),
             VORN_FIELD(O, customerid).json("customerid").fixed(),
-            VORN_FIELD(O, editedTerminal).json("edited_terminal").orDefaultFrom([] {
-                return rec::Value{getCurrentTerminal()};
-            }),
+            VORN_FIELD(O, editedTerminal).json("edited_terminal").orDefaultFrom([](const rec::DecodeContext& c) { return rec::Value{c.terminalId}; }),
             VORN_FIELD(O, batch).json("batch").orDefaultFrom(nowAsBatch).fixed(),
             VORN_FIELD(O, orderPrepared).json("order_prepared").fixed(),
             VORN_FIELD(O, isSync).json("is_sync").orDefault(int64_t{1}).fixed(),  // the leading argument
@@ -81,19 +77,12 @@ const rec::Schema<OrderObject>& OrderObject::schema() {
     return s;
 }
 
-OrderObject OrderObject::copyWith(std::optional<int64_t> sync,
-                                  std::initializer_list<std::pair<std::string_view, rec::Value>> changes) const {
-    OrderObject c = rec::copyWith(*this, changes);
-    if (sync) c.isSync = *sync;
-    return c;
-}
-
-Result<OrderResponseRoot> orderResponseRootFromJson(std::string_view text) {
-    return rec::decodeRoot<OrderObject>(text);
+Result<OrderResponseRoot> orderResponseRootFromJson(std::string_view text, const rec::DecodeContext& ctx) {
+    return rec::decodeRoot<OrderObject>(text, ctx);
 }
 
 std::optional<OrderObject> OrderObjectByIndex::getByOrderIdSync(store::Store& db, const std::string& orderId) {
-    return db.query<OrderObject>().where(store::q::eq("orderId", orderId)).findFirst();
+    return db.query<OrderObject>().where(store::q::eq(&OrderObject::orderId, orderId)).findFirst();
 }
 
 }  // namespace vorn

@@ -58,36 +58,40 @@ struct OrderObject {
     std::optional<std::string> customerid;
 
     static const rec::Schema<OrderObject>& schema();
-    static OrderObject fromJson(const Json& j) { return rec::fromJson<OrderObject>(j); }
+    static OrderObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<OrderObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
-    // A stored copy with a new sync flag (null keeps it) and fields replaced by name.
-    OrderObject copyWith(std::optional<int64_t> isSync,
-                         std::initializer_list<std::pair<std::string_view, rec::Value>> changes = {}) const;
+    // A stored copy with a new sync flag (none keeps it) and members replaced.
+    template <class... Ms>
+    OrderObject copyWith(std::optional<int64_t> sync, const rec::Change<OrderObject, Ms>&... changes) const {
+        OrderObject c = rec::copyWithChanges(*this, changes...);
+        if (sync) c.isSync = *sync;
+        return c;
+    }
 };
 
 using OrderResponseRoot = rec::DownloadRoot<OrderObject>;
-Result<OrderResponseRoot> orderResponseRootFromJson(std::string_view text);
+Result<OrderResponseRoot> orderResponseRootFromJson(std::string_view text, const rec::DecodeContext& ctx = {});
 
 struct OrderObjectByIndex {
     static std::optional<OrderObject> getByOrderIdSync(store::Store& db, const std::string& orderId);
 };
 
 struct OrderObjectQueryFilter {
-    static store::Cond ticketIdEqualTo(const std::string& v) { return store::q::eq("ticketId", v); }
-    static store::Cond transIdEqualTo(const std::string& v) { return store::q::eq("transId", v); }
-    static store::Cond customeridEqualTo(const std::string& v) { return store::q::eq("customerid", v); }
-    static store::Cond isSyncEqualTo() { return store::q::eq("isSync", int64_t{0}); }
-    static store::Cond kotPrintEqualTo() { return store::q::eq("kotPrint", int64_t{0}); }
-    static store::Cond trainingModeEqualTo() { return store::q::eq("trainingMode", true); }
-    static store::Cond customerPromoIdIsNotNull() { return store::q::notNull("customerPromoId"); }
-    static store::Cond updateAtGreaterThan(int64_t v) { return store::q::gt("updateAt", v); }
-    static store::Cond updateAtBetween(int64_t lo, int64_t hi) { return store::q::between("updateAt", lo, hi); }
+    static store::Cond ticketIdEqualTo(const std::string& v) { return store::q::eq(&OrderObject::ticketId, v); }
+    static store::Cond transIdEqualTo(const std::string& v) { return store::q::eq(&OrderObject::transId, v); }
+    static store::Cond customeridEqualTo(const std::string& v) { return store::q::eq(&OrderObject::customerid, v); }
+    static store::Cond isSyncEqualTo() { return store::q::eq(&OrderObject::isSync, int64_t{0}); }
+    static store::Cond kotPrintEqualTo() { return store::q::eq(&OrderObject::kotPrint, int64_t{0}); }
+    static store::Cond trainingModeEqualTo() { return store::q::eq(&OrderObject::trainingMode, true); }
+    static store::Cond customerPromoIdIsNotNull() { return store::q::notNull(&OrderObject::customerPromoId); }
+    static store::Cond updateAtGreaterThan(int64_t v) { return store::q::gt(&OrderObject::updateAt, v); }
+    static store::Cond updateAtBetween(int64_t lo, int64_t hi) { return store::q::between(&OrderObject::updateAt, lo, hi); }
 };
 struct OrderObjectQueryWhereDistinct {
-    static std::string distinctByTicketId() { return "ticketId"; }
+    static constexpr auto distinctByTicketId() { return &OrderObject::ticketId; }
 };
 struct OrderObjectQueryProperty {
-    static std::string ticketIdProperty() { return "ticketId"; }
+    static constexpr auto ticketIdProperty() { return &OrderObject::ticketId; }
 };
 
 }  // namespace vorn

@@ -48,7 +48,8 @@ const rec::Schema<PaymentRecordObject>& PaymentRecordObject::schema() {
 bool PaymentRecordObject::isCashMovement() const { return recordId.starts_with(kCashPrefix) && name == kCashName; }
 
 store::Cond PaymentRecordObjectQueryFilter::recordIdStartsWith() {
-    return store::q::startsWith("recordId", kCashPrefix) && store::q::eq("name", std::string(kCashName));
+    return store::q::startsWith(&PaymentRecordObject::recordId, kCashPrefix) &&
+           store::q::eq(&PaymentRecordObject::name, std::string(kCashName));
 }
 
 Result<PaymentRecordModel> paymentRecordModelFromJson(std::string_view text) {
@@ -57,7 +58,7 @@ Result<PaymentRecordModel> paymentRecordModelFromJson(std::string_view text) {
 
 std::optional<PaymentRecordObject> PaymentRecordObjectByIndex::getByRecordIdSync(store::Store& db,
                                                                                 const std::string& recordId) {
-    return db.query<PaymentRecordObject>().where(store::q::eq("recordId", recordId)).findFirst();
+    return db.query<PaymentRecordObject>().where(store::q::eq(&PaymentRecordObject::recordId, recordId)).findFirst();
 }
 
 }  // namespace vorn

@@ -34,7 +34,8 @@ struct PaymentRecordObject {
     std::optional<double> cashOut;
 
     static const rec::Schema<PaymentRecordObject>& schema();
-    static PaymentRecordObject fromJson(const Json& j) { return rec::fromJson<PaymentRecordObject>(j); }
+    VORN_COPY_WITH(PaymentRecordObject)
+    static PaymentRecordObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<PaymentRecordObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 
     // Cash put into or taken out of the drawer. The "3234" prefix alone is no proof: a terminal whose id
@@ -51,15 +52,15 @@ struct PaymentRecordObjectByIndex {
 };
 
 struct PaymentRecordObjectQueryFilter {
-    static store::Cond ticketIdEqualTo(const std::string& v) { return store::q::eq("ticketId", v); }
-    static store::Cond customerIdEqualTo(const std::string& v) { return store::q::eq("customerId", v); }
-    static store::Cond isSyncEqualTo() { return store::q::eq("isSync", int64_t{0}); }
-    static store::Cond dateGreaterThan(int64_t v) { return store::q::gt("date", v); }
-    static store::Cond dateBetween(int64_t lo, int64_t hi) { return store::q::between("date", lo, hi); }
+    static store::Cond ticketIdEqualTo(const std::string& v) { return store::q::eq(&PaymentRecordObject::ticketId, v); }
+    static store::Cond customerIdEqualTo(const std::string& v) { return store::q::eq(&PaymentRecordObject::customerId, v); }
+    static store::Cond isSyncEqualTo() { return store::q::eq(&PaymentRecordObject::isSync, int64_t{0}); }
+    static store::Cond dateGreaterThan(int64_t v) { return store::q::gt(&PaymentRecordObject::date, v); }
+    static store::Cond dateBetween(int64_t lo, int64_t hi) { return store::q::between(&PaymentRecordObject::date, lo, hi); }
     // The cash movements (cash in and cash out): the "3234" prefix together with their name, see
     // PaymentRecordObject::isCashMovement.
     static store::Cond recordIdStartsWith();
-    static store::Cond trainingModeEqualTo() { return store::q::eq("trainingMode", true); }
+    static store::Cond trainingModeEqualTo() { return store::q::eq(&PaymentRecordObject::trainingMode, true); }
 };
 
 }  // namespace vorn

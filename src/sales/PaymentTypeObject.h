@@ -18,7 +18,8 @@ struct PaymentTypeObject {
     std::string updatedAt;
 
     static const rec::Schema<PaymentTypeObject>& schema();
-    static PaymentTypeObject fromJson(const Json& j) { return rec::fromJson<PaymentTypeObject>(j); }
+    VORN_COPY_WITH(PaymentTypeObject)
+    static PaymentTypeObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<PaymentTypeObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
@@ -26,8 +27,8 @@ using PaymentTypesResponseRoot = rec::DownloadRoot<PaymentTypeObject>;
 Result<PaymentTypesResponseRoot> paymentTypesResponseRootFromJson(std::string_view text);
 
 struct PaymentTypeObjectQueryFilter {
-    static store::Cond isDeleteEqualTo() { return store::q::eq("isDelete", int64_t{0}); }
-    static store::Cond isPosEqualTo() { return store::q::eq("isPos", int64_t{1}); }
+    static store::Cond isDeleteEqualTo() { return store::q::eq(&PaymentTypeObject::isDelete, int64_t{0}); }
+    static store::Cond isPosEqualTo() { return store::q::eq(&PaymentTypeObject::isPos, int64_t{1}); }
 };
 
 }  // namespace vorn

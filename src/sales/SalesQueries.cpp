@@ -1,44 +1,24 @@
 #include "sales/SalesQueries.h"
 
 #include "core/Clock.h"
-#include "sales/AttendanceObject.h"
-#include "sales/CashInRecordObject.h"
-#include "sales/DrawerObject.h"
-#include "sales/OrderModifierObject.h"
-#include "sales/PaymentRecordObject.h"
-#include "sales/PaymentTypeObject.h"
-#include "sales/TicketsObject.h"
 
 namespace vorn::sales {
-
-Status registerSalesCollections(store::Store& db) {
-    for (const rec::TableInfo* t : std::initializer_list<const rec::TableInfo*>{
-             &TicketsObject::schema(), &OrderObject::schema(), &OrderModifierObject::schema(),
-             &PaymentRecordObject::schema(), &AttendanceObject::schema(), &PaymentTypeObject::schema(),
-             &DrawerObject::schema(), &CashInRecordObject::schema()})
-        if (Status st = db.ensureTable(*t); !st) return st;
-    return {};
-}
 
 std::vector<OrderObject> getOrdersByTicketId(store::Store& db, const std::string& ticketId) {
     return db.query<OrderObject>().where(OrderObjectQueryFilter::ticketIdEqualTo(ticketId)).findAll();
 }
 
-std::vector<std::string> getUnprintedTicketIds(store::Store& db) {
-    return getUnprintedTicketIds(db, Clock::instance().nowMs());
+std::vector<std::string> getUnprintedTicketIds(store::Store& db, const Clock& clock) {
+    return getUnprintedTicketIds(db, clock.nowMs());
 }
 
 std::vector<std::string> getUnprintedTicketIds(store::Store& db, int64_t now) {
     constexpr int64_t kMinute = 60 * 1000;
-    auto ids = db.query<OrderObject>()
-                   .where(OrderObjectQueryFilter::kotPrintEqualTo() &&
-                          OrderObjectQueryFilter::updateAtBetween(now - 300 * kMinute, now - 2 * kMinute))
-                   .distinctBy(OrderObjectQueryWhereDistinct::distinctByTicketId())
-                   .property(OrderObjectQueryProperty::ticketIdProperty());
-    std::vector<std::string> out;
-    out.reserve(ids.size());
-    for (auto& v : ids) out.push_back(std::get<std::string>(std::move(v)));
-    return out;
+    return db.query<OrderObject>()
+        .where(OrderObjectQueryFilter::kotPrintEqualTo() &&
+               OrderObjectQueryFilter::updateAtBetween(now - 300 * kMinute, now - 2 * kMinute))
+        .distinctBy(OrderObjectQueryWhereDistinct::distinctByTicketId())
+        .property(OrderObjectQueryProperty::ticketIdProperty());
 }
 
 }  // namespace vorn::sales

@@ -76,7 +76,7 @@ rec::Schema<T> makeSchema() {
             rec::plainIndex({"updateAt"}),
             rec::plainIndex({"transId"}),
         },
-        rec::RootRules{.lastUpdatedAnyToText = true});
+        rec::EnvelopeRules{.lastUpdated = rec::TimeRule::AnyToText});
 
     // The invoice form: the first keys up to the kitchen-display flag, then the cart lines, the lists as
     // arrays, the customer's name and the lock; no training flag.
@@ -101,9 +101,9 @@ const rec::Schema<TicketsObject>& TicketsObject::schema() {
     return s;
 }
 
-bool TicketsObject::isNotPrinted(store::Store& db) const {
+bool TicketsObject::isNotPrinted(store::Store& db, const Clock& clock) const {
     constexpr int64_t kGraceMs = 120000;
-    if (Clock::instance().nowMs() <= createAt + kGraceMs) return false;
+    if (clock.nowMs() <= createAt + kGraceMs) return false;
     return db.query<OrderObject>()
                .where(OrderObjectQueryFilter::ticketIdEqualTo(ticketId) && OrderObjectQueryFilter::kotPrintEqualTo())
                .count() > 0;
@@ -114,7 +114,7 @@ Result<TicketsResponseRoot> ticketsResponseRootFromJson(std::string_view text) {
 }
 
 std::optional<TicketsObject> TicketsObjectByIndex::getByTicketIdSync(store::Store& db, const std::string& ticketId) {
-    return db.query<TicketsObject>().where(store::q::eq("ticketId", ticketId)).findFirst();
+    return db.query<TicketsObject>().where(store::q::eq(&TicketsObject::ticketId, ticketId)).findFirst();
 }
 
 QCoro::Task<std::optional<TicketsObject>> TicketsObjectByIndex::getByTicketId(store::Store& db, std::string ticketId) {

@@ -15,6 +15,7 @@ namespace store {
 class Store;
 }
 struct CustomerObject;
+class Clock;
 
 // The header of one sale. Its lines (OrderObject) and their modifiers point to it by ticketId.
 struct TicketsObject {
@@ -68,16 +69,13 @@ struct TicketsObject {
     std::optional<int64_t> locked_by;
 
     static const rec::Schema<TicketsObject>& schema();
-    static TicketsObject fromJson(const Json& j) { return rec::fromJson<TicketsObject>(j); }
+    VORN_COPY_WITH(TicketsObject)
+    static TicketsObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<TicketsObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
     // The ticket part of the e-mailed invoice: the cart lines in, the kitchen-display lists as arrays.
     Json toJsonN() const { return rec::toJsonAs(*this, "invoice"); }
-    // A stored copy with fields replaced by name; the not-stored fields start afresh.
-    TicketsObject copyWith(std::initializer_list<std::pair<std::string_view, rec::Value>> changes = {}) const {
-        return rec::copyWith(*this, changes);
-    }
-    // True once the ticket has waited more than two minutes with a line not yet sent to the kitchen.
-    bool isNotPrinted(store::Store& db) const;
+    // True once the ticket has waited more than two minutes (by the clock) with a line not yet sent to the kitchen.
+    bool isNotPrinted(store::Store& db, const Clock& clock) const;
 };
 
 using TicketsResponseRoot = rec::DownloadRoot<TicketsObject>;
@@ -89,29 +87,29 @@ struct TicketsObjectByIndex {
 };
 
 struct TicketsObjectQueryFilter {
-    static store::Cond ticketStatusEqualTo(const std::string& v) { return store::q::eq("ticketStatus", v); }
-    static store::Cond ticketTypeEqualTo(const std::string& v) { return store::q::eq("ticketType", v); }
-    static store::Cond ticketTypeContains(const std::string& v) { return store::q::containsFold("ticketType", v); }
-    static store::Cond order_stateEqualTo(const std::string& v) { return store::q::eq("order_state", v); }
-    static store::Cond order_stateIsNull() { return store::q::isNull("order_state"); }
+    static store::Cond ticketStatusEqualTo(const std::string& v) { return store::q::eq(&TicketsObject::ticketStatus, v); }
+    static store::Cond ticketTypeEqualTo(const std::string& v) { return store::q::eq(&TicketsObject::ticketType, v); }
+    static store::Cond ticketTypeContains(const std::string& v) { return store::q::containsFold(&TicketsObject::ticketType, v); }
+    static store::Cond order_stateEqualTo(const std::string& v) { return store::q::eq(&TicketsObject::order_state, v); }
+    static store::Cond order_stateIsNull() { return store::q::isNull(&TicketsObject::order_state); }
     // Tickets of accepted online orders.
-    static store::Cond ticketIdStartsWith() { return store::q::startsWithFold("ticketId", "OOT"); }
+    static store::Cond ticketIdStartsWith() { return store::q::startsWithFold(&TicketsObject::ticketId, "OOT"); }
     // Table-side orders.
-    static store::Cond ticketIdContains() { return store::q::contains("ticketId", "TAB"); }
-    static store::Cond customerIdEqualTo(const std::string& v) { return store::q::eq("customerId", v); }
-    static store::Cond terminalIdEqualTo(int64_t v) { return store::q::eq("terminalId", v); }
-    static store::Cond editedTerminalEqualTo(int64_t v) { return store::q::eq("editedTerminal", v); }
-    static store::Cond tableIdEqualTo(int64_t v) { return store::q::eq("tableId", v); }
-    static store::Cond isSyncEqualTo() { return store::q::eq("isSync", int64_t{0}); }
-    static store::Cond trainingModeEqualTo() { return store::q::eq("trainingMode", true); }
-    static store::Cond createAtBetween(int64_t lo, int64_t hi) { return store::q::between("createAt", lo, hi); }
-    static store::Cond payAtBetween(int64_t lo, int64_t hi) { return store::q::between("payAt", lo, hi); }
-    static store::Cond payByBetween(int64_t lo, int64_t hi) { return store::q::between("payBy", lo, hi); }
-    static store::Cond updateAtBetween(int64_t lo, int64_t hi) { return store::q::between("updateAt", lo, hi); }
-    static store::Cond updateAtGreaterThan(int64_t v) { return store::q::gt("updateAt", v); }
+    static store::Cond ticketIdContains() { return store::q::contains(&TicketsObject::ticketId, "TAB"); }
+    static store::Cond customerIdEqualTo(const std::string& v) { return store::q::eq(&TicketsObject::customerId, v); }
+    static store::Cond terminalIdEqualTo(int64_t v) { return store::q::eq(&TicketsObject::terminalId, v); }
+    static store::Cond editedTerminalEqualTo(int64_t v) { return store::q::eq(&TicketsObject::editedTerminal, v); }
+    static store::Cond tableIdEqualTo(int64_t v) { return store::q::eq(&TicketsObject::tableId, v); }
+    static store::Cond isSyncEqualTo() { return store::q::eq(&TicketsObject::isSync, int64_t{0}); }
+    static store::Cond trainingModeEqualTo() { return store::q::eq(&TicketsObject::trainingMode, true); }
+    static store::Cond createAtBetween(int64_t lo, int64_t hi) { return store::q::between(&TicketsObject::createAt, lo, hi); }
+    static store::Cond payAtBetween(int64_t lo, int64_t hi) { return store::q::between(&TicketsObject::payAt, lo, hi); }
+    static store::Cond payByBetween(int64_t lo, int64_t hi) { return store::q::between(&TicketsObject::payBy, lo, hi); }
+    static store::Cond updateAtBetween(int64_t lo, int64_t hi) { return store::q::between(&TicketsObject::updateAt, lo, hi); }
+    static store::Cond updateAtGreaterThan(int64_t v) { return store::q::gt(&TicketsObject::updateAt, v); }
 };
 struct TicketsObjectQuerySortBy {
-    static store::SortKey sortByCreateAtDesc() { return {"createAt", true, std::nullopt}; }
+    static store::SortKey sortByCreateAtDesc() { return store::sortKey(&TicketsObject::createAt, true); }
 };
 
 }  // namespace vorn

@@ -41,17 +41,6 @@ QCoro::Task<Result<std::string>> httpCall(QPointer<QNetworkAccessManager> nam, Q
     co_return text;
 }
 
-template <class M>
-Result<M> decodeMessage(const std::string& text) {
-    auto j = rec::parseJson(text);
-    if (!j) return j.error();
-    try {
-        return M::fromJson(*j);
-    } catch (const rec::DecodeError& e) {
-        return rec::logDecodeFailure(e);
-    }
-}
-
 }  // namespace
 
 VoucherTransport VoucherApi::httpTransport(QNetworkAccessManager* nam, QUrl apiBase, int timeoutMs,
@@ -65,7 +54,7 @@ VoucherTransport VoucherApi::httpTransport(QNetworkAccessManager* nam, QUrl apiB
 QCoro::Task<Result<ListVouchers>> VoucherApi::list(VoucherRequest request, QString what) {
     auto text = co_await transport_(std::move(request));
     if (!text) co_return text.error();
-    auto reply = decodeMessage<ListVouchers>(*text);
+    auto reply = rec::decodeReply<ListVouchers>(*text);
     if (reply) Log::info(kArea, QString::fromLatin1("%1: %2 voucher(s)").arg(what).arg(reply->data.size()));
     co_return reply;
 }
@@ -102,7 +91,7 @@ QCoro::Task<std::optional<CreateVouchers>> VoucherApi::createVoucher(std::string
     request.body = std::move(body);
     auto text = co_await transport_(std::move(request));
     if (!text) co_return std::nullopt;
-    auto reply = decodeMessage<CreateVouchers>(*text);
+    auto reply = rec::decodeReply<CreateVouchers>(*text);
     if (!reply) co_return std::nullopt;
     Log::info(kArea, QString::fromLatin1("voucher sold for payment %1").arg(QString::fromStdString(paymentId)));
     co_return std::move(*reply);

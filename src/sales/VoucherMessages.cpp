@@ -5,7 +5,6 @@ namespace vorn {
 
 const rec::Schema<Voucher>& Voucher::schema() {
     using V = Voucher;
-    // The replies carry no "lastUpdatedTime".
     static const rec::Schema<V> s("Voucher", "id", rec::IdKind::Own,
                                   {
                                       VORN_FIELD(V, voucherCode).json("voucher_code"),
@@ -15,8 +14,7 @@ const rec::Schema<Voucher>& Voucher::schema() {
                                       VORN_FIELD(V, updatedAt).json("updated_at"),
                                       VORN_FIELD(V, createdAt).json("created_at"),
                                       VORN_FIELD(V, id).json("id"),
-                                  },
-                                  {}, rec::RootRules{.lastUpdatedOptional = true});
+                                  });
     return s;
 }
 
@@ -36,46 +34,15 @@ const rec::Schema<TransactionId>& TransactionId::schema() {
     return s;
 }
 
-namespace {
-
-bool readStatus(const Json& j, const char* what) {
-    if (!j.is_object()) throw rec::DecodeError(what, "", "expected an object, got " + rec::jsonTypeName(j));
-    auto st = j.find("status");
-    if (st == j.end() || !st->is_boolean())
-        throw rec::DecodeError(what, "", "\"status\": expected boolean");
-    return st->get<bool>();
-}
-
-const Json& member(const Json& j, const char* key, const char* what) {
-    auto it = j.find(key);
-    if (it == j.end() || !it->is_object())
-        throw rec::DecodeError(what, "", std::string("\"") + key + "\": expected an object");
-    return *it;
-}
-
-}  // namespace
-
-ListVouchers ListVouchers::fromJson(const Json& j) {
-    auto root = rec::rootFromJson<Voucher>(j);
-    return ListVouchers{*root.status, std::move(root.data)};
-}
-
-Json ListVouchers::toJson() const {
-    Json arr = Json::array();
-    for (const auto& v : data) arr.push_back(v.toJson());
-    return Json{{"status", status}, {"data", std::move(arr)}};
-}
-
-CreateVouchers CreateVouchers::fromJson(const Json& j) {
-    CreateVouchers c;
-    c.status = readStatus(j, "CreateVouchers");
-    c.voucherId = Voucher::fromJson(member(j, "voucherId", "CreateVouchers"));
-    c.transactionId = TransactionId::fromJson(member(j, "transactionId", "CreateVouchers"));
-    return c;
-}
-
-Json CreateVouchers::toJson() const {
-    return Json{{"status", status}, {"voucherId", voucherId.toJson()}, {"transactionId", transactionId.toJson()}};
+const rec::Schema<CreateVouchers>& CreateVouchers::schema() {
+    using C = CreateVouchers;
+    static const rec::Schema<C> s("CreateVouchers", "", rec::IdKind::Own,
+                                  {
+                                      VORN_FIELD(C, status).json("status"),
+                                      VORN_FIELD(C, voucherId).json("voucherId"),
+                                      VORN_FIELD(C, transactionId).json("transactionId"),
+                                  });
+    return s;
 }
 
 }  // namespace vorn

@@ -17,7 +17,8 @@ struct Voucher {
     int64_t id = 0;
 
     static const rec::Schema<Voucher>& schema();
-    static Voucher fromJson(const Json& j) { return rec::fromJson<Voucher>(j); }
+    VORN_COPY_WITH(Voucher)
+    static Voucher fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<Voucher>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
@@ -33,18 +34,14 @@ struct TransactionId {
     int64_t id = 0;
 
     static const rec::Schema<TransactionId>& schema();
-    static TransactionId fromJson(const Json& j) { return rec::fromJson<TransactionId>(j); }
+    VORN_COPY_WITH(TransactionId)
+    static TransactionId fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<TransactionId>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
-// The reply to both voucher queries (by customer and by code).
-struct ListVouchers {
-    bool status = false;
-    std::vector<Voucher> data;
-
-    static ListVouchers fromJson(const Json& j);
-    Json toJson() const;
-};
+// The reply to both voucher queries (by customer and by code); a time, when sent, is read but not kept.
+inline constexpr rec::EnvelopeRules kVoucherListReply{.lastUpdated = rec::TimeRule::OptionalText, .writeTime = false};
+using ListVouchers = rec::Envelope<std::vector<Voucher>, kVoucherListReply>;
 
 // The reply to a voucher sale; "voucherId" holds the whole voucher created.
 struct CreateVouchers {
@@ -52,8 +49,9 @@ struct CreateVouchers {
     Voucher voucherId;
     TransactionId transactionId;
 
-    static CreateVouchers fromJson(const Json& j);
-    Json toJson() const;
+    static const rec::Schema<CreateVouchers>& schema();
+    static CreateVouchers fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<CreateVouchers>(j, ctx); }
+    Json toJson() const { return rec::toJson(*this); }
 };
 
 }  // namespace vorn

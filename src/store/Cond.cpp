@@ -4,46 +4,42 @@ namespace vorn::store {
 
 namespace q {
 namespace {
-Cond leaf(Cond::Op op, std::string col, std::vector<Value> vals = {}) {
+Cond leaf(Cond::Op op, const std::string& col, std::vector<Value> vals = {}) {
     Cond c;
     c.op = op;
-    c.column = std::move(col);
+    c.column = col;
     c.values = std::move(vals);
     return c;
 }
 }  // namespace
 
 Cond all() { return Cond{}; }
-Cond eq(std::string col, Value v) {
-    if (rec::isNull(v)) return isNull(std::move(col));
-    return leaf(Cond::Op::Eq, std::move(col), {std::move(v)});
+Cond eq(const Column& col, Value v) {
+    if (rec::isNull(v)) return isNull(col);
+    return leaf(Cond::Op::Eq, col.name(), {std::move(v)});
 }
-Cond ne(std::string col, Value v) { return notOf(eq(std::move(col), std::move(v))); }
-Cond eqFold(std::string col, std::string text) { return leaf(Cond::Op::EqFold, std::move(col), {std::move(text)}); }
-Cond contains(std::string col, std::string text) {
-    return leaf(Cond::Op::Contains, std::move(col), {std::move(text)});
+Cond ne(const Column& col, Value v) { return notOf(eq(col, std::move(v))); }
+Cond eqFold(const Column& col, std::string text) { return leaf(Cond::Op::EqFold, col.name(), {std::move(text)}); }
+Cond contains(const Column& col, std::string text) { return leaf(Cond::Op::Contains, col.name(), {std::move(text)}); }
+Cond containsFold(const Column& col, std::string text) {
+    return leaf(Cond::Op::ContainsFold, col.name(), {std::move(text)});
 }
-Cond containsFold(std::string col, std::string text) {
-    return leaf(Cond::Op::ContainsFold, std::move(col), {std::move(text)});
+Cond startsWith(const Column& col, std::string prefix) {
+    return leaf(Cond::Op::StartsWith, col.name(), {std::move(prefix)});
 }
-Cond startsWith(std::string col, std::string prefix) {
-    return leaf(Cond::Op::StartsWith, std::move(col), {std::move(prefix)});
+Cond startsWithFold(const Column& col, std::string prefix) {
+    return leaf(Cond::Op::StartsWithFold, col.name(), {std::move(prefix)});
 }
-Cond startsWithFold(std::string col, std::string prefix) {
-    return leaf(Cond::Op::StartsWithFold, std::move(col), {std::move(prefix)});
+Cond endsWith(const Column& col, std::string suffix) { return leaf(Cond::Op::EndsWith, col.name(), {std::move(suffix)}); }
+Cond matches(const Column& col, std::string pattern) {
+    return leaf(Cond::Op::Matches, col.name(), {std::move(pattern)});
 }
-Cond endsWith(std::string col, std::string suffix) {
-    return leaf(Cond::Op::EndsWith, std::move(col), {std::move(suffix)});
-}
-Cond matches(std::string col, std::string pattern) {
-    return leaf(Cond::Op::Matches, std::move(col), {std::move(pattern)});
-}
-Cond anyOf(std::string col, std::vector<Value> values) {
+Cond anyOf(const Column& col, std::vector<Value> values) {
     if (values.empty()) return all();
-    return leaf(Cond::Op::AnyOf, std::move(col), std::move(values));
+    return leaf(Cond::Op::AnyOf, col.name(), std::move(values));
 }
-Cond range(std::string col, std::optional<Value> lo, bool incLo, std::optional<Value> hi, bool incHi) {
-    Cond c = leaf(Cond::Op::Range, std::move(col));
+Cond range(const Column& col, std::optional<Value> lo, bool incLo, std::optional<Value> hi, bool incHi) {
+    Cond c = leaf(Cond::Op::Range, col.name());
     if (lo) {
         c.hasLo = true;
         c.values.push_back(std::move(*lo));
@@ -56,13 +52,8 @@ Cond range(std::string col, std::optional<Value> lo, bool incLo, std::optional<V
     c.incHi = incHi;
     return c;
 }
-Cond between(std::string col, Value lo, Value hi) { return range(std::move(col), std::move(lo), true, std::move(hi), true); }
-Cond gt(std::string col, Value v) { return range(std::move(col), std::move(v), false, std::nullopt, false); }
-Cond ge(std::string col, Value v) { return range(std::move(col), std::move(v), true, std::nullopt, false); }
-Cond lt(std::string col, Value v) { return range(std::move(col), std::nullopt, false, std::move(v), false); }
-Cond le(std::string col, Value v) { return range(std::move(col), std::nullopt, false, std::move(v), true); }
-Cond isNull(std::string col) { return leaf(Cond::Op::IsNull, std::move(col)); }
-Cond notNull(std::string col) { return leaf(Cond::Op::NotNull, std::move(col)); }
+Cond isNull(const Column& col) { return leaf(Cond::Op::IsNull, col.name()); }
+Cond notNull(const Column& col) { return leaf(Cond::Op::NotNull, col.name()); }
 Cond allOf(std::vector<Cond> cs) {
     Cond c;
     c.op = Cond::Op::And;

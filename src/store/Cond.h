@@ -11,6 +11,29 @@ namespace vorn::store {
 
 using rec::Value;
 
+class Column;
+// The stored column of a record's member, resolved through the record's field table.
+template <class R, class M>
+Column columnOf(M R::*m);
+
+// A stored column of a record kind. Only the kind's field table hands one out (columnOf(&R::m)), so no
+// condition, sort or projection can name a column as text: a misspelt member does not compile.
+class Column {
+public:
+    const std::string& name() const { return name_; }
+
+private:
+    explicit Column(std::string name) : name_(std::move(name)) {}
+    std::string name_;
+    template <class R, class M>
+    friend Column columnOf(M R::*m);
+};
+
+template <class R, class M>
+Column columnOf(M R::*m) {
+    return Column(R::schema().columnOf(m));
+}
+
 // A query condition. Built from the factories below and joined with &&, || and !. Every value is bound as
 // a parameter; no text ever becomes SQL or a LIKE pattern. A condition on a null property is false, as in
 // the object database the records were specified for: "not equal" therefore keeps nulls.
@@ -27,25 +50,7 @@ struct Cond {
 };
 
 namespace q {
-Cond all();                                               // no condition
-Cond eq(std::string col, Value v);                        // null value: is null; doubles within 0.00001
-Cond ne(std::string col, Value v);                        // not eq: nulls kept
-Cond eqFold(std::string col, std::string text);          // equal ignoring case (Unicode folding)
-Cond contains(std::string col, std::string text);        // case-sensitive substring
-Cond containsFold(std::string col, std::string text);    // substring ignoring case (Unicode folding)
-Cond startsWith(std::string col, std::string prefix);    // case-sensitive
-Cond startsWithFold(std::string col, std::string prefix);  // prefix ignoring case (Unicode folding)
-Cond endsWith(std::string col, std::string suffix);      // case-sensitive
-Cond matches(std::string col, std::string pattern);      // wildcards * and ?, case-sensitive
-Cond anyOf(std::string col, std::vector<Value> values);  // empty list: no condition
-Cond between(std::string col, Value lo, Value hi);       // both bounds included
-Cond range(std::string col, std::optional<Value> lo, bool incLo, std::optional<Value> hi, bool incHi);
-Cond gt(std::string col, Value v);
-Cond lt(std::string col, Value v);
-Cond ge(std::string col, Value v);
-Cond le(std::string col, Value v);
-Cond isNull(std::string col);
-Cond notNull(std::string col);
+Cond all();  // no condition
 Cond allOf(std::vector<Cond> cs);
 Cond anyOfConds(std::vector<Cond> cs);
 Cond notOf(Cond c);
@@ -58,9 +63,24 @@ std::vector<Value> values(const std::vector<T>& xs) {
     return out;
 }
 
-// The same conditions naming a record's member (`q::eq(&TicketsObject::ticketStatus, "PAID")`): the column
-// comes from the record's field table and the value must have the member's type, so a wrong name or a
-// wrong value type does not compile.
+// The conditions over a column; the templates below reach them with the column of a member.
+Cond eq(const Column& col, Value v);                        // null value: is null; doubles within 0.00001
+Cond ne(const Column& col, Value v);                        // not eq: nulls kept
+Cond eqFold(const Column& col, std::string text);           // equal ignoring case (Unicode folding)
+Cond contains(const Column& col, std::string text);         // case-sensitive substring
+Cond containsFold(const Column& col, std::string text);     // substring ignoring case (Unicode folding)
+Cond startsWith(const Column& col, std::string prefix);     // case-sensitive
+Cond startsWithFold(const Column& col, std::string prefix);  // prefix ignoring case (Unicode folding)
+Cond endsWith(const Column& col, std::string suffix);       // case-sensitive
+Cond matches(const Column& col, std::string pattern);       // wildcards * and ?, case-sensitive
+Cond anyOf(const Column& col, std::vector<Value> values);   // empty list: no condition
+Cond range(const Column& col, std::optional<Value> lo, bool incLo, std::optional<Value> hi, bool incHi);
+Cond isNull(const Column& col);
+Cond notNull(const Column& col);
+
+// Conditions naming a record's member (`q::eq(&TicketsObject::ticketStatus, "PAID")`): the column comes
+// from the record's field table and the value must have the member's type, so a wrong name or a wrong
+// value type does not compile.
 template <class M>
 using Plain = typename rec::PlainOf<M>::type;
 template <class M>
@@ -73,44 +93,45 @@ const std::string& col(M R::*m) {
     return R::schema().columnOf(m);
 }
 template <class R, class M>
-Cond eq(M R::*m, const Arg<M>& v) { return eq(col(m), Value(v)); }
+Cond eq(M R::*m, const Arg<M>& v) { return eq(columnOf(m), Value(v)); }
 template <class R, class M>
-Cond ne(M R::*m, const Arg<M>& v) { return ne(col(m), Value(v)); }
+Cond ne(M R::*m, const Arg<M>& v) { return ne(columnOf(m), Value(v)); }
 template <class R, TextMember M>
-Cond eqFold(M R::*m, std::string text) { return eqFold(col(m), std::move(text)); }
+Cond eqFold(M R::*m, std::string text) { return eqFold(columnOf(m), std::move(text)); }
 template <class R, TextMember M>
-Cond contains(M R::*m, std::string text) { return contains(col(m), std::move(text)); }
+Cond contains(M R::*m, std::string text) { return contains(columnOf(m), std::move(text)); }
 template <class R, TextMember M>
-Cond containsFold(M R::*m, std::string text) { return containsFold(col(m), std::move(text)); }
+Cond containsFold(M R::*m, std::string text) { return containsFold(columnOf(m), std::move(text)); }
 template <class R, TextMember M>
-Cond startsWith(M R::*m, std::string prefix) { return startsWith(col(m), std::move(prefix)); }
+Cond startsWith(M R::*m, std::string prefix) { return startsWith(columnOf(m), std::move(prefix)); }
 template <class R, TextMember M>
-Cond startsWithFold(M R::*m, std::string prefix) { return startsWithFold(col(m), std::move(prefix)); }
+Cond startsWithFold(M R::*m, std::string prefix) { return startsWithFold(columnOf(m), std::move(prefix)); }
 template <class R, TextMember M>
-Cond endsWith(M R::*m, std::string suffix) { return endsWith(col(m), std::move(suffix)); }
+Cond endsWith(M R::*m, std::string suffix) { return endsWith(columnOf(m), std::move(suffix)); }
 template <class R, TextMember M>
-Cond matches(M R::*m, std::string pattern) { return matches(col(m), std::move(pattern)); }
+Cond matches(M R::*m, std::string pattern) { return matches(columnOf(m), std::move(pattern)); }
 template <class R, class M>
-Cond anyOf(M R::*m, const std::vector<Plain<M>>& vs) { return anyOf(col(m), values(vs)); }
+Cond anyOf(M R::*m, const std::vector<Plain<M>>& vs) { return anyOf(columnOf(m), values(vs)); }
+// Both bounds included.
 template <class R, class M>
-Cond between(M R::*m, const Arg<M>& lo, const Arg<M>& hi) { return between(col(m), Value(lo), Value(hi)); }
+Cond between(M R::*m, const Arg<M>& lo, const Arg<M>& hi) { return range(columnOf(m), Value(lo), true, Value(hi), true); }
 template <class R, class M>
 Cond range(M R::*m, std::optional<Plain<M>> lo, bool incLo, std::optional<Plain<M>> hi, bool incHi) {
-    return range(col(m), lo ? std::optional<Value>(Value(*lo)) : std::nullopt, incLo,
+    return range(columnOf(m), lo ? std::optional<Value>(Value(*lo)) : std::nullopt, incLo,
                  hi ? std::optional<Value>(Value(*hi)) : std::nullopt, incHi);
 }
 template <class R, class M>
-Cond gt(M R::*m, const Arg<M>& v) { return gt(col(m), Value(v)); }
+Cond gt(M R::*m, const Arg<M>& v) { return range(columnOf(m), Value(v), false, std::nullopt, false); }
 template <class R, class M>
-Cond lt(M R::*m, const Arg<M>& v) { return lt(col(m), Value(v)); }
+Cond lt(M R::*m, const Arg<M>& v) { return range(columnOf(m), std::nullopt, false, Value(v), false); }
 template <class R, class M>
-Cond ge(M R::*m, const Arg<M>& v) { return ge(col(m), Value(v)); }
+Cond ge(M R::*m, const Arg<M>& v) { return range(columnOf(m), Value(v), true, std::nullopt, false); }
 template <class R, class M>
-Cond le(M R::*m, const Arg<M>& v) { return le(col(m), Value(v)); }
+Cond le(M R::*m, const Arg<M>& v) { return range(columnOf(m), std::nullopt, false, Value(v), true); }
 template <class R, class M>
-Cond isNull(M R::*m) { return isNull(col(m)); }
+Cond isNull(M R::*m) { return isNull(columnOf(m)); }
 template <class R, class M>
-Cond notNull(M R::*m) { return notNull(col(m)); }
+Cond notNull(M R::*m) { return notNull(columnOf(m)); }
 }  // namespace q
 
 Cond operator&&(Cond a, Cond b);
@@ -118,6 +139,8 @@ Cond operator||(Cond a, Cond b);
 Cond operator!(Cond a);
 
 struct SortKey {
+    SortKey(const Column& c, bool desc = false, std::optional<Value> nulls = std::nullopt)
+        : column(c.name()), descending(desc), nullsAs(std::move(nulls)) {}
     std::string column;
     bool descending = false;
     std::optional<Value> nullsAs;  // sort a null as this value (position with null counting as 999)
@@ -126,7 +149,7 @@ struct SortKey {
 // A sort on a record's member.
 template <class R, class M>
 SortKey sortKey(M R::*m, bool descending = false, std::optional<Value> nullsAs = std::nullopt) {
-    return SortKey{q::col(m), descending, std::move(nullsAs)};
+    return SortKey{columnOf(m), descending, std::move(nullsAs)};
 }
 
 }  // namespace vorn::store

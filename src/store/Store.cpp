@@ -730,9 +730,9 @@ Result<int64_t> Store::countRows(const TableInfo& t, const Cond& c) {
     return int64_t{sqlite3_column_int64(*stmt, 0)};
 }
 
-Result<std::vector<Value>> Store::property(const TableInfo& t, const QuerySpec& q, const std::string& column) {
-    int col = t.columnIndex(column);
-    if (col < 0) return fail(t.name + " has no property " + column, Error::Code::Invalid);
+Result<std::vector<Value>> Store::property(const TableInfo& t, const QuerySpec& q, const Column& column) {
+    int col = t.columnIndex(column.name());
+    if (col < 0) return fail(t.name + " has no property " + column.name(), Error::Code::Invalid);
     auto rows = findRows(t, q);
     if (!rows) return rows.error();
     std::vector<Value> out;

@@ -45,7 +45,7 @@ private:
 struct QuerySpec {
     Cond where;
     std::vector<SortKey> sort;
-    std::string distinctBy;
+    std::string distinctBy;  // a column, set by Query::distinctBy
     int64_t limit = -1;
     int64_t offset = 0;
 };
@@ -132,7 +132,7 @@ public:
     Status clearTable(const rec::TableInfo& t);
     Result<std::vector<Row>> findRows(const rec::TableInfo& t, const QuerySpec& q);
     Result<int64_t> countRows(const rec::TableInfo& t, const Cond& c);
-    Result<std::vector<Value>> property(const rec::TableInfo& t, const QuerySpec& q, const std::string& column);
+    Result<std::vector<Value>> property(const rec::TableInfo& t, const QuerySpec& q, const Column& column);
 
     // Runs `fn` (queued) after every commit that touched `table`.
     int addWatch(const std::string& table, std::function<void()> fn);
@@ -254,21 +254,13 @@ public:
         spec_.where = spec_.where.op == Cond::Op::True ? std::move(c) : (std::move(spec_.where) && std::move(c));
         return *this;
     }
-    Query& sortBy(std::string col, std::optional<Value> nullsAs = std::nullopt) {
-        spec_.sort.push_back(SortKey{std::move(col), false, std::move(nullsAs)});
-        return *this;
-    }
-    Query& sortByDesc(std::string col, std::optional<Value> nullsAs = std::nullopt) {
-        spec_.sort.push_back(SortKey{std::move(col), true, std::move(nullsAs)});
-        return *this;
-    }
     template <class M>
     Query& sortBy(M R::*m, std::optional<Value> nullsAs = std::nullopt) {
-        return sortBy(q::col(m), std::move(nullsAs));
+        return sortBy(sortKey(m, false, std::move(nullsAs)));
     }
     template <class M>
     Query& sortByDesc(M R::*m, std::optional<Value> nullsAs = std::nullopt) {
-        return sortByDesc(q::col(m), std::move(nullsAs));
+        return sortBy(sortKey(m, true, std::move(nullsAs)));
     }
     Query& sortBy(SortKey k) {
         spec_.sort.push_back(std::move(k));
@@ -276,10 +268,7 @@ public:
     }
     template <class M>
     Query& distinctBy(M R::*m) {
-        return distinctBy(q::col(m));
-    }
-    Query& distinctBy(std::string col) {
-        spec_.distinctBy = std::move(col);
+        spec_.distinctBy = columnOf(m).name();
         return *this;
     }
     Query& limit(int64_t n) {
@@ -331,15 +320,13 @@ public:
         auto n = tryCount();
         return n ? *n : 0;
     }
-    std::vector<Value> property(const std::string& col) const {
-        auto v = store_->property(R::schema(), spec_, col);
-        return v ? std::move(*v) : std::vector<Value>{};
-    }
     // The member's values of the matching records, typed; a null of a nullable member is left out.
     template <class M>
     std::vector<rec::PlainT<M>> property(M R::*m) const {
         std::vector<rec::PlainT<M>> out;
-        for (auto& v : property(q::col(m)))
+        auto values = store_->property(R::schema(), spec_, columnOf(m));
+        if (!values) return out;
+        for (auto& v : *values)
             if (!rec::isNull(v)) out.push_back(std::get<rec::PlainT<M>>(std::move(v)));
         return out;
     }

@@ -38,17 +38,11 @@ const rec::Schema<CustomerObject>& CustomerObject::schema() {
                              rec::uniqueIndex({"customerId"}, /*replace=*/true),
                              rec::partialIndex("ix_CustomerObject_unsynced", {"isSync"}, "\"isSync\" = 0"),
                          });
-        s.onlyCopyReplaces({"id", "customerCode", "userId", "tel", "name", "addressLine1", "addressLine2", "zipCode",
-                            "email", "credit", "isSync"});
+        s.onlyCopyReplaces(&T::id, &T::customerCode, &T::userId, &T::tel, &T::name, &T::addressLine1, &T::addressLine2,
+                           &T::zipCode, &T::email, &T::credit, &T::isSync);
         return s;
     }();
     return s;
-}
-
-CustomerObject CustomerObject::copyWith(std::initializer_list<std::pair<std::string_view, rec::Value>> changes) const {
-    CustomerObject c = rec::copyWith(*this, changes);
-    c.selected = false;
-    return c;
 }
 
 Result<CustomerResponseRoot> customerResponseRootFromJson(std::string_view text) {

@@ -33,11 +33,16 @@ struct CustomerObject {
     std::optional<int64_t> updateAt;  // epoch ms at which a terminal made the customer
 
     static const rec::Schema<CustomerObject>& schema();
-    static CustomerObject fromJson(const Json& j) { return rec::fromJson<CustomerObject>(j); }
+    static CustomerObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<CustomerObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
-    // Replaces contact data, `credit`, `customerCode`, `userId`, `id` and `isSync`; a null value keeps the
+    // Replaces contact data, `credit`, `customerCode`, `userId`, `id` and `isSync`; an empty value keeps the
     // field. Everything else, the wallet-point balance included, is carried over; `selected` starts false.
-    CustomerObject copyWith(std::initializer_list<std::pair<std::string_view, rec::Value>> changes = {}) const;
+    template <class... Ms>
+    CustomerObject copyWith(const rec::Change<CustomerObject, Ms>&... changes) const {
+        CustomerObject c = rec::copyWithChanges(*this, changes...);
+        c.selected = false;
+        return c;
+    }
     const std::string& getName() const { return name; }
 
     bool operator==(const CustomerObject&) const = default;
@@ -47,18 +52,18 @@ using CustomerResponseRoot = rec::DownloadRoot<CustomerObject>;
 Result<CustomerResponseRoot> customerResponseRootFromJson(std::string_view text);
 
 struct CustomerObjectQueryFilter {
-    static store::Cond telContains(const std::string& t) { return store::q::containsFold("tel", t); }
-    static store::Cond nameContains(const std::string& t) { return store::q::containsFold("name", t); }
-    static store::Cond emailContains(const std::string& t) { return store::q::containsFold("email", t); }
+    static store::Cond telContains(const std::string& t) { return store::q::containsFold(&CustomerObject::tel, t); }
+    static store::Cond nameContains(const std::string& t) { return store::q::containsFold(&CustomerObject::name, t); }
+    static store::Cond emailContains(const std::string& t) { return store::q::containsFold(&CustomerObject::email, t); }
     static store::Cond addressLine1Contains(const std::string& t) {
-        return store::q::containsFold("addressLine1", t);
+        return store::q::containsFold(&CustomerObject::addressLine1, t);
     }
-    static store::Cond emailEqualTo(const std::string& t) { return store::q::eqFold("email", t); }
-    static store::Cond customerCodeEqualTo(const std::string& t) { return store::q::eq("customerCode", t); }
-    static store::Cond customerIdEqualTo(const std::string& t) { return store::q::eq("customerId", t); }
-    static store::Cond updateAtGreaterThan(int64_t ms) { return store::q::gt("updateAt", ms); }
-    static store::Cond isDeleteEqualTo() { return store::q::eq("isDelete", int64_t{0}); }
-    static store::Cond isSyncEqualTo() { return store::q::eq("isSync", int64_t{0}); }
+    static store::Cond emailEqualTo(const std::string& t) { return store::q::eqFold(&CustomerObject::email, t); }
+    static store::Cond customerCodeEqualTo(const std::string& t) { return store::q::eq(&CustomerObject::customerCode, t); }
+    static store::Cond customerIdEqualTo(const std::string& t) { return store::q::eq(&CustomerObject::customerId, t); }
+    static store::Cond updateAtGreaterThan(int64_t ms) { return store::q::gt(&CustomerObject::updateAt, ms); }
+    static store::Cond isDeleteEqualTo() { return store::q::eq(&CustomerObject::isDelete, int64_t{0}); }
+    static store::Cond isSyncEqualTo() { return store::q::eq(&CustomerObject::isSync, int64_t{0}); }
 };
 
 }  // namespace vorn

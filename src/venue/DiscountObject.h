@@ -20,7 +20,8 @@ struct DiscountObject {
     std::optional<std::string> meta_data;  // the preset's scope as JSON text; "" for none
 
     static const rec::Schema<DiscountObject>& schema();
-    static DiscountObject fromJson(const Json& j) { return rec::fromJson<DiscountObject>(j); }
+    VORN_COPY_WITH(DiscountObject)
+    static DiscountObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<DiscountObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
     bool isPercentage() const { return percentage == 1.0; }
 
@@ -31,7 +32,7 @@ using DiscountResponseRoot = rec::DownloadRoot<DiscountObject>;
 Result<DiscountResponseRoot> discountResponseRootFromJson(std::string_view text);
 
 struct DiscountObjectQueryFilter {
-    static store::Cond isDeleteEqualTo() { return store::q::eq("isDelete", int64_t{0}); }
+    static store::Cond isDeleteEqualTo() { return store::q::eq(&DiscountObject::isDelete, int64_t{0}); }
 };
 
 }  // namespace vorn

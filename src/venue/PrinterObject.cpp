@@ -1,7 +1,7 @@
 #include "venue/PrinterObject.h"
 #include "record/JsonParse.h"
 
-#include <charconv>
+#include "base/CategoryList.h"
 
 namespace vorn {
 
@@ -70,38 +70,19 @@ const rec::Schema<PrinterObject>& PrinterObject::schema() {
                     .orDefault(std::string("null"))
                     .writeRule(WriteRule::TextAsJson),
             });
-        s.onlyCopyReplaces({"associatedCategory", "isDelete", "isSync"});
+        s.onlyCopyReplaces(&T::associatedCategory, &T::isDelete, &T::isSync);
         return s;
     }();
     return s;
 }
 
 std::vector<int64_t> PrinterObject::categoryIds() const {
-    std::vector<int64_t> out;
-    if (!associatedCategory) return out;
-    std::string text;
-    for (char c : *associatedCategory)
-        if (c != '[' && c != ']') text += c;
-    for (const std::string& piece : rec::splitComma(text)) {
-        size_t b = piece.find_first_not_of(" \t");
-        size_t e = piece.find_last_not_of(" \t");
-        if (b == std::string::npos) continue;
-        int64_t v = 0;
-        auto [p, ec] = std::from_chars(piece.data() + b, piece.data() + e + 1, v);
-        // A piece that is no whole number names no category.
-        if (ec == std::errc() && p == piece.data() + e + 1) out.push_back(v);
-    }
-    return out;
+    // Routing takes every piece that names a category; one that does not is passed over.
+    if (!associatedCategory) return {};
+    return CategoryList::parse(*associatedCategory).ids;
 }
 
-std::string PrinterObject::formatCategoryIds(const std::vector<int64_t>& ids) {
-    std::string out = "[";
-    for (size_t i = 0; i < ids.size(); ++i) {
-        if (i) out += ", ";
-        out += std::to_string(ids[i]);
-    }
-    return out + "]";
-}
+std::string PrinterObject::formatCategoryIds(const std::vector<int64_t>& ids) { return CategoryList::format(ids); }
 
 PrinterOptions PrinterObject::options() const {
     PrinterOptions o;

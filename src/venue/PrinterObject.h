@@ -68,12 +68,9 @@ struct PrinterObject {
     std::optional<std::string> meta_data;
 
     static const rec::Schema<PrinterObject>& schema();
-    static PrinterObject fromJson(const Json& j) { return rec::fromJson<PrinterObject>(j); }
+    VORN_COPY_WITH(PrinterObject)
+    static PrinterObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<PrinterObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
-    // Replaces `associatedCategory`, `isDelete` and `isSync`; a null value keeps the field.
-    PrinterObject copyWith(std::initializer_list<std::pair<std::string_view, rec::Value>> changes = {}) const {
-        return rec::copyWith(*this, changes);
-    }
 
     // The category ids of `associatedCategory` ("[3, 7]"); none for no value, "" or "[]".
     std::vector<int64_t> categoryIds() const;
@@ -84,10 +81,10 @@ struct PrinterObject {
 };
 
 struct PrinterObjectQueryFilter {
-    static store::Cond isDeleteEqualTo() { return store::q::eq("isDelete", false); }
-    static store::Cond isSyncEqualTo() { return store::q::eq("isSync", int64_t{0}); }
-    static store::Cond printerTypeEqualTo(const std::string& type) { return store::q::eq("printerType", type); }
-    static store::Cond printerIdEqualTo(int64_t id) { return store::q::eq("printerId", id); }
+    static store::Cond isDeleteEqualTo() { return store::q::eq(&PrinterObject::isDelete, false); }
+    static store::Cond isSyncEqualTo() { return store::q::eq(&PrinterObject::isSync, int64_t{0}); }
+    static store::Cond printerTypeEqualTo(const std::string& type) { return store::q::eq(&PrinterObject::printerType, type); }
+    static store::Cond printerIdEqualTo(int64_t id) { return store::q::eq(&PrinterObject::printerId, id); }
 };
 
 }  // namespace vorn

@@ -3,20 +3,11 @@
 namespace vorn {
 
 
-Permission Permission::fromJson(const Json& j) {
-    if (!j.is_object()) throw rec::DecodeError("Permission", "", "expected an object, got " + rec::jsonTypeName(j));
-    auto t = j.find("title");
-    if (t == j.end() || !t->is_string()) throw rec::DecodeError("Permission", "", "\"title\": expected text");
-    auto v = j.find("value");
-    if (v == j.end() || !v->is_boolean()) throw rec::DecodeError("Permission", "", "\"value\": expected true or false");
-    return Permission{t->get<std::string>(), v->get<bool>()};
-}
-
-Json Permission::toJson() const {
-    Json j = Json::object();
-    j["title"] = title;
-    j["value"] = value;
-    return j;
+const rec::Schema<Permission>& Permission::schema() {
+    using T = Permission;
+    static const rec::Schema<T> s("Permission", "", rec::IdKind::Own,
+                                  {VORN_FIELD(T, title).json("title"), VORN_FIELD(T, value).json("value")});
+    return s;
 }
 
 const rec::Schema<RolesObject>& RolesObject::schema() {
@@ -40,13 +31,10 @@ const rec::Schema<RolesObject>& RolesObject::schema() {
 Result<std::vector<Permission>> RolesObject::permissionList() const {
     auto parsed = rec::parseJson(permissions);
     if (!parsed) return parsed.error();
-    if (!parsed->is_array()) return fail("role " + std::to_string(id) + ": permissions are not a list", Error::Code::Decode);
     std::vector<Permission> out;
-    try {
-        for (const auto& e : *parsed) out.push_back(Permission::fromJson(e));
-    } catch (const rec::DecodeError& e) {
-        return fail("role " + std::to_string(id) + ": " + e.what(), Error::Code::Decode);
-    }
+    std::string why;
+    rec::readNested(out, &*parsed, true, why);
+    if (!why.empty()) return fail("role " + std::to_string(id) + ": permissions" + why, Error::Code::Decode);
     return out;
 }
 

@@ -12,8 +12,9 @@ struct Permission {
     std::string title;
     bool value = false;
 
-    static Permission fromJson(const Json& j);  // throws rec::DecodeError
-    Json toJson() const;
+    static const rec::Schema<Permission>& schema();
+    static Permission fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<Permission>(j, ctx); }  // throws rec::DecodeError
+    Json toJson() const { return rec::toJson(*this); }
 };
 
 // One staff role of the venue with its permission list, kept as the JSON text the back office sent.
@@ -27,7 +28,8 @@ struct RolesObject {
     std::string updatedAt;
 
     static const rec::Schema<RolesObject>& schema();
-    static RolesObject fromJson(const Json& j) { return rec::fromJson<RolesObject>(j); }
+    VORN_COPY_WITH(RolesObject)
+    static RolesObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<RolesObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 
     // The permission text decoded; it must be a JSON list of {"title", "value"} objects.

@@ -19,7 +19,8 @@ struct StaffObject {
     std::string updatedAt;
 
     static const rec::Schema<StaffObject>& schema();
-    static StaffObject fromJson(const Json& j) { return rec::fromJson<StaffObject>(j); }
+    VORN_COPY_WITH(StaffObject)
+    static StaffObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<StaffObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 };
 
@@ -27,8 +28,8 @@ using StaffResponseRoot = rec::DownloadRoot<StaffObject>;
 Result<StaffResponseRoot> staffResponseRootFromJson(std::string_view text);
 
 struct StaffObjectQueryFilter {
-    static store::Cond pinEqualTo(int64_t pin) { return store::q::eq("pin", pin); }
-    static store::Cond isDeleteEqualTo() { return store::q::eq("isDelete", int64_t{0}); }
+    static store::Cond pinEqualTo(int64_t pin) { return store::q::eq(&StaffObject::pin, pin); }
+    static store::Cond isDeleteEqualTo() { return store::q::eq(&StaffObject::isDelete, int64_t{0}); }
 };
 
 }  // namespace vorn

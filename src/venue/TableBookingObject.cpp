@@ -38,7 +38,7 @@ const rec::Schema<TableBookingObject>& TableBookingObject::schema() {
             rec::partialIndex("ix_TableBookingObject_unsynced", {"isSync"}, "\"isSync\" = 0"),
             rec::plainIndex({"reservationDate"}),
         },
-        rec::RootRules{.statusOptional = true, .lastUpdatedOptional = true, .dataOptional = true});
+        rec::EnvelopeRules{.status = rec::Presence::Optional, .data = rec::Presence::Optional, .lastUpdated = rec::TimeRule::OptionalText});
     return s;
 }
 

@@ -31,7 +31,8 @@ struct TableBookingObject {
     std::optional<int64_t> isSync = 0;
 
     static const rec::Schema<TableBookingObject>& schema();
-    static TableBookingObject fromJson(const Json& j) { return rec::fromJson<TableBookingObject>(j); }
+    VORN_COPY_WITH(TableBookingObject)
+    static TableBookingObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<TableBookingObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 
     bool operator==(const TableBookingObject&) const = default;
@@ -41,16 +42,16 @@ using TableBookingModel = rec::OptionalDataRoot<TableBookingObject>;
 Result<TableBookingModel> tableBookingModelRootFromJson(std::string_view text);
 
 struct TableBookingObjectQueryFilter {
-    static store::Cond isSyncEqualTo() { return store::q::eq("isSync", int64_t{0}); }
-    static store::Cond reservationFromGreaterThan(int64_t ms) { return store::q::gt("reservationFrom", ms); }
+    static store::Cond isSyncEqualTo() { return store::q::eq(&TableBookingObject::isSync, int64_t{0}); }
+    static store::Cond reservationFromGreaterThan(int64_t ms) { return store::q::gt(&TableBookingObject::reservationFrom, ms); }
     static store::Cond reservationFromBetween(int64_t lo, int64_t hi) {
-        return store::q::between("reservationFrom", lo, hi);
+        return store::q::between(&TableBookingObject::reservationFrom, lo, hi);
     }
-    static store::Cond reservationUptoLessThan(int64_t ms) { return store::q::lt("reservationUpto", ms); }
-    static store::Cond reservationDateEqualTo(const std::string& day) { return store::q::eq("reservationDate", day); }
-    static store::Cond reservationIdEqualTo(const std::string& ref) { return store::q::eq("reservationId", ref); }
-    static store::Cond reservationStatusEqualTo() { return store::q::eq("reservationStatus", std::string("ACCEPT")); }
-    static store::Cond tableIdEqualTo(int64_t tableId) { return store::q::eq("tableId", tableId); }
+    static store::Cond reservationUptoLessThan(int64_t ms) { return store::q::lt(&TableBookingObject::reservationUpto, ms); }
+    static store::Cond reservationDateEqualTo(const std::string& day) { return store::q::eq(&TableBookingObject::reservationDate, day); }
+    static store::Cond reservationIdEqualTo(const std::string& ref) { return store::q::eq(&TableBookingObject::reservationId, ref); }
+    static store::Cond reservationStatusEqualTo() { return store::q::eq(&TableBookingObject::reservationStatus, std::string("ACCEPT")); }
+    static store::Cond tableIdEqualTo(int64_t tableId) { return store::q::eq(&TableBookingObject::tableId, tableId); }
 };
 
 }  // namespace vorn

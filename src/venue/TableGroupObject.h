@@ -18,7 +18,8 @@ struct TableGroupObject {
     std::string updatedAt;
 
     static const rec::Schema<TableGroupObject>& schema();
-    static TableGroupObject fromJson(const Json& j) { return rec::fromJson<TableGroupObject>(j); }
+    VORN_COPY_WITH(TableGroupObject)
+    static TableGroupObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<TableGroupObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 
     bool operator==(const TableGroupObject&) const = default;
@@ -28,7 +29,7 @@ using TableGroupModel = rec::DownloadRoot<TableGroupObject>;
 Result<TableGroupModel> tableGroupModelFromJson(std::string_view text);
 
 struct TableGroupObjectQueryFilter {
-    static store::Cond isDeleteEqualTo() { return store::q::eq("isDelete", int64_t{0}); }
+    static store::Cond isDeleteEqualTo() { return store::q::eq(&TableGroupObject::isDelete, int64_t{0}); }
 };
 
 }  // namespace vorn

@@ -27,7 +27,7 @@ const rec::Schema<TableModelObject>& TableModelObject::schema() {
                                       // The table screen lists the tables of one floor.
                                       rec::plainIndex({"tablesgroupId"}),
                                   },
-                                  rec::RootRules{.statusOptional = true, .lastUpdatedOptional = true});
+                                  rec::EnvelopeRules{.status = rec::Presence::Optional, .lastUpdated = rec::TimeRule::OptionalText});
     return s;
 }
 

@@ -26,7 +26,8 @@ struct TableModelObject {
     std::optional<int64_t> position;
 
     static const rec::Schema<TableModelObject>& schema();
-    static TableModelObject fromJson(const Json& j) { return rec::fromJson<TableModelObject>(j); }
+    VORN_COPY_WITH(TableModelObject)
+    static TableModelObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<TableModelObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 
     bool operator==(const TableModelObject&) const = default;
@@ -36,10 +37,10 @@ using TableModel = rec::DownloadRoot<TableModelObject>;
 Result<TableModel> tableModelFromJson(std::string_view text);
 
 struct TableModelObjectQueryFilter {
-    static store::Cond tablesgroupIdEqualTo(int64_t groupId) { return store::q::eq("tablesgroupId", groupId); }
-    static store::Cond isDeleteEqualTo() { return store::q::eq("isDelete", int64_t{0}); }
+    static store::Cond tablesgroupIdEqualTo(int64_t groupId) { return store::q::eq(&TableModelObject::tablesgroupId, groupId); }
+    static store::Cond isDeleteEqualTo() { return store::q::eq(&TableModelObject::isDelete, int64_t{0}); }
     // The stand-in table that seats a dining ticket arriving without one.
-    static store::Cond nameContains() { return store::q::containsFold("name", "temp"); }
+    static store::Cond nameContains() { return store::q::containsFold(&TableModelObject::name, "temp"); }
 };
 
 }  // namespace vorn

@@ -16,7 +16,8 @@ struct VoidReasonObject {
     std::string updatedAt;
 
     static const rec::Schema<VoidReasonObject>& schema();
-    static VoidReasonObject fromJson(const Json& j) { return rec::fromJson<VoidReasonObject>(j); }
+    VORN_COPY_WITH(VoidReasonObject)
+    static VoidReasonObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<VoidReasonObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 
     bool operator==(const VoidReasonObject&) const = default;
@@ -26,7 +27,7 @@ using VoidReasonResponseRoot = rec::DownloadRoot<VoidReasonObject>;
 Result<VoidReasonResponseRoot> voidReasonResponseRootFromJson(std::string_view text);
 
 struct VoidReasonObjectQueryFilter {
-    static store::Cond isDeleteEqualTo() { return store::q::eq("isDelete", int64_t{0}); }
+    static store::Cond isDeleteEqualTo() { return store::q::eq(&VoidReasonObject::isDelete, int64_t{0}); }
 };
 
 }  // namespace vorn

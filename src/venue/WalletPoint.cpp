@@ -17,7 +17,7 @@ const rec::Schema<WalletPoint>& WalletPoint::schema() {
             VORN_FIELD(T, createdAt).json("created_at"),
             VORN_FIELD(T, updatedAt).json("updated_at"),
         },
-        {}, rec::RootRules{.statusOptional = true, .lastUpdatedOptional = true, .dataOptional = true});
+        {}, rec::EnvelopeRules{.status = rec::Presence::Optional, .data = rec::Presence::Optional, .lastUpdated = rec::TimeRule::OptionalText});
     return s;
 }
 

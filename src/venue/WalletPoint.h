@@ -18,7 +18,8 @@ struct WalletPoint {
     std::optional<std::string> updatedAt;
 
     static const rec::Schema<WalletPoint>& schema();
-    static WalletPoint fromJson(const Json& j) { return rec::fromJson<WalletPoint>(j); }
+    VORN_COPY_WITH(WalletPoint)
+    static WalletPoint fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<WalletPoint>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }
 
     bool operator==(const WalletPoint&) const = default;

@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "AppTestSupport.h"
+#include "support/BackOfficeSupport.h"
 #include "ShellFixture.h"
 #include "app/AlertNotification.h"
 #include "app/UpdateCenter.h"

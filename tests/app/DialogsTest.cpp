@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "AppTestSupport.h"
+#include "support/BackOfficeSupport.h"
 #include "ShellFixture.h"
+#include "app/ShellRoutes.h"
 
 using namespace vorn;
 using namespace vorn::test;
@@ -98,7 +99,7 @@ TEST_F(DialogsTest, PaymentResultTimers) {
 }
 
 TEST_F(DialogsTest, ToastOverTheHomeRouterStaysAndCloseOnceSparesIt) {
-    app->nav.open(kHomeRoute);
+    app->nav.open(routes::kHome);
     app->dialogs.toast("hello", 1);
     spin(1300);  // its timer has fired
     EXPECT_EQ(app->nav.currentName(), QStringLiteral("dialog:toast"));

@@ -2,7 +2,7 @@
 
 #include <QCoroTimer>
 
-#include "AppTestSupport.h"
+#include "support/BackOfficeSupport.h"
 #include "app/GlobalStateController.h"
 #include "base/PrefKeys.h"
 #include "app/UiUtil.h"
@@ -69,11 +69,11 @@ class GlobalStateTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(office.port, 0);
-        g = std::make_unique<GlobalStateController>();
+        g = std::make_unique<GlobalStateController>(Pref::instance());
         screens = std::make_shared<FakeScreens>();
         printer = std::make_shared<FakePrinter>();
         tickets = std::make_shared<FakeTickets>();
-        g->setPorts({std::make_shared<NodeServerCalls>(), screens, printer, tickets,
+        g->setPorts({std::make_shared<NodeServerCalls>(Pref::instance()), screens, printer, tickets,
                      std::make_shared<FakeCluster>(events), std::make_shared<FakeLink>(events)});
         GlobalStateController::Timings t;
         t.accountWait = 40ms;
@@ -234,7 +234,7 @@ TEST_F(GlobalStateTest, UnprintedSweepOnlyWhenOnAtStart) {
     EXPECT_EQ(tickets->calls, 0);
     EXPECT_TRUE(g->unprintedTickets().empty());
 
-    auto second = std::make_unique<GlobalStateController>();
+    auto second = std::make_unique<GlobalStateController>(Pref::instance());
     second->setPorts({nullptr, nullptr, nullptr, tickets, nullptr, nullptr});
     GlobalStateController::Timings t;
     t.unprintedSweep = 30ms;

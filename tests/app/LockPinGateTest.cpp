@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "AppTestSupport.h"
+#include "support/BackOfficeSupport.h"
 #include "ShellFixture.h"
 #include "access/LockScreenState.h"
 #include "app/NavigatorShellScreens.h"
@@ -220,9 +220,8 @@ TEST_F(LockTest, InactivityOpensOneLockScreenOnlyWhenEnabledAndLoggedIn) {
 
 TEST(MultiTapTest, QuickBurstsQualifyPastTheThreshold) {
     auto clock = std::make_shared<FakeClock>(1'000'000);
-    Clock::install(clock);
     MultiTap::resetShared();
-    MultiTap m(4);
+    MultiTap m(4, *clock);
     std::vector<bool> fired;
     for (int i = 0; i < 7; ++i) {
         fired.push_back(m.tap());
@@ -237,7 +236,6 @@ TEST(MultiTapTest, QuickBurstsQualifyPastTheThreshold) {
         clock->advance(500);
     }
     EXPECT_EQ(fired, (std::vector<bool>{false, false, false, false, false, true}));
-    Clock::install(nullptr);
 }
 
 }  // namespace

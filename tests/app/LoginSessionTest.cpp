@@ -1,7 +1,7 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
-#include "AppTestSupport.h"
+#include "support/BackOfficeSupport.h"
 #include "ShellFixture.h"
 #include "app/HomeCheck.h"
 #include "access/LockScreenState.h"
@@ -108,21 +108,19 @@ TEST_F(LoginTest, FlavourChooserBackPressesAndDemoTaps) {
     EXPECT_EQ(Config::appFlavor(), Flavor::VORN_RETAIL);
     EXPECT_EQ(pref().get(key::SELECTED_FLAVOR, ""), "VORN_RETAIL");
 
-    auto clock = std::make_shared<FakeClock>(10'000'000);
-    Clock::install(clock);
+    clock.set(10'000'000);
     EXPECT_FALSE(st.backPressed());
-    clock->advance(3000);
+    clock.advance(3000);
     EXPECT_FALSE(st.backPressed());
-    clock->advance(1500);
+    clock.advance(1500);
     EXPECT_TRUE(st.backPressed());
     EXPECT_EQ(host->count("dialog:toast"), 2);
 
     pref().set(key::DEMO_LOGIN_EMAIL, "demo@vorn.local");
     for (int i = 0; i < 5; ++i) {
-        clock->advance(200);
+        clock.advance(200);
         st.demoTap();
     }
-    Clock::install(nullptr);
     ASSERT_TRUE(waitForRoute(routes::kTerminal));
     EXPECT_EQ(sim.requestsTo("/api/login").size(), 1);
 }
@@ -137,11 +135,11 @@ TEST(LoginRecords, TerminalReplies) {
     for (auto it = written.begin(); it != written.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"id", "user_id", "name", "fcm_id", "device_id", "created_at", "updated_at"}));
     EXPECT_FALSE(terminalListFromJson(Json::parse(R"({"status": true, "data": [{"id": 1}]})")).ok());
-    auto t = Terminal::fromJson(Json::parse(R"({"status": false, "data": null, "message": "no"})"));
+    auto t = rec::decodeReply<Terminal>(Json::parse(R"({"status": false, "data": null, "message": "no"})"));
     ASSERT_TRUE(t.ok());
     EXPECT_FALSE(t->data);
     EXPECT_EQ(t->toJson(), (Json{{"status", false}}));
-    EXPECT_FALSE(Terminal::fromJson(Json::parse(R"({"status": true, "data": {"name": "x"}})")).ok());
+    EXPECT_FALSE(rec::decodeReply<Terminal>(Json::parse(R"({"status": true, "data": {"name": "x"}})")).ok());
 }
 
 class RegistrationTest : public ShellTest {
@@ -169,6 +167,15 @@ TEST_F(RegistrationTest, ANameFromTheLoginRegistersAtOnceAfterTheGraceThenAsksTh
     EXPECT_EQ(db->query<StaffObject>().count(), 3);
     EXPECT_EQ(db->query<RolesObject>().count(), 2);
     EXPECT_EQ(host->count(QString::fromLatin1(kLockRoute)), 1);
+}
+
+// An account id that is no whole number ("12abc") is sent as 0, never as its leading digits.
+TEST_F(RegistrationTest, AnAccountIdThatIsNoNumberIsSentAsZero) {
+    pref().set(key::USER_ID, "12abc");
+    TerminalRegistrationState st(*app);
+    QCoro::waitFor(st.registerTerminal("Bar"));
+    ASSERT_EQ(sim.requestsTo("/api/terminal").size(), 1);
+    EXPECT_EQ(sim.requestsTo("/api/terminal").last().json()["user_id"], 0);
 }
 
 TEST_F(RegistrationTest, TheLockScreenComesBackUntilAPinIsAccepted) {
@@ -343,7 +350,7 @@ TEST_F(LoginTest, ALoginThatCannotBeSavedOpensNoRegistration) {
     ASSERT_TRUE(broken.ok());
     ASSERT_TRUE(QDir(prefDir.path() + "/gone").removeRecursively());  // every save now fails
     app->nav.setHost(nullptr);
-    app = std::make_unique<AppServices>(**broken, *db);
+    app = std::make_unique<AppServices>(**broken, *db, clock);
     host = std::make_unique<ScriptedHost>(app->nav);
     app->nav.setHost(host.get());
     std::vector<std::string> alerts;
@@ -360,7 +367,7 @@ TEST_F(LoginTest, ALoginThatCannotBeSavedOpensNoRegistration) {
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_NE(alerts[0].find("could not be saved"), std::string::npos);
     app->nav.setHost(nullptr);
-    app = std::make_unique<AppServices>(Pref::instance(), *db);
+    app = std::make_unique<AppServices>(Pref::instance(), *db, clock);
     host = std::make_unique<ScriptedHost>(app->nav);
     app->nav.setHost(host.get());
 }

@@ -13,6 +13,7 @@
 #include "base/Dialogs.h"
 #include "app/MultiTap.h"
 #include "base/PrefKeys.h"
+#include "core/Clock.h"
 #include "store/Store.h"
 #include "support/TestSupport.h"
 
@@ -70,7 +71,7 @@ protected:
         qputenv("VORN_SERVER", sim.baseUrl().toUtf8());
         Config::setAppFlavor(Flavor::VORN);
         MultiTap::resetShared();
-        app = std::make_unique<AppServices>(Pref::instance(), *db);
+        app = std::make_unique<AppServices>(Pref::instance(), *db, clock);
         app->splashMs = 10;
         app->homeDelayMs = 10;
         app->registrationGraceMs = 30;
@@ -113,6 +114,8 @@ protected:
 
     QTemporaryDir dir;
     std::unique_ptr<store::Store> db;
+    // The shell's clock, standing at the moment the test began; a test moves it.
+    FakeClock clock{QDateTime::currentMSecsSinceEpoch()};
     sim::BackofficeSim sim;
     QByteArray savedServer;
     std::unique_ptr<AppServices> app;

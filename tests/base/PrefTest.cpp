@@ -384,42 +384,41 @@ TEST_F(PrefTest, ReadsFollowTheStoredKind) {
 TEST_F(PrefTest, BatchIdCountsPerLocalDay) {
     const QTimeZone zone("Pacific/Auckland");
     auto clock = std::make_shared<FakeClock>(QDateTime(QDate(2024, 3, 5), QTime(23, 59, 58), zone).toMSecsSinceEpoch(), zone);
-    Clock::install(clock);
     for (int64_t expected : {1, 2, 3}) {
-        auto id = pref().getBatchId();
+        auto id = pref().getBatchId(*clock);
         ASSERT_TRUE(id);
         EXPECT_EQ(*id, expected);
     }
     clock->advance(3000);  // past local midnight
-    EXPECT_EQ(*pref().getBatchId(), 1);
+    EXPECT_EQ(*pref().getBatchId(*clock), 1);
     EXPECT_EQ(pref().getNumber("06-03-2024", 0), 1);
     EXPECT_EQ(pref().getNumber("05-03-2024", 0), 3);  // past days stay
 
     // A counter stored as text (an older writer) continues from its value; junk restarts it.
     ASSERT_TRUE(pref().setPref("06-03-2024", "41"));
-    EXPECT_EQ(*pref().getBatchId(), 42);
+    EXPECT_EQ(*pref().getBatchId(*clock), 42);
     ASSERT_TRUE(pref().setPref("06-03-2024", "x"));
-    EXPECT_EQ(*pref().getBatchId(), 1);
+    EXPECT_EQ(*pref().getBatchId(*clock), 1);
 }
 
 TEST_F(PrefTest, ClearAllLogsOutAndStaffIdIsHeard) {
     ASSERT_TRUE(pref().set(key::USER_LOGGED, true));
     ASSERT_TRUE(pref().set(key::TERMINAL_LOGGED, true));
     ASSERT_TRUE(pref().set(key::TERMINAL_ID, "9"));
-    EXPECT_TRUE(CheckUser::checkUser());
-    EXPECT_EQ(getCurrentTerminal(), 9);
+    EXPECT_TRUE(CheckUser::checkUser(pref()));
+    EXPECT_EQ(getCurrentTerminal(pref()), 9);
     ASSERT_TRUE(pref().clearAll());
-    EXPECT_FALSE(CheckUser::checkUser());
+    EXPECT_FALSE(CheckUser::checkUser(pref()));
     EXPECT_EQ(pref().get(key::TERMINAL_ID, "0"), "0");
     EXPECT_TRUE(pref().getPreferenceValues().empty());
 
     int64_t heard = -1;
-    Pref::setStaffIdListener([&](int64_t id) { heard = id; });
+    pref().setStaffIdListener([&](int64_t id) { heard = id; });
     ASSERT_TRUE(pref().setPref("STAFF_ID", "12"));
     EXPECT_EQ(heard, 12);
     ASSERT_TRUE(pref().setPref("USER_ID", "13"));
     EXPECT_EQ(heard, 12);
-    Pref::setStaffIdListener({});
+    pref().setStaffIdListener({});
 }
 
 TEST(PrefFileTest, ValuesTheFileCannotHoldAreRefusedAndNothingIsLost) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "catalogue/CatalogueKinds.h"
 #include "catalogue/CatalogueQueries.h"
 #include "catalogue/ProductObject.h"
 #include "catalogue/ProductTagObject.h"
@@ -91,22 +92,7 @@ protected:
         auto s = store::Store::open(dir_.path());
         ASSERT_TRUE(s.ok());
         db = std::move(*s);
-        ASSERT_TRUE(db->registerCollection<ProductObject>().ok());
-        ASSERT_TRUE(db->registerCollection<CategoryObject>().ok());
-        ASSERT_TRUE(db->registerCollection<SubCategoryObject>().ok());
-        ASSERT_TRUE(db->registerCollection<CategoryAvailability>().ok());
-        ASSERT_TRUE(db->registerCollection<DataExlusionObject>().ok());
-        ASSERT_TRUE(db->registerCollection<ModifiersObject>().ok());
-        ASSERT_TRUE(db->registerCollection<ModifierCategoryObject>().ok());
-        ASSERT_TRUE(db->registerCollection<ProModiCatObject>().ok());
-        ASSERT_TRUE(db->registerCollection<ProductModifierObject>().ok());
-        ASSERT_TRUE(db->registerCollection<ProductModifierDirectMappingObject>().ok());
-        ASSERT_TRUE(db->registerCollection<SizesObject>().ok());
-        ASSERT_TRUE(db->registerCollection<SizeExcludedModifiersObject>().ok());
-        ASSERT_TRUE(db->registerCollection<ProductTagObject>().ok());
-        ASSERT_TRUE(db->registerCollection<QuickNoteRoot>().ok());
-        ASSERT_TRUE(db->registerCollection<FilesObject>().ok());
-        ASSERT_TRUE(db->registerCollection<SelfKioskImage>().ok());
+        ASSERT_TRUE(registerCatalogueCollections(*db).ok());
     }
     template <class R>
     void putAll(std::vector<R> rs) {

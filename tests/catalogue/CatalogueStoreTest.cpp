@@ -284,7 +284,7 @@ TEST_F(CatalogueStorage, ProductListsLeaveOutExcludedProducts) {
         {"search by id", filterProducts(*db, "102"), {102}},
         {"search for an excluded product", filterProducts(*db, "Flat"), {}},
         {"kiosk list by category", getAllProductsSortedByCategroy(*db), {103, 101, 102, 105}},
-        {"kiosk search: shown, on the kiosk menu", productSearch(*db, "latte"), {101, 102}},
+        {"kiosk search: shown, on the kiosk menu", productSearch(*db, "latte", QDateTime::currentDateTime()), {101, 102}},
     };
     for (const auto& c : cases) EXPECT_EQ(ids(c.got), c.ids) << c.name;
 }

@@ -22,14 +22,16 @@ CategoryAvailability window(int64_t id, int64_t day, std::string start, std::str
 
 class KioskCategories : public CatalogueStore {
 protected:
-    void TearDown() override { Clock::install(nullptr); }
-    // Whether category 7 is on the kiosk menu at a local time of `zone`.
-    bool shownAt(const char* zone, const char* localTime) {
+    // A standing clock at a local time of `zone`.
+    static FakeClock clockAt(const char* zone, const char* localTime) {
         QTimeZone tz(zone);
         QDateTime at = QDateTime::fromString(QString::fromLatin1(localTime), Qt::ISODate);
         at.setTimeZone(tz);
-        Clock::install(std::make_shared<FakeClock>(at.toMSecsSinceEpoch(), tz));
-        for (const auto& c : getAllCategory(*db, true))
+        return FakeClock(at.toMSecsSinceEpoch(), tz);
+    }
+    // Whether category 7 is on the kiosk menu at a local time of `zone`.
+    bool shownAt(const char* zone, const char* localTime) {
+        for (const auto& c : getAllCategory(*db, true, clockAt(zone, localTime).now()))
             if (c.catId == 7) return true;
         return false;
     }
@@ -111,7 +113,8 @@ TEST_F(KioskCategories, OnlyTheKioskMenuAppliesWindowsAndHiddenFlags) {
     EXPECT_FALSE(shownAt("UTC", "2026-01-05T12:00:00"));
     EXPECT_TRUE(log.contains("Category availability: Coffee"));
     EXPECT_EQ(getAllCategory(*db).size(), 3u);
-    EXPECT_TRUE(getAllCategory(*db, true).empty()) << "hidden or unknown kiosk visibility is left out";
+    EXPECT_TRUE(getAllCategory(*db, true, clockAt("UTC", "2026-01-05T12:00:00").now()).empty())
+        << "hidden or unknown kiosk visibility is left out";
 }
 
 // The terminal's zone from TZ, in summer time.
@@ -124,8 +127,8 @@ TEST_F(KioskCategories, FollowsTheSystemZone) {
     auto at = [&](const char* local) {
         QDateTime t = QDateTime::fromString(QString::fromLatin1(local), Qt::ISODate);
         t.setTimeZone(QTimeZone::systemTimeZone());
-        Clock::install(std::make_shared<FakeClock>(t.toMSecsSinceEpoch(), QTimeZone::systemTimeZone()));
-        return !getAllCategory(*db, true).empty();
+        const FakeClock clock(t.toMSecsSinceEpoch(), QTimeZone::systemTimeZone());
+        return !getAllCategory(*db, true, clock.now()).empty();
     };
     EXPECT_EQ(QTimeZone::systemTimeZone().offsetFromUtc(QDateTime(QDate(2026, 7, 6), QTime(12, 0))), 7200);
     EXPECT_FALSE(at("2026-07-06T10:00:00"));

@@ -159,7 +159,7 @@ TEST_F(ProductStore, SearchConditions) {
     // A product whose deleted flag is null is in no list.
     EXPECT_EQ(ids(ProductObjectQueryFilter::isDeleteEqualTo()), (std::vector<int64_t>{1, 2}));
     EXPECT_EQ(ids(ProductObjectQueryFilter::isDeleteEqualTo() &&
-                  !store::q::anyOf("id", store::q::values(std::vector<int64_t>{2}))),
+                  !store::q::anyOf(&ProductObject::id, std::vector<int64_t>{2})),
               (std::vector<int64_t>{1}));
 }
 

@@ -146,7 +146,7 @@ protected:
         o.address = QHostAddress::LocalHost;
         o.port = 0;
         o.authTimeout = std::chrono::milliseconds(1500);
-        head = std::make_unique<ClusterHeadServer>(*headPref, o);
+        head = std::make_unique<ClusterHeadServer>(*headPref, clock, o);
         ASSERT_TRUE(head->initServer().ok());
     }
     void TearDown() override {
@@ -172,6 +172,7 @@ protected:
         });
     }
 
+    SystemClock clock;
     std::unique_ptr<Pref> headPref = Pref::inMemory();
     std::string key;
     std::unique_ptr<ClusterHeadServer> head;

@@ -159,7 +159,7 @@ TEST_F(ClusterTest, AHeadWithoutTheKeyGetsNothingFromATerminal) {
     ClusterHeadServer::Options o;
     o.address = QHostAddress::LocalHost;
     o.port = 0;
-    ClusterHeadServer impostor(*otherPref, o);
+    ClusterHeadServer impostor(*otherPref, clock, o);
     ASSERT_TRUE(impostor.initServer().ok());
     Terminal& a = add(1);
     a.pref->set(key::local_sync_endpoint, "ws://127.0.0.1:" + std::to_string(impostor.port()));

@@ -60,14 +60,6 @@ inline AnsweringHost::Answer answerWith(RouteResult r) {
     return [r](const Json&) { return r; };
 }
 
-template <class T>
-T awaitTask(QCoro::Task<T> task) {
-    std::optional<T> out;
-    auto run = [&]() -> QCoro::Task<void> { out.emplace(co_await std::move(task)); };
-    QCoro::waitFor(run());
-    return std::move(*out);
-}
-
 // A terminal (id 7, account 42) with a fresh database file, a standing clock, and the fakes of the link,
 // the table screen and the kitchen printer.
 class DataTest : public ::testing::Test {

@@ -22,7 +22,7 @@ protected:
     void download(Result<Root> (*decode)(std::string_view), const char* path) {
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("timestamp"), QStringLiteral("0"));
-        auto text = test::awaitValue(fetch(QString::fromLatin1(path), query));
+        auto text = test::awaitTask(fetch(QString::fromLatin1(path), query));
         ASSERT_TRUE(text) << path << ": " << text.error().message;
         auto root = decode(*text);
         ASSERT_TRUE(root) << path;

@@ -11,6 +11,7 @@
 
 #include "deals/DealQueries.h"
 #include "store/Store.h"
+#include "support/TestSupport.h"
 
 namespace vorn::test {
 
@@ -29,21 +30,13 @@ inline std::string reply(const Json& records, const Json& lastUpdated = "5") {
 }
 
 // The records of a decoded root, whether its data may be missing or not.
-template <class R>
-std::vector<R> recordsOf(const rec::DownloadRoot<R>& root) {
+template <class R, rec::EnvelopeRules Rules>
+std::vector<R> recordsOf(const rec::Envelope<std::vector<R>, Rules>& root) {
     return root.data;
 }
-template <class R>
-std::vector<R> recordsOf(const rec::OptionalDataRoot<R>& root) {
+template <class R, rec::EnvelopeRules Rules>
+std::vector<R> recordsOf(const rec::Envelope<std::optional<std::vector<R>>, Rules>& root) {
     return root.data.value_or(std::vector<R>{});
-}
-
-// Waits for a task whose value has no default (QCoro::waitFor needs one).
-template <class T>
-T awaitValue(QCoro::Task<T> task) {
-    std::optional<T> out;
-    QCoro::waitFor([&]() -> QCoro::Task<> { out.emplace(co_await std::move(task)); }());
-    return std::move(*out);
 }
 
 // A fresh database with every deal collection.

@@ -29,11 +29,11 @@ TEST(EventNames, PartsFollowTheStoredSettings) {
         if (c.terminal) Pref::instance().setPref("TERMINAL_ID", *c.terminal);
         if (c.main) Pref::instance().setPref("MAIN_TERMINAL", *c.main);
         SCOPED_TRACE(c.U + "/" + c.T);
-        EXPECT_EQ(EventNames::U(), c.U);
-        EXPECT_EQ(EventNames::T(), c.T);
-        EXPECT_EQ(EventNames::C(), c.C);
-        EXPECT_EQ(EventNames::M(), c.M);
-        EXPECT_EQ(EventNames::N(), c.N);
+        EXPECT_EQ(EventNames::U(Pref::instance()), c.U);
+        EXPECT_EQ(EventNames::T(Pref::instance()), c.T);
+        EXPECT_EQ(EventNames::C(Pref::instance()), c.C);
+        EXPECT_EQ(EventNames::M(Pref::instance()), c.M);
+        EXPECT_EQ(EventNames::N(Pref::instance()), c.N);
     }
 }
 
@@ -53,7 +53,7 @@ protected:
 };
 
 TEST_F(EventControllerTest, RepeatedStartsAddNothingTwice) {
-    EventController ec(server->url());
+    EventController ec(Pref::instance(), server->url());
     int routineRuns = 0, heard = 0;
     ec.addRegistration([&](EventController& c) {
         ++routineRuns;
@@ -92,7 +92,7 @@ TEST_F(EventControllerTest, RepeatedStartsAddNothingTwice) {
 
 TEST_F(EventControllerTest, TerminalsOfOneAccountHearEachOther) {
     Pref::instance().setPref("TERMINAL_ID", "1");
-    EventController a(server->url()), b(server->url());
+    EventController a(Pref::instance(), server->url()), b(Pref::instance(), server->url());
     std::vector<std::string> atA, atB;
     a.onDataChangeNotice = [&](const std::string& n) { atA.push_back(n); };
     b.onDataChangeNotice = [&](const std::string& n) { atB.push_back(n); };
@@ -109,7 +109,7 @@ TEST_F(EventControllerTest, TerminalsOfOneAccountHearEachOther) {
 }
 
 TEST_F(EventControllerTest, HealthCheckFollowsTheConnectionAndBringsItBack) {
-    EventController ec(server->url());
+    EventController ec(Pref::instance(), server->url());
     std::vector<bool> checks;
     QObject::connect(&ec, &EventController::connectedChecked, [&](bool c) { checks.push_back(c); });
     std::vector<std::string> notices;

@@ -12,14 +12,6 @@
 
 namespace vorn::test {
 
-// QCoro::waitFor for results that have no default value.
-template <class T>
-T awaitTask(QCoro::Task<T> task) {
-    std::optional<T> out;
-    QCoro::waitFor([&]() -> QCoro::Task<> { out.emplace(co_await std::move(task)); }());
-    return std::move(*out);
-}
-
 // A fresh Socket.IO server and settings store per test.
 class EventServerTest : public ::testing::Test {
 protected:

@@ -138,7 +138,7 @@ protected:
         // Both peers reached the way the program finds them: the back office through VORN_SERVER and
         // the endpoint table, the event service as given.
         qputenv("VORN_SERVER", sim.baseUrl().toUtf8());
-        login = std::make_unique<PairingLogin>(server->url());
+        login = std::make_unique<PairingLogin>(Pref::instance(), server->url());
         login->drawCode = [this] { return codes.at(drawn++ % codes.size()); };
         QObject::connect(login.get(), &PairingLogin::loggedIn, [this](const Json& t) { handedOver.push_back(t); });
         QObject::connect(login.get(), &PairingLogin::dropped, [this](const QString& w) { dropped << w; });

@@ -114,10 +114,9 @@ TEST(OrderAmountsTest, PriceUnderATag) {
 
 TEST_F(PrefFixture, SurchargeByWeekday) {
     FakeData data;
-    EXPECT_DOUBLE_EQ(getSurcharge(data), 0);
+    EXPECT_DOUBLE_EQ(getSurcharge(data, SystemClock()), 0);
     data.surcharges = {{5, std::nullopt}, {10, "1,2,3"}, {20, "3,4"}, {30, "x,6"}};
     auto clock = std::make_shared<FakeClock>();
-    Clock::install(clock);
     struct Case {
         QDate day;
         double pct;
@@ -130,7 +129,7 @@ TEST_F(PrefFixture, SurchargeByWeekday) {
     };
     for (const auto& c : cases) {
         clock->set(QDateTime(c.day, QTime(12, 0), clock->timeZone()).toMSecsSinceEpoch());
-        EXPECT_DOUBLE_EQ(getSurcharge(data), c.pct) << c.day.toString().toStdString();
+        EXPECT_DOUBLE_EQ(getSurcharge(data, *clock), c.pct) << c.day.toString().toStdString();
     }
 }
 
@@ -178,12 +177,12 @@ TEST_F(PrefFixture, PrintoutEndAndSwitches) {
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(Pref::instance().set(key::PAPER_CUT_COMMAND, c.setting));
-        EXPECT_EQ(cutCommand(gen), c.bytes) << c.setting;
+        EXPECT_EQ(cutCommand(gen, Pref::instance()), c.bytes) << c.setting;
     }
-    EXPECT_TRUE(useDeletedOrHiddenProductInCombo());
-    EXPECT_EQ(itemMultiplierCharachter(), "X");
+    EXPECT_TRUE(useDeletedOrHiddenProductInCombo(Pref::instance()));
+    EXPECT_EQ(itemMultiplierCharachter(Pref::instance()), "X");
     ASSERT_TRUE(Pref::instance().set(key::use_delete_combo_items, false));
     ASSERT_TRUE(Pref::instance().set(key::ITEM_COUNT_CHARACHTER, "x"));
-    EXPECT_FALSE(useDeletedOrHiddenProductInCombo());
-    EXPECT_EQ(itemMultiplierCharachter(), "x");
+    EXPECT_FALSE(useDeletedOrHiddenProductInCombo(Pref::instance()));
+    EXPECT_EQ(itemMultiplierCharachter(Pref::instance()), "x");
 }

@@ -149,13 +149,13 @@ TEST(Codec, WriterOrderNullsAndRoundTrip) {
 TEST(Codec, CopyWithKeepsOnNullAndResetsMemoryOnlyFields) {
     Sample s = decode(R"({"id": 4, "title": "t", "amount": 2.5, "note": "keep"})");
     s.memo = 42;
-    Sample c = copyWith(s, {{"title", std::string("new")}, {"note", Null{}}});
+    Sample c = copyWithChanges(s, change(&Sample::title, "new"), change(&Sample::note, std::nullopt));
     EXPECT_EQ(c.title, "new");
     EXPECT_EQ(c.note, "keep");
     EXPECT_EQ(c.id, 4);
     EXPECT_EQ(c.memo, 0);
     EXPECT_EQ(s.title, "t");
-    EXPECT_THROW(copyWith(s, {{"level", int64_t{3}}}), std::logic_error);
+    EXPECT_THROW(copyWithChanges(s, change(&Sample::level, 3)), std::logic_error);
 }
 
 TEST(Codec, DownloadRootRules) {
@@ -203,7 +203,7 @@ TEST(Codec, RepeatedMemberFailsBothDecodersAlike) {
     auto parsed = parseJson(two);
     ASSERT_TRUE(parsed.ok());
     EXPECT_EQ(streamed->data.size(), 2u);
-    EXPECT_EQ(rootFromJson<Sample>(*parsed).data.size(), 2u);
+    EXPECT_EQ(DownloadRoot<Sample>::fromJson(*parsed).data.size(), 2u);
 }
 
 struct TzGuard {
@@ -257,3 +257,40 @@ TEST(DateTimeText, ParseAndWrite) {
 }
 
 }  // namespace
+
+namespace vorn::rec {
+namespace {
+
+struct Indexed {
+    int64_t id = 0;
+    std::string code;
+    int64_t memo = 0;
+};
+
+TEST(Schema, IndexAndIdColumnsMustBeStoredFields) {
+    auto make = [](std::string idColumn, std::vector<std::string> indexColumns) {
+        return Schema<Indexed>("Indexed", std::move(idColumn), IdKind::Own,
+                               {VORN_FIELD(Indexed, id).json("id"), VORN_FIELD(Indexed, code).json("code"),
+                                VORN_FIELD(Indexed, memo).memoryOnly()},
+                               {uniqueIndex(std::move(indexColumns), true)});
+    };
+    struct Case {
+        const char* what;
+        const char* id;
+        std::vector<std::string> index;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"stored fields", "id", {"code"}, false},
+        {"a misspelt index column", "id", {"cdoe"}, true},
+        {"a memory-only index column", "id", {"memo"}, true},
+        {"a misspelt id", "ident", {"code"}, true},
+    };
+    for (const auto& c : cases) {
+        if (c.fails) EXPECT_THROW(make(c.id, c.index), std::logic_error) << c.what;
+        else EXPECT_NO_THROW(make(c.id, c.index)) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace vorn::rec

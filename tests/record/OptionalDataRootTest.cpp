@@ -18,8 +18,8 @@ struct Note {
                                     VORN_FIELD(Note, text).json("text"),
                                     VORN_FIELD(Note, isSync).json("is_sync"),
                                 },
-                                {}, rec::RootRules{.statusOptional = true, .lastUpdatedOptional = true});
-            s.onlyCopyReplaces({"isSync"});
+                                {}, rec::EnvelopeRules{.status = rec::Presence::Optional, .lastUpdated = rec::TimeRule::OptionalText});
+            s.onlyCopyReplaces(&Note::isSync);
             return s;
         }();
         return s;
@@ -60,10 +60,10 @@ TEST(OptionalDataRoot, OneBadRecordFailsTheBatch) {
 
 TEST(OnlyCopyReplaces, OtherFieldsAreCarriedOver) {
     Note n{4, "a", 0};
-    Note c = rec::copyWith(n, {{"isSync", int64_t{1}}});
+    Note c = rec::copyWithChanges(n, rec::change(&Note::isSync, 1));
     EXPECT_EQ(c.isSync, 1);
     EXPECT_EQ(c.text, "a");
-    EXPECT_THROW(rec::copyWith(n, {{"text", std::string("b")}}), std::logic_error);
+    EXPECT_THROW(rec::copyWithChanges(n, rec::change(&Note::text, "b")), std::logic_error);
 }
 
 }  // namespace

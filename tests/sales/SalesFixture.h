@@ -10,6 +10,7 @@
 #include "record/Codec.h"
 #include "sales/SalesQueries.h"
 #include "store/Store.h"
+#include "support/TestSupport.h"
 
 namespace vorn::test {
 
@@ -25,6 +26,8 @@ protected:
         ASSERT_TRUE(Pref::instance().setPref("TERMINAL_ID", "42").ok());
     }
     void TearDown() override { Clock::install(nullptr); }
+    // What a decode on this terminal is given: the id in its settings and the standing clock.
+    rec::DecodeContext ctx() const { return decodeContextOf(Pref::instance(), *clock); }
 
     void openStore() {
         ASSERT_TRUE(dir.isValid());
@@ -38,15 +41,6 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<store::Store> db;
 };
-
-// Runs a task to its end for a result that has no empty state (QCoro::waitFor needs one).
-template <class T>
-T await(QCoro::Task<T> task) {
-    std::optional<T> out;
-    auto run = [&]() -> QCoro::Task<void> { out.emplace(co_await std::move(task)); };
-    QCoro::waitFor(run());
-    return std::move(*out);
-}
 
 inline std::vector<std::string> keysOf(const Json& j) {
     std::vector<std::string> out;

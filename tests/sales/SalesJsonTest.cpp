@@ -22,12 +22,12 @@ namespace {
 
 struct Kind {
     std::function<Json()> base;
-    std::function<Json(const Json&)> roundTrip;  // fromJson, then the record's toJson
+    std::function<Json(const Json&, const rec::DecodeContext&)> roundTrip;  // fromJson, then the record's toJson
 };
 
 template <class R>
 Kind kind(std::function<Json()> base) {
-    return Kind{std::move(base), [](const Json& j) { return R::fromJson(j).toJson(); }};
+    return Kind{std::move(base), [](const Json& j, const rec::DecodeContext& ctx) { return R::fromJson(j, ctx).toJson(); }};
 }
 
 const std::map<std::string, Kind>& kinds() {
@@ -167,7 +167,7 @@ TEST_F(SalesJson, MembersReadAsTheirRules) {
     };
     for (const auto& c : cases) {
         const Kind& k = kinds().at(c.kind);
-        Json out = k.roundTrip(patched(k.base(), c.changes));
+        Json out = k.roundTrip(patched(k.base(), c.changes), ctx());
         ASSERT_TRUE(out.contains(c.key)) << c.what;
         EXPECT_EQ(out[c.key], c.expect) << c.what;
         // 2.0 and 2 are different on the wire.
@@ -211,7 +211,7 @@ TEST_F(SalesJson, BadMembersFailTheRecord) {
     };
     for (const auto& c : cases) {
         const Kind& k = kinds().at(c.kind);
-        EXPECT_THROW(k.roundTrip(patched(k.base(), c.changes)), rec::DecodeError) << c.what;
+        EXPECT_THROW(k.roundTrip(patched(k.base(), c.changes), ctx()), rec::DecodeError) << c.what;
     }
 }
 
@@ -229,7 +229,7 @@ TEST_F(SalesJson, DecodeFailuresNameTheRecordByTheKeyTheBackOfficeKnows) {
     for (const auto& c : cases) {
         const Kind& k = kinds().at(c.kind);
         try {
-            k.roundTrip(patched(k.base(), c.changes));
+            k.roundTrip(patched(k.base(), c.changes), ctx());
             ADD_FAILURE() << c.kind;
         } catch (const rec::DecodeError& e) {
             EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
@@ -237,6 +237,7 @@ TEST_F(SalesJson, DecodeFailuresNameTheRecordByTheKeyTheBackOfficeKnows) {
     }
 }
 
+// The decode context an entry point builds from the settings carries this terminal's id into the defaults.
 TEST_F(SalesJson, EditedTerminalOfAnOrderFollowsTheTerminalSetting) {
     struct Case {
         std::optional<std::string> setting;
@@ -245,8 +246,9 @@ TEST_F(SalesJson, EditedTerminalOfAnOrderFollowsTheTerminalSetting) {
     for (const Case& c : std::vector<Case>{{"7", 7}, {"not a number", 1}, {std::nullopt, 0}}) {
         if (c.setting) ASSERT_TRUE(Pref::instance().setPref("TERMINAL_ID", *c.setting).ok());
         else ASSERT_TRUE(Pref::instance().remove("TERMINAL_ID").ok());
-        EXPECT_EQ(OrderObject::fromJson(test::orderJson()).editedTerminal, c.expect) << c.setting.value_or("unset");
-        EXPECT_EQ(AttendanceObject::fromJson(test::attendanceJson()).terminal_id, c.expect);
+        const rec::DecodeContext context = decodeContextOf(Pref::instance(), *clock);
+        EXPECT_EQ(OrderObject::fromJson(test::orderJson(), context).editedTerminal, c.expect) << c.setting.value_or("unset");
+        EXPECT_EQ(AttendanceObject::fromJson(test::attendanceJson(), context).terminal_id, c.expect);
     }
 }
 
@@ -300,7 +302,7 @@ TEST_F(SalesJson, CopiesReplaceOnlyWhatTheyMayAndNeverClear) {
     t.locked_by = 3;
     t.orders = {Json{{"id", 1}}};
     t.customerName = "Ada";
-    TicketsObject paid = t.copyWith({{"ticketStatus", std::string("PAID")}, {"tableId", rec::Null{}}});
+    TicketsObject paid = t.copyWith(rec::change(&TicketsObject::ticketStatus, "PAID"), rec::change(&TicketsObject::tableId, std::nullopt));
     EXPECT_EQ(paid.ticketStatus, "PAID");
     EXPECT_EQ(paid.locked_by, 3);
     EXPECT_EQ(paid.id, 17);
@@ -308,8 +310,8 @@ TEST_F(SalesJson, CopiesReplaceOnlyWhatTheyMayAndNeverClear) {
     EXPECT_FALSE(paid.customerName.has_value());
     EXPECT_EQ(t.ticketStatus, "UNPAID");
     EXPECT_TRUE(rec::storedEqual(t.copyWith(), t));
-    EXPECT_THROW(t.copyWith({{"locked_by", int64_t{1}}}), std::logic_error);
-    EXPECT_THROW(t.copyWith({{"ticketId", std::string("x")}}), std::logic_error);
+    EXPECT_THROW(t.copyWith(rec::change(&TicketsObject::locked_by, 1)), std::logic_error);
+    EXPECT_THROW(t.copyWith(rec::change(&TicketsObject::ticketId, "x")), std::logic_error);
 
     OrderObject o = OrderObject::fromJson(test::orderJson());
     o.id = 4;
@@ -319,23 +321,24 @@ TEST_F(SalesJson, CopiesReplaceOnlyWhatTheyMayAndNeverClear) {
     EXPECT_EQ(synced.copyWith(0).isSync, 0);
     synced.isSync = o.isSync;
     EXPECT_TRUE(rec::storedEqual(synced, o));
-    OrderObject kept = o.copyWith(std::nullopt, {{"tagId", rec::Null{}}, {"kotPrint", int64_t{1}}});
+    OrderObject kept = o.copyWith(std::nullopt, rec::change(&OrderObject::tagId, std::nullopt), rec::change(&OrderObject::kotPrint, 1));
     EXPECT_EQ(kept.tagId, 2);
     EXPECT_EQ(kept.kotPrint, 1);
     EXPECT_EQ(kept.isSync, o.isSync);
-    EXPECT_THROW(o.copyWith(0, {{"isSync", int64_t{1}}}), std::logic_error);
-    EXPECT_THROW(o.copyWith(0, {{"orderId", std::string("x")}}), std::logic_error);
+    EXPECT_THROW(o.copyWith(0, rec::change(&OrderObject::isSync, 1)), std::logic_error);
+    EXPECT_THROW(o.copyWith(0, rec::change(&OrderObject::orderId, "x")), std::logic_error);
 
     OrderModifierObject m = OrderModifierObject::fromJson(patched(test::modifierJson(), {{"id", 6}}));
-    EXPECT_EQ(m.copyWith({{"isSync", int64_t{0}}}).isSync, 0);
+    EXPECT_EQ(m.copyWith(rec::change(&OrderModifierObject::isSync, 0)).isSync, 0);
     EXPECT_TRUE(rec::storedEqual(m.copyWith(), m));
-    EXPECT_THROW(m.copyWith({{"orderId", std::string("x")}}), std::logic_error);
+    EXPECT_THROW(m.copyWith(rec::change(&OrderModifierObject::orderId, "x")), std::logic_error);
 
     AttendanceObject a = AttendanceObject::fromJson(test::attendanceJson());
-    AttendanceObject out = a.copyWith({{"checkOutTime", int64_t{1762000000000}}, {"isSync", int64_t{0}}});
+    AttendanceObject out = a.copyWith(rec::change(&AttendanceObject::checkOutTime, 1762000000000),
+                                      rec::change(&AttendanceObject::isSync, 0));
     EXPECT_EQ(out.checkOutTime, 1762000000000);
     EXPECT_EQ(out.isSync, 0);
-    EXPECT_THROW(a.copyWith({{"staffId", int64_t{2}}}), std::logic_error);
+    EXPECT_THROW(a.copyWith(rec::change(&AttendanceObject::staffId, 2)), std::logic_error);
 }
 
 TEST_F(SalesJson, OwnOutputReadsBackTheSame) {

@@ -185,7 +185,7 @@ TEST_F(SalesStore, UniqueKeysReplaceAndLookUpExactly) {
 
     // A stored copy keeps its id and updates in place.
     TicketsObject stored = *TicketsObjectByIndex::getByTicketIdSync(*db, "T-1");
-    TicketsObject paid = stored.copyWith({{"ticketStatus", std::string("PAID")}});
+    TicketsObject paid = stored.copyWith(rec::change(&TicketsObject::ticketStatus, "PAID"));
     ASSERT_TRUE(db->putLocal(paid).ok());
     EXPECT_EQ(paid.id, stored.id);
     EXPECT_EQ(db->get<TicketsObject>(*stored.id)->ticketStatus, "PAID");
@@ -329,7 +329,7 @@ TEST_F(SalesStore, TicketConditions) {
 
     auto k = TicketsObjectQuerySortBy::sortByCreateAtDesc();
     std::vector<std::string> newest;
-    for (auto& t : db->query<TicketsObject>().sortByDesc(k.column).findAll()) newest.push_back(t.ticketId);
+    for (auto& t : db->query<TicketsObject>().sortBy(k).findAll()) newest.push_back(t.ticketId);
     EXPECT_EQ(newest, (std::vector<std::string>{"42-OOT", "42TAB7", "oot-2", "OOT-1", "42tab8"}));
 }
 
@@ -363,7 +363,7 @@ TEST_F(SalesStore, LineConditions) {
     auto ids = db->query<OrderObject>()
                    .distinctBy(OrderObjectQueryWhereDistinct::distinctByTicketId())
                    .property(OrderObjectQueryProperty::ticketIdProperty());
-    EXPECT_EQ(ids, (std::vector<rec::Value>{std::string("T-a"), std::string("t-A")}));
+    EXPECT_EQ(ids, (std::vector<std::string>{"T-a", "t-A"}));
     EXPECT_EQ(sales::getOrdersByTicketId(*db, "T-a").size(), 2u);
     EXPECT_TRUE(sales::getOrdersByTicketId(*db, "t-a").empty());
 }
@@ -382,7 +382,7 @@ TEST_F(SalesStore, UnprintedLineWindow) {
         line("f", "edge-five-hours", {{"update_at", now - 300 * kMinute}}),
         line("g", "just-inside", {{"update_at", now - 2 * kMinute - 1}}),
     });
-    auto ids = sales::getUnprintedTicketIds(*db);
+    auto ids = sales::getUnprintedTicketIds(*db, *clock);
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(ids, (std::vector<std::string>{"edge-five-hours", "edge-two", "just-inside", "three-min"}));
 }
@@ -393,11 +393,11 @@ TEST_F(SalesStore, TicketIsNotPrintedAfterTwoMinutesWithAnUnsentLine) {
     TicketsObject sent = ticket("T-sent", {{"create_at", kNow - 600000}});
     putAll(std::vector<TicketsObject>{t, empty, sent});
     putAll(std::vector<OrderObject>{line("l1", "T-late"), line("l2", "T-sent", {{"kot_print", 1}})});
-    EXPECT_FALSE(t.isNotPrinted(*db));  // exactly 120 s: not yet
+    EXPECT_FALSE(t.isNotPrinted(*db, *clock));  // exactly 120 s: not yet
     clock->advance(1);
-    EXPECT_TRUE(t.isNotPrinted(*db));
-    EXPECT_FALSE(empty.isNotPrinted(*db));
-    EXPECT_FALSE(sent.isNotPrinted(*db));
+    EXPECT_TRUE(t.isNotPrinted(*db, *clock));
+    EXPECT_FALSE(empty.isNotPrinted(*db, *clock));
+    EXPECT_FALSE(sent.isNotPrinted(*db, *clock));
 }
 
 TEST_F(SalesStore, PaymentAndOtherConditions) {

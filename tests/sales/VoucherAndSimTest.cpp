@@ -30,7 +30,7 @@ protected:
         VoucherRequest r;
         r.path = path;
         if (!key.isEmpty()) r.query.append({key, value});
-        return test::await(transport()(r));
+        return test::awaitTask(transport()(r));
     }
     sim::BackofficeSim sim;
     QNetworkAccessManager nam;
@@ -44,7 +44,7 @@ TEST_F(AgainstSim, QueryValuesArriveExactly) {
     const std::vector<std::string> customers = {"C-1", "C 1&cus_id=C-1", "a+b#c?d=e", "Zoë/%20"};
     for (const auto& c : customers) {
         sim.clearRequests();
-        auto reply = test::await(api.vouchersOfCustomer(c));
+        auto reply = test::awaitTask(api.vouchersOfCustomer(c));
         ASSERT_TRUE(reply.ok()) << c;
         auto reqs = sim.requestsTo(QStringLiteral("/api/vouchers/get"));
         ASSERT_EQ(reqs.size(), 1) << c;
@@ -63,7 +63,7 @@ TEST_F(AgainstSim, VoucherLookupAndSaleNeverLogTheCode) {
         int64_t claimed;
     };
     for (const Case& c : std::vector<Case>{{"40000000017", 1, 0}, {"40000000024", 1, 1}, {"99999999999", 0, 0}}) {
-        auto reply = test::await(api.voucherByCode(c.code));
+        auto reply = test::awaitTask(api.voucherByCode(c.code));
         ASSERT_TRUE(reply.ok()) << c.code;
         ASSERT_EQ(reply->data.size(), c.found) << c.code;
         if (c.found) {
@@ -74,14 +74,14 @@ TEST_F(AgainstSim, VoucherLookupAndSaleNeverLogTheCode) {
     }
     EXPECT_TRUE(log.contains(QStringLiteral("1 voucher(s)")));
 
-    auto sold = test::await(api.createVoucher("51234567890", 30, "C-9", "VA-1234"));
+    auto sold = test::awaitTask(api.createVoucher("51234567890", 30, "C-9", "VA-1234"));
     ASSERT_TRUE(sold.has_value());
     EXPECT_EQ(sold->voucherId.voucherCode, "51234567890");
     EXPECT_EQ(sold->voucherId.value, 30.0);
     EXPECT_EQ(sold->transactionId.paymentId, "VA-1234");
     Json body = sim.requestsTo(QStringLiteral("/api/vouchers/create")).back().json();
     EXPECT_EQ(test::keysOf(body), (std::vector<std::string>{"voucherCode", "value", "cusId", "paymentId"}));
-    EXPECT_EQ(test::await(api.voucherByCode("51234567890"))->data.size(), 1u);
+    EXPECT_EQ(test::awaitTask(api.voucherByCode("51234567890"))->data.size(), 1u);
     EXPECT_FALSE(log.contains(QStringLiteral("51234567890")));
 }
 
@@ -91,7 +91,7 @@ TEST_F(AgainstSim, FailedVoucherCallsGiveNoReply) {
         return sim::BackofficeSim::Reply::json(Json{{"status", true}, {"voucherId", test::voucherJson()}});
     });
     VoucherApi api(transport());
-    EXPECT_FALSE(test::await(api.createVoucher("40000000017", 5, "C-1", "VA-1")).has_value());
+    EXPECT_FALSE(test::awaitTask(api.createVoucher("40000000017", 5, "C-1", "VA-1")).has_value());
 
     sim.on(QStringLiteral("GET"), QStringLiteral("/api/vouchers/get/code"), [](const sim::BackofficeSim::Request&) {
         sim::BackofficeSim::Reply r;
@@ -99,26 +99,26 @@ TEST_F(AgainstSim, FailedVoucherCallsGiveNoReply) {
         return r;
     });
     VoucherApi slow(transport(200));
-    auto timedOut = test::await(slow.voucherByCode("40000000017"));
+    auto timedOut = test::awaitTask(slow.voucherByCode("40000000017"));
     ASSERT_FALSE(timedOut.ok());
     EXPECT_EQ(timedOut.error().code, Error::Code::Timeout);
 
     sim.on(QStringLiteral("GET"), QStringLiteral("/api/vouchers/get"), [](const sim::BackofficeSim::Request&) {
         return sim::BackofficeSim::Reply::json(Json{{"status", false}, {"message", "no"}}, 500);
     });
-    auto refused = test::await(api.vouchersOfCustomer("C-1"));
+    auto refused = test::awaitTask(api.vouchersOfCustomer("C-1"));
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().code, Error::Code::Network);
     EXPECT_FALSE(log.contains(QStringLiteral("40000000017"))) << log.all().toStdString();
 
     // Only loopback may be dialled here; the guard refuses before any connection.
     VoucherApi far(VoucherApi::httpTransport(&nam, QUrl(QStringLiteral("http://10.9.9.9/api/")), 200));
-    auto guarded = test::await(far.voucherByCode("1"));
+    auto guarded = test::awaitTask(far.voucherByCode("1"));
     ASSERT_FALSE(guarded.ok());
     EXPECT_EQ(guarded.error().code, Error::Code::Refused);
 
     VoucherApi garbled([](VoucherRequest) -> QCoro::Task<Result<std::string>> { co_return std::string("{oops"); });
-    auto bad = test::await(garbled.voucherByCode("1"));
+    auto bad = test::awaitTask(garbled.voucherByCode("1"));
     ASSERT_FALSE(bad.ok());
     EXPECT_EQ(bad.error().code, Error::Code::Decode);
 }
@@ -152,11 +152,11 @@ TEST_F(AgainstSim, SalesKindsDownloadAndUpload) {
     up.method = QStringLiteral("POST");
     up.path = QStringLiteral("ticket");
     up.body = Json{{"data", Json::array({t.toJson()})}};
-    auto reply = test::await(transport()(up));
+    auto reply = test::awaitTask(transport()(up));
     ASSERT_TRUE(reply.ok());
     EXPECT_EQ(Json::parse(*reply)["status"], true);
     // The same ticket again replaces, by its ticket id.
-    ASSERT_TRUE(test::await(transport()(up)).ok());
+    ASSERT_TRUE(test::awaitTask(transport()(up)).ok());
 
     auto later = get(QStringLiteral("ticket"), QStringLiteral("timestamp"), QString::number(mark));
     ASSERT_TRUE(later.ok());
@@ -166,5 +166,5 @@ TEST_F(AgainstSim, SalesKindsDownloadAndUpload) {
     EXPECT_EQ(root->data[0].ticketId, t.ticketId);
 
     up.body = Json{{"data", Json::array({Json{{"no_key", 1}}})}};
-    EXPECT_FALSE(test::await(transport()(up)).ok());
+    EXPECT_FALSE(test::awaitTask(transport()(up)).ok());
 }

@@ -3,9 +3,17 @@
 #include <QNetworkReply>
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include <QDir>
+
 #include "BackofficeSim.h"
+#include "catalogue/CatalogueKinds.h"
 #include "catalogue/PriceTagObject.h"
 #include "catalogue/ProductObject.h"
+#include "deals/DealKinds.h"
+#include "sales/SalesKinds.h"
+#include "venue/VenueKinds.h"
 
 using namespace vorn;
 
@@ -52,6 +60,38 @@ TEST(BackofficeSim, DownloadsOnlyWhatChangedAfterTheMark) {
     ASSERT_TRUE(prices.ok());
     EXPECT_FALSE(prices->data.empty());
     EXPECT_EQ(sim.requestsTo("/api/product").size(), 3);
+}
+
+std::vector<const store::Kind*> allKinds() {
+    std::vector<const store::Kind*> out;
+    for (const auto* table : {&catalogueKinds(), &venueKinds(), &sales::salesKinds(), &deals::dealKinds()})
+        for (const auto& k : *table) out.push_back(&k);
+    return out;
+}
+
+// Every kind an area declares downloads from the simulator and decodes with its declared envelope, with
+// as many records as its demo data holds; every demo file belongs to a declared kind.
+TEST(BackofficeSim, EveryDeclaredKindIsServedAndDecodes) {
+    sim::BackofficeSim sim;
+    ASSERT_NE(sim.listen(), 0);
+    QNetworkAccessManager nam;
+    std::set<QString> declared;
+    for (const store::Kind* k : allKinds()) {
+        if (k->path.empty()) {
+            EXPECT_NE(k->table, nullptr) << k->name;  // a kind that is never downloaded is at least kept
+            continue;
+        }
+        const QString path = QString::fromStdString(k->path);
+        EXPECT_TRUE(declared.insert(path).second) << k->path << " is declared twice";
+        const std::string text = QCoro::waitFor(fetch(nam, sim.baseUrl() + "/api/" + path + "?timestamp=0")).toStdString();
+        auto n = k->decode(text, rec::DecodeContext{});
+        ASSERT_TRUE(n.ok()) << k->path << ": " << n.error().message;
+        EXPECT_EQ(*n, sim.records(path).size()) << k->path;
+        EXPECT_FALSE(k->recordKey.empty()) << k->name;
+    }
+    const QDir fixtures(sim.fixturesDir() + QStringLiteral("/downloads"));
+    for (const QString& file : fixtures.entryList({QStringLiteral("*.json")}, QDir::Files))
+        EXPECT_TRUE(declared.count(QFileInfo(file).completeBaseName())) << file.toStdString() << " is no declared kind";
 }
 
 TEST(BackofficeSim, UnknownPathIsAJsonRefusal) {

@@ -36,7 +36,7 @@ TEST(DemoPairing, APostedCodeLogsTheLoginPageIn) {
     sim::DemoPairing pairing(sim, events.url());
     qputenv("VORN_SERVER", sim.baseUrl().toUtf8());
 
-    events::PairingLogin login(events.url());
+    events::PairingLogin login(Pref::instance(), events.url());
     std::vector<Json> handedOver;
     QObject::connect(&login, &events::PairingLogin::loggedIn, [&](const Json& t) { handedOver.push_back(t); });
     login.open();

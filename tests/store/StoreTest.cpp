@@ -76,6 +76,17 @@ template <class V>
 concept ContainsOnFlagCompiles = requires(V v) { q::containsFold(&Item::flag, v); };
 static_assert(!ContainsOnFlagCompiles<std::string>);
 
+// A kind the store never registers: a condition on its member names no column of Item.
+struct Other {
+    int64_t id = 0;
+    int64_t nope = 0;
+    static const rec::Schema<Other>& schema() {
+        static const rec::Schema<Other> s("Other", "id", rec::IdKind::Own,
+                                          {VORN_FIELD(Other, id).json("id"), VORN_FIELD(Other, nope).json("nope")});
+        return s;
+    }
+};
+
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -193,36 +204,36 @@ TEST_F(StoreTest, Conditions) {
         std::vector<std::string> expect;
     };
     const std::vector<Case> cases = {
-        {"equal", q::eq("flag", int64_t{1}), {"k1", "k4"}},
-        {"equal never matches null", q::eq("flag", int64_t{0}), {"k2", "k5"}},
-        {"not keeps nulls", q::ne("flag", int64_t{1}), {"k2", "k3", "k5"}},
-        {"not of a group keeps nulls", !(q::eq("flag", int64_t{1}) || q::eq("flag", int64_t{0})), {"k3"}},
-        {"null test", q::isNull("name"), {"k3"}},
-        {"not null test", q::notNull("position"), {"k1", "k2", "k3", "k5"}},
-        {"contains ignoring case, Unicode", q::containsFold("name", "äPF"), {"k1"}},
-        {"contains ignoring case, Cyrillic", q::containsFold("name", "кофе"), {"k4"}},
-        {"contains ignoring case, ASCII", q::containsFold("name", "APFEL"), {"k2"}},
-        {"search text is no pattern: %", q::containsFold("name", "%"), {"k5"}},
-        {"search text is no pattern: _", q::containsFold("name", "e_m"), {"k5"}},
-        {"search text is no pattern: quote", q::containsFold("name", "' OR 1=1 --"), {}},
-        {"contains case-sensitive", q::contains("name", "Äpf"), {"k1"}},
-        {"contains case-sensitive misses", q::contains("name", "äpf"), {}},
-        {"equal ignoring case", q::eqFold("name", "APFELSAFT"), {"k2"}},
-        {"starts with", q::startsWith("name", "apf"), {"k2"}},
-        {"starts with ignoring case, Unicode", q::startsWithFold("name", "äPFEL"), {"k1"}},
-        {"starts with ignoring case, ASCII", q::startsWithFold("name", "APF"), {"k2"}},
-        {"starts with ignoring case is no substring test", q::startsWithFold("name", "latte"), {}},
-        {"ends with", q::endsWith("name", "латте"), {"k4"}},
-        {"wildcard", q::matches("name", "*pfel*"), {"k1", "k2"}},
-        {"wildcard single", q::matches("key", "k?"), {"k1", "k2", "k3", "k4", "k5"}},
-        {"any of", q::anyOf("key", q::values(std::vector<std::string>{"k2", "k4", "zz"})), {"k2", "k4"}},
-        {"any of an empty list is no condition", q::anyOf("key", {}), {"k1", "k2", "k3", "k4", "k5"}},
-        {"not any of an empty list leaves everything", !q::anyOf("key", {}), {"k1", "k2", "k3", "k4", "k5"}},
-        {"between includes both bounds", q::between("position", int64_t{2}, int64_t{3}), {"k1", "k3"}},
-        {"greater than excludes the bound", q::gt("position", int64_t{2}), {"k1", "k5"}},
-        {"less than excludes the bound", q::lt("position", int64_t{2}), {"k2"}},
-        {"and group", q::eq("flag", int64_t{0}) && q::gt("position", int64_t{1}), {"k5"}},
-        {"or group", q::eq("key", "k1") || q::isNull("flag"), {"k1", "k3"}},
+        {"equal", q::eq(&Item::flag, int64_t{1}), {"k1", "k4"}},
+        {"equal never matches null", q::eq(&Item::flag, int64_t{0}), {"k2", "k5"}},
+        {"not keeps nulls", q::ne(&Item::flag, int64_t{1}), {"k2", "k3", "k5"}},
+        {"not of a group keeps nulls", !(q::eq(&Item::flag, int64_t{1}) || q::eq(&Item::flag, int64_t{0})), {"k3"}},
+        {"null test", q::isNull(&Item::name), {"k3"}},
+        {"not null test", q::notNull(&Item::position), {"k1", "k2", "k3", "k5"}},
+        {"contains ignoring case, Unicode", q::containsFold(&Item::name, "äPF"), {"k1"}},
+        {"contains ignoring case, Cyrillic", q::containsFold(&Item::name, "кофе"), {"k4"}},
+        {"contains ignoring case, ASCII", q::containsFold(&Item::name, "APFEL"), {"k2"}},
+        {"search text is no pattern: %", q::containsFold(&Item::name, "%"), {"k5"}},
+        {"search text is no pattern: _", q::containsFold(&Item::name, "e_m"), {"k5"}},
+        {"search text is no pattern: quote", q::containsFold(&Item::name, "' OR 1=1 --"), {}},
+        {"contains case-sensitive", q::contains(&Item::name, "Äpf"), {"k1"}},
+        {"contains case-sensitive misses", q::contains(&Item::name, "äpf"), {}},
+        {"equal ignoring case", q::eqFold(&Item::name, "APFELSAFT"), {"k2"}},
+        {"starts with", q::startsWith(&Item::name, "apf"), {"k2"}},
+        {"starts with ignoring case, Unicode", q::startsWithFold(&Item::name, "äPFEL"), {"k1"}},
+        {"starts with ignoring case, ASCII", q::startsWithFold(&Item::name, "APF"), {"k2"}},
+        {"starts with ignoring case is no substring test", q::startsWithFold(&Item::name, "latte"), {}},
+        {"ends with", q::endsWith(&Item::name, "латте"), {"k4"}},
+        {"wildcard", q::matches(&Item::name, "*pfel*"), {"k1", "k2"}},
+        {"wildcard single", q::matches(&Item::key, "k?"), {"k1", "k2", "k3", "k4", "k5"}},
+        {"any of", q::anyOf(&Item::key, {"k2", "k4", "zz"}), {"k2", "k4"}},
+        {"any of an empty list is no condition", q::anyOf(&Item::key, {}), {"k1", "k2", "k3", "k4", "k5"}},
+        {"not any of an empty list leaves everything", !q::anyOf(&Item::key, {}), {"k1", "k2", "k3", "k4", "k5"}},
+        {"between includes both bounds", q::between(&Item::position, int64_t{2}, int64_t{3}), {"k1", "k3"}},
+        {"greater than excludes the bound", q::gt(&Item::position, int64_t{2}), {"k1", "k5"}},
+        {"less than excludes the bound", q::lt(&Item::position, int64_t{2}), {"k2"}},
+        {"and group", q::eq(&Item::flag, int64_t{0}) && q::gt(&Item::position, int64_t{1}), {"k5"}},
+        {"or group", q::eq(&Item::key, "k1") || q::isNull(&Item::flag), {"k1", "k3"}},
     };
     for (const auto& c : cases) EXPECT_EQ(keys(store->query<Item>().where(c.cond)), c.expect) << c.what;
 }
@@ -230,7 +241,7 @@ TEST_F(StoreTest, Conditions) {
 TEST_F(StoreTest, UnknownPropertyIsAnErrorNotACrash) {
     putAll({item("a")});
     test::LogCapture log;
-    EXPECT_TRUE(store->query<Item>().where(q::eq("nope", int64_t{1})).findAll().empty());
+    EXPECT_TRUE(store->query<Item>().where(q::eq(&Other::nope, int64_t{1})).findAll().empty());
     EXPECT_TRUE(log.contains("nope"));
 }
 
@@ -240,30 +251,30 @@ TEST_F(StoreTest, DoubleEqualityHasATolerance) {
     Item b = item("b");
     b.price = 12.31;
     putAll({a, b});
-    EXPECT_EQ(keys(store->query<Item>().where(q::eq("price", 12.3))), std::vector<std::string>{"a"});
-    EXPECT_EQ(keys(store->query<Item>().where(q::eq("price", int64_t{12}))), std::vector<std::string>{});
+    EXPECT_EQ(keys(store->query<Item>().where(q::eq(&Item::price, 12.3))), std::vector<std::string>{"a"});
+    EXPECT_EQ(keys(store->query<Item>().where(q::eq(&Item::price, 12.0))), std::vector<std::string>{});
 }
 
 TEST_F(StoreTest, SortDistinctFirstCount) {
     putAll({item("a", "x", 1, 2), item("b", "y", 1, std::nullopt), item("c", "x", 0, 1), item("d", "z", 0, 2)});
-    EXPECT_EQ(keys(store->query<Item>().sortBy("position")), (std::vector<std::string>{"b", "c", "a", "d"}));
-    EXPECT_EQ(keys(store->query<Item>().sortBy("position", int64_t{999})), (std::vector<std::string>{"c", "a", "d", "b"}));
-    EXPECT_EQ(keys(store->query<Item>().sortByDesc("position", int64_t{0})), (std::vector<std::string>{"a", "d", "c", "b"}));
-    EXPECT_EQ(keys(store->query<Item>().sortBy("position", int64_t{999}).distinctBy("name")),
+    EXPECT_EQ(keys(store->query<Item>().sortBy(&Item::position)), (std::vector<std::string>{"b", "c", "a", "d"}));
+    EXPECT_EQ(keys(store->query<Item>().sortBy(&Item::position, int64_t{999})), (std::vector<std::string>{"c", "a", "d", "b"}));
+    EXPECT_EQ(keys(store->query<Item>().sortByDesc(&Item::position, int64_t{0})), (std::vector<std::string>{"a", "d", "c", "b"}));
+    EXPECT_EQ(keys(store->query<Item>().sortBy(&Item::position, int64_t{999}).distinctBy(&Item::name)),
               (std::vector<std::string>{"c", "d", "b"}));
-    EXPECT_EQ(keys(store->query<Item>().distinctBy("flag").limit(1)), std::vector<std::string>{"a"});
-    EXPECT_EQ(store->query<Item>().where(q::eq("flag", int64_t{1})).sortByDesc("key").findFirst()->key, "b");
-    EXPECT_FALSE(store->query<Item>().where(q::eq("key", "none")).findFirst().has_value());
-    EXPECT_EQ(store->query<Item>().where(q::eq("name", "x")).count(), 2);
-    EXPECT_EQ(store->query<Item>().distinctBy("name").count(), 3);
-    auto names = store->query<Item>().sortBy("key").property("name");
+    EXPECT_EQ(keys(store->query<Item>().distinctBy(&Item::flag).limit(1)), std::vector<std::string>{"a"});
+    EXPECT_EQ(store->query<Item>().where(q::eq(&Item::flag, int64_t{1})).sortByDesc(&Item::key).findFirst()->key, "b");
+    EXPECT_FALSE(store->query<Item>().where(q::eq(&Item::key, "none")).findFirst().has_value());
+    EXPECT_EQ(store->query<Item>().where(q::eq(&Item::name, "x")).count(), 2);
+    EXPECT_EQ(store->query<Item>().distinctBy(&Item::name).count(), 3);
+    auto names = store->query<Item>().sortBy(&Item::key).property(&Item::name);
     ASSERT_EQ(names.size(), 4u);
-    EXPECT_EQ(std::get<std::string>(names[3]), "z");
+    EXPECT_EQ(names[3], "z");
 }
 
 TEST_F(StoreTest, DeleteWhereClearAndGet) {
     putAll({item("a", "x"), item("b", "y"), item("c", "x")});
-    auto n = store->removeWhere<Item>(q::eq("name", "x"));
+    auto n = store->removeWhere<Item>(q::eq(&Item::name, "x"));
     ASSERT_TRUE(n.ok());
     EXPECT_EQ(*n, 2);
     auto b = store->query<Item>().findFirst();
@@ -304,7 +315,7 @@ TEST_F(StoreTest, FailedWriteRollsBackWhole) {
 TEST_F(StoreTest, WatchFiresAfterCommitOnlyForTouchedCollections) {
     int fired = 0;
     std::vector<Item> seen;
-    auto handle = store->watch<Item>(store->query<Item>().where(q::eq("flag", int64_t{1})), [&](std::vector<Item> items) {
+    auto handle = store->watch<Item>(store->query<Item>().where(q::eq(&Item::flag, int64_t{1})), [&](std::vector<Item> items) {
         ++fired;
         seen = std::move(items);
     });

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
 
 #include "core/Log.h"
 
@@ -19,6 +21,15 @@ inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
+}
+
+// Runs a task to its end for a result that has no empty state (QCoro::waitFor needs one).
+template <class T>
+T awaitTask(QCoro::Task<T> task) {
+    std::optional<T> out;
+    auto run = [&]() -> QCoro::Task<void> { out.emplace(co_await std::move(task)); };
+    QCoro::waitFor(run());
+    return std::move(*out);
 }
 
 inline void spin(int ms) {

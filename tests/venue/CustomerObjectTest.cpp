@@ -72,7 +72,7 @@ TEST(CustomerObjectEncode, TwentyOneKeys) {
 TEST(CustomerObjectCopy, KeepsWhatItMayNotReplace) {
     CustomerObject src = CustomerObject::fromJson(ann());
     src.selected = true;
-    CustomerObject synced = src.copyWith({{"isSync", int64_t{1}}});
+    CustomerObject synced = src.copyWith(rec::change(&CustomerObject::isSync, 1));
     EXPECT_EQ(synced.isSync, 1);
     EXPECT_FALSE(synced.selected);
     // The wallet-point balance and the back office's figures survive every copy.
@@ -84,12 +84,12 @@ TEST(CustomerObjectCopy, KeepsWhatItMayNotReplace) {
     synced.selected = true;
     EXPECT_EQ(synced, src);
 
-    EXPECT_EQ(src.copyWith({{"id", rec::Null{}}}).id, 7);
-    EXPECT_EQ(src.copyWith({{"id", int64_t{9}}}).id, 9);
-    EXPECT_EQ(src.copyWith({{"addressLine1", rec::Null{}}}).addressLine1, "1 High St");
-    EXPECT_EQ(src.copyWith({{"credit", 12.5}, {"tel", std::string("999")}}).credit, 12.5);
-    EXPECT_THROW(src.copyWith({{"customerId", std::string("x")}}), std::logic_error);
-    EXPECT_THROW(src.copyWith({{"customerWalletPoints", int64_t{0}}}), std::logic_error);
+    EXPECT_EQ(src.copyWith(rec::change(&CustomerObject::id, std::nullopt)).id, 7);
+    EXPECT_EQ(src.copyWith(rec::change(&CustomerObject::id, 9)).id, 9);
+    EXPECT_EQ(src.copyWith(rec::change(&CustomerObject::addressLine1, std::nullopt)).addressLine1, "1 High St");
+    EXPECT_EQ(src.copyWith(rec::change(&CustomerObject::credit, 12.5), rec::change(&CustomerObject::tel, "999")).credit, 12.5);
+    EXPECT_THROW(src.copyWith(rec::change(&CustomerObject::customerId, "x")), std::logic_error);
+    EXPECT_THROW(src.copyWith(rec::change(&CustomerObject::customerWalletPoints, 0)), std::logic_error);
 }
 
 TEST(CustomerResponseRoot, WholeBatchFailsOnOneBadRecord) {

@@ -109,16 +109,18 @@ TEST(PrinterObjectEncode, FortySevenKeysInWriterOrder) {
 TEST(PrinterObjectCopy, ReplacesOnlyItsThreeFields) {
     PrinterObject p = PrinterObject::fromJson(with(kitchenPrinter(), {{"printer_id", 40}, {"is_sync", 0}}));
     EXPECT_EQ(p.copyWith(), p);
-    PrinterObject synced = p.copyWith({{"isSync", int64_t{1}}});
+    PrinterObject synced = p.copyWith(rec::change(&PrinterObject::isSync, 1));
     EXPECT_EQ(synced.isSync, 1);
     synced.isSync = 0;
     EXPECT_EQ(synced, p);
-    PrinterObject deleted = p.copyWith({{"isDelete", true}, {"associatedCategory", std::string("[9]")}});
+    PrinterObject deleted = p.copyWith(rec::change(&PrinterObject::isDelete, true),
+                                           rec::change(&PrinterObject::associatedCategory, "[9]"));
     EXPECT_TRUE(deleted.isDelete);
     EXPECT_EQ(deleted.categoryIds(), std::vector<int64_t>{9});
     EXPECT_EQ(deleted.printerId, 40);
-    EXPECT_EQ(p.copyWith({{"isSync", rec::Null{}}}).isSync, 0);
-    EXPECT_THROW(p.copyWith({{"printerName", std::string("x")}}), std::logic_error);
+    EXPECT_EQ(p.copyWith(rec::change(&PrinterObject::associatedCategory, std::nullopt)).associatedCategory,
+              p.associatedCategory);
+    EXPECT_THROW(p.copyWith(rec::change(&PrinterObject::printerName, "x")), std::logic_error);
 }
 
 TEST(PrinterObjectCategories, ReadAndWritten) {

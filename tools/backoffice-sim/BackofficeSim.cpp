@@ -9,7 +9,12 @@
 #include <QTimer>
 #include <memory>
 
+#include "catalogue/CatalogueKinds.h"
 #include "core/Log.h"
+#include "core/ParseInteger.h"
+#include "deals/DealKinds.h"
+#include "sales/SalesKinds.h"
+#include "venue/VenueKinds.h"
 
 namespace vorn::sim {
 
@@ -43,6 +48,12 @@ Json BackofficeSim::Request::json() const {
 
 BackofficeSim::BackofficeSim(const QString& fixturesDir, QObject* parent) : QObject(parent), fixturesDir_(fixturesDir) {
     loadFixtures(fixturesDir);
+    // Every kind the areas declare is served; one without demo data downloads as an empty list.
+    for (const auto* table : {&catalogueKinds(), &venueKinds(), &sales::salesKinds(), &deals::dealKinds()})
+        for (const store::Kind& k : *table) {
+            const QString path = QString::fromStdString(k.path);
+            if (!path.isEmpty() && !kinds_.count(path)) setKind(path, Json::array());
+        }
     installShellRoutes(*this);
     installSessionRoutes(*this);
     installCatalogueRoutes(*this);
@@ -158,9 +169,7 @@ BackofficeSim::Reply BackofficeSim::dispatch(const Request& r) {
 }
 
 BackofficeSim::Reply BackofficeSim::download(const QString& kind, const Request& r) const {
-    bool ok = false;
-    int64_t mark = r.query.queryItemValue(QStringLiteral("timestamp")).toLongLong(&ok);
-    if (!ok) mark = 0;
+    const int64_t mark = parseInteger(r.query.queryItemValue(QStringLiteral("timestamp")).toStdString()).value_or(0);
     Json data = Json::array();
     for (const auto& s : kinds_.at(kind))
         if (s.stamp > mark) data.push_back(s.record);

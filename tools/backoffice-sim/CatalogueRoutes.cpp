@@ -1,4 +1,5 @@
 #include "BackofficeSim.h"
+#include "core/ParseInteger.h"
 
 namespace vorn::sim {
 
@@ -19,11 +20,10 @@ BackofficeSim::Handler keepUploads(BackofficeSim& sim, QString kind, std::string
 // One record of a kind by "?id=": {"status": true, "data": {...}}.
 BackofficeSim::Handler oneRecord(BackofficeSim& sim, QString kind) {
     return [&sim, kind](const BackofficeSim::Request& r) {
-        bool ok = false;
-        const int64_t id = r.query.queryItemValue(QStringLiteral("id")).toLongLong(&ok);
-        if (ok)
+        const std::optional<int64_t> id = parseInteger(r.query.queryItemValue(QStringLiteral("id")).toStdString());
+        if (id)
             for (const auto& rec : sim.records(kind))
-                if (rec.is_object() && rec.value("id", Json()) == Json(id)) {
+                if (rec.is_object() && rec.value("id", Json()) == Json(*id)) {
                     Json j;
                     j["status"] = true;
                     j["data"] = rec;

@@ -1,20 +1,14 @@
 #include <memory>
 
 #include "BackofficeSim.h"
+#include "sales/SalesKinds.h"
 
 namespace vorn::sim {
 
 namespace {
 
-// The sales kinds that terminals upload one kind at a time, with the key that names a record.
-struct UploadKind {
-    const char* path;
-    const char* key;
-};
-constexpr UploadKind kUploadKinds[] = {
-    {"ticket", "ticket_id"},       {"orders", "order_id"},     {"ordermodifier", "ordermodifier_id"},
-    {"paymentrecord", "record_id"}, {"attendance", "attendanceId"},
-};
+// The sales kinds that terminals upload one kind at a time; their records are named by the kind's key.
+constexpr const char* kUploadPaths[] = {"ticket", "orders", "ordermodifier", "paymentrecord", "attendance"};
 
 Json demoVouchers() {
     return Json::parse(R"([
@@ -33,10 +27,11 @@ BackofficeSim::Reply refused(const std::string& message) {
 
 void installSalesRoutes(BackofficeSim& sim) {
     // Uploads of one kind ({"data": [...]} or a bare list) are kept and served by that kind's download.
-    for (const auto& k : kUploadKinds) {
-        const QString path = QString::fromLatin1(k.path);
-        if (!sim.kinds().contains(path)) sim.setKind(path, Json::array());
-        const std::string key = k.key;
+    for (const char* upload : kUploadPaths) {
+        const store::Kind* kind = store::kindAt(sales::salesKinds(), upload);
+        if (!kind) continue;
+        const QString path = QString::fromLatin1(upload);
+        const std::string key = kind->recordKey;
         sim.on(QStringLiteral("POST"), QStringLiteral("/api/") + path, [&sim, path, key](const BackofficeSim::Request& r) {
             Json body = r.json();
             Json list = body.is_object() && body.contains("data") ? body["data"] : body;

@@ -9,13 +9,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/AppServices.h"
-#include "app/ui/RootWindow.h"
 
 namespace vorn::ui {
 
-DialogView::DialogView(RootWindow& root, const RouteEntry& entry)
-    : QWidget(&root), nav_(root.app().nav), id_(entry.id), form_(DialogForm::fromJson(entry.args)) {
+DialogView::DialogView(Navigator& nav, const RouteEntry& entry, QWidget* parent)
+    : QWidget(parent), nav_(nav), id_(entry.id), form_(DialogForm::fromJson(entry.args)) {
     setObjectName(QStringLiteral("backdrop"));
     setAttribute(Qt::WA_StyledBackground);
     setProperty("dialogKind", QString::fromStdString(form_.kind));

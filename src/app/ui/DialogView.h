@@ -5,14 +5,12 @@
 
 namespace vorn::ui {
 
-class RootWindow;
-
 // One shared dialog over the whole window: a dimmed backdrop and a card with title, text and buttons.
 // A tap on the backdrop closes a dismissible dialog without an answer.
 class DialogView : public QWidget {
     Q_OBJECT
 public:
-    DialogView(RootWindow& root, const RouteEntry& entry);
+    DialogView(Navigator& nav, const RouteEntry& entry, QWidget* parent);
     const DialogForm& form() const { return form_; }
     // Presses the button of that label (tests and keyboard shortcuts); false when there is none.
     bool press(const QString& label);

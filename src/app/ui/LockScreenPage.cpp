@@ -11,9 +11,9 @@
 #include <QVBoxLayout>
 
 #include "app/AppServices.h"
-#include "app/NavigatorShellScreens.h"
+#include "app/ShellRoutes.h"
 #include "app/UpdateCenter.h"
-#include "app/ui/RootWindow.h"
+#include "base/Config.h"
 #include "core/Clock.h"
 
 namespace vorn::ui {
@@ -27,10 +27,10 @@ QString clockTime(const QDateTime& t) {
 }
 }  // namespace
 
-LockScreenPage::LockScreenPage(RootWindow& root, const RouteEntry& entry)
-    : QWidget(&root), root_(root),
-      state_(root.app().staff, root.app().pref, root.app().dialogs, LockScreenState::Args::fromJson(entry.args),
-             [nav = &root.app().nav, id = entry.id](RouteResult r) { nav->close(id, std::move(r)); }, this) {
+LockScreenPage::LockScreenPage(AppServices& app, const RouteEntry& entry, QWidget* parent)
+    : QWidget(parent), app_(app),
+      state_(app.staff, app.pref, app.dialogs, PinRequest::fromJson(entry.args),
+             [nav = &app.nav, id = entry.id](RouteResult r) { nav->close(id, std::move(r)); }, this) {
     setObjectName(QStringLiteral("darkPage"));
     setAttribute(Qt::WA_StyledBackground);
     auto* lay = new QVBoxLayout(this);
@@ -92,14 +92,14 @@ LockScreenPage::LockScreenPage(RootWindow& root, const RouteEntry& entry)
     lay->addWidget(padArea, 0, Qt::AlignCenter);
     lay->addStretch();
 
-    auto* footer = new QLabel(LockScreenState::footer(root.app().pref, QString::fromStdString(Config::flavorName(Config::appFlavor())),
+    auto* footer = new QLabel(LockScreenState::footer(app.pref, QString::fromStdString(Config::flavorName(Config::appFlavor())),
                                                       QStringLiteral(VORN_VERSION), QStringLiteral("1")));
     footer->setObjectName(QStringLiteral("footer"));
     footer->setAlignment(Qt::AlignCenter);
     lay->addWidget(footer);
 
     auto tick = [this]() {
-        const QDateTime now = Clock::instance().now();
+        const QDateTime now = app_.clock.now();
         time_->setText(clockTime(now));
         date_->setText(QLocale(QLocale::English, QLocale::UnitedStates).toString(now.date(), QStringLiteral("ddd, MMMM dd")));
     };
@@ -116,16 +116,16 @@ LockScreenPage::LockScreenPage(RootWindow& root, const RouteEntry& entry)
     connect(&menuTap_, &QTimer::timeout, this, [this]() {
         auto* m = new QMenu(this);
         m->setAttribute(Qt::WA_DeleteOnClose);
-        m->addAction(QStringLiteral("Sync"), this, [this]() { root_.app().download.run(); });
-        m->addAction(QStringLiteral("update"), this, [this]() { root_.updateCenter().check(); });
+        m->addAction(QStringLiteral("Sync"), this, [this]() { app_.download.run(); });
+        m->addAction(QStringLiteral("update"), this, [this]() { app_.updateCenter().check(); });
         m->popup(menu_->mapToGlobal(QPoint(0, menu_->height())));
     });
     connect(&state_, &LockScreenState::changed, this, &LockScreenPage::sync);
     sync();
     // After the first frame: a terminal the back office keeps locked shows the lock page on top.
     QTimer::singleShot(0, this, [this]() {
-        AppServices& app = root_.app();
-        if (app.serverLocked && app.serverLocked() && !app.nav.contains(QString::fromLatin1(kLockerRoute)))
+        AppServices& app = app_;
+        if (app.duties && app.duties->serverLocked() && !app.nav.contains(QString::fromLatin1(kLockerRoute)))
             app.nav.open(QString::fromLatin1(kLockerRoute));
     });
 }
@@ -140,7 +140,7 @@ void LockScreenPage::menuClicked() {
     // A second tap within the double-tap time signs the terminal out (after a staff PIN); one tap opens the menu.
     if (menuTap_.isActive()) {
         menuTap_.stop();
-        state_.signOut(root_.app().gate, [app = &root_.app()]() { return app->logout(); });
+        state_.signOut(app_.gate, [app = &app_]() { return app->logout(); });
         return;
     }
     menuTap_.start();
@@ -148,8 +148,8 @@ void LockScreenPage::menuClicked() {
 
 bool LockScreenPage::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::MouseButtonDblClick) {
-        const int id = root_.app().dialogs.showLoadingDialog("Syncing");
-        auto* app = &root_.app();
+        const int id = app_.dialogs.showLoadingDialog("Syncing");
+        auto* app = &app_;
         [](AppServices* a, int dialog) -> QCoro::Task<void> {
             co_await a->download.run();
             a->nav.close(dialog);

@@ -4,18 +4,20 @@
 
 #include "access/LockScreenState.h"
 
+namespace vorn {
+class AppServices;
+}
+
 class QLabel;
 class QToolButton;
 
 namespace vorn::ui {
 
-class RootWindow;
-
 // The staff PIN page over LockScreenState: logo, clock and menu on top, the PIN pad, the status footer.
 class LockScreenPage : public QWidget {
     Q_OBJECT
 public:
-    LockScreenPage(RootWindow& root, const RouteEntry& entry);
+    LockScreenPage(AppServices& app, const RouteEntry& entry, QWidget* parent);
     LockScreenState& state() { return state_; }
     void pressKey(const QString& label);
 
@@ -25,7 +27,7 @@ protected:
 private:
     void sync();
     void menuClicked();
-    RootWindow& root_;
+    AppServices& app_;
     LockScreenState state_;
     QList<QLabel*> dots_;
     bool revealing_ = true;

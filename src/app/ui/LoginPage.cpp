@@ -16,11 +16,12 @@
 
 #include "app/AppServices.h"
 #include "app/ui/AppStyle.h"
-#include "app/ui/RootWindow.h"
+#include "app/HomeCheck.h"
 
 namespace vorn::ui {
 
-LoginPage::LoginPage(RootWindow& root) : QWidget(&root), root_(root), state_(root.app(), this) {
+LoginPage::LoginPage(AppServices& app, QWidget* parent)
+    : QWidget(parent), app_(app), state_(app, this), pairing_(app.pref) {
     QVBoxLayout* lay = pageLayout(this);
     QHBoxLayout* bl = nullptr;
     QFrame* bar = topBar(bl);
@@ -96,7 +97,7 @@ LoginPage::LoginPage(RootWindow& root) : QWidget(&root), root_(root), state_(roo
     connect(&pairing_, &events::PairingLogin::loggedIn, this, [this](const Json& terminal) {
         Json args = Json::object();
         args["terminal"] = terminal;
-        root_.app().nav.replace(routes::kTerminal, std::move(args));
+        app_.nav.replace(routes::kTerminal, std::move(args));
     });
     pairing_.open();  // the page opens in the code view
     sync();

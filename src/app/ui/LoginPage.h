@@ -12,14 +12,12 @@ class QStackedWidget;
 
 namespace vorn::ui {
 
-class RootWindow;
-
 // The login page over LoginState and PairingLogin: flavour chooser; the code view (a four-digit code another
 // device logs this terminal in with) or the password view (e-mail, password, the "Login" button).
 class LoginPage : public QWidget {
     Q_OBJECT
 public:
-    explicit LoginPage(RootWindow& root);
+    LoginPage(AppServices& app, QWidget* parent);
     LoginState& state() { return state_; }
 
 protected:
@@ -29,7 +27,7 @@ protected:
 private:
     void sync();
     QWidget* codeView();
-    RootWindow& root_;
+    AppServices& app_;
     LoginState state_;
     events::PairingLogin pairing_;
     QLabel* countdown_ = nullptr;

@@ -9,17 +9,11 @@
 #include <QVBoxLayout>
 
 #include "app/AppServices.h"
-#include "base/Dialogs.h"
-#include "access/PinGate.h"
-#include "app/NavigatorShellScreens.h"
-#include "base/PrefKeys.h"
-#include "app/UpdateCenter.h"
 #include "app/ui/DialogView.h"
-#include "app/ui/LockScreenPage.h"
-#include "app/ui/LoginPage.h"
 #include "app/ui/PlaceholderPage.h"
-#include "app/ui/SplashPage.h"
-#include "app/ui/TerminalPage.h"
+#include "app/ui/ShellPages.h"
+#include "base/Dialogs.h"
+#include "base/PrefKeys.h"
 
 namespace vorn::ui {
 
@@ -53,7 +47,7 @@ RootWindow::RootWindow(AppServices& app, QWidget* parent) : QWidget(parent), app
     app_.nav.setHost(this);
     connect(&app_.nav, &Navigator::changed, this, &RootWindow::refreshStrip);
     qApp->installEventFilter(this);
-    registerShellRoutes();
+    registerShellPages(routes_, app_, home_);
 }
 
 RootWindow::~RootWindow() {
@@ -61,50 +55,11 @@ RootWindow::~RootWindow() {
     app_.nav.setHost(nullptr);
 }
 
-UpdateCenter& RootWindow::updateCenter() {
-    if (!update_) {
-        if (updateFactory_) update_ = updateFactory_();
-        else update_ = std::make_unique<UpdateCenter>(app_.dialogs, UpdateCenter::Options{});
-    }
-    return *update_;
-}
-
-void RootWindow::registerShellRoutes() {
-    addRoute(routes::kSplash, [](RootWindow& w, const RouteEntry&) { return new SplashPage(w); });
-    addRoute(routes::kHome, [](RootWindow& w, const RouteEntry&) {
-        w.homeCheck().homeShown();
-        return PlaceholderPage::spinner();
-    });
-    addRoute(routes::kLogin, [](RootWindow& w, const RouteEntry&) { return new LoginPage(w); });
-    addRoute(routes::kTerminal, [](RootWindow& w, const RouteEntry& e) { return new TerminalPage(w, e.args); });
-    addRoute(QString::fromLatin1(kLockRoute), [](RootWindow& w, const RouteEntry& e) { return new LockScreenPage(w, e); });
-    // Screens of the subsystems still to come: a titled page each, reachable by its route.
-    const QList<std::pair<QString, QString>> later = {
-        {routes::kTable, QStringLiteral("Tables — coming with the table screen")},
-        {routes::kRetailOrder, QStringLiteral("Retail order — coming with the order screen")},
-        {routes::kOnlineOrders, QStringLiteral("Online orders — coming with the online-order screen")},
-        {routes::kAttendance, QStringLiteral("Time clock — coming with the attendance screen")},
-        {routes::kKiosk, QStringLiteral("Kiosk — coming with the self-ordering kiosk")},
-        {routes::kKds, QStringLiteral("Kitchen display — coming with the kitchen display")},
-        {QStringLiteral("/customer"), QStringLiteral("Customers — coming with the customer screens")},
-        {QStringLiteral("/addcustomer"), QStringLiteral("Add customer — coming with the customer screens")},
-        {QStringLiteral("/unpaid"), QStringLiteral("Unpaid orders — coming with the order lists")},
-        {QStringLiteral("/settings"), QStringLiteral("Settings — coming with the settings screens")},
-        {QStringLiteral("/web"), QStringLiteral("Back office — coming with the web view")},
-    };
-    for (const auto& [route, title] : later)
-        addRoute(route, [title](RootWindow& w, const RouteEntry& e) {
-            return new PlaceholderPage(title, QStringLiteral("Route %1 · %2").arg(e.name, QString::fromStdString(w.app().pref.get(key::termoinal_name, ""))));
-        });
-    addRoute(QString::fromLatin1(kLockerRoute), [](RootWindow&, const RouteEntry&) { return PlaceholderPage::locker(); });
-    addRoute(QStringLiteral("/code-patch"), [](RootWindow&, const RouteEntry&) { return PlaceholderPage::codePatch(); });
-}
-
 void RootWindow::start() { app_.nav.replaceAll(routes::kSplash); }
 
 void RootWindow::routeShown(const RouteEntry& e) {
     if (isDialogRoute(e.name)) {
-        auto* d = new DialogView(*this, e);
+        auto* d = new DialogView(app_.nav, e, this);
         widgets_[e.id] = d;
         dialogOrder_.push_back(e.id);
         layoutOverlays();
@@ -113,8 +68,8 @@ void RootWindow::routeShown(const RouteEntry& e) {
         strip_->raise();
         return;
     }
-    auto it = factories_.find(e.name);
-    QWidget* page = it != factories_.end() ? (*it)(*this, e) : new PlaceholderPage(e.name, QStringLiteral("No screen for this route yet"));
+    const PageFactory* make = routes_.find(e.name);
+    QWidget* page = make ? (*make)(e, this) : new PlaceholderPage(e.name, QStringLiteral("No screen for this route yet"));
     page->setProperty("route", e.name);
     widgets_[e.id] = page;
     pages_->addWidget(page);

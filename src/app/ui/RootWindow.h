@@ -8,6 +8,7 @@
 
 #include "app/HomeCheck.h"
 #include "base/Navigator.h"
+#include "base/ui/RouteTable.h"
 #include "app/RootViewState.h"
 
 class QLabel;
@@ -15,7 +16,6 @@ class QPushButton;
 
 namespace vorn {
 class AppServices;
-class UpdateCenter;
 }
 
 namespace vorn::ui {
@@ -25,21 +25,17 @@ namespace vorn::ui {
 class RootWindow : public QWidget, public RouteHost {
     Q_OBJECT
 public:
-    using PageFactory = std::function<QWidget*(RootWindow&, const RouteEntry&)>;
-
     explicit RootWindow(AppServices& app, QWidget* parent = nullptr);
     ~RootWindow() override;
 
     AppServices& app() { return app_; }
     HomeCheck& homeCheck() { return home_; }
     RootViewState& rootState() { return *root_; }
-    // The update checker, made at its first use.
-    UpdateCenter& updateCenter();
-    void setUpdateCenterFactory(std::function<std::unique_ptr<UpdateCenter>()> f) { updateFactory_ = std::move(f); }
 
     // Starts the shell at the splash.
     void start();
-    void addRoute(const QString& name, PageFactory f) { factories_[name] = std::move(f); }
+    // The pages of the routes: the shell's and each area's, added by their registration functions.
+    RouteTable& routes() { return routes_; }
     QWidget* currentPage() const;
     QWidget* widgetFor(int routeId) const { return widgets_.value(routeId); }
     QWidget* topDialog() const;
@@ -54,7 +50,6 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    void registerShellRoutes();
     void layoutOverlays();
     void refreshStrip();
     AppServices& app_;
@@ -64,11 +59,9 @@ private:
     QWidget* strip_;
     QPushButton* fullScreenButton_;
     QLabel* training_;
-    QMap<QString, PageFactory> factories_;
+    RouteTable routes_;
     QMap<int, QWidget*> widgets_;
     QList<int> dialogOrder_;
-    std::function<std::unique_ptr<UpdateCenter>()> updateFactory_;
-    std::unique_ptr<UpdateCenter> update_;
 };
 
 }  // namespace vorn::ui

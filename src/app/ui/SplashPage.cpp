@@ -4,11 +4,11 @@
 #include <QVBoxLayout>
 
 #include "base/Config.h"
-#include "app/ui/RootWindow.h"
+#include "app/HomeCheck.h"
 
 namespace vorn::ui {
 
-SplashPage::SplashPage(RootWindow& root) : QWidget(&root) {
+SplashPage::SplashPage(HomeCheck& home, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground);
     auto* lay = new QVBoxLayout(this);
@@ -34,7 +34,7 @@ SplashPage::SplashPage(RootWindow& root) : QWidget(&root) {
         text_->setText(full_.left(text_->text().size() + 1));
     });
     typing_.start();
-    root.homeCheck().splashShown();
+    home.splashShown();
 }
 
 }  // namespace vorn::ui

@@ -6,13 +6,17 @@ class QLabel;
 
 namespace vorn::ui {
 
-class RootWindow;
+}  // namespace vorn::ui
+namespace vorn {
+class HomeCheck;
+}
+namespace vorn::ui {
 
 // The logo and the flavour's greeting typed out one character at a time; it gives way to the home router.
 class SplashPage : public QWidget {
     Q_OBJECT
 public:
-    explicit SplashPage(RootWindow& root);
+    SplashPage(HomeCheck& home, QWidget* parent);
 
 private:
     QLabel* text_;

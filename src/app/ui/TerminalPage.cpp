@@ -15,11 +15,10 @@
 
 #include "app/AppServices.h"
 #include "app/ui/AppStyle.h"
-#include "app/ui/RootWindow.h"
 
 namespace vorn::ui {
 
-TerminalPage::TerminalPage(RootWindow& root, Json args) : QWidget(&root), state_(root.app(), this) {
+TerminalPage::TerminalPage(AppServices& app, Json args, QWidget* parent) : QWidget(parent), state_(app, this) {
     QVBoxLayout* lay = pageLayout(this);
     QHBoxLayout* bl = nullptr;
     QFrame* bar = topBar(bl);

@@ -11,14 +11,12 @@ class QVBoxLayout;
 
 namespace vorn::ui {
 
-class RootWindow;
-
 // The terminal page over TerminalRegistrationState: the account's terminals as tiles, a free name in
 // manual mode (long press on the refresh icon), and "Register".
 class TerminalPage : public QWidget {
     Q_OBJECT
 public:
-    TerminalPage(RootWindow& root, Json args);
+    TerminalPage(AppServices& app, Json args, QWidget* parent);
     TerminalRegistrationState& state() { return state_; }
 
 private:

@@ -10,11 +10,15 @@
 #include "app/HomeCheck.h"
 #include "access/PinGate.h"
 #include "base/PrefKeys.h"
+#include "core/Clock.h"
 #include "app/ui/AppStyle.h"
 #include "app/ui/DialogView.h"
 #include "app/ui/LockScreenPage.h"
 #include "app/ui/PlaceholderPage.h"
 #include "app/ui/RootWindow.h"
+#include "customers/CustomerRoutes.h"
+#include "orderlists/OrderListRoutes.h"
+#include "settings/SettingsRoutes.h"
 #include "store/Store.h"
 #include "support/TestSupport.h"
 
@@ -45,7 +49,7 @@ private:
         return nullptr;
     }
     std::unique_ptr<AppServices> services() {
-        auto app = std::make_unique<AppServices>(Pref::instance(), *db_);
+        auto app = std::make_unique<AppServices>(Pref::instance(), *db_, Clock::instance());
         app->splashMs = 900;
         app->homeDelayMs = 50;
         app->registrationGraceMs = 300;
@@ -157,6 +161,19 @@ private Q_SLOTS:
         QVERIFY(page);
         QVERIFY(page->title().startsWith("Kitchen display"));
         shot(w, "kds-restart-first-screen");
+    }
+
+    // Every route the shell or an area names has a page in the window's table, registered by its area.
+    void everyNamedRouteHasAPage() {
+        auto app = services();
+        ui::RootWindow w(*app);
+        const QStringList named = {routes::kSplash, routes::kHome, routes::kLogin, routes::kTerminal,
+                                   QString::fromLatin1(kLockRoute), QString::fromLatin1(kLockerRoute),
+                                   routes::kCodePatch, routes::kWeb, routes::kTable, routes::kRetailOrder,
+                                   routes::kOnlineOrders, routes::kAttendance, routes::kKiosk, routes::kKds,
+                                   routes::kCustomer, routes::kAddCustomer, routes::kUnpaid, routes::kSettings};
+        for (const QString& name : named) QVERIFY2(w.routes().find(name), qPrintable(name));
+        QCOMPARE(w.routes().names().size(), named.size());
     }
 
     void inactivityLocksTheScreenOnce() {

@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "core/Clock.h"
 #include "app/AppServices.h"
 #include "app/ui/AppStyle.h"
 #include "app/ui/DialogView.h"
@@ -26,7 +27,8 @@ private Q_SLOTS:
         auto db = store::Store::open(dir.path());
         QVERIFY(db.ok());
         qApp->setStyleSheet(ui::appStyleSheet());
-        AppServices app(*pref, **db);
+        SystemClock clock;
+        AppServices app(*pref, **db, clock);
         ui::RootWindow w(app);
         w.resize(1280, 800);
         w.show();

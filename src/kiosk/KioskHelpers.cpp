@@ -1,10 +1,8 @@
-#include "app/KioskHelpers.h"
+#include "kiosk/KioskHelpers.h"
 
 #include "base/Constants.h"
-#include "app/GlobalStateController.h"
 #include "base/NetworkUtil.h"
 #include "base/PrefKeys.h"
-#include "app/UiUtil.h"
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "record/JsonParse.h"
@@ -15,10 +13,12 @@ namespace {
 
 constexpr int64_t kFailedBufferTime = 30;
 
-int64_t fetchedAt() { return parseWholeNumber(Pref::instance().get(key::KIOSK_LAST_BUFFER_TIME_FETCHED_TIMESTAMP, "0")).value_or(0); }
+int64_t fetchedAt(const Pref& pref) {
+    return parseInteger(pref.get(key::KIOSK_LAST_BUFFER_TIME_FETCHED_TIMESTAMP, "0")).value_or(0);
+}
 
 // The reply text as a buffer time: 0 without data, 30 when it cannot be read; caches a good value.
-int64_t bufferTimeFromReply(const Result<std::string>& text) {
+int64_t bufferTimeFromReply(const Result<std::string>& text, Pref& pref, const Clock& clock) {
     if (!text) return kFailedBufferTime;
     Json j = rec::parseJsonText(*text);
     if (j.is_discarded() || !j.is_object()) return kFailedBufferTime;
@@ -28,16 +28,12 @@ int64_t bufferTimeFromReply(const Result<std::string>& text) {
     auto v = data->find("kiosk_buffer_time");
     if (v == data->end() || !v->is_number_integer()) return kFailedBufferTime;
     const int64_t minutes = v->get<int64_t>();
-    Pref& p = Pref::instance();
-    (void)p.set(key::KIOSK_BUFFER_TIM, std::to_string(minutes));
-    (void)p.set(key::KIOSK_LAST_BUFFER_TIME_FETCHED_TIMESTAMP, std::to_string(Clock::instance().nowMs()));
+    (void)pref.set(key::KIOSK_BUFFER_TIM, std::to_string(minutes));
+    (void)pref.set(key::KIOSK_LAST_BUFFER_TIME_FETCHED_TIMESTAMP, std::to_string(clock.nowMs()));
     return minutes;
 }
 
-const Json& configuration() { return GlobalStateController::instance().accountConfiguration(); }
-
-std::optional<std::string> configText(const char* member) {
-    const Json& c = configuration();
+std::optional<std::string> configText(const Json& c, const char* member) {
     if (!c.is_object()) return std::nullopt;
     auto it = c.find(member);
     if (it == c.end() || it->is_null()) return std::nullopt;
@@ -46,25 +42,30 @@ std::optional<std::string> configText(const char* member) {
 
 }  // namespace
 
-int64_t lastFetchedKioskBufferTime() { return parseWholeNumber(Pref::instance().get(key::KIOSK_BUFFER_TIM, "0")).value_or(0); }
-
-QCoro::Task<int64_t> getBufferTimeFromApi() {
-    const QString url = Constants::KIOSK_BUFFER_TIME();
-    NetworkUtil net;
-    Result<std::string> text = co_await net.getString(url);
-    co_return bufferTimeFromReply(text);
+int64_t KioskHelpers::lastFetchedKioskBufferTime() const {
+    return parseInteger(pref_.get(key::KIOSK_BUFFER_TIM, "0")).value_or(0);
 }
 
-QCoro::Task<int64_t> kioskBufferTime() {
-    const int64_t at = fetchedAt();
+QCoro::Task<int64_t> KioskHelpers::getBufferTimeFromApi() {
+    // Held here: the settings and the clock live for the whole program, this object perhaps not.
+    Pref& pref = pref_;
+    const Clock& clock = clock_;
+    const QString url = Constants::KIOSK_BUFFER_TIME();
+    NetworkUtil net(pref);
+    Result<std::string> text = co_await net.getString(url);
+    co_return bufferTimeFromReply(text, pref, clock);
+}
+
+QCoro::Task<int64_t> KioskHelpers::kioskBufferTime() {
+    const int64_t at = fetchedAt(pref_);
     if (at == 0) co_return co_await getBufferTimeFromApi();
     // Whole minutes, cut toward zero: a clock set back keeps the cache until 11 minutes have passed.
-    const int64_t minutes = (Clock::instance().nowMs() - at) * 1000 / 60000000;
+    const int64_t minutes = (clock_.nowMs() - at) * 1000 / 60000000;
     if (minutes <= 10) co_return lastFetchedKioskBufferTime();
     co_return co_await getBufferTimeFromApi();
 }
 
-std::optional<uint32_t> parseHexColor(const std::string& text) {
+std::optional<uint32_t> KioskHelpers::parseHexColor(const std::string& text) {
     std::string s = text;
     if (auto pos = s.find('#'); pos != std::string::npos) s.erase(pos, 1);
     if (s.size() == 6 || s.size() == 7) s = "ff" + s;
@@ -75,36 +76,34 @@ std::optional<uint32_t> parseHexColor(const std::string& text) {
     return v;
 }
 
-std::optional<uint32_t> getKioskTextColor() {
-    auto text = configText("kiosk_font");
+std::optional<uint32_t> KioskHelpers::getKioskTextColor(const Json& configuration) {
+    auto text = configText(configuration, "kiosk_font");
     if (!text) return std::nullopt;
     return parseHexColor(*text);
 }
 
-std::optional<uint32_t> getKioskContainerBackground() {
-    const Json& c = configuration();
-    if (c.is_null()) return std::nullopt;
-    const uint32_t themeDefault = UiUtil::isDark() ? 0xFF222222u : 0xFFFFFFFFu;
-    auto text = configText("container_background_color");
+std::optional<uint32_t> KioskHelpers::getKioskContainerBackground(const Json& configuration, bool darkTheme) {
+    if (configuration.is_null()) return std::nullopt;
+    const uint32_t themeDefault = darkTheme ? 0xFF222222u : 0xFFFFFFFFu;
+    auto text = configText(configuration, "container_background_color");
     if (!text) return themeDefault;
     Log::debug(QStringLiteral("kiosk"), QString::fromStdString(*text));
     return parseHexColor(*text).value_or(themeDefault);
 }
 
-uint32_t getKioskColor(uint32_t light, uint32_t dark) { return UiUtil::isDark() ? dark : light; }
+uint32_t KioskHelpers::getKioskColor(uint32_t light, uint32_t dark, bool darkTheme) { return darkTheme ? dark : light; }
 
-bool isKioskEntityHidden(const std::string& kind, const std::string& id) {
-    return Pref::instance().get(key::kioskHide(kind, id), false);
+bool KioskHelpers::isKioskEntityHidden(const std::string& kind, const std::string& id) const {
+    return pref_.get(key::kioskHide(kind, id), false);
 }
 
-void changeKioskEntity(const std::string& kind, const std::string& id, bool hidden) {
-    if (Status st = Pref::instance().set(key::kioskHide(kind, id), hidden); !st)
+void KioskHelpers::changeKioskEntity(const std::string& kind, const std::string& id, bool hidden) {
+    if (Status st = pref_.set(key::kioskHide(kind, id), hidden); !st)
         Log::error(QStringLiteral("kiosk"), QStringLiteral("hidden mark not saved: %1").arg(QString::fromStdString(st.error().message)));
 }
 
-bool modulePermission(const std::string& module) {
-    const std::optional<int64_t> terminal = parseWholeNumber(Pref::instance().get(key::TERMINAL_ID, "0"));
-    const Json& p = GlobalStateController::instance().serverPermissions();
+bool KioskHelpers::modulePermission(const Json& p, const std::string& module) const {
+    const std::optional<int64_t> terminal = parseInteger(pref_.get(key::TERMINAL_ID, "0"));
     if (!p.is_object()) return false;
     auto on = p.find(module);
     if (on == p.end()) return true;

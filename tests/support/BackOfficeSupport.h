@@ -5,17 +5,9 @@
 
 #include "BackofficeSim.h"
 #include "base/Pref.h"
+#include "support/TestSupport.h"
 
 namespace vorn::test {
-
-// QCoro::waitFor for results that have no default value (Result<T>).
-template <class T>
-T awaitTask(QCoro::Task<T> task) {
-    std::optional<T> out;
-    auto run = [&]() -> QCoro::Task<void> { out.emplace(co_await std::move(task)); };
-    QCoro::waitFor(run());
-    return std::move(*out);
-}
 
 // A fresh settings store and the simulator on loopback, with every server base of the program pointed
 // at it; both are put back when it goes.

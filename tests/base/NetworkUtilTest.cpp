@@ -12,7 +12,7 @@
 #include "base/ErrorReport.h"
 #include "base/NetworkUtil.h"
 #include "base/PrefKeys.h"
-#include "AppTestSupport.h"
+#include "support/BackOfficeSupport.h"
 #include "core/NetGuard.h"
 #include "fakes/RawHttpServer.h"
 #include "support/TestSupport.h"
@@ -47,20 +47,20 @@ protected:
 }  // namespace
 
 TEST_F(NetworkUtilTest, BearerTokenFollowsTheSetting) {
-    ASSERT_TRUE(test::awaitTask(NetworkUtil().get(Constants::PING_ME())));
+    ASSERT_TRUE(test::awaitTask(NetworkUtil(Pref::instance()).get(Constants::PING_ME())));
     Request r = last("ping_me");
     EXPECT_EQ(r.header("content-type"), "application/json");
     EXPECT_TRUE(r.header("authorization").isEmpty());
 
     ASSERT_TRUE(Pref::instance().set(key::TOKEN, "tok123"));
-    ASSERT_TRUE(test::awaitTask(NetworkUtil().post(Constants::ALL_TERMINAL(), Json{{"data", ""}})));
+    ASSERT_TRUE(test::awaitTask(NetworkUtil(Pref::instance()).post(Constants::ALL_TERMINAL(), Json{{"data", ""}})));
     r = last("getallterminal");
     EXPECT_EQ(r.header("authorization"), "Bearer tok123");
     EXPECT_EQ(r.json(), (Json{{"data", ""}}));
 
     // Razorpay's own authorisation replaces the bearer token.
     reply("GET", "razor", 200, R"({"id": "order_1"})");
-    auto razor = test::awaitTask(NetworkUtil().getRazor(api("razor")));
+    auto razor = test::awaitTask(NetworkUtil(Pref::instance()).getRazor(api("razor")));
     ASSERT_TRUE(razor);
     EXPECT_EQ((*razor)["id"], "order_1");
     const QByteArray basic = last("razor").header("authorization");
@@ -97,16 +97,16 @@ TEST_F(NetworkUtilTest, FailuresMapToEachOperationsResult) {
         SCOPED_TRACE(c.what);
         reply("GET", "thing", c.status, c.body);
         reply("POST", "thing", c.status, c.body);
-        auto g = test::awaitTask(NetworkUtil().get(api("thing")));
+        auto g = test::awaitTask(NetworkUtil(Pref::instance()).get(api("thing")));
         EXPECT_EQ(g.has_value(), c.getHasValue);
         if (!c.getHasValue) ++expectedReports;
-        auto s = test::awaitTask(NetworkUtil().getString(api("thing")));
+        auto s = test::awaitTask(NetworkUtil(Pref::instance()).getString(api("thing")));
         if (c.getString == "!") EXPECT_FALSE(s);
         else {
             ASSERT_TRUE(s);
             EXPECT_EQ(*s, c.getString);
         }
-        auto p = test::awaitTask(NetworkUtil().post(api("thing"), Json{{"x", 1}}));
+        auto p = test::awaitTask(NetworkUtil(Pref::instance()).post(api("thing"), Json{{"x", 1}}));
         EXPECT_EQ(p.has_value(), c.postHasValue);
         if (p && c.status == 422) {
             EXPECT_EQ((*p)["message"], "invalid");  // the server's own refusal
@@ -116,26 +116,26 @@ TEST_F(NetworkUtilTest, FailuresMapToEachOperationsResult) {
 
     // No server at all: every operation reports failure in its own way.
     const QString dead = QStringLiteral("http://127.0.0.1:1/api/x");
-    EXPECT_FALSE(test::awaitTask(NetworkUtil().get(dead)));
-    EXPECT_EQ(*test::awaitTask(NetworkUtil().getString(dead)), "");
-    EXPECT_FALSE(test::awaitTask(NetworkUtil().post(dead)));
-    EXPECT_FALSE(test::awaitTask(NetworkUtil().getRazor(dead)));
-    EXPECT_FALSE(test::awaitTask(NetworkUtil().sendToDriver(dead, Json::object())));
-    EXPECT_FALSE(test::awaitTask(NetworkUtil().deleteRequest(dead, Json::object())));
+    EXPECT_FALSE(test::awaitTask(NetworkUtil(Pref::instance()).get(dead)));
+    EXPECT_EQ(*test::awaitTask(NetworkUtil(Pref::instance()).getString(dead)), "");
+    EXPECT_FALSE(test::awaitTask(NetworkUtil(Pref::instance()).post(dead)));
+    EXPECT_FALSE(test::awaitTask(NetworkUtil(Pref::instance()).getRazor(dead)));
+    EXPECT_FALSE(test::awaitTask(NetworkUtil(Pref::instance()).sendToDriver(dead, Json::object())));
+    EXPECT_FALSE(test::awaitTask(NetworkUtil(Pref::instance()).deleteRequest(dead, Json::object())));
 }
 
 TEST_F(NetworkUtilTest, OtherRequestForms) {
     ASSERT_TRUE(Pref::instance().set(key::TOKEN, "tok123"));
     // A missing body goes out as JSON null.
     reply("POST", "echo", 200, R"({"status": true})");
-    ASSERT_TRUE(test::awaitTask(NetworkUtil().post(api("echo"))));
+    ASSERT_TRUE(test::awaitTask(NetworkUtil(Pref::instance()).post(api("echo"))));
     EXPECT_EQ(last("echo").body, "null");
 
     // Deletions carry only the content type and the access text, never the bearer token.
     sim.on("DELETE", "/node//customer/deletecustomerdisplayim/", [](const Request&) {
         return Reply{200, "deleted", "text/plain", 0};
     });
-    auto del = test::awaitTask(NetworkUtil().deleteRequest(Constants::DElETE_UPLOADED_MAGE(), Json{{"id", 5}}));
+    auto del = test::awaitTask(NetworkUtil(Pref::instance()).deleteRequest(Constants::DElETE_UPLOADED_MAGE(), Json{{"id", 5}}));
     ASSERT_TRUE(del) << del.error().message;
     EXPECT_EQ(*del, "deleted");
     auto dr = sim.requestsTo("/node//customer/deletecustomerdisplayim/").last();
@@ -143,19 +143,19 @@ TEST_F(NetworkUtilTest, OtherRequestForms) {
     EXPECT_TRUE(dr.header("authorization").isEmpty());
     EXPECT_EQ(dr.json(), (Json{{"id", 5}}));
     ASSERT_TRUE(Pref::instance().set(key::NODE_DELETE_AUTH, "other"));
-    (void)test::awaitTask(NetworkUtil().deleteRequest(Constants::DElETE_UPLOADED_MAGE(), Json::object()));
+    (void)test::awaitTask(NetworkUtil(Pref::instance()).deleteRequest(Constants::DElETE_UPLOADED_MAGE(), Json::object()));
     EXPECT_EQ(sim.requestsTo("/node//customer/deletecustomerdisplayim/").last().header("auth"), "other");
 
     // The payment driver gets the raw reply back, whatever its status.
     reply("POST", "driver", 409, "busy");
-    auto raw = test::awaitTask(NetworkUtil().sendToDriver(api("driver"), Json{{"amount", 12.5}}));
+    auto raw = test::awaitTask(NetworkUtil(Pref::instance()).sendToDriver(api("driver"), Json{{"amount", 12.5}}));
     ASSERT_TRUE(raw);
     EXPECT_EQ(raw->status, 409);
     EXPECT_EQ(raw->body, "busy");
 
     // Form posts go to the payment check without the standard headers.
     sim.on("POST", "/api/checkPaymentComplete", [](const Request&) { return Reply::json(Json{{"paid", true}}); });
-    auto form = test::awaitTask(NetworkUtil().postFormData({{"order_id", "A 1"}}));
+    auto form = test::awaitTask(NetworkUtil(Pref::instance()).postFormData({{"order_id", "A 1"}}));
     ASSERT_TRUE(form);
     EXPECT_EQ((*form)["paid"], true);
     auto fr = sim.requestsTo("/api/checkPaymentComplete").last();
@@ -171,8 +171,8 @@ TEST_F(NetworkUtilTest, StalledServerTimesOut) {
     test::LogCapture log;
     QElapsedTimer t;
     t.start();
-    EXPECT_FALSE(test::awaitTask(NetworkUtil().get(api("stall"))));
-    EXPECT_FALSE(test::awaitTask(NetworkUtil().post(api("stall"), Json::object())));
+    EXPECT_FALSE(test::awaitTask(NetworkUtil(Pref::instance()).get(api("stall"))));
+    EXPECT_FALSE(test::awaitTask(NetworkUtil(Pref::instance()).post(api("stall"), Json::object())));
     EXPECT_LT(t.elapsed(), 5000);
     EXPECT_TRUE(log.contains("timed out"));
 }
@@ -186,11 +186,11 @@ TEST_F(NetworkUtilTest, LogsCarryNoSecrets) {
     });
     ASSERT_TRUE(Pref::instance().set(key::TOKEN, "STORED-TOKEN-7"));
     test::LogCapture log;
-    auto r = test::awaitTask(NetworkUtil().post(Constants::LOGIN_API(), Json{{"email", "a@b.c"}, {"password", "hunter2pw"}}));
+    auto r = test::awaitTask(NetworkUtil(Pref::instance()).post(Constants::LOGIN_API(), Json{{"email", "a@b.c"}, {"password", "hunter2pw"}}));
     ASSERT_TRUE(r);
     EXPECT_EQ((*r)["data"]["token"], "SECRET-TOKEN-9");
-    (void)test::awaitTask(NetworkUtil().post(api("refuse"), Json{{"pin", 4321}, {"key", "K-77"}}));
-    (void)test::awaitTask(NetworkUtil().get(api("missing?user_id=1&token=QUERY-TOKEN")));
+    (void)test::awaitTask(NetworkUtil(Pref::instance()).post(api("refuse"), Json{{"pin", 4321}, {"key", "K-77"}}));
+    (void)test::awaitTask(NetworkUtil(Pref::instance()).get(api("missing?user_id=1&token=QUERY-TOKEN")));
     EXPECT_TRUE(log.contains("API CALL"));
     EXPECT_TRUE(log.contains("/api/login"));
     EXPECT_TRUE(log.contains("status 422"));
@@ -201,8 +201,8 @@ TEST_F(NetworkUtilTest, LogsCarryNoSecrets) {
 TEST_F(NetworkUtilTest, OnlyLoopbackIsDialled) {
     ASSERT_TRUE(NetGuard::loopbackOnly());
     test::LogCapture log;
-    EXPECT_FALSE(test::awaitTask(NetworkUtil().get(QStringLiteral("http://10.1.2.3/api/ping_me"))));
-    EXPECT_EQ(*test::awaitTask(NetworkUtil().getString(QStringLiteral("http://10.1.2.3/api/ping_me"))), "");
+    EXPECT_FALSE(test::awaitTask(NetworkUtil(Pref::instance()).get(QStringLiteral("http://10.1.2.3/api/ping_me"))));
+    EXPECT_EQ(*test::awaitTask(NetworkUtil(Pref::instance()).getString(QStringLiteral("http://10.1.2.3/api/ping_me"))), "");
 }
 
 namespace {
@@ -248,20 +248,20 @@ TEST(NetworkUtilLifetime, ManagerOutlivesTheCallersClient) {
     using Call = std::function<QCoro::Task<bool>(QString)>;
     const std::vector<std::pair<std::string, Call>> cases = {
         {"get", [](QString url) -> QCoro::Task<bool> {
-             NetworkUtil net;
+             NetworkUtil net(Pref::instance());
              co_return (co_await net.get(url)).has_value();
          }},
         {"getString", [](QString url) -> QCoro::Task<bool> {
-             NetworkUtil net;
+             NetworkUtil net(Pref::instance());
              co_return static_cast<bool>(co_await net.getString(url));
          }},
         {"post", [](QString url) -> QCoro::Task<bool> {
-             NetworkUtil net;
+             NetworkUtil net(Pref::instance());
              Json body = Json::object();
              co_return (co_await net.post(url, std::move(body))).has_value();
          }},
         {"sendToDriver", [](QString url) -> QCoro::Task<bool> {
-             NetworkUtil net;
+             NetworkUtil net(Pref::instance());
              Json body = Json::object();
              co_return static_cast<bool>(co_await net.sendToDriver(url, std::move(body)));
          }},
@@ -296,13 +296,13 @@ TEST_F(NetworkUtilTest, RedirectsPassTheGuardAndNeverCarryTheTokenToAnotherOrigi
     });
     ASSERT_NE(other.listen(QHostAddress(QStringLiteral("127.0.0.2"))), 0);
     auto cross = redirectingTo(other.url(QStringLiteral("/stolen")).toUtf8());
-    EXPECT_FALSE(test::awaitTask(NetworkUtil().get(cross->url(QStringLiteral("/api/x")))));
+    EXPECT_FALSE(test::awaitTask(NetworkUtil(Pref::instance()).get(cross->url(QStringLiteral("/api/x")))));
     EXPECT_TRUE(other.heads.isEmpty());
     EXPECT_TRUE(log.contains("credentials never follow"));
 
     // Outside the loopback range: refused by the guard before any connection.
     auto outside = redirectingTo("http://10.0.0.1/");
-    EXPECT_FALSE(test::awaitTask(NetworkUtil().get(outside->url(QStringLiteral("/api/x")))));
+    EXPECT_FALSE(test::awaitTask(NetworkUtil(Pref::instance()).get(outside->url(QStringLiteral("/api/x")))));
     EXPECT_TRUE(log.contains("10.0.0.1"));
     EXPECT_FALSE(log.contains("tok-redirect"));
 }
@@ -314,7 +314,7 @@ TEST_F(NetworkUtilTest, SameOriginRedirectIsFollowedWithItsToken) {
         return {{0, test::RawHttpServer::reply(302, "", {"Location: /moved"})}};
     });
     ASSERT_NE(server.listen(), 0);
-    auto j = test::awaitTask(NetworkUtil().get(server.url(QStringLiteral("/api/x"))));
+    auto j = test::awaitTask(NetworkUtil(Pref::instance()).get(server.url(QStringLiteral("/api/x"))));
     ASSERT_TRUE(j);
     ASSERT_EQ(server.heads.size(), 2);
     EXPECT_TRUE(server.heads[1].contains("Authorization: Bearer tok-same")) << server.heads[1].toStdString();
@@ -331,7 +331,7 @@ TEST_F(NetworkUtilTest, ATricklingServerMeetsTheWholeRequestDeadline) {
     QElapsedTimer t;
     t.start();
     test::LogCapture log;
-    EXPECT_FALSE(test::awaitTask(NetworkUtil().get(trickle.url(QStringLiteral("/api/slow")))));
+    EXPECT_FALSE(test::awaitTask(NetworkUtil(Pref::instance()).get(trickle.url(QStringLiteral("/api/slow")))));
     EXPECT_LT(t.elapsed(), 3000);
     EXPECT_TRUE(log.contains("timed out")) << log.all().toStdString();
 }

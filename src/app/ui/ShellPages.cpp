@@ -1,0 +1,55 @@
+#include "app/ui/ShellPages.h"
+
+#include "app/AppServices.h"
+#include "app/HomeCheck.h"
+#include "app/ShellRoutes.h"
+#include "app/ui/LockScreenPage.h"
+#include "app/ui/LoginPage.h"
+#include "app/ui/PlaceholderPage.h"
+#include "app/ui/SplashPage.h"
+#include "app/ui/TerminalPage.h"
+#include "base/PrefKeys.h"
+#include "base/ui/RouteTable.h"
+#include "customers/CustomerRoutes.h"
+#include "orderlists/OrderListRoutes.h"
+#include "settings/SettingsRoutes.h"
+
+namespace vorn::ui {
+
+void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
+    routes.add(routes::kSplash, [&home](const RouteEntry&, QWidget* parent) { return new SplashPage(home, parent); });
+    routes.add(routes::kHome, [&home](const RouteEntry&, QWidget*) {
+        home.homeShown();
+        return PlaceholderPage::spinner();
+    });
+    routes.add(routes::kLogin, [&app](const RouteEntry&, QWidget* parent) { return new LoginPage(app, parent); });
+    routes.add(routes::kTerminal,
+               [&app](const RouteEntry& e, QWidget* parent) { return new TerminalPage(app, e.args, parent); });
+    // The staff PIN page: the access area's state under the shell's menu (sync, update, sign-out).
+    routes.add(QString::fromLatin1(kLockRoute),
+               [&app](const RouteEntry& e, QWidget* parent) { return new LockScreenPage(app, e, parent); });
+    routes.add(QString::fromLatin1(kLockerRoute), [](const RouteEntry&, QWidget*) { return PlaceholderPage::locker(); });
+    routes.add(routes::kCodePatch, [](const RouteEntry&, QWidget*) { return PlaceholderPage::codePatch(); });
+    // Screens of the areas still to come: a titled page each, reachable by its route, until the area's own
+    // registration replaces it.
+    const QList<std::pair<QString, QString>> later = {
+        {routes::kTable, QStringLiteral("Tables — coming with the table screen")},
+        {routes::kRetailOrder, QStringLiteral("Retail order — coming with the order screen")},
+        {routes::kOnlineOrders, QStringLiteral("Online orders — coming with the online-order screen")},
+        {routes::kAttendance, QStringLiteral("Time clock — coming with the attendance screen")},
+        {routes::kKiosk, QStringLiteral("Kiosk — coming with the self-ordering kiosk")},
+        {routes::kKds, QStringLiteral("Kitchen display — coming with the kitchen display")},
+        {routes::kCustomer, QStringLiteral("Customers — coming with the customer screens")},
+        {routes::kAddCustomer, QStringLiteral("Add customer — coming with the customer screens")},
+        {routes::kUnpaid, QStringLiteral("Unpaid orders — coming with the order lists")},
+        {routes::kSettings, QStringLiteral("Settings — coming with the settings screens")},
+        {routes::kWeb, QStringLiteral("Back office — coming with the web view")},
+    };
+    for (const auto& [route, title] : later)
+        routes.add(route, [&app, title](const RouteEntry& e, QWidget*) {
+            return new PlaceholderPage(
+                title, QStringLiteral("Route %1 · %2").arg(e.name, QString::fromStdString(app.pref.get(key::termoinal_name, ""))));
+        });
+}
+
+}  // namespace vorn::ui

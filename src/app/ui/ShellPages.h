@@ -1,0 +1,16 @@
+#pragma once
+
+namespace vorn {
+class AppServices;
+class HomeCheck;
+}  // namespace vorn
+
+namespace vorn::ui {
+
+class RouteTable;
+
+// The shell's pages (splash, home router, login, terminal registration, staff PIN, the server lock, the
+// code-patch page) and a titled stand-in for each screen of an area still to come.
+void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home);
+
+}  // namespace vorn::ui
