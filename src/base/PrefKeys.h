@@ -1,9 +1,9 @@
 #pragma once
 // The catalogue of every settings key the program reads or writes, as typed constants.
 //
-//   Pref::instance().get(key::AUTO_LOCK_SCREEN, false);           // flag
-//   Pref::instance().set(key::TOKEN, token);                      // text
-//   Pref::instance().get(key::kioskHide("CATEGORY", "12"), false); // composed key
+//   pref.get(key::AUTO_LOCK_SCREEN, false);           // flag
+//   pref.set(key::TOKEN, token);                      // text
+//   pref.get(key::kioskHide("CATEGORY", "12"), false); // composed key
 //
 // The default is always given at the read; keys that different readers read with different defaults keep
 // that freedom. Identifiers follow the stored names; a "-" in a name becomes "_" (DINE_IN_CATEGORY).
