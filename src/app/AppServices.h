@@ -15,6 +15,7 @@ namespace vorn {
 
 class Clock;
 class Pref;
+class Program;
 class UpdateCenter;
 namespace store {
 class Store;
@@ -39,6 +40,9 @@ public:
     std::function<QString()> deviceId;
     // The global state's duties the checks set going (the entry point sets it; none: nothing is started).
     ShellDuties* duties = nullptr;
+    // The program's data, print, cluster and card-terminal services (the entry point sets it; the shell's
+    // own tests run without).
+    Program* program = nullptr;
     // The update checker, made at its first use (by the factory when one is set).
     std::function<std::unique_ptr<UpdateCenter>()> updateCenterFactory;
     UpdateCenter& updateCenter();

@@ -21,6 +21,7 @@ public:
     template <class T>
     T& put(std::shared_ptr<T> service, Kind kind = Kind::Permanent) {
         Entry& e = entries_[std::type_index(typeid(T))];
+        made_.push_back(std::type_index(typeid(T)));
         e.kind = kind;
         e.instance = std::static_pointer_cast<void>(service);
         e.factory = nullptr;
@@ -41,7 +42,10 @@ public:
         auto it = entries_.find(std::type_index(typeid(T)));
         if (it == entries_.end()) return nullptr;
         Entry& e = it->second;
-        if (!e.instance && e.factory) e.instance = std::exchange(e.factory, nullptr)();
+        if (!e.instance && e.factory) {
+            e.instance = std::exchange(e.factory, nullptr)();
+            made_.push_back(it->first);
+        }
         return static_cast<T*>(e.instance.get());
     }
     template <class T>
@@ -55,8 +59,9 @@ public:
         return it != entries_.end() && it->second.instance;
     }
     const std::vector<std::string>& registrationOrder() const { return order_; }
-    // Drops every entry (tests).
+    // Drops every entry, the last made first (tests).
     void reset();
+    ~ServiceRegistry() { reset(); }
 
 private:
     struct Entry {
@@ -65,6 +70,8 @@ private:
         std::function<std::shared_ptr<void>()> factory;
     };
     std::unordered_map<std::type_index, Entry> entries_;
+    // In the order the instances came to be: they go in reverse, so a service never outlives what it uses.
+    std::vector<std::type_index> made_;
     std::vector<std::string> order_;
 };
 

@@ -8,6 +8,7 @@
 #include "app/AppServices.h"
 #include "app/ErrorReporter.h"
 #include "app/GlobalStateController.h"
+#include "app/Program.h"
 #include "app/NavigatorShellScreens.h"
 #include "base/PrefKeys.h"
 #include "app/ServiceRegistry.h"
@@ -90,12 +91,16 @@ int main(int argc, char** argv) {
         window.activateWindow();
     });
 
-    auto& global = registry.put<GlobalStateController>(std::make_shared<GlobalStateController>(settings));
-    GlobalStateController::Ports ports;
-    ports.server = std::make_shared<NodeServerCalls>(settings);
-    ports.screens = std::make_shared<NavigatorShellScreens>(services.dialogs);
-    global.setPorts(std::move(ports));
-    services.duties = &global;
+    Program::Options programOptions;
+    programOptions.dataDir = dataDir;
+    auto& program = registry.put<Program>(std::make_shared<Program>(services, programOptions));
+    if (Status st = program.start(); !st) {
+        Log::error(QStringLiteral("startup"), QString::fromStdString("cannot open the data service: " + st.error().message));
+        return 1;
+    }
+    services.program = &program;
+
+    auto& global = registry.put<GlobalStateController>(std::shared_ptr<GlobalStateController>(program.makeGlobalState()));
 
     registry.put<AlertNotification>(std::make_shared<AlertNotification>(ui::QtSoundPlayer::forThisMachine(startup::assetsDir())));
     services.updateCenterFactory = [&services, dataDir]() {
@@ -111,5 +116,7 @@ int main(int argc, char** argv) {
 
     Log::info(QStringLiteral("app"), QStringLiteral("started; server %1").arg(qEnvironmentVariable("VORN_SERVER")));
     window.start();
+    // The permission and lock check, alert messages, configuration and the unprinted sweep.
+    global.onInit();
     return app.exec();
 }

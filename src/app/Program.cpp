@@ -1,0 +1,122 @@
+#include "app/Program.h"
+
+#include <QDir>
+
+#include "app/AppServices.h"
+#include "app/GlobalStateController.h"
+#include "app/NavigatorShellScreens.h"
+#include "app/ShellPorts.h"
+#include "core/Log.h"
+
+namespace vorn {
+
+namespace {
+const QString kArea = QStringLiteral("program");
+}
+
+void ShellPrintRelay::emitSocketDataForSlaves(const std::string& event, const Json& data) {
+    cluster_.relay().emitSocketDataForSlaves(event, data);
+}
+
+Status ShellPrintRelay::firePrintEvent(const std::string&, const Json&) {
+    return fail("the cloud event channel is not connected", Error::Code::Network);
+}
+
+Status ShellPrintRelay::relatToMainPos(const std::string&, const Json&) {
+    return fail("the cloud event channel is not connected", Error::Code::Network);
+}
+
+QCoro::Task<void> ShellRelayedPrint::printRelayedKitchen(std::string ticketId, bool fromOnlineOrder, bool reprintKot,
+                                                         std::string printedFrom) {
+    KitchenPrintOptions o;
+    o.fromRelayPos = true;  // never offered on again
+    o.fromOnlineOrder = fromOnlineOrder;
+    o.reprintKot = reprintKot;
+    Log::debug(kArea, QString::fromStdString("kitchen print asked by terminal " + printedFrom));
+    std::optional<std::string> id = std::move(ticketId);
+    KitchenRun run = co_await printer_.printToKitchen(std::move(id), std::move(o));
+    (void)run;
+}
+
+QCoro::Task<void> ShellRelayedPrint::printReceipt(TicketsObject ticket) {
+    co_await printer_.printToPrinter(std::move(ticket));
+}
+
+QCoro::Task<void> ShellRelayedPrint::reportPrint(QByteArray bytes) {
+    co_await printer_.reportPrint(std::move(bytes), true);
+}
+
+void ShellTerminalReceipts::windcaveReceipt(const std::string& text) {
+    Log::info(kArea, QStringLiteral("card terminal receipt (%1 characters) not printed: no receipt layout yet").arg(text.size()));
+}
+
+void ShellTerminalReceipts::smartConnectReceipt(const std::string& text) {
+    Log::info(kArea, QStringLiteral("card terminal receipt (%1 characters) not printed: no receipt layout yet").arg(text.size()));
+}
+
+namespace {
+
+// The overdue-ticket query of the global state's sweep, answered by the data service.
+class DataUnprintedTickets : public UnprintedTickets {
+public:
+    explicit DataUnprintedTickets(DatabaseController& data) : data_(data) {}
+    std::vector<std::optional<UnprintedTicket>> getUnPrintedOrders() override {
+        std::vector<std::optional<UnprintedTicket>> out;
+        for (const auto& t : data_.getUnPrintedOrders()) {
+            if (!t) {
+                out.emplace_back();
+                continue;
+            }
+            out.push_back(UnprintedTicket{t->ticketId, t->shortId.value_or("")});
+        }
+        return out;
+    }
+
+private:
+    DatabaseController& data_;
+};
+
+}  // namespace
+
+Program::Program(AppServices& app, Options options)
+    : app_(app),
+      opt_(std::move(options)),
+      ids_(app.clock),
+      cluster_(app.pref, app.clock, opt_.cluster),
+      data_(app.db, app.pref, app.clock, ids_, app.dialogs, cluster_.relay()),
+      paymentLog_(opt_.dataDir.isEmpty() ? QString() : QDir(opt_.dataDir).filePath(QStringLiteral("payment-logs")),
+                  app.clock),
+      verifone_(timers_, &app.dialogs),
+      windcave_(PaymentIntegration::Services{app.pref, app.clock, timers_, nam_, receipts_, paymentLog_, &app.dialogs,
+                                             &recorder_, {}, {}}),
+      smartConnect_(SmartConnectController::Services{app.pref, app.clock, timers_, nam_, receipts_, &app.dialogs}),
+      cards_(CardTerminals::Services{app.pref, app.clock, verifone_, windcave_, smartConnect_, {}}) {}
+
+Program::~Program() = default;
+
+Status Program::start() {
+    if (Status st = data_.initialiseDbs(); !st) return st;
+    PrintController::Options po = opt_.print;
+    if (po.dataDir.isEmpty()) po.dataDir = opt_.dataDir;
+    printer_ = std::make_unique<PrintController>(data_, app_.pref, app_.clock, ids_, app_.dialogs, printRelay_, po);
+    data_.setKitchenPrinter(printer_.get());
+    relayedPrint_ = std::make_unique<ShellRelayedPrint>(*printer_);
+    cluster_.attach(data_);
+    if (ClusterExchange* x = cluster_.exchange()) x->setPrinter(relayedPrint_.get());
+    cluster_.start();
+    return {};
+}
+
+std::unique_ptr<GlobalStateController> Program::makeGlobalState() {
+    auto global = std::make_unique<GlobalStateController>(app_.pref);
+    GlobalStateController::Ports ports;
+    ports.server = std::make_shared<NodeServerCalls>(app_.pref);
+    ports.screens = std::make_shared<NavigatorShellScreens>(app_.dialogs);
+    ports.tickets = std::make_shared<DataUnprintedTickets>(data_);
+    // The cluster starts itself (Program::start); the global state's own cluster start stays idle.
+    global->setPorts(std::move(ports));
+    app_.duties = global.get();
+    return global;
+}
+
+}  // namespace vorn

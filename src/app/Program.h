@@ -1,0 +1,109 @@
+#pragma once
+#include <QNetworkAccessManager>
+#include <QString>
+#include <memory>
+
+#include "cluster/Cluster.h"
+#include "cluster/RelayedPrintPort.h"
+#include "core/IdSource.h"
+#include "data/DatabaseController.h"
+#include "payments/CardTerminals.h"
+#include "payments/DataPaymentRecorder.h"
+#include "payments/PaymentIntegration.h"
+#include "payments/PaymentLog.h"
+#include "payments/TerminalReceiptSink.h"
+#include "payments/TimerSource.h"
+#include "payments/PaymentUtil.h"
+#include "payments/SmartConnectController.h"
+#include "printing/PrintController.h"
+#include "printing/PrintRelayPort.h"
+
+namespace vorn {
+
+class AppServices;
+class GlobalStateController;
+
+// How print work leaves this terminal: kitchen offers go over the venue's link; jobs for the relay master
+// and tickets for the main terminal need the cloud event channel, which answers "not connected" until it
+// is set.
+class ShellPrintRelay : public PrintRelayPort {
+public:
+    explicit ShellPrintRelay(Cluster& cluster) : cluster_(cluster) {}
+    void emitSocketDataForSlaves(const std::string& event, const Json& data) override;
+    Status firePrintEvent(const std::string& event, const Json& data) override;
+    Status relatToMainPos(const std::string& event, const Json& data) override;
+
+private:
+    Cluster& cluster_;
+};
+
+// What another terminal asks this one to print, done by this terminal's print service.
+class ShellRelayedPrint : public RelayedPrintPort {
+public:
+    explicit ShellRelayedPrint(PrintController& printer) : printer_(printer) {}
+    QCoro::Task<void> printRelayedKitchen(std::string ticketId, bool fromOnlineOrder, bool reprintKot,
+                                          std::string printedFrom) override;
+    QCoro::Task<void> printReceipt(TicketsObject ticket) override;
+    QCoro::Task<void> reportPrint(QByteArray bytes) override;
+
+private:
+    PrintController& printer_;
+};
+
+// Card-terminal receipts handed over by the terminals. Their printing comes with the payment screen's
+// receipts; until then each one is noted in the log (its length, never its text).
+class ShellTerminalReceipts : public TerminalReceiptSink {
+public:
+    void windcaveReceipt(const std::string& text) override;
+    void smartConnectReceipt(const std::string& text) override;
+};
+
+// The long-lived services of the running program beside the shell's own, made in the order they need each
+// other: the cluster (its link is the data service's relay), the data service on the shell's database,
+// the print service (the data service's kitchen printer), the card terminals and their recorder. The entry
+// point makes one; the program's wiring test makes the same.
+class Program {
+public:
+    struct Options {
+        QString dataDir;  // logos and printed backups are read from here only
+        PrintController::Options print;
+        Cluster::Options cluster;
+    };
+    Program(AppServices& app, Options options);
+    ~Program();
+
+    // Opens the data service (every collection) and starts what runs by itself: the cluster.
+    Status start();
+
+    IdSource& ids() { return ids_; }
+    Cluster& cluster() { return cluster_; }
+    DatabaseController& data() { return data_; }
+    PrintController& printer() { return *printer_; }
+    PaymentTerminal& cardTerminals() { return cards_; }
+    PaymentRecorder& paymentRecorder() { return recorder_; }
+
+    // The global state as the entry point runs it: its ports on this program's services and the shell's
+    // screens. Its start-up duties run when onInit is called, once the window can show their pages.
+    std::unique_ptr<GlobalStateController> makeGlobalState();
+
+private:
+    AppServices& app_;
+    Options opt_;
+    IdSource ids_;
+    Cluster cluster_;
+    DatabaseController data_;
+    ShellPrintRelay printRelay_{cluster_};
+    std::unique_ptr<PrintController> printer_;
+    std::unique_ptr<ShellRelayedPrint> relayedPrint_;
+    QNetworkAccessManager nam_;
+    QtTimerSource timers_;
+    ShellTerminalReceipts receipts_;
+    PaymentLog paymentLog_;
+    PaymentUtil verifone_;
+    PaymentIntegration windcave_;
+    SmartConnectController smartConnect_;
+    CardTerminals cards_;
+    DataPaymentRecorder recorder_{data_};
+};
+
+}  // namespace vorn
