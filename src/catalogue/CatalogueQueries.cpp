@@ -174,28 +174,31 @@ std::vector<ProductObject> getFoodMenuOfCategoryOrSubcategory(store::Store& db, 
         .findAll();
 }
 
-std::vector<ProductObject> filterProducts(store::Store& db, const std::string& text) {
+std::vector<ProductObject> filterProducts(store::Store& db, const std::string& text, std::optional<int64_t> limit) {
     const int64_t id = parseInteger(text).value_or(0);
-    return liveProducts(db)
-        .where(q::anyOfConds({ProductObjectQueryFilter::nameContains(text), ProductObjectQueryFilter::shortNameContains(text),
-                              ProductObjectQueryFilter::codeContains(text), ProductObjectQueryFilter::idEqualTo(id)}))
-        .findAll();
+    auto query = liveProducts(db);
+    query.where(q::anyOfConds({ProductObjectQueryFilter::nameContains(text), ProductObjectQueryFilter::shortNameContains(text),
+                               ProductObjectQueryFilter::codeContains(text), ProductObjectQueryFilter::idEqualTo(id)}));
+    if (limit) query.limit(*limit);
+    return query.findAll();
 }
 
 std::vector<ProductObject> getAllProductsSortedByCategroy(store::Store& db) {
         return liveProducts(db).sortBy(ProductObjectQuerySortBy::sortByCategoryId()).findAll();
 }
 
-std::vector<ProductObject> productSearch(store::Store& db, const std::string& text, const QDateTime& now) {
+std::vector<ProductObject> productSearch(store::Store& db, const std::string& text, const QDateTime& now,
+                                         std::optional<int64_t> limit) {
     std::vector<int64_t> shown;
     for (const auto& c : getAllCategory(db, true, now)) shown.push_back(c.catId);
     if (shown.empty()) return {};
-        return liveProducts(db)
-        .where(ProductObjectQueryFilter::isHiddenEqualTo())
+    auto query = liveProducts(db);
+    query.where(ProductObjectQueryFilter::isHiddenEqualTo())
         .where(ProductObjectQueryFilter::nameContains(text))
         .where(q::anyOf(&ProductObject::categoryId, shown))
-        .sortBy(ProductObjectQuerySortBy::sortByCategoryId())
-        .findAll();
+        .sortBy(ProductObjectQuerySortBy::sortByCategoryId());
+    if (limit) query.limit(*limit);
+    return query.findAll();
 }
 
 // --- modifiers ---

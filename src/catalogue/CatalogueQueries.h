@@ -76,10 +76,14 @@ std::vector<ProductObject> loadAllProducts(store::Store& db);
 std::vector<ProductObject> getFoodMenuOfCategoryOrSubcategory(store::Store& db, int64_t categoryId,
                                                               std::optional<int64_t> subcategoryId);
 // Name, short name or code containing the text (ignoring case), or the id the text reads as.
-std::vector<ProductObject> filterProducts(store::Store& db, const std::string& text);
+// `limit`: only the first so many, for a list that shows no more.
+std::vector<ProductObject> filterProducts(store::Store& db, const std::string& text,
+                                          std::optional<int64_t> limit = std::nullopt);
 std::vector<ProductObject> getAllProductsSortedByCategroy(store::Store& db);
-// The kiosk's search: shown products whose name holds the text, of the categories on the kiosk menu `now`.
-std::vector<ProductObject> productSearch(store::Store& db, const std::string& text, const QDateTime& now);
+// The kiosk's search: shown products whose name holds the text, of the categories on the kiosk menu `now`;
+// the first `limit` of them when one is given.
+std::vector<ProductObject> productSearch(store::Store& db, const std::string& text, const QDateTime& now,
+                                         std::optional<int64_t> limit = std::nullopt);
 
 // --- modifiers ---
 std::vector<ModifiersObject> loadModifiers(store::Store& db);

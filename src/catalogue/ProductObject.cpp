@@ -46,6 +46,9 @@ const rec::Schema<ProductObject>& ProductObject::schema() {
             rec::plainIndex({"isDelete"}),
             // The catalogue up-sync looks for changed products every 30 seconds.
             rec::partialIndex("ix_ProductObject_unsynced", {"is_sync"}, "\"is_sync\" = 0"),
+            // The order screen and the kiosk search per keystroke.
+            rec::searchIndex({"name", "shortName", "code"}),
+            rec::searchIndex({"name"}),
         },
         rec::EnvelopeRules{.status = rec::Presence::Optional, .lastUpdated = rec::TimeRule::OptionalText});
     return s;

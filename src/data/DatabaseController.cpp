@@ -29,7 +29,12 @@ DatabaseController::DatabaseController(Pref& pref, const Clock& clock, IdSource&
       drawer_(ctx_, payments_),
       attendance_(ctx_, relay_),
       upsync_(ctx_),
-      received_(ctx_) {}
+      received_(ctx_),
+      ingest_(ctx_),
+      customers_(ctx_, relay_),
+      venue_(ctx_),
+      deals_(ctx_),
+      menu_(ctx_) {}
 
 DatabaseController::DatabaseController(store::Store& db, Pref& pref, const Clock& clock, IdSource& ids,
                                        Dialogs& dialogs, RelayPort& relay, DataContext::Timing timing)

@@ -9,8 +9,12 @@
 
 #include "core/Result.h"
 #include "data/CashDrawer.h"
+#include "data/CustomerOperations.h"
 #include "data/DataContext.h"
 #include "data/DatabaseEvents.h"
+#include "data/DealLookups.h"
+#include "data/DownloadIngest.h"
+#include "data/MenuQueries.h"
 #include "data/NewTicket.h"
 #include "data/OrderModel.h"
 #include "data/ReceivedRecords.h"
@@ -24,6 +28,7 @@
 #include "data/TicketUpdates.h"
 #include "data/UpSyncSelection.h"
 #include "data/Voids.h"
+#include "data/VenueLists.h"
 #include "sales/OrderModifierObject.h"
 #include "sales/OrderObject.h"
 #include "sales/TicketsObject.h"
@@ -75,6 +80,8 @@ public:
     // Set late: the table screen and printing live above the data service.
     void setTableViews(TableViewsPort* views) { ctx_.tableViews = views; }
     void setKitchenPrinter(KitchenPrintPort* printer) { ctx_.kitchen = printer; }
+    void setKitchenDisplay(KitchenDisplayPort* display) { ingest_.setKitchenDisplay(display); }
+    void setRecordFetch(RecordFetchPort* fetch) { menu_.setRecordFetch(fetch); }
 
     // --- ticket creation ---
     QCoro::Task<Result<std::string>> createTicket(NewTicket ticket) { return creation_.createTicket(std::move(ticket)); }
@@ -170,6 +177,248 @@ public:
     std::optional<OrderModel> getOrderById(const std::string& orderId) { return queries_.getOrderById(orderId); }
     int64_t getAllOrdersCount() { return queries_.getAllOrdersCount(); }
     int64_t getAllTicketCount() { return queries_.getAllTicketCount(); }
+
+    // --- download ingest: one transaction per kind; a failure leaves the kind as it was ---
+    DownloadIngest& ingest() { return ingest_; }
+    Status insertProducts(std::vector<ProductObject> l) { return ingest_.insertProducts(std::move(l)); }
+    Status insertCategory(std::vector<CategoryObject> l) { return ingest_.insertCategory(std::move(l)); }
+    Status insertSubCategory(std::vector<SubCategoryObject> l) { return ingest_.insertSubCategory(std::move(l)); }
+    Status insertOrUpdateSize(std::vector<SizesObject> l) { return ingest_.insertOrUpdateSize(std::move(l)); }
+    Status insertOrUpdatePriceTag(std::vector<PriceTagObject> l) { return ingest_.insertOrUpdatePriceTag(std::move(l)); }
+    Status insertOrUpdateProductPriceTAg(std::vector<ProductPriceTagObject> l) { return ingest_.insertOrUpdateProductPriceTAg(std::move(l)); }
+    Status insertOrUpdateModifier(std::vector<ModifiersObject> l) { return ingest_.insertOrUpdateModifier(std::move(l)); }
+    Status insertOrUpdateModifierCategory(std::vector<ModifierCategoryObject> l) { return ingest_.insertOrUpdateModifierCategory(std::move(l)); }
+    Status insertOrUpdateProductModifier(std::vector<ProductModifierObject> l) { return ingest_.insertOrUpdateProductModifier(std::move(l)); }
+    Status insertOrUpdateProductModifierDirectMapping(std::vector<ProductModifierDirectMappingObject> l) { return ingest_.insertOrUpdateProductModifierDirectMapping(std::move(l)); }
+    Status insertOrUpdateModCatNew(std::vector<ProModiCatObject> l) { return ingest_.insertOrUpdateModCatNew(std::move(l)); }
+    Status insertExcludedModifiers(std::vector<SizeExcludedModifiersObject> l) { return ingest_.insertExcludedModifiers(std::move(l)); }
+    Status insertDataExclusionObjects(std::vector<DataExlusionObject> l) { return ingest_.insertDataExclusionObjects(std::move(l)); }
+    Status productTags(std::vector<ProductTagObject> l) { return ingest_.productTags(std::move(l)); }
+    Status insertOrUpdateFiles(std::vector<FilesObject> l) { return ingest_.insertOrUpdateFiles(std::move(l)); }
+    Status insertquickNote(std::vector<QuickNoteRoot> l) { return ingest_.insertquickNote(std::move(l)); }
+    Status insertCategoryAvalability(std::vector<CategoryAvailability> l) { return ingest_.insertCategoryAvalability(std::move(l)); }
+    Status insertOrUpdateCombo(std::vector<ComboObject> l) { return ingest_.insertOrUpdateCombo(std::move(l)); }
+    Status insertOrUpdateComboGroup(std::vector<ComboGroupObject> l) { return ingest_.insertOrUpdateComboGroup(std::move(l)); }
+    Status insertOrUpdateComboGroupProducts(std::vector<ComboGroupProductObject> l) { return ingest_.insertOrUpdateComboGroupProducts(std::move(l)); }
+    Status insertComboCategoryGrouping(std::vector<ComboCategoryGroupingObject> l) { return ingest_.insertComboCategoryGrouping(std::move(l)); }
+    Status insertOrUpdateComboProductsMapping(std::vector<ProductsComboObject> l) { return ingest_.insertOrUpdateComboProductsMapping(std::move(l)); }
+    Status insertOrUpdateComboProduct(std::vector<ComboProductMappingObject> l) { return ingest_.insertOrUpdateComboProduct(std::move(l)); }
+    Status insertPromotions(std::vector<PromotionsObject> l) { return ingest_.insertPromotions(std::move(l)); }
+    Status insertPromotionRules(std::vector<PromotionRulesObject> l) { return ingest_.insertPromotionRules(std::move(l)); }
+    Status insertCustomerPromotions(std::optional<std::vector<CustomerPromotions>> l) { return ingest_.insertCustomerPromotions(std::move(l)); }
+    Status insertSurcharge(std::optional<std::vector<SurchargeObject>> l) { return ingest_.insertSurcharge(std::move(l)); }
+    Status insertOrUpdatePaymentType(std::vector<PaymentTypeObject> l) { return ingest_.insertOrUpdatePaymentType(std::move(l)); }
+    Status insertOrUpdateRole(std::vector<RolesObject> l) { return ingest_.insertOrUpdateRole(std::move(l)); }
+    Status insertOrUpdateDiscounts(std::vector<DiscountObject> l) { return ingest_.insertOrUpdateDiscounts(std::move(l)); }
+    Status insertOrUpdateStaff(std::vector<StaffObject> l) { return ingest_.insertOrUpdateStaff(std::move(l)); }
+    Status insertOrUpdateTable(std::vector<TableModelObject> l) { return ingest_.insertOrUpdateTable(std::move(l)); }
+    Status insertOrUpdateTableGroup(std::vector<TableGroupObject> l) { return ingest_.insertOrUpdateTableGroup(std::move(l)); }
+    Status insertOrUpdateVoidReason(std::vector<VoidReasonObject> l) { return ingest_.insertOrUpdateVoidReason(std::move(l)); }
+    Status insertTableBookings(std::vector<TableBookingObject> l) { return ingest_.insertTableBookings(std::move(l)); }
+    Status insertWalletPoints(std::vector<WalletPoint> l) { return ingest_.insertWalletPoints(std::move(l)); }
+    Status insetAllPrinter(std::vector<PrinterObject> l) { return ingest_.insetAllPrinter(std::move(l)); }
+    Status insetAllTickets(std::vector<TicketsObject> l) { return ingest_.insetAllTickets(std::move(l)); }
+    Status insetAllOrders(std::vector<OrderObject> l) { return ingest_.insetAllOrders(std::move(l)); }
+    Status insetAllOrderModifiers(std::vector<OrderModifierObject> l) { return ingest_.insetAllOrderModifiers(std::move(l)); }
+    Status insetAllCustomers(std::vector<CustomerObject> l) { return ingest_.insetAllCustomers(std::move(l)); }
+    Status insertOrUpdatePaymentRecord(std::vector<PaymentRecordObject> l) { return ingest_.insertOrUpdatePaymentRecord(std::move(l)); }
+    Status insertOrUpdateAttendance(std::vector<AttendanceObject> l) { return ingest_.insertOrUpdateAttendance(std::move(l)); }
+
+    // --- customers ---
+    CustomerOperations& customers() { return customers_; }
+    Result<int64_t> addCustomer(const CustomerObject& c) { return customers_.addCustomer(c); }
+    Status updateCustomer(const std::string& customerId, const std::optional<CustomerObject>& c) {
+        return customers_.updateCustomer(customerId, c);
+    }
+    Status deleteCustomer(const CustomerObject& c) { return customers_.deleteCustomer(c); }
+    Status addCreditToCustomer(const std::string& customerId, double amount) {
+        return customers_.addCreditToCustomer(customerId, amount);
+    }
+    Status updateCustomerCredit(const std::string& customerId, double amount) {
+        return customers_.updateCustomerCredit(customerId, amount);
+    }
+    std::optional<CustomerObject> getCustomerById(const std::optional<std::string>& id) {
+        return customers_.getCustomerById(id);
+    }
+    std::optional<CustomerObject> getCustomerByIdSync(const std::optional<std::string>& id) {
+        return customers_.getCustomerById(id);
+    }
+    std::optional<CustomerObject> getCustomerByPhone(const std::optional<std::string>& tel) {
+        return customers_.getCustomerByPhone(tel);
+    }
+    std::optional<CustomerObject> isCustomerAvailableInThisPhoneNumber(const std::string& tel) {
+        return customers_.isCustomerAvailableInThisPhoneNumber(tel);
+    }
+    std::optional<CustomerObject> getCustomerByEmail(const std::optional<std::string>& text) {
+        return customers_.getCustomerByEmail(text);
+    }
+    std::optional<CustomerObject> findCustomerByEmail(const std::string& email) {
+        return customers_.findCustomerByEmail(email);
+    }
+    std::optional<CustomerObject> getCustomerByCustomerCode(const std::string& code) {
+        return customers_.getCustomerByCustomerCode(code);
+    }
+    std::vector<CustomerObject> getAllCustomer() { return customers_.getAllCustomer(); }
+    std::vector<CustomerObject> getAllCustomerasync() { return customers_.getAllCustomer(); }
+    std::vector<CustomerObject> filterCustomer(const std::string& text, std::optional<int64_t> limit = std::nullopt) {
+        return customers_.filterCustomer(text, limit);
+    }
+    std::vector<CustomerObject> getCustomersForVoucher(const std::string& text,
+                                                       std::optional<int64_t> limit = std::nullopt) {
+        return customers_.getCustomersForVoucher(text, limit);
+    }
+
+    // --- tables, bookings, printers and short lists ---
+    VenueLists& venue() { return venue_; }
+    std::vector<TableDataModel> getTableDataModelByGroup(int64_t groupId) {
+        return venue_.getTableDataModelByGroup(groupId);
+    }
+    std::vector<TableModelObject> getAllTablesByGroupId(int64_t groupId) { return venue_.getAllTablesByGroupId(groupId); }
+    std::vector<TableModelObject> getAllTables() { return venue_.getAllTables(); }
+    std::optional<TableModelObject> getTableById(std::optional<int64_t> id) { return venue_.getTableById(id); }
+    std::optional<TableModelObject> getTableByIdSync(std::optional<int64_t> id) { return venue_.getTableById(id); }
+    Status UpdateTable(TableModelObject t) { return venue_.UpdateTable(std::move(t)); }
+    std::vector<TableModelObject> getAllTablesForBookinh(const TableGroupObject& g) {
+        return venue_.getAllTablesForBookinh(g);
+    }
+    std::vector<TableGroupObject> getAllTableGroups() { return venue_.getAllTableGroups(); }
+    std::vector<TableBookingObject> getallTableBookingsAfterTodays() { return venue_.getallTableBookingsAfterTodays(); }
+    std::vector<TableBookingObject> getTableBookingsByDate(const std::string& date) {
+        return venue_.getTableBookingsByDate(date);
+    }
+    std::vector<TableBookingObject> getallTableBookingsFromAndTo(int64_t from, int64_t to) {
+        return venue_.getallTableBookingsFromAndTo(from, to);
+    }
+    std::vector<TableBookingObject> getTableBookingsByDateAndTableId(const std::string& date, int64_t tableId,
+                                                                     int64_t from, int64_t to) {
+        return venue_.getTableBookingsByDateAndTableId(date, tableId, from, to);
+    }
+    Status updateBookingStatus(const std::string& reservationId, const std::string& status) {
+        return venue_.updateBookingStatus(reservationId, status);
+    }
+    Status updateTableBooking(TableBookingObject b) { return venue_.updateTableBooking(std::move(b)); }
+    std::vector<PrinterObject> loadAllPrinter() { return venue_.loadAllPrinter(); }
+    std::vector<PrinterObject> loadPrinterByType(const std::string& type) { return venue_.loadPrinterByType(type); }
+    std::optional<PrinterObject> getPrinterByType() { return venue_.getPrinterByType(); }
+    std::optional<PrinterObject> getPrinterById(std::optional<int64_t> id) { return venue_.getPrinterById(id); }
+    Result<int64_t> insertPrinter(const PrinterObject& p) { return venue_.insertPrinter(p); }
+    Status deletePrinter(int64_t printerId) { return venue_.deletePrinter(printerId); }
+    std::vector<PaymentTypeObject> getAllPaymentType() { return venue_.getAllPaymentType(); }
+    std::vector<DiscountObject> getDiscounts() { return venue_.getDiscounts(); }
+    std::vector<VoidReasonObject> getVoidReasons() { return venue_.getVoidReasons(); }
+
+    // --- deals ---
+    DealLookups& deals() { return deals_; }
+    Result<std::optional<ComboObject>> comboCoreSingle(const std::optional<std::string>& id) {
+        return deals_.comboCoreSingle(id);
+    }
+    std::optional<ComboObject> getcomboById(int64_t comboId) { return deals_.getcomboById(comboId); }
+    Result<std::optional<ComboObject>> findFirstComboCore(const std::vector<ComboGroupObject>& groups) {
+        return deals_.findFirstComboCore(groups);
+    }
+    std::vector<ComboObject> getComboCoreFilteredWithCategory(const std::string& text, std::optional<int64_t> category,
+                                                              bool isHidden = false) {
+        return deals_.getComboCoreFilteredWithCategory(text, category, isHidden);
+    }
+    std::vector<ComboCategoryGroupingObject> getComboCategoryGrouping() { return deals_.getComboCategoryGrouping(); }
+    std::vector<ComboCategoryGroupingObject> allComboCategoryGroupingAll() {
+        return deals_.allComboCategoryGroupingAll();
+    }
+    std::vector<ComboGroupObject> getComboGroupbyComboId(int64_t comboId) { return deals_.getComboGroupbyComboId(comboId); }
+    std::optional<ComboGroupObject> getComboCategorybyCategoryId(int64_t id) {
+        return deals_.getComboCategorybyCategoryId(id);
+    }
+    std::vector<ProductsComboObject> getComboForProduct(int64_t productId) { return deals_.getComboForProduct(productId); }
+    std::vector<PromotionRulesObject> getPromoForTheProduct() { return deals_.getPromoForTheProduct(); }
+    std::vector<PromotionRulesObject> getPromoRules(int64_t promoId) { return deals_.getPromoRules(promoId); }
+    std::vector<PromotionsObject> promoCore(const std::vector<int64_t>& ids) { return deals_.promoCore(ids); }
+    Result<std::optional<PromotionsObject>> promoCoreSingle(const std::optional<std::string>& id) {
+        return deals_.promoCoreSingle(id);
+    }
+    std::vector<CustomerPromotions> getAllLiveCustomerPromotions() { return deals_.getAllLiveCustomerPromotions(); }
+    int64_t getfreeOrdersCount(const std::string& customerId) { return deals_.getfreeOrdersCount(customerId); }
+    std::vector<SurchargeObject> getSurcharges() { return deals_.getSurcharges(); }
+
+    // --- menu ---
+    MenuQueries& menu() { return menu_; }
+    std::vector<int64_t> getExclusions(exclusionKeys kind) { return menu_.getExclusions(kind); }
+    std::vector<CategoryObject> getAllCategory(bool selfkiosk = false) { return menu_.getAllCategory(selfkiosk); }
+    std::vector<CategoryObject> getAllCategoryForPrint() { return menu_.getAllCategoryForPrint(); }
+    std::optional<CategoryObject> getCategoryByCategoryId(int64_t id) { return menu_.getCategoryByCategoryId(id); }
+    std::vector<int64_t> getUberAndHubsterCategory() { return menu_.getUberAndHubsterCategory(); }
+    std::vector<int64_t> filteredCategory(const std::string& ticketType) { return menu_.filteredCategory(ticketType); }
+    std::vector<SubCategoryObject> getSubCategory(std::optional<int64_t> categoryId) {
+        return menu_.getSubCategory(categoryId);
+    }
+    std::optional<SubCategoryObject> getSubCategoryById(int64_t id) { return menu_.getSubCategoryById(id); }
+    Status setCategory(CategoryObject c) { return menu_.setCategory(std::move(c)); }
+    std::vector<ProductObject> getFoodMenuOfCategoryOrSubcategory(int64_t categoryId, std::optional<int64_t> subId) {
+        return menu_.getFoodMenuOfCategoryOrSubcategory(categoryId, subId);
+    }
+    std::vector<ProductObject> loadAllProducts() { return menu_.loadAllProducts(); }
+    std::vector<ProductObject> getAllProductsSortedByCategroy() { return menu_.getAllProductsSortedByCategroy(); }
+    std::vector<ProductObject> filterProducts(const std::string& text, std::optional<int64_t> limit = std::nullopt) {
+        return menu_.filterProducts(text, limit);
+    }
+    std::vector<ProductObject> productSearch(const std::string& text, std::optional<int64_t> limit = std::nullopt) {
+        return menu_.productSearch(text, limit);
+    }
+    std::optional<ProductObject> findProductByCode(const std::string& code) { return menu_.findProductByCode(code); }
+    std::optional<ProductObject> getFoodById(int64_t id) { return menu_.getFoodById(id); }
+    Result<ProductObject> productByIdSync(int64_t id) { return menu_.productByIdSync(id); }
+    Result<ProductObject> productById(int64_t id) { return menu_.productByIdSync(id); }
+    QCoro::Task<std::optional<ProductObject>> getFoodByIdSync(int64_t id) { return menu_.getFoodByIdSync(id); }
+    Status setProduct(ProductObject p) { return menu_.setProduct(std::move(p)); }
+    QCoro::Task<std::optional<ModifiersObject>> getModifierObject(int64_t id) { return menu_.getModifierObject(id); }
+    std::optional<ModifierCategoryObject> getModifierCategoy(int64_t modicatId) {
+        return menu_.getModifierCategoy(modicatId);
+    }
+    std::vector<ModifierGroup> getModifierGroups(std::optional<int64_t> productCategoryId, int64_t productId,
+                                                 std::optional<int64_t> sizeId, bool forKiosk = false) {
+        return menu_.getModifierGroups(productCategoryId, productId, sizeId, forKiosk);
+    }
+    std::optional<ModifierCategoryObject> getModifierCategoriesByCategoryId(int64_t modicatId) {
+        return menu_.getModifierCategoriesByCategoryId(modicatId);
+    }
+    std::vector<ModifiersObject> getModifiersByCategoryId(int64_t modicatId) {
+        return menu_.getModifiersByCategoryId(modicatId);
+    }
+    std::vector<ProductModifierObject> getProductModifierMapping(int64_t productCategoryId) {
+        return menu_.getProductModifierMapping(productCategoryId);
+    }
+    std::vector<SizeExcludedModifiersObject> getAllExcludedSizeObjectsBySizeId(int64_t sizeId) {
+        return menu_.getAllExcludedSizeObjectsBySizeId(sizeId);
+    }
+    std::vector<ModifiersObject> loadModifiers() { return menu_.loadModifiers(); }
+    Status setModifiers(ModifiersObject m) { return menu_.setModifiers(std::move(m)); }
+    std::vector<SizesObject> getSizeByProduct(int64_t productId) { return menu_.getSizeByProduct(productId); }
+    std::optional<SizesObject> getSizeBySizeId(int64_t id) { return menu_.getSizeBySizeId(id); }
+    std::optional<PriceTagObject> priceTag(std::optional<int64_t> id) { return menu_.priceTag(id); }
+    std::optional<PriceTagObject> getSinglePriceTag(int64_t id) { return menu_.priceTag(id); }
+    std::vector<PriceTagObject> getPriceTags() { return menu_.getPriceTags(); }
+    std::vector<ProductPriceTagObject> getProductPriceTagByTagId(int64_t tagId) {
+        return menu_.getProductPriceTagByTagId(tagId);
+    }
+    std::optional<ProductPriceTagObject> getProductPriceTagByTagIdAndProductId(int64_t tagId, int64_t productId) {
+        return menu_.getProductPriceTagByTagIdAndProductId(tagId, productId);
+    }
+    std::optional<ProductPriceTagObject> getProductPriceTagByTagIdSingle(int64_t tagId, int64_t productId) {
+        return menu_.getProductPriceTagByTagIdAndProductId(tagId, productId);
+    }
+    std::vector<ProductTagObject> getTags(int64_t productId) { return menu_.getTags(productId); }
+    std::optional<FilesObject> getFilesObjectById(int64_t id) { return menu_.getFilesObjectById(id); }
+    std::vector<QuickNoteRoot> getquickNote() { return menu_.getquickNote(); }
+    std::vector<ComboGroupProductObject> groupProductCategoryObjects(int64_t groupId) {
+        return menu_.groupProductCategoryObjects(groupId);
+    }
+    std::vector<ComboGroupProductObject> groupProductCategoryObjectsExcludeHidden(int64_t groupId) {
+        return menu_.groupProductCategoryObjectsExcludeHidden(groupId);
+    }
+    std::vector<SelfKioskImage> getSelfKioskImages() { return menu_.getSelfKioskImages(); }
+    Status insertSelfkioskImage(SelfKioskImage& image) { return menu_.insertSelfkioskImage(image); }
+    Status updateSelfKiosk(SelfKioskImage& image) { return menu_.updateSelfKiosk(image); }
+    Status deleteSelfKioskImage(int64_t id) { return menu_.deleteSelfKioskImage(id); }
+    SalesSnapshot getAllData(std::optional<int64_t> sinceMs = std::nullopt) { return menu_.getAllData(sinceMs); }
 
     // --- relays ---
     void relayTicketToOtherPos(const std::string& ticketId) { relay_.relayTicketToOtherPos(ticketId); }
@@ -355,6 +604,11 @@ private:
     StaffAttendance attendance_;
     UpSyncSelection upsync_;
     ReceivedRecords received_;
+    DownloadIngest ingest_;
+    CustomerOperations customers_;
+    VenueLists venue_;
+    DealLookups deals_;
+    MenuQueries menu_;
 };
 
 }  // namespace vorn

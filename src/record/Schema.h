@@ -47,6 +47,7 @@ struct IndexDef {
     bool caseInsensitive = false;  // text keys compared without case
     std::string where;             // partial index condition, SQL over column names
     bool keyWithoutId = false;     // a key only for records that arrive without an id (see lookupKeyIndex)
+    bool textSearch = false;       // a case-free substring index over text columns (see searchIndex)
 };
 
 inline IndexDef plainIndex(std::vector<std::string> cols) { return IndexDef{"", std::move(cols), false, false, false, ""}; }
@@ -60,6 +61,14 @@ inline IndexDef uniqueIndex(std::vector<std::string> cols, bool replace, bool ca
 inline IndexDef lookupKeyIndex(std::vector<std::string> cols) {
     IndexDef d{"", std::move(cols), false, true, false, ""};
     d.keyWithoutId = true;
+    return d;
+}
+// A case-free substring index over text columns: the store keeps the columns' texts folded, joined, in a
+// column of their own, so a case-free contains test of one text over exactly these columns (one, or several
+// or-ed) reads that column instead of folding every row through a function.
+inline IndexDef searchIndex(std::vector<std::string> cols) {
+    IndexDef d{"", std::move(cols), false, false, false, ""};
+    d.textSearch = true;
     return d;
 }
 inline IndexDef partialIndex(std::string name, std::vector<std::string> cols, std::string where) {

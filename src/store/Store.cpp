@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <tuple>
 
 #include "core/Log.h"
 #include "record/JsonParse.h"
@@ -40,7 +42,13 @@ const char* sqlType(Type t) {
 }
 
 std::string foldCase(const char* text, int len) {
-    return QString::fromUtf8(text, len).toCaseFolded().toStdString();
+    // ASCII folds to its lower case; only other texts need the Unicode tables.
+    std::string out(text, static_cast<size_t>(len));
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) >= 0x80) return QString::fromUtf8(text, len).toCaseFolded().toStdString();
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
 }
 
 void foldFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -53,11 +61,38 @@ void foldFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_text(ctx, f.data(), static_cast<int>(f.size()), SQLITE_TRANSIENT);
 }
 
+// Joins the folded texts of a search index's columns; a search text never holds it.
+constexpr const char* kFieldSeparatorText = "\x1f";
+
 int codePoints(const std::string& s) {
     int n = 0;
     for (unsigned char c : s)
         if ((c & 0xC0) != 0x80) ++n;
     return n;
+}
+
+// The folded texts of a row for each search index of its table, in index order; `columns` holds each
+// index's column positions. A column in several indexes is folded once.
+std::vector<std::string> foldedTexts(const TableInfo& t, const Row& row, const std::vector<std::vector<int>>& columns) {
+    std::vector<std::string> out;
+    std::vector<std::pair<int, std::string>> done;
+    size_t k = 0;
+    for (const auto& ix : t.indexes) {
+        if (!ix.textSearch) continue;
+        std::string joined;
+        const auto& cols = columns[k++];
+        for (size_t i = 0; i < cols.size(); ++i) {
+            if (i) joined += kFieldSeparatorText;
+            const auto* text = std::get_if<std::string>(&row[cols[i]]);
+            if (!text) continue;
+            auto it = std::find_if(done.begin(), done.end(), [&](const auto& d) { return d.first == cols[i]; });
+            if (it == done.end())
+                it = done.insert(done.end(), {cols[i], foldCase(text->data(), static_cast<int>(text->size()))});
+            joined += it->second;
+        }
+        out.push_back(std::move(joined));
+    }
+    return out;
 }
 
 // Resets a cached statement when it goes out of use, so no read stays open.
@@ -145,6 +180,78 @@ std::string globPattern(const std::string& wild) {
     return out;
 }
 
+// --- search indexes: a hidden column per index holding its columns' texts folded, joined by a separator ---
+
+constexpr char kFieldSeparator = kFieldSeparatorText[0];
+
+const std::string& foldColumnOf(const rec::IndexDef& ix) { return ix.name; }
+
+// The search index over exactly these columns.
+const rec::IndexDef* searchIndexOver(const TableInfo& t, std::vector<std::string> columns) {
+    std::sort(columns.begin(), columns.end());
+    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+    for (const auto& ix : t.indexes) {
+        if (!ix.textSearch) continue;
+        std::vector<std::string> have = ix.columns;
+        std::sort(have.begin(), have.end());
+        if (have == columns) return &ix;
+    }
+    return nullptr;
+}
+
+// A text the folded column answers exactly: not empty (an empty text is in every value, but not in a null
+// one), and without the separator, so no match can run from one column into the next.
+bool searchable(const std::string& text) { return !text.empty() && text.find(kFieldSeparator) == std::string::npos; }
+
+void compileSearch(const rec::IndexDef& ix, const std::string& text, std::string& sql, Binds& b) {
+    sql += "instr(" + quoteIdent(foldColumnOf(ix)) + ", ?) > 0";
+    b.add(foldCase(text.data(), static_cast<int>(text.size())), Type::Text);
+}
+
+Status compile(const Cond& c, const TableInfo& t, std::string& sql, Binds& b);
+
+// An or-group of case-free contains tests of one text over exactly the columns of a search index is one
+// test of its folded column; everything else is compiled as it is.
+Status compileOr(const Cond& c, const TableInfo& t, std::string& sql, Binds& b) {
+    struct Group {
+        std::string text;
+        std::vector<const Cond*> tests;
+    };
+    std::vector<Group> groups;
+    std::vector<const Cond*> rest;
+    for (const auto& k : c.kids) {
+        if (k.op != Cond::Op::ContainsFold || !searchable(std::get<std::string>(k.values[0]))) {
+            rest.push_back(&k);
+            continue;
+        }
+        const auto& text = std::get<std::string>(k.values[0]);
+        auto g = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.text == text; });
+        if (g == groups.end()) groups.push_back(Group{text, {&k}});
+        else g->tests.push_back(&k);
+    }
+    std::vector<std::pair<const rec::IndexDef*, std::string>> searches;
+    for (const auto& g : groups) {
+        std::vector<std::string> columns;
+        for (const Cond* k : g.tests) columns.push_back(k->column);
+        if (const rec::IndexDef* ix = searchIndexOver(t, columns)) searches.emplace_back(ix, g.text);
+        else rest.insert(rest.end(), g.tests.begin(), g.tests.end());
+    }
+    sql += "(";
+    bool first = true;
+    for (const auto& [ix, text] : searches) {
+        if (!first) sql += " OR ";
+        first = false;
+        compileSearch(*ix, text, sql, b);
+    }
+    for (const Cond* k : rest) {
+        if (!first) sql += " OR ";
+        first = false;
+        if (Status st = compile(*k, t, sql, b); !st) return st;
+    }
+    sql += ")";
+    return {};
+}
+
 Status compile(const Cond& c, const TableInfo& t, std::string& sql, Binds& b) {
     using Op = Cond::Op;
     int col = -1;
@@ -177,6 +284,11 @@ Status compile(const Cond& c, const TableInfo& t, std::string& sql, Binds& b) {
             b.add(c.values[0], Type::Text);
             return {};
         case Op::ContainsFold: {
+            if (const auto& text = std::get<std::string>(c.values[0]); searchable(text))
+                if (const rec::IndexDef* ix = searchIndexOver(t, {c.column})) {
+                    compileSearch(*ix, text, sql, b);
+                    return {};
+                }
             sql += "instr(vorn_fold(" + q + "), ?) > 0";
             const auto& s = std::get<std::string>(c.values[0]);
             b.add(foldCase(s.data(), static_cast<int>(s.size())), Type::Text);
@@ -235,11 +347,11 @@ Status compile(const Cond& c, const TableInfo& t, std::string& sql, Binds& b) {
         }
         case Op::IsNull: sql += q + " IS NULL"; return {};
         case Op::NotNull: sql += q + " IS NOT NULL"; return {};
-        case Op::And:
-        case Op::Or: {
+        case Op::Or: return compileOr(c, t, sql, b);
+        case Op::And: {
             sql += "(";
             for (size_t i = 0; i < c.kids.size(); ++i) {
-                if (i) sql += c.op == Op::And ? " AND " : " OR ";
+                if (i) sql += " AND ";
                 if (Status st = compile(c.kids[i], t, sql, b); !st) return st;
             }
             sql += ")";
@@ -399,6 +511,11 @@ void Store::updateHook(void* self, int, const char*, const char* table, long lon
 }
 
 Status Store::ensureTable(const TableInfo& t) {
+    for (const auto& ix : t.indexes)
+        if (ix.textSearch)
+            for (const auto& c : ix.columns)
+                if (int ci = t.columnIndex(c); ci < 0 || t.columns[ci].type != Type::Text)
+                    return fail(t.name + ": search index names no text property " + c, Error::Code::Invalid);
     std::string ddl = "CREATE TABLE IF NOT EXISTS " + quoteIdent(t.name) + " (";
     ddl += quoteIdent(t.idColumn) + " INTEGER PRIMARY KEY";
     // Properties are laid out in code-unit order of their names, as the record kinds number them.
@@ -406,6 +523,9 @@ Status Store::ensureTable(const TableInfo& t) {
     for (const auto& c : t.columns)
         if (c.name != t.idColumn) sorted.push_back(&c);
     std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->name < b->name; });
+    // The searches' folded texts come first: a scan reads them without stepping over the whole row.
+    for (const auto& ix : t.indexes)
+        if (ix.textSearch) ddl += ", " + quoteIdent(foldColumnOf(ix)) + " TEXT";
     for (auto* c : sorted) ddl += ", " + quoteIdent(c->name) + " " + sqlType(c->type);
     ddl += ")";
     if (Status st = exec(ddl); !st) return st;
@@ -428,6 +548,9 @@ Status Store::ensureTable(const TableInfo& t) {
                                  sqlType(c->type));
                 !st)
                 return st;
+    for (const auto& ix : t.indexes)
+        if (ix.textSearch && !have.count(foldColumnOf(ix)))
+            if (Status st = addSearchColumn(t, ix); !st) return st;
     // An index declared now with another uniqueness than a file's older one is made again: a key that
     // stopped being unique must not go on deleting rows through INSERT OR REPLACE.
     std::map<std::string, bool> uniqueOf;
@@ -443,6 +566,7 @@ Status Store::ensureTable(const TableInfo& t) {
         stmts_.erase(sql);
     }
     for (const auto& ix : t.indexes) {
+        if (ix.textSearch) continue;
         if (auto it = uniqueOf.find(ix.name); it != uniqueOf.end() && it->second != ix.unique)
             if (Status st = exec("DROP INDEX " + quoteIdent(ix.name)); !st) return st;
         std::string sql = std::string("CREATE ") + (ix.unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " +
@@ -458,6 +582,18 @@ Status Store::ensureTable(const TableInfo& t) {
     }
     if (std::find(tables_.begin(), tables_.end(), &t) == tables_.end()) tables_.push_back(&t);
     return {};
+}
+
+Status Store::addSearchColumn(const TableInfo& t, const rec::IndexDef& ix) {
+    std::string folded;
+    for (const auto& c : ix.columns) {
+        if (!folded.empty()) folded += " || char(31) || ";
+        folded += "vorn_fold(IFNULL(" + quoteIdent(c) + ", ''))";
+    }
+    const std::string table = quoteIdent(t.name), column = quoteIdent(foldColumnOf(ix));
+    if (Status st = exec("ALTER TABLE " + table + " ADD COLUMN " + column + " TEXT"); !st) return st;
+    // Rows stored before the index existed get their folded texts now, as a put would have made them.
+    return exec("UPDATE " + table + " SET " + column + " = " + folded);
 }
 
 Status Store::write(const std::function<Status()>& body) {
@@ -569,8 +705,13 @@ Status Store::putRow(const TableInfo& t, Row& row) {
                 if (!rec::isNull(id)) sql += " AND " + quoteIdent(t.idColumn) + " != ?";
                 sql += " ORDER BY " + quoteIdent(t.idColumn) + " LIMIT 1";
             }
-            auto st = prepare(sql);
-            if (!st) return st.error();
+            sqlite3_stmt*& cached = uniqueStmt_[{&ix, !rec::isNull(id)}];
+            if (!cached) {
+                auto prepared = prepare(sql);
+                if (!prepared) return prepared.error();
+                cached = *prepared;
+            }
+            sqlite3_stmt** st = &cached;
             StmtUse use{*st};
             int bi = 1;
             for (int ci : cols) bindValue(*st, bi++, row[ci], scratch);
@@ -591,14 +732,39 @@ Status Store::putRow(const TableInfo& t, Row& row) {
         // Built once per collection: bulk downloads write tens of thousands of rows through it.
         auto& sql = insertSql_[&t];
         if (sql.empty()) {
-            sql = "INSERT OR REPLACE INTO " + quoteIdent(t.name) + " (" + columnList(t) + ") VALUES (";
-            for (size_t i = 0; i < t.columns.size(); ++i) sql += i ? ",?" : "?";
+            sql = "INSERT OR REPLACE INTO " + quoteIdent(t.name) + " (" + columnList(t);
+            size_t n = t.columns.size();
+            for (const auto& ix : t.indexes)
+                if (ix.textSearch) {
+                    sql += ", " + quoteIdent(foldColumnOf(ix));
+                    ++n;
+                }
+            sql += ") VALUES (";
+            for (size_t i = 0; i < n; ++i) sql += i ? ",?" : "?";
             sql += ")";
         }
-        auto st = prepare(sql);
-        if (!st) return st.error();
+        // The statement itself is kept too: looking it up by its text would hash that text for every row.
+        sqlite3_stmt*& cached = insertStmt_[&t];
+        if (!cached) {
+            auto prepared = prepare(sql);
+            if (!prepared) return prepared.error();
+            cached = *prepared;
+        }
+        sqlite3_stmt** st = &cached;
         StmtUse use{*st};
         for (size_t i = 0; i < row.size(); ++i) bindValue(*st, static_cast<int>(i + 1), row[i], scratch);
+        auto& foldColumns = foldColumns_[&t];
+        if (foldColumns.empty())
+            for (const auto& ix : t.indexes)
+                if (ix.textSearch) {
+                    std::vector<int> cols;
+                    for (const auto& c : ix.columns) cols.push_back(t.columnIndex(c));
+                    foldColumns.push_back(std::move(cols));
+                }
+        std::vector<std::string> folded = foldedTexts(t, row, foldColumns);
+        for (size_t i = 0; i < folded.size(); ++i)
+            sqlite3_bind_text(*st, static_cast<int>(row.size() + i + 1), folded[i].data(),
+                              static_cast<int>(folded[i].size()), SQLITE_STATIC);
         if (sqlite3_step(*st) != SQLITE_DONE) return sqlError("write " + t.name);
         if (rec::isNull(id)) id = Value{int64_t{sqlite3_last_insert_rowid(db_)}};
         return {};

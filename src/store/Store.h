@@ -160,6 +160,7 @@ private:
     Store() = default;
     Status exec(const std::string& sql);
     Result<sqlite3_stmt*> prepare(const std::string& sql);
+    Status addSearchColumn(const rec::TableInfo& t, const rec::IndexDef& ix);
     Error sqlError(const std::string& what) const;
     Status inWrite(const std::function<Status()>& body);  // joins the open write or opens one
     void fireWatches();
@@ -170,6 +171,10 @@ private:
     std::unordered_map<std::string, sqlite3_stmt*> stmts_;
     std::unordered_map<const rec::TableInfo*, std::string> insertSql_;
     std::map<std::pair<const rec::IndexDef*, bool>, std::string> uniqueSql_;
+    // The same statements, owned by stmts_.
+    std::unordered_map<const rec::TableInfo*, sqlite3_stmt*> insertStmt_;
+    std::map<std::pair<const rec::IndexDef*, bool>, sqlite3_stmt*> uniqueStmt_;
+    std::unordered_map<const rec::TableInfo*, std::vector<std::vector<int>>> foldColumns_;  // per search index
     int txnDepth_ = 0;
     bool writeTxn_ = false;
     std::set<std::string> touched_;

@@ -37,6 +37,9 @@ const rec::Schema<CustomerObject>& CustomerObject::schema() {
                          {
                              rec::uniqueIndex({"customerId"}, /*replace=*/true),
                              rec::partialIndex("ix_CustomerObject_unsynced", {"isSync"}, "\"isSync\" = 0"),
+                             // The customer list and the voucher screen search per keystroke.
+                             rec::searchIndex({"name", "email", "tel"}),
+                             rec::searchIndex({"name", "tel", "addressLine1"}),
                          });
         s.onlyCopyReplaces(&T::id, &T::customerCode, &T::userId, &T::tel, &T::name, &T::addressLine1, &T::addressLine2,
                            &T::zipCode, &T::email, &T::credit, &T::isSync);
