@@ -95,7 +95,7 @@ QCoro::Task<void> LockScreenState::checkPin() {
         }
         auto perms = role->permissionList();
         if (!perms) throw std::runtime_error(perms.error().message);
-        if (!args_.permission.empty() && !role->grants(args_.permission)) {
+        if (!args_.permission.empty() && !role->grantsContaining(args_.permission)) {
             pin_.clear();
             checking_ = false;
             Q_EMIT changed();

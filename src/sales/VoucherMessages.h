@@ -39,8 +39,9 @@ struct TransactionId {
     Json toJson() const { return rec::toJson(*this); }
 };
 
-// The reply to both voucher queries (by customer and by code); a time, when sent, is read but not kept.
-inline constexpr rec::EnvelopeRules kVoucherListReply{.lastUpdated = rec::TimeRule::OptionalText, .writeTime = false};
+// The reply to both voucher queries (by customer and by code). Its time, whatever its type, is not read:
+// nothing here uses it, and a back office that sends it as a number must not lose the customer's vouchers.
+inline constexpr rec::EnvelopeRules kVoucherListReply{.lastUpdated = rec::TimeRule::None, .writeTime = false};
 using ListVouchers = rec::Envelope<std::vector<Voucher>, kVoucherListReply>;
 
 // The reply to a voucher sale; "voucherId" holds the whole voucher created.

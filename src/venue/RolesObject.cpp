@@ -46,6 +46,14 @@ bool RolesObject::grants(const std::string& title) const {
     return false;
 }
 
+bool RolesObject::grantsContaining(const std::string& part) const {
+    auto list = permissionList();
+    if (!list) return false;
+    for (const auto& p : *list)
+        if (p.value && p.title.find(part) != std::string::npos) return true;
+    return false;
+}
+
 Result<RoleResponseRoot> roleResponseRootFromJson(std::string_view text) { return rec::decodeRoot<RolesObject>(text); }
 
 }  // namespace vorn

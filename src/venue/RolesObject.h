@@ -36,6 +36,9 @@ struct RolesObject {
     Result<std::vector<Permission>> permissionList() const;
     // True when an entry titled exactly `title` has value true. Undecodable permissions grant nothing.
     bool grants(const std::string& title) const;
+    // True when an entry whose title contains `part` has value true: the staff PIN page matches this way,
+    // so a role granting "Item Discount" passes where "Discount" is asked.
+    bool grantsContaining(const std::string& part) const;
 };
 
 using RoleResponseRoot = rec::DownloadRoot<RolesObject>;

@@ -431,6 +431,11 @@ TEST_F(SalesJson, VoucherReplies) {
     EXPECT_EQ(list.toJson(), (Json{{"status", true}, {"data", Json::array({list.data[0].toJson()})}}));
     EXPECT_TRUE(ListVouchers::fromJson(Json{{"status", true}, {"data", Json::array()}}).data.empty());
     EXPECT_THROW(ListVouchers::fromJson(Json{{"status", true}, {"data", "none"}}), rec::DecodeError);
+    // The list's time is none of its business: whatever the back office puts there, the vouchers read.
+    for (const Json& time : {Json(1734567890123), Json("2026-12-15 10:00:00"), Json(nullptr), Json::object()}) {
+        Json reply = {{"status", true}, {"data", Json::array({test::voucherJson()})}, {"lastUpdatedTime", time}};
+        EXPECT_EQ(ListVouchers::fromJson(reply).data.size(), 1u) << time.dump();
+    }
 
     Json tx = {{"voucher_id", 1}, {"payment_id", "VA-1"}, {"cus_id", "C-1"}, {"type", "sale"}, {"flow", "in"},
                {"updated_at", "u"}, {"created_at", "c"}, {"id", 3}};

@@ -90,6 +90,21 @@ TEST(RolesObject, GrantsOnlyAnExactTitleWithValueTrue) {
     EXPECT_FALSE(r.permissionList().ok());
 }
 
+TEST(RolesObject, GrantsContainingATitlePartWithValueTrue) {
+    RolesObject r;
+    r.permissions = R"([{"title": "Item Discount", "value": true}, {"title": "Refund", "value": false},
+                        {"title": "Full Refund", "value": false}])";
+    struct Case {
+        const char* part;
+        bool granted;
+    };
+    for (const Case& c : {Case{"Discount", true}, Case{"Item Discount", true}, Case{"Item", true},
+                          Case{"Refund", false}, Case{"discount", false}, Case{"Item Discount Plus", false}})
+        EXPECT_EQ(r.grantsContaining(c.part), c.granted) << c.part;
+    r.permissions = "not json";
+    EXPECT_FALSE(r.grantsContaining("Discount"));
+}
+
 class StaffStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
