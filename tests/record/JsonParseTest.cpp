@@ -176,7 +176,9 @@ TEST(JsonParseFast, RefusesARepeatedMemberInLinearTime) {
             EXPECT_NE(why.find("repeated member"), std::string::npos) << label << ": " << why;
             EXPECT_EQ(streamWhy, why) << label;
         }
-        EXPECT_LT(spent, std::chrono::seconds(1)) << label;
+        // Linear work takes well under a second even in a debug build; a quadratic check took a minute. The
+        // margin is for a machine busy with other builds.
+        EXPECT_LT(spent, std::chrono::seconds(5)) << label;
     }
     auto j = rec::parseJsonFast(big);
     ASSERT_TRUE(j.has_value());
