@@ -92,6 +92,14 @@ protected:
     }
 
     store::Store& db() { return data->store(); }
+    // Leaves a record of `kind` ("product", "category", …) out of this terminal's lists.
+    void exclude(const std::string& kind, int64_t id) {
+        DataExlusionObject x;
+        x.id = ++exclusions_;
+        x.type = kind;
+        x.excludedId = id;
+        ASSERT_TRUE(data->insertDataExclusionObjects({x}).ok());
+    }
     // As the back office sends products.
     void addProduct(int64_t id, const std::string& name, double price) {
         Json j = Json::parse(R"({"category_id": 1, "subcategory_id": null, "user_id": 42, "short_name": null,
@@ -164,6 +172,9 @@ protected:
     RecordingTableViews tables;
     RecordingKitchenPrinter kitchen;
     std::unique_ptr<DatabaseController> data;
+
+private:
+    int64_t exclusions_ = 0;
 };
 
 }  // namespace vorn::test

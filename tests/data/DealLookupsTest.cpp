@@ -9,13 +9,6 @@ namespace {
 
 class DealLookups : public DataTest {
 protected:
-    void exclude(const std::string& kind, int64_t id) {
-        DataExlusionObject x;
-        x.id = ++exclusions_;
-        x.type = kind;
-        x.excludedId = id;
-        ASSERT_TRUE(data->insertDataExclusionObjects({x}).ok());
-    }
     static ComboObject combo(int64_t id, const std::string& name, std::optional<int64_t> tab, int64_t active = 1,
                              int64_t deleted = 0) {
         ComboObject c;
@@ -36,7 +29,6 @@ protected:
         return ids(cs, [](const ComboObject& c) { return c.comboId; });
     }
     using Ids = std::vector<int64_t>;
-    int64_t exclusions_ = 0;
 };
 
 TEST_F(DealLookups, ComboPickerByTextAndTab) {

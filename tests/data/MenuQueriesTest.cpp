@@ -12,13 +12,6 @@ namespace {
 
 class MenuQueries : public DataTest {
 protected:
-    void exclude(const std::string& kind, int64_t id) {
-        DataExlusionObject x;
-        x.id = ++exclusions_;
-        x.type = kind;
-        x.excludedId = id;
-        ASSERT_TRUE(data->insertDataExclusionObjects({x}).ok());
-    }
     static CategoryObject category(int64_t id, std::optional<int64_t> position, std::optional<int64_t> hideFromMenu = 0,
                                    int64_t deleted = 0) {
         CategoryObject c;
@@ -70,7 +63,6 @@ protected:
         return w;
     }
     using Ids = std::vector<int64_t>;
-    int64_t exclusions_ = 0;
 };
 
 TEST_F(MenuQueries, CategoriesByPositionWithoutExcludedOnes) {
