@@ -24,6 +24,7 @@
 #include "sales/OrderObject.h"
 #include "sales/TicketsObject.h"
 #include "store/Store.h"
+#include "SilentRelay.h"
 
 using namespace vorn;
 
@@ -31,12 +32,6 @@ namespace {
 
 constexpr int kTickets = 100000;
 constexpr int kLinesPerTicket = 5;
-
-class SilentRelay : public RelayPort {
-public:
-    void emitSocketDataForSlaves(const std::string&, const Json&) override {}
-    void addPendingShortId(int64_t, Completion<std::optional<std::string>>) override {}
-};
 
 DatabaseController* gData = nullptr;
 std::string gBigTicket;

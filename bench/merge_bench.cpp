@@ -28,6 +28,7 @@
 #include "sales/OrderObject.h"
 #include "sales/TicketsObject.h"
 #include "store/Store.h"
+#include "SilentRelay.h"
 
 using namespace vorn;
 
@@ -37,12 +38,6 @@ constexpr int kTickets = 100000;
 constexpr int kProducts = 20000;
 constexpr int kLines = 20000;
 constexpr int64_t kNow = 1762000000000;
-
-class SilentRelay : public RelayPort {
-public:
-    void emitSocketDataForSlaves(const std::string&, const Json&) override {}
-    void addPendingShortId(int64_t, Completion<std::optional<std::string>>) override {}
-};
 
 // The services a data service needs, for a database file of its own.
 struct Terminal {

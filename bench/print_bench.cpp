@@ -25,6 +25,7 @@
 #include "printing/ReceiptText.h"
 #include "store/Store.h"
 #include "venue/PrinterObject.h"
+#include "SilentRelay.h"
 
 using namespace vorn;
 
@@ -191,11 +192,6 @@ BENCHMARK(BM_GroupedTicket50Lines)->Arg(0)->Arg(1)->ArgName("logo")->Unit(benchm
 
 // --- dispatch ---
 
-class SilentRelay : public RelayPort {
-public:
-    void emitSocketDataForSlaves(const std::string&, const Json&) override {}
-    void addPendingShortId(int64_t, Completion<std::optional<std::string>>) override {}
-};
 class SilentPrintRelay : public PrintRelayPort {
 public:
     void emitSocketDataForSlaves(const std::string&, const Json&) override {}

@@ -21,6 +21,7 @@
 #include "data/DatabaseController.h"
 #include "data/RelayPort.h"
 #include "store/Store.h"
+#include "SilentRelay.h"
 
 using namespace vorn;
 
@@ -34,12 +35,6 @@ constexpr int kAttendance = 10000;
 constexpr int kDrawers = 3000;
 constexpr int kCompleted = 1000;
 constexpr int64_t kYearMs = 365LL * 24 * 3600 * 1000;
-
-class SilentRelay : public RelayPort {
-public:
-    void emitSocketDataForSlaves(const std::string&, const Json&) override {}
-    void addPendingShortId(int64_t, Completion<std::optional<std::string>>) override {}
-};
 
 DatabaseController* gData = nullptr;
 

@@ -71,16 +71,13 @@ int codePoints(const std::string& s) {
     return n;
 }
 
-// The folded texts of a row for each search index of its table, in index order; `columns` holds each
-// index's column positions. A column in several indexes is folded once.
-std::vector<std::string> foldedTexts(const TableInfo& t, const Row& row, const std::vector<std::vector<int>>& columns) {
+// The folded texts of a row for each search index of its table; `columns` holds each index's column
+// positions. A column in several indexes is folded once.
+std::vector<std::string> foldedTexts(const Row& row, const std::vector<std::vector<int>>& columns) {
     std::vector<std::string> out;
     std::vector<std::pair<int, std::string>> done;
-    size_t k = 0;
-    for (const auto& ix : t.indexes) {
-        if (!ix.textSearch) continue;
+    for (const auto& cols : columns) {
         std::string joined;
-        const auto& cols = columns[k++];
         for (size_t i = 0; i < cols.size(); ++i) {
             if (i) joined += kFieldSeparatorText;
             const auto* text = std::get_if<std::string>(&row[cols[i]]);
@@ -694,19 +691,16 @@ Status Store::putRow(const TableInfo& t, Row& row) {
                 if (ci < 0 || rec::isNull(row[ci])) nullKey = true;
             }
             if (nullKey) continue;
-            // Built once per index and id presence, like the insert: bulk downloads pass here for every row.
-            std::string& sql = uniqueSql_[{&ix, !rec::isNull(id)}];
-            if (sql.empty()) {
-                sql = "SELECT " + quoteIdent(t.idColumn) + " FROM " + quoteIdent(t.name) + " WHERE ";
+            // Prepared once per index and id presence, like the insert: bulk downloads pass here for every row.
+            sqlite3_stmt*& cached = uniqueStmt_[{&ix, !rec::isNull(id)}];
+            if (!cached) {
+                std::string sql = "SELECT " + quoteIdent(t.idColumn) + " FROM " + quoteIdent(t.name) + " WHERE ";
                 for (size_t i = 0; i < cols.size(); ++i) {
                     if (i) sql += " AND ";
                     sql += quoteIdent(ix.columns[i]) + " = ?" + (ix.caseInsensitive ? " COLLATE NOCASE" : "");
                 }
                 if (!rec::isNull(id)) sql += " AND " + quoteIdent(t.idColumn) + " != ?";
                 sql += " ORDER BY " + quoteIdent(t.idColumn) + " LIMIT 1";
-            }
-            sqlite3_stmt*& cached = uniqueStmt_[{&ix, !rec::isNull(id)}];
-            if (!cached) {
                 auto prepared = prepare(sql);
                 if (!prepared) return prepared.error();
                 cached = *prepared;
@@ -729,39 +723,33 @@ Status Store::putRow(const TableInfo& t, Row& row) {
                 return sqlError("unique lookup in " + t.name);
             }
         }
-        // Built once per collection: bulk downloads write tens of thousands of rows through it.
-        auto& sql = insertSql_[&t];
-        if (sql.empty()) {
-            sql = "INSERT OR REPLACE INTO " + quoteIdent(t.name) + " (" + columnList(t);
+        // Prepared once per collection, with its search indexes' columns: bulk downloads write tens of
+        // thousands of rows through it, and looking the statement up by its text would hash that text each time.
+        InsertPlan& plan = insertPlans_[&t];
+        if (!plan.st) {
+            std::string sql = "INSERT OR REPLACE INTO " + quoteIdent(t.name) + " (" + columnList(t);
             size_t n = t.columns.size();
+            std::vector<std::vector<int>> foldColumns;
             for (const auto& ix : t.indexes)
                 if (ix.textSearch) {
                     sql += ", " + quoteIdent(foldColumnOf(ix));
                     ++n;
-                }
-            sql += ") VALUES (";
-            for (size_t i = 0; i < n; ++i) sql += i ? ",?" : "?";
-            sql += ")";
-        }
-        // The statement itself is kept too: looking it up by its text would hash that text for every row.
-        sqlite3_stmt*& cached = insertStmt_[&t];
-        if (!cached) {
-            auto prepared = prepare(sql);
-            if (!prepared) return prepared.error();
-            cached = *prepared;
-        }
-        sqlite3_stmt** st = &cached;
-        StmtUse use{*st};
-        for (size_t i = 0; i < row.size(); ++i) bindValue(*st, static_cast<int>(i + 1), row[i], scratch);
-        auto& foldColumns = foldColumns_[&t];
-        if (foldColumns.empty())
-            for (const auto& ix : t.indexes)
-                if (ix.textSearch) {
                     std::vector<int> cols;
                     for (const auto& c : ix.columns) cols.push_back(t.columnIndex(c));
                     foldColumns.push_back(std::move(cols));
                 }
-        std::vector<std::string> folded = foldedTexts(t, row, foldColumns);
+            sql += ") VALUES (";
+            for (size_t i = 0; i < n; ++i) sql += i ? ",?" : "?";
+            sql += ")";
+            auto prepared = prepare(sql);
+            if (!prepared) return prepared.error();
+            plan.st = *prepared;
+            plan.foldColumns = std::move(foldColumns);
+        }
+        sqlite3_stmt** st = &plan.st;
+        StmtUse use{*st};
+        for (size_t i = 0; i < row.size(); ++i) bindValue(*st, static_cast<int>(i + 1), row[i], scratch);
+        std::vector<std::string> folded = foldedTexts(row, plan.foldColumns);
         for (size_t i = 0; i < folded.size(); ++i)
             sqlite3_bind_text(*st, static_cast<int>(row.size() + i + 1), folded[i].data(),
                               static_cast<int>(folded[i].size()), SQLITE_STATIC);

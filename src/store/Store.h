@@ -169,12 +169,14 @@ private:
     sqlite3* db_ = nullptr;
     QString path_;
     std::unordered_map<std::string, sqlite3_stmt*> stmts_;
-    std::unordered_map<const rec::TableInfo*, std::string> insertSql_;
-    std::map<std::pair<const rec::IndexDef*, bool>, std::string> uniqueSql_;
-    // The same statements, owned by stmts_.
-    std::unordered_map<const rec::TableInfo*, sqlite3_stmt*> insertStmt_;
+    // The hot statements of putRow, held directly (stmts_ owns them): each collection's insert with the column
+    // positions of its search indexes, and each unique index's lookup with and without an id.
+    struct InsertPlan {
+        sqlite3_stmt* st = nullptr;
+        std::vector<std::vector<int>> foldColumns;
+    };
+    std::unordered_map<const rec::TableInfo*, InsertPlan> insertPlans_;
     std::map<std::pair<const rec::IndexDef*, bool>, sqlite3_stmt*> uniqueStmt_;
-    std::unordered_map<const rec::TableInfo*, std::vector<std::vector<int>>> foldColumns_;  // per search index
     int txnDepth_ = 0;
     bool writeTxn_ = false;
     std::set<std::string> touched_;
