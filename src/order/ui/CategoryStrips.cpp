@@ -53,7 +53,6 @@ void ButtonStrip::setButtons(const std::vector<TileButton*>& buttons, int rows, 
     setFixedHeight(height + 8);  // room for the thin scroll bar
 }
 
-void ButtonStrip::mousePressEvent(QMouseEvent* e) { QScrollArea::mousePressEvent(e); }
 
 CategoryStrip::CategoryStrip(QWidget* parent) : QWidget(parent) {
     auto* lay = new QHBoxLayout(this);

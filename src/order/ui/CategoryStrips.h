@@ -25,9 +25,6 @@ public:
     int rows() const { return rows_; }
     QSize cell() const { return cell_; }
 
-protected:
-    void mousePressEvent(QMouseEvent*) override;
-
 private:
     QWidget* content_ = nullptr;
     std::vector<TileButton*> buttons_;
