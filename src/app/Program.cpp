@@ -101,6 +101,7 @@ Status Program::start() {
     printer_ = std::make_unique<PrintController>(data_, app_.pref, app_.clock, ids_, app_.dialogs, printRelay_, po);
     data_.setKitchenPrinter(printer_.get());
     relayedPrint_ = std::make_unique<ShellRelayedPrint>(*printer_);
+    order_ = std::make_unique<OrderAdapters>(OrderAdapters::Services{app_, data_, *printer_, cards_, cluster_.relay()});
     cluster_.attach(data_);
     if (ClusterExchange* x = cluster_.exchange()) x->setPrinter(relayedPrint_.get());
     cluster_.start();

@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 
+#include "app/OrderAdapters.h"
 #include "cluster/Cluster.h"
 #include "cluster/RelayedPrintPort.h"
 #include "core/IdSource.h"
@@ -81,6 +82,9 @@ public:
     PrintController& printer() { return *printer_; }
     PaymentTerminal& cardTerminals() { return cards_; }
     PaymentRecorder& paymentRecorder() { return recorder_; }
+    // The order screen's ports over these services (made by start()).
+    OrderAdapters& orderAdapters() { return *order_; }
+    OrderServices orderServices() { return order_->services(); }
 
     // The global state as the entry point runs it: its ports on this program's services and the shell's
     // screens. Its start-up duties run when onInit is called, once the window can show their pages.
@@ -104,6 +108,7 @@ private:
     SmartConnectController smartConnect_;
     CardTerminals cards_;
     DataPaymentRecorder recorder_{data_};
+    std::unique_ptr<OrderAdapters> order_;
 };
 
 }  // namespace vorn

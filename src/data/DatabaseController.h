@@ -149,6 +149,7 @@ public:
     Status orderUpdateDiscount(const OrderModel& line) { return updates_.orderUpdateDiscount(line); }
     Status setOrderPrinted(const std::vector<OrderModel>& lines) { return updates_.setOrderPrinted(lines); }
     Status updateOrder(OrderObject line) { return updates_.updateOrder(std::move(line)); }
+    Status updateSentLine(const OrderModel& line, int64_t userId) { return updates_.updateSentLine(line, userId); }
     Status UpdateOrders(int64_t staffId, const std::vector<OrderModel>& lines, int64_t terminalId,
                         const std::string& ticketId, int64_t userId) {
         return updates_.UpdateOrders(staffId, lines, terminalId, ticketId, userId);

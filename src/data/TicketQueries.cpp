@@ -58,6 +58,7 @@ OrderModel TicketQueries::cartLine(const OrderObject& o, bool withExtras) {
     m.comboId = o.comboId;
     m.comboBatch = o.comboBatchId;
     for (const auto& r : db.query<OrderModifierObject>().where(q::eq(&OrderModifierObject::orderId, o.orderId)).findAll()) {
+        if (r.modifierCount == 0) continue;  // taken off an edited sent line; the row stays so every copy drops it
         ModifierModel mm;
         mm.id = r.modifierId;
         mm.quantity = r.modifierCount;

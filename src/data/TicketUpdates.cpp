@@ -2,10 +2,12 @@
 
 #include "base/Dialogs.h"
 #include "base/PrefKeys.h"
+#include "core/IdSource.h"
 #include "data/DataContext.h"
 #include "data/KitchenPrintPort.h"
 #include "data/RecordRelay.h"
 #include "data/TicketCreation.h"
+#include "sales/OrderModifierObject.h"
 #include "sales/SalesQueries.h"
 #include "store/Store.h"
 
@@ -249,6 +251,73 @@ Status TicketUpdates::updateOrder(OrderObject line) {
     auto& db = ctx_.db();
     if (Status st = db.write([&]() { return db.putLocal(line); }); !st) return st;
     relay_.relayOrderToOtherPos(line.orderId);
+    return {};
+}
+
+Status TicketUpdates::updateSentLine(const OrderModel& line, int64_t userId) {
+    if (!line.id || line.id->empty()) return fail("the line has no order id", Error::Code::Invalid);
+    auto& db = ctx_.db();
+    auto stored = OrderObjectByIndex::getByOrderIdSync(db, *line.id);
+    if (!stored) return fail("order " + *line.id + " is not stored", Error::Code::NotFound);
+    auto stamp = ctx_.stamp();
+    if (!stamp) return stamp.error();
+    const bool training = ctx_.trainingMode();
+    const int64_t now = ctx_.nowMs();
+
+    OrderObject o = *stored;
+    o.size = line.size;
+    o.sizeId = line.sizeId;
+    o.productCount = line.count;
+    o.rateOfDiscount = line.rateOfDiscount.value_or(0);
+    o.tempRate = line.tempRate;
+    applyStamp(o, *stamp);
+
+    // Each modifier keeps the row it had (matched by modifier id), so no terminal ever holds two rows for it.
+    std::vector<OrderModifierObject> old =
+        db.query<OrderModifierObject>().where(store::q::eq(&OrderModifierObject::orderId, o.orderId)).findAll();
+    std::vector<bool> used(old.size(), false);
+    std::vector<OrderModifierObject> rows;
+    const std::string head = std::to_string(ctx_.currentTerminal()) + std::to_string(ctx_.ids.nextMs());
+    int index = 0;
+    for (const ModifierModel& m : line.modifiers) {
+        OrderModifierObject r;
+        for (size_t i = 0; i < old.size(); ++i) {
+            if (used[i] || old[i].modifierId != m.id) continue;
+            used[i] = true;
+            r = old[i];
+            break;
+        }
+        if (r.ordermodifierId.empty()) r.ordermodifierId = head + std::to_string(index);
+        ++index;
+        r.orderId = o.orderId;
+        r.productId = line.menu.id;
+        r.modifierId = m.id;
+        r.modifierCount = m.quantity;
+        r.userId = userId;
+        r.price = m.price;
+        r.modifier = m.name;
+        r.isSync = 0;
+        r.trainingMode = training;
+        r.createAt = now;
+        rows.push_back(std::move(r));
+    }
+    for (size_t i = 0; i < old.size(); ++i) {
+        if (used[i] || old[i].modifierCount == 0) continue;
+        OrderModifierObject r = old[i];
+        r.modifierCount = 0;
+        r.isSync = 0;
+        r.createAt = now;
+        rows.push_back(std::move(r));
+    }
+    Status st = db.write([&]() -> Status {
+        if (Status s = db.putLocal(o); !s) return s;
+        for (auto& r : rows)
+            if (Status s = db.putLocal(r); !s) return s;
+        return {};
+    });
+    if (!st) return st;
+    relay_.relayOrderToOtherPos(o.orderId);
+    for (const auto& r : rows) relay_.relayOrderModifiersToOtherPos(r.ordermodifierId);
     return {};
 }
 

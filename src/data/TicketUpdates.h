@@ -62,6 +62,12 @@ public:
     Status setOrderPrinted(const std::vector<OrderModel>& lines);
     // Stores the line as given and relays it.
     Status updateOrder(OrderObject line);
+    // A sent line edited on the order screen, written back under its own order id: its size, count, discount
+    // and unit price as the cart line holds them, the change stamp, and its modifier rows made to match the
+    // line's modifiers (a row per modifier, kept by modifier id; rows the line no longer has stay at a count
+    // of 0, so the copies on other terminals and at the back office drop them as well). One transaction,
+    // relayed once committed. NotFound when the line is not stored (nothing is written then).
+    Status updateSentLine(const OrderModel& line, int64_t userId);
     // Rewrites the lines of a split whole, under their stored database ids.
     Status UpdateOrders(int64_t staffId, const std::vector<OrderModel>& lines, int64_t terminalId,
                         const std::string& ticketId, int64_t userId);
