@@ -211,6 +211,9 @@ public:
     QCoro::Task<void> selectChangeQuanity();
     // Mandatory modifier groups within their limits (with "MODIFIER_VALIDATION" on).
     QCoro::Task<bool> modifierValidation();
+    // The modifier panel's minus icon and "Change Size" on the selected line (OrderSessionPanel.cpp).
+    void reduceModifier(const ModifiersObject& modifier);
+    QCoro::Task<void> changeSize();
 
     // --- send and save ---
     // "Send": clears the customer display, confirms the panel, then saves and moves on by ticket type.

@@ -5,12 +5,14 @@
 #include "app/ShellRoutes.h"
 #include "app/ui/LockScreenPage.h"
 #include "app/ui/LoginPage.h"
+#include "app/Program.h"
 #include "app/ui/PlaceholderPage.h"
 #include "app/ui/SplashPage.h"
 #include "app/ui/TerminalPage.h"
 #include "base/PrefKeys.h"
 #include "base/ui/RouteTable.h"
 #include "customers/CustomerRoutes.h"
+#include "order/ui/OrderPages.h"
 #include "orderlists/OrderListRoutes.h"
 #include "settings/SettingsRoutes.h"
 
@@ -50,6 +52,15 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
             return new PlaceholderPage(
                 title, QStringLiteral("Route %1 · %2").arg(e.name, QString::fromStdString(app.pref.get(key::termoinal_name, ""))));
         });
+    // The order screen; the program's services come up after the window, so they are asked for per page.
+    OrderPageServices order{app.nav, app.pref, [&app]() -> std::optional<OrderServices> {
+                                if (!app.program) return std::nullopt;
+                                return app.program->orderServices();
+                            }, {}, {}, {}, {}};
+    order.routes.unpaid = routes::kUnpaid;
+    order.routes.customer = routes::kCustomer;
+    order.routes.settings = routes::kSettings;
+    registerOrderPages(routes, std::move(order));
 }
 
 }  // namespace vorn::ui
