@@ -8,6 +8,7 @@
 #include "core/IdSource.h"
 #include "data/DatabaseController.h"
 #include "payments/CardTerminals.h"
+#include "app/ShellPayments.h"
 #include "payments/DataPaymentRecorder.h"
 #include "payments/PaymentIntegration.h"
 #include "payments/PaymentLog.h"
@@ -20,6 +21,7 @@
 
 namespace vorn {
 
+class AlertNotification;
 class AppServices;
 class GlobalStateController;
 
@@ -81,6 +83,10 @@ public:
     PrintController& printer() { return *printer_; }
     PaymentTerminal& cardTerminals() { return cards_; }
     PaymentRecorder& paymentRecorder() { return recorder_; }
+    // The payment screens' services; none before start().
+    PaymentProgram* payments() { return payments_.get(); }
+    // The alert sounds the payment results play (made after the program).
+    void setAlertSounds(AlertNotification* alerts) { paymentFeedback_.setAlerts(alerts); }
 
     // The global state as the entry point runs it: its ports on this program's services and the shell's
     // screens. Its start-up duties run when onInit is called, once the window can show their pages.
@@ -104,6 +110,9 @@ private:
     SmartConnectController smartConnect_;
     CardTerminals cards_;
     DataPaymentRecorder recorder_{data_};
+    ShellPaymentFeedback paymentFeedback_;
+    std::unique_ptr<ShellBillPrinting> billPrinting_;
+    std::unique_ptr<PaymentProgram> payments_;
 };
 
 }  // namespace vorn

@@ -12,6 +12,8 @@
 #include "base/ui/RouteTable.h"
 #include "customers/CustomerRoutes.h"
 #include "orderlists/OrderListRoutes.h"
+#include "app/Program.h"
+#include "payments/ui/PaymentPages.h"
 #include "settings/SettingsRoutes.h"
 
 namespace vorn::ui {
@@ -50,6 +52,12 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
             return new PlaceholderPage(
                 title, QStringLiteral("Route %1 · %2").arg(e.name, QString::fromStdString(app.pref.get(key::termoinal_name, ""))));
         });
+    // The payment screen; the program's services come up after the window, so they are asked for per page.
+    PaymentServices payments{app.pref, app.clock, app.nav, app.dialogs, app.gate,
+                             [&app]() { return app.program ? app.program->payments() : nullptr; }, {}};
+    payments.routes.table = routes::kTable;
+    payments.routes.retailOrder = routes::kRetailOrder;
+    registerPaymentPages(routes, payments);
 }
 
 }  // namespace vorn::ui
