@@ -587,6 +587,8 @@ QCoro::Task<void> PaymentScreenState::paymentUpdate(std::string type) {
         Log::info(kArea, QStringLiteral("a second tender on ticket %1 while one runs: ignored").arg(qs(ticketId_)));
         co_return;
     }
+    // A paid ticket's screen is on its way out: a late tap tenders nothing.
+    if (!shown_) co_return;
     tendering_ = true;
     redraw();
     co_await tender(type);
