@@ -90,7 +90,8 @@ Program::Program(AppServices& app, Options options)
       windcave_(PaymentIntegration::Services{app.pref, app.clock, timers_, nam_, receipts_, paymentLog_, &app.dialogs,
                                              &recorder_, {}, {}}),
       smartConnect_(SmartConnectController::Services{app.pref, app.clock, timers_, nam_, receipts_, &app.dialogs}),
-      cards_(CardTerminals::Services{app.pref, app.clock, verifone_, windcave_, smartConnect_, {}}) {}
+      cards_(CardTerminals::Services{app.pref, app.clock, verifone_, windcave_, smartConnect_, {}}),
+      paymentFeedback_(app.pref) {}
 
 Program::~Program() = default;
 
@@ -102,6 +103,8 @@ Status Program::start() {
     data_.setKitchenPrinter(printer_.get());
     relayedPrint_ = std::make_unique<ShellRelayedPrint>(*printer_);
     order_ = std::make_unique<OrderAdapters>(OrderAdapters::Services{app_, data_, *printer_, cards_, cluster_.relay()});
+    billPrinting_ = std::make_unique<ShellBillPrinting>(*printer_);
+    payments_.reset(new PaymentProgram{data_, cards_, *billPrinting_, paymentFeedback_});
     cluster_.attach(data_);
     if (ClusterExchange* x = cluster_.exchange()) x->setPrinter(relayedPrint_.get());
     cluster_.start();

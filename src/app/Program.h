@@ -9,6 +9,7 @@
 #include "core/IdSource.h"
 #include "data/DatabaseController.h"
 #include "payments/CardTerminals.h"
+#include "app/ShellPayments.h"
 #include "payments/DataPaymentRecorder.h"
 #include "payments/PaymentIntegration.h"
 #include "payments/PaymentLog.h"
@@ -21,6 +22,7 @@
 
 namespace vorn {
 
+class AlertNotification;
 class AppServices;
 class GlobalStateController;
 
@@ -85,6 +87,10 @@ public:
     // The order screen's ports over these services (made by start()).
     OrderAdapters& orderAdapters() { return *order_; }
     OrderServices orderServices() { return order_->services(); }
+    // The payment screens' services; none before start().
+    PaymentProgram* payments() { return payments_.get(); }
+    // The alert sounds the payment results play (made after the program).
+    void setAlertSounds(AlertNotification* alerts) { paymentFeedback_.setAlerts(alerts); }
 
     // The global state as the entry point runs it: its ports on this program's services and the shell's
     // screens. Its start-up duties run when onInit is called, once the window can show their pages.
@@ -109,6 +115,9 @@ private:
     CardTerminals cards_;
     DataPaymentRecorder recorder_{data_};
     std::unique_ptr<OrderAdapters> order_;
+    ShellPaymentFeedback paymentFeedback_;
+    std::unique_ptr<ShellBillPrinting> billPrinting_;
+    std::unique_ptr<PaymentProgram> payments_;
 };
 
 }  // namespace vorn

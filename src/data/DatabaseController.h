@@ -449,6 +449,7 @@ public:
 
     // --- payments and splits ---
     Status updateTicketPayment(const TicketPayment& payment) { return payments_.updateTicketPayment(payment); }
+    Status bookTender(const TenderBooking& booking) { return payments_.bookTender(booking); }
     Status updateFailedTicketPayment(double paidTotal, double amount, const std::string& ticketId,
                                      const std::string& status, const std::optional<std::string>& reference = {}) {
         return payments_.updateFailedTicketPayment(paidTotal, amount, ticketId, status, reference);

@@ -14,6 +14,8 @@
 #include "customers/CustomerRoutes.h"
 #include "order/ui/OrderPages.h"
 #include "orderlists/OrderListRoutes.h"
+#include "app/Program.h"
+#include "payments/ui/PaymentPages.h"
 #include "settings/SettingsRoutes.h"
 
 namespace vorn::ui {
@@ -61,6 +63,12 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     order.routes.customer = routes::kCustomer;
     order.routes.settings = routes::kSettings;
     registerOrderPages(routes, std::move(order));
+    // The payment screen; the program's services come up after the window, so they are asked for per page.
+    PaymentServices payments{app.pref, app.clock, app.nav, app.dialogs, app.gate,
+                             [&app]() { return app.program ? app.program->payments() : nullptr; }, {}};
+    payments.routes.table = routes::kTable;
+    payments.routes.retailOrder = routes::kRetailOrder;
+    registerPaymentPages(routes, payments);
 }
 
 }  // namespace vorn::ui
