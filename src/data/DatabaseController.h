@@ -133,6 +133,7 @@ public:
         return updates_.updateTicketTicketTypeAndTableIdAndSeatCount(guest, tableId, ticketId, ticketType);
     }
     Status mergedTicket(const std::string& ticketId) { return updates_.mergedTicket(ticketId); }
+    Status mergeTickets(const std::vector<std::string>& ticketIds) { return updates_.mergeTickets(ticketIds); }
     QCoro::Task<Status> changeTicketStatus(std::string ticketId, std::string orderState) {
         return updates_.changeTicketStatus(std::move(ticketId), std::move(orderState));
     }
@@ -172,6 +173,9 @@ public:
         return queries_.getOrdersByTicketId(ticketId);
     }
     std::optional<TicketsObject> getTicketById(const std::string& ticketId) { return queries_.getTicketById(ticketId); }
+    std::vector<TicketsObject> getTicketsUpdatedBetween(int64_t from, int64_t to) {
+        return queries_.getTicketsUpdatedBetween(from, to);
+    }
     std::optional<OrderObject> getOrderByIdOrder(const std::string& orderId) {
         return queries_.getOrderByIdOrder(orderId);
     }

@@ -84,6 +84,10 @@ std::optional<TicketsObject> TicketQueries::getTicketById(const std::string& tic
     return TicketsObjectByIndex::getByTicketIdSync(ctx_.db(), ticketId);
 }
 
+std::vector<TicketsObject> TicketQueries::getTicketsUpdatedBetween(int64_t from, int64_t to) {
+    return ctx_.db().query<TicketsObject>().where(TicketsObjectQueryFilter::updateAtBetween(from, to)).findAll();
+}
+
 std::optional<OrderObject> TicketQueries::getOrderByIdOrder(const std::string& orderId) {
     return OrderObjectByIndex::getByOrderIdSync(ctx_.db(), orderId);
 }

@@ -1,5 +1,7 @@
 #include "data/TicketUpdates.h"
 
+#include <algorithm>
+
 #include "base/Dialogs.h"
 #include "base/PrefKeys.h"
 #include "core/IdSource.h"
@@ -152,6 +154,70 @@ Status TicketUpdates::mergedTicket(const std::string& ticketId) {
         t.ticketStatus = "MERGED";
         return {};
     });
+}
+
+Status TicketUpdates::mergeTickets(const std::vector<std::string>& ticketIds) {
+    std::vector<std::string> ids;
+    for (const auto& id : ticketIds)
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    if (ids.empty()) return fail("no ticket to merge", Error::Code::Invalid);
+    auto terminal = ctx_.wholeSetting(key::TERMINAL_ID, "1");
+    if (!terminal) return terminal.error();
+    auto& db = ctx_.db();
+    const std::string& target = ids.front();
+    std::vector<std::string> movedLines;
+    Status st = db.write([&]() -> Status {
+        std::vector<TicketsObject> tickets;
+        for (const auto& id : ids) {
+            auto stored = TicketsObjectByIndex::getByTicketIdSync(db, id);
+            if (!stored) return fail("ticket " + id + " is not stored", Error::Code::NotFound);
+            const std::string status = stored->ticketStatus.value_or("");
+            // Paid or voided on another terminal meanwhile: its amounts are settled and must stay where they are.
+            if (status != "UNPAID" && status != "HOLD")
+                return fail("ticket " + id + " is no longer open (" + status + ")", Error::Code::Invalid);
+            tickets.push_back(std::move(*stored));
+        }
+        double subtotal = 0;
+        double paid = 0;
+        for (const auto& t : tickets) {
+            subtotal += t.subtotal;
+            paid += t.paid;
+        }
+        for (const auto& t : tickets)
+            for (auto& o : db.query<OrderObject>().where(OrderObjectQueryFilter::ticketIdEqualTo(t.ticketId)).findAll()) {
+                auto stamp = ctx_.stamp();
+                if (!stamp) return stamp.error();
+                o.ticketId = target;
+                applyStamp(o, *stamp);
+                if (Status s = db.putLocal(o); !s) return s;
+                movedLines.push_back(o.orderId);
+            }
+        const int64_t now = ctx_.nowMs();
+        for (size_t i = 0; i < tickets.size(); ++i) {
+            TicketsObject& t = tickets[i];
+            auto stamp = ctx_.stamp();
+            if (!stamp) return stamp.error();
+            if (i == 0) {
+                t.subtotal = subtotal;
+                t.paid = paid;
+                if (!t.discountReason) t.discountReason = std::string();
+                t.terminalId = *terminal;
+            } else {
+                t.ticketStatus = std::string("MERGED");
+                t.subtotal = 0;
+                t.paid = 0;
+            }
+            applyStamp(t, *stamp);
+            t.payAt = now;
+            if (Status s = db.putLocal(t); !s) return s;
+        }
+        return {};
+    });
+    if (!st) return st;
+    for (const auto& id : movedLines) relay_.relayOrderToOtherPos(id);
+    for (const auto& id : ids) relay_.relayTicketToOtherPos(id);
+    ctx_.reloadTables();
+    return {};
 }
 
 QCoro::Task<Status> TicketUpdates::changeTicketStatus(std::string ticketId, std::string orderState) {

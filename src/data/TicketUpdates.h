@@ -45,6 +45,12 @@ public:
     Status updateTicketTicketTypeAndTableIdAndSeatCount(std::optional<int64_t> guest, std::optional<int64_t> tableId,
                                                         const std::string& ticketId, const std::string& ticketType);
     Status mergedTicket(const std::string& ticketId);
+    // Merges open tickets of one table into the first of them, in one transaction: every stored line of
+    // the others (a line whose product has gone included) moves to the first, which takes the sum of their
+    // subtotals and paid amounts with its own percentages (discount reason "" when it has none); the others
+    // become "MERGED", holding no lines and no amounts. Every changed record is marked for upload and
+    // relayed once committed. A ticket that is missing or no longer open fails the merge, changing nothing.
+    Status mergeTickets(const std::vector<std::string>& ticketIds);
     // The online order's state ("ready", "completed"); an unknown ticket is reported in a dialog.
     QCoro::Task<Status> changeTicketStatus(std::string ticketId, std::string orderState);
     // The kitchen displays that completed the ticket, as the given ticket lists them.
