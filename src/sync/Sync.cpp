@@ -140,7 +140,8 @@ QCoro::Task<Sync::UpSync> Sync::upSync() {
     if (queuedUpSync_) {
         // One upload already waits its turn and will read every record waiting now: wait for it instead
         // of queueing another behind it (a back office that stays away would grow the queue for ever).
-        Completion<UpSync> joined = *queuedUpSync_;
+        Completion<UpSync> joined;
+        queuedUpSync_->push_back(joined);
         co_return co_await joined.wait();
     }
     co_return co_await runUpSync();
@@ -148,17 +149,17 @@ QCoro::Task<Sync::UpSync> Sync::upSync() {
 
 QCoro::Task<Sync::UpSync> Sync::runUpSync() {
     std::shared_ptr<bool> alive = alive_;
-    std::optional<Completion<UpSync>> mine;
+    std::shared_ptr<std::vector<Completion<UpSync>>> joiners;
     if (upSyncLock_.busy()) {
-        mine = Completion<UpSync>();
-        queuedUpSync_ = mine;
+        joiners = std::make_shared<std::vector<Completion<UpSync>>>();
+        queuedUpSync_ = joiners;
     }
     bool sent = false;
     SyncController& controller = s_.controller;
     co_await upSyncLock_.run([&]() -> QCoro::Task<void> {
         if (!*alive) co_return;
         // From here on the records are read afresh: a later caller queues anew.
-        queuedUpSync_.reset();
+        if (queuedUpSync_ == joiners) queuedUpSync_.reset();
         Log::debug(kArea, QStringLiteral("Upsync Api Called"));
         const bool accepted = co_await controller.allUpsync();
         if (accepted) {
@@ -167,7 +168,8 @@ QCoro::Task<Sync::UpSync> Sync::runUpSync() {
         }
     });
     const UpSync out = sent ? UpSync::Sent : UpSync::NothingSent;
-    if (mine) mine->complete(out);
+    if (joiners)
+        for (const auto& j : *joiners) j.complete(out);
     if (!*alive) co_return out;
     if (sent) {
         Log::debug(kArea, QStringLiteral("Upsync Api code pushed"));
@@ -323,7 +325,7 @@ QCoro::Task<bool> Sync::sync(bool dropTables, bool force) {
     // The per-kind downloads below cover what the aggregate one brings: it asks only for what changes
     // after this moment.
     s_.pref.set(key::ALL_DOWN_SYNC_TIME,
-                QDateTime::fromMSecsSinceEpoch(s_.clock.nowMs(), QTimeZone::utc()).toString(Qt::ISODateWithMs).toStdString());
+                QDateTime::fromMSecsSinceEpoch(s_.clock.nowMs()).toUTC().toString(Qt::ISODateWithMs).toStdString());
     failedKinds_.clear();
     for (const FullSyncStep& step : fullSyncSteps()) {
         for (const char* member : step.members) {

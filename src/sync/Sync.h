@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/Completion.h"
 #include "core/Result.h"
@@ -117,9 +118,9 @@ private:
     QueueLock productLock_;
     QueueLock categoryLock_;
     QueueLock modifierLock_;
-    // An up-sync waiting behind the running one: later callers share it, since it reads what waits only
-    // when its turn comes.
-    std::optional<Completion<UpSync>> queuedUpSync_;
+    // The callers sharing the up-sync that waits behind the running one (none: none waits); it reads what
+    // waits only when its turn comes, so it serves them all.
+    std::shared_ptr<std::vector<Completion<UpSync>>> queuedUpSync_;
     std::unique_ptr<QTimer> upSyncTimer_, otherDataTimer_, downSyncTimer_, prefTimer_;
     std::vector<std::string> failedKinds_;
     std::shared_ptr<bool> alive_;

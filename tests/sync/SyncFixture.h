@@ -7,6 +7,7 @@
 #include "BackofficeSim.h"
 #include "base/Dialogs.h"
 #include "base/Navigator.h"
+#include "base/NetworkUtil.h"
 #include "base/PrefKeys.h"
 #include "catalogue/ProductObject.h"
 #include "core/Clock.h"
@@ -125,8 +126,8 @@ struct Terminal {
             t.cart.push_back(std::move(l));
         }
         auto made = awaitTask(data->createTicket(std::move(t)));
-        EXPECT_TRUE(made.ok());
-        clock.advance(10);
+        EXPECT_TRUE(made.ok()) << (made.ok() ? std::string() : made.error().message);
+        clock.advance(1500);  // the next sale is not the same cart sent twice
         return made.ok() ? *made : std::string();
     }
     // Pays the whole ticket in cash.
