@@ -52,6 +52,8 @@ public:
     int registrationGraceMs = 5000;
 
     // Signs the terminal out: the settings and the local data are wiped and the login screen is all that is left.
+    // With the program running, what waits for upload goes up first, and while sales still wait the
+    // terminal stays signed in and a dialog says why.
     QCoro::Task<void> logout();
 
 private:
