@@ -135,7 +135,8 @@ QCoro::Task<bool> LockScreenState::signOut(PinGate& gate, std::function<QCoro::T
     // A terminal is signed out (its settings and data wiped) only by a staff member who proves a PIN.
     std::optional<bool> force = true;
     std::optional<std::string> anyPermission;
-    const bool pinOk = co_await gate.validateLockScreenPin(force, anyPermission, true);
+    std::string purpose = "Enter a staff PIN to sign this terminal out";
+    const bool pinOk = co_await gate.validateLockScreenPin(force, anyPermission, true, std::move(purpose));
     if (!pinOk) co_return false;
     std::string question = "Would you like to confirm logout ?";
     RouteResult confirmed = co_await dialogs_.confirmAlert(std::move(question));

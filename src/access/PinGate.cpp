@@ -18,9 +18,10 @@ bool PinGate::currentStaffMay(const std::optional<std::string>& permission) cons
     return role && role->grants(*permission);
 }
 
-QCoro::Task<bool> PinGate::askPin(const std::optional<std::string>& permission) {
+QCoro::Task<bool> PinGate::askPin(const std::optional<std::string>& permission, std::string purpose) {
     PinRequest args;
     args.permission = permission.value_or("");
+    args.purpose = std::move(purpose);
     QString route = QString::fromLatin1(kLockRoute);
     Json routeArgs = args.toJson();
     RouteResult r = co_await nav_.push(std::move(route), std::move(routeArgs));
@@ -28,8 +29,8 @@ QCoro::Task<bool> PinGate::askPin(const std::optional<std::string>& permission) 
 }
 
 QCoro::Task<bool> PinGate::validateLockScreenPin(std::optional<bool> force, std::optional<std::string> permission,
-                                                 bool signOut) {
-    if (signOut) co_return co_await askPin(permission);
+                                                 bool signOut, std::string purpose) {
+    if (signOut) co_return co_await askPin(permission, std::move(purpose));
     const bool protectedHere = force.value_or(pref_.get(key::AUTO_LOGOUT, false));
     if (!protectedHere) {
         // Without "AUTO_LOGOUT" nobody is asked for a PIN again, but a named permission is still the

@@ -10,6 +10,9 @@ namespace vorn {
 struct PinRequest {
     std::string permission;
     bool returnStaff = false;
+    // What the PIN is asked for, shown above the pad ("Enter a staff PIN to sign this terminal out"); empty
+    // for the plain staff PIN.
+    std::string purpose;
     static PinRequest fromJson(const Json& j);
     Json toJson() const;
 };

@@ -29,9 +29,10 @@ public:
 class AlertNotification : public QObject {
     Q_OBJECT
 public:
-    static inline const QString kChime = QStringLiteral("audio/notification.mp3");
-    static inline const QString kSuccess = QStringLiteral("audio/payment_success.mp3");
-    static inline const QString kError = QStringLiteral("audio/errorAlert.mp3");
+    // Our own short tones, in WAV: every Qt Multimedia backend plays it.
+    static inline const QString kChime = QStringLiteral("audio/notification.wav");
+    static inline const QString kSuccess = QStringLiteral("audio/payment_success.wav");
+    static inline const QString kError = QStringLiteral("audio/errorAlert.wav");
 
     explicit AlertNotification(std::unique_ptr<SoundPlayer> player, QString kitchenSound = {},
                                QObject* parent = nullptr);

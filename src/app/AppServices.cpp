@@ -2,6 +2,7 @@
 
 #include <QSysInfo>
 
+#include "app/Program.h"
 #include "app/ShellRoutes.h"
 #include "app/UpdateCenter.h"
 #include "base/PrefKeys.h"
@@ -23,6 +24,20 @@ UpdateCenter& AppServices::updateCenter() {
 }
 
 QCoro::Task<void> AppServices::logout() {
+    if (program) {
+        // Sales that have not reached the back office would go with the local data: they are uploaded
+        // first, and the terminal stays signed in while any still wait.
+        Dialogs& d = dialogs;
+        Navigator& n = nav;
+        Status out = co_await program->signOut();
+        if (!out) {
+            std::string message = out.error().message, title = "Sign out";
+            co_await d.showAlert(std::move(message), std::move(title));
+            co_return;
+        }
+        n.replaceAll(routes::kLogin);
+        co_return;
+    }
     pref.clear();
     db.clearAll();
     nav.replaceAll(routes::kLogin);

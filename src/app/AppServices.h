@@ -38,6 +38,8 @@ public:
     FirstDownload download{db, pref};
     // This device's identifier from the platform (may be empty: none).
     std::function<QString()> deviceId;
+    // The shift controller's shift-open flag, shown as the dot of the window's top strip (none: no dot).
+    std::function<bool()> shiftOpen;
     // The global state's duties the checks set going (the entry point sets it; none: nothing is started).
     ShellDuties* duties = nullptr;
     // The program's data, print, cluster and card-terminal services (the entry point sets it; the shell's
@@ -52,6 +54,8 @@ public:
     int registrationGraceMs = 5000;
 
     // Signs the terminal out: the settings and the local data are wiped and the login screen is all that is left.
+    // With the program running, what waits for upload goes up first, and while sales still wait the
+    // terminal stays signed in and a dialog says why.
     QCoro::Task<void> logout();
 
 private:

@@ -26,6 +26,12 @@ QCoro::Task<Status> fetchKind(store::Store& db, const Pref& pref, std::shared_pt
 QCoro::Task<Status> FirstDownload::run() {
     std::shared_ptr<bool> alive = alive_;
     running_ = true;
+    if (runner_) {
+        Runner runner = runner_;
+        Status out = co_await runner();
+        if (*alive) running_ = false;
+        co_return out;
+    }
     const QString staffUrl = Constants::STAFFS_API();
     const QString roleUrl = Constants::ROLE_SYNC();
     Status st = co_await fetchKind<StaffObject>(db_, pref_, alive, staffUrl, staffResponseRootFromJson);

@@ -15,6 +15,14 @@
 
 namespace vorn {
 
+std::string whatToDo(const Error& e) {
+    switch (e.code) {
+        case Error::Code::Timeout: return "The back office may be busy or the network slow: try again in a moment.";
+        case Error::Code::Decode: return "The back-office address may be wrong, or the service is down: check the address and try again.";
+        default: return "Check that this terminal is online and the back office is running, then try again.";
+    }
+}
+
 LoginState::LoginState(AppServices& app, QObject* parent) : QObject(parent), app_(app), demoTaps_(4, app.clock) {}
 
 void LoginState::setBusy(bool b) {
@@ -36,20 +44,20 @@ QCoro::Task<void> LoginState::login(std::string email, std::string password) {
     NetworkUtil net(app_.pref);
     const QString url = Constants::LOGIN_API();
     std::optional<Json> payload = std::move(body);
-    auto reply = co_await net.post(url, std::move(payload));
+    Result<Json> reply = co_await net.postWithReason(url, std::move(payload));
     if (!self) co_return;
     std::string failure;
     if (!reply) {
-        failure = "no readable reply from the back office";
+        failure = reply.error().message + ". " + whatToDo(reply.error());
     } else if (!reply->is_object() || !reply->contains("status") || !(*reply)["status"].is_boolean()) {
-        failure = "the reply is not a login reply";
+        failure = "the back office's reply is not a login reply (no \"status\" true or false)";
     } else if (!(*reply)["status"].get<bool>()) {
         setBusy(false);
         std::string content = "Incorrect credentials", title = "Warning..";
         co_await app_.dialogs.showAlert(std::move(content), std::move(title));
         co_return;
     } else if (auto parsed = events::Login::fromMap(*reply); !parsed) {
-        failure = parsed.error().message;
+        failure = "the back office's login reply cannot be read: " + parsed.error().message;
     } else {
         Json accepted = *reply;
         co_await makeLoggedIn(std::move(accepted));

@@ -12,6 +12,10 @@
 namespace vorn {
 
 class AppServices;
+struct Error;
+
+// What a person can do about a failed request to the back office (a sentence to follow its description).
+std::string whatToDo(const Error& e);
 
 // The login page: e-mail and password against the back office; a successful reply is stored and the page
 // gives way to terminal registration. Also the flavour chooser and the demo login.

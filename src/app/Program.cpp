@@ -76,6 +76,16 @@ private:
     DatabaseController& data_;
 };
 
+// The sync that the first download, the lock screen's "Sync" and the home check run: every kind down,
+// after what waits went up. A download that failed keeps its last-sync time and is said.
+QCoro::Task<Status> fullSync(Sync& sync) {
+    const bool ran = co_await sync.sync(false, false);
+    if (!ran) co_return fail("no terminal is logged in", Error::Code::Refused);
+    const size_t failed = sync.lastFailedKinds().size();
+    if (failed > 0) co_return fail(std::to_string(failed) + " downloads failed; they are asked again at the next sync", Error::Code::Network);
+    co_return Status{};
+}
+
 }  // namespace
 
 Program::Program(AppServices& app, Options options)
@@ -90,9 +100,13 @@ Program::Program(AppServices& app, Options options)
       windcave_(PaymentIntegration::Services{app.pref, app.clock, timers_, nam_, receipts_, paymentLog_, &app.dialogs,
                                              &recorder_, {}, {}}),
       smartConnect_(SmartConnectController::Services{app.pref, app.clock, timers_, nam_, receipts_, &app.dialogs}),
-      cards_(CardTerminals::Services{app.pref, app.clock, verifone_, windcave_, smartConnect_, {}}) {}
+      cards_(CardTerminals::Services{app.pref, app.clock, verifone_, windcave_, smartConnect_, {}}),
+      paymentFeedback_(app.pref) {}
 
-Program::~Program() = default;
+Program::~Program() {
+    // The first download must not run a sync that is gone.
+    app_.download.setRunner({});
+}
 
 Status Program::start() {
     if (Status st = data_.initialiseDbs(); !st) return st;
@@ -101,10 +115,32 @@ Status Program::start() {
     printer_ = std::make_unique<PrintController>(data_, app_.pref, app_.clock, ids_, app_.dialogs, printRelay_, po);
     data_.setKitchenPrinter(printer_.get());
     relayedPrint_ = std::make_unique<ShellRelayedPrint>(*printer_);
+    order_ = std::make_unique<OrderAdapters>(OrderAdapters::Services{app_, data_, *printer_, cards_, cluster_.relay()});
+    billPrinting_ = std::make_unique<ShellBillPrinting>(*printer_);
+    payments_.reset(new PaymentProgram{data_, cards_, *billPrinting_, paymentFeedback_});
     cluster_.attach(data_);
     if (ClusterExchange* x = cluster_.exchange()) x->setPrinter(relayedPrint_.get());
     cluster_.start();
+
+    syncController_ = std::make_unique<SyncController>(app_.pref, app_.clock, data_, opt_.upload);
+    sync_ = std::make_unique<Sync>(Sync::Services{app_.pref, app_.clock, data_, *syncController_, &app_.dialogs}, opt_.sync);
+    sync_->setKitchenPrinter(printer_.get());
+    data_.setRecordFetch(&syncController_->recordFetch());
+    app_.download.setRunner([sync = sync_.get()]() { return fullSync(*sync); });
+    sync_->initSync();
+    Connectivity* connectivity = opt_.connectivity;
+    if (!connectivity) {
+        ownConnectivity_ = std::make_unique<SystemConnectivity>();
+        connectivity = ownConnectivity_.get();
+    }
+    network_ = std::make_unique<NetworkController>(*sync_, *connectivity, &app_.dialogs);
+    network_->onInit();
     return {};
+}
+
+QCoro::Task<Status> Program::signOut() {
+    if (!sync_) co_return fail("the program has not started", Error::Code::Failed);
+    co_return co_await sync_->logout();
 }
 
 std::unique_ptr<GlobalStateController> Program::makeGlobalState() {

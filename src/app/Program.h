@@ -3,11 +3,13 @@
 #include <QString>
 #include <memory>
 
+#include "app/OrderAdapters.h"
 #include "cluster/Cluster.h"
 #include "cluster/RelayedPrintPort.h"
 #include "core/IdSource.h"
 #include "data/DatabaseController.h"
 #include "payments/CardTerminals.h"
+#include "app/ShellPayments.h"
 #include "payments/DataPaymentRecorder.h"
 #include "payments/PaymentIntegration.h"
 #include "payments/PaymentLog.h"
@@ -17,9 +19,14 @@
 #include "payments/SmartConnectController.h"
 #include "printing/PrintController.h"
 #include "printing/PrintRelayPort.h"
+#include "platform/Connectivity.h"
+#include "sync/NetworkController.h"
+#include "sync/Sync.h"
+#include "sync/SyncController.h"
 
 namespace vorn {
 
+class AlertNotification;
 class AppServices;
 class GlobalStateController;
 
@@ -68,11 +75,16 @@ public:
         QString dataDir;  // logos and printed backups are read from here only
         PrintController::Options print;
         Cluster::Options cluster;
+        Sync::Options sync;
+        SyncController::Options upload;
+        // The connectivity changes the network watcher follows (none: the machine's own).
+        Connectivity* connectivity = nullptr;
     };
     Program(AppServices& app, Options options);
     ~Program();
 
-    // Opens the data service (every collection) and starts what runs by itself: the cluster.
+    // Opens the data service (every collection) and starts what runs by itself: the cluster, the cloud
+    // sync's timers and the network watcher.
     Status start();
 
     IdSource& ids() { return ids_; }
@@ -81,6 +93,19 @@ public:
     PrintController& printer() { return *printer_; }
     PaymentTerminal& cardTerminals() { return cards_; }
     PaymentRecorder& paymentRecorder() { return recorder_; }
+    // The order screen's ports over these services (made by start()).
+    OrderAdapters& orderAdapters() { return *order_; }
+    OrderServices orderServices() { return order_->services(); }
+    // The payment screens' services; none before start().
+    PaymentProgram* payments() { return payments_.get(); }
+    // The alert sounds the payment results play (made after the program).
+    void setAlertSounds(AlertNotification* alerts) { paymentFeedback_.setAlerts(alerts); }
+    // The cloud sync (after start).
+    Sync& sync() { return *sync_; }
+    SyncController& syncController() { return *syncController_; }
+    NetworkController& network() { return *network_; }
+    // Signs the terminal out through the sync: what waits goes up first; refused while sales still wait.
+    QCoro::Task<Status> signOut();
 
     // The global state as the entry point runs it: its ports on this program's services and the shell's
     // screens. Its start-up duties run when onInit is called, once the window can show their pages.
@@ -104,6 +129,15 @@ private:
     SmartConnectController smartConnect_;
     CardTerminals cards_;
     DataPaymentRecorder recorder_{data_};
+    std::unique_ptr<OrderAdapters> order_;
+    ShellPaymentFeedback paymentFeedback_;
+    std::unique_ptr<ShellBillPrinting> billPrinting_;
+    std::unique_ptr<PaymentProgram> payments_;
+    // The cloud sync, made at start and gone before the services it uses.
+    std::unique_ptr<SyncController> syncController_;
+    std::unique_ptr<Sync> sync_;
+    std::unique_ptr<Connectivity> ownConnectivity_;
+    std::unique_ptr<NetworkController> network_;
 };
 
 }  // namespace vorn

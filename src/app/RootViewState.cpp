@@ -28,6 +28,20 @@ void RootViewState::initializeTimer() {
     timer_.start(lockDelaySeconds(pref_.get(key::AUTO_LOCK_DURATION, "10")) * 1000);
 }
 
+void RootViewState::watchShift(std::function<bool()> source, int everyMs) {
+    shiftSource_ = std::move(source);
+    auto poll = [this]() {
+        const bool open = shiftSource_ && shiftSource_();
+        if (open == shiftOpen_) return;
+        shiftOpen_ = open;
+        Q_EMIT shiftOpenChanged(open);
+    };
+    shiftTimer_.disconnect();
+    connect(&shiftTimer_, &QTimer::timeout, this, poll);
+    shiftTimer_.start(everyMs);
+    poll();
+}
+
 void RootViewState::handleInactivity() {
     if (!pref_.get(key::AUTO_LOCK_SCREEN, false)) return;
     if (!pref_.get(key::USER_LOGGED, false)) return;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QTimer>
+#include <functional>
 
 namespace vorn {
 
@@ -21,10 +22,21 @@ public:
     bool timerActive() const { return timer_.isActive(); }
     int timerIntervalMs() const { return timer_.interval(); }
 
+    // The shift-open dot of the top strip: every 10 s (and at once) the flag is copied from `source` (the
+    // shift controller's shift-open flag); without a source it stays false.
+    void watchShift(std::function<bool()> source, int everyMs = 10000);
+    bool shiftOpen() const { return shiftOpen_; }
+
+Q_SIGNALS:
+    void shiftOpenChanged(bool open);
+
 private:
     Navigator& nav_;
     Pref& pref_;
     QTimer timer_;
+    QTimer shiftTimer_;
+    std::function<bool()> shiftSource_;
+    bool shiftOpen_ = false;
 };
 
 }  // namespace vorn

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "app/AppServices.h"
+#include "app/LoginState.h"
 #include "base/Constants.h"
 #include "base/NetworkUtil.h"
 #include "app/HomeCheck.h"
@@ -61,12 +62,19 @@ QCoro::Task<void> TerminalRegistrationState::loadData() {
     NetworkUtil net(app_.pref);
     const QString url = Constants::ALL_TERMINAL();
     std::optional<Json> payload = std::move(body);
-    auto reply = co_await net.post(url, std::move(payload));
+    Result<Json> reply = co_await net.postWithReason(url, std::move(payload));
     if (!self) co_return;
     std::optional<TerminalList> got;
+    loadError_.reset();
     if (reply) {
         if (auto parsed = terminalListFromJson(*reply); parsed && parsed->status) got = std::move(*parsed);
-        else if (!parsed) Log::warning(kArea, QString::fromStdString(parsed.error().message));
+        else if (!parsed) {
+            Log::warning(kArea, QString::fromStdString(parsed.error().message));
+            loadError_ = "the back office's terminal list cannot be read (" + parsed.error().message + ")";
+        }
+    } else {
+        // An unreachable back office is not an account without terminals: the page says which it is.
+        loadError_ = reply.error().message + ". " + whatToDo(reply.error());
     }
     if (got) list_ = std::move(got);
     else if (list_) list_->data.clear();
@@ -115,6 +123,8 @@ QCoro::Task<void> TerminalRegistrationState::registerTerminal(std::string termin
     grace.buttons[0].role = "cancel";
     grace.dismissible = false;
     grace.autoCloseMs = app_.registrationGraceMs;
+    grace.countdown = "Registering in %1 s";
+    grace.textSize = 31;
     RouteResult answer = co_await app_.dialogs.ask(grace);
     if (!self) co_return;
     if (answer) {  // "Cancel": nothing is sent
@@ -131,15 +141,16 @@ QCoro::Task<void> TerminalRegistrationState::registerTerminal(std::string termin
     NetworkUtil net(app_.pref);
     const QString url = Constants::TERMINAL_API();
     std::optional<Json> payload = std::move(body);
-    auto reply = co_await net.post(url, std::move(payload));
+    Result<Json> reply = co_await net.postWithReason(url, std::move(payload));
     if (!self) co_return;
     registering_ = false;
     Q_EMIT changed();
-    Result<Terminal> parsed = fail("no reply from the back office", Error::Code::Network);
-    if (reply) parsed = rec::decodeReply<Terminal>(*reply);
+    Result<Terminal> parsed = reply ? rec::decodeReply<Terminal>(*reply) : Result<Terminal>(reply.error());
     if (!parsed) {
         Log::warning(kArea, QString::fromStdString("registration failed: " + parsed.error().message));
-        showToast("Something went wrong");
+        const std::string why = reply ? "the back office's reply cannot be read (" + parsed.error().message + ")"
+                                      : reply.error().message + ". " + whatToDo(reply.error());
+        showToast("Something went wrong\n" + why);
         co_return;
     }
     if (!parsed->status) {

@@ -39,6 +39,9 @@ public:
     bool manualMode() const { return manual_; }
     void toggleManualMode();
     const std::optional<TerminalList>& terminalList() const { return list_; }
+    // Why the last list download failed (the back office unreachable, a reply that cannot be read); none
+    // after a download that answered, even with no terminals.
+    const std::optional<std::string>& loadError() const { return loadError_; }
     const std::optional<std::string>& deviceId() const { return deviceId_; }
     bool registering() const { return registering_; }
     void setName(std::string n);
@@ -50,6 +53,7 @@ private:
     void showToast(const std::string& text);
     AppServices& app_;
     std::optional<TerminalList> list_;
+    std::optional<std::string> loadError_;
     bool loading_ = false;
     bool manual_ = false;
     bool registering_ = false;

@@ -107,8 +107,12 @@ void UpdateCenter::saveVersion(const QString& name) {
 }
 
 QCoro::Task<bool> UpdateCenter::check() {
+    lastError_.clear();
     const QUrl url(opts_.manifestUrl);
-    if (!NetGuard::allow(url, kArea)) co_return false;
+    if (!NetGuard::allow(url, kArea)) {
+        lastError_ = QStringLiteral("the update address is not allowed here");
+        co_return false;
+    }
     QNetworkRequest req(url);
     NetGuard::prepare(req, 30000);
     QPointer<UpdateCenter> self(this);
@@ -119,13 +123,18 @@ QCoro::Task<bool> UpdateCenter::check() {
     if (!self) co_return false;
     if (reply->error() != QNetworkReply::NoError) {
         Log::error(kArea, QStringLiteral("Error in UpdateCenter.check: ") + reply->errorString());
+        lastError_ = QStringLiteral("could not reach the update service (%1)").arg(reply->errorString());
         co_return false;
     }
     QByteArray body = reply->readAll();
-    if (body.isEmpty()) co_return false;
+    if (body.isEmpty()) {
+        lastError_ = QStringLiteral("the update service sent an empty reply");
+        co_return false;
+    }
     auto parsed = rec::parseJson(std::string_view(body.constData(), body.size()));
     if (!parsed || !parsed->is_object()) {
         Log::error(kArea, QStringLiteral("Error in UpdateCenter.check: the manifest is not a JSON object"));
+        lastError_ = QStringLiteral("the update service's reply is not JSON");
         co_return false;
     }
     Json windows = parsed->contains("windows") ? (*parsed)["windows"] : Json(nullptr);
@@ -136,6 +145,7 @@ QCoro::Task<bool> UpdateCenter::checkWindowsUpdate(Json windows) {
     auto m = UpdateManifest::fromJson(windows);
     if (!m) {
         Log::error(kArea, QString::fromStdString("Error in UpdateCenter.check: " + m.error().message));
+        lastError_ = QString::fromStdString("the update manifest cannot be read (" + m.error().message + ")");
         co_return false;
     }
     const bool canPostpone = opts_.buildNumber >= m->minSupport;

@@ -66,6 +66,9 @@ public:
     void saveVersion(const QString& name);
 
     const DownloadState& state() const { return state_; }
+    // Why the last check found no update to offer: empty when the manifest was read and this build is the
+    // newest, else what went wrong (the manifest could not be fetched or read).
+    const QString& lastError() const { return lastError_; }
 
 Q_SIGNALS:
     void stateChanged();
@@ -79,6 +82,7 @@ private:
     DownloadState state_;
     QNetworkAccessManager nam_;
     bool busy_ = false;
+    QString lastError_;
 };
 
 // The in-progress name of a download: a cut transfer never leaves a file under the installer's own name.

@@ -101,6 +101,14 @@ std::optional<Flavor> Config::flavorByName(const std::string& name) {
     return std::nullopt;
 }
 
+std::string Config::adminSite() {
+    const QString env = qEnvironmentVariable("VORN_ADMIN_SITE");
+    if (!env.isEmpty()) return env.toStdString();
+    const QString local = localServer();
+    if (!local.isEmpty()) return local.toStdString();
+    return host(row().api).toStdString();
+}
+
 QString Config::host(ServerKind k) {
     auto it = hostOverrides().find(k);
     return it != hostOverrides().end() ? it->second : QString::fromLatin1(serverRow(k).host);

@@ -67,6 +67,9 @@ public:
     static QString endPoint();     // REST base of the back office
     static QString vornNode();     // node-service base
     static QString eventServer();  // cloud event channel address
+    // The back office's administration site, named in the registration page's notice: VORN_ADMIN_SITE, else
+    // the local server of VORN_SERVER, else the flavour's back-office host.
+    static std::string adminSite();
     static std::string name();
     static std::string splashText();
     static std::string logo();

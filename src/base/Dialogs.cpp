@@ -41,6 +41,8 @@ Json DialogForm::toJson() const {
     j["closeIcon"] = closeIcon;
     j["spinner"] = spinner;
     j["autoCloseMs"] = autoCloseMs;
+    if (!countdown.empty()) j["countdown"] = countdown;
+    if (textSize > 0) j["textSize"] = textSize;
     return j;
 }
 
@@ -59,6 +61,8 @@ DialogForm DialogForm::fromJson(const Json& j) {
     s.closeIcon = j.value("closeIcon", false);
     s.spinner = j.value("spinner", false);
     s.autoCloseMs = j.value("autoCloseMs", 0);
+    s.countdown = j.value("countdown", "");
+    s.textSize = j.value("textSize", 0);
     return s;
 }
 
@@ -137,6 +141,8 @@ QCoro::Task<RouteResult> Dialogs::ask(DialogForm form) {
     form.autoCloseMs = 0;
     QString name = kPrefix + QString::fromStdString(form.kind);
     Json args = form.toJson();
+    // The window counts down from the same time the timer below runs.
+    if (ms > 0 && !form.countdown.empty()) args["countdownMs"] = ms;
     // Push, then arm the timer on the entry just made, so it can only ever close that dialog.
     auto task = nav_.push(name, std::move(args));
     if (ms > 0) armAutoClose(nav_.currentId(), ms, false);
@@ -145,7 +151,9 @@ QCoro::Task<RouteResult> Dialogs::ask(DialogForm form) {
 
 int Dialogs::show(DialogForm form) {
     const int ms = form.autoCloseMs;
-    int id = nav_.open(kPrefix + QString::fromStdString(form.kind), form.toJson());
+    Json args = form.toJson();
+    if (ms > 0 && !form.countdown.empty()) args["countdownMs"] = ms;
+    int id = nav_.open(kPrefix + QString::fromStdString(form.kind), std::move(args));
     if (ms > 0) armAutoClose(id, ms, form.kind == "toast");
     return id;
 }

@@ -33,6 +33,10 @@ struct DialogForm {
     bool closeIcon = false;    // a close icon that answers nothing
     bool spinner = false;
     int autoCloseMs = 0;       // closes itself (only itself) after this long
+    // With autoCloseMs: a line that counts the seconds down to the automatic close ("%1" is the number), so
+    // the reader sees that it goes ahead by itself.
+    std::string countdown;
+    int textSize = 0;          // pixel size of the text; 0: the dialogs' usual size
     Json toJson() const;
     static DialogForm fromJson(const Json& j);
 };

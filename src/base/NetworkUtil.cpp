@@ -1,6 +1,7 @@
 #include "base/NetworkUtil.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QCoroNetworkReply>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -100,8 +101,10 @@ QCoro::Task<NetworkUtil::Outcome> NetworkUtil::send(QNetworkAccessManager& clien
         if (NetGuard::redirectRefused(reply))
             out.error = QStringLiteral("redirect refused");
         else if (NetGuard::deadlineHit(reply) || reply->error() == QNetworkReply::OperationCanceledError ||
-                 reply->error() == QNetworkReply::TimeoutError)
+                 reply->error() == QNetworkReply::TimeoutError) {
             out.error = QStringLiteral("timed out after %1 ms").arg(limitMs);
+            out.timedOut = true;
+        }
         else
             out.error = reply->errorString();
     }
@@ -147,6 +150,31 @@ QCoro::Task<std::optional<Json>> NetworkUtil::post(QString url, std::optional<Js
     std::optional<Json> j = decode(o.body);
     if (!j) Log::error(kArea, QStringLiteral("POST %1: reply is not JSON (status %2)").arg(url).arg(o.status));
     co_return j;
+}
+
+QCoro::Task<Result<Json>> NetworkUtil::postWithReason(QString url, std::optional<Json> body) {
+    Headers h = getHeader(pref_);
+    QByteArray payload = body ? encode(*body) : QByteArray("null");
+    Outcome o = co_await send(postClient_, "POST", url, std::move(h), std::move(payload));
+    const QUrl target(url);
+    const QString where = target.port() > 0 ? QStringLiteral("%1:%2").arg(target.host()).arg(target.port()) : target.host();
+    if (!o.answered) {
+        Log::error(kArea, QStringLiteral("POST %1 failed: %2").arg(url, o.error));
+        if (o.timedOut) {
+            const auto secs = std::max<long long>(1, static_cast<long long>(timeoutSlot().count() / 1000));
+            co_return fail(QStringLiteral("no answer from %1 within %2 s").arg(where).arg(secs).toStdString(), Error::Code::Timeout);
+        }
+        co_return fail(QStringLiteral("could not connect to %1 (%2)").arg(where.isEmpty() ? url : where, o.error).toStdString(),
+                       Error::Code::Network);
+    }
+    if (!o.ok2xx()) Log::error(kArea, QStringLiteral("Error %1 %2").arg(url, describe(o.status, true, {})));
+    std::optional<Json> j = decode(o.body);
+    if (!j) {
+        Log::error(kArea, QStringLiteral("POST %1: reply is not JSON (status %2)").arg(url).arg(o.status));
+        co_return fail(QStringLiteral("the reply from %1 is not JSON (HTTP status %2)").arg(where).arg(o.status).toStdString(),
+                       Error::Code::Decode);
+    }
+    co_return std::move(*j);
 }
 
 QCoro::Task<std::optional<Json>> NetworkUtil::postFormData(std::vector<std::pair<QString, QString>> fields) {

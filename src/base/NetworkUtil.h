@@ -57,6 +57,10 @@ public:
     // POST of `body` as JSON (nothing is sent as null): the decoded reply of any status, or nothing on a
     // transport failure or a reply that is not JSON.
     QCoro::Task<std::optional<Json>> post(QString url, std::optional<Json> body = std::nullopt);
+    // The same POST, answering why it failed in words a person can act on: "could not connect to
+    // 127.0.0.1:8080 (Connection refused)", "no answer from 127.0.0.1:8080 within 30 s", "the reply from
+    // 127.0.0.1:8080 is not JSON (HTTP status 502)". The address is host and port only, never a path or query.
+    QCoro::Task<Result<Json>> postWithReason(QString url, std::optional<Json> body = std::nullopt);
     // POST of form fields, without the standard headers, to the Pay-It-Now payment check: the decoded reply,
     // or nothing on any failure.
     QCoro::Task<std::optional<Json>> postFormData(std::vector<std::pair<QString, QString>> fields);
@@ -78,6 +82,7 @@ private:
         int status = 0;
         QByteArray body;
         QString error;  // transport failure, when not answered
+        bool timedOut = false;
         bool ok2xx() const { return answered && status >= 200 && status < 300; }
     };
     QCoro::Task<Outcome> send(QNetworkAccessManager& client, QByteArray verb, QString url, Headers headers,

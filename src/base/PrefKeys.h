@@ -313,14 +313,38 @@ inline constexpr TextKey syncTimeKeys[] = {VORN_PREF_SYNC_TIME_KEYS(VORN_LIST_KE
 inline constexpr TextKey ownTextKeys[] = {VORN_PREF_OWN_TEXT_KEYS(VORN_LIST_KEY)};
 // Settings that never leave this terminal: the settings sync neither uploads them nor takes them from a
 // download. The venue's cluster key is a secret; the switches and the head's address say how this one
-// machine takes part in the cluster.
-inline constexpr const char* localOnlyKeys[] = {CLUSTER_KEY.name, CLUSTER_HEAD.name, LOCAL_SYNC.name,
-                                                local_sync_endpoint.name, last_refresh.name};
+// machine takes part in the cluster. The rest is this terminal's own state (who it is, who is logged in,
+// an interrupted card payment, what the downloads have reached) and the credentials of the payment
+// services, none of which another copy of the settings may replace.
+inline constexpr const char* localOnlyKeys[] = {
+    // the cluster
+    CLUSTER_KEY.name, CLUSTER_HEAD.name, LOCAL_SYNC.name, local_sync_endpoint.name, last_refresh.name,
+    MARK_AS_MAIN_TERMINAL.name,
+    // this terminal and its login
+    TERMINAL_ID.name, TERMINAL_DATA.name, termoinal_name.name, terminal_short_code.name, TERMINAL_LOGGED.name,
+    USER_LOGGED.name, USER_DATA.name, USER_ID.name, USER_NAME.name, MASTER_ID.name, STAFF_ID.name, FIRST_LOGIN.name,
+    SELECTED_FLAVOR.name, TOKEN.name, CUS_DIS_ID.name, LAST_SELECTED_TABLE.name,
+    // an interrupted card payment
+    PAYMENT_STATUS.name, PAYMENT_INCOMPLETE_ID.name, INVOICE_NO.name, PAYING.name, CONTROLLER.name, PAID.name,
+    BALANCE.name, TYPE.name,
+    // the payment services' credentials
+    USER.name, KEY.name, STATION.name, DEVICE_ID.name, smartConnectApiUUid.name, PIN_MERCHANT.name, MERCHAT_ID.name,
+    // what the downloads have reached, and their caches
+    PREFDOWN.name, laterSynced.name, COMPLETE_DATA_DOWNSYNC.name, KIOSK_IMAGES.name,
+    KIOSK_LAST_BUFFER_TIME_FETCHED_TIMESTAMP.name};
 inline bool isLocalOnly(std::string_view name) {
     for (const char* k : localOnlyKeys)
         if (name == k) return true;
     return false;
 }
+
+// Whether a settings key travels with the settings sync: the allow-list of the venue's configuration.
+// It holds the flag and text settings of this catalogue that are not local-only, and the composed
+// configuration families below (customer details per ticket type, pagers, default price tags, kiosk
+// hiding, kitchen-display sizes, the free table layout). Everything else stays here: last-sync times, the
+// day counters, the floats of a shift, kitchen-display completions, this program's own secrets, and any
+// key the catalogue does not know.
+bool isSynced(std::string_view name);
 
 #undef VORN_DECLARE_FLAG_KEY
 #undef VORN_DECLARE_TEXT_KEY

@@ -133,6 +133,7 @@ public:
         return updates_.updateTicketTicketTypeAndTableIdAndSeatCount(guest, tableId, ticketId, ticketType);
     }
     Status mergedTicket(const std::string& ticketId) { return updates_.mergedTicket(ticketId); }
+    Status mergeTickets(const std::vector<std::string>& ticketIds) { return updates_.mergeTickets(ticketIds); }
     QCoro::Task<Status> changeTicketStatus(std::string ticketId, std::string orderState) {
         return updates_.changeTicketStatus(std::move(ticketId), std::move(orderState));
     }
@@ -149,6 +150,7 @@ public:
     Status orderUpdateDiscount(const OrderModel& line) { return updates_.orderUpdateDiscount(line); }
     Status setOrderPrinted(const std::vector<OrderModel>& lines) { return updates_.setOrderPrinted(lines); }
     Status updateOrder(OrderObject line) { return updates_.updateOrder(std::move(line)); }
+    Status updateSentLine(const OrderModel& line, int64_t userId) { return updates_.updateSentLine(line, userId); }
     Status UpdateOrders(int64_t staffId, const std::vector<OrderModel>& lines, int64_t terminalId,
                         const std::string& ticketId, int64_t userId) {
         return updates_.UpdateOrders(staffId, lines, terminalId, ticketId, userId);
@@ -171,6 +173,9 @@ public:
         return queries_.getOrdersByTicketId(ticketId);
     }
     std::optional<TicketsObject> getTicketById(const std::string& ticketId) { return queries_.getTicketById(ticketId); }
+    std::vector<TicketsObject> getTicketsUpdatedBetween(int64_t from, int64_t to) {
+        return queries_.getTicketsUpdatedBetween(from, to);
+    }
     std::optional<OrderObject> getOrderByIdOrder(const std::string& orderId) {
         return queries_.getOrderByIdOrder(orderId);
     }
@@ -448,6 +453,7 @@ public:
 
     // --- payments and splits ---
     Status updateTicketPayment(const TicketPayment& payment) { return payments_.updateTicketPayment(payment); }
+    Status bookTender(const TenderBooking& booking) { return payments_.bookTender(booking); }
     Status updateFailedTicketPayment(double paidTotal, double amount, const std::string& ticketId,
                                      const std::string& status, const std::optional<std::string>& reference = {}) {
         return payments_.updateFailedTicketPayment(paidTotal, amount, ticketId, status, reference);

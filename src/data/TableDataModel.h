@@ -10,10 +10,10 @@ namespace vorn {
 // the box with its own layout settings.
 struct TableDataModel {
     struct Box {
-        int left = 10;
-        int top = 20;
-        int right = 30;
-        int bottom = 40;
+        double left = 10;
+        double top = 20;
+        double right = 30;
+        double bottom = 40;
         bool operator==(const Box&) const = default;
     };
     TableModelObject table;

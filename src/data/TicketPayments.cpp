@@ -76,12 +76,20 @@ std::string TicketPayments::recoveryRecordId(int64_t terminal, const std::string
     return std::to_string(terminal) + std::to_string(stableHash(ticketId + '\x1f' + reference));
 }
 
-Status TicketPayments::updateTicketPayment(const TicketPayment& p) {
+Status TicketPayments::updateTicketPayment(const TicketPayment& p) { return bookTender(TenderBooking{p, {}, {}, {}}); }
+
+Status TicketPayments::bookTender(const TenderBooking& booking) {
+    const TicketPayment& p = booking.payment;
     if (Status st = finite({{"paid total", p.paid}, {"subtotal", p.subtotal}, {"discount", p.discount},
                             {"gratuity", p.gratuity}, {"surcharge", p.surcharge}});
         !st)
         return st;
     if (p.cashOut && !std::isfinite(*p.cashOut)) return fail("the cash-out is not a number", Error::Code::Invalid);
+    for (const auto& [line, units] : booking.paidLines)
+        if (!std::isfinite(units) || units < 0) return fail("units paid must be a number of 0 or more", Error::Code::Invalid);
+    for (const auto& part : booking.splitParts)
+        if (!std::isfinite(part.splitted_value) || !std::isfinite(part.total_value))
+            return fail("a split part's amount is not a number", Error::Code::Invalid);
     auto who = signer(ctx_);
     if (!who) return who.error();
     auto stamp = ctx_.stamp("1");
@@ -115,12 +123,22 @@ Status TicketPayments::updateTicketPayment(const TicketPayment& p) {
             records.back().name = "Customer";
         }
         records.push_back(make(p.amount, p.ticketId));
+        if (booking.reference) records.back().recordId = recoveryRecordId(who->terminal, p.ticketId, *booking.reference);
     }
 
     auto& db = ctx_.db();
+    std::vector<std::string> changedLines;
+    std::vector<PaymentSplitModel> parts = booking.splitParts;
     Status st = db.write([&]() -> Status {
+        changedLines.clear();
         auto stored = TicketsObjectByIndex::getByTicketIdSync(db, p.ticketId);
         if (!stored) return notStored(p.ticketId);
+        if (booking.reference && !records.empty()) {
+            auto earlier = db.query<P>().where(q::eq(&P::recordId, records.back().recordId)).tryFindFirst();
+            if (!earlier) return earlier.error();
+            if (*earlier)
+                return fail("the card payment " + *booking.reference + " is booked already", Error::Code::Conflict);
+        }
         T t = *stored;
         t.ticketStatus = p.status;
         t.surcharge = p.surcharge;
@@ -135,11 +153,30 @@ Status TicketPayments::updateTicketPayment(const TicketPayment& p) {
         if (Status s = db.putLocal(t); !s) return s;
         for (auto& r : records)
             if (Status s = db.putLocal(r); !s) return s;
+        for (const auto& [line, units] : booking.paidLines) {
+            if (!line.id) continue;
+            auto order = OrderObjectByIndex::getByOrderIdSync(db, *line.id);
+            if (!order) continue;
+            auto lineStamp = ctx_.stamp("1");
+            if (!lineStamp) return lineStamp.error();
+            OrderObject o = *order;
+            o.paidcount = line.paidCount + static_cast<int64_t>(std::ceil(units));
+            o.voidItem = 0;
+            applyChangeStamp(o, *lineStamp);
+            if (Status s = db.putLocal(o); !s) return s;
+            changedLines.push_back(o.orderId);
+        }
+        for (auto& part : parts)
+            if (Status s = db.putLocal(part); !s) return s;
         return {};
     });
     if (!st) return st;
     relay_.relayTicketToOtherPos(p.ticketId);
     for (const auto& r : records) relay_.relayPaymentRecordToOtherPos(r.recordId);
+    for (const auto& id : changedLines) relay_.relayOrderToOtherPos(id);
+    std::set<std::string> relayed;
+    for (const auto& part : parts)
+        if (relayed.insert(part.ticket_id).second) relay_.relaySplitPaymentToOtherPos(part.ticket_id);
     ctx_.reloadTables();
     return {};
 }

@@ -32,6 +32,19 @@ struct TicketPayment {
     std::optional<std::string> customerId;
 };
 
+// A tender as the payment screen completes it: the ticket's new state with the money taken now, and what the
+// same tender changes besides, so that all of it is stored together or not at all.
+struct TenderBooking {
+    TicketPayment payment;
+    // The card transaction's reference: the tender's record then gets the id under which the start-up
+    // recovery would book the same transaction, so a recovery that runs later books nothing more.
+    std::optional<std::string> reference;
+    // Units paid now per line (a payment by items), added to the lines' paid counts.
+    std::vector<std::pair<OrderModel, double>> paidLines;
+    // The ticket's equal parts as they stand after the tender (a row with a database id replaces its own).
+    std::vector<PaymentSplitModel> splitParts;
+};
+
 // Tenders and their bookkeeping: a ticket's payment state and its payment records, the close of tickets
 // whose records already cover them, and the split-bill rows and per-line split progress. A ticket's state
 // and the records of one tender are one transaction, so a stop at any point never leaves a paid ticket
@@ -44,6 +57,10 @@ public:
     // Writes the ticket's new state and, for an amount above 0, its tender record ("Customer" also books
     // the negative account record first). A ticket that is not stored fails and stores nothing.
     Status updateTicketPayment(const TicketPayment& payment);
+    // The whole tender in one transaction: the ticket's state and tender record as updateTicketPayment
+    // writes them, the lines' paid counts and the split parts. A ticket that is not stored fails and
+    // stores nothing; so does a record id that is booked already (the same card transaction twice).
+    Status bookTender(const TenderBooking& booking);
     // The start-up booking of a card payment that was cut off: status, paid total, payer and pay time, and
     // an "EFTPOS" record of the amount when it is above 0, in one transaction. With the terminal's
     // `reference` the booking is made once per (ticket, reference): a second call answers success and

@@ -58,6 +58,7 @@ OrderModel TicketQueries::cartLine(const OrderObject& o, bool withExtras) {
     m.comboId = o.comboId;
     m.comboBatch = o.comboBatchId;
     for (const auto& r : db.query<OrderModifierObject>().where(q::eq(&OrderModifierObject::orderId, o.orderId)).findAll()) {
+        if (r.modifierCount == 0) continue;  // taken off an edited sent line; the row stays so every copy drops it
         ModifierModel mm;
         mm.id = r.modifierId;
         mm.quantity = r.modifierCount;
@@ -81,6 +82,10 @@ std::vector<OrderObject> TicketQueries::getOrdersByTicketId(const std::string& t
 
 std::optional<TicketsObject> TicketQueries::getTicketById(const std::string& ticketId) {
     return TicketsObjectByIndex::getByTicketIdSync(ctx_.db(), ticketId);
+}
+
+std::vector<TicketsObject> TicketQueries::getTicketsUpdatedBetween(int64_t from, int64_t to) {
+    return ctx_.db().query<TicketsObject>().where(TicketsObjectQueryFilter::updateAtBetween(from, to)).findAll();
 }
 
 std::optional<OrderObject> TicketQueries::getOrderByIdOrder(const std::string& orderId) {

@@ -25,6 +25,8 @@ public:
     std::vector<OrderModel> getTickets(const std::string& ticketId);
     std::vector<OrderObject> getOrdersByTicketId(const std::string& ticketId);
     std::optional<TicketsObject> getTicketById(const std::string& ticketId);
+    // Every ticket last changed in [from, to], whatever its type or status, in stored order.
+    std::vector<TicketsObject> getTicketsUpdatedBetween(int64_t from, int64_t to);
     std::optional<OrderObject> getOrderByIdOrder(const std::string& orderId);
     // One stored line as a cart line without modifiers, tag, promotion or combo.
     std::optional<OrderModel> getOrderById(const std::string& orderId);

@@ -1,11 +1,15 @@
 #include "data/TicketUpdates.h"
 
+#include <algorithm>
+
 #include "base/Dialogs.h"
 #include "base/PrefKeys.h"
+#include "core/IdSource.h"
 #include "data/DataContext.h"
 #include "data/KitchenPrintPort.h"
 #include "data/RecordRelay.h"
 #include "data/TicketCreation.h"
+#include "sales/OrderModifierObject.h"
 #include "sales/SalesQueries.h"
 #include "store/Store.h"
 
@@ -152,6 +156,70 @@ Status TicketUpdates::mergedTicket(const std::string& ticketId) {
     });
 }
 
+Status TicketUpdates::mergeTickets(const std::vector<std::string>& ticketIds) {
+    std::vector<std::string> ids;
+    for (const auto& id : ticketIds)
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    if (ids.empty()) return fail("no ticket to merge", Error::Code::Invalid);
+    auto terminal = ctx_.wholeSetting(key::TERMINAL_ID, "1");
+    if (!terminal) return terminal.error();
+    auto& db = ctx_.db();
+    const std::string& target = ids.front();
+    std::vector<std::string> movedLines;
+    Status st = db.write([&]() -> Status {
+        std::vector<TicketsObject> tickets;
+        for (const auto& id : ids) {
+            auto stored = TicketsObjectByIndex::getByTicketIdSync(db, id);
+            if (!stored) return fail("ticket " + id + " is not stored", Error::Code::NotFound);
+            const std::string status = stored->ticketStatus.value_or("");
+            // Paid or voided on another terminal meanwhile: its amounts are settled and must stay where they are.
+            if (status != "UNPAID" && status != "HOLD")
+                return fail("ticket " + id + " is no longer open (" + status + ")", Error::Code::Invalid);
+            tickets.push_back(std::move(*stored));
+        }
+        double subtotal = 0;
+        double paid = 0;
+        for (const auto& t : tickets) {
+            subtotal += t.subtotal;
+            paid += t.paid;
+        }
+        for (const auto& t : tickets)
+            for (auto& o : db.query<OrderObject>().where(OrderObjectQueryFilter::ticketIdEqualTo(t.ticketId)).findAll()) {
+                auto stamp = ctx_.stamp();
+                if (!stamp) return stamp.error();
+                o.ticketId = target;
+                applyStamp(o, *stamp);
+                if (Status s = db.putLocal(o); !s) return s;
+                movedLines.push_back(o.orderId);
+            }
+        const int64_t now = ctx_.nowMs();
+        for (size_t i = 0; i < tickets.size(); ++i) {
+            TicketsObject& t = tickets[i];
+            auto stamp = ctx_.stamp();
+            if (!stamp) return stamp.error();
+            if (i == 0) {
+                t.subtotal = subtotal;
+                t.paid = paid;
+                if (!t.discountReason) t.discountReason = std::string();
+                t.terminalId = *terminal;
+            } else {
+                t.ticketStatus = std::string("MERGED");
+                t.subtotal = 0;
+                t.paid = 0;
+            }
+            applyStamp(t, *stamp);
+            t.payAt = now;
+            if (Status s = db.putLocal(t); !s) return s;
+        }
+        return {};
+    });
+    if (!st) return st;
+    for (const auto& id : movedLines) relay_.relayOrderToOtherPos(id);
+    for (const auto& id : ids) relay_.relayTicketToOtherPos(id);
+    ctx_.reloadTables();
+    return {};
+}
+
 QCoro::Task<Status> TicketUpdates::changeTicketStatus(std::string ticketId, std::string orderState) {
     if (!TicketsObjectByIndex::getByTicketIdSync(ctx_.db(), ticketId)) {
         std::string text = "Ticket not found";
@@ -249,6 +317,73 @@ Status TicketUpdates::updateOrder(OrderObject line) {
     auto& db = ctx_.db();
     if (Status st = db.write([&]() { return db.putLocal(line); }); !st) return st;
     relay_.relayOrderToOtherPos(line.orderId);
+    return {};
+}
+
+Status TicketUpdates::updateSentLine(const OrderModel& line, int64_t userId) {
+    if (!line.id || line.id->empty()) return fail("the line has no order id", Error::Code::Invalid);
+    auto& db = ctx_.db();
+    auto stored = OrderObjectByIndex::getByOrderIdSync(db, *line.id);
+    if (!stored) return fail("order " + *line.id + " is not stored", Error::Code::NotFound);
+    auto stamp = ctx_.stamp();
+    if (!stamp) return stamp.error();
+    const bool training = ctx_.trainingMode();
+    const int64_t now = ctx_.nowMs();
+
+    OrderObject o = *stored;
+    o.size = line.size;
+    o.sizeId = line.sizeId;
+    o.productCount = line.count;
+    o.rateOfDiscount = line.rateOfDiscount.value_or(0);
+    o.tempRate = line.tempRate;
+    applyStamp(o, *stamp);
+
+    // Each modifier keeps the row it had (matched by modifier id), so no terminal ever holds two rows for it.
+    std::vector<OrderModifierObject> old =
+        db.query<OrderModifierObject>().where(store::q::eq(&OrderModifierObject::orderId, o.orderId)).findAll();
+    std::vector<bool> used(old.size(), false);
+    std::vector<OrderModifierObject> rows;
+    const std::string head = std::to_string(ctx_.currentTerminal()) + std::to_string(ctx_.ids.nextMs());
+    int index = 0;
+    for (const ModifierModel& m : line.modifiers) {
+        OrderModifierObject r;
+        for (size_t i = 0; i < old.size(); ++i) {
+            if (used[i] || old[i].modifierId != m.id) continue;
+            used[i] = true;
+            r = old[i];
+            break;
+        }
+        if (r.ordermodifierId.empty()) r.ordermodifierId = head + std::to_string(index);
+        ++index;
+        r.orderId = o.orderId;
+        r.productId = line.menu.id;
+        r.modifierId = m.id;
+        r.modifierCount = m.quantity;
+        r.userId = userId;
+        r.price = m.price;
+        r.modifier = m.name;
+        r.isSync = 0;
+        r.trainingMode = training;
+        r.createAt = now;
+        rows.push_back(std::move(r));
+    }
+    for (size_t i = 0; i < old.size(); ++i) {
+        if (used[i] || old[i].modifierCount == 0) continue;
+        OrderModifierObject r = old[i];
+        r.modifierCount = 0;
+        r.isSync = 0;
+        r.createAt = now;
+        rows.push_back(std::move(r));
+    }
+    Status st = db.write([&]() -> Status {
+        if (Status s = db.putLocal(o); !s) return s;
+        for (auto& r : rows)
+            if (Status s = db.putLocal(r); !s) return s;
+        return {};
+    });
+    if (!st) return st;
+    relay_.relayOrderToOtherPos(o.orderId);
+    for (const auto& r : rows) relay_.relayOrderModifiersToOtherPos(r.ordermodifierId);
     return {};
 }
 

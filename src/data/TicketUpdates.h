@@ -45,6 +45,12 @@ public:
     Status updateTicketTicketTypeAndTableIdAndSeatCount(std::optional<int64_t> guest, std::optional<int64_t> tableId,
                                                         const std::string& ticketId, const std::string& ticketType);
     Status mergedTicket(const std::string& ticketId);
+    // Merges open tickets of one table into the first of them, in one transaction: every stored line of
+    // the others (a line whose product has gone included) moves to the first, which takes the sum of their
+    // subtotals and paid amounts with its own percentages (discount reason "" when it has none); the others
+    // become "MERGED", holding no lines and no amounts. Every changed record is marked for upload and
+    // relayed once committed. A ticket that is missing or no longer open fails the merge, changing nothing.
+    Status mergeTickets(const std::vector<std::string>& ticketIds);
     // The online order's state ("ready", "completed"); an unknown ticket is reported in a dialog.
     QCoro::Task<Status> changeTicketStatus(std::string ticketId, std::string orderState);
     // The kitchen displays that completed the ticket, as the given ticket lists them.
@@ -62,6 +68,12 @@ public:
     Status setOrderPrinted(const std::vector<OrderModel>& lines);
     // Stores the line as given and relays it.
     Status updateOrder(OrderObject line);
+    // A sent line edited on the order screen, written back under its own order id: its size, count, discount
+    // and unit price as the cart line holds them, the change stamp, and its modifier rows made to match the
+    // line's modifiers (a row per modifier, kept by modifier id; rows the line no longer has stay at a count
+    // of 0, so the copies on other terminals and at the back office drop them as well). One transaction,
+    // relayed once committed. NotFound when the line is not stored (nothing is written then).
+    Status updateSentLine(const OrderModel& line, int64_t userId);
     // Rewrites the lines of a split whole, under their stored database ids.
     Status UpdateOrders(int64_t staffId, const std::vector<OrderModel>& lines, int64_t terminalId,
                         const std::string& ticketId, int64_t userId);

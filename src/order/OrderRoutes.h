@@ -3,5 +3,10 @@
 
 // The route names of order entry.
 namespace vorn::routes {
+// The dine-in and takeout order screen. Args, the screen's five parameters (OrderParams::fromArgs):
+// {"tableId": int|null, "ticketId": text|null, "guest": int|null,
+//  "ticketType": "dining"|"takeout"|"delivery"|"bar"|"PICKUP"|"retail", "askPriceTag": bool}.
+inline const QString kOrder = QStringLiteral("/order");
+// The same screen as the retail till: ticketType "retail".
 inline const QString kRetailOrder = QStringLiteral("/order/retail");
 }  // namespace vorn::routes

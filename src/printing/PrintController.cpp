@@ -96,7 +96,10 @@ PrintController::PrintController(DatabaseController& data, Pref& pref, const Clo
       queue_(opt_.queuePause, opt_.sleep),
       records_(data.store()),
       frame_(pref, rasters_, opt_.dataDir),
-      kitchen_(frame_, records_, clock) {
+      kitchen_(frame_, records_, clock),
+      bill_(frame_, records_, rasters_, clock) {
+    billBuilder_ = [this](const PrinterObject& p, const TicketsObject& t, const std::vector<OrderModel>& lines,
+                          const BillAmounts& amounts) { return bill_.build(p, t, lines, amounts); };
     connect(&queue_, &PrintQueue::waitingJobsChanged, this, &PrintController::waitingJobsChanged);
 }
 

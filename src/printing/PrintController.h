@@ -15,6 +15,7 @@
 #include "data/KitchenPrintPort.h"
 #include "data/OrderModel.h"
 #include "printing/BillAmounts.h"
+#include "printing/BillReceipt.h"
 #include "printing/KitchenLedger.h"
 #include "printing/KitchenReceipt.h"
 #include "printing/PrintQueue.h"
@@ -144,7 +145,8 @@ public:
     QCoro::Task<RouteResult> printAlert(PaymentAlert alert);
     static DialogForm printAlertForm(const PaymentAlert& alert);
 
-    // Set late by the layers above: the bill layout, the receipt e-mail and the customer display.
+    // The bill layout is the customer bill unless one is set; the receipt e-mail and the customer display
+    // are set late by the layers above.
     void setBillBuilder(BillBuilder builder) { billBuilder_ = std::move(builder); }
     void setReceiptMailer(std::function<QCoro::Task<void>(TicketsObject)> mail) { mail_ = std::move(mail); }
     void setCustomerDisplayClear(std::function<void()> clear) { clearDisplay_ = std::move(clear); }
@@ -155,6 +157,7 @@ public:
     const KitchenLedger& ledger() const { return ledger_; }
     PrintRecords& records() { return records_; }
     KitchenReceipt& kitchenReceipt() { return kitchen_; }
+    const BillReceipt& billReceipt() const { return bill_; }
     static std::string printerKey(const PrinterObject& printer);
 
 Q_SIGNALS:
@@ -195,6 +198,7 @@ private:
     PrintRecords records_;
     ReceiptFrame frame_;
     KitchenReceipt kitchen_;
+    BillReceipt bill_;
     KitchenLedger ledger_;
     BillBuilder billBuilder_;
     std::function<QCoro::Task<void>(TicketsObject)> mail_;

@@ -1,5 +1,6 @@
 #include "BackofficeSim.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +8,7 @@
 #include <QHttpServerResponder>
 #include <QHttpServerRequest>
 #include <QTimer>
+#include <limits>
 #include <memory>
 
 #include "catalogue/CatalogueKinds.h"
@@ -46,7 +48,8 @@ Json BackofficeSim::Request::json() const {
     return j.is_discarded() ? Json(nullptr) : j;
 }
 
-BackofficeSim::BackofficeSim(const QString& fixturesDir, QObject* parent) : QObject(parent), fixturesDir_(fixturesDir) {
+BackofficeSim::BackofficeSim(const QString& fixturesDir, QObject* parent)
+    : QObject(parent), fixturesDir_(fixturesDir), stamp_(QDateTime::currentMSecsSinceEpoch()) {
     loadFixtures(fixturesDir);
     // Every kind the areas declare is served; one without demo data downloads as an empty list.
     for (const auto* table : {&catalogueKinds(), &venueKinds(), &sales::salesKinds(), &deals::dealKinds()})
@@ -61,6 +64,7 @@ BackofficeSim::BackofficeSim(const QString& fixturesDir, QObject* parent) : QObj
     installVenueRoutes(*this);
     installDealRoutes(*this);
     installEventRoutes(*this);
+    installSyncRoutes(*this);
     server_.setMissingHandler([this](const QHttpServerRequest& req, QHttpServerResponder&& responder) {
         Request r{methodName(req.method()), req.url().path(), req.query(), req.body(), req.headers()};
         requests_.push_back(r);
@@ -98,6 +102,23 @@ void BackofficeSim::on(const QString& method, const QString& path, Handler handl
     handlers_[{method, path}] = std::move(handler);
 }
 
+BackofficeSim::Handler BackofficeSim::handler(const QString& method, const QString& path) const {
+    auto it = handlers_.find({method, path});
+    return it == handlers_.end() ? Handler{} : it->second;
+}
+
+int64_t BackofficeSim::markOf(const QString& timestamp) {
+    if (auto ms = parseInteger(timestamp.toStdString())) return *ms;
+    const QDateTime t = QDateTime::fromString(timestamp, Qt::ISODateWithMs);
+    return t.isValid() ? t.toMSecsSinceEpoch() : 0;
+}
+
+int64_t BackofficeSim::nextStamp() {
+    // Milliseconds, strictly rising: two changes in one millisecond still fall on either side of a mark.
+    stamp_ = std::max<int64_t>(stamp_ + 1, QDateTime::currentMSecsSinceEpoch());
+    return stamp_;
+}
+
 void BackofficeSim::loadFixtures(const QString& dir) {
     // Each downloads/<kind>.json holds the list of records served at /api/<kind>.
     QDir d(QDir(dir).filePath(QStringLiteral("downloads")));
@@ -115,32 +136,44 @@ void BackofficeSim::loadFixtures(const QString& dir) {
 }
 
 void BackofficeSim::setKind(const QString& path, const Json& records) {
-    auto& v = kinds_[path];
-    v.clear();
-    for (const auto& r : records) v.push_back(Stamped{stamp_, r});
+    auto& k = kinds_[path];
+    k.rows.clear();
+    k.byKey.clear();
+    for (const auto& r : records) k.rows.push_back(Stamped{stamp_, r});
 }
 
 void BackofficeSim::upsert(const QString& path, const Json& records, const std::string& idKey) {
-    auto& v = kinds_[path];
-    ++stamp_;
+    auto& k = kinds_[path];
+    const int64_t now = nextStamp();
+    auto [slot, fresh] = k.byKey.try_emplace(idKey);
+    auto& index = slot->second;
+    if (fresh)
+        for (size_t i = 0; i < k.rows.size(); ++i) {
+            const Json& rec = k.rows[i].record;
+            if (rec.is_object() && rec.contains(idKey) && !rec[idKey].is_null()) index.emplace(rec[idKey].dump(), i);
+        }
     for (const auto& r : records) {
-        bool replaced = false;
-        if (r.is_object() && r.contains(idKey) && !r[idKey].is_null())
-            for (auto& s : v)
-                if (s.record.is_object() && s.record.contains(idKey) && s.record[idKey] == r[idKey]) {
-                    s = Stamped{stamp_, r};
-                    replaced = true;
-                    break;
-                }
-        if (!replaced) v.push_back(Stamped{stamp_, r});
+        if (r.is_object() && r.contains(idKey) && !r[idKey].is_null()) {
+            auto [at, added] = index.try_emplace(r[idKey].dump(), k.rows.size());
+            if (!added) {
+                k.rows[at->second] = Stamped{now, r};
+                continue;
+            }
+        }
+        k.rows.push_back(Stamped{now, r});
     }
+    // An index under another key name misses the rows added now: it is built again when next used.
+    for (auto it = k.byKey.begin(); it != k.byKey.end();) it = it->first == idKey ? std::next(it) : k.byKey.erase(it);
 }
 
-Json BackofficeSim::records(const QString& path) const {
+Json BackofficeSim::records(const QString& path) const { return recordsAfter(path, std::numeric_limits<int64_t>::min()); }
+
+Json BackofficeSim::recordsAfter(const QString& path, int64_t mark) const {
     Json out = Json::array();
     auto it = kinds_.find(path);
     if (it != kinds_.end())
-        for (const auto& s : it->second) out.push_back(s.record);
+        for (const auto& s : it->second.rows)
+            if (s.stamp > mark) out.push_back(s.record);
     return out;
 }
 
@@ -169,13 +202,10 @@ BackofficeSim::Reply BackofficeSim::dispatch(const Request& r) {
 }
 
 BackofficeSim::Reply BackofficeSim::download(const QString& kind, const Request& r) const {
-    const int64_t mark = parseInteger(r.query.queryItemValue(QStringLiteral("timestamp")).toStdString()).value_or(0);
-    Json data = Json::array();
-    for (const auto& s : kinds_.at(kind))
-        if (s.stamp > mark) data.push_back(s.record);
+    const int64_t mark = markOf(r.query.queryItemValue(QStringLiteral("timestamp"), QUrl::FullyDecoded));
     Json j;
     j["status"] = true;
-    j["data"] = std::move(data);
+    j["data"] = recordsAfter(kind, mark);
     j["lastUpdatedTime"] = std::to_string(stamp_);
     return Reply::json(j);
 }

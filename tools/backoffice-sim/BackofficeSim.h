@@ -8,6 +8,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "record/Value.h"
@@ -47,15 +49,26 @@ public:
     QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
 
     // A handler for one method and path (an exact path such as "/api/login"); replaces any earlier one.
+    // GET and POST of one path are two handlers.
     void on(const QString& method, const QString& path, Handler handler);
+    // The handler installed for a method and path (empty: none), so a test can wrap it.
+    Handler handler(const QString& method, const QString& path) const;
 
-    // Per-kind downloads at GET /api/<path>?timestamp=<mark>: the records changed after the mark.
+    // Per-kind downloads at GET /api/<path>?timestamp=<mark>: the records changed after the mark. Marks
+    // are milliseconds since the epoch; a mark may also be an ISO-8601 time (the full sync sends one).
     void setKind(const QString& path, const Json& records);
     // Inserts or replaces records of a kind (matched by `idKey`), marking them changed now.
     void upsert(const QString& path, const Json& records, const std::string& idKey = "id");
     Json records(const QString& path) const;
+    // The records of a kind changed after `mark`.
+    Json recordsAfter(const QString& path, int64_t mark) const;
     QStringList kinds() const;
+    // The mark of the latest change, returned as "lastUpdatedTime".
     int64_t stamp() const { return stamp_; }
+    // A change made now (of something that is no kind's record): its mark.
+    int64_t touch() { return nextStamp(); }
+    // A "timestamp" query value as a mark: its milliseconds, an ISO-8601 time, or 0 (everything).
+    static int64_t markOf(const QString& timestamp);
 
     const QList<Request>& requests() const { return requests_; }
     QList<Request> requestsTo(const QString& path) const;
@@ -66,6 +79,12 @@ private:
         int64_t stamp;
         Json record;
     };
+    // A kind's records, and where each one stands by the text of its key (one index per key name).
+    struct KindRows {
+        std::vector<Stamped> rows;
+        std::map<std::string, std::unordered_map<std::string, size_t>> byKey;
+    };
+    int64_t nextStamp();
     void loadFixtures(const QString& dir);
     Reply dispatch(const Request& r);
     Reply download(const QString& kind, const Request& r) const;
@@ -74,7 +93,7 @@ private:
     QString fixturesDir_;
     quint16 port_ = 0;
     std::map<std::pair<QString, QString>, Handler> handlers_;
-    std::map<QString, std::vector<Stamped>> kinds_;
+    std::map<QString, KindRows> kinds_;
     int64_t stamp_ = 1;
     QList<Request> requests_;
     std::vector<std::shared_ptr<class QHttpServerResponder>> held_;
@@ -88,5 +107,6 @@ void installSalesRoutes(BackofficeSim& sim);
 void installVenueRoutes(BackofficeSim& sim);
 void installDealRoutes(BackofficeSim& sim);
 void installEventRoutes(BackofficeSim& sim);
+void installSyncRoutes(BackofficeSim& sim);       // up-sync, aggregate down-sync, settings, tokens
 
 }  // namespace vorn::sim

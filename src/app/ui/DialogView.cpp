@@ -1,64 +1,103 @@
 #include "app/ui/DialogView.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMouseEvent>
-#include <QProgressBar>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "base/ui/DrawnIcons.h"
+#include "base/ui/FitLabel.h"
+#include "base/ui/Spinner.h"
 
 namespace vorn::ui {
 
+namespace {
+// The dialog kinds drawn with a corner radius of 5 and a grey outline; the rest have the message dialog's 20.
+bool squareCard(const std::string& kind) { return kind == "showAlert"; }
+}  // namespace
+
 DialogView::DialogView(Navigator& nav, const RouteEntry& entry, QWidget* parent)
     : QWidget(parent), nav_(nav), id_(entry.id), form_(DialogForm::fromJson(entry.args)) {
-    setObjectName(QStringLiteral("backdrop"));
+    banner_ = form_.kind == "snackbar";
+    setObjectName(banner_ ? QStringLiteral("banner") : form_.kind == "confirmAlert" ? QStringLiteral("backdropDark") : QStringLiteral("backdrop"));
     setAttribute(Qt::WA_StyledBackground);
     setProperty("dialogKind", QString::fromStdString(form_.kind));
     auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(banner_ ? 0 : 16, banner_ ? 0 : 16, banner_ ? 0 : 16, banner_ ? 0 : 16);
     outer->setAlignment(Qt::AlignCenter);
     card_ = new QFrame(this);
-    card_->setObjectName(QStringLiteral("card"));
-    card_->setMinimumWidth(420);
+    card_->setObjectName(banner_ ? QStringLiteral("snackbar") : squareCard(form_.kind) ? QStringLiteral("cardAlert") : QStringLiteral("card"));
+    if (!banner_) card_->setMinimumWidth(std::min(420, parent ? parent->width() - 32 : 420));
     card_->setMaximumWidth(720);
     outer->addWidget(card_, 0, Qt::AlignCenter);
     auto* lay = new QVBoxLayout(card_);
-    lay->setContentsMargins(32, 24, 32, 24);
-    lay->setSpacing(18);
+    lay->setContentsMargins(banner_ ? 20 : 32, banner_ ? 12 : 24, banner_ ? 20 : 32, banner_ ? 12 : 24);
+    lay->setSpacing(banner_ ? 4 : 18);
+
+    if (banner_) {
+        if (!form_.title.empty()) {
+            auto* t = new FitLabel(QString::fromStdString(form_.title));
+            t->setObjectName(QStringLiteral("snackbarTitle"));
+            lay->addWidget(t);
+        }
+        auto* text = new FitLabel(QString::fromStdString(form_.text));
+        text->setObjectName(QStringLiteral("snackbarText"));
+        lay->addWidget(text);
+        return;
+    }
+
     if (!form_.title.empty() || form_.closeIcon) {
         auto* row = new QHBoxLayout;
-        auto* title = new QLabel(QString::fromStdString(form_.title));
+        row->setSpacing(8);
+        if (form_.closeIcon) row->addSpacing(44);  // keeps the title centred against the close icon
+        auto* title = new FitLabel(QString::fromStdString(form_.title));
         title->setObjectName(QStringLiteral("dialogTitle"));
         title->setAlignment(Qt::AlignCenter);
         row->addWidget(title, 1);
         if (form_.closeIcon) {
-            auto* x = new QPushButton(QStringLiteral("✕"));
-            x->setObjectName(QStringLiteral("link"));
+            auto* x = new QToolButton;
+            x->setObjectName(QStringLiteral("dialogClose"));
             x->setAccessibleName(QStringLiteral("close"));
-            connect(x, &QPushButton::clicked, this, [this]() { nav_.close(id_); });
-            row->addWidget(x);
+            x->setToolTip(QStringLiteral("Close"));
+            x->setIcon(drawnIcon(Glyph::Close, QColor(0x61, 0x61, 0x61)));
+            x->setIconSize(QSize(24, 24));
+            connect(x, &QToolButton::clicked, this, [this]() { nav_.close(id_); });
+            row->addWidget(x, 0, Qt::AlignTop);
         }
         lay->addLayout(row);
     }
     if (!form_.text.empty()) {
-        auto* text = new QLabel(QString::fromStdString(form_.text));
+        auto* text = new FitLabel(QString::fromStdString(form_.text));
         text->setObjectName(QStringLiteral("dialogText"));
         text->setAlignment(Qt::AlignCenter);
-        text->setWordWrap(true);
+        if (form_.textSize > 0) text->setStyleSheet(QStringLiteral("font-size: %1px;").arg(form_.textSize));
+        // The confirmation's question stands in a 400 x 100 box.
+        if (form_.kind == "confirmAlert") text->setMinimumSize(std::min(400, card_->minimumWidth() - 64), 100);
         lay->addWidget(text);
     }
-    if (form_.spinner) {
-        auto* bar = new QProgressBar;
-        bar->setRange(0, 0);
-        bar->setTextVisible(false);
-        lay->addWidget(bar);
+    if (form_.spinner) lay->addWidget(new Spinner, 0, Qt::AlignHCenter);
+    countdownMs_ = entry.args.is_object() ? entry.args.value("countdownMs", 0) : 0;
+    if (countdownMs_ > 0 && !form_.countdown.empty()) {
+        countdown_ = new FitLabel;
+        countdown_->setObjectName(QStringLiteral("countdownLine"));
+        countdown_->setAlignment(Qt::AlignCenter);
+        lay->addWidget(countdown_);
+        since_.start();
+        ticker_.setInterval(200);
+        connect(&ticker_, &QTimer::timeout, this, &DialogView::tick);
+        ticker_.start();
+        tick();
     }
     auto makeButton = [this](const DialogButton& b) {
         auto* pb = new QPushButton(QString::fromStdString(b.label));
         pb->setObjectName(QString::fromStdString(b.role == "confirm" || b.role == "danger" || b.role == "close" ? b.role : "primary"));
         if (b.role == "cancel") pb->setObjectName(QString());
+        pb->setMinimumWidth(120);
         std::optional<Json> answer = b.answer;
         connect(pb, &QPushButton::clicked, this, [this, answer]() { nav_.close(id_, answer); });
         return pb;
@@ -81,13 +120,34 @@ DialogView::DialogView(Navigator& nav, const RouteEntry& entry, QWidget* parent)
         divider->setFrameShape(QFrame::HLine);
         divider->setObjectName(QStringLiteral("divider"));
         lay->addWidget(divider);
-        auto* caption = new QLabel(QString::fromStdString(g));
+        auto* caption = new FitLabel(QString::fromStdString(g));
         caption->setObjectName(QStringLiteral("dialogCaption"));
         caption->setAlignment(Qt::AlignCenter);
         lay->addWidget(caption);
         for (const auto& b : form_.buttons)
             if (b.group == g) lay->addWidget(makeButton(b));
     }
+}
+
+void DialogView::tick() {
+    if (!countdown_) return;
+    const qint64 left = std::max<qint64>(0, countdownMs_ - since_.elapsed());
+    const int secs = static_cast<int>((left + 999) / 1000);
+    countdown_->setText(QString::fromStdString(form_.countdown).arg(secs));
+    if (left == 0) ticker_.stop();
+}
+
+QString DialogView::countdownText() const { return countdown_ ? countdown_->text() : QString(); }
+
+QRect DialogView::bannerGeometry(const QRect& window) const {
+    const int w = std::min(720, window.width() - 32);
+    const int h = std::max(56, card_->heightForWidth(w) > 0 ? card_->heightForWidth(w) : card_->sizeHint().height());
+    return QRect(window.left() + (window.width() - w) / 2, window.bottom() - 24 - h, w, h);
+}
+
+void DialogView::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (!banner_) card_->setMaximumWidth(std::min(720, std::max(200, width() - 32)));
 }
 
 bool DialogView::press(const QString& label) {
@@ -100,7 +160,8 @@ bool DialogView::press(const QString& label) {
 }
 
 void DialogView::mousePressEvent(QMouseEvent* e) {
-    if (!card_->geometry().contains(e->position().toPoint()) && form_.dismissible) nav_.close(id_);
+    // A snackbar goes with a tap anywhere on it; a dialog with a tap beside its card, when it may.
+    if (banner_ || (!card_->geometry().contains(e->position().toPoint()) && form_.dismissible)) nav_.close(id_);
     e->accept();
 }
 

@@ -11,9 +11,12 @@
 #include <QVBoxLayout>
 
 #include "app/AppServices.h"
+#include "app/ShellActions.h"
 #include "app/ShellRoutes.h"
-#include "app/UpdateCenter.h"
 #include "base/Config.h"
+#include "base/ui/AssetImage.h"
+#include "base/ui/DrawnIcons.h"
+#include "base/ui/FitLabel.h"
 #include "core/Clock.h"
 
 namespace vorn::ui {
@@ -34,15 +37,17 @@ LockScreenPage::LockScreenPage(AppServices& app, const RouteEntry& entry, QWidge
     setObjectName(QStringLiteral("darkPage"));
     setAttribute(Qt::WA_StyledBackground);
     auto* lay = new QVBoxLayout(this);
-    lay->setContentsMargins(40, 48, 40, 16);
+    // The top margin keeps the row below the window's strip of buttons.
+    lay->setContentsMargins(24, 48, 24, 12);
+    lay->setSpacing(8);
 
     auto* top = new QHBoxLayout;
-    auto* logo = new QLabel(QStringLiteral("vorn"));
-    logo->setObjectName(QStringLiteral("logoSmall"));
-    logo->installEventFilter(this);
-    top->addWidget(logo);
+    logo_ = new LogoLabel(Config::logo(), 150, QString::fromStdString(Config::name()));
+    logo_->installEventFilter(this);
+    top->addWidget(logo_, 0, Qt::AlignVCenter);
     top->addStretch();
     auto* clockCol = new QVBoxLayout;
+    clockCol->setSpacing(0);
     time_ = new QLabel;
     time_->setObjectName(QStringLiteral("clockTime"));
     time_->setAlignment(Qt::AlignCenter);
@@ -52,18 +57,31 @@ LockScreenPage::LockScreenPage(AppServices& app, const RouteEntry& entry, QWidge
     clockCol->addWidget(time_);
     clockCol->addWidget(date_);
     top->addLayout(clockCol);
-    top->addSpacing(24);
+    top->addSpacing(16);
     menu_ = new QToolButton;
     menu_->setObjectName(QStringLiteral("menu"));
-    menu_->setText(QStringLiteral("⋮"));
+    menu_->setAccessibleName(QStringLiteral("menu"));
+    menu_->setToolTip(QStringLiteral("Menu (double tap: sign this terminal out)"));
+    menu_->setIcon(drawnIcon(Glyph::Menu, QColor(0xfa, 0xfa, 0xfa)));
+    menu_->setIconSize(QSize(32, 32));
     connect(menu_, &QToolButton::clicked, this, &LockScreenPage::menuClicked);
-    top->addWidget(menu_);
+    top->addWidget(menu_, 0, Qt::AlignVCenter);
     lay->addLayout(top);
 
-    auto* padArea = new QWidget;
-    padArea->setMaximumSize(500, 600);
-    auto* pad = new QVBoxLayout(padArea);
-    pad->setSpacing(14);
+    // What this PIN is asked for, when the opener says (signing out, a protected action).
+    purpose_ = new FitLabel(QString::fromStdString(state_.args().purpose));
+    purpose_->setObjectName(QStringLiteral("pinPurpose"));
+    purpose_->setAlignment(Qt::AlignCenter);
+    purpose_->setVisible(!state_.args().purpose.empty());
+    lay->addWidget(purpose_);
+
+    // The pad: at most 500 wide and 600 high, shrinking with the room there is (its keys stay finger-sized).
+    padArea_ = new QWidget;
+    padArea_->setMaximumSize(500, 600);
+    padArea_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto* pad = new QVBoxLayout(padArea_);
+    pad->setContentsMargins(0, 0, 0, 0);
+    pad->setSpacing(10);
     auto* dotsRow = new QHBoxLayout;
     dotsRow->setSpacing(10);
     dotsRow->addStretch();
@@ -76,27 +94,30 @@ LockScreenPage::LockScreenPage(AppServices& app, const RouteEntry& entry, QWidge
     }
     dotsRow->addStretch();
     pad->addLayout(dotsRow);
-    pad->addSpacing(10);
     auto* keys = new QGridLayout;
-    keys->setSpacing(12);
+    keys->setSpacing(10);
     const QStringList labels = {"1", "2", "3", "4", "5", "6", "7", "8", "9", ".", "0", "<"};
     for (int i = 0; i < labels.size(); ++i) {
         auto* k = new QPushButton(labels[i]);
         k->setObjectName(QStringLiteral("key"));
         k->setFocusPolicy(Qt::NoFocus);
+        k->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        k->setMaximumHeight(90);
         connect(k, &QPushButton::clicked, this, [this, l = labels[i]]() { pressKey(l); });
         keys->addWidget(k, i / 3, i % 3);
     }
-    pad->addLayout(keys);
-    lay->addStretch();
-    lay->addWidget(padArea, 0, Qt::AlignCenter);
-    lay->addStretch();
+    pad->addLayout(keys, 1);
+    auto* band = new QHBoxLayout;
+    band->addStretch();
+    band->addWidget(padArea_, 4);
+    band->addStretch();
+    lay->addLayout(band, 1);
 
-    auto* footer = new QLabel(LockScreenState::footer(app.pref, QString::fromStdString(Config::flavorName(Config::appFlavor())),
-                                                      QStringLiteral(VORN_VERSION), QStringLiteral("1")));
-    footer->setObjectName(QStringLiteral("footer"));
-    footer->setAlignment(Qt::AlignCenter);
-    lay->addWidget(footer);
+    footer_ = new FitLabel(LockScreenState::footer(app.pref, QString::fromStdString(Config::flavorName(Config::appFlavor())),
+                                                   QStringLiteral(VORN_VERSION), QStringLiteral("1")));
+    footer_->setObjectName(QStringLiteral("footer"));
+    footer_->setAlignment(Qt::AlignCenter);
+    lay->addWidget(footer_);
 
     auto tick = [this]() {
         const QDateTime now = app_.clock.now();
@@ -113,13 +134,7 @@ LockScreenPage::LockScreenPage(AppServices& app, const RouteEntry& entry, QWidge
     });
     menuTap_.setSingleShot(true);
     menuTap_.setInterval(300);
-    connect(&menuTap_, &QTimer::timeout, this, [this]() {
-        auto* m = new QMenu(this);
-        m->setAttribute(Qt::WA_DeleteOnClose);
-        m->addAction(QStringLiteral("Sync"), this, [this]() { app_.download.run(); });
-        m->addAction(QStringLiteral("update"), this, [this]() { app_.updateCenter().check(); });
-        m->popup(menu_->mapToGlobal(QPoint(0, menu_->height())));
-    });
+    connect(&menuTap_, &QTimer::timeout, this, &LockScreenPage::openMenu);
     connect(&state_, &LockScreenState::changed, this, &LockScreenPage::sync);
     sync();
     // After the first frame: a terminal the back office keeps locked shows the lock page on top.
@@ -134,6 +149,23 @@ void LockScreenPage::pressKey(const QString& label) {
     if (label == QLatin1String("<")) state_.removeLast();
     else if (label == QLatin1String(".")) state_.submit();
     else state_.addPin(label);
+}
+
+QMenu* LockScreenPage::openMenu() {
+    auto* m = new QMenu(this);
+    m->setAttribute(Qt::WA_DeleteOnClose);
+    // Both run in the background and end in a message: "Sync Finished", the update offer or "No update available".
+    m->addAction(QStringLiteral("Sync"), this, [app = &app_]() { shell::syncNow(*app); });
+    m->addAction(QStringLiteral("update"), this, [app = &app_]() { shell::checkForUpdate(*app); });
+    m->popup(menu_->mapToGlobal(QPoint(menu_->width() - m->sizeHint().width(), menu_->height())));
+    return m;
+}
+
+void LockScreenPage::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    // Letters spread by half a percent of the width; the logo is 50 high in landscape, 25 in portrait.
+    footer_->setLetterSpacing(width() * 0.005);
+    logo_->setLogoWidth(width() >= height() ? 150 : 75);
 }
 
 void LockScreenPage::menuClicked() {

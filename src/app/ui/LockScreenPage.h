@@ -9,20 +9,31 @@ class AppServices;
 }
 
 class QLabel;
+class QMenu;
 class QToolButton;
 
 namespace vorn::ui {
 
-// The staff PIN page over LockScreenState: logo, clock and menu on top, the PIN pad, the status footer.
+class FitLabel;
+class LogoLabel;
+
+// The staff PIN page over LockScreenState: logo, clock and menu on top, what the PIN is for (when an opener
+// says), the PIN pad scaled to the room there is, the status footer wrapped to the width.
 class LockScreenPage : public QWidget {
     Q_OBJECT
 public:
     LockScreenPage(AppServices& app, const RouteEntry& entry, QWidget* parent);
     LockScreenState& state() { return state_; }
     void pressKey(const QString& label);
+    QToolButton* menuButton() const { return menu_; }
+    // The menu the button opens ("Sync", "update"); made and shown by openMenu.
+    QMenu* openMenu();
+    FitLabel* footer() const { return footer_; }
+    FitLabel* purpose() const { return purpose_; }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void sync();
@@ -31,11 +42,15 @@ private:
     LockScreenState state_;
     QList<QLabel*> dots_;
     bool revealing_ = true;
+    LogoLabel* logo_;
     QLabel* time_;
     QLabel* date_;
     QTimer clock_;
     QTimer menuTap_;
     QToolButton* menu_;
+    FitLabel* purpose_;
+    FitLabel* footer_;
+    QWidget* padArea_;
 };
 
 }  // namespace vorn::ui

@@ -1,4 +1,5 @@
 #pragma once
+#include <QTimer>
 #include <QWidget>
 
 #include "app/LoginState.h"
@@ -9,20 +10,28 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
+class QToolButton;
 
 namespace vorn::ui {
 
+class CountdownRing;
+
 // The login page over LoginState and PairingLogin: flavour chooser; the code view (a four-digit code another
-// device logs this terminal in with) or the password view (e-mail, password, the "Login" button).
+// device logs this terminal in with) or the password view (logo, e-mail, password with its eye toggle, the
+// "Login" button), the form 88 % of the page's width.
 class LoginPage : public QWidget {
     Q_OBJECT
 public:
     LoginPage(AppServices& app, QWidget* parent);
     LoginState& state() { return state_; }
+    QWidget* form() const { return form_; }
+    QWidget* countdownRing() const;
+    QPushButton* withPasswordButton() const { return withPassword_; }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void sync();
@@ -30,13 +39,17 @@ private:
     AppServices& app_;
     LoginState state_;
     events::PairingLogin pairing_;
-    QLabel* countdown_ = nullptr;
+    CountdownRing* ring_ = nullptr;
     QList<QLabel*> digits_;
     QComboBox* flavors_;
+    QWidget* form_;
     QLineEdit* email_;
     QLineEdit* password_;
-    QPushButton* eye_;
+    QToolButton* eye_;
     QStackedWidget* body_;
+    QPushButton* withPassword_ = nullptr;
+    QTimer longPress_;
+    bool longPressed_ = false;
 };
 
 }  // namespace vorn::ui

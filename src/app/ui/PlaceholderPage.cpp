@@ -3,8 +3,11 @@
 #include "app/ui/AppStyle.h"
 
 #include <QLabel>
-#include <QProgressBar>
 #include <QVBoxLayout>
+
+#include "base/Config.h"
+#include "base/ui/AssetImage.h"
+#include "base/ui/FitLabel.h"
 
 namespace vorn::ui {
 
@@ -14,17 +17,16 @@ PlaceholderPage::PlaceholderPage(const QString& title, const QString& text, QWid
     setAttribute(Qt::WA_StyledBackground);
     auto* lay = new QVBoxLayout(this);
     lay->setAlignment(Qt::AlignCenter);
+    lay->setContentsMargins(24, 56, 24, 24);
     lay->setSpacing(16);
-    auto* logo = new QLabel(QStringLiteral("vorn"));
-    logo->setObjectName(QStringLiteral("logoSmall"));
-    logo->setAlignment(Qt::AlignCenter);
-    auto* t = new QLabel(title);
+    auto* logo = new LogoLabel(Config::logo(), 180, QString::fromStdString(Config::name()));
+    auto* t = new FitLabel(title);
     t->setObjectName(QStringLiteral("placeholderTitle"));
     t->setAlignment(Qt::AlignCenter);
-    auto* s = new QLabel(text);
+    auto* s = new FitLabel(text);
     s->setObjectName(QStringLiteral("placeholderText"));
     s->setAlignment(Qt::AlignCenter);
-    lay->addWidget(logo);
+    lay->addWidget(logo, 0, Qt::AlignHCenter);
     lay->addWidget(t);
     lay->addWidget(s);
 }
@@ -39,9 +41,8 @@ QWidget* PlaceholderPage::locker() {
     auto* w = new QWidget;
     QVBoxLayout* lay = pageLayout(w);
     lay->setAlignment(Qt::AlignCenter);
-    auto* l = new QLabel(QStringLiteral("Locked Please Contact Administrator"));
+    auto* l = new FitLabel(QStringLiteral("Locked Please Contact Administrator"));
     l->setAlignment(Qt::AlignCenter);
-    l->setWordWrap(true);
     l->setStyleSheet(QStringLiteral("color: #e53935; font-size: 41px; font-weight: 700;"));
     lay->addWidget(l);
     return w;
@@ -52,7 +53,7 @@ QWidget* PlaceholderPage::codePatch() {
     QVBoxLayout* lay = pageLayout(w);
     lay->setAlignment(Qt::AlignCenter);
     for (const char* line : {"Patch No null", "Is Update Available null", "Next Patch Number null", "Is New Patch Ready To Install null"}) {
-        auto* l = new QLabel(QString::fromLatin1(line));
+        auto* l = new FitLabel(QString::fromLatin1(line));
         l->setAlignment(Qt::AlignCenter);
         lay->addWidget(l);
     }

@@ -4,16 +4,21 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QScreen>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/AppServices.h"
+#include "app/UiUtil.h"
+#include "app/ui/AppStyle.h"
 #include "app/ui/DialogView.h"
 #include "app/ui/PlaceholderPage.h"
 #include "app/ui/ShellPages.h"
 #include "base/Dialogs.h"
 #include "base/PrefKeys.h"
+#include "base/ui/AssetImage.h"
+#include "base/ui/DrawnIcons.h"
 
 namespace vorn::ui {
 
@@ -25,17 +30,38 @@ RootWindow::RootWindow(AppServices& app, QWidget* parent) : QWidget(parent), app
     pages_ = new QStackedWidget(this);
     lay->addWidget(pages_);
 
+    // The top strip: after a 50-pixel gap, full screen and the touch keyboard (not on a kiosk); at the right,
+    // the green dot while a shift is open. The strip is only its buttons and the dot, so the rest of every
+    // page's top edge still takes touches.
     strip_ = new QWidget(this);
-    auto* sl = new QHBoxLayout(strip_);
-    sl->setContentsMargins(12, 4, 12, 4);
-    fullScreenButton_ = new QPushButton(QStringLiteral("Full screen"), strip_);
-    fullScreenButton_->setObjectName(QStringLiteral("strip"));
-    fullScreenButton_->setToolTip(QStringLiteral("Full screen"));
-    fullScreenButton_->setFocusPolicy(Qt::NoFocus);
-    connect(fullScreenButton_, &QPushButton::clicked, this, &RootWindow::toggleFullScreen);
-    sl->addWidget(fullScreenButton_);
-    sl->addStretch();
     strip_->setAttribute(Qt::WA_TranslucentBackground);
+    auto* sl = new QHBoxLayout(strip_);
+    sl->setContentsMargins(0, 0, 0, 0);
+    sl->setSpacing(8);
+    auto stripButton = [this](const QString& tip) {
+        auto* b = new QToolButton(strip_);
+        b->setObjectName(QStringLiteral("strip"));
+        b->setToolTip(tip);
+        b->setAccessibleName(tip);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setIconSize(QSize(28, 28));
+        return b;
+    };
+    fullScreenButton_ = stripButton(QStringLiteral("Full screen"));
+    connect(fullScreenButton_, &QToolButton::clicked, this, &RootWindow::toggleFullScreen);
+    keyboardButton_ = stripButton(QStringLiteral("Touch keyboard"));
+    keyboardButton_->setIcon(drawnIcon(Glyph::Keyboard, QColor(0x75, 0x75, 0x75)));
+    connect(keyboardButton_, &QToolButton::clicked, this, []() { UiUtil::bringWindowsKeyboard(); });
+    sl->addWidget(fullScreenButton_);
+    sl->addWidget(keyboardButton_);
+    shiftDot_ = new QWidget(this);
+    shiftDot_->setObjectName(QStringLiteral("shiftDot"));
+    shiftDot_->setAttribute(Qt::WA_StyledBackground);
+    shiftDot_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    shiftDot_->setFixedSize(16, 16);
+    shiftDot_->hide();
+    const QPixmap icon = assetPixmap("assets/images/icon.png");
+    if (!icon.isNull()) setWindowIcon(QIcon(icon));
 
     training_ = new QLabel(QStringLiteral("TRAINING MODE"), this);
     training_->setObjectName(QStringLiteral("training"));
@@ -44,6 +70,12 @@ RootWindow::RootWindow(AppServices& app, QWidget* parent) : QWidget(parent), app
     training_->hide();
 
     root_ = std::make_unique<RootViewState>(app_.nav, app_.pref, this);
+    connect(root_.get(), &RootViewState::shiftOpenChanged, shiftDot_, &QWidget::setVisible);
+    // After the first frame: the shift flag is read every 10 s for the whole run.
+    QTimer::singleShot(0, this, [this]() {
+        root_->watchShift([app = &app_]() { return app->shiftOpen && app->shiftOpen(); });
+    });
+    refreshFullScreenIcon();
     app_.nav.setHost(this);
     connect(&app_.nav, &Navigator::changed, this, &RootWindow::refreshStrip);
     qApp->installEventFilter(this);
@@ -66,6 +98,7 @@ void RootWindow::routeShown(const RouteEntry& e) {
         d->show();
         d->raise();
         strip_->raise();
+        shiftDot_->raise();
         return;
     }
     const PageFactory* make = routes_.find(e.name);
@@ -78,6 +111,7 @@ void RootWindow::routeShown(const RouteEntry& e) {
     for (int id : dialogOrder_)
         if (QWidget* d = widgets_.value(id)) d->raise();
     strip_->raise();
+    shiftDot_->raise();
     training_->raise();
 }
 
@@ -100,14 +134,29 @@ QWidget* RootWindow::topDialog() const { return dialogOrder_.isEmpty() ? nullptr
 void RootWindow::layoutOverlays() {
     for (int id : dialogOrder_)
         if (QWidget* d = widgets_.value(id)) d->setGeometry(rect());
-    // Bottom left: the pages' own top bars hold their titles and actions.
-    strip_->setGeometry(0, height() - 40, width() / 3, 40);
-    training_->setGeometry(0, (height() - 70) / 2, width(), 70);
+    for (int id : dialogOrder_)
+        if (auto* d = qobject_cast<DialogView*>(widgets_.value(id)); d && d->isBanner()) d->setGeometry(d->bannerGeometry(rect()));
+    // Along the top; pages keep kStripReserve free at the left of their top bars. The buttons are 44 pixels
+    // square (a finger's size), so the strip is 44 high.
+    strip_->setGeometry(50, 0, 44 + 8 + 44, 44);
+    shiftDot_->move(width() - 16 - 14, 14);
+    training_->setGeometry(0, (height() - 55) / 2, width(), 55);
 }
 
 void RootWindow::refreshStrip() {
     training_->setVisible(app_.pref.get(key::TRAINING_MODE, false));
-    fullScreenButton_->setVisible(Config::appFlavor() != Flavor::KIOSK);
+    strip_->setVisible(Config::appFlavor() != Flavor::KIOSK);
+}
+
+void RootWindow::refreshFullScreenIcon() {
+    const bool full = isFullScreen();
+    fullScreenButton_->setIcon(drawnIcon(full ? Glyph::ExitFullScreen : Glyph::FullScreen, QColor(0x75, 0x75, 0x75)));
+    fullScreenButton_->setToolTip(full ? QStringLiteral("Leave full screen") : QStringLiteral("Full screen"));
+}
+
+void RootWindow::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange) refreshFullScreenIcon();
 }
 
 void RootWindow::resizeEvent(QResizeEvent* e) {

@@ -12,7 +12,7 @@
 #include "app/RootViewState.h"
 
 class QLabel;
-class QPushButton;
+class QToolButton;
 
 namespace vorn {
 class AppServices;
@@ -41,6 +41,10 @@ public:
     QWidget* topDialog() const;
     void toggleFullScreen();
     void showWindowed();  // leaves full screen: 800 x 600, centred
+    // The top strip's buttons and dot (tests look at them).
+    QToolButton* fullScreenButton() const { return fullScreenButton_; }
+    QToolButton* keyboardButton() const { return keyboardButton_; }
+    QWidget* shiftDot() const { return shiftDot_; }
 
     void routeShown(const RouteEntry& e) override;
     void routeRemoved(const RouteEntry& e) override;
@@ -48,16 +52,20 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void layoutOverlays();
     void refreshStrip();
+    void refreshFullScreenIcon();
     AppServices& app_;
     HomeCheck home_;
     std::unique_ptr<RootViewState> root_;
     QStackedWidget* pages_;
-    QWidget* strip_;
-    QPushButton* fullScreenButton_;
+    QWidget* strip_;  // the strip's two buttons, after its 50-pixel gap
+    QToolButton* fullScreenButton_;
+    QToolButton* keyboardButton_;
+    QWidget* shiftDot_;
     QLabel* training_;
     RouteTable routes_;
     QMap<int, QWidget*> widgets_;

@@ -5,13 +5,17 @@
 #include "app/ShellRoutes.h"
 #include "app/ui/LockScreenPage.h"
 #include "app/ui/LoginPage.h"
+#include "app/Program.h"
 #include "app/ui/PlaceholderPage.h"
 #include "app/ui/SplashPage.h"
 #include "app/ui/TerminalPage.h"
 #include "base/PrefKeys.h"
 #include "base/ui/RouteTable.h"
 #include "customers/CustomerRoutes.h"
+#include "order/ui/OrderPages.h"
 #include "orderlists/OrderListRoutes.h"
+#include "app/Program.h"
+#include "payments/ui/PaymentPages.h"
 #include "settings/SettingsRoutes.h"
 
 namespace vorn::ui {
@@ -50,6 +54,21 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
             return new PlaceholderPage(
                 title, QStringLiteral("Route %1 · %2").arg(e.name, QString::fromStdString(app.pref.get(key::termoinal_name, ""))));
         });
+    // The order screen; the program's services come up after the window, so they are asked for per page.
+    OrderPageServices order{app.nav, app.pref, [&app]() -> std::optional<OrderServices> {
+                                if (!app.program) return std::nullopt;
+                                return app.program->orderServices();
+                            }, {}, {}, {}, {}};
+    order.routes.unpaid = routes::kUnpaid;
+    order.routes.customer = routes::kCustomer;
+    order.routes.settings = routes::kSettings;
+    registerOrderPages(routes, std::move(order));
+    // The payment screen; the program's services come up after the window, so they are asked for per page.
+    PaymentServices payments{app.pref, app.clock, app.nav, app.dialogs, app.gate,
+                             [&app]() { return app.program ? app.program->payments() : nullptr; }, {}};
+    payments.routes.table = routes::kTable;
+    payments.routes.retailOrder = routes::kRetailOrder;
+    registerPaymentPages(routes, payments);
 }
 
 }  // namespace vorn::ui

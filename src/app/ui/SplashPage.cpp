@@ -5,6 +5,8 @@
 
 #include "base/Config.h"
 #include "app/HomeCheck.h"
+#include "base/ui/AssetImage.h"
+#include "base/ui/FitLabel.h"
 
 namespace vorn::ui {
 
@@ -13,17 +15,14 @@ SplashPage::SplashPage(HomeCheck& home, QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_StyledBackground);
     auto* lay = new QVBoxLayout(this);
     lay->setAlignment(Qt::AlignCenter);
-    auto* logo = new QLabel(Config::appFlavor() == Flavor::BRAMO ? QStringLiteral("bramo") : QStringLiteral("vorn"));
-    logo->setObjectName(QStringLiteral("logo"));
-    logo->setAlignment(Qt::AlignCenter);
-    logo->setMinimumWidth(250);
-    lay->addWidget(logo);
+    lay->setContentsMargins(24, 24, 24, 24);
+    auto* logo = new LogoLabel(Config::logo(), 250, QString::fromStdString(Config::name()));
+    lay->addWidget(logo, 0, Qt::AlignHCenter);
     lay->addSpacing(30);
     full_ = QString::fromStdString(Config::splashText());
-    text_ = new QLabel;
+    text_ = new FitLabel;
     text_->setObjectName(QStringLiteral("splashText"));
     text_->setAlignment(Qt::AlignCenter);
-    text_->setMinimumWidth(500);
     lay->addWidget(text_);
     typing_.setInterval(110);
     connect(&typing_, &QTimer::timeout, this, [this]() {

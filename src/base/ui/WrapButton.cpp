@@ -1,0 +1,70 @@
+#include "base/ui/WrapButton.h"
+
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QTextLayout>
+
+namespace vorn::ui {
+
+WrapButton::WrapButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {}
+
+QSize WrapButton::sizeHint() const {
+    // The style sheet's fixed sizes decide; the text only asks for a few characters.
+    QSize s = minimumSizeHint();
+    return s.expandedTo(QSize(std::min(fontMetrics().horizontalAdvance(text()) + 24, 240), s.height()));
+}
+
+QSize WrapButton::minimumSizeHint() const {
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    opt.text = QStringLiteral("W");
+    return style()->sizeFromContents(QStyle::CT_PushButton, &opt, fontMetrics().size(Qt::TextSingleLine, opt.text), this)
+        .expandedTo(QSize(44, 44));
+}
+
+void WrapButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    opt.text.clear();
+    style()->drawControl(QStyle::CE_PushButton, &opt, &p, this);
+    const QRect box = style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this).adjusted(6, 4, -6, -4);
+    const QFontMetricsF fm(font());
+    const int maxLines = std::max(1, static_cast<int>(box.height() / fm.height()));
+    QTextOption to(Qt::AlignHCenter);
+    to.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    auto lay = [&](QTextLayout& layout) {
+        layout.setTextOption(to);
+        layout.beginLayout();
+        qreal y = 0;
+        while (true) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid()) break;
+            line.setLineWidth(box.width());
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        layout.endLayout();
+        return y;
+    };
+    QTextLayout all(text(), font());
+    qreal height = lay(all);
+    QString head = text(), tail;
+    if (all.lineCount() > maxLines) {
+        // The lines that fit, the last of them taking the rest of the text cut with "…".
+        const int cut = all.lineAt(maxLines - 1).textStart();
+        head = text().left(cut);
+        tail = fm.elidedText(text().mid(cut), Qt::ElideRight, box.width());
+    }
+    QTextLayout shown(head, font());
+    height = head.isEmpty() ? 0 : lay(shown);
+    const qreal total = height + (tail.isEmpty() ? 0 : fm.height());
+    const QPointF origin(box.left(), box.top() + (box.height() - total) / 2);
+    p.setPen(palette().color(QPalette::ButtonText));
+    p.setFont(font());
+    if (!head.isEmpty()) shown.draw(&p, origin);
+    if (!tail.isEmpty())
+        p.drawText(QRectF(box.left(), origin.y() + height, box.width(), fm.height()), Qt::AlignHCenter | Qt::AlignVCenter, tail);
+}
+
+}  // namespace vorn::ui

@@ -1,0 +1,113 @@
+#pragma once
+// What the order session needs of the rest of the program. Printing, the card terminals, the customer
+// display and the screens of other areas live beside order entry, never below it, so the session sees them
+// through these small ports; the shell implements them over its services (src/app/OrderAdapters) and tests
+// hand in recording fakes.
+#include <QCoroTask>
+#include <optional>
+#include <string>
+
+#include "record/Value.h"
+#include "sales/TicketsObject.h"
+
+namespace vorn {
+
+// The print service as order entry uses it.
+class OrderPrintPort {
+public:
+    virtual ~OrderPrintPort() = default;
+    // Prints the ticket's lines the kitchen has not printed yet on the kitchen printers (nothing when none).
+    virtual QCoro::Task<void> printToKitchen(std::string ticketId) = 0;
+    // The ticket's bill or receipt on the receipt printer; nobody waits for it.
+    virtual void printToPrinter(TicketsObject ticket) = 0;
+    // Opens the cash drawer, storing a drawer-open record when `log` is set.
+    virtual QCoro::Task<void> openDrawer(bool log) = 0;
+    // The post-payment dialog: `content` (the balance line) under `title`; with a ticket it offers "Print
+    // Receipt" (the ticket's receipt) and "Email Receipt". Completes when the dialog is closed.
+    virtual QCoro::Task<void> printAlert(std::string content, std::string title,
+                                         std::optional<TicketsObject> ticket) = 0;
+    // The card terminal's own receipt on the first receipt printer when "smart_pay_receipt" is on.
+    virtual void printSmartPosReceipt() = 0;
+};
+
+// The card terminals "PAYMENT_TYPE" names.
+enum class CardTerminalKind { Verifone, Windcave, SmartConnect };
+
+// A terminal's outcome, in the fixed order of the terminal outcomes (the shell maps them by index).
+enum class CardStatus {
+    TERMINAL_BUSY,
+    PAYMENT_SUCCESS,
+    PAYMENT_FAILED,
+    TRANSACTION_CANCELLED,
+    TRANSACTION_DECLINED,
+    HOST_UNAVAILABLE,
+    NO_RESPONSE,
+    SYSTEM_ERROR,
+    UNKNOWN_ERROR,
+    APPROVED_WITH_SIGNATURE,
+    SETTLEMENT_OK,
+};
+
+// One charge on a card terminal. The session has already written (and flushed) the recovery record that
+// names `reference`, so the port only drives the terminal.
+struct CardCharge {
+    CardTerminalKind kind = CardTerminalKind::Verifone;
+    double amount = 0;       // currency units
+    std::string ticketId;    // the merchant reference
+    std::string reference;   // the transaction reference (Verifone, Windcave); empty for SmartConnect
+    std::string address;     // the Verifone terminal, trimmed
+    std::string port;
+};
+
+struct CardChargeOutcome {
+    bool approved = false;
+    // False when the terminal may have taken the money without saying so: the recovery record must stay.
+    bool outcomeKnown = true;
+    CardStatus status = CardStatus::PAYMENT_FAILED;  // Verifone's own answer
+    double charged = 0;             // what an approval took (Windcave: with its card fee)
+    int httpStatus = 0;             // SmartConnect: 200 when the broker answered
+    std::string transactionResult;  // SmartConnect: "OK-ACCEPTED" on approval
+};
+
+class OrderCardPort {
+public:
+    virtual ~OrderCardPort() = default;
+    virtual QCoro::Task<CardChargeOutcome> charge(CardCharge charge) = 0;
+};
+
+// The paired customer display.
+class CustomerDisplayPort {
+public:
+    virtual ~CustomerDisplayPort() = default;
+    // The cart as a JSON array of cart lines (OrderModel::toJson); an empty array clears the display.
+    virtual void fireCustomerDisplay(const Json& orders) = 0;
+    // A payment message over the display's cart.
+    virtual void sendAlertToCustomerDisplay(const std::string& message) = 0;
+};
+
+// The screens order entry opens that belong to other areas, and the shell's error sound. Route arguments of
+// a new order screen are those of routes::kOrder (OrderParams::toArgs).
+class OrderShell {
+public:
+    virtual ~OrderShell() = default;
+    // Opens the payment screen of the ticket over the order screen and completes when it is closed.
+    virtual QCoro::Task<void> openPayment(std::string ticketId) = 0;
+    // Replaces the order screen by the payment screen of the ticket.
+    virtual void replaceWithPayment(std::string ticketId) = 0;
+    // Closes the order screen (and any dialog over it): back to the screen beneath.
+    virtual void leaveOrder() = 0;
+    // Replaces the order screen by a new one, which does not stay beneath it.
+    virtual void replaceWithNewOrder(Json orderArgs) = 0;
+    // Clears the navigation and shows the table screen, with a new order screen on top when args are given.
+    virtual void goToTable(std::optional<Json> orderArgs) = 0;
+    // Clears the navigation and shows a new order screen alone.
+    virtual void restartOrder(Json orderArgs) = 0;
+    // The payment-terminal settings page.
+    virtual void openPaymentSettings() = 0;
+    // The full-screen pager number entry: the typed number, or nothing when it is closed without one.
+    virtual QCoro::Task<std::optional<std::string>> askPagerNumber() = 0;
+    // The error sound of a declined payment.
+    virtual void errorSound() = 0;
+};
+
+}  // namespace vorn

@@ -1,0 +1,450 @@
+#include "order/OrderSession.h"
+
+#include <QTimer>
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "access/PinGate.h"
+#include "base/Config.h"
+#include "base/Dialogs.h"
+#include "base/PrefKeys.h"
+#include "core/Clock.h"
+#include "core/Log.h"
+#include "core/Money.h"
+#include "core/ParseInteger.h"
+#include "data/CartAmounts.h"
+#include "data/DatabaseController.h"
+#include "order/OrderAmounts.h"
+#include "order/OrderSessionParts.h"
+
+namespace vorn {
+
+namespace order_detail {
+
+const QString kArea = QStringLiteral("order");
+
+std::optional<double> readNumber(const std::string& text) {
+    size_t b = text.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return std::nullopt;
+    size_t e = text.find_last_not_of(" \t\r\n");
+    const std::string t = text.substr(b, e - b + 1);
+    try {
+        size_t used = 0;
+        double v = std::stod(t, &used);
+        if (used != t.size() || !std::isfinite(v)) return std::nullopt;
+        return v;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+int64_t wholeSetting(const Pref& pref, const TextKey& key, const char* def) {
+    return parseInteger(pref.get(key, def)).value_or(0);
+}
+
+bool listHolds(const Json& list, const std::string& id) {
+    if (!list.is_array()) return false;
+    for (const auto& e : list)
+        if ((e.is_string() && e.get<std::string>() == id) || (e.is_number_integer() && std::to_string(e.get<int64_t>()) == id))
+            return true;
+    return false;
+}
+
+}  // namespace order_detail
+
+using namespace order_detail;
+
+// --- parameters ---
+
+OrderParams OrderParams::fromArgs(const Json& args) {
+    OrderParams p;
+    if (!args.is_object()) return p;
+    auto intAt = [&](const char* k) -> std::optional<int64_t> {
+        auto it = args.find(k);
+        if (it == args.end() || !it->is_number_integer()) return std::nullopt;
+        return it->get<int64_t>();
+    };
+    p.tableId = intAt("tableId");
+    p.guest = intAt("guest");
+    if (auto it = args.find("ticketId"); it != args.end() && it->is_string() && !it->get<std::string>().empty())
+        p.ticketId = it->get<std::string>();
+    if (auto it = args.find("ticketType"); it != args.end() && it->is_string() && !it->get<std::string>().empty())
+        p.ticketType = it->get<std::string>();
+    if (auto it = args.find("askPriceTag"); it != args.end() && it->is_boolean()) p.askPriceTag = it->get<bool>();
+    return p;
+}
+
+Json OrderParams::toArgs() const {
+    Json j = Json::object();
+    j["tableId"] = tableId ? Json(*tableId) : Json(nullptr);
+    j["ticketId"] = ticketId ? Json(*ticketId) : Json(nullptr);
+    j["guest"] = guest ? Json(*guest) : Json(nullptr);
+    j["ticketType"] = ticketType;
+    j["askPriceTag"] = askPriceTag;
+    return j;
+}
+
+OrderParams OrderParams::newTicket(std::string ticketType, bool askPriceTag) {
+    OrderParams p;
+    p.ticketType = std::move(ticketType);
+    p.askPriceTag = askPriceTag;
+    return p;
+}
+
+// --- the busy state ---
+
+OrderSession::Busy::Busy(OrderSession* s) : s_(s) {
+    if (++s->busy_ == 1) Q_EMIT s->busyChanged(true);
+}
+
+OrderSession::Busy::~Busy() {
+    if (s_ && --s_->busy_ == 0) Q_EMIT s_->busyChanged(false);
+}
+
+bool OrderSession::cartLocked(const char* what) const {
+    if (!busy()) return false;
+    Log::info(kArea, QStringLiteral("%1 refused: the ticket is being saved or paid").arg(QString::fromLatin1(what)));
+    return true;
+}
+
+// --- construction and opening ---
+
+OrderSession::OrderSession(OrderServices services, OrderParams params, QObject* parent)
+    : QObject(parent), s_(services), params_(std::move(params)), dialogs_(s_.dialogs) {
+    settings_.showImages = s_.pref.get(key::SHOW_IMAGES, false);
+    settings_.inhibitModifierAdded = s_.pref.get(key::INHIBIT_MODIFIER_ADDED, false);
+    settings_.newProductView = s_.pref.get(key::NewProductView, false);
+    settings_.gridStyleCategory = false;
+    currentTicketId_ = params_.ticketId;
+    guest_ = params_.guest;
+    tableId_ = params_.tableId;
+}
+
+OrderSession::~OrderSession() {
+    if (!ticket_) return;
+    if (Status st = s_.data.unLockTicket(*ticket_); !st)
+        Log::warning(kArea, QStringLiteral("ticket %1 not unlocked: %2")
+                                .arg(QString::fromStdString(ticket_->ticketId), QString::fromStdString(st.error().message)));
+}
+
+void OrderSession::start() {
+    if (started_) return;
+    started_ = true;
+    settings_.submittedOrderEditable = s_.pref.get(key::SUBMITTED_ORDER_EDITABLE, false);
+    Q_EMIT cartTabRequested(params_.ticketId ? 1 : 0, false);
+    loadPriceTag();
+    loadData(true);  // not awaited: the first frames show empty lists
+    QTimer::singleShot(0, this, [this]() { afterFirstLayout(); });
+    QTimer::singleShot(100, this, [this]() { onlineHandOver(); });
+}
+
+QCoro::Task<void> OrderSession::afterFirstLayout() {
+    if (params_.askPriceTag && s_.pref.get(key::AUTO_PRICE_TAG_POPUP, false)) Q_EMIT priceTagDialogRequested();
+    co_return;
+}
+
+QCoro::Task<void> OrderSession::onlineHandOver() {
+    // The online-ordering flavours take payment on the payment screen only.
+    if (Config::onlineOrdering()) s_.shell.replaceWithPayment(currentTicketId_.value_or(""));
+    co_return;
+}
+
+void OrderSession::loadPriceTag() {
+    static const std::map<std::string, std::string> keys = {{"takeout", "TAKEOUT_CATEGORY"},
+                                                            {"dining", "DINE-IN_CATEGORY"},
+                                                            {"delivery", "DELIVERY_CATEGORY"},
+                                                            {"bar", "BAR_CATEGORY"}};
+    auto it = keys.find(params_.ticketType);
+    if (it == keys.end()) return;
+    std::optional<int64_t> id = parseInteger(s_.pref.get(key::priceTagDefault(it->second), ""));
+    if (!id) return;
+    priceTagId_ = id;
+    if (auto tag = s_.data.getSinglePriceTag(*id)) {
+        priceTagName_ = tag->tagName;
+        priceTag_ = tag;
+    }
+}
+
+void OrderSession::loadMenu() {
+    DatabaseController& data = s_.data;
+    categories_ = data.getAllCategory(false);
+    categoryFilter_ = data.filteredCategory(params_.ticketType);
+    if (!categoryFilter_.empty()) {
+        std::vector<CategoryObject> kept;
+        for (auto& c : categories_)
+            if (std::find(categoryFilter_.begin(), categoryFilter_.end(), c.catId) != categoryFilter_.end())
+                kept.push_back(std::move(c));
+        categories_ = std::move(kept);
+    }
+    // A ticket type with no category shows an empty grid.
+    selectedCategoryId_ = categories_.empty() ? 0 : categories_.front().catId;
+    subCategories_ = categories_.empty() ? std::vector<SubCategoryObject>{} : data.getSubCategory(selectedCategoryId_);
+    if (categories_.empty()) {
+        products_.clear();
+    } else if (!subCategories_.empty() && s_.pref.get(key::HIDE_SUBCATEGORY_ALL, false)) {
+        selectedSubCategoryId_ = subCategories_.front().subId;
+        products_ = data.getFoodMenuOfCategoryOrSubcategory(selectedCategoryId_, selectedSubCategoryId_);
+    } else {
+        products_ = data.getFoodMenuOfCategoryOrSubcategory(selectedCategoryId_, std::nullopt);
+    }
+}
+
+void OrderSession::selectCategory(int64_t categoryId) {
+    selectedCategoryId_ = categoryId;
+    selectedSubCategoryId_ = 0;
+    subCategories_ = s_.data.getSubCategory(categoryId);
+    if (!subCategories_.empty() && s_.pref.get(key::HIDE_SUBCATEGORY_ALL, false)) {
+        selectedSubCategoryId_ = subCategories_.front().subId;
+        products_ = s_.data.getFoodMenuOfCategoryOrSubcategory(categoryId, selectedSubCategoryId_);
+    } else {
+        products_ = s_.data.getFoodMenuOfCategoryOrSubcategory(categoryId, std::nullopt);
+    }
+    Q_EMIT menuChanged();
+}
+
+void OrderSession::selectSubCategory(int64_t subCategoryId) {
+    selectedSubCategoryId_ = subCategoryId;
+    std::optional<int64_t> sub;
+    if (subCategoryId != 0) sub = subCategoryId;
+    products_ = s_.data.getFoodMenuOfCategoryOrSubcategory(selectedCategoryId_, sub);
+    Q_EMIT menuChanged();
+}
+
+void OrderSession::loadSentLines() {
+    ordered_ = ticket_ ? s_.data.getTickets(ticket_->ticketId) : std::vector<OrderModel>{};
+    batches_.clear();
+    for (const auto& l : ordered_) {
+        auto it = std::find_if(batches_.begin(), batches_.end(), [&](const SentBatch& b) { return b.batch == l.batch; });
+        if (it == batches_.end()) {
+            batches_.push_back(SentBatch{l.batch, {}});
+            it = batches_.end() - 1;
+        }
+        it->lines.push_back(l);
+    }
+    // A pick of a line that left the ticket (moved, or gone from this terminal's copy) means nothing now.
+    for (auto it = picked_.begin(); it != picked_.end();) {
+        const bool present = std::any_of(ordered_.begin(), ordered_.end(), [&](const OrderModel& l) { return l.id == it->first; });
+        it = present ? std::next(it) : picked_.erase(it);
+    }
+}
+
+QCoro::Task<void> OrderSession::loadData(bool clearData) {
+    QPointer<OrderSession> self(this);
+    DatabaseController& data = s_.data;
+    if (clearData) {
+        unordered_.clear();
+        loyalty_.dropChange();
+        if (selectedId_ && !line(*selectedId_)) setSelected(std::nullopt);
+    }
+    settings_.mergeOrder = s_.pref.get(key::MERGE_ORDER, false);
+    settings_.autoModifier = s_.pref.get(key::AUTO_MODIFIER, false);
+    settings_.autoLogout = s_.pref.get(key::AUTO_LOGOUT, false);
+    settings_.gridStyleCategory = s_.pref.get(key::GRIDSTYLECATEGORY, true);
+    loadMenu();
+
+    if (currentTicketId_) {
+        ticket_ = data.getTicketById(*currentTicketId_);
+        if (ticket_) {
+            ticketNote_ = ticket_->co_ref_note.value_or("");
+            guest_ = ticket_->guest;
+            loadSentLines();
+            if (!ordered_.empty() && ordered_.front().tag) {
+                priceTag_ = ordered_.front().tag;
+                priceTagId_ = priceTag_->id;
+                priceTagName_ = priceTag_->tagName;
+            }
+            if (ticket_->customerId) {
+                customer_ = data.getCustomerById(ticket_->customerId);
+                if (customer_) {
+                    Json stored = Json::object();
+                    try {
+                        stored = Json::parse(customer_->cussstomerMapp.value_or("{}"));
+                    } catch (const std::exception&) {
+                        Log::debug(kArea, QStringLiteral("customer's promotion counts unreadable: ignored"));
+                    }
+                    // Replaced, never added to: a reload must not count the stored purchases twice.
+                    loyalty_.setStored(stored);
+                }
+            }
+        }
+        QTimer::singleShot(500, this, [this]() {
+            if (!settings_.newProductView) Q_EMIT cartTabRequested(1, true);
+        });
+    }
+    std::optional<int64_t> pc = parseInteger(s_.pref.get(key::PRODUCT_COLUMNS, "5"));
+    std::optional<int64_t> mc = parseInteger(s_.pref.get(key::MODIFIER_COLUMNS, "5"));
+    // A column count that is no whole number above 0 keeps the last one.
+    if (pc && *pc > 0) settings_.productColumns = static_cast<int>(*pc);
+    if (mc && *mc > 0) settings_.modifierColumns = static_cast<int>(*mc);
+    loaded_ = true;
+    Q_EMIT menuChanged();
+    Q_EMIT ticketChanged();
+    refresh();
+    cartMirror();
+    co_await lockTicket();
+    if (!self) co_return;
+    Q_EMIT loadFinished();
+}
+
+QCoro::Task<void> OrderSession::lockTicket() {
+    if (!ticket_) co_return;
+    QPointer<OrderSession> self(this);
+    const int64_t me = getCurrentTerminal(s_.pref);
+    const std::optional<int64_t> holder = ticket_->locked_by;
+    if (holder && *holder != me) {
+        std::string text = "Ticket is locked by another terminal would you like to continue?";
+        RouteResult r = co_await s_.dialogs.confirmAlert(std::move(text));
+        if (!self) co_return;
+        if (!answeredTrue(r)) {
+            s_.shell.leaveOrder();
+            co_return;
+        }
+        Log::warning(kArea, QStringLiteral("ticket %1: lock of terminal %2 taken over by terminal %3")
+                                .arg(QString::fromStdString(ticket_->ticketId))
+                                .arg(*holder)
+                                .arg(me));
+    }
+    if (Status st = s_.data.lockTicket(*ticket_); !st)
+        Log::warning(kArea, QStringLiteral("ticket %1 not locked: %2")
+                                .arg(QString::fromStdString(ticket_->ticketId), QString::fromStdString(st.error().message)));
+}
+
+// --- state ---
+
+void OrderSession::refresh() { Q_EMIT linesChanged(); }
+
+void OrderSession::cartMirror() {
+    if (!s_.pref.get(key::CUSTOMER_DISPLAY, false)) return;
+    Json list = Json::array();
+    store::Store* db = &s_.data.store();
+    for (const auto& l : unordered_) list.push_back(l.toJson(db));
+    for (const auto& l : ordered_) list.push_back(l.toJson(db));
+    s_.display.fireCustomerDisplay(list);
+}
+
+OrderModel* OrderSession::unsentLine(const std::string& lineId) {
+    for (auto& l : unordered_)
+        if (l.id && *l.id == lineId) return &l;
+    return nullptr;
+}
+
+OrderModel* OrderSession::line(const std::string& lineId) {
+    if (OrderModel* l = unsentLine(lineId)) return l;
+    for (auto& l : ordered_)
+        if (l.id && *l.id == lineId) return &l;
+    return nullptr;
+}
+
+const OrderModel* OrderSession::findLine(const std::string& lineId) const {
+    return const_cast<OrderSession*>(this)->line(lineId);
+}
+
+const OrderModel* OrderSession::selectedOrder() const { return selectedId_ ? findLine(*selectedId_) : nullptr; }
+
+int64_t OrderSession::pickedCount(const std::string& lineId) const {
+    auto it = picked_.find(lineId);
+    return it == picked_.end() ? 0 : it->second;
+}
+
+bool OrderSession::showsQuantityControls(const OrderModel& l) const {
+    return !(settings_.inhibitModifierAdded && !l.modifiers.empty());
+}
+
+const ModifierGroup* OrderSession::selectedModifierGroup() const {
+    if (!selectedGroupId_) return nullptr;
+    for (const auto& g : modifierGroups_)
+        if (g.category.modicatId == *selectedGroupId_) return &g;
+    return nullptr;
+}
+
+void OrderSession::selectModifierGroup(int64_t modicatId) {
+    selectedGroupId_ = modicatId;
+    Q_EMIT modifierPanelChanged();
+}
+
+void OrderSession::setSelected(std::optional<std::string> lineId) {
+    selectedId_ = std::move(lineId);
+    Q_EMIT modifierPanelChanged();
+}
+
+void OrderSession::loadModifier() {
+    const OrderModel* l = selectedOrder();
+    if (!l) return;
+    modifierGroups_ = s_.data.getModifierGroups(l->menu.categoryId, l->menu.id, l->sizeId);
+    selectedGroupId_ = modifierGroups_.empty() ? std::nullopt : std::optional<int64_t>(modifierGroups_.front().category.modicatId);
+    Q_EMIT modifierPanelChanged();
+    refresh();
+}
+
+void OrderSession::setTicketNote(std::string note) {
+    ticketNote_ = std::move(note);
+    Q_EMIT ticketChanged();
+}
+
+void OrderSession::setCustomer(std::optional<CustomerObject> customer) {
+    customer_ = std::move(customer);
+    Json stored = Json::object();
+    if (customer_) {
+        try {
+            stored = Json::parse(customer_->cussstomerMapp.value_or("{}"));
+        } catch (const std::exception&) {
+        }
+    }
+    loyalty_.setStored(stored);
+    Q_EMIT ticketChanged();
+}
+
+void OrderSession::setPriceTag(std::optional<PriceTagObject> tag) {
+    priceTag_ = std::move(tag);
+    priceTagId_ = priceTag_ ? std::optional<int64_t>(priceTag_->id) : std::nullopt;
+    priceTagName_ = priceTag_ ? priceTag_->tagName : "Price Tag";
+    Q_EMIT ticketChanged();
+}
+
+// --- figures ---
+
+std::string OrderSession::totalText() const { return getTotalSum(amountLinesOf(unordered_), amountLinesOf(ordered_)); }
+
+double OrderSession::lineTotal() const { return readNumber(totalText()).value_or(0); }
+
+double OrderSession::adjustment() const {
+    if (!ticket_) return 0;
+    const TicketsObject& t = *ticket_;
+    return t.subtotal * (t.gratuity + t.surcharge - t.discount) / 100 - t.paid;
+}
+
+std::string OrderSession::getTotalQuantity() const {
+    double sum = 0;
+    for (const auto& l : unordered_) sum += l.count;
+    for (const auto& l : ordered_) sum += l.count;
+    return std::to_string(std::llround(sum));
+}
+
+std::optional<std::string> OrderSession::getOrderNoteLabel() const {
+    if (!ticketNote_.empty()) return ticketNote_;
+    if (!ticket_ || (ticket_->co_ref_note && ticket_->co_ref_note->empty())) return std::string("Add Note");
+    return ticket_->co_ref_note;
+}
+
+// --- keyboard ---
+
+KeyInputResult OrderSession::keyInput(const std::string& label, bool enter) {
+    KeyInputResult out;
+    if (label.size() == 1 && std::isalnum(static_cast<unsigned char>(label[0]))) {
+        barcodeBuffer_ += label;
+        out.handled = true;
+    }
+    if (!enter) return out;
+    out.handled = true;
+    std::string code = std::move(barcodeBuffer_);
+    barcodeBuffer_.clear();
+    if (code.size() == 12 && code.rfind("01", 0) == 0 && s_.pref.get(key::CAS_BARCODE, false)) {
+        weightScale(std::move(code));
+        return out;
+    }
+    out.searchText = std::move(code);
+    return out;
+}
+
+}  // namespace vorn

@@ -1,0 +1,579 @@
+#include "order/ui/OrderDialogViews.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "base/PrefKeys.h"
+#include "core/Log.h"
+#include "data/DatabaseController.h"
+#include "order/ui/Keypads.h"
+#include "order/ui/OrderFormat.h"
+#include "order/ui/OrderIcons.h"
+#include "order/ui/OrderTheme.h"
+#include "order/ui/TileButton.h"
+
+namespace vorn::ui {
+
+namespace {
+
+const QStringList& orderKinds() {
+    static const QStringList k = {QString::fromLatin1(dialogkind::kAskPrice),    QString::fromLatin1(dialogkind::kChangePrice),
+                                  QString::fromLatin1(dialogkind::kChangeQuantity), QString::fromLatin1(dialogkind::kSeatCount),
+                                  QString::fromLatin1(dialogkind::kProductSize), QString::fromLatin1(dialogkind::kNote),
+                                  QString::fromLatin1(dialogkind::kWeight),      QString::fromLatin1(kProductSearch),
+                                  QString::fromLatin1(kCashKeypad)};
+    return k;
+}
+
+QLineEdit* numberField(const QString& name, const QString& hint) {
+    auto* f = new QLineEdit;
+    f->setObjectName(name);
+    f->setPlaceholderText(hint);
+    f->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    f->setMinimumHeight(56);
+    return f;
+}
+
+QLabel* caption(const QString& text) {
+    auto* l = new QLabel(text);
+    l->setStyleSheet(QStringLiteral("font-size: 15px; color: #666;"));
+    return l;
+}
+
+// The price keypads' keys: 7 8 9 / 4 5 6 / 1 2 3 / 0 . on the left, "<" above "Ok" on the right.
+QWidget* priceKeys(const std::function<void(const QString&)>& pressed) {
+    auto* w = new QWidget;
+    auto* g = new QGridLayout(w);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->setSpacing(6);
+    const QStringList keys = {"7", "8", "9", "4", "5", "6", "1", "2", "3", "0", "."};
+    for (int i = 0; i < keys.size(); ++i) {
+        auto* b = new AskPriceButton(keys[i]);
+        b->setFocusPolicy(Qt::NoFocus);
+        QObject::connect(b, &AskPriceButton::pressedText, w, pressed);
+        g->addWidget(b, i / 3, i % 3);
+    }
+    auto* back = new AskPriceButton(QStringLiteral("<"));
+    auto* ok = new AskPriceButton(QStringLiteral("Ok"));
+    ok->setObjectName(QStringLiteral("confirm"));
+    for (auto* b : {back, ok}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        QObject::connect(b, &AskPriceButton::pressedText, w, pressed);
+    }
+    g->addWidget(back, 0, 3, 2, 1);
+    g->addWidget(ok, 2, 3, 2, 1);
+    return w;
+}
+
+class AskPriceView : public OrderDialogView {
+public:
+    AskPriceView(Navigator& nav, const RouteEntry& e, QWidget* window) : OrderDialogView(nav, e, window), state_(product(e.args), e.args.value("scale", false)) {
+        addBar([this]() { answer(state_.result()); });
+        if (state_.showsPrice()) {
+            body()->addWidget(caption(QStringLiteral("price")));
+            price_ = numberField(QStringLiteral("price"), QStringLiteral("price"));
+            connect(price_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.price.setText(t.toStdString()); });
+            body()->addWidget(price_);
+            if (state_.showsKeypad()) body()->addWidget(priceKeys([this](const QString& k) { key(k); }), 1);
+        }
+        if (state_.showsQuantity()) {
+            body()->addWidget(caption(QStringLiteral("quantity")));
+            quantity_ = numberField(QStringLiteral("quantity"), QStringLiteral("quantity"));
+            connect(quantity_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.quantity.setText(t.toStdString()); });
+            body()->addWidget(quantity_);
+        }
+        if (state_.showsWeight()) {
+            body()->addWidget(caption(QStringLiteral("weight")));
+            weight_ = numberField(QStringLiteral("weight"), QStringLiteral("weight"));
+            connect(weight_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.weight.setText(t.toStdString()); });
+            body()->addWidget(weight_);
+        }
+        QLineEdit* first = price_ ? price_ : quantity_ ? quantity_ : weight_;
+        if (first) QTimer::singleShot(0, first, [first]() { first->setFocus(); });
+    }
+
+private:
+    static ProductObject product(const Json& args) {
+        ProductObject p;
+        const Json pj = args.value("product", Json::object());
+        p.id = pj.value("id", int64_t{0});
+        p.name = pj.value("name", std::string());
+        p.askprice = pj.value("askprice", int64_t{0});
+        p.askqty = pj.value("askqty", int64_t{0});
+        p.weight = pj.value("weight", int64_t{0});
+        return p;
+    }
+    void key(const QString& k) {
+        if (k == QLatin1String("Ok")) {
+            answer(state_.result());
+            return;
+        }
+        if (k == QLatin1String("<") && state_.price.text().empty()) Log::debug(QStringLiteral("order"), QStringLiteral("nothing to erase"));
+        state_.press(k.toStdString());
+        if (price_) price_->setText(QString::fromStdString(state_.price.text()));
+    }
+    AskPriceState state_;
+    QLineEdit* price_ = nullptr;
+    QLineEdit* quantity_ = nullptr;
+    QLineEdit* weight_ = nullptr;
+};
+
+class AmountView : public OrderDialogView {
+public:
+    AmountView(Navigator& nav, const RouteEntry& e, QWidget* window, AmountEntryState::Kind k)
+        : OrderDialogView(nav, e, window), state_(k) {
+        addBar([this]() { answer(state_.result()); });
+        field_ = numberField(QStringLiteral("amount"), QString::fromStdString(state_.hint()));
+        field_->addAction(icons::icon(icons::Kind::Refund, QColor(0x9E, 0x9E, 0x9E), 20), QLineEdit::LeadingPosition);
+        connect(field_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.field.setText(t.toStdString()); });
+        body()->addWidget(field_);
+        body()->addWidget(priceKeys([this](const QString& key) {
+                              if (key == QLatin1String("Ok")) {
+                                  answer(state_.result());
+                                  return;
+                              }
+                              state_.press(key.toStdString());
+                              field_->setText(QString::fromStdString(state_.field.text()));
+                          }),
+                          1);
+        QTimer::singleShot(0, field_, [f = field_]() { f->setFocus(); });
+    }
+
+private:
+    AmountEntryState state_;
+    QLineEdit* field_;
+};
+
+class SeatCountView : public OrderDialogView {
+public:
+    SeatCountView(Navigator& nav, const RouteEntry& e, QWidget* window) : OrderDialogView(nav, e, window) {
+        field_ = numberField(QStringLiteral("count"), QString::fromStdString(state_.hint()));
+        field_->setReadOnly(true);
+        body()->addWidget(field_);
+        auto* keys = new QWidget;
+        keys->setFixedWidth(400);
+        auto* g = new QGridLayout(keys);
+        g->setSpacing(8);
+        const QStringList labels = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "Clear", "0", "Ok"};
+        for (int i = 0; i < labels.size(); ++i) {
+            auto* b = new QPushButton;
+            b->setFocusPolicy(Qt::NoFocus);
+            b->setMinimumHeight(64);
+            b->setText(labels[i]);
+            QFont f = b->font();
+            f.setPixelSize(20);
+            f.setBold(true);  // the ButtonText face
+            b->setFont(f);
+            if (labels[i] == QLatin1String("Ok"))
+                b->setStyleSheet(QStringLiteral("background: #ff8100; color: white; border: none;"));
+            const QString k = labels[i];
+            connect(b, &QPushButton::clicked, this, [this, k]() {
+                if (k == QLatin1String("Ok")) {
+                    answer(Json(state_.count()));
+                    return;
+                }
+                state_.press(k.toStdString());
+                field_->setText(QString::fromStdString(state_.text()));
+            });
+            g->addWidget(b, i / 3, i % 3);
+        }
+        body()->addWidget(keys, 0, Qt::AlignCenter);
+    }
+
+private:
+    SeatCountState state_;
+    QLineEdit* field_;
+};
+
+class SizeView : public OrderDialogView {
+public:
+    SizeView(Navigator& nav, const RouteEntry& e, QWidget* window) : OrderDialogView(nav, e, window) {
+        card()->setFixedWidth(std::min(600, window->width() - 24));
+        auto* scroll = new QScrollArea;
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* grid = new QWidget;
+        auto* g = new QGridLayout(grid);
+        g->setContentsMargins(20, 20, 20, 20);
+        g->setSpacing(10);
+        int i = 0;
+        for (const Json& s : e.args.value("sizes", Json::array())) {
+            const QString name = QString::fromStdString(s.value("name", std::string()));
+            const double amount = s.value("amount", 0.0);
+            auto* b = new TileButton(name + QStringLiteral("\n") + currencySymbol() + plainNumber(amount));
+            b->setFontPx(15);
+            b->setMaxLines(4);
+            b->setMinimumHeight(80);
+            b->setFace(QColor(0xF2, 0xF2, 0xF4), QColor(0x1D, 0x1D, 0x1F), QColor(0, 0, 0, 38));
+            const Json choice = {{"amount", amount}, {"id", s.value("id", int64_t{0})}, {"name", name.toStdString()}};
+            connect(b, &TileButton::clicked, this, [this, choice]() { answer(choice); });
+            g->addWidget(b, i / 3, i % 3);
+            ++i;
+        }
+        for (int c = 0; c < 3; ++c) g->setColumnStretch(c, 1);
+        scroll->setWidget(grid);
+        scroll->setMinimumHeight(std::min(300, window->height() - 80));
+        body()->addWidget(scroll, 1);
+    }
+};
+
+class NoteView : public OrderDialogView {
+public:
+    NoteView(Navigator& nav, const RouteEntry& e, QWidget* window, DatabaseController* data) : OrderDialogView(nav, e, window) {
+        card()->setFixedWidth(std::min(640, window->width() - 24));
+        addBar([this]() { answer(Json{{"note", note_->text().toStdString()}, {"price", price_ ? price_->text().toStdString() : ""}}); });
+        auto* quick = new QScrollArea;
+        quick->setFrameShape(QFrame::NoFrame);
+        quick->setWidgetResizable(true);
+        quick->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        quick->setFixedHeight(62);
+        auto* row = new QWidget;
+        auto* rl = new QHBoxLayout(row);
+        rl->setContentsMargins(0, 0, 0, 0);
+        auto quickButton = [&](const QString& text, std::function<void()> act) {
+            auto* b = new QPushButton(text);
+            b->setFocusPolicy(Qt::NoFocus);
+            connect(b, &QPushButton::clicked, this, act);
+            rl->addWidget(b);
+        };
+        quickButton(QStringLiteral("Clear"), [this]() { note_->clear(); });
+        if (data)
+            for (const QuickNoteRoot& q : data->getquickNote()) {
+                const QString text = QString::fromStdString(q.note.value_or(""));
+                if (text.isEmpty()) continue;
+                quickButton(text, [this, text]() { note_->setText(note_->text() + QStringLiteral(", ") + text); });
+            }
+        rl->addStretch(1);
+        quick->setWidget(row);
+        body()->addWidget(quick);
+        body()->addWidget(caption(QStringLiteral("Order Note")));
+        note_ = new QLineEdit(QString::fromStdString(e.args.value("note", std::string())));
+        note_->setObjectName(QStringLiteral("note"));
+        note_->setPlaceholderText(QStringLiteral("Order Note"));
+        body()->addWidget(note_);
+        auto* pickup = new QComboBox;
+        pickup->setObjectName(QStringLiteral("pickup"));
+        pickup->addItem(QString());
+        for (int m = 10; m <= 60; m += 10) pickup->addItem(QStringLiteral("%1 min").arg(m), m);
+        connect(pickup, &QComboBox::activated, this, [this, pickup](int index) {
+            const int minutes = pickup->itemData(index).toInt();
+            if (minutes <= 0) return;
+            note_->setText(withPickUp(note_->text(), minutes, QDateTime::currentDateTime()));
+        });
+        body()->addWidget(caption(QStringLiteral("Pick-Up")));
+        body()->addWidget(pickup);
+        if (e.args.value("showPrice", false)) {
+            body()->addWidget(caption(QStringLiteral("Price")));
+            price_ = numberField(QStringLiteral("price"), QStringLiteral("Price"));
+            price_->setText(QString::fromStdString(e.args.value("price", std::string())));
+            body()->addWidget(price_);
+        }
+        QTimer::singleShot(0, note_, [n = note_]() { n->setFocus(); });
+    }
+
+    // An earlier pick-up part (from the first bar to the last) goes; the new one ends the note.
+    static QString withPickUp(QString note, int minutes, const QDateTime& now) {
+        const int a = note.indexOf(QLatin1Char('|')), b = note.lastIndexOf(QLatin1Char('|'));
+        if (a >= 0 && b >= a) note.remove(a, b - a + 1);
+        const QTime t = now.addSecs(minutes * 60).time();
+        int h = t.hour() % 12;
+        if (h == 0) h = 12;
+        const QString at = QStringLiteral("%1 : %2 %3")
+                               .arg(h, 2, 10, QLatin1Char('0'))
+                               .arg(t.minute(), 2, 10, QLatin1Char('0'))
+                               .arg(t.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
+        return note + QStringLiteral("| Pick-Up in %1 min - %2|").arg(minutes).arg(at);
+    }
+
+private:
+    QLineEdit* note_ = nullptr;
+    QLineEdit* price_ = nullptr;
+};
+
+class WeightView : public OrderDialogView {
+public:
+    WeightView(Navigator& nav, const RouteEntry& e, QWidget* window) : OrderDialogView(nav, e, window) {
+        addBar([this]() { done(); });
+        auto* t = new QLabel(QStringLiteral("Weight"));
+        t->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 700;"));
+        body()->addWidget(t);
+        auto* hint = new QLabel(QStringLiteral("No scale answers on this terminal: enter the weight in kg."));
+        hint->setWordWrap(true);
+        body()->addWidget(hint);
+        field_ = numberField(QStringLiteral("weight"), QStringLiteral("kg"));
+        body()->addWidget(field_);
+        QTimer::singleShot(0, field_, [f = field_]() { f->setFocus(); });
+    }
+
+private:
+    void done() {
+        bool ok = false;
+        const double kg = field_->text().trimmed().toDouble(&ok);
+        if (!ok) dismiss();  // no weight: nothing is added
+        else answer(Json(kg));
+    }
+    QLineEdit* field_;
+};
+
+
+class ProductSearchView : public OrderDialogView {
+public:
+    ProductSearchView(Navigator& nav, const RouteEntry& e, QWidget* window, DatabaseController* data)
+        : OrderDialogView(nav, e, window), data_(data) {
+        card()->setFixedWidth(std::min(640, window->width() - 24));
+        auto* title = new QLabel(QStringLiteral("Search"));
+        title->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 700;"));
+        body()->addWidget(title);
+        field_ = new QLineEdit(QString::fromStdString(e.args.value("text", std::string())));
+        field_->setObjectName(QStringLiteral("search"));
+        field_->setPlaceholderText(QStringLiteral("Name, code or id"));
+        body()->addWidget(field_);
+        auto* scroll = new QScrollArea;
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* inner = new QWidget;
+        list_ = new QVBoxLayout(inner);
+        list_->setContentsMargins(0, 0, 0, 0);
+        list_->setSpacing(4);
+        list_->addStretch(1);
+        scroll->setWidget(inner);
+        scroll->setMinimumHeight(std::min(360, window->height() - 220));
+        body()->addWidget(scroll, 1);
+        empty_ = new QLabel;
+        empty_->setAlignment(Qt::AlignCenter);
+        body()->addWidget(empty_);
+        auto* close = new QPushButton(QStringLiteral("Close"));
+        close->setFocusPolicy(Qt::NoFocus);
+        connect(close, &QPushButton::clicked, this, [this]() { dismiss(); });
+        body()->addWidget(close);
+        connect(field_, &QLineEdit::textChanged, this, [this](const QString&) { refill(); });
+        const int matches = refill();
+        // A scanned code that names one product adds it at once.
+        if (!field_->text().isEmpty() && matches == 1) {
+            const int64_t id = only_;
+            QTimer::singleShot(0, this, [this, id]() { answer(Json(id)); });
+        }
+        QTimer::singleShot(0, field_, [f = field_]() { f->setFocus(); });
+    }
+
+private:
+    int refill() {
+        for (QWidget* w : rows_) w->deleteLater();
+        rows_.clear();
+        if (!data_) return 0;
+        const std::string text = field_->text().trimmed().toStdString();
+        std::vector<ProductObject> found = text.empty() ? data_->loadAllProducts() : data_->filterProducts(text, 50);
+        if (found.size() > 50) found.resize(50);
+        for (const ProductObject& p : found) {
+            auto* b = new TileButton(QString::fromStdString(p.name) + QStringLiteral("   ") + currencySymbol() + money2(p.salePrice));
+            b->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            b->setMaxLines(1);
+            b->setMinimumHeight(48);
+            b->setFace(QColor(0xF5, 0xF5, 0xF7), QColor(0x1D, 0x1D, 0x1F), QColor(0, 0, 0, 30));
+            const int64_t id = p.id;
+            connect(b, &TileButton::clicked, this, [this, id]() { answer(Json(id)); });
+            list_->insertWidget(list_->count() - 1, b);
+            rows_.push_back(b);
+        }
+        only_ = found.size() == 1 ? found.front().id : 0;
+        empty_->setText(found.empty() ? QStringLiteral("No product matches \"%1\".").arg(field_->text()) : QString());
+        empty_->setVisible(found.empty());
+        return static_cast<int>(found.size());
+    }
+    DatabaseController* data_;
+    QLineEdit* field_;
+    QVBoxLayout* list_;
+    QLabel* empty_;
+    std::vector<QWidget*> rows_;
+    int64_t only_ = 0;
+};
+
+class CashKeypadView : public OrderDialogView {
+public:
+    CashKeypadView(Navigator& nav, const RouteEntry& e, QWidget* window) : OrderDialogView(nav, e, window) {
+        card()->setFixedWidth(std::min(420, window->width() - 24));
+        text_ = QString::fromStdString(e.args.value("amount", std::string()));
+        auto* row = new QHBoxLayout;
+        auto* title = new QLabel(QString::fromStdString(e.args.value("type", std::string("Cash"))));
+        title->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 700;"));
+        auto* close = new QPushButton(QStringLiteral("✕"));
+        close->setAccessibleName(QStringLiteral("close"));
+        close->setFocusPolicy(Qt::NoFocus);
+        close->setFixedWidth(56);
+        connect(close, &QPushButton::clicked, this, [this]() { dismiss(); });
+        row->addWidget(title, 1);
+        row->addWidget(close);
+        body()->addLayout(row);
+        shown_ = new QLabel;
+        shown_->setObjectName(QStringLiteral("cashAmount"));
+        shown_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        shown_->setStyleSheet(QStringLiteral("font-size: 34px; font-weight: 700; padding: 6px 10px; background: #f5f5f7; border-radius: 8px;"));
+        body()->addWidget(shown_);
+        auto* pad = new KeyPad(false);
+        pad->setMinimumHeight(std::min(330, window->height() - 200));
+        connect(pad, &KeyPad::keyPressed, this, [this](const QString& k) { key(k); });
+        body()->addWidget(pad, 1);
+        refresh();
+    }
+
+private:
+    void key(const QString& k) {
+        if (k == QLatin1String("Save")) {
+            answer(Json(text_.toStdString()));
+            return;
+        }
+        if (k == QLatin1String("Clear")) text_.clear();
+        else if (k == QLatin1String("<")) text_.chop(1);
+        else text_ = (fresh_ ? QString() : text_) + k;  // the first key replaces the amount offered
+        fresh_ = false;
+        refresh();
+    }
+    void refresh() { shown_->setText(currencySymbol() + text_); }
+    QString text_;
+    bool fresh_ = true;
+    QLabel* shown_;
+};
+
+}  // namespace
+
+bool isOrderDialogKind(const QString& kind) { return orderKinds().contains(kind); }
+
+OrderDialogView::OrderDialogView(Navigator& nav, const RouteEntry& entry, QWidget* window)
+    : QWidget(window), nav_(nav), id_(entry.id), args_(entry.args) {
+    kind_ = QString::fromStdString(entry.args.value("kind", std::string()));
+    dismissible_ = entry.args.value("dismissible", true);
+    setObjectName(QStringLiteral("orderDialog"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("QWidget#orderDialog { background: rgba(0,0,0,0.55); }"
+                                 "QFrame#orderCard { background: white; border-radius: 16px; }"
+                                 "QFrame#orderCard QLabel { color: #1d1d1f; }"));
+    setProperty("dialogKind", kind_);
+    auto* outer = new QVBoxLayout(this);
+    outer->setAlignment(Qt::AlignCenter);
+    card_ = new QFrame(this);
+    card_->setObjectName(QStringLiteral("orderCard"));
+    card_->setMaximumWidth(720);
+    card_->setMaximumHeight(std::max(200, window->height() - 16));
+    outer->addWidget(card_, 0, Qt::AlignCenter);
+    body_ = new QVBoxLayout(card_);
+    body_->setContentsMargins(20, 16, 20, 16);
+    body_->setSpacing(10);
+    setGeometry(window->rect());
+    window->installEventFilter(this);
+}
+
+void OrderDialogView::addBar(std::function<void()> done, int width) {
+    auto* bar = new QWidget;
+    bar->setFixedWidth(std::min(width, std::max(200, parentWidget()->width() - 64)));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    auto* close = new QPushButton(icons::icon(icons::Kind::Cross, Qt::white, 28), QString());
+    close->setAccessibleName(QStringLiteral("close"));
+    close->setObjectName(QStringLiteral("close"));
+    close->setStyleSheet(QStringLiteral("QPushButton#close { background: #e53935; border: none; min-height: 60px; }"));
+    auto* ok = new QPushButton(QStringLiteral("✓"));
+    ok->setAccessibleName(QStringLiteral("done"));
+    ok->setObjectName(QStringLiteral("done"));
+    ok->setStyleSheet(QStringLiteral("QPushButton#done { background: #43a047; color: white; border: none; min-height: 60px; "
+                                     "font-size: 28px; font-weight: 700; }"));
+    for (auto* b : {close, ok}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        row->addWidget(b);
+    }
+    connect(close, &QPushButton::clicked, this, [this]() { dismiss(); });
+    connect(ok, &QPushButton::clicked, this, [done]() { done(); });
+    body_->addWidget(bar, 0, Qt::AlignCenter);
+}
+
+void OrderDialogView::answer(RouteResult r) { nav_.close(id_, std::move(r)); }
+
+bool OrderDialogView::press(const QString& label) {
+    for (auto* b : findChildren<QAbstractButton*>())
+        if ((b->text() == label || b->accessibleName() == label) && b->isVisibleTo(this)) {
+            b->click();
+            return true;
+        }
+    return false;
+}
+
+QLineEdit* OrderDialogView::field(const QString& name) const { return findChild<QLineEdit*>(name); }
+
+void OrderDialogView::mousePressEvent(QMouseEvent* e) {
+    if (!card_->geometry().contains(e->position().toPoint()) && dismissible_) dismiss();
+    e->accept();
+}
+
+bool OrderDialogView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+OrderDialogView* makeOrderDialogView(Navigator& nav, const RouteEntry& e, QWidget* window, DatabaseController* data,
+                                     const Pref&) {
+    const QString kind = QString::fromStdString(e.args.value("kind", std::string()));
+    if (kind == QLatin1String(dialogkind::kAskPrice)) return new AskPriceView(nav, e, window);
+    if (kind == QLatin1String(dialogkind::kChangePrice)) return new AmountView(nav, e, window, AmountEntryState::Kind::Price);
+    if (kind == QLatin1String(dialogkind::kChangeQuantity))
+        return new AmountView(nav, e, window, AmountEntryState::Kind::Quantity);
+    if (kind == QLatin1String(dialogkind::kSeatCount)) return new SeatCountView(nav, e, window);
+    if (kind == QLatin1String(dialogkind::kProductSize)) return new SizeView(nav, e, window);
+    if (kind == QLatin1String(dialogkind::kNote)) return new NoteView(nav, e, window, data);
+    if (kind == QLatin1String(dialogkind::kWeight)) return new WeightView(nav, e, window);
+    if (kind == QLatin1String(kProductSearch)) return new ProductSearchView(nav, e, window, data);
+    if (kind == QLatin1String(kCashKeypad)) return new CashKeypadView(nav, e, window);
+    return nullptr;
+}
+
+OrderDialogHost::OrderDialogHost(Navigator& nav, QWidget* page, DatabaseController* data, const Pref& pref)
+    : QObject(page), nav_(nav), page_(page), data_(data), pref_(pref) {
+    connect(&nav_, &Navigator::changed, this, &OrderDialogHost::sync);
+}
+
+OrderDialogView* OrderDialogHost::top() const {
+    const int id = nav_.currentId();
+    auto it = views_.find(id);
+    return it == views_.end() ? nullptr : it->data();
+}
+
+void OrderDialogHost::sync() {
+    if (!page_) return;
+    QWidget* window = page_->window();
+    // Views whose route closed go.
+    for (auto it = views_.begin(); it != views_.end();) {
+        if (!nav_.isOpen(it.key()) || !it.value()) {
+            if (it.value()) it.value()->deleteLater();
+            it = views_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const int id = nav_.currentId();
+    const RouteEntry* e = nav_.entry(id);
+    if (!e || !isDialogRoute(e->name) || views_.contains(id)) return;
+    const QString kind = QString::fromStdString(e->args.value("kind", std::string()));
+    if (!isOrderDialogKind(kind)) return;
+    // The window's generic card for this route stands beneath; ours replaces it.
+    for (QWidget* w : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->property("dialogKind").toString() == kind && !qobject_cast<OrderDialogView*>(w)) w->hide();
+    OrderDialogView* v = makeOrderDialogView(nav_, *e, window, data_, pref_);
+    if (!v) return;
+    views_.insert(id, v);
+    v->show();
+    v->raise();
+}
+
+}  // namespace vorn::ui

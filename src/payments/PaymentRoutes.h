@@ -1,0 +1,12 @@
+#pragma once
+#include <QString>
+
+// The route names of the payment screens.
+namespace vorn::routes {
+// The payment screen of one ticket. Args, a JSON object:
+//   "ticketId": text — the ticket to pay (required; the screen closes at once without a stored ticket);
+//   "split":    bool — optional, default false; true only for the ticket a bill split made, whose screen
+//               goes back to the screen that opened it once the ticket is paid.
+// The screen answers nothing when it closes. Openers put an unpaid ticket on hold before they open it.
+inline const QString kPayment = QStringLiteral("/payment");
+}  // namespace vorn::routes

@@ -1,0 +1,965 @@
+#include "payments/PaymentScreenState.h"
+
+#include <QDateTime>
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "access/PinGate.h"
+#include "base/Config.h"
+#include "base/PrefKeys.h"
+#include "core/Log.h"
+#include "core/Money.h"
+#include "core/ParseInteger.h"
+#include "data/CartAmounts.h"
+#include "data/DatabaseController.h"
+#include "payments/PaymentFormat.h"
+#include "payments/PaymentRecoveryRecord.h"
+#include "payments/PaymentStatus.h"
+
+namespace vorn {
+
+namespace {
+
+const QString kArea = QStringLiteral("payments");
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+std::string trimmed(const std::string& s) { return QString::fromStdString(s).trimmed().toStdString(); }
+
+}  // namespace
+
+// The working values of one tender, kept apart from the screen's fields: the screen may reload or close
+// while a terminal is waited for.
+struct PaymentScreenState::Tender {
+    std::string type;      // T: the tender named on the button, the record's name
+    std::string kind;      // K: what takes the money
+    bool card = false;     // a card terminal took it
+    double amount = 0;     // A
+    int64_t balanceCents = 0;  // B: the excess (change) when above 0, what is still owed when below
+    double change = 0;     // F: the change of a payment by items
+    double paidBefore = 0;
+    std::string tenderedText;
+    bool drawerOpened = false;
+    std::optional<std::string> reference;  // the card transaction
+    bool completeAfterBooking = false;     // the recovery record is done with once the tender is booked
+    std::vector<std::pair<OrderModel, double>> paidLines;
+    std::vector<PaymentSplitModel> splitParts;
+    std::optional<double> cashOut;
+};
+
+std::shared_ptr<PaymentScreenState> PaymentScreenState::create(Services services, std::string ticketId, bool split,
+                                                               int routeId) {
+    return std::shared_ptr<PaymentScreenState>(
+        new PaymentScreenState(std::move(services), std::move(ticketId), split, routeId));
+}
+
+PaymentScreenState::PaymentScreenState(Services services, std::string ticketId, bool split, int routeId)
+    : s_(std::move(services)), ticketId_(std::move(ticketId)), split_(split), routeId_(routeId) {}
+
+PaymentScreenState::~PaymentScreenState() = default;
+
+// --- lifecycle ---
+
+QCoro::Task<void> PaymentScreenState::loadData() {
+    auto self = shared_from_this();
+    const std::string terminalText = s_.pref.get(key::TERMINAL_ID, "0");
+    terminalId_ = parseInteger(trimmed(terminalText)).value_or(0);
+    if (ticketId_.empty()) {
+        close();
+        co_return;
+    }
+    auto stored = s_.data.getTicketById(ticketId_);
+    if (!stored) {
+        Log::info(kArea, QStringLiteral("no ticket %1 to pay: the payment screen closes").arg(qs(ticketId_)));
+        close();
+        co_return;
+    }
+    ticket_ = *stored;
+    paidAmount_ = stored->paid;
+    discountPercent_ = stored->discount;
+    gratuityPercent_ = stored->gratuity;
+    surchargePercent_ = stored->surcharge;
+    discountReason_ = stored->discountReason.value_or("");
+    orderList_ = s_.data.getTickets(stored->ticketId);
+    paymentTypes_ = s_.data.getAllPaymentType();
+    customer_.reset();
+    if (stored->customerId) customer_ = s_.data.getCustomerById(stored->customerId);
+    tableName_.clear();
+    if (auto table = s_.data.getTableById(stored->tableId)) tableName_ = table->name;
+    subTotal_ = getTotal() - getVoidTotal();
+    selected_.clear();
+    selectedAmount_ = "0";
+    splitPayments_ = s_.data.getSplitPaymentRecords(ticketId_);
+    if (sortType_ == sort::ASCEDING) sortLines(orderList_);
+
+    bool paramsChanged = false;
+    if (surchargePercent_ == 0) {
+        surchargePercent_ = automaticSurcharge(s_.data.getSurcharges(), s_.clock.now().date().dayOfWeek());
+        paramsChanged = surchargePercent_ != 0;
+    }
+    if (paramsChanged) {
+        if (Status st = s_.data.updateTicketParams(discountPercent_, discountReason_, gratuityPercent_, surchargePercent_,
+                                                   ticketId_);
+            !st)
+            Log::error(kArea, QStringLiteral("the automatic surcharge of %1 was not stored: %2")
+                                  .arg(qs(ticketId_), qs(st.error().message)));
+    }
+    if (discountPercent_ == 0) {
+        const std::string automatic = trimmed(s_.pref.get(key::AUTOMATIC_DISCOUNT, "0"));
+        if (!automatic.empty() && automatic != "0") {
+            if (auto pct = parseAmount(automatic)) {
+                discountPercent_ = *pct;
+                if (Status st = s_.data.updateTicketParams(discountPercent_, discountReason_, gratuityPercent_,
+                                                           surchargePercent_, ticketId_);
+                    !st)
+                    Log::error(kArea, QStringLiteral("the automatic discount of %1 was not stored: %2")
+                                          .arg(qs(ticketId_), qs(st.error().message)));
+            } else {
+                Log::error(kArea, QStringLiteral("the automatic discount \"%1\" is no number: none is given").arg(qs(automatic)));
+            }
+        }
+    }
+    paymentRecords_ = s_.data.getPaymentRecordByTicket(ticketId_);
+    isLoading_ = false;
+
+    // Records that already cover the lines close the ticket (the sum against the subtotal, percentages aside).
+    int64_t recordedCents = 0;
+    for (const auto& r : paymentRecords_) recordedCents += toCents(r.amount);
+    if (recordedCents >= toCents(subTotal_)) {
+        TicketPayment forceClose;
+        forceClose.ticketId = ticketId_;
+        forceClose.status = "PAID";
+        forceClose.subtotal = subTotal_;
+        forceClose.discount = discountPercent_;
+        forceClose.gratuity = gratuityPercent_;
+        forceClose.surcharge = surchargePercent_;
+        forceClose.paid = fromCents(recordedCents);
+        forceClose.amount = 0;
+        forceClose.paymentType = "FORCE_CLOSE";
+        forceClose.cashOut = cashOutAmount_;
+        if (customer_) forceClose.customerId = customer_->customerId;
+        if (Status st = s_.data.updateTicketPayment(forceClose); !st)
+            Log::error(kArea, QStringLiteral("ticket %1 is covered by its payments but was not closed: %2")
+                                  .arg(qs(ticketId_), qs(st.error().message)));
+        lastCashOut_ = cashOutAmount_;
+        cashOutAmount_.reset();
+    }
+    redraw();
+
+    const std::optional<int64_t> holder = stored->locked_by;
+    if (holder && *holder != terminalId_) {
+        std::string question = "Ticket is locked by another terminal would you like to continue?";
+        RouteResult answer = co_await s_.dialogs.confirmAlert(question);
+        if (!answeredTrue(answer)) {
+            close();
+            co_return;
+        }
+    }
+    if (!shown_) co_return;
+    if (Status st = s_.data.lockTicket(*ticket_); !st)
+        Log::error(kArea, QStringLiteral("ticket %1 was not locked: %2").arg(qs(ticketId_), qs(st.error().message)));
+    else
+        locked_ = true;
+}
+
+void PaymentScreenState::dispose() {
+    if (!shown_) return;
+    shown_ = false;
+    if (ticket_ && locked_)
+        if (Status st = s_.data.unLockTicket(*ticket_); !st)
+            Log::error(kArea, QStringLiteral("ticket %1 was not unlocked: %2").arg(qs(ticketId_), qs(st.error().message)));
+    locked_ = false;
+}
+
+void PaymentScreenState::close() {
+    const bool wasShown = shown_;
+    dispose();
+    if (!wasShown) return;
+    if (routeId_ && s_.nav.isOpen(routeId_)) s_.nav.close(routeId_);
+    Q_EMIT closeRequested();
+}
+
+// --- figures ---
+
+PaymentFigures PaymentScreenState::figures() const {
+    return PaymentFigures{subTotal_, surchargePercent_, discountPercent_, gratuityPercent_, paidAmount_};
+}
+
+double PaymentScreenState::getTotal() const { return cartTotal(orderList_); }
+
+double PaymentScreenState::getVoidTotal() const { return cartVoidTotal(orderList_); }
+
+std::string PaymentScreenState::currency() const { return Config::currency(); }
+
+std::string PaymentScreenState::headerText() const {
+    if (!ticket_) return {};
+    if (ticket_->ticketType == "dining") {
+        std::string text = tableName_.empty() ? std::string("Table") : tableName_;
+        if (ticket_->guest) text += "  ·  " + std::to_string(*ticket_->guest) + " Guests";
+        return text;
+    }
+    return QString::fromStdString(ticket_->ticketType).toUpper().toStdString();
+}
+
+std::string PaymentScreenState::createdTimeText() const {
+    if (!ticket_) return {};
+    const QTime t = QDateTime::fromMSecsSinceEpoch(ticket_->createAt, s_.clock.timeZone()).time();
+    const int h = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, " %02d:%02d", h, t.minute());
+    return buf;
+}
+
+std::string PaymentScreenState::tenderedText() const {
+    return currency() + currencyRound(typedAmount(entry_.pay).value_or(0), paymentType_);
+}
+
+std::string PaymentScreenState::dueText() const { return currency() + currencyRound(figures().due(), paymentType_); }
+
+// --- lines and the selection ---
+
+void PaymentScreenState::selectOrder(const std::string& orderId) {
+    if (tendering_) return;
+    auto line = std::find_if(orderList_.begin(), orderList_.end(), [&](const OrderModel& l) { return l.id == orderId; });
+    if (line == orderList_.end()) return;
+    auto it = std::find_if(selected_.begin(), selected_.end(), [&](const LineSelection& s) { return s.line.id == orderId; });
+    if (it == selected_.end()) {
+        selected_.push_back(LineSelection{*line, line->count < 1 ? line->count : 1.0});
+    } else {
+        it->quantity += 1;
+        // Compared in hundredths of a unit, so a weighed 0.4 plus one never counts as fitting.
+        if (std::llround(it->quantity * 100) > std::llround((line->count - static_cast<double>(line->paidCount)) * 100))
+            selected_.erase(it);
+    }
+    recomputeSelection();
+    redraw();
+}
+
+void PaymentScreenState::recomputeSelection() {
+    if (selected_.empty()) {
+        selectedAmount_ = "0";
+        return;
+    }
+    const double s = selectionSplittable();
+    const double amount = s * (1 + (surchargePercent_ - discountPercent_ + gratuityPercent_) / 100);
+    selectedAmount_ = amountText(amount);
+    entry_.pay = selectedAmount_;
+}
+
+bool PaymentScreenState::isSelected(const std::string& orderId) const {
+    return std::any_of(selected_.begin(), selected_.end(), [&](const LineSelection& s) { return s.line.id == orderId; });
+}
+
+double PaymentScreenState::getCount(const std::string& orderId) const {
+    for (const auto& s : selected_)
+        if (s.line.id == orderId) return s.quantity;
+    return 0;
+}
+
+double PaymentScreenState::selectionSplittable() const { return selectionAmount(selected_); }
+
+void PaymentScreenState::setSortType(sort s) {
+    sortType_ = s;
+    if (s == sort::ASCEDING) sortLines(orderList_);
+    redraw();
+}
+
+// --- panel and keypad ---
+
+void PaymentScreenState::chooseCash() {
+    if (tendering_) return;
+    if (!splitPayments_.empty() && entry_.pay == "0") {
+        auto self = shared_from_this();
+        [](std::shared_ptr<PaymentScreenState> me) -> QCoro::Task<void> {
+            std::string text = "please splitted record to continue";
+            std::string title = "Sorry";
+            co_await me->s_.dialogs.showAlert(text, title);
+        }(self);
+        return;
+    }
+    exact();
+    paymentType_ = "Cash";
+    showKeypad_ = true;
+    entry_.started = false;
+    redraw();
+}
+
+void PaymentScreenState::chooseEftpos() {
+    if (tendering_) return;
+    exact();
+    paymentType_ = "EFTPOS";
+    showKeypad_ = true;
+    entry_.started = false;
+    redraw();
+}
+
+void PaymentScreenState::chooseOther(const std::string& name) {
+    if (tendering_) return;
+    exact();
+    paymentType_ = name;
+    showKeypad_ = true;
+    entry_.started = false;
+    redraw();
+}
+
+void PaymentScreenState::closeKeypad() {
+    if (tendering_) return;
+    showKeypad_ = false;
+    paymentType_.clear();
+    entry_.started = false;
+    redraw();
+}
+
+QCoro::Task<void> PaymentScreenState::keypadOk() {
+    auto self = shared_from_this();
+    if (tendering_) co_return;
+    showKeypad_ = false;
+    redraw();
+    std::string type = paymentType_;
+    co_await paymentUpdate(type);
+}
+
+void PaymentScreenState::setQuickAmount(const std::string& amount) {
+    if (tendering_) return;
+    entry_.pay = amount;
+    redraw();
+}
+
+QCoro::Task<void> PaymentScreenState::quickCash(std::string amount) {
+    auto self = shared_from_this();
+    if (tendering_) co_return;
+    entry_.pay = amount;
+    std::string cash = "Cash";
+    co_await paymentUpdate(cash);
+}
+
+QCoro::Task<void> PaymentScreenState::splitKey() {
+    auto self = shared_from_this();
+    if (tendering_) co_return;
+    if (splitAmount_ != "0") {
+        entry_.pay = splitAmount_;
+        redraw();
+        co_return;
+    }
+    if (!prompts_) co_return;
+    std::optional<std::string> answer = co_await prompts_->splitCount();
+    if (!shown_) co_return;
+    const std::optional<int64_t> n = answer ? parseInteger(trimmed(*answer)) : std::nullopt;
+    if (!n) {
+        entry_.pay = "0";
+    } else if (*n > 0) {
+        splitAmount_ = amountText(figures().due() / static_cast<double>(*n));
+        entry_.pay = splitAmount_;
+    }
+    redraw();
+}
+
+void PaymentScreenState::splitKeyLong() {
+    splitAmount_ = "0";
+    redraw();
+}
+
+void PaymentScreenState::toggleSplitPart(size_t index) {
+    if (tendering_ || index >= splitPayments_.size() || splitPayments_[index].paid) return;
+    splitPayments_[index].selected = !splitPayments_[index].selected;
+    double sum = 0;
+    for (const auto& p : splitPayments_)
+        if (p.selected && !p.paid) sum += p.splitted_value;
+    entry_.pay = amountText(sum);
+    redraw();
+}
+
+std::vector<PanelKey> PaymentScreenState::panelKeys() const {
+    std::vector<PanelKey> keys{{"splitTender", "Split Tender"}};
+    if (!selected_.empty()) {
+        keys.push_back({"splitBill", "Split Bill"});
+        keys.push_back({"splitItem", "Split Item"});
+    }
+    keys.push_back({"drawer", "Drawer"});
+    keys.push_back({"voucher", "Voucher"});
+    keys.push_back({"printBill", "Print Bill"});
+    if (s_.pref.get(key::CASH_OUT_WINDCAVE, false))
+        keys.push_back({"cashOut", "Cash Out " + (cashOutAmount_ ? shortestDecimal(*cashOutAmount_) : std::string())});
+    return keys;
+}
+
+QCoro::Task<void> PaymentScreenState::pressPanelKey(std::string id) {
+    auto self = shared_from_this();
+    if (tendering_) co_return;
+    if (id == "drawer") {
+        co_await openDrawer();
+    } else if (id == "printBill") {
+        co_await printTo();
+    } else if (id == "cashOut") {
+        co_await cashOut();
+    } else if (id == "splitTender") {
+        std::string what = "Split Tender";
+        co_await notYet(what);
+    } else if (id == "splitBill") {
+        std::string what = "Split Bill";
+        co_await notYet(what);
+    } else if (id == "splitItem") {
+        std::string what = "Split Item";
+        co_await notYet(what);
+    } else if (id == "voucher") {
+        std::string what = "Voucher";
+        co_await notYet(what);
+    }
+}
+
+void PaymentScreenState::incrementPay(const std::string& key) {
+    if (tendering_) return;
+    entry_.key(key);
+    redraw();
+}
+
+void PaymentScreenState::clear() {
+    if (tendering_) return;
+    entry_.clear();
+    redraw();
+}
+
+void PaymentScreenState::clearOneStep() {
+    if (tendering_) return;
+    entry_.clearOneStep();
+    redraw();
+}
+
+void PaymentScreenState::exact() {
+    if (!selected_.empty() || !splitPayments_.empty()) return;
+    entry_.pay = amountText(figures().due());
+    redraw();
+}
+
+// --- operations ---
+
+QCoro::Task<void> PaymentScreenState::printTo() {
+    auto self = shared_from_this();
+    if (!ticket_) {
+        std::string text = "Something went wrong";
+        co_await s_.dialogs.alertAlert(text);
+        co_return;
+    }
+    TicketsObject t = *ticket_;
+    co_await s_.printing.printBill(t);
+}
+
+void PaymentScreenState::printToKitchen() { s_.printing.printToKitchen(ticketId_); }
+
+QCoro::Task<void> PaymentScreenState::openDrawer() {
+    auto self = shared_from_this();
+    std::optional<bool> force;
+    std::optional<std::string> permission = std::string("Open Drawer");
+    const bool may = co_await s_.gate.validateLockScreenPin(force, permission);
+    if (!may) co_return;
+    co_await s_.printing.openDrawer(true);
+}
+
+QCoro::Task<void> PaymentScreenState::cashOut() {
+    auto self = shared_from_this();
+    if (!prompts_) co_return;
+    std::string title = "Cash";
+    std::string start = "0";
+    std::optional<std::string> answer = co_await prompts_->cashKeypad(title, start);
+    if (!answer) co_return;
+    cashOutAmount_ = typedAmount(*answer);
+    redraw();
+}
+
+DialogForm PaymentScreenState::paymentRecordsForm(const std::vector<PaymentRecordObject>& records, const QTimeZone& zone) {
+    DialogForm f;
+    f.kind = "paymentRecords";
+    f.title = "Payment Records";
+    std::string text;
+    for (const auto& r : records) {
+        if (!text.empty()) text += "\n";
+        const QString date = QDateTime::fromMSecsSinceEpoch(r.date.value_or(0), zone).toString(QStringLiteral("dd/MM/yyyy"));
+        text += r.name + "   " + shortestDecimal(r.amount) + "   " + date.toStdString();
+    }
+    f.text = text;
+    f.closeIcon = true;
+    f.dismissible = true;
+    return f;
+}
+
+void PaymentScreenState::showPaymentRecords() { s_.dialogs.show(paymentRecordsForm(paymentRecords_, s_.clock.timeZone())); }
+
+// --- app bar and navigation ---
+
+std::vector<ScreenAction> PaymentScreenState::actions(bool portrait) const {
+    const bool payLater = s_.pref.get(key::PAY_LATER_VISIBILITY, true);
+    std::vector<ScreenAction> out;
+    if (!portrait) {
+        out.push_back({"customer", customer_ ? customer_->name : std::string("Customer"), 0, {}});
+        out.push_back({"surcharge", "Surcharge", 0, {}});
+        out.push_back({"gratuity", "Gratuity", 0, {}});
+        out.push_back({"discount", "Discount", 0, {}});
+        if (payLater) out.push_back({"account", "Account", 0, {}});
+        return out;
+    }
+    if (!selected_.empty()) {
+        out.push_back({"selectionDiscount", "Discount", 0, {}});
+        out.push_back({"splitBill", "Split Bill", 0, {}});
+    }
+    if (showPayment_) out.push_back({"cart", "Cart", static_cast<int>(orderList_.size()), {}});
+    out.push_back({"menu", "", 0,
+                   {{"surcharge", "Surcharge", true},
+                    {"gratuity", "Gratuity", true},
+                    {"discount", "Discount", true},
+                    {"payLater", "Pay later", payLater}}});
+    return out;
+}
+
+QCoro::Task<void> PaymentScreenState::runAction(std::string id) {
+    auto self = shared_from_this();
+    if (tendering_) co_return;
+    if (id == "cart") {
+        showCart();
+    } else if (id == "customer") {
+        std::string what = "Choosing the customer";
+        co_await notYet(what);
+    } else if (id == "surcharge") {
+        std::string what = "Surcharge";
+        co_await notYet(what);
+    } else if (id == "gratuity") {
+        std::string what = "Gratuity";
+        co_await notYet(what);
+    } else if (id == "discount" || id == "selectionDiscount") {
+        std::string what = "Discount";
+        co_await notYet(what);
+    } else if (id == "account" || id == "payLater") {
+        if (!s_.pref.get(key::PAY_LATER_VISIBILITY, true)) co_return;
+        std::string what = "Pay later";
+        co_await notYet(what);
+    } else if (id == "splitBill") {
+        std::string what = "Split Bill";
+        co_await notYet(what);
+    }
+}
+
+void PaymentScreenState::showCart() {
+    showOrders_ = true;
+    showPayment_ = false;
+    redraw();
+}
+
+bool PaymentScreenState::back() {
+    if (tendering_) return false;
+    if (showOrders_) {
+        showPayment_ = true;
+        showOrders_ = false;
+        selected_.clear();
+        recomputeSelection();
+        redraw();
+        return false;
+    }
+    s_.feedback.clearCustomerDisplay();
+    close();
+    return true;
+}
+
+QCoro::Task<void> PaymentScreenState::error(std::string text) {
+    auto self = shared_from_this();
+    std::string title = "Error";
+    co_await s_.dialogs.showAlert(text, title);
+}
+
+QCoro::Task<void> PaymentScreenState::notYet(std::string what) {
+    auto self = shared_from_this();
+    std::string text = what + " is not available on the payment screen yet. Take the payment as the ticket stands, "
+                              "or go back to the order to change it.";
+    std::string title = "Sorry";
+    co_await s_.dialogs.showAlert(text, title);
+}
+
+void PaymentScreenState::resultDialog(std::string text, std::string title, bool customerFacing) {
+    // Shown while the tender goes on; it closes itself or is closed by staff.
+    s_.dialogs.paymentAlertWithoutConfirm(std::move(text), std::move(title), customerFacing);
+}
+
+// --- the tender ---
+
+QCoro::Task<void> PaymentScreenState::paymentUpdate(std::string type) {
+    auto self = shared_from_this();
+    if (tendering_) {
+        Log::info(kArea, QStringLiteral("a second tender on ticket %1 while one runs: ignored").arg(qs(ticketId_)));
+        co_return;
+    }
+    // A paid ticket's screen is on its way out: a late tap tenders nothing.
+    if (!shown_) co_return;
+    tendering_ = true;
+    redraw();
+    co_await tender(type);
+    tendering_ = false;
+    redraw();
+}
+
+QCoro::Task<void> PaymentScreenState::tender(std::string type) {
+    if (!ticket_) {
+        std::string text = "Invalid Ticket";
+        co_await s_.dialogs.alertAlert(text);
+        co_return;
+    }
+    const bool byItems = !selected_.empty();
+    Tender t;
+    t.type = type;
+    t.tenderedText = entry_.pay;
+    if (byItems) {
+        const auto typed = typedAmount(entry_.pay);
+        const auto owed = typedAmount(selectedAmount_);
+        if (!typed) {
+            std::string text = "Cant process this transaction";
+            co_await error(text);
+            co_return;
+        }
+        if (owed && toCents(*typed) < toCents(*owed)) {
+            std::string text = "Cant process a smaller amount than total";
+            co_await error(text);
+            co_return;
+        }
+        // A payment by items pays exactly the selected lines; the typed amount only gives the change.
+        entry_.pay = selectedAmount_;
+    }
+    if (type == "CRYPTO" || type == "Razorpay") {
+        std::string text = type == "CRYPTO" ? "Pay It Now payments are not available on this terminal yet."
+                                            : "Razorpay payments are not available on this terminal yet.";
+        co_await error(text);
+        co_return;
+    }
+    t.kind = type;
+    if (type == "EFTPOS") {
+        const auto n = typedAmount(entry_.pay);
+        if (!n || toCents(*n) == 0) {
+            std::string text = "Cant process zero in EFTPOS";
+            co_await error(text);
+            co_return;
+        }
+        t.kind = s_.pref.get(key::PAYMENT_TYPE, "CASH");
+    }
+    const auto number = typedAmount(entry_.pay);
+    if (!number) {
+        std::string text = "Cant process this transaction";
+        co_await error(text);
+        co_return;
+    }
+    const PaymentFigures f = figures();
+    const int64_t dueCents = -toCents(paidAmount_ - f.total());
+    int64_t amountCents = toCents(*number);
+    t.balanceCents = amountCents - dueCents;
+    if (t.balanceCents > 0) amountCents = std::max<int64_t>(dueCents, 0);
+    t.amount = fromCents(amountCents);
+    t.paidBefore = paidAmount_;
+    t.cashOut = cashOutAmount_;
+
+    if (auto kind = terminalKindOf(t.kind)) {
+        if (t.balanceCents > 0) t.balanceCents = 0;
+        if (amountCents <= 0) {
+            std::string text = "There is nothing left to pay on this ticket.";
+            co_await error(text);
+            co_return;
+        }
+        const bool charged = co_await cardPayment(t, *kind);
+        if (!charged) co_return;
+        t.card = true;
+    } else {
+        if (t.kind == "Cash") {
+            co_await s_.printing.openDrawer(false);
+            t.drawerOpened = true;
+        }
+        if (byItems) t.change = typedAmount(t.tenderedText).value_or(t.amount) - t.amount;
+    }
+    paidAmount_ += t.amount;
+
+    for (const auto& s : selected_) t.paidLines.emplace_back(s.line, s.quantity);
+    if (t.cashOut && !t.drawerOpened) {
+        co_await s_.printing.openDrawer(false);
+        t.drawerOpened = true;
+    }
+    t.change = currencyRoundValue(t.change, paymentType_);
+    t.splitParts = splitPayments_;
+    for (auto& p : t.splitParts)
+        if (!p.paid) p.paid = p.selected;
+
+    if (t.balanceCents >= 0)
+        co_await complete(std::move(t));
+    else
+        co_await partPayment(std::move(t));
+}
+
+QCoro::Task<bool> PaymentScreenState::cardPayment(Tender& t, TerminalKind kind) {
+    CardPaymentRequest req;
+    req.kind = kind;
+    req.amount = t.amount;
+    req.ticketId = ticketId_;
+    req.cashOut = t.cashOut;
+    req.recovery = CardPaymentRequest::Recovery{t.paidBefore + t.amount, fromCents(t.balanceCents)};
+    if (kind == TerminalKind::Verifone) {
+        const std::string ip = trimmed(s_.pref.get(key::IP, "0"));
+        const std::string port = trimmed(s_.pref.get(key::PORT, "20001"));
+        if (ip.empty() || ip == "0" || port.empty() || port == "0") {
+            std::string text = "Please Set up payment settings to continue with payment ";
+            std::string title = "Warning";
+            co_await s_.dialogs.showAlert(text, title);
+            if (!s_.routes.paymentSettings.isEmpty() && shown_) s_.nav.open(s_.routes.paymentSettings);
+            co_return false;
+        }
+        req.address = QString::fromStdString(ip);
+        req.port = QString::fromStdString(port);
+    }
+    const CardPaymentOutcome out = co_await s_.terminals.triggerPayment(req);
+    if (!out.recordWritten) {
+        std::string text = "The card payment was not started: this terminal could not save its record of it. "
+                       "Nothing was charged; try again, and restart the program if it happens again.";
+        co_await error(text);
+        co_return false;
+    }
+    t.reference = out.transactionRef;
+    auto failed = [this, &t](const std::string& display) {
+        s_.feedback.declinedSound();
+        s_.feedback.customerDisplay(display, "Alert....", t.type);
+    };
+    auto markComplete = [this]() {
+        if (Status st = PaymentRecoveryRecord::markComplete(s_.pref); !st)
+            Log::error(kArea, QStringLiteral("the card payment's record was not marked complete: %1").arg(qs(st.error().message)));
+    };
+
+    switch (kind) {
+        case TerminalKind::Verifone: {
+            const PaymentStatus s = out.status;
+            if (isApproval(s)) {
+                s_.feedback.customerDisplay("Payment success", "Alert....", t.type);
+                resultDialog("Payment Successful", "Alert..", true);
+                s_.feedback.successSound();
+                t.completeAfterBooking = true;
+                co_return true;
+            }
+            failed("Payment failed");
+            if (s == PaymentStatus::NO_RESPONSE) {
+                std::string text = paymentStatusMessage(s);
+                std::string title = "Alert..";
+                RouteResult answer = co_await s_.dialogs.paymentAlert(text, title);
+                if (!answeredTrue(answer)) co_return false;
+                const bool accepted = co_await acceptUnconfirmed(t);
+                if (!accepted) co_return false;
+                s_.feedback.successSound();
+                t.completeAfterBooking = true;
+                co_return true;
+            }
+            // Settlement answers and unknown codes say nothing of this purchase: the record stays for the
+            // start-up recovery.
+            if (s != PaymentStatus::SETTLEMENT_OK && s != PaymentStatus::UNKNOWN_ERROR) markComplete();
+            std::string text = paymentStatusMessage(s);
+            std::string title = "Alert..";
+            co_await s_.dialogs.paymentAlertWithoutConfirm(text, title, false);
+            co_return false;
+        }
+        case TerminalKind::SmartConnect: {
+            if (out.httpStatus == 200) {
+                if (out.transactionResult == "OK-ACCEPTED") {
+                    s_.feedback.customerDisplay("Payment Successful", "Alert..", t.type);
+                    t.completeAfterBooking = true;
+                    resultDialog("Payment Successful", "Alert..", true);
+                    s_.feedback.successSound();
+                    co_return true;
+                }
+                if (out.transactionResult != "TIMEOUT") {
+                    std::string text = out.transactionResult;
+                    std::string title = "Alert..Payment...";
+                    co_await s_.dialogs.paymentAlertWithoutConfirm(text, title, false);
+                    co_return false;
+                }
+                s_.feedback.declinedSound();
+                s_.feedback.customerDisplay("Accept or decline payment", "Alert..Payment...", t.type);
+            }
+            std::string text = "Accept or decline payment";
+            std::string title = "Alert..Payment...";
+            RouteResult answer = co_await s_.dialogs.paymentAlert(text, title);
+            if (!answeredTrue(answer)) co_return false;
+            const bool accepted = co_await acceptUnconfirmed(t);
+            if (!accepted) co_return false;
+            // The broker never confirmed it: the record stays for the start-up recovery, which finds the
+            // booking under the same reference and books nothing more.
+            s_.feedback.successSound();
+            co_return true;
+        }
+        case TerminalKind::Windcave: {
+            if (out.approved) {
+                s_.feedback.customerDisplay("Payment successful", "Alert....", t.type);
+                t.amount = out.charged;
+                t.completeAfterBooking = true;
+                co_return true;
+            }
+            // A purchase whose outcome Windcave did not tell may have been taken: its record stays.
+            if (out.outcomeKnown) markComplete();
+            failed("Payment failed");
+            co_return false;
+        }
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> PaymentScreenState::acceptUnconfirmed(const Tender& t) {
+    std::optional<bool> force;
+    std::optional<std::string> permission = std::string(kAcceptPermission);
+    const bool may = co_await s_.gate.validateLockScreenPin(force, permission);
+    const std::string staff = s_.pref.get(key::STAFF_ID, "");
+    if (!may) {
+        Log::info(kArea, QStringLiteral("unconfirmed card payment of %1 on ticket %2 not accepted: refused at the PIN gate")
+                             .arg(qs(amountText(t.amount)), qs(ticketId_)));
+        co_return false;
+    }
+    Log::info(kArea, QStringLiteral("unconfirmed card payment accepted by staff %1 on ticket %2: %3 (%4, reference %5)")
+                         .arg(qs(staff), qs(ticketId_), qs(amountText(t.amount)), qs(t.kind), qs(t.reference.value_or(""))));
+    co_return true;
+}
+
+Status PaymentScreenState::book(const Tender& t, const std::string& status) {
+    TenderBooking b;
+    b.payment.ticketId = ticketId_;
+    b.payment.status = status;
+    b.payment.subtotal = subTotal_;
+    b.payment.discount = discountPercent_;
+    b.payment.gratuity = gratuityPercent_;
+    b.payment.surcharge = surchargePercent_;
+    b.payment.paid = paidAmount_;
+    b.payment.amount = t.amount;
+    b.payment.paymentType = t.type;
+    b.payment.cashOut = t.cashOut;
+    if (customer_) b.payment.customerId = customer_->customerId;
+    if (t.card) b.reference = t.reference;
+    b.paidLines = t.paidLines;
+    b.splitParts = t.splitParts;
+    return s_.data.bookTender(b);
+}
+
+QCoro::Task<void> PaymentScreenState::bookingFailed(Tender t, Status st) {
+    // Nothing of the tender was stored: the screen goes back to what the ticket holds.
+    paidAmount_ = t.paidBefore;
+    const bool gone = st.error().code == Error::Code::NotFound;
+    Log::error(kArea, QStringLiteral("the %1 tender of %2 on ticket %3 was not recorded: %4")
+                          .arg(qs(t.type), qs(amountText(t.amount)), qs(ticketId_), qs(st.error().message)));
+    if (t.card)
+        Log::error(kArea, QStringLiteral("the card payment %1 stays in the recovery record for staff to settle")
+                              .arg(qs(t.reference.value_or(""))));
+    if (gone) {
+        std::string text = "Something went wrong: this ticket is no longer stored on this terminal, so the payment "
+                           "was not recorded.";
+        if (t.card) text += " The card payment is kept for staff to settle when the program next starts.";
+        co_await s_.dialogs.alertAlert(text);
+        redraw();
+        co_return;
+    }
+    PaymentDoneAlert a;
+    a.title = "Error";
+    a.content = "Something went wrong";
+    if (t.card) a.content += ": the card payment was not recorded and is kept for staff to settle when the program next starts.";
+    auto self = shared_from_this();
+    a.printReceipt = [self]() -> QCoro::Task<void> { co_await self->printTo(); };
+    RouteResult closed = co_await s_.printing.paymentDone(a);
+    (void)closed;
+    redraw();
+}
+
+QCoro::Task<void> PaymentScreenState::complete(Tender t) {
+    if (!t.drawerOpened && t.kind != "Cash" && s_.pref.get(key::checkDrawerOnEftPosPayment, false)) {
+        co_await s_.printing.openDrawer(false);
+        t.drawerOpened = true;
+    }
+    auto stored = s_.data.getTicketById(ticketId_);
+    if (stored && stored->surcharge != surchargePercent_) surchargePercent_ = stored->surcharge;
+    Status st = stored ? book(t, "PAID") : Status(fail("no ticket " + ticketId_ + " is stored", Error::Code::NotFound));
+    if (!st) {
+        co_await bookingFailed(std::move(t), st);
+        co_return;
+    }
+    if (t.completeAfterBooking)
+        if (Status done = PaymentRecoveryRecord::markComplete(s_.pref); !done)
+            Log::error(kArea, QStringLiteral("the card payment's record was not marked complete: %1").arg(qs(done.error().message)));
+    lastCashOut_ = cashOutAmount_;
+    cashOutAmount_.reset();
+    if (auto now = s_.data.getTicketById(ticketId_)) ticket_ = *now;
+    if (!orderList_.empty()) printToKitchen();
+    if (s_.pref.get(key::AUTO_PRINT_RECEIPT, false)) co_await printTo();
+
+    auto self = shared_from_this();
+    PaymentDoneAlert a;
+    a.cashOut = lastCashOut_;
+    a.ticket = ticket_;
+    if (t.change > 0) {
+        a.title = "Change Due";
+        a.content = amountText(t.change);
+        s_.feedback.customerDisplay("Change Due " + a.content, "Change Due", t.type);
+    } else {
+        a.title = "Balance";
+        a.content = currencyRound(fromCents(t.balanceCents), paymentType_);
+        s_.feedback.customerDisplay("Balance Amount " + a.content, "Change Due", t.type);
+        a.printReceipt = [self]() -> QCoro::Task<void> { co_await self->printTo(); };
+    }
+    if (shown_) {
+        entry_.pay = "0";
+        redraw();
+    }
+    RouteResult closed = co_await s_.printing.paymentDone(a);
+    (void)closed;
+    co_await leave();
+}
+
+QCoro::Task<void> PaymentScreenState::partPayment(Tender t) {
+    auto stored = s_.data.getTicketById(ticketId_);
+    if (stored && stored->surcharge != surchargePercent_) surchargePercent_ = stored->surcharge;
+    Status st = stored ? book(t, "UNPAID") : Status(fail("no ticket " + ticketId_ + " is stored", Error::Code::NotFound));
+    if (!st) {
+        co_await bookingFailed(std::move(t), st);
+        co_return;
+    }
+    if (t.completeAfterBooking)
+        if (Status done = PaymentRecoveryRecord::markComplete(s_.pref); !done)
+            Log::error(kArea, QStringLiteral("the card payment's record was not marked complete: %1").arg(qs(done.error().message)));
+    lastCashOut_ = cashOutAmount_;
+    cashOutAmount_.reset();
+    if (shown_) {
+        entry_.pay = "0";
+        loadData();
+    }
+    PaymentDoneAlert a;
+    if (t.change > 0) {
+        a.title = "Change Due";
+        a.content = amountText(t.change);
+        a.cashOut = lastCashOut_;
+        a.ticket = ticket_;
+    } else {
+        a.title = "Balance To Pay";
+        a.content = amountText(fromCents(t.balanceCents));
+    }
+    RouteResult closed = co_await s_.printing.paymentDone(a);
+    (void)closed;
+}
+
+QCoro::Task<void> PaymentScreenState::leave() {
+    if (!shown_) co_return;
+    if (split_) {
+        close();
+        co_return;
+    }
+    const bool wasShown = shown_;
+    dispose();
+    if (!wasShown) co_return;
+    Q_EMIT closeRequested();
+    if (Config::isRetail()) {
+        s_.nav.replaceAll(s_.routes.retailOrder, Json{{"tableId", nullptr}, {"ticketId", nullptr}, {"guest", nullptr},
+                                                      {"ticketType", "retail"}, {"askPriceTag", false}});
+        co_return;
+    }
+    const auto stored = s_.data.getTicketById(ticketId_);
+    const std::string type = stored ? stored->ticketType : (ticket_ ? ticket_->ticketType : std::string());
+    s_.nav.replaceAll(s_.routes.table);
+    if (type == "dining" && !s_.pref.get(key::alt_table_option, false)) co_return;
+    if (s_.pref.get(key::STAY_ON_ORDER, false))
+        s_.nav.open(s_.routes.order, Json{{"tableId", nullptr}, {"ticketId", nullptr}, {"guest", nullptr},
+                                          {"ticketType", type}, {"askPriceTag", type == "delivery" || type == "takeout"}});
+    co_return;
+}
+
+}  // namespace vorn

@@ -1,0 +1,238 @@
+#pragma once
+// The payment screen of one ticket without its widgets: what it loads, the figures it shows, the keypad
+// and the panels, and the tender that takes the money, books it and leaves the screen.
+//
+//   auto state = PaymentScreenState::create(services, ticketId, /*split=*/false, routeId);
+//   state->loadData();               // the page draws state->changed()
+//   state->chooseCash();             // the keypad card with the amount due
+//   state->keypadOk();               // tenders it
+//
+// One tender runs at a time: while it runs every tender control is disabled (`tendering()`), and a second
+// call is ignored, so a double tap never charges or books twice. A tender keeps the state alive until it
+// has ended, so a card approval is booked even when the screen was closed meanwhile.
+#include <QObject>
+#include <QCoroTask>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/OrderModel.h"
+#include "payments/LineSort.h"
+#include "payments/PaymentAmounts.h"
+#include "payments/PaymentKeypad.h"
+#include "payments/PaymentPorts.h"
+#include "payments/PaymentServices.h"
+#include "payments/PaymentTerminal.h"
+#include "sales/PaymentRecordObject.h"
+#include "sales/PaymentSplitModel.h"
+#include "sales/PaymentTypeObject.h"
+#include "sales/TicketsObject.h"
+#include "venue/CustomerObject.h"
+
+namespace vorn {
+
+class DatabaseController;
+class PinGate;
+
+// One control of the app bar.
+struct ScreenAction {
+    std::string id;       // "customer", "surcharge", "gratuity", "discount", "account"; portrait also
+                          // "selectionDiscount", "splitBill", "cart", "menu"
+    std::string caption;  // "" for the menu button
+    int badge = 0;        // the cart's line count
+    struct Entry {
+        std::string id;
+        std::string caption;
+        bool enabled = true;
+    };
+    std::vector<Entry> menu;  // the menu button's entries
+};
+
+// One small key of the tender panel.
+struct PanelKey {
+    std::string id;  // "splitTender", "splitBill", "splitItem", "drawer", "voucher", "printBill", "cashOut"
+    std::string caption;
+};
+
+class PaymentScreenState : public QObject, public std::enable_shared_from_this<PaymentScreenState> {
+    Q_OBJECT
+public:
+    struct Services {
+        Pref& pref;
+        const Clock& clock;
+        Navigator& nav;
+        Dialogs& dialogs;
+        PinGate& gate;
+        DatabaseController& data;
+        PaymentTerminal& terminals;
+        BillPrinting& printing;
+        PaymentFeedback& feedback;
+        PaymentRoutes routes;
+    };
+    // The permission staff need to accept a card payment the terminal did not confirm.
+    static constexpr const char* kAcceptPermission = "Accept Card Payment";
+
+    // `routeId`: the screen's route, closed when the screen leaves (0: none, as in tests).
+    static std::shared_ptr<PaymentScreenState> create(Services services, std::string ticketId, bool split, int routeId = 0);
+    ~PaymentScreenState() override;
+
+    // The page's keypad prompts; without them the cash-out and split keys do nothing.
+    void setPrompts(PaymentPrompts* prompts) { prompts_ = prompts; }
+
+    // --- lifecycle ---
+    // Loads the ticket and everything shown; closes the screen when there is no ticket to pay.
+    QCoro::Task<void> loadData();
+    // The screen is gone: the ticket's lock is released and nothing navigates for it any more.
+    void dispose();
+    bool shown() const { return shown_; }
+
+    // --- what the screen shows ---
+    const std::string& ticketId() const { return ticketId_; }
+    bool split() const { return split_; }
+    const std::optional<TicketsObject>& ticket() const { return ticket_; }
+    const std::vector<OrderModel>& orderList() const { return orderList_; }
+    const std::vector<PaymentTypeObject>& paymentTypes() const { return paymentTypes_; }
+    const std::optional<CustomerObject>& customer() const { return customer_; }
+    const std::vector<PaymentRecordObject>& paymentRecords() const { return paymentRecords_; }
+    const std::vector<PaymentSplitModel>& splitPayments() const { return splitPayments_; }
+    const std::string& paymentType() const { return paymentType_; }
+    const std::string& payAmount() const { return entry_.pay; }
+    bool keypadStarted() const { return entry_.started; }
+    const std::string& selectedAmount() const { return selectedAmount_; }
+    const std::string& splitAmount() const { return splitAmount_; }
+    double subTotal() const { return subTotal_; }
+    double paidAmount() const { return paidAmount_; }
+    std::optional<double> cashOutAmount() const { return cashOutAmount_; }
+    std::optional<double> lastCashOut() const { return lastCashOut_; }
+    double surchargePercent() const { return surchargePercent_; }
+    double discountPercent() const { return discountPercent_; }
+    double gratuityPercent() const { return gratuityPercent_; }
+    const std::string& discountReason() const { return discountReason_; }
+    bool isLoading() const { return isLoading_; }
+    int64_t terminalId() const { return terminalId_; }
+    bool showKeypad() const { return showKeypad_; }
+    bool showOrders() const { return showOrders_; }
+    bool showPayment() const { return showPayment_; }
+    sort sortType() const { return sortType_; }
+    // A tender is running: every tender control is disabled.
+    bool tendering() const { return tendering_; }
+
+    PaymentFigures figures() const;
+    double getTotal() const;      // every line's amount
+    double getVoidTotal() const;  // the voided lines' amounts
+    // "$" and the amount as the chosen payment type rounds it: the keypad amount and the amount due.
+    std::string tenderedText() const;
+    std::string dueText() const;
+    std::string currency() const;
+    // The head of the ticket column: the table and guests of a dining ticket, else the type in capitals;
+    // and the creation time on a 12-hour clock without the day period ("07:05").
+    std::string headerText() const;
+    std::string createdTimeText() const;
+
+    // --- lines and the selection ---
+    // Adds one unit of the line to the selection (a line of less than one unit: all of it); a line whose
+    // unpaid units are all selected leaves it. The keypad amount becomes the selection's amount.
+    void selectOrder(const std::string& orderId);
+    bool isSelected(const std::string& orderId) const;
+    double getCount(const std::string& orderId) const;
+    const std::vector<LineSelection>& selection() const { return selected_; }
+    double selectionSplittable() const;  // the selection's amount without the ticket's percentages
+    void setSortType(sort s);
+
+    // --- the tender panel and keypad card ---
+    void chooseCash();
+    void chooseEftpos();
+    void chooseOther(const std::string& name);
+    void closeKeypad();
+    QCoro::Task<void> keypadOk();
+    void setQuickAmount(const std::string& amount);     // a keypad card's amount key: no tender
+    QCoro::Task<void> quickCash(std::string amount);     // a quick cash key: tenders it at once
+    QCoro::Task<void> splitKey();
+    void splitKeyLong();
+    void toggleSplitPart(size_t index);
+    std::vector<PanelKey> panelKeys() const;
+    QCoro::Task<void> pressPanelKey(std::string id);
+
+    // --- the keypad's edits ---
+    void incrementPay(const std::string& key);
+    void clear();
+    void clearOneStep();
+    // The amount due, when nothing is selected and the ticket is not split in parts.
+    void exact();
+
+    // --- operations ---
+    // Tenders the keypad amount with the tender type `type`; ends once recorded, refused or abandoned.
+    QCoro::Task<void> paymentUpdate(std::string type);
+    QCoro::Task<void> printTo();
+    void printToKitchen();
+    QCoro::Task<void> openDrawer();  // after the "Open Drawer" PIN gate
+    QCoro::Task<void> cashOut();
+    void showPaymentRecords();
+    static DialogForm paymentRecordsForm(const std::vector<PaymentRecordObject>& records, const QTimeZone& zone);
+
+    // --- app bar and navigation ---
+    std::vector<ScreenAction> actions(bool portrait) const;
+    QCoro::Task<void> runAction(std::string id);
+    // Back navigation: in portrait from the ticket column to the payment side; otherwise the screen closes.
+    // False while a tender runs (the screen stays).
+    bool back();
+    void showCart();
+
+Q_SIGNALS:
+    void changed();
+    void closeRequested();
+
+private:
+    PaymentScreenState(Services services, std::string ticketId, bool split, int routeId);
+
+    struct Tender;  // one tender's working values
+    QCoro::Task<void> tender(std::string type);
+    QCoro::Task<bool> cardPayment(Tender& t, TerminalKind kind);
+    QCoro::Task<bool> acceptUnconfirmed(const Tender& t);
+    QCoro::Task<void> complete(Tender t);
+    QCoro::Task<void> partPayment(Tender t);
+    Status book(const Tender& t, const std::string& status);
+    QCoro::Task<void> bookingFailed(Tender t, Status st);
+    QCoro::Task<void> leave();
+    void close();
+    QCoro::Task<void> error(std::string text);
+    QCoro::Task<void> notYet(std::string what);
+    void resultDialog(std::string text, std::string title, bool customerFacing);
+    void recomputeSelection();
+    void redraw() { Q_EMIT changed(); }
+
+    Services s_;
+    PaymentPrompts* prompts_ = nullptr;
+    std::string ticketId_;
+    bool split_ = false;
+    int routeId_ = 0;
+    bool shown_ = true;
+
+    std::optional<TicketsObject> ticket_;
+    std::vector<OrderModel> orderList_;
+    std::vector<PaymentTypeObject> paymentTypes_;
+    std::optional<CustomerObject> customer_;
+    std::string tableName_;
+    std::string paymentType_;
+    double subTotal_ = 0;
+    PayEntry entry_;
+    std::string selectedAmount_ = "0";
+    double paidAmount_ = 0;
+    std::optional<double> cashOutAmount_;
+    std::string splitAmount_ = "0";
+    double surchargePercent_ = 0, discountPercent_ = 0, gratuityPercent_ = 0;
+    bool isLoading_ = true;
+    int64_t terminalId_ = 0;
+    bool showKeypad_ = false, showOrders_ = false, showPayment_ = true;
+    std::vector<LineSelection> selected_;
+    std::string discountReason_;
+    std::optional<double> lastCashOut_;
+    sort sortType_ = sort::ASCEDING;
+    std::vector<PaymentSplitModel> splitPayments_;
+    std::vector<PaymentRecordObject> paymentRecords_;
+    bool tendering_ = false;
+    bool locked_ = false;
+};
+
+}  // namespace vorn

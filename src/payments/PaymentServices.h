@@ -1,0 +1,45 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+#include "base/Dialogs.h"
+#include "base/Navigator.h"
+#include "base/Pref.h"
+#include "core/Clock.h"
+#include "payments/PaymentPorts.h"
+#include "payments/PaymentTerminal.h"
+
+namespace vorn {
+
+class DatabaseController;
+class PinGate;
+
+// The program-wide services of the payment screens, up once the data service is open.
+struct PaymentProgram {
+    DatabaseController& data;
+    PaymentTerminal& terminals;
+    BillPrinting& printing;
+    PaymentFeedback& feedback;
+};
+
+// The route names the payment screen leaves for. Other areas own them, so the shell hands them over.
+struct PaymentRoutes {
+    QString table = QStringLiteral("/table");
+    QString order = QStringLiteral("/order");  // args as the order screen takes them
+    QString retailOrder = QStringLiteral("/order/retail");
+    QString paymentSettings;  // none: the missing terminal settings are only reported
+};
+
+// What the payment pages are made with: the shell's services, the program's once they are up (nothing
+// before, or on a terminal whose data service did not open), and the routes.
+struct PaymentServices {
+    Pref& pref;
+    const Clock& clock;
+    Navigator& nav;
+    Dialogs& dialogs;
+    PinGate& gate;
+    std::function<PaymentProgram*()> program;
+    PaymentRoutes routes;
+};
+
+}  // namespace vorn

@@ -1,0 +1,649 @@
+#include "payments/ui/PaymentPage.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QResizeEvent>
+#include <QTimer>
+#include <cmath>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "core/Money.h"
+#include "payments/ui/KeypadDialogs.h"
+#include "payments/ui/PaymentKeys.h"
+
+namespace vorn::ui {
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+void clearLayout(QLayout* lay) {
+    while (QLayoutItem* item = lay->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        } else if (QLayout* inner = item->layout()) {
+            clearLayout(inner);
+        }
+        delete item;
+    }
+}
+
+QLabel* label(const QString& text, const QString& style, QWidget* parent = nullptr) {
+    auto* l = new QLabel(text, parent);
+    l->setStyleSheet(style);
+    return l;
+}
+
+QPushButton* smallButton(const QString& text, std::function<void()> action, QWidget* parent = nullptr) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QStringLiteral("smallKey"));
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setMinimumHeight(48);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    b->setStyleSheet(QStringLiteral("QPushButton { min-height: 48px; padding: 0 8px; border-radius: 8px; font-size: 16px;"
+                                    " border: 1px solid #c7c7cc; background: white; }"
+                                    "QPushButton:pressed { background: #e8e8ec; }"
+                                    "QPushButton:disabled { color: #a0a0a0; background: #f0f0f0; }"));
+    QObject::connect(b, &QPushButton::clicked, b, std::move(action));
+    return b;
+}
+
+// A frame that answers a tap.
+class TapFrame : public QFrame {
+public:
+    explicit TapFrame(std::function<void()> tap, QWidget* parent = nullptr) : QFrame(parent), tap_(std::move(tap)) {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (rect().contains(e->pos()) && tap_) tap_();
+        QFrame::mouseReleaseEvent(e);
+    }
+
+private:
+    std::function<void()> tap_;
+};
+
+// One cart line: count, name (elided to fit), amount, then its size, note and modifiers in small type.
+class LineRow : public QWidget {
+public:
+    LineRow(const OrderModel& line, double selected, std::function<void()> tap, QWidget* parent = nullptr)
+        : QWidget(parent), line_(line), selected_(selected), tap_(std::move(tap)) {
+        if (line_.size && !line_.size->empty()) subs_ << QString::fromStdString(*line_.size);
+        if (line_.kitchenNote && !line_.kitchenNote->empty()) subs_ << QStringLiteral("+ ") + qs(*line_.kitchenNote);
+        for (const auto& m : line_.modifiers) {
+            QString t = QStringLiteral("+ ") + qs(m.name);
+            if (m.quantity > 1) t += QStringLiteral(" x %1").arg(m.quantity);
+            if (m.price != 0) t += QStringLiteral("   ") + qs(moneyText(m.price * static_cast<double>(m.quantity)));
+            subs_ << t;
+        }
+        setMinimumHeight(48 + 22 * static_cast<int>(subs_.size()));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setCursor(Qt::PointingHandCursor);
+    }
+    QSize sizeHint() const override { return {200, minimumHeight()}; }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (rect().contains(e->pos()) && tap_ && isEnabled()) tap_();
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const bool voided = line_.voidItem == 1;
+        if (selected_ > 0) p.fillRect(rect().adjusted(0, 1, 0, -1), QColor(0xff, 0xe0, 0xb2));
+        p.setPen(QColor(0xe0, 0xe0, 0xe5));
+        p.drawLine(0, height() - 1, width(), height() - 1);
+        QFont f = font();
+        f.setPixelSize(18);
+        f.setBold(true);
+        f.setStrikeOut(voided);
+        p.setFont(f);
+        p.setPen(voided ? QColor(0x9e, 0x9e, 0x9e) : QColor(0x1d, 0x1d, 0x1f));
+        const QFontMetrics fm(f);
+        const int top = 12, lineH = fm.height();
+        const QString count = qs(moneyText(line_.count)).remove(QRegularExpression(QStringLiteral("\\.00$")));
+        const QString amount = qs(moneyText(line_.tempRate * line_.count));
+        const int amountW = fm.horizontalAdvance(amount) + 8;
+        const int countW = std::max(44, fm.horizontalAdvance(count) + 12);
+        p.drawText(QRect(8, top, countW, lineH), Qt::AlignLeft | Qt::AlignVCenter, count);
+        QString name = qs(line_.menu.name);
+        if (selected_ > 0) name = QString::number(static_cast<long long>(selected_)) + QStringLiteral(" x ") + name;
+        if (voided) name += QStringLiteral("  (void)");
+        const int nameW = std::max(10, width() - countW - amountW - 16);
+        p.drawText(QRect(8 + countW, top, nameW, lineH), Qt::AlignLeft | Qt::AlignVCenter,
+                   fm.elidedText(name, Qt::ElideRight, nameW));
+        p.drawText(QRect(width() - amountW - 8, top, amountW, lineH), Qt::AlignRight | Qt::AlignVCenter, amount);
+        QFont small = font();
+        small.setPixelSize(15);
+        p.setFont(small);
+        p.setPen(QColor(0x66, 0x66, 0x6b));
+        const QFontMetrics sm(small);
+        int y = top + lineH + 4;
+        for (const QString& s : subs_) {
+            p.drawText(QRect(8 + countW, y, nameW + amountW, 22), Qt::AlignLeft | Qt::AlignVCenter,
+                       sm.elidedText(s, Qt::ElideRight, nameW + amountW));
+            y += 22;
+        }
+    }
+
+private:
+    OrderModel line_;
+    double selected_;
+    std::function<void()> tap_;
+    QStringList subs_;
+};
+
+const QString kPageStyle = QStringLiteral(
+    "QWidget#paymentPage { background: #f5f5f7; }"
+    "QFrame#payBar { background: white; border-bottom: 1px solid #e0e0e5; }"
+    "QFrame#payColumn { background: white; border-right: 1px solid #e0e0e5; }"
+    "QFrame#keypadCard { background: white; border-radius: 16px; border: 1px solid #e0e0e5; }"
+    "QFrame#selectionBox { background: white; border: 2px solid #ff8100; border-radius: 10px; }"
+    "QPushButton#barAction { min-height: 48px; padding: 0 12px; font-size: 17px; border-radius: 8px;"
+    " border: 1px solid #d0d0d5; background: #fafafa; }"
+    "QPushButton#barAction:disabled { color: #a0a0a0; }"
+    "QScrollArea { border: none; background: transparent; }");
+
+}  // namespace
+
+PaymentPage::PaymentPage(const PaymentServices& services, PaymentProgram& program, const RouteEntry& entry, QWidget* parent)
+    : QWidget(parent), routes_(services.routes) {
+    PaymentScreenState::Services s{services.pref,      services.clock,     services.nav,    services.dialogs,
+                                   services.gate,      program.data,       program.terminals, program.printing,
+                                   program.feedback,   services.routes};
+    const std::string ticketId = entry.args.is_object() && entry.args.contains("ticketId") && entry.args["ticketId"].is_string()
+                                     ? entry.args["ticketId"].get<std::string>()
+                                     : std::string();
+    const bool split = entry.args.is_object() && entry.args.value("split", false) == true;
+    state_ = PaymentScreenState::create(std::move(s), ticketId, split, entry.id);
+    state_->setPrompts(this);
+    setObjectName(QStringLiteral("paymentPage"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(kPageStyle);
+    build();
+    connect(state_.get(), &PaymentScreenState::changed, this, &PaymentPage::refresh);
+    refresh();
+    // Loaded once the page is up, as the first frame would have been drawn.
+    QMetaObject::invokeMethod(this, [st = state_]() { st->loadData(); }, Qt::QueuedConnection);
+}
+
+PaymentPage::~PaymentPage() {
+    state_->setPrompts(nullptr);
+    disconnect(state_.get(), nullptr, this, nullptr);
+    state_->dispose();
+}
+
+bool PaymentPage::portrait() const { return width() <= height(); }
+
+QPushButton* PaymentPage::button(const QString& text) const {
+    for (auto* b : findChildren<QPushButton*>())
+        if (b->text() == text && b->isVisible()) return b;
+    return nullptr;
+}
+
+void PaymentPage::build() {
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    auto* bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("payBar"));
+    auto* barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(8, 6, 8, 6);
+    back_ = smallButton(QStringLiteral("‹ Back"), [this]() { state_->back(); }, bar);
+    back_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    back_->setMinimumWidth(96);
+    barRow->addWidget(back_);
+    barRow->addStretch(1);
+    actions_ = new QHBoxLayout;
+    actions_->setSpacing(6);
+    barRow->addLayout(actions_);
+    root->addWidget(bar);
+
+    body_ = new QStackedWidget(this);
+    root->addWidget(body_, 1);
+    auto* spinner = new QWidget(body_);
+    auto* sl = new QVBoxLayout(spinner);
+    sl->setAlignment(Qt::AlignCenter);
+    auto* busy = new QProgressBar(spinner);
+    busy->setRange(0, 0);
+    busy->setTextVisible(false);
+    busy->setFixedWidth(240);
+    sl->addWidget(busy);
+    body_->addWidget(spinner);
+
+    content_ = new QWidget(body_);
+    auto* row = new QHBoxLayout(content_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    body_->addWidget(content_);
+
+    // --- the ticket column ---
+    auto* column = new QFrame(content_);
+    column->setObjectName(QStringLiteral("payColumn"));
+    ticketColumn_ = column;
+    auto* cl = new QVBoxLayout(column);
+    cl->setContentsMargins(10, 8, 10, 8);
+    cl->setSpacing(4);
+    auto* head1 = new QHBoxLayout;
+    header_ = label({}, QStringLiteral("font-size: 20px; font-weight: 700;"), column);
+    header_->setMinimumWidth(40);
+    header_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    head1->addWidget(header_, 1);
+    head1->addWidget(label(QStringLiteral("🕒"), QStringLiteral("font-size: 18px; color: #ff8100;"), column));
+    time_ = label({}, QStringLiteral("font-size: 17px; color: #444;"), column);
+    head1->addWidget(time_);
+    cl->addLayout(head1);
+    auto* head2 = new QHBoxLayout;
+    invoice_ = new QPushButton(column);
+    invoice_->setFocusPolicy(Qt::NoFocus);
+    invoice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    invoice_->setStyleSheet(QStringLiteral("QPushButton { min-height: 44px; padding: 0 4px; border: none; background: transparent;"
+                                           " font-size: 15px; color: #555; text-align: left; }"));
+    connect(invoice_, &QPushButton::clicked, this,
+            [this]() { QApplication::clipboard()->setText(qs(state_->ticketId())); });
+    head2->addWidget(invoice_, 1);
+    sort_ = new QPushButton(column);
+    sort_->setCheckable(true);
+    sort_->setFocusPolicy(Qt::NoFocus);
+    sort_->setToolTip(QStringLiteral("Sort the lines"));
+    sort_->setStyleSheet(QStringLiteral("QPushButton { min-height: 44px; min-width: 86px; padding: 0 8px; border-radius: 22px;"
+                                        " font-size: 15px; border: 1px solid #c7c7cc; background: #eeeeee; }"
+                                        "QPushButton:checked { background: #febf01; border-color: #ff8100; font-weight: 700; }"));
+    connect(sort_, &QPushButton::clicked, this,
+            [this](bool on) { state_->setSortType(on ? sort::ASCEDING : sort::NORMAL); });
+    head2->addWidget(sort_);
+    cl->addLayout(head2);
+
+    auto* scroll = new QScrollArea(column);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* linesBox = new QWidget(scroll);
+    lines_ = new QVBoxLayout(linesBox);
+    lines_->setContentsMargins(0, 0, 0, 0);
+    lines_->setSpacing(0);
+    scroll->setWidget(linesBox);
+    cl->addWidget(scroll, 1);
+
+    auto* totals = new TapFrame([this]() { state_->showPaymentRecords(); }, column);
+    totals->setStyleSheet(QStringLiteral("QFrame { border-top: 1px solid #e0e0e5; } QLabel { border: none; }"));
+    totalsBox_ = totals;
+    totals_ = new QGridLayout(totals);
+    totals_->setContentsMargins(4, 6, 4, 2);
+    totals_->setVerticalSpacing(2);
+    cl->addWidget(totals);
+    row->addWidget(column, 40);
+
+    // --- the payment side ---
+    paymentSide_ = new QStackedWidget(content_);
+    row->addWidget(paymentSide_, 60);
+
+    auto* panelScroll = new QScrollArea(paymentSide_);
+    panelScroll->setWidgetResizable(true);
+    panelScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tenderPanel_ = new QWidget(panelScroll);
+    auto* pl = new QVBoxLayout(tenderPanel_);
+    pl->setContentsMargins(16, 10, 16, 10);
+    pl->setSpacing(8);
+    pl->addStretch(1);
+    splitBox_ = new QWidget(tenderPanel_);
+    auto* sbl = new QVBoxLayout(splitBox_);
+    sbl->setContentsMargins(0, 0, 0, 0);
+    sbl->addWidget(label(QStringLiteral("Splitted payments"), QStringLiteral("font-size: 17px; font-weight: 700;")));
+    splitButtons_ = new QGridLayout;
+    sbl->addLayout(splitButtons_);
+    pl->addWidget(splitBox_);
+    pl->addWidget(label(QStringLiteral("Tendered Amount"), QStringLiteral("font-size: 17px; color: #555;")), 0, Qt::AlignHCenter);
+    tendered_ = label({}, QStringLiteral("font-size: 34px; font-weight: 800;"));
+    tendered_->setObjectName(QStringLiteral("tendered"));
+    pl->addWidget(tendered_, 0, Qt::AlignHCenter);
+    pl->addWidget(label(QStringLiteral("Total Amount to Pay"), QStringLiteral("font-size: 17px; color: #555;")), 0, Qt::AlignHCenter);
+    due_ = label({}, QStringLiteral("font-size: 34px; font-weight: 800; color: #c62828;"));
+    due_->setObjectName(QStringLiteral("due"));
+    pl->addWidget(due_, 0, Qt::AlignHCenter);
+    auto* types = new QHBoxLayout;
+    types->setSpacing(8);
+    types->addWidget(new PaymentTypeButton(QStringLiteral("CASH"), [this]() { state_->chooseCash(); }, tenderPanel_));
+    types->addWidget(new PaymentTypeButton(QStringLiteral("EFTPOS"), [this]() { state_->chooseEftpos(); }, tenderPanel_));
+    others_ = new PaymentTypeButton(QStringLiteral("OTHERS ▾"), [this]() {
+        auto* menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->setStyleSheet(QStringLiteral("QMenu { font-size: 18px; } QMenu::item { padding: 12px 24px; min-height: 24px; }"));
+        for (const auto& t : state_->paymentTypes()) {
+            const std::string name = t.name;
+            menu->addAction(qs(name), this, [this, name]() { state_->chooseOther(name); });
+        }
+        if (state_->paymentTypes().empty()) menu->addAction(QStringLiteral("No other payment types"))->setEnabled(false);
+        menu->popup(others_->mapToGlobal(QPoint(0, others_->height())));
+    }, tenderPanel_);
+    types->addWidget(others_);
+    pl->addLayout(types);
+    pl->addWidget(label(QStringLiteral("Quick Cash Payments"), QStringLiteral("font-size: 16px; color: #555;")), 0, Qt::AlignHCenter);
+    quickRow_ = new QWidget(tenderPanel_);
+    auto* quick = new QHBoxLayout(quickRow_);
+    quick->setContentsMargins(0, 0, 0, 0);
+    quick->setSpacing(8);
+    const std::string cur = state_->currency();
+    const std::vector<std::pair<QString, std::string>> quickKeys = {
+        {qs(cur + " 50"), "50"}, {qs(cur + "20"), "20"}, {qs(cur + "10"), "10"}, {qs(cur + "5"), "5"}};
+    for (const auto& [text, amount] : quickKeys) {
+        const std::string a = amount;
+        quick->addWidget(new PaymentTypeButton2(text, [this, a]() { state_->quickCash(a); }, quickRow_));
+    }
+    pl->addWidget(quickRow_);
+    panelKeys_ = new QGridLayout;
+    pl->addLayout(panelKeys_);
+    pl->addStretch(1);
+    panelScroll->setWidget(tenderPanel_);
+    paymentSide_->addWidget(panelScroll);
+
+    // --- the keypad card ---
+    keypadHolder_ = new QWidget(paymentSide_);
+    auto* hl = new QVBoxLayout(keypadHolder_);
+    hl->setContentsMargins(4, 4, 4, 4);
+    hl->setAlignment(Qt::AlignCenter);
+    keypadCard_ = new QFrame(keypadHolder_);
+    keypadCard_->setObjectName(QStringLiteral("keypadCard"));
+    hl->addWidget(keypadCard_, 0, Qt::AlignCenter);
+    auto* kl = new QVBoxLayout(keypadCard_);
+    kl->setContentsMargins(12, 6, 12, 12);
+    kl->setSpacing(6);
+    auto* kh = new QHBoxLayout;
+    keypadTitle_ = label({}, QStringLiteral("font-size: 20px; font-weight: 700;"));
+    keypadTitle_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    kh->addWidget(keypadTitle_, 1);
+    auto* close = new QPushButton(QStringLiteral("✕"), keypadCard_);
+    close->setFixedSize(48, 48);
+    close->setFocusPolicy(Qt::NoFocus);
+    close->setStyleSheet(QStringLiteral("QPushButton { min-height: 48px; padding: 0; border: none; background: transparent;"
+                                        " font-size: 24px; color: #555; }"));
+    connect(close, &QPushButton::clicked, this, [this]() { state_->closeKeypad(); });
+    kh->addWidget(close);
+    kl->addLayout(kh);
+    auto* amountRow = new QHBoxLayout;
+    keypadSelected_ = label({}, QStringLiteral("font-size: 18px; color: #555; padding-right: 8px; border-right: 2px solid #d0d0d5;"));
+    amountRow->addStretch(1);
+    amountRow->addWidget(keypadSelected_);
+    keypadAmount_ = label({}, QStringLiteral("font-size: 30px; font-weight: 800;"));
+    keypadAmount_->setObjectName(QStringLiteral("keypadAmount"));
+    amountRow->addWidget(keypadAmount_);
+    amountRow->addStretch(1);
+    kl->addLayout(amountRow);
+    auto* keys = new QGridLayout;
+    keys->setSpacing(6);
+    const std::vector<std::string> amounts = {"50", "20", "10", "5"};
+    auto* amountKeys = new QHBoxLayout;
+    amountKeys->setSpacing(6);
+    for (const auto& a : amounts)
+        amountKeys->addWidget(new PaymentNumberButton2(qs(cur + a), [this, a]() { state_->setQuickAmount(a); }, {}, keypadCard_));
+    splitKey_ = new PaymentNumberButton2(
+        QStringLiteral("Split"), [this]() { state_->splitKey(); }, [this]() { state_->splitKeyLong(); }, keypadCard_);
+    amountKeys->addWidget(splitKey_);
+    kl->addLayout(amountKeys, 1);
+    const char* const digits[4][3] = {{"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}, {"00", "0", "."}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c) {
+            const std::string k = digits[r][c];
+            keys->addWidget(new PaymentNumberButton3(qs(k), [this, k]() { state_->incrementPay(k); }, keypadCard_), r, c);
+        }
+    keys->addWidget(new PaymentOtherButton(QStringLiteral("⌫"), [this]() { state_->clearOneStep(); },
+                                           PaymentOtherButton::kLightKey, keypadCard_),
+                    4, 0);
+    keys->addWidget(new PaymentOtherButton(QStringLiteral("clear"), [this]() { state_->clear(); }, PaymentOtherButton::kRed,
+                                           keypadCard_),
+                    4, 1);
+    keys->addWidget(new PaymentOtherButton(QStringLiteral("Ok"), [this]() { state_->keypadOk(); }, PaymentOtherButton::kGreen,
+                                           keypadCard_),
+                    4, 2);
+    for (int r = 0; r < 5; ++r) keys->setRowStretch(r, 1);
+    kl->addLayout(keys, 5);
+    paymentSide_->addWidget(keypadHolder_);
+
+    // --- the selection overlay ---
+    overlay_ = new QFrame(content_);
+    overlay_->setObjectName(QStringLiteral("selectionBox"));
+    auto* ol = new QVBoxLayout(overlay_);
+    ol->setContentsMargins(8, 8, 8, 8);
+    auto* overlayScroll = new QScrollArea(overlay_);
+    overlayScroll->setWidgetResizable(true);
+    overlayScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* overlayBox = new QWidget(overlayScroll);
+    overlayLines_ = new QVBoxLayout(overlayBox);
+    overlayLines_->setContentsMargins(0, 0, 0, 0);
+    overlayLines_->setSpacing(0);
+    overlayLines_->addStretch(1);
+    overlayScroll->setWidget(overlayBox);
+    ol->addWidget(overlayScroll, 1);
+    overlaySplit_ = smallButton({}, [this]() { state_->runAction("splitBill"); }, overlay_);
+    overlaySplit_->setStyleSheet(overlaySplit_->styleSheet() +
+                                 QStringLiteral("QPushButton { background: #febf01; font-weight: 700; border: none; }"));
+    ol->addWidget(overlaySplit_);
+    overlay_->hide();
+}
+
+void PaymentPage::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (portrait() != lastPortrait_) {
+        lastPortrait_ = portrait();
+        refresh();
+    }
+    sizeKeypadCard();
+    placeOverlay();
+}
+
+void PaymentPage::sizeKeypadCard() {
+    // The card takes 70 % of the height and 37 % of the width (the whole payment side in portrait), but
+    // never less than its keys need to stay 44 px high.
+    const int side = std::max(0, paymentSide_->width() - 8);
+    const int room = std::max(0, paymentSide_->height() - 8);
+    const int w = portrait() ? side : std::min(side, std::max(static_cast<int>(width() * 0.37), 300));
+    const int h = std::min(room, std::max(static_cast<int>(height() * 0.7), 450));
+    keypadCard_->setFixedSize(w, h);
+}
+
+void PaymentPage::placeOverlay() {
+    if (!overlay_->isVisible()) return;
+    const int w = std::min(500, std::max(260, content_->width() / 2 - 16));
+    const int h = std::min(500, std::max(160, content_->height() - 16));
+    overlay_->setGeometry(content_->width() - w - 8, 8, w, h);
+    overlay_->raise();
+}
+
+void PaymentPage::refresh() {
+    PaymentScreenState& st = *state_;
+    body_->setCurrentIndex(st.isLoading() ? 0 : 1);
+    const bool port = portrait();
+    ticketColumn_->setVisible(!port || st.showOrders());
+    paymentSide_->setVisible(!port || st.showPayment());
+    paymentSide_->setCurrentIndex(st.showKeypad() ? 1 : 0);
+    const bool idle = !st.tendering();
+    tenderPanel_->setEnabled(idle);
+    keypadCard_->setEnabled(idle);
+    back_->setEnabled(idle);
+    ticketColumn_->setEnabled(idle);
+    refreshActions();
+    refreshTicketColumn();
+    refreshTenderPanel();
+    refreshKeypadCard();
+    refreshOverlay();
+    sizeKeypadCard();
+}
+
+void PaymentPage::refreshActions() {
+    clearLayout(actions_);
+    const bool idle = !state_->tendering();
+    const int maxCaption = std::max(120, width() / 5);
+    for (const ScreenAction& a : state_->actions(portrait())) {
+        QPushButton* b = nullptr;
+        if (a.id == "menu") {
+            auto entries = a.menu;
+            b = new QPushButton(QStringLiteral("⋮"));
+            b->setObjectName(QStringLiteral("barAction"));
+            b->setMinimumWidth(48);
+            connect(b, &QPushButton::clicked, this, [this, b, entries]() {
+                auto* menu = new QMenu(this);
+                menu->setAttribute(Qt::WA_DeleteOnClose);
+                menu->setStyleSheet(QStringLiteral("QMenu { font-size: 18px; } QMenu::item { padding: 12px 24px; }"));
+                for (const auto& e : entries) {
+                    const std::string id = e.id;
+                    QAction* act = menu->addAction(qs(e.caption), this, [this, id]() { state_->runAction(id); });
+                    act->setEnabled(e.enabled);
+                }
+                menu->popup(b->mapToGlobal(QPoint(0, b->height())));
+            });
+        } else {
+            const std::string id = a.id;
+            QString caption = qs(a.caption);
+            if (a.id == "cart") caption = QStringLiteral("🛒 Cart");
+            if (a.id == "selectionDiscount") caption = QStringLiteral("↓ Discount");
+            if (a.id == "splitBill") caption = QStringLiteral("⑂ Split Bill");
+            b = new QPushButton;
+            b->setObjectName(QStringLiteral("barAction"));
+            b->setText(b->fontMetrics().elidedText(caption, Qt::ElideRight, maxCaption));
+            b->setToolTip(caption);
+            connect(b, &QPushButton::clicked, this, [this, id]() { state_->runAction(id); });
+            if (a.id == "cart" && a.badge > 0) {
+                auto* badge = new QLabel(QString::number(a.badge), b);
+                badge->setObjectName(QStringLiteral("cartBadge"));
+                badge->setAlignment(Qt::AlignCenter);
+                badge->setStyleSheet(QStringLiteral("background: #e53935; color: white; border-radius: 10px; font-size: 12px;"
+                                                    " font-weight: 700; min-width: 20px; min-height: 20px;"));
+                badge->setGeometry(0, 0, 22, 20);
+                b->setMinimumWidth(b->fontMetrics().horizontalAdvance(caption) + 44);
+                QTimer::singleShot(0, badge, [badge, b]() { badge->move(b->width() - 24, 2); });
+            }
+        }
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setEnabled(idle);
+        actions_->addWidget(b);
+    }
+}
+
+void PaymentPage::refreshTicketColumn() {
+    PaymentScreenState& st = *state_;
+    const QString head = qs(st.headerText());
+    header_->setText(header_->fontMetrics().elidedText(head, Qt::ElideRight, std::max(40, header_->width())));
+    header_->setToolTip(head);
+    time_->setText(qs(st.createdTimeText()));
+    invoice_->setText(QStringLiteral("Invoice : #") + qs(st.ticketId()));
+    sort_->setChecked(st.sortType() == sort::ASCEDING);
+    sort_->setText(QStringLiteral("A↓Z"));
+
+    clearLayout(lines_);
+    for (const OrderModel& l : st.orderList()) {
+        const std::string id = l.id.value_or("");
+        lines_->addWidget(new LineRow(l, std::floor(st.getCount(id)), [this, id]() { state_->selectOrder(id); }));
+    }
+    lines_->addStretch(1);
+
+    clearLayout(totals_);
+    const PaymentFigures f = st.figures();
+    int row = 0;
+    auto add = [&](const QString& name, double amount) {
+        totals_->addWidget(label(name, QStringLiteral("font-size: 16px; color: #444;")), row, 0);
+        totals_->addWidget(label(qs(amountText(amount)), QStringLiteral("font-size: 16px;")), row, 1, Qt::AlignRight);
+        ++row;
+    };
+    if (st.paidAmount() > 0) add(QStringLiteral("Paid"), st.paidAmount());
+    if (st.surchargePercent() > 0) add(QStringLiteral("Surcharge"), f.surchargeAmount());
+    if (st.discountPercent() > 0) add(QStringLiteral("Discount"), f.discountAmount());
+    if (st.gratuityPercent() > 0) add(QStringLiteral("Gratuity"), f.gratuityAmount());
+    totals_->addWidget(label(QStringLiteral("Tax"), QStringLiteral("font-size: 15px; color: #666;")), row, 0);
+    totals_->addWidget(label(QStringLiteral("Total"), QStringLiteral("font-size: 15px; color: #666;")), row, 1, Qt::AlignRight);
+    ++row;
+    totals_->addWidget(label(qs(amountText(f.tax())), QStringLiteral("font-size: 17px;")), row, 0);
+    auto* total = label(qs(amountText(f.total())), QStringLiteral("font-size: 26px; font-weight: 800;"));
+    total->setObjectName(QStringLiteral("total"));
+    totals_->addWidget(total, row, 1, Qt::AlignRight);
+}
+
+void PaymentPage::refreshTenderPanel() {
+    PaymentScreenState& st = *state_;
+    splitBox_->setVisible(!st.splitPayments().empty());
+    clearLayout(splitButtons_);
+    auto* grid = splitButtons_;
+    const int cols = std::max(2, paymentSide_->width() / 130);
+    for (size_t i = 0; i < st.splitPayments().size(); ++i) {
+        const PaymentSplitModel& p = st.splitPayments()[i];
+        auto* b = smallButton(QStringLiteral("$") + qs(amountText(p.splitted_value)), [this, i]() { state_->toggleSplitPart(i); });
+        if (p.paid) {
+            b->setEnabled(false);
+            b->setStyleSheet(b->styleSheet() + QStringLiteral("QPushButton:disabled { background: rgba(67, 160, 71, 0.5); color: #1b5e20; }"));
+        } else if (p.selected) {
+            b->setStyleSheet(b->styleSheet() + QStringLiteral("QPushButton { background: #ff8100; color: white; font-weight: 700; }"));
+        }
+        grid->addWidget(b, static_cast<int>(i) / cols, static_cast<int>(i) % cols);
+    }
+    tendered_->setText(qs(st.tenderedText()));
+    due_->setText(qs(st.dueText()));
+
+    clearLayout(panelKeys_);
+    auto* keys = panelKeys_;
+    const int kc = std::max(2, std::min(4, paymentSide_->width() / 150));
+    int i = 0;
+    for (const PanelKey& k : st.panelKeys()) {
+        const std::string id = k.id;
+        keys->addWidget(smallButton(qs(k.caption), [this, id]() { state_->pressPanelKey(id); }), i / kc, i % kc);
+        ++i;
+    }
+}
+
+void PaymentPage::refreshKeypadCard() {
+    PaymentScreenState& st = *state_;
+    keypadTitle_->setText(keypadTitle_->fontMetrics().elidedText(qs(st.paymentType()), Qt::ElideRight,
+                                                                 std::max(60, keypadTitle_->width())));
+    keypadSelected_->setVisible(!st.selection().empty());
+    keypadSelected_->setText(qs(st.currency() + st.selectedAmount()));
+    keypadAmount_->setText(qs(st.tenderedText()));
+    splitKey_->setText(st.splitAmount() == "0" ? QStringLiteral("Split") : qs(st.splitAmount()));
+}
+
+void PaymentPage::refreshOverlay() {
+    PaymentScreenState& st = *state_;
+    const bool show = !st.selection().empty() && !st.isLoading() && (!portrait() || st.showOrders());
+    overlay_->setVisible(show);
+    if (!show) return;
+    clearLayout(overlayLines_);
+    for (const LineSelection& s : st.selection()) {
+        OrderModel copy = s.line.withCount(s.quantity);
+        auto* row = new LineRow(copy, 0, {});
+        row->setCursor(Qt::ArrowCursor);
+        overlayLines_->addWidget(row);
+    }
+    overlayLines_->addStretch(1);
+    overlaySplit_->setText(QStringLiteral("Split ") + qs(amountText(st.selectionSplittable())));
+    overlaySplit_->setEnabled(!st.tendering());
+    placeOverlay();
+}
+
+QCoro::Task<std::optional<std::string>> PaymentPage::cashKeypad(std::string title, std::string amount) {
+    if (prompt_) prompt_->finish(std::nullopt);
+    auto* d = new CashKeypadDialog(this, title, amount);
+    prompt_ = d;
+    std::optional<std::string> typed = co_await d->answer();
+    co_return typed;
+}
+
+QCoro::Task<std::optional<std::string>> PaymentPage::splitCount() {
+    if (prompt_) prompt_->finish(std::nullopt);
+    auto* d = new SplitCountDialog(this);
+    prompt_ = d;
+    std::optional<std::string> typed = co_await d->answer();
+    co_return typed;
+}
+
+}  // namespace vorn::ui

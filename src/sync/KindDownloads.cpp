@@ -1,0 +1,248 @@
+#include "sync/KindDownloads.h"
+
+#include <QUrl>
+#include <functional>
+#include <stdexcept>
+#include <type_traits>
+
+#include "base/Config.h"
+#include "base/PrefKeys.h"
+#include "catalogue/CatalogueKinds.h"
+#include "data/DatabaseController.h"
+#include "deals/DealKinds.h"
+#include "record/Codec.h"
+#include "record/JsonParse.h"
+#include "sales/SalesKinds.h"
+#include "sync/SyncTimes.h"
+#include "venue/VenueKinds.h"
+
+namespace vorn {
+
+namespace {
+
+using D = DatabaseController;
+
+// The download path the record areas declare for the kind.
+template <class R>
+std::string pathOf() {
+    for (const auto* table : {&catalogueKinds(), &venueKinds(), &sales::salesKinds(), &deals::dealKinds()})
+        for (const store::Kind& k : *table)
+            if (k.table == &R::schema() && !k.path.empty()) return k.path;
+    throw std::logic_error(R::schema().kind + " has no download path in the tables of kinds");
+}
+
+template <class R, class Root>
+Result<Root> decodeAs(std::string_view text, const rec::DecodeContext& ctx) {
+    if constexpr (std::is_same_v<Root, rec::DownloadRoot<R>>) return rec::decodeRoot<R>(text, ctx);
+    else return rec::decodeReply<Root>(text, ctx);
+}
+
+// Decodes the reply into its root and hands the records to the data service's ingest operation.
+template <class R, class Root, auto Ingest>
+Result<KindStored> storeRoot(std::string_view text, D& data, const rec::DecodeContext& ctx) {
+    Result<Root> root = decodeAs<R, Root>(text, ctx);
+    if (!root) return root.error();
+    KindStored out;
+    out.lastUpdatedTime = root->lastUpdatedTime;
+    using Data = std::remove_cvref_t<decltype(root->data)>;
+    if constexpr (rec::EnvelopeData<Data>::optional) {
+        if (!root->data) {
+            out.hadData = false;
+            return out;
+        }
+        out.records = root->data->size();
+    } else {
+        out.records = root->data.size();
+    }
+    Status st;
+    if constexpr (std::is_invocable_v<decltype(Ingest), D&, Data>) st = std::invoke(Ingest, data, std::move(root->data));
+    else st = std::invoke(Ingest, data, std::move(*root->data));
+    if (!st) return st.error();
+    return out;
+}
+
+// The printers' reply is read member by member: its time may be a number, kept by its text form.
+Result<KindStored> storePrinters(std::string_view text, D& data, const rec::DecodeContext& ctx) {
+    Result<Json> j = rec::parseJson(text);
+    if (!j) return j.error();
+    auto list = [&]() -> Result<std::vector<PrinterObject>> {
+        if (!j->is_object()) return fail("printer download: the reply is not an object", Error::Code::Decode);
+        auto d = j->find("data");
+        if (d == j->end() || !d->is_array()) return fail("printer download: \"data\" is not a list", Error::Code::Decode);
+        std::vector<PrinterObject> out;
+        out.reserve(d->size());
+        try {
+            for (const Json& e : *d) out.push_back(rec::fromJson<PrinterObject>(e, ctx));
+        } catch (const rec::DecodeError& e) {
+            return rec::logDecodeFailure(e);
+        }
+        return out;
+    }();
+    if (!list) return list.error();
+    KindStored out;
+    out.records = list->size();
+    auto lu = j->find("lastUpdatedTime");
+    if (lu != j->end() && !lu->is_null()) out.lastUpdatedTime = lu->is_string() ? lu->get<std::string>() : lu->dump();
+    if (Status st = data.insetAllPrinter(std::move(*list)); !st) return st.error();
+    return out;
+}
+
+template <class R, class Root, auto Ingest>
+KindDownload row(std::string member, std::string timeKey, std::string rootName, std::string path = pathOf<R>()) {
+    KindDownload k;
+    k.member = std::move(member);
+    k.path = std::move(path);
+    k.timeKey = std::move(timeKey);
+    k.rootName = std::move(rootName);
+    k.recordKind = R::schema().kind;
+    k.store = &storeRoot<R, Root, Ingest>;
+    return k;
+}
+
+template <class R, auto Ingest>
+KindDownload row(std::string member, std::string timeKey, std::string rootName) {
+    return row<R, rec::DownloadRoot<R>, Ingest>(std::move(member), std::move(timeKey), std::move(rootName));
+}
+
+std::vector<KindDownload> makeTable() {
+    std::vector<KindDownload> t;
+    auto add = [&t](KindDownload k, const std::function<void(KindDownload&)>& tweak = {}) {
+        if (tweak) tweak(k);
+        t.push_back(std::move(k));
+    };
+    add(row<WalletPoint, WalletPointsResponseRoot, &D::insertWalletPoints>("walletPointRatioDownSync", "WALLET_POINT_TIME",
+                                                                             "WalletPointsResponseRoot"),
+        [](KindDownload& k) {
+            k.query = DownloadQuery::Everything;
+            k.noData = WhenNoData::KeyWritten;
+            k.noTime = WhenNoTime::StoresZero;
+        });
+    add(row<TableModelObject, &D::insertOrUpdateTable>("tableDownSync", "TABLE_TIME", "TableModel"),
+        [](KindDownload& k) { k.after = AfterStore::TablesChanged; });
+    add(row<CategoryObject, &D::insertCategory>("categoryDownSync", "CATEGORY_TIME", "CategoryModel"));
+    add(row<SubCategoryObject, &D::insertSubCategory>("subcategoryDownSync", "SUBCATEGORY_TIME", "SubCategoryModel"));
+    add(row<StaffObject, &D::insertOrUpdateStaff>("staffDownSync", "STAFF_TIME", "StaffResponseRoot"));
+    add(row<ProductObject, &D::insertProducts>("syncProducts", "PRODUCT_TIME", "ProductModel"),
+        [](KindDownload& k) { k.announce = ProgressEventSync{QStringLiteral("Staff..."), 24, false}; });
+    add(row<ModifiersObject, &D::insertOrUpdateModifier>("modifierDownSync", "MODIFIER_TIME", "ModifiersRoot"));
+    add(row<ModifierCategoryObject, &D::insertOrUpdateModifierCategory>("modifierCategoryDownSync", "MODIFIERCATEGORY_TIME",
+                                                                        "ModifiersCategoryRoot"));
+    add(row<ProductModifierObject, &D::insertOrUpdateProductModifier>("productModifierDownSync", "PRODUCTMODIFIER_TIME",
+                                                                      "ProductModifierMapping"));
+    add(row<VoidReasonObject, &D::insertOrUpdateVoidReason>("voidReasonDownSync", "VOIDREASON_TIME", "VoidReasonResponseRoot"));
+    add(row<PriceTagObject, &D::insertOrUpdatePriceTag>("priceTagDownSync", "PRICETAG_TIME", "PriceTagResponseRoot"));
+    add(row<TableGroupObject, &D::insertOrUpdateTableGroup>("tableGroupDownSync", "TABLEGROUP_TIME", "TableGroupModel"),
+        [](KindDownload& k) { k.after = AfterStore::TablesChanged; });
+    add(row<TicketsObject, &D::insetAllTickets>("ticketDownSync", "TICKET_TIME", "TicketsResponseRoot"), [](KindDownload& k) {
+        k.query = DownloadQuery::SinceForTerminal;
+        k.onceOnLocalLink = true;
+        k.after = AfterStore::TicketsChanged;
+    });
+    add(row<TicketsObject, rec::DownloadRoot<TicketsObject>, &D::insetAllTickets>("ticketDownSyncLater", "", "TicketsResponseRoot",
+                                                                                  "ticket_unpaid_later"),
+        [](KindDownload& k) {
+            k.query = DownloadQuery::None;
+            k.doneFlag = key::laterSynced.name;
+            k.after = AfterStore::TicketsChanged;
+        });
+    add(row<OrderObject, &D::insetAllOrders>("orderDownSync", "ORDER_TIME", "OrderResponseRoot"),
+        [](KindDownload& k) { k.query = DownloadQuery::SinceForTerminal; });
+    add(row<OrderModifierObject, &D::insetAllOrderModifiers>("orderModifierDownSync", "ORDERMODIFIER_TIME", "OrderModifierRoot"));
+    add(row<CustomerObject, &D::insetAllCustomers>("customerDownSync", "CUSTOMER_TIME", "CustomerResponseRoot"));
+    add(row<ProductPriceTagObject, &D::insertOrUpdateProductPriceTAg>("productPriceTagDownSync", "PRODUCTPRICETAG_TIME",
+                                                                      "ProductPriceTagRoot"));
+    add(row<ProductModifierDirectMappingObject, &D::insertOrUpdateProductModifierDirectMapping>(
+        "modifiersToProductDirectMapping", "PRODUC_MODIFIER_DIRECT_MAPPING_TIME", "ProductModifierDirectMapping"));
+    add(row<PaymentTypeObject, &D::insertOrUpdatePaymentType>("paymentTypeDownSync", "PAYMENTTYPE_TIME",
+                                                              "PaymentTypesResponseRoot"));
+    add(row<PaymentRecordObject, &D::insertOrUpdatePaymentRecord>("paymentRecordDownSync", "PAYMENTRECORD_TIME",
+                                                                  "PaymentRecordModel"));
+    add(row<ProModiCatObject, &D::insertOrUpdateModCatNew>("modCatNewDownSync", "MODCATNEW_TIME", "ProModiCat"));
+    add(row<PrinterObject, &D::insetAllPrinter>("printerDownSync", "PRINTER_TIME", ""), [](KindDownload& k) {
+        k.query = DownloadQuery::SinceForTerminalId;
+        k.store = &storePrinters;
+    });
+    add(row<SizesObject, &D::insertOrUpdateSize>("sizeDownSync", "PRODUCTSIZE_TIME", "SizesResponseRoot"));
+    add(row<DiscountObject, &D::insertOrUpdateDiscounts>("discountDownSync", "DISCOUNT_TIME", "DiscountResponseRoot"));
+    add(row<RolesObject, &D::insertOrUpdateRole>("roleDownSync", "ROLE_TIME", "RoleResponseRoot"));
+    add(row<PromotionsObject, &D::insertPromotions>("promosDownSync", "PROMO_TIME", "Promotions"));
+    add(row<PromotionRulesObject, &D::insertPromotionRules>("promosRulsDownSync", "PROMOS_RULES_TIME", "PromotionRules"));
+    add(row<ComboObject, &D::insertOrUpdateCombo>("comboDownSync", "COMBO_CORE_TIME", "Combos"));
+    add(row<AttendanceObject, &D::insertOrUpdateAttendance>("attendanceDownSync", "ATTENDACE_TIME", "AttendanceResponseRoot"));
+    add(row<ComboProductMappingObject, &D::insertOrUpdateComboProduct>("comboProd", "COMBO_PROD_TIME", "ComboProductMapping"));
+    add(row<ComboGroupObject, ComboGroup, &D::insertOrUpdateComboGroup>("comboGroupDownSync", "COMBO_GROUP_TIME", "ComboGroup"),
+        [](KindDownload& k) {
+            k.noData = WhenNoData::KeyWritten;
+            k.noTime = WhenNoTime::StoresZero;
+        });
+    add(row<ComboGroupProductObject, &D::insertOrUpdateComboGroupProducts>("comboGroupProducts", "COMBO_GROUP_PRODUCTS_TIME",
+                                                                           "ComboGroupProducts"));
+    add(row<ComboCategoryGroupingObject, ComboCategory, &D::insertComboCategoryGrouping>(
+            "comboCategoryGrouping", "COMBO_CATEGORY_GROUPING_TIME", "ComboCategory"),
+        [](KindDownload& k) {
+            k.noData = WhenNoData::KeyKept;
+            k.reportsErrors = true;
+        });
+    add(row<QuickNoteRoot, &D::insertquickNote>("quickNoteDownSync", "QUIKNOTE_TIME", "QucikNote"));
+    add(row<ProductsComboObject, &D::insertOrUpdateComboProductsMapping>("comboProductsMappingDownSync",
+                                                                         "PRODUCT_COMBO_MAPPING_TIME", "ProductsCombo"));
+    add(row<CategoryAvailability, &D::insertCategoryAvalability>("categoryAvailablityDownSync", "CATEGORY_AVAILABILITY_TIME",
+                                                                 "CategoryAvailablity"),
+        [](KindDownload& k) { k.query = DownloadQuery::Everything; });
+    add(row<SizeExcludedModifiersObject, &D::insertExcludedModifiers>("excludedModifiersDownSync", "EXLCUDED_SIZE_TIME",
+                                                                      "SizeExcludedModifiers"));
+    add(row<ProductTagObject, &D::productTags>("productTags", "PRODUCT_TAG_TIME", "ProductTags"));
+    add(row<FilesObject, &D::insertOrUpdateFiles>("filesDownSync", "FILES_TIME", "FilesRoot"));
+    add(row<DataExlusionObject, &D::insertDataExclusionObjects>("dataExclusionDownSync", "DATA_EXCLUSION_TIME", "DataExclusions"));
+    add(row<SurchargeObject, Surcharge, &D::insertSurcharge>("downSyncSurcharge", "SURCHARGE_TIME", "Surcharge"),
+        [](KindDownload& k) {
+            k.noData = WhenNoData::KeyWritten;
+            k.noTime = WhenNoTime::StoresZero;
+        });
+    add(row<CustomerPromotions, CustomerPromotionsDownSync, &D::insertCustomerPromotions>(
+            "downSyncCustomerPromotions", "CUSTOMER_PROMO_TIME", "CustomerPromotionsDownSync"),
+        [](KindDownload& k) {
+            k.noData = WhenNoData::KeyWritten;
+            k.noTime = WhenNoTime::StoresZero;
+        });
+    add(row<TableBookingObject, TableBookingModel, &D::insertTableBookings>("tableBookingDownSync", "TABLE_BOOKING_SYNC_TIME",
+                                                                            "TableBookingModel"),
+        [](KindDownload& k) { k.noData = WhenNoData::KeyWritten; });
+    return t;
+}
+
+QString encoded(const std::string& v) { return QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(v))); }
+
+}  // namespace
+
+QString KindDownload::address(const Pref& pref) const {
+    QString url = Config::endPoint() + QString::fromStdString(path);
+    const QString since = encoded(SyncTimes::getLastSyncTime(pref, timeKey));
+    const QString terminal = encoded(pref.get(key::TERMINAL_ID, "0"));
+    switch (query) {
+        case DownloadQuery::Since: return url + QStringLiteral("?timestamp=") + since;
+        case DownloadQuery::SinceForTerminal: return url + QStringLiteral("?timestamp=") + since + QStringLiteral("&terminal_id=") + terminal;
+        case DownloadQuery::SinceForTerminalId: return url + QStringLiteral("?timestamp=") + since + QStringLiteral("&terminalId=") + terminal;
+        case DownloadQuery::Everything: return url + QStringLiteral("?timestamp=0");
+        case DownloadQuery::None: return url;
+    }
+    return url;
+}
+
+const std::vector<KindDownload>& kindDownloads() {
+    static const std::vector<KindDownload> table = makeTable();
+    return table;
+}
+
+const KindDownload* kindDownload(std::string_view member) {
+    for (const KindDownload& k : kindDownloads())
+        if (k.member == member) return &k;
+    return nullptr;
+}
+
+bool keptByTimeReset(std::string_view timeKey) {
+    return timeKey == key::QUIKNOTE_TIME.name || timeKey == key::PRODUCT_TAG_TIME.name ||
+           timeKey == key::DATA_EXCLUSION_TIME.name || timeKey == key::WALLET_POINT_TIME.name;
+}
+
+}  // namespace vorn

@@ -1,0 +1,348 @@
+#include "sync/Sync.h"
+
+#include <QCoroTimer>
+#include <QDateTime>
+
+#include "base/CheckUser.h"
+#include "base/Dialogs.h"
+#include "base/PrefKeys.h"
+#include "core/Clock.h"
+#include "core/Log.h"
+#include "core/ParseInteger.h"
+#include "data/DatabaseController.h"
+#include "data/KitchenPrintPort.h"
+#include "sync/KindDownloads.h"
+#include "sync/SyncController.h"
+
+namespace vorn {
+
+namespace {
+
+const QString kArea = QStringLiteral("sync");
+
+// One step of the full sync: the downloads it runs, one after another, and the event published after it.
+struct FullSyncStep {
+    std::vector<const char*> members;
+    std::optional<ProgressEventSync> after;
+};
+
+ProgressEventSync ev(const char* name, double progress, bool done = false) {
+    return ProgressEventSync{QString::fromLatin1(name), progress, done};
+}
+
+// The labels are as the progress dialog shows them: several name the step that comes next.
+const std::vector<FullSyncStep>& fullSyncSteps() {
+    static const std::vector<FullSyncStep> steps = {
+        {{"walletPointRatioDownSync"}, std::nullopt},
+        {{"tableDownSync"}, ev("Tables...", 12)},
+        {{"categoryDownSync"}, ev("Category...", 14)},
+        {{"subcategoryDownSync"}, ev("Subcategory...", 16)},
+        {{"staffDownSync"}, ev("Staffs...", 18)},
+        {{"syncProducts"}, ev("Products...", 20)},
+        {{"modifierDownSync"}, ev("Modifiers...", 22)},
+        {{"modifierCategoryDownSync"}, ev("Modifiers...", 24)},
+        {{"productModifierDownSync"}, ev("Modifiers...", 26)},
+        {{"voidReasonDownSync"}, ev("Void Reasons...", 28)},
+        {{"priceTagDownSync"}, ev("PriceTag...", 30)},
+        {{"tableGroupDownSync"}, ev("Table Group...", 32)},
+        {{"ticketDownSync", "ticketDownSyncLater"}, ev("Tickets...", 34)},
+        {{"orderDownSync"}, ev("Orders...", 35)},
+        {{"orderModifierDownSync"}, ev("Orders...", 36)},
+        {{"customerDownSync"}, ev("Customers...", 38)},
+        {{"productPriceTagDownSync"}, ev("modifiers Direct...", 40)},
+        {{"modifiersToProductDirectMapping"}, ev("PriceTag...", 42)},
+        {{"paymentTypeDownSync"}, ev("Payment Type...", 44)},
+        {{"paymentRecordDownSync"}, ev("Payment Record...", 46)},
+        {{"modCatNewDownSync"}, ev("Modifiers Record...", 48)},
+        {{"printerDownSync"}, ev("Printer...", 50)},
+        {{"sizeDownSync"}, ev("Product Size...", 52)},
+        {{"prefDownSync"}, ev("Preferences...", 56)},
+        {{"discountDownSync"}, ev("Discount...", 58)},
+        {{"roleDownSync"}, ev("Promos...", 60)},
+        {{"promosDownSync"}, ev("Rules...", 62)},
+        {{"promosRulsDownSync"}, ev("Combo...", 64)},
+        {{"comboDownSync", "attendanceDownSync"}, ev("Combo Products...", 66)},
+        {{"comboProd"}, ev("Combo groups...", 68)},
+        {{"comboGroupDownSync"}, ev("Combo maping...", 70)},
+        {{"comboGroupProducts"}, ev("Combo category...", 72)},
+        {{"comboCategoryGrouping"}, ev("quick notes...", 74)},
+        {{"quickNoteDownSync"}, ev("Combos.", 76)},
+        {{"comboProductsMappingDownSync"}, ev("Combos..", 78)},
+        {{"categoryAvailablityDownSync"}, ev("Combos..", 80)},
+        {{"excludedModifiersDownSync"}, ev("ProductTags..", 82, true)},
+        {{"productTags"}, ev("Data exclusions ...", 84)},
+        {{"filesDownSync"}, ev("Files...", 88)},
+        {{"dataExclusionDownSync"}, ev("Surchagres...", 92)},
+        {{"downSyncSurcharge"}, ev("Customer Promotions...", 96)},
+        {{"downSyncCustomerPromotions"}, ev("Table Bookings...", 98)},
+        {{"tableBookingDownSync"}, ev("Complete..", 100, true)},
+    };
+    return steps;
+}
+
+}  // namespace
+
+Sync::Sync(Services services, Options options) : s_(services), opt_(options), alive_(std::make_shared<bool>(true)) {
+    s_.controller.setEventBus(&bus_);
+}
+
+Sync::~Sync() {
+    *alive_ = false;
+    s_.controller.setEventBus(nullptr);
+}
+
+void Sync::initSync() {
+    if (prefTimer_) return;
+    auto every = [this](std::chrono::milliseconds period, auto tick) {
+        auto t = std::make_unique<QTimer>();
+        t->setInterval(period);
+        connect(t.get(), &QTimer::timeout, this, tick);
+        t->start();
+        return t;
+    };
+    if (!s_.pref.get(key::LOCAL_SYNC, false))
+        upSyncTimer_ = every(opt_.upSyncPeriod, [this]() { upSync(); });
+    otherDataTimer_ = every(opt_.otherDataPeriod, [this]() {
+        [](Sync* self, std::shared_ptr<bool> alive) -> QCoro::Task<void> {
+            self->upSyncOtherDataChanges();
+            co_await self->printTableSideTickets();
+            (void)alive;
+        }(this, alive_);
+    });
+    const int64_t minutes = std::max<int64_t>(1, parseInteger(s_.pref.get(key::SYNC_DURATION, "5")).value_or(5));
+    downSyncTimer_ = every(opt_.minute * minutes, [this, minutes]() {
+        Log::debug(kArea, QStringLiteral("Sync Timer Triggered with duration %1").arg(minutes));
+        if (s_.pref.get(key::CLUSTER_HEAD, false)) downSync(true);
+    });
+    prefTimer_ = every(opt_.prefPeriod, [this]() {
+        [](Sync* self, std::shared_ptr<bool> alive) -> QCoro::Task<void> {
+            Status st = co_await self->s_.controller.prefUpSync();
+            (void)st;
+            if (!*alive) co_return;
+            co_await self->printerUpSync();
+        }(this, alive_);
+    });
+}
+
+std::string Sync::nowText() const {
+    // The local date and time of day to the microsecond: it only makes each push distinct.
+    return s_.clock.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toStdString() + "000";
+}
+
+QCoro::Task<Sync::UpSync> Sync::upSync() {
+    if (s_.pref.get(key::TRAINING_MODE, false)) co_return UpSync::Skipped;
+    if (!CheckUser::checkUser(s_.pref)) co_return UpSync::NotLoggedIn;
+    if (lockSync) {
+        Log::debug(kArea, QStringLiteral("lockSync returned"));
+        co_return UpSync::Skipped;
+    }
+    s_.controller.prefUpSync();  // uploads only when the settings changed; not waited for
+    if (queuedUpSync_) {
+        // One upload already waits its turn and will read every record waiting now: wait for it instead
+        // of queueing another behind it (a back office that stays away would grow the queue for ever).
+        Completion<UpSync> joined;
+        queuedUpSync_->push_back(joined);
+        co_return co_await joined.wait();
+    }
+    co_return co_await runUpSync();
+}
+
+QCoro::Task<Sync::UpSync> Sync::runUpSync() {
+    std::shared_ptr<bool> alive = alive_;
+    std::shared_ptr<std::vector<Completion<UpSync>>> joiners;
+    if (upSyncLock_.busy()) {
+        joiners = std::make_shared<std::vector<Completion<UpSync>>>();
+        queuedUpSync_ = joiners;
+    }
+    bool sent = false;
+    SyncController& controller = s_.controller;
+    co_await upSyncLock_.run([&]() -> QCoro::Task<void> {
+        if (!*alive) co_return;
+        // From here on the records are read afresh: a later caller queues anew.
+        if (queuedUpSync_ == joiners) queuedUpSync_.reset();
+        Log::debug(kArea, QStringLiteral("Upsync Api Called"));
+        const bool accepted = co_await controller.allUpsync();
+        if (accepted) {
+            Log::debug(kArea, QStringLiteral("Upsync Api data change"));
+            sent = true;
+        }
+    });
+    const UpSync out = sent ? UpSync::Sent : UpSync::NothingSent;
+    if (joiners)
+        for (const auto& j : *joiners) j.complete(out);
+    if (!*alive) co_return out;
+    if (sent) {
+        Log::debug(kArea, QStringLiteral("Upsync Api code pushed"));
+        forcePush(nowText());
+    }
+    co_return out;
+}
+
+void Sync::forcePush(const std::string& text) {
+    const std::string message = s_.pref.get(key::TERMINAL_ID, "0") + "PREFIX" + text;
+    if (!push_) {
+        Log::debug(kArea, QStringLiteral("no event channel: the other terminals are not told of the upload"));
+        return;
+    }
+    push_->fireEvent(message);
+}
+
+QCoro::Task<bool> Sync::downSync(bool override) {
+    std::shared_ptr<bool> alive = alive_;
+    if (!override && s_.pref.get(key::LOCAL_SYNC, false)) co_return true;
+    if (!CheckUser::checkUser(s_.pref)) co_return false;
+    UpSync up = co_await upSync();
+    (void)up;
+    if (!*alive) co_return true;
+    Status st = co_await s_.controller.totalDownSync();
+    (void)st;  // logged by the controller; the next run asks again from the same time
+    co_return true;
+}
+
+QCoro::Task<void> Sync::upSyncOtherDataChanges() {
+    std::shared_ptr<bool> alive = alive_;
+    bool sent = false;
+    DatabaseController& data = s_.data;
+    SyncController& controller = s_.controller;
+    co_await productLock_.run([&]() -> QCoro::Task<void> {
+        if (!*alive) co_return;
+        auto rows = data.unSyncProducts();
+        if (!rows || rows->empty()) co_return;
+        sent = true;
+        Status st = co_await controller.productUpSync(std::move(*rows));
+        (void)st;
+    });
+    if (!*alive) co_return;
+    co_await categoryLock_.run([&]() -> QCoro::Task<void> {
+        if (!*alive) co_return;
+        auto rows = data.unSyncCategory();
+        if (!rows || rows->empty()) co_return;
+        sent = true;
+        Status st = co_await controller.CategoryUpSync(std::move(*rows));
+        (void)st;
+    });
+    if (!*alive) co_return;
+    co_await modifierLock_.run([&]() -> QCoro::Task<void> {
+        if (!*alive) co_return;
+        auto rows = data.unSyncModifiers();
+        if (!rows || rows->empty()) co_return;
+        sent = true;
+        Status st = co_await controller.ModifiersUpsync(std::move(*rows));
+        (void)st;
+    });
+    if (!*alive) co_return;
+    // An attempt counts: the other terminals look whether or not it was accepted.
+    if (sent) forcePush(nowText());
+}
+
+QCoro::Task<void> Sync::printTableSideTickets() {
+    if (!kitchen_) co_return;
+    for (const TicketsObject& t : s_.data.tickets().getTableSideTickets()) kitchen_->printToKitchen(t.ticketId, false);
+    co_return;
+}
+
+QCoro::Task<void> Sync::printerUpSync() {
+    auto printers = s_.data.getUnSyncPrinters();
+    if (!printers || printers->empty()) co_return;
+    Status st = co_await s_.controller.printerUpSync(std::move(*printers));
+    (void)st;
+}
+
+std::string Sync::pendingMessage(int64_t pending, const std::string& action) {
+    return "This terminal cannot " + action + " yet: " + std::to_string(pending) +
+           (pending == 1 ? " sales record has" : " sales records have") +
+           " not reached the back office. Nothing was erased. Check the network connection and try again.";
+}
+
+QCoro::Task<Status> Sync::uploadBeforeErase(const std::string& action) {
+    std::shared_ptr<bool> alive = alive_;
+    Result<int64_t> pending = s_.controller.pendingSales();
+    if (pending && *pending == 0) co_return Status{};
+    UpSync up = co_await upSync();
+    (void)up;
+    if (!*alive) co_return fail("the sync has stopped", Error::Code::Failed);
+    pending = s_.controller.pendingSales();
+    if (!pending) {
+        co_return fail("This terminal cannot " + action + " yet: the records waiting for upload could not be counted (" +
+                           pending.error().message + "). Nothing was erased.",
+                       Error::Code::Failed);
+    }
+    if (*pending > 0) {
+        Log::warning(kArea, QStringLiteral("%1 refused: %2 sales records wait for upload")
+                                .arg(QString::fromStdString(action)).arg(*pending));
+        co_return fail(pendingMessage(*pending, action), Error::Code::Refused);
+    }
+    co_return Status{};
+}
+
+QCoro::Task<Status> Sync::logout() {
+    std::shared_ptr<bool> alive = alive_;
+    Status ready = co_await uploadBeforeErase("sign out");
+    if (!*alive) co_return ready;
+    if (!ready) co_return ready;
+    if (Status st = s_.pref.clearAll(); !st) co_return st;
+    if (Status st = s_.data.deleteDb(); !st) co_return st;
+    co_await resetTime();
+    co_return Status{};
+}
+
+QCoro::Task<void> Sync::resetTime() {
+    for (const KindDownload& k : kindDownloads())
+        if (!k.timeKey.empty() && !keptByTimeReset(k.timeKey)) s_.pref.setPref(k.timeKey, "0");
+    s_.pref.set(key::PREF_TIME, "0");
+    s_.pref.set(key::laterSynced, false);
+    co_return;
+}
+
+QCoro::Task<bool> Sync::sync(bool dropTables, bool force) {
+    std::shared_ptr<bool> alive = alive_;
+    if (!CheckUser::checkUser(s_.pref)) co_return false;
+    if (s_.pref.get(key::LOCAL_SYNC, false)) Log::debug(kArea, QStringLiteral("Sync Triggered On Local Sync Enabled Machine"));
+    UpSync up = co_await upSync();
+    (void)up;
+    if (!*alive) co_return false;
+    bus_.publish(ev("Loading...", 8));
+    if (force) {
+        co_await QCoro::sleepFor(opt_.forcePause);
+        if (!*alive) co_return false;
+        co_await resetTime();
+    }
+    if (dropTables) {
+        Status ready = co_await uploadBeforeErase("erase its local data");
+        if (!*alive) co_return false;
+        if (!ready) {
+            // The dialog that shows the progress closes; what waits is said.
+            bus_.publish(ev("Complete..", 100, true));
+            if (s_.dialogs) {
+                std::string message = ready.error().message, title = "Sync";
+                co_await s_.dialogs->showAlert(std::move(message), std::move(title));
+            }
+            co_return false;
+        }
+        if (Status st = s_.data.deleteDb(); !st)
+            Log::error(kArea, QStringLiteral("emptying the local data failed: %1").arg(QString::fromStdString(st.error().message)));
+    }
+    // The per-kind downloads below cover what the aggregate one brings: it asks only for what changes
+    // after this moment.
+    s_.pref.set(key::ALL_DOWN_SYNC_TIME,
+                QDateTime::fromMSecsSinceEpoch(s_.clock.nowMs()).toUTC().toString(Qt::ISODateWithMs).toStdString());
+    failedKinds_.clear();
+    for (const FullSyncStep& step : fullSyncSteps()) {
+        for (const char* member : step.members) {
+            std::string name = member;
+            Status st;
+            if (name == "prefDownSync") st = co_await s_.controller.prefDownSync();
+            else st = co_await s_.controller.downSync(name);
+            if (!*alive) co_return false;
+            if (!st) failedKinds_.push_back(name);
+        }
+        if (step.after) bus_.publish(*step.after);
+    }
+    if (!failedKinds_.empty())
+        Log::warning(kArea, QStringLiteral("full sync: %1 of the downloads failed and keep their last-sync time")
+                                .arg(failedKinds_.size()));
+    if (s_.dialogs) s_.dialogs->snackbar("Alert", "Sync Finished");
+    co_return true;
+}
+
+}  // namespace vorn

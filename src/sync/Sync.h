@@ -1,0 +1,129 @@
+#pragma once
+#include <QCoroTask>
+#include <QObject>
+#include <QTimer>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Completion.h"
+#include "core/Result.h"
+#include "sync/QueueLock.h"
+#include "sync/SyncEventBus.h"
+
+namespace vorn {
+
+class Clock;
+class DatabaseController;
+class Dialogs;
+class KitchenPrintPort;
+class Pref;
+class SyncController;
+
+// The cloud event channel as the sync engine uses it: the data-changed push to the account's other
+// terminals. Set by the shell once the channel exists; none: the push is only logged.
+class SyncPushPort {
+public:
+    virtual ~SyncPushPort() = default;
+    virtual void fireEvent(const std::string& text) = 0;
+};
+
+// The long-lived sync engine: the periodic timers of all background exchange with the back office, the
+// locks that keep each periodic upload from overlapping itself, the checks that decide whether an upload
+// may run (training mode, a logged-in terminal, the offline-sync switch), the push that tells the venue's
+// other terminals this one uploaded, the guarded down-sync, the full sync, and the sign-out.
+//
+//   Sync sync({pref, clock, data, controller, &dialogs});
+//   sync.initSync();                                  // the timers, once per run
+//   co_await sync.downSync();                         // up-sync first, then the aggregate down-sync
+//   Status out = co_await sync.logout();              // refused while sales wait for upload
+class Sync : public QObject {
+    Q_OBJECT
+public:
+    // The timer periods (tests run them in milliseconds).
+    struct Options {
+        std::chrono::milliseconds upSyncPeriod{5000};
+        std::chrono::milliseconds otherDataPeriod{30000};
+        std::chrono::milliseconds minute{60000};  // the unit of "SYNC_DURATION"
+        std::chrono::milliseconds prefPeriod{30 * 60000};
+        std::chrono::milliseconds forcePause{3000};  // before a forced full sync resets the last-sync times
+    };
+    struct Services {
+        Pref& pref;
+        const Clock& clock;
+        DatabaseController& data;
+        SyncController& controller;
+        Dialogs* dialogs = nullptr;  // none: nothing is shown
+    };
+    enum class UpSync {
+        NotLoggedIn,   // no account logged in or no terminal registered
+        Skipped,       // training mode, or the offline-sync switch pauses uploads
+        NothingSent,   // nothing was waiting, or nothing was accepted
+        Sent,          // accepted; the other terminals were told
+    };
+
+    Sync(Services services, Options options);
+    explicit Sync(Services services) : Sync(services, Options{}) {}
+    ~Sync() override;
+
+    void setPush(SyncPushPort* push) { push_ = push; }
+    void setKitchenPrinter(KitchenPrintPort* printer) { kitchen_ = printer; }
+    SyncEventBus& syncEventBus() { return bus_; }
+
+    // Starts the periodic timers; a second call does nothing.
+    void initSync();
+    const QTimer* upSyncTimer() const { return upSyncTimer_.get(); }
+    const QTimer* otherDataTimer() const { return otherDataTimer_.get(); }
+    const QTimer* downSyncTimer() const { return downSyncTimer_.get(); }
+    const QTimer* prefTimer() const { return prefTimer_.get(); }
+
+    // The guarded sales up-sync, through the up-sync lock, then the push.
+    QCoro::Task<UpSync> upSync();
+    // Up-sync, then the aggregate down-sync; on a terminal of the local link only with `override`.
+    // False when no terminal is logged in.
+    QCoro::Task<bool> downSync(bool override = false);
+    void forcePush(const std::string& text);
+    QCoro::Task<void> upSyncOtherDataChanges();
+    QCoro::Task<void> printTableSideTickets();
+    QCoro::Task<void> printerUpSync();
+    // Uploads what waits, then erases the settings and the database and resets the last-sync times.
+    // Refused, with nothing erased, while sales records are still waiting: its message says so.
+    QCoro::Task<Status> logout();
+    QCoro::Task<void> resetTime();
+    // Every kind down, after what waits went up, with progress on the event bus. False when no terminal is
+    // logged in, or when `dropTables` was refused because sales records are still waiting.
+    QCoro::Task<bool> sync(bool dropTables = false, bool force = false);
+    // The kinds of the last full sync that failed (their operation names).
+    const std::vector<std::string>& lastFailedKinds() const { return failedKinds_; }
+
+    // Pauses the automatic sales up-sync (the offline-sync switch); memory only.
+    bool lockSync = false;
+
+    // What a refused erase says: how many records wait and what to do.
+    static std::string pendingMessage(int64_t pending, const std::string& action);
+
+private:
+    QCoro::Task<UpSync> runUpSync();
+    QCoro::Task<Status> uploadBeforeErase(const std::string& action);
+    std::string nowText() const;
+
+    Services s_;
+    Options opt_;
+    SyncEventBus bus_;
+    SyncPushPort* push_ = nullptr;
+    KitchenPrintPort* kitchen_ = nullptr;
+    QueueLock upSyncLock_;
+    QueueLock productLock_;
+    QueueLock categoryLock_;
+    QueueLock modifierLock_;
+    // The callers sharing the up-sync that waits behind the running one (none: none waits); it reads what
+    // waits only when its turn comes, so it serves them all.
+    std::shared_ptr<std::vector<Completion<UpSync>>> queuedUpSync_;
+    std::unique_ptr<QTimer> upSyncTimer_, otherDataTimer_, downSyncTimer_, prefTimer_;
+    std::vector<std::string> failedKinds_;
+    std::shared_ptr<bool> alive_;
+};
+
+}  // namespace vorn

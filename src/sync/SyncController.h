@@ -1,0 +1,127 @@
+#pragma once
+#include <QCoroTask>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/CategoryObject.h"
+#include "core/Result.h"
+#include "data/BackofficeRecordFetch.h"
+#include "record/Value.h"
+#include "sync/GroupSyncModel.h"
+#include "sync/KindDownloads.h"
+#include "venue/TableBookingObject.h"
+
+namespace vorn {
+
+class Clock;
+class DatabaseController;
+class Pref;
+class SyncEventBus;
+
+// The cloud sync's exchange with the back office: the sales up-sync and the separate uploads, the
+// aggregate and per-kind down-syncs with their last-sync times, the settings sync and the token calls.
+// Long-lived; keeps no state of its own between calls beyond a count of upload requests. The timers and
+// locks that drive it are the sync engine's (Sync).
+//
+//   SyncController sync(pref, clock, data);
+//   bool sent = co_await sync.allUpsync();
+//   Status st = co_await sync.downSync("tableDownSync");
+//
+// Every operation catches its own failures and answers them: records stay pending after a failed or
+// refused upload, and a failed download leaves its last-sync time where it was. A row changed while its
+// upload was in flight stays pending (the data service's completions mark only what is unchanged).
+class SyncController {
+public:
+    struct Options {
+        // The largest number of records one up-sync request carries: a backlog after a long time offline
+        // goes up in several requests, each accepted and marked on its own, instead of one that may never
+        // get through within the request time-out.
+        size_t maxRecordsPerUpload = 3000;
+    };
+
+    SyncController(Pref& pref, const Clock& clock, DatabaseController& data, Options options);
+    SyncController(Pref& pref, const Clock& clock, DatabaseController& data) : SyncController(pref, clock, data, Options{}) {}
+    ~SyncController();
+    SyncController(const SyncController&) = delete;
+    SyncController& operator=(const SyncController&) = delete;
+
+    // Where the downloads that announce themselves publish (the products' download does).
+    void setEventBus(SyncEventBus* bus) { bus_ = bus; }
+
+    // --- up-sync ---
+    // Sends every record waiting for upload (tickets, payment records, order lines, order modifiers,
+    // attendance, drawer openings, printers, customers; bookings alongside) and marks what the back office
+    // accepted. True when at least one aggregate request was accepted; false when nothing was waiting or
+    // nothing was accepted.
+    QCoro::Task<bool> allUpsync();
+    // Each posts {"data": [...]} and marks the records sent once the reply's "status" is true.
+    QCoro::Task<Status> tableBookingUpsync(std::vector<TableBookingObject> bookings);
+    QCoro::Task<Status> printerUpSync(std::vector<PrinterObject> printers);
+    QCoro::Task<Status> productUpSync(std::vector<ProductObject> products);
+    QCoro::Task<Status> CategoryUpSync(std::vector<CategoryObject> categories);
+    QCoro::Task<Status> ModifiersUpsync(std::vector<ModifiersObject> modifiers);
+
+    // --- down-sync ---
+    // The sales-side records changed at the back office since "ALL_DOWN_SYNC_TIME", merged; the time moves
+    // only once every list is stored.
+    QCoro::Task<Status> totalDownSync();
+    // One kind of the per-kind family (see KindDownloads.h), by its table row or its operation's name.
+    QCoro::Task<Status> downSync(const KindDownload& kind);
+    QCoro::Task<Status> downSync(std::string member);
+    std::string getLastSyncTime(const std::string& key) const;
+    Status setLastSyncedTime(const std::string& key, const Json& value);
+
+    // --- settings and tokens ---
+    // Uploads the settings of the allow-list when they changed since the last accepted upload; only after
+    // the back office's copy came down once ("PREFDOWN").
+    QCoro::Task<Status> prefUpSync();
+    // Applies the back office's copy of this terminal's settings (allow-list only, "MAIN_TERMINAL" never).
+    QCoro::Task<Status> prefDownSync();
+    // A fresh bearer token for the account: stored only when the reply's "status" is true and the back
+    // office accepts the new token at "verify_token". The first reply, or nothing when it failed.
+    QCoro::Task<std::optional<Json>> reInintToken();
+    // Clears this terminal's push-messaging token at the back office.
+    QCoro::Task<std::optional<PaginatedClass>> tokenUpdate();
+
+    // --- single records the data service misses ---
+    QCoro::Task<std::optional<ProductObject>> singleProduct(std::string id);
+    QCoro::Task<std::optional<ModifiersObject>> singleModifier(std::string id);
+    RecordFetchPort& recordFetch() { return fetch_; }
+
+    // Sales-side records still waiting for upload that erasing the database would lose (training-mode
+    // records do not count).
+    Result<int64_t> pendingSales();
+    // Aggregate up-sync requests sent since start.
+    int64_t uploadRequests() const { return uploadRequests_; }
+
+    // The checksum of the settings text the upload compares with the last accepted one.
+    static std::string checksum(const std::string& text);
+
+private:
+    struct Batch;
+    std::vector<Batch> batches(std::vector<TicketsObject> tickets, std::vector<PaymentRecordObject> payments,
+                               std::vector<OrderObject> orders, std::vector<OrderModifierObject> modifiers,
+                               std::vector<AttendanceObject> attendance, std::vector<DrawerObject> drawers,
+                               std::vector<PrinterObject> printers, std::vector<CustomerObject> customers) const;
+    void markAccepted(const Batch& b, const Json& reply);
+    template <class R, class Complete>
+    QCoro::Task<Status> uploadList(const char* path, std::vector<R> records, Complete complete);
+    Status kindFailed(const KindDownload& k, const Error& e) const;
+
+    Pref& pref_;
+    const Clock& clock_;
+    DatabaseController& data_;
+    Options opt_;
+    SyncEventBus* bus_ = nullptr;
+    BackofficeRecordFetch fetch_;
+    int64_t uploadRequests_ = 0;
+    bool prefUploading_ = false;
+    // Cleared when this object goes: a reply that comes later touches nothing of it.
+    std::shared_ptr<bool> alive_;
+};
+
+}  // namespace vorn

@@ -1,0 +1,87 @@
+// The cloud sync as the running program has it: the first download runs the full sync into the program's
+// data service, and signing out goes through the sync, which refuses while sales wait.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "ShellFixture.h"
+#include "app/AppServices.h"
+#include "app/Program.h"
+#include "app/ShellRoutes.h"
+#include "base/PrefKeys.h"
+#include "catalogue/ProductObject.h"
+#include "core/Clock.h"
+#include "sales/TicketsObject.h"
+#include "store/Store.h"
+#include "support/BackOfficeSupport.h"
+#include "support/TestSupport.h"
+
+using namespace vorn;
+using Reply = sim::BackofficeSim::Reply;
+using Request = sim::BackofficeSim::Request;
+
+namespace {
+
+// Reports nothing: the watcher stays quiet.
+class QuietConnectivity : public Connectivity {
+public:
+    QString current() const override { return QStringLiteral("ethernet"); }
+};
+
+}  // namespace
+
+TEST(SyncWiring, TheProgramSyncsAndSignsOutThroughTheBackOffice) {
+    test::LocalBackOffice office;
+    Pref& pref = Pref::instance();
+    ASSERT_TRUE(pref.set(key::USER_ID, "42"));
+    ASSERT_TRUE(pref.set(key::TERMINAL_ID, "2"));
+    ASSERT_TRUE(pref.set(key::USER_LOGGED, true));
+    ASSERT_TRUE(pref.set(key::TERMINAL_LOGGED, true));
+
+    QTemporaryDir dir;
+    auto db = store::Store::open(dir.path());
+    ASSERT_TRUE(db.ok());
+    SystemClock clock;
+    AppServices app(pref, **db, clock);
+    test::ScriptedHost host(app.nav);
+    app.nav.setHost(&host);
+    QuietConnectivity net;
+    Program::Options o;
+    o.dataDir = dir.path();
+    o.connectivity = &net;
+    Program program(app, o);
+    ASSERT_TRUE(program.start().ok());
+    app.program = &program;
+
+    // What registration, the home check and the lock screen's "Sync" run.
+    Status st = test::awaitTask(app.download.run());
+    ASSERT_TRUE(st.ok()) << st.error().message;
+    EXPECT_GT(program.data().store().query<ProductObject>().count(), 10);
+    EXPECT_TRUE(program.data().getTicketById("11762000000000").has_value());
+    EXPECT_EQ(office.sim.requestsTo("/api/product").size(), 1);
+
+    // A sale that cannot reach the back office keeps the terminal signed in, and says so.
+    TicketsObject t = TicketsObject::fromJson(office.sim.records("ticket").at(0));
+    t.ticketId = "2000";
+    t.transId = "2000-1";
+    t.isSync = 0;
+    ASSERT_TRUE(program.data().store().putLocal(t).ok());
+    office.sim.on("POST", "/api/up-sync", [](const Request&) { return Reply::json(Json{{"status", false}}, 503); });
+    host.answers[QStringLiteral("showAlert")] = test::answer(RouteResult{});
+    QCoro::waitFor(app.logout());
+    EXPECT_TRUE(pref.get(key::USER_LOGGED, false));
+    EXPECT_TRUE(program.data().getTicketById("2000").has_value());
+    EXPECT_TRUE(host.sawDialog("Sign out"));
+    EXPECT_NE(app.nav.currentName(), routes::kLogin);
+
+    office.sim.on("POST", "/api/up-sync", [](const Request& r) {
+        Json ids = Json::array();
+        for (const auto& tk : r.json()["data"].value("ticket", Json::array())) ids.push_back(tk["trans_id"]);
+        return Reply::json(Json{{"status", true}, {"ticket_trans_ids", ids}});
+    });
+    QCoro::waitFor(app.logout());
+    EXPECT_FALSE(pref.get(key::USER_LOGGED, false));
+    EXPECT_FALSE(program.data().getTicketById("2000").has_value());
+    EXPECT_EQ(app.nav.currentName(), routes::kLogin);
+    app.nav.setHost(nullptr);
+}

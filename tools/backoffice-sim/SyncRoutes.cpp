@@ -1,0 +1,232 @@
+#include <QDir>
+#include <QFile>
+#include <memory>
+
+#include "BackofficeSim.h"
+#include "catalogue/CatalogueKinds.h"
+#include "core/ParseInteger.h"
+#include "deals/DealKinds.h"
+#include "sales/SalesKinds.h"
+#include "venue/VenueKinds.h"
+
+namespace vorn::sim {
+
+namespace {
+
+using Reply = BackofficeSim::Reply;
+using Request = BackofficeSim::Request;
+
+Reply refused(const std::string& message, int status = 400) {
+    return Reply::json(Json{{"status", false}, {"message", message}}, status);
+}
+
+// The JSON key that names a record of the kind (its replacing unique key, else its id).
+std::string recordKeyOf(const std::string& kindName) {
+    for (const auto* table : {&catalogueKinds(), &venueKinds(), &sales::salesKinds(), &deals::dealKinds()})
+        for (const store::Kind& k : *table)
+            if (k.name == kindName) return k.recordKey;
+    return "id";
+}
+
+// Where each list of the aggregate upload is kept: the kind's download (so the other terminals get it),
+// the key that names its records, and the member whose values the reply confirms.
+struct UploadPart {
+    const char* member;
+    const char* kind;      // the download path it is kept under
+    const char* recordKind;
+    const char* transIds;  // reply member confirming the records' "trans_id"; nullptr: none
+};
+constexpr UploadPart kUploadParts[] = {
+    {"ticket", "ticket", "TicketsObject", "ticket_trans_ids"},
+    {"payment_records", "paymentrecord", "PaymentRecordObject", nullptr},
+    {"orders", "orders", "OrderObject", "order_trans_ids"},
+    {"order_modifier", "ordermodifier", "OrderModifierObject", nullptr},
+    {"attendance", "attendance", "AttendanceObject", nullptr},
+    {"drawer", "open_drawer", "DrawerObject", nullptr},
+    {"printer", "printer", "PrinterObject", nullptr},
+    {"customers", "customers", "CustomerObject", nullptr},
+};
+
+// What the back office holds is uploaded: a terminal that downloads it must not send it back.
+Json asKept(Json r) {
+    r["is_sync"] = 1;
+    return r;
+}
+
+// The list of {"data": [...]}, every element an object that names itself by `key`; empty: refused.
+std::optional<Json> recordList(const Json& list, const std::string& key, std::string& why) {
+    if (!list.is_array()) {
+        why = "expected a list of records";
+        return std::nullopt;
+    }
+    for (const auto& rec : list)
+        if (!rec.is_object() || !rec.contains(key) || rec[key].is_null()) {
+            why = "every record needs \"" + key + "\"";
+            return std::nullopt;
+        }
+    return list;
+}
+
+// A terminal's newer copy replaces the kept one; an older copy that arrives late (a terminal that was
+// offline) leaves the kept one alone.
+Json newestOnly(const BackofficeSim& sim, const QString& kind, const std::string& key, const Json& incoming) {
+    std::map<std::string, int64_t> kept;
+    for (const auto& r : sim.records(kind))
+        if (r.is_object() && r.contains(key) && r.value("update_at", Json()).is_number())
+            kept[r[key].dump()] = r["update_at"].get<int64_t>();
+    Json out = Json::array();
+    for (const auto& r : incoming) {
+        auto it = kept.find(r[key].dump());
+        const Json at = r.value("update_at", Json());
+        if (it != kept.end() && at.is_number() && at.get<int64_t>() < it->second) continue;
+        out.push_back(asKept(r));
+    }
+    return out;
+}
+
+Json loadAccount(const QString& dir) {
+    QFile f(QDir(dir).filePath(QStringLiteral("session/account.json")));
+    if (!f.open(QIODevice::ReadOnly)) return Json::object();
+    const QByteArray text = f.readAll();
+    Json j = Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
+    return j.is_object() ? j : Json::object();
+}
+
+// Each terminal's copy of its settings, with the mark of its last change.
+struct Settings {
+    std::map<std::string, std::pair<int64_t, Json>> byTerminal;
+};
+
+}  // namespace
+
+void installSyncRoutes(BackofficeSim& sim) {
+    const QString get = QStringLiteral("GET"), post = QStringLiteral("POST");
+
+    // The aggregate upload: every list is kept under its kind; the tickets and lines are confirmed by the
+    // transaction ids they carried.
+    sim.on(post, QStringLiteral("/api/up-sync"), [&sim](const Request& r) {
+        const Json body = r.json();
+        if (!body.is_object() || !body.contains("data") || !body["data"].is_object())
+            return refused("\"data\" must be an object");
+        const Json& data = body["data"];
+        std::vector<std::pair<const UploadPart*, Json>> lists;
+        for (const UploadPart& part : kUploadParts) {
+            if (!data.contains(part.member)) continue;
+            std::string why;
+            auto list = recordList(data[part.member], recordKeyOf(part.recordKind), why);
+            if (!list) return refused(std::string(part.member) + ": " + why);
+            lists.emplace_back(&part, std::move(*list));
+        }
+        Json reply = Json::object();
+        reply["status"] = true;
+        reply["message"] = "synced";
+        for (const auto& [part, list] : lists) {
+            const QString kind = QString::fromLatin1(part->kind);
+            const std::string key = recordKeyOf(part->recordKind);
+            sim.upsert(kind, newestOnly(sim, kind, key, list), key);
+            if (!part->transIds) continue;
+            Json ids = Json::array();
+            for (const auto& rec : list)
+                if (rec.contains("trans_id") && !rec["trans_id"].is_null()) ids.push_back(rec["trans_id"]);
+            reply[part->transIds] = std::move(ids);
+        }
+        return Reply::json(reply);
+    });
+
+    // The sales-side records changed after the mark, in one reply.
+    sim.on(get, QStringLiteral("/api/down-sync"), [&sim](const Request& r) {
+        const int64_t mark = BackofficeSim::markOf(r.query.queryItemValue(QStringLiteral("timestamp"), QUrl::FullyDecoded));
+        Json data = Json::object();
+        data["payment_record"] = sim.recordsAfter(QStringLiteral("paymentrecord"), mark);
+        data["ticket"] = sim.recordsAfter(QStringLiteral("ticket"), mark);
+        data["orders"] = sim.recordsAfter(QStringLiteral("orders"), mark);
+        data["ordermodifier"] = sim.recordsAfter(QStringLiteral("ordermodifier"), mark);
+        data["attendance"] = sim.recordsAfter(QStringLiteral("attendance"), mark);
+        data["printer"] = sim.recordsAfter(QStringLiteral("printer"), mark);
+        data["customer"] = sim.recordsAfter(QStringLiteral("customers"), mark);
+        data["open_drawer"] = sim.recordsAfter(QStringLiteral("open_drawer"), mark);
+        Json j = Json::object();
+        j["status"] = true;
+        j["data"] = std::move(data);
+        j["lastUpdatedTime"] = std::to_string(sim.stamp());
+        return Reply::json(j);
+    });
+
+    // Uploads of one kind's list {"data": [...]}, kept under the kind's download.
+    auto keepList = [&sim](QString kind, std::string recordKind) {
+        return [&sim, kind, recordKind](const Request& r) {
+            const Json body = r.json();
+            if (!body.is_object() || !body.contains("data")) return refused("\"data\" must be a list");
+            const std::string key = recordKeyOf(recordKind);
+            std::string why;
+            auto list = recordList(body["data"], key, why);
+            if (!list) return refused(why);
+            Json kept = Json::array();
+            for (const auto& rec : *list) kept.push_back(asKept(rec));
+            sim.upsert(kind, kept, key);
+            return Reply::json(Json{{"status", true}, {"message", "synced"}});
+        };
+    };
+    sim.on(post, QStringLiteral("/api/upsync_table_booking"), keepList(QStringLiteral("downsync_table_booking"), "TableBookingObject"));
+    sim.on(post, QStringLiteral("/api/printer"), keepList(QStringLiteral("printer"), "PrinterObject"));
+
+    // Every unpaid and pay-later ticket, once per installation.
+    sim.on(get, QStringLiteral("/api/ticket_unpaid_later"), [&sim](const Request&) {
+        Json data = Json::array();
+        for (const auto& t : sim.records(QStringLiteral("ticket"))) {
+            const Json status = t.value("ticket_status", Json());
+            if (status == "UNPAID" || status == "LATER") data.push_back(t);
+        }
+        Json j = Json::object();
+        j["status"] = true;
+        j["data"] = std::move(data);
+        j["lastUpdatedTime"] = std::to_string(sim.stamp());
+        return Reply::json(j);
+    });
+
+    // Each terminal's settings: the upload replaces the terminal's copy; the download answers it when it
+    // changed after the mark (an empty object otherwise).
+    auto settings = std::make_shared<Settings>();
+    sim.on(post, QStringLiteral("/api/pref"), [&sim, settings](const Request& r) {
+        const Json body = r.json();
+        if (!body.is_object() || !body.value("prefdata", Json()).is_object()) return refused("\"prefdata\" must be an object");
+        const Json terminal = body.value("terminal_id", Json());
+        if (!terminal.is_string() && !terminal.is_number_integer()) return refused("\"terminal_id\" is required");
+        const std::string id = terminal.is_string() ? terminal.get<std::string>() : terminal.dump();
+        settings->byTerminal[id] = {sim.touch(), body["prefdata"]};
+        return Reply::json(Json{{"status", true}, {"message", "saved"}});
+    });
+    sim.on(get, QStringLiteral("/api/pref"), [&sim, settings](const Request& r) {
+        const int64_t mark = BackofficeSim::markOf(r.query.queryItemValue(QStringLiteral("timestamp"), QUrl::FullyDecoded));
+        const std::string id = r.query.queryItemValue(QStringLiteral("terminalId"), QUrl::FullyDecoded).toStdString();
+        Json prefdata = Json::object();
+        auto it = settings->byTerminal.find(id);
+        if (it != settings->byTerminal.end() && it->second.first > mark) prefdata = it->second.second;
+        Json j = Json::object();
+        j["status"] = true;
+        j["data"] = Json{{"prefdata", prefdata}};
+        j["lastUpdatedTime"] = std::to_string(sim.stamp());
+        return Reply::json(j);
+    });
+
+    // The account's bearer token for its user id.
+    const Json account = loadAccount(sim.fixturesDir());
+    sim.on(get, QStringLiteral("/api/store_token"), [account](const Request& r) {
+        const auto user = parseInteger(r.query.queryItemValue(QStringLiteral("user_id")).toStdString());
+        const Json id = account.value("user", Json::object()).value("id", Json());
+        if (!user || !id.is_number_integer() || id.get<int64_t>() != *user || !account.value("token", Json()).is_string())
+            return refused("Unknown account", 404);
+        return Reply::json(Json{{"status", true}, {"data", account["token"]}});
+    });
+
+    // Clears a terminal's push-messaging token.
+    sim.on(post, QStringLiteral("/api/token_update"), [](const Request& r) {
+        const Json body = r.json();
+        if (!body.is_object() || !body.value("terminal_id", Json()).is_number_integer() ||
+            !body.value("fcm_token", Json()).is_string())
+            return refused("\"terminal_id\" (a number) and \"fcm_token\" are required", 422);
+        return Reply::json(Json{{"status", true}, {"message", "updated"}});
+    });
+}
+
+}  // namespace vorn::sim
