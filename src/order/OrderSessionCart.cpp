@@ -8,6 +8,7 @@
 #include "base/PrefKeys.h"
 #include "core/Log.h"
 #include "core/Money.h"
+#include "order/OrderSession.h"
 #include "order/OrderSessionParts.h"
 
 namespace vorn {
