@@ -9,6 +9,7 @@
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "core/Money.h"
+#include "order/OrderSession.h"
 #include "order/OrderSessionParts.h"
 
 namespace vorn {
@@ -291,7 +292,9 @@ QCoro::Task<std::optional<std::string>> OrderSession::createTick(double total) {
     currentTicketId_ = *made;
     bookCustomerPromotion();
     loadData(true);  // not awaited: the stored lines come back as sent lines
-    co_return currentTicketId_;
+    // A copy: this compiler moves from a member named in co_return.
+    std::optional<std::string> id = currentTicketId_;
+    co_return id;
 }
 
 QCoro::Task<bool> OrderSession::updateTick(double total) {
