@@ -234,6 +234,7 @@ void PaymentScreenState::selectOrder(const std::string& orderId) {
             selected_.erase(it);
     }
     recomputeSelection();
+    if (selected_.empty()) entry_.pay = amountText(0);
     redraw();
 }
 

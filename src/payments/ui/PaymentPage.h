@@ -71,7 +71,7 @@ private:
 
     QLabel* header_ = nullptr;
     QLabel* time_ = nullptr;
-    QPushButton* invoice_ = nullptr;
+    QLabel* invoice_ = nullptr;
     QPushButton* sort_ = nullptr;
     QVBoxLayout* lines_ = nullptr;
     QGridLayout* totals_ = nullptr;
