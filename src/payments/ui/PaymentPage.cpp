@@ -534,6 +534,9 @@ void PaymentPage::sizeKeypadCard() {
 }
 
 void PaymentPage::placeOverlay() {
+    // In landscape the box stands over the top of the tender panel, whose figures move below it.
+    const int top = overlay_->isVisible() && !portrait() ? overlay_->height() + 16 : 10;
+    tenderPanel_->layout()->setContentsMargins(16, top, 16, 10);
     if (!overlay_->isVisible()) return;
     // As tall as its lines need, at most 500 by 500.
     int rows = 0;
@@ -545,6 +548,7 @@ void PaymentPage::placeOverlay() {
     const int y = portrait() ? std::max(8, totalsBox_->mapTo(content_, QPoint(0, 0)).y() - h - 8) : 8;
     overlay_->setGeometry(content_->width() - w - 8, y, w, h);
     overlay_->raise();
+    if (!portrait()) tenderPanel_->layout()->setContentsMargins(16, h + 16, 16, 10);
 }
 
 void PaymentPage::refresh() {
@@ -619,12 +623,18 @@ void PaymentPage::refreshTicketColumn() {
     sort_->setChecked(st.sortType() == sort::ASCEDING);
     sort_->setText(QStringLiteral("A↓Z"));
 
-    clearLayout(lines_);
-    for (const OrderModel& l : st.orderList()) {
-        const std::string id = l.id.value_or("");
-        lines_->addWidget(new LineRow(l, std::floor(st.getCount(id)), [this, id]() { state_->selectOrder(id); }));
+    // The lines are made again only when they or the selection changed, not on every keypad key.
+    QString key;
+    for (const OrderModel& l : st.orderList())
+        key += qs(l.id.value_or("")) + QLatin1Char(':') + QString::number(l.count) + QLatin1Char(':') +
+               QString::number(l.tempRate) + QLatin1Char(':') + QString::number(l.modifiers.size()) + QLatin1Char(':') +
+               qs(l.menu.name) + QLatin1Char(':') +
+               QString::number(l.voidItem) + QLatin1Char(':') + QString::number(st.getCount(l.id.value_or(""))) +
+               QLatin1Char(';');
+    if (key != linesKey_) {
+        linesKey_ = key;
+        rebuildLines();
     }
-    lines_->addStretch(1);
 
     clearLayout(totals_);
     const PaymentFigures f = st.figures();
@@ -645,6 +655,16 @@ void PaymentPage::refreshTicketColumn() {
     auto* total = label(qs(amountText(f.total())), QStringLiteral("font-size: 26px; font-weight: 800;"));
     total->setObjectName(QStringLiteral("total"));
     totals_->addWidget(total, row, 1, Qt::AlignRight);
+}
+
+void PaymentPage::rebuildLines() {
+    PaymentScreenState& st = *state_;
+    clearLayout(lines_);
+    for (const OrderModel& l : st.orderList()) {
+        const std::string id = l.id.value_or("");
+        lines_->addWidget(new LineRow(l, std::floor(st.getCount(id)), [this, id]() { state_->selectOrder(id); }));
+    }
+    lines_->addStretch(1);
 }
 
 void PaymentPage::refreshTenderPanel() {
@@ -691,7 +711,10 @@ void PaymentPage::refreshOverlay() {
     PaymentScreenState& st = *state_;
     const bool show = !st.selection().empty() && !st.isLoading() && (!portrait() || st.showOrders());
     overlay_->setVisible(show);
-    if (!show) return;
+    if (!show) {
+        placeOverlay();
+        return;
+    }
     clearLayout(overlayLines_);
     for (const LineSelection& s : st.selection()) {
         OrderModel copy = s.line.withCount(s.quantity);

@@ -52,6 +52,7 @@ private:
     void refresh();
     void refreshActions();
     void refreshTicketColumn();
+    void rebuildLines();
     void refreshTenderPanel();
     void refreshKeypadCard();
     void refreshOverlay();
@@ -74,6 +75,7 @@ private:
     QLabel* invoice_ = nullptr;
     QPushButton* sort_ = nullptr;
     QVBoxLayout* lines_ = nullptr;
+    QString linesKey_ = QStringLiteral("-");
     QGridLayout* totals_ = nullptr;
     QWidget* totalsBox_ = nullptr;
 
