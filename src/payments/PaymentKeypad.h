@@ -19,7 +19,7 @@ struct PayEntry {
     // Drops the last character; a one-character amount becomes "0".
     void clearOneStep();
     // "0"; `started` stays, so the next key appends to the zero and the zero goes.
-    void clear() { pay = "0"; }
+    void clear() { pay.assign(1, '0'); }
 };
 
 // The cash keypad dialog's amount: it starts from the opener's amount, which the first key replaces.
@@ -34,7 +34,7 @@ public:
     // points could not be read by any caller.
     void key(const std::string& k);
     void clearOneStep();
-    void clear() { pay_ = "0"; }
+    void clear() { pay_.assign(1, '0'); }
 
 private:
     std::string pay_;

@@ -90,7 +90,7 @@ QCoro::Task<void> PaymentScreenState::loadData() {
     if (auto table = s_.data.getTableById(stored->tableId)) tableName_ = table->name;
     subTotal_ = getTotal() - getVoidTotal();
     selected_.clear();
-    selectedAmount_ = "0";
+    selectedAmount_.assign(1, '0');
     splitPayments_ = s_.data.getSplitPaymentRecords(ticketId_);
     if (sortType_ == sort::ASCEDING) sortLines(orderList_);
 
@@ -234,12 +234,13 @@ void PaymentScreenState::selectOrder(const std::string& orderId) {
             selected_.erase(it);
     }
     recomputeSelection();
+    if (selected_.empty()) entry_.pay = amountText(0);
     redraw();
 }
 
 void PaymentScreenState::recomputeSelection() {
     if (selected_.empty()) {
-        selectedAmount_ = "0";
+        selectedAmount_.assign(1, '0');
         return;
     }
     const double s = selectionSplittable();
@@ -348,7 +349,7 @@ QCoro::Task<void> PaymentScreenState::splitKey() {
     if (!shown_) co_return;
     const std::optional<int64_t> n = answer ? parseInteger(trimmed(*answer)) : std::nullopt;
     if (!n) {
-        entry_.pay = "0";
+        entry_.pay.assign(1, '0');
     } else if (*n > 0) {
         splitAmount_ = amountText(figures().due() / static_cast<double>(*n));
         entry_.pay = splitAmount_;
@@ -357,7 +358,7 @@ QCoro::Task<void> PaymentScreenState::splitKey() {
 }
 
 void PaymentScreenState::splitKeyLong() {
-    splitAmount_ = "0";
+    splitAmount_.assign(1, '0');
     redraw();
 }
 
@@ -898,7 +899,7 @@ QCoro::Task<void> PaymentScreenState::complete(Tender t) {
         a.printReceipt = [self]() -> QCoro::Task<void> { co_await self->printTo(); };
     }
     if (shown_) {
-        entry_.pay = "0";
+        entry_.pay.assign(1, '0');
         redraw();
     }
     RouteResult closed = co_await s_.printing.paymentDone(a);
@@ -920,7 +921,7 @@ QCoro::Task<void> PaymentScreenState::partPayment(Tender t) {
     lastCashOut_ = cashOutAmount_;
     cashOutAmount_.reset();
     if (shown_) {
-        entry_.pay = "0";
+        entry_.pay.assign(1, '0');
         loadData();
     }
     PaymentDoneAlert a;

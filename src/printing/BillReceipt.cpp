@@ -160,7 +160,7 @@ Result<QByteArray> BillReceipt::getBillReceipt(const PrinterObject& printer, con
     std::optional<std::string> batch;
     auto heading = [&](const OrderModel& l) {
         auto combo = records_.comboCoreSingle(l.comboId);
-        b.row({{qs("*" + (combo ? combo->comboName : std::string())), 6, normal},
+        b.row({{QStringLiteral("*") + (combo ? qs(combo->comboName) : QString()), 6, normal},
                {l.comboCombinedPrice ? qs(fixed2(*l.comboCombinedPrice)) : QString(), 6, right}});
         batch = l.comboBatch;
         batchOpen = l.comboBatch.has_value();
@@ -182,20 +182,23 @@ Result<QByteArray> BillReceipt::getBillReceipt(const PrinterObject& printer, con
         const bool inCombo = present(l.comboBatch);
         if (!(voided && hideVoided)) {
             std::string name = l.menu.name;
-            if (l.size) name += "-" + trimmed(*l.size);
+            if (l.size) {
+                name += '-';
+                name += trimmed(*l.size);
+            }
             name = trimmed(name);
             if (voided) name += "(Canceled)";
-            const std::string minus = voided ? "-" : "";
+            const QString minus = voided ? QStringLiteral("-") : QString();
             b.row({{qs(ReceiptText::countText(l.count)), 2, normal},
                    {qs(name), 6, PosStyle(normal).rev(voided)},
-                   {inCombo ? QString() : qs(minus + fixed2(l.tempRate)), 2, right},
-                   {inCombo ? QString() : qs(minus + fixed2(l.count * l.tempRate)), 2, right}});
+                   {inCombo ? QString() : minus + qs(fixed2(l.tempRate)), 2, right},
+                   {inCombo ? QString() : minus + qs(fixed2(l.count * l.tempRate)), 2, right}});
         }
         const double rate = l.rateOfDiscount.value_or(0);
         if (rate > 0 && !inCombo)
             b.row({{QStringLiteral(" "), 2, normal},
                    {QStringLiteral("Discount"), 6, normal},
-                   {qs("-" + fixed2(rate * l.tempRate * l.count / 100)), 2, right},
+                   {QStringLiteral("-") + qs(fixed2(rate * l.tempRate * l.count / 100)), 2, right},
                    {QStringLiteral(" "), 2, right}});
         if (l.kitchenNote)
             b.row({{QStringLiteral(" "), 2, normal},

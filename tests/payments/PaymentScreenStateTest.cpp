@@ -3,6 +3,7 @@
 #include "core/Money.h"
 #include "deals/SurchargeObject.h"
 #include "payments/LineSort.h"
+#include "payments/PayLaterState.h"
 #include "payments/PaymentAmounts.h"
 #include "payments/PaymentKeypad.h"
 
@@ -387,6 +388,26 @@ TEST_F(PaymentScreenTest, DrawerKeyAsksThePinAndRecordsListThePayments) {
     const DialogForm f = PaymentScreenState::paymentRecordsForm({r, s}, QTimeZone::utc());
     EXPECT_EQ(f.title, "Payment Records");
     EXPECT_EQ(f.text, "Cash   12.5   01/11/2025\nEFTPOS   20.0   01/11/2025");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PayLaterState, PortraitShowsOneColumnAndBackReturnsToTheList) {
+    PayLaterState s;
+    TicketsObject t;
+    t.ticketId = "T-1";
+    EXPECT_TRUE(s.listShown(true));
+    EXPECT_FALSE(s.ticketShown(true));
+    EXPECT_TRUE(s.ticketShown(false)) << "landscape shows both columns";
+    s.select(t);
+    EXPECT_EQ(s.selectedTicket->ticketId, "T-1");
+    EXPECT_FALSE(s.listShown(true));
+    EXPECT_TRUE(s.ticketShown(true));
+    EXPECT_TRUE(s.back()) << "back returns to the list instead of leaving";
+    EXPECT_TRUE(s.listShown(true));
+    EXPECT_FALSE(s.back()) << "a second back leaves the page";
 }
 
 }  // namespace

@@ -61,6 +61,73 @@ QPushButton* smallButton(const QString& text, std::function<void()> action, QWid
     return b;
 }
 
+// A one-line text that elides to the width it is given and answers a tap when it has an action.
+class ElidedLabel : public QLabel {
+public:
+    explicit ElidedLabel(const QString& style, std::function<void()> tap = {}, QWidget* parent = nullptr)
+        : QLabel(parent), tap_(std::move(tap)) {
+        setStyleSheet(style);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setMinimumHeight(44);
+        if (tap_) setCursor(Qt::PointingHandCursor);
+    }
+    void setFullText(const QString& t) {
+        full_ = t;
+        setToolTip(t);
+        update();
+    }
+    const QString& fullText() const { return full_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setFont(font());
+        p.setPen(palette().color(QPalette::WindowText));
+        const QRect r = contentsRect();
+        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(full_, Qt::ElideRight, r.width()));
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (tap_ && rect().contains(e->pos())) tap_();
+        QLabel::mouseReleaseEvent(e);
+    }
+
+private:
+    QString full_;
+    std::function<void()> tap_;
+};
+
+// The portrait "Cart" action: a badge at its top right counts the ticket's lines.
+class CartButton : public QPushButton {
+public:
+    CartButton(const QString& text, int badge) : QPushButton(text), badge_(badge) {
+        setObjectName(QStringLiteral("barAction"));
+        setMinimumWidth(fontMetrics().horizontalAdvance(text) + 52);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QPushButton::paintEvent(e);
+        if (badge_ <= 0) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QString n = QString::number(badge_);
+        QFont f = font();
+        f.setPixelSize(12);
+        f.setBold(true);
+        p.setFont(f);
+        const int d = std::max(20, QFontMetrics(f).horizontalAdvance(n) + 8);
+        const QRect r(width() - d - 3, 3, d, 20);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xe5, 0x39, 0x35));
+        p.drawRoundedRect(r, 10, 10);
+        p.setPen(Qt::white);
+        p.drawText(r, Qt::AlignCenter, n);
+    }
+
+private:
+    int badge_;
+};
+
 // A frame that answers a tap.
 class TapFrame : public QFrame {
 public:
@@ -208,14 +275,21 @@ void PaymentPage::build() {
     back_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     back_->setMinimumWidth(96);
     barRow->addWidget(back_);
-    barRow->addStretch(1);
-    actions_ = new QHBoxLayout;
+    // The actions hold no minimum width of their own: a switch of orientation redraws them for the new
+    // width, and until then they must not keep the window wider than its screen.
+    auto* actionBox = new QWidget(bar);
+    actionBox->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    actions_ = new QHBoxLayout(actionBox);
+    actions_->setContentsMargins(0, 0, 0, 0);
     actions_->setSpacing(6);
-    barRow->addLayout(actions_);
+    actions_->addStretch(1);
+    barRow->addWidget(actionBox, 1);
     root->addWidget(bar);
 
     body_ = new QStackedWidget(this);
     root->addWidget(body_, 1);
+    // The window's own strip (full screen switch) lies over the bottom left corner: keep it clear.
+    root->addSpacing(42);
     auto* spinner = new QWidget(body_);
     auto* sl = new QVBoxLayout(spinner);
     sl->setAlignment(Qt::AlignCenter);
@@ -240,28 +314,22 @@ void PaymentPage::build() {
     cl->setContentsMargins(10, 8, 10, 8);
     cl->setSpacing(4);
     auto* head1 = new QHBoxLayout;
-    header_ = label({}, QStringLiteral("font-size: 20px; font-weight: 700;"), column);
-    header_->setMinimumWidth(40);
-    header_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    header_ = new ElidedLabel(QStringLiteral("font-size: 20px; font-weight: 700;"), {}, column);
     head1->addWidget(header_, 1);
     head1->addWidget(label(QStringLiteral("🕒"), QStringLiteral("font-size: 18px; color: #ff8100;"), column));
     time_ = label({}, QStringLiteral("font-size: 17px; color: #444;"), column);
     head1->addWidget(time_);
     cl->addLayout(head1);
     auto* head2 = new QHBoxLayout;
-    invoice_ = new QPushButton(column);
-    invoice_->setFocusPolicy(Qt::NoFocus);
-    invoice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    invoice_->setStyleSheet(QStringLiteral("QPushButton { min-height: 44px; padding: 0 4px; border: none; background: transparent;"
-                                           " font-size: 15px; color: #555; text-align: left; }"));
-    connect(invoice_, &QPushButton::clicked, this,
-            [this]() { QApplication::clipboard()->setText(qs(state_->ticketId())); });
+    invoice_ = new ElidedLabel(QStringLiteral("font-size: 15px; color: #555;"),
+                               [this]() { QApplication::clipboard()->setText(qs(state_->ticketId())); }, column);
+    invoice_->setObjectName(QStringLiteral("invoice"));
     head2->addWidget(invoice_, 1);
     sort_ = new QPushButton(column);
     sort_->setCheckable(true);
     sort_->setFocusPolicy(Qt::NoFocus);
     sort_->setToolTip(QStringLiteral("Sort the lines"));
-    sort_->setStyleSheet(QStringLiteral("QPushButton { min-height: 44px; min-width: 86px; padding: 0 8px; border-radius: 22px;"
+    sort_->setStyleSheet(QStringLiteral("QPushButton { min-height: 44px; min-width: 64px; padding: 0 8px; border-radius: 22px;"
                                         " font-size: 15px; border: 1px solid #c7c7cc; background: #eeeeee; }"
                                         "QPushButton:checked { background: #febf01; border-color: #ff8100; font-weight: 700; }"));
     connect(sort_, &QPushButton::clicked, this,
@@ -273,6 +341,8 @@ void PaymentPage::build() {
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* linesBox = new QWidget(scroll);
+    linesBox->setObjectName(QStringLiteral("linesBox"));
+    linesBox->setStyleSheet(QStringLiteral("QWidget#linesBox { background: white; }"));
     lines_ = new QVBoxLayout(linesBox);
     lines_->setContentsMargins(0, 0, 0, 0);
     lines_->setSpacing(0);
@@ -353,18 +423,24 @@ void PaymentPage::build() {
 
     // --- the keypad card ---
     keypadHolder_ = new QWidget(paymentSide_);
-    auto* hl = new QVBoxLayout(keypadHolder_);
+    auto* hl = new QGridLayout(keypadHolder_);
     hl->setContentsMargins(4, 4, 4, 4);
-    hl->setAlignment(Qt::AlignCenter);
     keypadCard_ = new QFrame(keypadHolder_);
     keypadCard_->setObjectName(QStringLiteral("keypadCard"));
-    hl->addWidget(keypadCard_, 0, Qt::AlignCenter);
+    keypadCard_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    hl->addWidget(keypadCard_, 1, 1);
+    // The card takes the room up to its largest size; what is left is shared around it.
+    hl->setRowStretch(0, 1);
+    hl->setRowStretch(1, 100);
+    hl->setRowStretch(2, 1);
+    hl->setColumnStretch(0, 1);
+    hl->setColumnStretch(1, 100);
+    hl->setColumnStretch(2, 1);
     auto* kl = new QVBoxLayout(keypadCard_);
     kl->setContentsMargins(12, 6, 12, 12);
     kl->setSpacing(6);
     auto* kh = new QHBoxLayout;
-    keypadTitle_ = label({}, QStringLiteral("font-size: 20px; font-weight: 700;"));
-    keypadTitle_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    keypadTitle_ = new ElidedLabel(QStringLiteral("font-size: 20px; font-weight: 700;"), {}, keypadCard_);
     kh->addWidget(keypadTitle_, 1);
     auto* close = new QPushButton(QStringLiteral("✕"), keypadCard_);
     close->setFixedSize(48, 48);
@@ -422,6 +498,8 @@ void PaymentPage::build() {
     overlayScroll->setWidgetResizable(true);
     overlayScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* overlayBox = new QWidget(overlayScroll);
+    overlayBox->setObjectName(QStringLiteral("linesBox"));
+    overlayBox->setStyleSheet(QStringLiteral("QWidget#linesBox { background: white; }"));
     overlayLines_ = new QVBoxLayout(overlayBox);
     overlayLines_->setContentsMargins(0, 0, 0, 0);
     overlayLines_->setSpacing(0);
@@ -447,20 +525,30 @@ void PaymentPage::resizeEvent(QResizeEvent* e) {
 
 void PaymentPage::sizeKeypadCard() {
     // The card takes 70 % of the height and 37 % of the width (the whole payment side in portrait), but
-    // never less than its keys need to stay 44 px high.
-    const int side = std::max(0, paymentSide_->width() - 8);
-    const int room = std::max(0, paymentSide_->height() - 8);
-    const int w = portrait() ? side : std::min(side, std::max(static_cast<int>(width() * 0.37), 300));
-    const int h = std::min(room, std::max(static_cast<int>(height() * 0.7), 450));
-    keypadCard_->setFixedSize(w, h);
+    // never less than its keys need to stay 44 px high. Only its largest size follows the window, so it
+    // never holds the window larger than the screen it is on.
+    const int w = portrait() ? QWIDGETSIZE_MAX : std::max(static_cast<int>(width() * 0.37), 300);
+    const int h = std::max(static_cast<int>(height() * 0.7), 450);
+    keypadCard_->setMinimumSize(280, 440);
+    keypadCard_->setMaximumSize(w, h);
 }
 
 void PaymentPage::placeOverlay() {
+    // In landscape the box stands over the top of the tender panel, whose figures move below it.
+    const int top = overlay_->isVisible() && !portrait() ? overlay_->height() + 16 : 10;
+    tenderPanel_->layout()->setContentsMargins(16, top, 16, 10);
     if (!overlay_->isVisible()) return;
+    // As tall as its lines need, at most 500 by 500.
+    int rows = 0;
+    for (int i = 0; i < overlayLines_->count(); ++i)
+        if (QWidget* row = overlayLines_->itemAt(i)->widget()) rows += row->minimumHeight();
     const int w = std::min(500, std::max(260, content_->width() / 2 - 16));
-    const int h = std::min(500, std::max(160, content_->height() - 16));
-    overlay_->setGeometry(content_->width() - w - 8, 8, w, h);
+    const int h = std::min({500, content_->height() - 16, rows + overlaySplit_->minimumHeight() + 32});
+    // In portrait it stands over the ticket column: at the bottom, so the first lines stay readable.
+    const int y = portrait() ? std::max(8, totalsBox_->mapTo(content_, QPoint(0, 0)).y() - h - 8) : 8;
+    overlay_->setGeometry(content_->width() - w - 8, y, w, h);
     overlay_->raise();
+    if (!portrait()) tenderPanel_->layout()->setContentsMargins(16, h + 16, 16, 10);
 }
 
 void PaymentPage::refresh() {
@@ -485,6 +573,7 @@ void PaymentPage::refresh() {
 
 void PaymentPage::refreshActions() {
     clearLayout(actions_);
+    actions_->addStretch(1);
     const bool idle = !state_->tendering();
     const int maxCaption = std::max(120, width() / 5);
     for (const ScreenAction& a : state_->actions(portrait())) {
@@ -510,22 +599,15 @@ void PaymentPage::refreshActions() {
             QString caption = qs(a.caption);
             if (a.id == "cart") caption = QStringLiteral("🛒 Cart");
             if (a.id == "selectionDiscount") caption = QStringLiteral("↓ Discount");
-            if (a.id == "splitBill") caption = QStringLiteral("⑂ Split Bill");
-            b = new QPushButton;
-            b->setObjectName(QStringLiteral("barAction"));
+            if (a.id == "cart") {
+                b = new CartButton(caption, a.badge);
+            } else {
+                b = new QPushButton;
+                b->setObjectName(QStringLiteral("barAction"));
+            }
             b->setText(b->fontMetrics().elidedText(caption, Qt::ElideRight, maxCaption));
             b->setToolTip(caption);
             connect(b, &QPushButton::clicked, this, [this, id]() { state_->runAction(id); });
-            if (a.id == "cart" && a.badge > 0) {
-                auto* badge = new QLabel(QString::number(a.badge), b);
-                badge->setObjectName(QStringLiteral("cartBadge"));
-                badge->setAlignment(Qt::AlignCenter);
-                badge->setStyleSheet(QStringLiteral("background: #e53935; color: white; border-radius: 10px; font-size: 12px;"
-                                                    " font-weight: 700; min-width: 20px; min-height: 20px;"));
-                badge->setGeometry(0, 0, 22, 20);
-                b->setMinimumWidth(b->fontMetrics().horizontalAdvance(caption) + 44);
-                QTimer::singleShot(0, badge, [badge, b]() { badge->move(b->width() - 24, 2); });
-            }
         }
         b->setFocusPolicy(Qt::NoFocus);
         b->setEnabled(idle);
@@ -535,20 +617,24 @@ void PaymentPage::refreshActions() {
 
 void PaymentPage::refreshTicketColumn() {
     PaymentScreenState& st = *state_;
-    const QString head = qs(st.headerText());
-    header_->setText(header_->fontMetrics().elidedText(head, Qt::ElideRight, std::max(40, header_->width())));
-    header_->setToolTip(head);
+    static_cast<ElidedLabel*>(header_)->setFullText(qs(st.headerText()));
     time_->setText(qs(st.createdTimeText()));
-    invoice_->setText(QStringLiteral("Invoice : #") + qs(st.ticketId()));
+    static_cast<ElidedLabel*>(invoice_)->setFullText(QStringLiteral("Invoice : #") + qs(st.ticketId()));
     sort_->setChecked(st.sortType() == sort::ASCEDING);
     sort_->setText(QStringLiteral("A↓Z"));
 
-    clearLayout(lines_);
-    for (const OrderModel& l : st.orderList()) {
-        const std::string id = l.id.value_or("");
-        lines_->addWidget(new LineRow(l, std::floor(st.getCount(id)), [this, id]() { state_->selectOrder(id); }));
+    // The lines are made again only when they or the selection changed, not on every keypad key.
+    QString key;
+    for (const OrderModel& l : st.orderList())
+        key += qs(l.id.value_or("")) + QLatin1Char(':') + QString::number(l.count) + QLatin1Char(':') +
+               QString::number(l.tempRate) + QLatin1Char(':') + QString::number(l.modifiers.size()) + QLatin1Char(':') +
+               qs(l.menu.name) + QLatin1Char(':') +
+               QString::number(l.voidItem) + QLatin1Char(':') + QString::number(st.getCount(l.id.value_or(""))) +
+               QLatin1Char(';');
+    if (key != linesKey_) {
+        linesKey_ = key;
+        rebuildLines();
     }
-    lines_->addStretch(1);
 
     clearLayout(totals_);
     const PaymentFigures f = st.figures();
@@ -569,6 +655,16 @@ void PaymentPage::refreshTicketColumn() {
     auto* total = label(qs(amountText(f.total())), QStringLiteral("font-size: 26px; font-weight: 800;"));
     total->setObjectName(QStringLiteral("total"));
     totals_->addWidget(total, row, 1, Qt::AlignRight);
+}
+
+void PaymentPage::rebuildLines() {
+    PaymentScreenState& st = *state_;
+    clearLayout(lines_);
+    for (const OrderModel& l : st.orderList()) {
+        const std::string id = l.id.value_or("");
+        lines_->addWidget(new LineRow(l, std::floor(st.getCount(id)), [this, id]() { state_->selectOrder(id); }));
+    }
+    lines_->addStretch(1);
 }
 
 void PaymentPage::refreshTenderPanel() {
@@ -604,8 +700,7 @@ void PaymentPage::refreshTenderPanel() {
 
 void PaymentPage::refreshKeypadCard() {
     PaymentScreenState& st = *state_;
-    keypadTitle_->setText(keypadTitle_->fontMetrics().elidedText(qs(st.paymentType()), Qt::ElideRight,
-                                                                 std::max(60, keypadTitle_->width())));
+    static_cast<ElidedLabel*>(keypadTitle_)->setFullText(qs(st.paymentType()));
     keypadSelected_->setVisible(!st.selection().empty());
     keypadSelected_->setText(qs(st.currency() + st.selectedAmount()));
     keypadAmount_->setText(qs(st.tenderedText()));
@@ -616,7 +711,10 @@ void PaymentPage::refreshOverlay() {
     PaymentScreenState& st = *state_;
     const bool show = !st.selection().empty() && !st.isLoading() && (!portrait() || st.showOrders());
     overlay_->setVisible(show);
-    if (!show) return;
+    if (!show) {
+        placeOverlay();
+        return;
+    }
     clearLayout(overlayLines_);
     for (const LineSelection& s : st.selection()) {
         OrderModel copy = s.line.withCount(s.quantity);
@@ -628,6 +726,8 @@ void PaymentPage::refreshOverlay() {
     overlaySplit_->setText(QStringLiteral("Split ") + qs(amountText(st.selectionSplittable())));
     overlaySplit_->setEnabled(!st.tendering());
     placeOverlay();
+    // Once the new arrangement has been laid out, where the totals stand is known.
+    QTimer::singleShot(0, this, [this]() { placeOverlay(); });
 }
 
 QCoro::Task<std::optional<std::string>> PaymentPage::cashKeypad(std::string title, std::string amount) {

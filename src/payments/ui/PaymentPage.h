@@ -52,6 +52,7 @@ private:
     void refresh();
     void refreshActions();
     void refreshTicketColumn();
+    void rebuildLines();
     void refreshTenderPanel();
     void refreshKeypadCard();
     void refreshOverlay();
@@ -71,9 +72,10 @@ private:
 
     QLabel* header_ = nullptr;
     QLabel* time_ = nullptr;
-    QPushButton* invoice_ = nullptr;
+    QLabel* invoice_ = nullptr;
     QPushButton* sort_ = nullptr;
     QVBoxLayout* lines_ = nullptr;
+    QString linesKey_ = QStringLiteral("-");
     QGridLayout* totals_ = nullptr;
     QWidget* totalsBox_ = nullptr;
 

@@ -18,6 +18,7 @@
 #include "app/ui/RootWindow.h"
 #include "customers/CustomerRoutes.h"
 #include "orderlists/OrderListRoutes.h"
+#include "payments/PaymentRoutes.h"
 #include "settings/SettingsRoutes.h"
 #include "store/Store.h"
 #include "support/TestSupport.h"
@@ -171,7 +172,8 @@ private Q_SLOTS:
                                    QString::fromLatin1(kLockRoute), QString::fromLatin1(kLockerRoute),
                                    routes::kCodePatch, routes::kWeb, routes::kTable, routes::kRetailOrder,
                                    routes::kOnlineOrders, routes::kAttendance, routes::kKiosk, routes::kKds,
-                                   routes::kCustomer, routes::kAddCustomer, routes::kUnpaid, routes::kSettings};
+                                   routes::kCustomer, routes::kAddCustomer, routes::kUnpaid, routes::kSettings,
+                                   routes::kPayment};
         for (const QString& name : named) QVERIFY2(w.routes().find(name), qPrintable(name));
         QCOMPARE(w.routes().names().size(), named.size());
     }

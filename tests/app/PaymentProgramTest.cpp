@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "EscPosDecoder.h"
+#include "PrinterSink.h"
+#include "ShellFixture.h"
+#include "app/AppServices.h"
+#include "app/Program.h"
+#include "base/PrefKeys.h"
+#include "core/Clock.h"
+#include "payments/PaymentScreenState.h"
+#include "store/Store.h"
+#include "support/TestSupport.h"
+#include "venue/PrinterObject.h"
+
+using namespace vorn;
+
+// The demo's road through the program's own services: a dining ticket paid in cash on the payment screen,
+// the drawer pulsed once, "Print Receipt" in the closing dialog prints the bill on the receipt printer,
+// and the ticket leaves the open tickets for the table screen.
+TEST(PaymentProgram, ACashPaymentPrintsTheBillAndClosesTheTicket) {
+    auto pref = Pref::inMemory();
+    ASSERT_TRUE(pref->set(key::USER_ID, "42"));
+    ASSERT_TRUE(pref->set(key::TERMINAL_ID, "2"));
+    ASSERT_TRUE(pref->set(key::STAFF_ID, "3"));
+    QTemporaryDir dir;
+    auto db = store::Store::open(dir.path());
+    ASSERT_TRUE(db.ok());
+    SystemClock clock;
+    AppServices app(*pref, **db, clock);
+    test::ScriptedHost host(app.nav);
+    app.nav.setHost(&host);
+    printsink::PrinterSink receipt(QStringLiteral("receipt"));
+    ASSERT_TRUE(receipt.listen());
+
+    Program::Options o;
+    o.dataDir = dir.path();
+    o.print.sleep = [](std::chrono::milliseconds) -> QCoro::Task<void> { co_return; };
+    Program program(app, o);
+    ASSERT_TRUE(program.start().ok());
+    app.program = &program;
+    ASSERT_NE(program.payments(), nullptr);
+
+    PrinterObject p;
+    p.printerId = 2;
+    p.printerName = "Receipt";
+    p.printerType = "PRINTER_RECEIPT";
+    p.printerMech = "IP";
+    p.ipAddress = "127.0.0.1";
+    p.portNum = std::to_string(receipt.port());
+    p.copies = "1";
+    p.font = "1";
+    p.header = "Vorn Demo Bistro";
+    p.invoiceNumberVisibility = true;
+    p.meta_data = "{}";
+    ASSERT_TRUE(program.data().store().putLocal(p).ok());
+
+    OrderModel line;
+    line.menu.id = 1;
+    line.menu.name = "Flat white";
+    line.count = 2;
+    line.tempRate = 4.5;
+    NewTicket t;
+    t.staffId = 3;
+    t.cart = {line};
+    t.terminalId = 2;
+    t.type = "dining";
+    t.tableId = 5;
+    t.guests = 2;
+    t.userId = 42;
+    t.subtotal = 9;
+    auto id = test::awaitTask(program.data().createTicket(std::move(t)));
+    ASSERT_TRUE(id.ok());
+
+    // The closing dialog: "Print Receipt" once, then "Close".
+    int shownDone = 0;
+    host.answers[QStringLiteral("paymentDone")] = [&shownDone](const Json&) -> RouteResult {
+        return ++shownDone == 1 ? RouteResult(Json{{"action", "print"}}) : RouteResult(Json(false));
+    };
+    PaymentProgram& pay = *program.payments();
+    auto st = PaymentScreenState::create(
+        PaymentScreenState::Services{*pref, clock, app.nav, app.dialogs, app.gate, pay.data, pay.terminals, pay.printing,
+                                     pay.feedback, {}},
+        *id, false);
+    QCoro::waitFor(st->loadData());
+    st->chooseCash();
+    EXPECT_EQ(st->payAmount(), "9.00");
+    QCoro::waitFor(st->keypadOk());
+
+    EXPECT_EQ(program.data().getTicketById(*id)->ticketStatus, "PAID");
+    EXPECT_EQ(host.count(QStringLiteral("/table")), 1);
+    ASSERT_TRUE(test::waitUntil([&] { return receipt.jobs().size() == 2; }, 8000)) << receipt.jobs().size();
+    const QString pulse = printsink::EscPosDecoder::render(receipt.jobs()[0]);
+    EXPECT_TRUE(pulse.contains(QStringLiteral("PULSE"))) << pulse.toStdString();
+    const QStringList bill = printsink::EscPosDecoder::lines(printsink::EscPosDecoder::decode(receipt.jobs()[1]));
+    EXPECT_TRUE(bill.contains(QStringLiteral("Invoice No : ") + QString::fromStdString(*id))) << bill.join('\n').toStdString();
+    EXPECT_TRUE(bill.contains(QStringLiteral("Cash : $9.00")));
+    EXPECT_TRUE(bill.contains(QStringLiteral("Total : $9.00")));
+    for (const auto& l : bill) EXPECT_FALSE(l.startsWith(QStringLiteral("Remaining")));
+    test::spin(100);
+    EXPECT_EQ(receipt.jobs().size(), 2) << "one drawer pulse for the cash tender";
+    app.nav.setHost(nullptr);
+}
