@@ -1,12 +1,15 @@
 #pragma once
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "cluster/Cluster.h"
 #include "cluster/RelayedPrintPort.h"
 #include "core/IdSource.h"
 #include "data/DatabaseController.h"
+#include "kds/KdsController.h"
 #include "payments/CardTerminals.h"
 #include "payments/DataPaymentRecorder.h"
 #include "payments/PaymentIntegration.h"
@@ -16,12 +19,40 @@
 #include "payments/PaymentUtil.h"
 #include "payments/SmartConnectController.h"
 #include "printing/PrintController.h"
+#include "platform/AppPlatform.h"
 #include "printing/PrintRelayPort.h"
+#include "tables/TableController.h"
+#include "tables/TableServices.h"
 
 namespace vorn {
 
+class AlertNotification;
 class AppServices;
 class GlobalStateController;
+
+// What the table screen asks of the shell's other services. The global state answers the dark theme and the
+// terminal names once it exists; the shift check, the event channel and the resume's down-sync run what
+// their subsystems set here (nothing until then).
+class ShellTableHooks : public TableScreenHooks {
+public:
+    void checkShiftStatus() override;
+    void startEventListening() override;
+    void downSync() override;
+    bool darkTheme() const override;
+    QCoro::Task<std::string> terminalName(int64_t terminalId) override;
+
+    QPointer<GlobalStateController> global;
+    std::function<void()> shiftCheck;
+    std::function<void()> eventStart;
+    std::function<void()> resumeDownSync;
+};
+
+// The kitchen-ticket sound, played by the shell's alert sounds once they exist.
+class ShellKitchenSound : public KitchenSound {
+public:
+    void platKds() override;
+    AlertNotification* alerts = nullptr;
+};
 
 // How print work leaves this terminal: kitchen offers go over the venue's link; jobs for the relay master
 // and tickets for the main terminal need the cloud event channel, which answers "not connected" until it
@@ -81,6 +112,12 @@ public:
     PrintController& printer() { return *printer_; }
     PaymentTerminal& cardTerminals() { return cards_; }
     PaymentRecorder& paymentRecorder() { return recorder_; }
+    TableController& tables() { return tables_; }
+    KdsController& kitchenDisplay() { return kds_; }
+    ShellTableHooks& tableHooks() { return tableHooks_; }
+    TableContext& tableContext() { return tableContext_; }
+    // The alert sounds the kitchen display plays its sound with.
+    void setAlerts(AlertNotification* alerts) { kitchenSound_.alerts = alerts; }
 
     // The global state as the entry point runs it: its ports on this program's services and the shell's
     // screens. Its start-up duties run when onInit is called, once the window can show their pages.
@@ -104,6 +141,13 @@ private:
     SmartConnectController smartConnect_;
     CardTerminals cards_;
     DataPaymentRecorder recorder_{data_};
+    AppPlatform platform_;
+    TableController tables_{data_};
+    KdsController kds_;
+    ShellKitchenSound kitchenSound_;
+    ShellTableHooks tableHooks_;
+    TableContext tableContext_{data_, tables_, tableHooks_, platform_};
+    std::shared_ptr<void> clusterKitchenReload_;
 };
 
 }  // namespace vorn

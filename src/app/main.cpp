@@ -102,7 +102,9 @@ int main(int argc, char** argv) {
 
     auto& global = registry.put<GlobalStateController>(std::shared_ptr<GlobalStateController>(program.makeGlobalState()));
 
-    registry.put<AlertNotification>(std::make_shared<AlertNotification>(ui::QtSoundPlayer::forThisMachine(startup::assetsDir())));
+    auto& alerts = registry.put<AlertNotification>(
+        std::make_shared<AlertNotification>(ui::QtSoundPlayer::forThisMachine(startup::assetsDir())));
+    program.setAlerts(&alerts);
     services.updateCenterFactory = [&services, dataDir]() {
         UpdateCenter::Options o;
         o.versionStorePath = QDir(dataDir).filePath(QStringLiteral("platform.ini"));

@@ -2,6 +2,7 @@
 
 #include "base/DurationText.h"
 #include "tables/TableButtonState.h"
+#include "tables/TableChoices.h"
 #include "tables/TableGridLayout.h"
 #include "venue/TableBookingObject.h"
 
@@ -191,6 +192,54 @@ TEST(DurationText, MinutesThenHours) {
     EXPECT_EQ(printDuration(3600000), "01:00:00");
     EXPECT_EQ(printDuration(100LL * 3600000 + 61000), "100:01:01");
     EXPECT_EQ(printDuration(-5000), "00:00");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GuestKeypad, TypedCounts) {
+    struct Case {
+        std::vector<std::string> keys;
+        int64_t count;
+    };
+    const std::vector<Case> cases = {
+        {{}, 1},
+        {{"0"}, 0},
+        {{"1", "2", "Clear", "4"}, 4},
+        {{"0", "0", "7"}, 7},
+        {{"9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9"}, 1},
+        {{"1", "x", "2"}, 12},
+    };
+    for (const auto& c : cases) {
+        GuestKeypad k;
+        for (const auto& key : c.keys) k.press(key);
+        EXPECT_EQ(k.count(), c.count) << k.text();
+    }
+}
+
+TEST(TicketTicks, TheOrderOfTicking) {
+    TicketTicks t;
+    t.toggle("second");
+    t.toggle("first");
+    t.toggle("third");
+    t.toggle("third");
+    EXPECT_EQ(t.inOrder(), (std::vector<std::string>{"second", "first"}));
+    EXPECT_TRUE(t.ticked("first"));
+    EXPECT_FALSE(t.ticked("third"));
+
+    TicketsObject ticket;
+    ticket.ticketId = "71762000000000";
+    ticket.subtotal = 12;
+    EXPECT_EQ(TicketTicks::title(ticket), "71762000000000");
+    EXPECT_EQ(TicketTicks::guestLine(ticket), "");
+    EXPECT_EQ(TicketTicks::amount(ticket), "$12.0");
+    ticket.shortId = "#12";
+    ticket.guest = 2;
+    ticket.subtotal = 4.25;
+    EXPECT_EQ(TicketTicks::title(ticket), "#12");
+    EXPECT_EQ(TicketTicks::guestLine(ticket), "2 guests");
+    EXPECT_EQ(TicketTicks::amount(ticket), "$4.25");
 }
 
 }  // namespace
