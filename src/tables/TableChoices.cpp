@@ -33,6 +33,10 @@ std::string TicketTicks::guestLine(const TicketsObject& t) {
     return t.guest ? std::to_string(*t.guest) + " guests" : std::string();
 }
 
-std::string TicketTicks::amount(const TicketsObject& t) { return Config::currency() + tablegrid::edgeText(t.subtotal); }
+std::string TicketTicks::amount(const TicketsObject& t) {
+    std::string out = Config::currency();
+    out += tablegrid::edgeText(t.subtotal);
+    return out;
+}
 
 }  // namespace vorn
