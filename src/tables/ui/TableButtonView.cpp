@@ -74,7 +74,7 @@ void drawLock(QPainter& p, QPointF centre, double size, const QColor& c) {
 TableButtonView::TableButtonView(TableButtonState state, QString name, bool dark, QWidget* parent)
     : QWidget(parent), state_(std::move(state)), name_(std::move(name)), dark_(dark) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
-    setCursor(Qt::PointingHandCursor);
+    setCursor(state_.inactive ? Qt::ForbiddenCursor : Qt::PointingHandCursor);
     setToolTip(QString::fromStdString(state_.tableName));
 }
 
@@ -89,7 +89,8 @@ void TableButtonView::mousePressEvent(QMouseEvent* e) {
 }
 
 void TableButtonView::mouseReleaseEvent(QMouseEvent* e) {
-    const bool tap = pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+    // A switched-off table takes no orders; the lock and booking overlays let taps through.
+    const bool tap = pressed_ && !state_.inactive && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
     pressed_ = false;
     e->accept();
     if (tap) Q_EMIT tapped();

@@ -137,6 +137,32 @@ private Q_SLOTS:
         }
     }
 
+    void longNamesAndTheDarkThemeFitTheSmallScreen() {
+        const std::string sixty(60, 'W');
+        auto groups = program_->data().getAllTableGroups();
+        groups[0].floorname = "Floor " + sixty;
+        QVERIFY(program_->data().insertOrUpdateTableGroup({groups[0]}).ok());
+        auto t3 = *program_->data().getTableById(3);
+        t3.name = sixty;
+        QVERIFY(program_->data().UpdateTable(t3).ok());
+        pref().set(key::termoinal_name, "Terminal " + sixty);
+        pref().set(key::DARK_THEME, true);
+        global_->getTheme();
+        ui::RootWindow w(*app_);
+        w.resize(800, 600);
+        w.show();
+        QVERIFY(openTable(w));
+        test::spin(100);
+        QCOMPARE(w.width(), 800);
+        QVERIFY(page(w)->minimumSizeHint().width() <= 800);
+        shot(w, QStringLiteral("long-names-dark-800x600"));
+
+        // A switched-off table takes no taps.
+        QTest::mouseClick(button(page(w), "Temp"), Qt::LeftButton);
+        test::spin(200);
+        QCOMPARE(app_->nav.currentName(), routes::kTable);
+    }
+
     void theFreeLayoutPlacesAndMovesBoxes() {
         pref().set(key::DynamicTableView, true);
         // Spread the floor as a manager would have.
