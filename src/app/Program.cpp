@@ -2,7 +2,9 @@
 
 #include <QDir>
 
+#include "app/AlertNotification.h"
 #include "app/AppServices.h"
+#include "app/ClusterKitchenReload.h"
 #include "app/GlobalStateController.h"
 #include "app/NavigatorShellScreens.h"
 #include "app/ShellPorts.h"
@@ -54,6 +56,29 @@ void ShellTerminalReceipts::smartConnectReceipt(const std::string& text) {
     Log::info(kArea, QStringLiteral("card terminal receipt (%1 characters) not printed: no receipt layout yet").arg(text.size()));
 }
 
+void ShellTableHooks::checkShiftStatus() {
+    if (shiftCheck) shiftCheck();
+}
+
+void ShellTableHooks::startEventListening() {
+    if (eventStart) eventStart();
+}
+
+void ShellTableHooks::downSync() {
+    if (resumeDownSync) resumeDownSync();
+}
+
+bool ShellTableHooks::darkTheme() const { return global && global->darkTheme(); }
+
+QCoro::Task<std::string> ShellTableHooks::terminalName(int64_t terminalId) {
+    if (!global) co_return std::string();
+    co_return co_await global->loadOpenedTerminal(terminalId);
+}
+
+void ShellKitchenSound::platKds() {
+    if (alerts) alerts->platKds();
+}
+
 namespace {
 
 // The overdue-ticket query of the global state's sweep, answered by the data service.
@@ -101,15 +126,24 @@ Program::Program(AppServices& app, Options options)
                                              &recorder_, {}, {}}),
       smartConnect_(SmartConnectController::Services{app.pref, app.clock, timers_, nam_, receipts_, &app.dialogs}),
       cards_(CardTerminals::Services{app.pref, app.clock, verifone_, windcave_, smartConnect_, {}}),
-      paymentFeedback_(app.pref) {}
+      paymentFeedback_(app.pref),
+      kds_(data_, app.pref, app.clock) {}
 
 Program::~Program() {
     // The first download must not run a sync that is gone.
     app_.download.setRunner({});
+    // The table views and the kitchen display go before the data service that calls them.
+    data_.setTableViews(nullptr);
+    data_.setKitchenDisplay(nullptr);
 }
 
 Status Program::start() {
     if (Status st = data_.initialiseDbs(); !st) return st;
+    // Every stored ticket reloads the table views, and on a kitchen display the kitchen display too.
+    data_.setTableViews(&tables_);
+    data_.setKitchenDisplay(&kds_);
+    tables_.setKitchenDisplay(&kds_);
+    kds_.setSound(&kitchenSound_);
     PrintController::Options po = opt_.print;
     if (po.dataDir.isEmpty()) po.dataDir = opt_.dataDir;
     printer_ = std::make_unique<PrintController>(data_, app_.pref, app_.clock, ids_, app_.dialogs, printRelay_, po);
@@ -119,7 +153,10 @@ Status Program::start() {
     billPrinting_ = std::make_unique<ShellBillPrinting>(*printer_);
     payments_.reset(new PaymentProgram{data_, cards_, *billPrinting_, paymentFeedback_});
     cluster_.attach(data_);
-    if (ClusterExchange* x = cluster_.exchange()) x->setPrinter(relayedPrint_.get());
+    if (ClusterExchange* x = cluster_.exchange()) {
+        x->setPrinter(relayedPrint_.get());
+        clusterKitchenReload_ = attachKitchenReload(*x, [this]() { kds_.loadData(); });
+    }
     cluster_.start();
 
     syncController_ = std::make_unique<SyncController>(app_.pref, app_.clock, data_, opt_.upload);
@@ -152,6 +189,7 @@ std::unique_ptr<GlobalStateController> Program::makeGlobalState() {
     // The cluster starts itself (Program::start); the global state's own cluster start stays idle.
     global->setPorts(std::move(ports));
     app_.duties = global.get();
+    tableHooks_.global = global.get();
     return global;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "app/OrderAdapters.h"
@@ -8,6 +10,7 @@
 #include "cluster/RelayedPrintPort.h"
 #include "core/IdSource.h"
 #include "data/DatabaseController.h"
+#include "kds/KdsController.h"
 #include "payments/CardTerminals.h"
 #include "app/ShellPayments.h"
 #include "payments/DataPaymentRecorder.h"
@@ -18,17 +21,44 @@
 #include "payments/PaymentUtil.h"
 #include "payments/SmartConnectController.h"
 #include "printing/PrintController.h"
+#include "platform/AppPlatform.h"
 #include "printing/PrintRelayPort.h"
 #include "platform/Connectivity.h"
 #include "sync/NetworkController.h"
 #include "sync/Sync.h"
 #include "sync/SyncController.h"
+#include "tables/TableController.h"
+#include "tables/TableServices.h"
 
 namespace vorn {
 
 class AlertNotification;
 class AppServices;
 class GlobalStateController;
+
+// What the table screen asks of the shell's other services. The global state answers the dark theme and the
+// terminal names once it exists; the shift check, the event channel and the resume's down-sync run what
+// their subsystems set here (nothing until then).
+class ShellTableHooks : public TableScreenHooks {
+public:
+    void checkShiftStatus() override;
+    void startEventListening() override;
+    void downSync() override;
+    bool darkTheme() const override;
+    QCoro::Task<std::string> terminalName(int64_t terminalId) override;
+
+    QPointer<GlobalStateController> global;
+    std::function<void()> shiftCheck;
+    std::function<void()> eventStart;
+    std::function<void()> resumeDownSync;
+};
+
+// The kitchen-ticket sound, played by the shell's alert sounds once they exist.
+class ShellKitchenSound : public KitchenSound {
+public:
+    void platKds() override;
+    AlertNotification* alerts = nullptr;
+};
 
 // How print work leaves this terminal: kitchen offers go over the venue's link; jobs for the relay master
 // and tickets for the main terminal need the cloud event channel, which answers "not connected" until it
@@ -98,14 +128,21 @@ public:
     OrderServices orderServices() { return order_->services(); }
     // The payment screens' services; none before start().
     PaymentProgram* payments() { return payments_.get(); }
-    // The alert sounds the payment results play (made after the program).
-    void setAlertSounds(AlertNotification* alerts) { paymentFeedback_.setAlerts(alerts); }
+    // The alert sounds the payment results and the kitchen display play (made after the program).
+    void setAlertSounds(AlertNotification* alerts) {
+        paymentFeedback_.setAlerts(alerts);
+        kitchenSound_.alerts = alerts;
+    }
     // The cloud sync (after start).
     Sync& sync() { return *sync_; }
     SyncController& syncController() { return *syncController_; }
     NetworkController& network() { return *network_; }
     // Signs the terminal out through the sync: what waits goes up first; refused while sales still wait.
     QCoro::Task<Status> signOut();
+    TableController& tables() { return tables_; }
+    KdsController& kitchenDisplay() { return kds_; }
+    ShellTableHooks& tableHooks() { return tableHooks_; }
+    TableContext& tableContext() { return tableContext_; }
 
     // The global state as the entry point runs it: its ports on this program's services and the shell's
     // screens. Its start-up duties run when onInit is called, once the window can show their pages.
@@ -138,6 +175,13 @@ private:
     std::unique_ptr<Sync> sync_;
     std::unique_ptr<Connectivity> ownConnectivity_;
     std::unique_ptr<NetworkController> network_;
+    AppPlatform platform_;
+    TableController tables_{data_};
+    KdsController kds_;
+    ShellKitchenSound kitchenSound_;
+    ShellTableHooks tableHooks_;
+    TableContext tableContext_{data_, tables_, tableHooks_, platform_};
+    std::shared_ptr<void> clusterKitchenReload_;
 };
 
 }  // namespace vorn

@@ -4,4 +4,8 @@
 // The route names of the table screens.
 namespace vorn::routes {
 inline const QString kTable = QStringLiteral("/table");
+// The guest keypad of a free table: answers the count entered.
+inline const QString kTableGuests = QStringLiteral("/table/guests");
+// The chooser among a table's open tickets: answers {"ticketId"} for a tapped row or {"merge": [ids]}.
+inline const QString kTableTickets = QStringLiteral("/table/tickets");
 }  // namespace vorn::routes

@@ -1,9 +1,11 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <cstdio>
 #include <memory>
 
 #include "BackofficeSim.h"
+#include "DemoOpenTickets.h"
 #include "DemoPairing.h"
 #include "DemoPrinters.h"
 
@@ -25,6 +27,7 @@ int main(int argc, char** argv) {
                  QStringLiteral("url")});
     p.process(app);
     vorn::sim::BackofficeSim sim(p.value(QStringLiteral("fixtures")));
+    vorn::sim::addDemoOpenTickets(sim, QDateTime::currentMSecsSinceEpoch(), p.value(QStringLiteral("fixtures")));
     quint16 port = sim.listen(static_cast<quint16>(p.value(QStringLiteral("port")).toUInt()));
     if (!port) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1:%s\n", qPrintable(p.value(QStringLiteral("port"))));

@@ -2,6 +2,7 @@
 
 #include "app/AppServices.h"
 #include "app/HomeCheck.h"
+#include "app/Program.h"
 #include "app/ShellRoutes.h"
 #include "app/ui/LockScreenPage.h"
 #include "app/ui/LoginPage.h"
@@ -17,6 +18,9 @@
 #include "app/Program.h"
 #include "payments/ui/PaymentPages.h"
 #include "settings/SettingsRoutes.h"
+#include "tables/TableRoutes.h"
+#include "tables/TableServices.h"
+#include "tables/ui/TablePages.h"
 
 namespace vorn::ui {
 
@@ -37,8 +41,6 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     // Screens of the areas still to come: a titled page each, reachable by its route, until the area's own
     // registration replaces it.
     const QList<std::pair<QString, QString>> later = {
-        {routes::kTable, QStringLiteral("Tables — coming with the table screen")},
-        {routes::kRetailOrder, QStringLiteral("Retail order — coming with the order screen")},
         {routes::kOnlineOrders, QStringLiteral("Online orders — coming with the online-order screen")},
         {routes::kAttendance, QStringLiteral("Time clock — coming with the attendance screen")},
         {routes::kKiosk, QStringLiteral("Kiosk — coming with the self-ordering kiosk")},
@@ -69,6 +71,11 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     payments.routes.table = routes::kTable;
     payments.routes.retailOrder = routes::kRetailOrder;
     registerPaymentPages(routes, payments);
+    // The table screen runs on the program's services, which exist once the entry point has started them.
+    TableServices tables{app.nav, app.dialogs, app.gate, app.pref, app.clock,
+                         [&app]() -> TableContext* { return app.program ? &app.program->tableContext() : nullptr; },
+                         routes::kOrder, routes::kUnpaid};
+    registerTablePages(routes, tables);
 }
 
 }  // namespace vorn::ui

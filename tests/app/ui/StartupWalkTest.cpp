@@ -8,6 +8,7 @@
 #include "app/AppServices.h"
 #include "base/Config.h"
 #include "app/HomeCheck.h"
+#include "app/Program.h"
 #include "access/PinGate.h"
 #include "base/PrefKeys.h"
 #include "core/Clock.h"
@@ -22,6 +23,10 @@
 #include "settings/SettingsRoutes.h"
 #include "store/Store.h"
 #include "support/TestSupport.h"
+#include "tables/DemoVenue.h"
+#include "tables/TableRoutes.h"
+#include "tables/ui/TableGridView.h"
+#include "tables/ui/TablePage.h"
 
 using namespace vorn;
 
@@ -65,6 +70,12 @@ private:
     // From a fresh terminal to the first screen; answers the route it ended on.
     void firstStart(const QString& prefix, QString& ended) {
         auto app = services();
+        // The program's services on the same database, as the entry point makes them.
+        Program::Options po;
+        po.dataDir = dir_.path();
+        Program program(*app, po);
+        QVERIFY(program.start().ok());
+        app->program = &program;
         ui::RootWindow w(*app);
         w.resize(1280, 800);
         w.show();
@@ -110,10 +121,28 @@ private:
             return now != QString::fromLatin1(kLockRoute) && now != routes::kTerminal;
         }, 5000));
         QVERIFY(test::waitUntil([&]() { return !app->download.running(); }));
-        ended = app->nav.currentName();
+        // The page, beneath any question it asks at once.
+        ended = isDialogRoute(app->nav.currentName()) ? app->nav.previousName() : app->nav.currentName();
         shot(w, prefix + "first-screen");
         QCOMPARE(Pref::instance().get(key::STAFF_ID, ""), std::string("1"));
         QCOMPARE(Pref::instance().get(key::termoinal_name, ""), std::string("Kitchen"));
+        if (ended != routes::kTable) return;
+
+        // The table screen, first asking to restart after the first login.
+        QVERIFY(qobject_cast<ui::TablePage*>(w.currentPage()));
+        QVERIFY(test::waitUntil([&]() { return w.topDialog() != nullptr; }));
+        shot(w, prefix + "first-login-question");
+        QVERIFY(static_cast<ui::DialogView*>(w.topDialog())->press("Cancel"));
+        QVERIFY(test::waitUntil([&]() { return w.topDialog() == nullptr; }));
+        QVERIFY(test::waitUntil([&]() { return !Pref::instance().get(key::FIRST_LOGIN, true); }));
+        // The venue as the down-sync stores it; downloaded floors show when the screen opens again.
+        QVERIFY(test::loadDemoVenue(program.data(), *sim_, Pref::instance(), Clock::instance()));
+        app->nav.replaceAll(routes::kTable);
+        QVERIFY(test::waitUntil([&]() {
+            auto* page = qobject_cast<ui::TablePage*>(w.currentPage());
+            return page && page->grid()->buttons().size() == 5;
+        }));
+        shot(w, prefix + "tables");
     }
 
 private Q_SLOTS:
@@ -173,7 +202,8 @@ private Q_SLOTS:
                                    routes::kCodePatch, routes::kWeb, routes::kTable, routes::kRetailOrder,
                                    routes::kOnlineOrders, routes::kAttendance, routes::kKiosk, routes::kKds,
                                    routes::kCustomer, routes::kAddCustomer, routes::kUnpaid, routes::kSettings,
-                                   routes::kPayment};
+                                   routes::kPayment, routes::kOrder, ui::kOrderLater, routes::kTableGuests,
+                                   routes::kTableTickets};
         for (const QString& name : named) QVERIFY2(w.routes().find(name), qPrintable(name));
         QCOMPARE(w.routes().names().size(), named.size());
     }

@@ -1,0 +1,29 @@
+#include "app/ClusterKitchenReload.h"
+
+#include "cluster/ClusterExchange.h"
+#include "cluster/KitchenDisplayPort.h"
+
+namespace vorn {
+
+namespace {
+
+class Reload : public KitchenDisplayPort {
+public:
+    explicit Reload(std::function<void()> fn) : fn_(std::move(fn)) {}
+    void loadData() override {
+        if (fn_) fn_();
+    }
+
+private:
+    std::function<void()> fn_;
+};
+
+}  // namespace
+
+std::shared_ptr<void> attachKitchenReload(ClusterExchange& exchange, std::function<void()> reload) {
+    auto port = std::make_shared<Reload>(std::move(reload));
+    exchange.setKitchenDisplay(port.get());
+    return port;
+}
+
+}  // namespace vorn

@@ -1,0 +1,42 @@
+#include "tables/TableChoices.h"
+
+#include <algorithm>
+
+#include "base/Config.h"
+#include "core/ParseInteger.h"
+#include "tables/TableGridLayout.h"
+
+namespace vorn {
+
+void GuestKeypad::press(const std::string& key) {
+    if (key == "Clear") text_.clear();
+    else if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') text_ += key;
+}
+
+int64_t GuestKeypad::count() const { return parseInteger(text_).value_or(1); }
+
+void TicketTicks::toggle(const std::string& ticketId) {
+    auto it = std::find(ticked_.begin(), ticked_.end(), ticketId);
+    if (it != ticked_.end()) ticked_.erase(it);
+    else ticked_.push_back(ticketId);
+}
+
+bool TicketTicks::ticked(const std::string& ticketId) const {
+    return std::find(ticked_.begin(), ticked_.end(), ticketId) != ticked_.end();
+}
+
+std::string TicketTicks::title(const TicketsObject& t) {
+    return t.shortId && !t.shortId->empty() ? *t.shortId : t.ticketId;
+}
+
+std::string TicketTicks::guestLine(const TicketsObject& t) {
+    return t.guest ? std::to_string(*t.guest) + " guests" : std::string();
+}
+
+std::string TicketTicks::amount(const TicketsObject& t) {
+    std::string out = Config::currency();
+    out += tablegrid::edgeText(t.subtotal);
+    return out;
+}
+
+}  // namespace vorn

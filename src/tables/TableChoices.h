@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sales/TicketsObject.h"
+
+namespace vorn {
+
+// The guest keypad: digits are appended as typed; "Ok" reads the text as a whole number, 1 when it is
+// empty or does not read as one (too long included). "0" alone gives 0.
+class GuestKeypad {
+public:
+    void press(const std::string& key);  // "0" to "9", or "Clear"
+    const std::string& text() const { return text_; }
+    int64_t count() const;
+
+private:
+    std::string text_;
+};
+
+// The ticket chooser's ticks, in the order they were made; ticking a ticket again takes it out.
+class TicketTicks {
+public:
+    void toggle(const std::string& ticketId);
+    bool ticked(const std::string& ticketId) const;
+    const std::vector<std::string>& inOrder() const { return ticked_; }
+
+    // A row's title: the short number, or the ticket id when it has none.
+    static std::string title(const TicketsObject& t);
+    // "2 guests", or nothing without a guest count.
+    static std::string guestLine(const TicketsObject& t);
+    // "$" and the subtotal as the shortest decimal text that reads back the same ("$12.0", "$4.25").
+    static std::string amount(const TicketsObject& t);
+
+private:
+    std::vector<std::string> ticked_;
+};
+
+}  // namespace vorn

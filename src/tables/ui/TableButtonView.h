@@ -1,0 +1,40 @@
+#pragma once
+#include <QString>
+#include <QWidget>
+
+#include "tables/TableButtonState.h"
+
+namespace vorn::ui {
+
+// One table as the waiter sees it at a glance: who opened it, guests, running time (red past the table's
+// alert time), amount, and the colours and overlays of an unprinted order, a due booking, a switched-off
+// table and a ticket open on another terminal. Drawn from its state; a tap is reported.
+class TableButtonView : public QWidget {
+    Q_OBJECT
+public:
+    TableButtonView(TableButtonState state, QString name, bool dark, QWidget* parent = nullptr);
+
+    const TableButtonState& state() const { return state_; }
+    QString nameShown() const { return name_; }
+    // The lock overlay's text: "Opened" until the holder's name is known.
+    QString lockText() const { return lockText_; }
+    void setLockHolderName(const QString& name);
+
+Q_SIGNALS:
+    void tapped();
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    TableButtonState state_;
+    QString name_;
+    bool dark_;
+    QString lockText_ = QStringLiteral("Opened");
+    bool pressed_ = false;
+    double lockY_ = 0;
+};
+
+}  // namespace vorn::ui

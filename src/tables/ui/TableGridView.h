@@ -1,0 +1,68 @@
+#pragma once
+#include <QList>
+#include <QScrollArea>
+#include <functional>
+#include <string>
+
+#include "data/TableDataModel.h"
+#include "tables/TableScreenState.h"
+
+namespace vorn {
+class Clock;
+class DatabaseController;
+class Pref;
+class TableController;
+class TableScreenHooks;
+}  // namespace vorn
+
+namespace vorn::ui {
+
+class FreeBox;
+class TableButtonView;
+
+// The tables of the shown floor: a regular grid whose columns follow the width (or the column setting),
+// scrolling down when long, or, with "DynamicTableView" on, the free layout where each table sits in its
+// own box (movable and resizable in Move mode). It follows the controller's list and is rebuilt by its
+// owner when the settings or the mode change.
+class TableGridView : public QScrollArea {
+    Q_OBJECT
+public:
+    struct Services {
+        TableController& tables;
+        DatabaseController& data;
+        Pref& pref;
+        const Clock& clock;
+        TableScreenHooks* hooks = nullptr;
+    };
+    explicit TableGridView(Services services, QWidget* parent = nullptr);
+
+    void setColumnSetting(const std::string& setting);
+    void setMode(TableScreenState::LayoutMode mode);
+    std::function<void(const TableDataModel&)> onTap;
+    std::function<void()> onLayoutChanged;
+
+    // Draws every button again from the controller's list and the settings.
+    void rebuild();
+
+    bool freeLayout() const { return free_; }
+    int columns() const { return columns_; }
+    QList<TableButtonView*> buttons() const;
+    QList<FreeBox*> boxes() const;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void place();
+    QWidget* makeButton(const TableDataModel& model);
+
+    Services s_;
+    QWidget* area_;
+    std::string columnSetting_ = "auto";
+    TableScreenState::LayoutMode mode_ = TableScreenState::LayoutMode::None;
+    bool free_ = false;
+    int columns_ = 0;
+    bool rebuildWaiting_ = false;  // a rebuild asked for while a box is held
+};
+
+}  // namespace vorn::ui

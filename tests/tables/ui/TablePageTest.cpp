@@ -1,0 +1,277 @@
+#include <QDir>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "BackofficeSim.h"
+#include "app/AppServices.h"
+#include "app/GlobalStateController.h"
+#include "app/Program.h"
+#include "app/ui/AppStyle.h"
+#include "app/ui/DialogView.h"
+#include "app/ui/RootWindow.h"
+#include "base/PrefKeys.h"
+#include "core/Clock.h"
+#include "store/Store.h"
+#include "support/TestSupport.h"
+#include "tables/DemoVenue.h"
+#include "tables/TableGridLayout.h"
+#include "tables/TableRoutes.h"
+#include "tables/ui/FreeBox.h"
+#include "tables/ui/SeatCountPage.h"
+#include "tables/ui/SelectTicketPage.h"
+#include "tables/ui/TableButtonView.h"
+#include "tables/ui/TableGridView.h"
+#include "tables/ui/TablePage.h"
+
+using namespace vorn;
+
+// The table screen with the demo venue's evening, drawn as the terminal shows it on both screen sizes, in
+// the regular grid and the free layout, and driven by taps: a free table, a table with two tickets merged,
+// the guest keypad, a box moved in the free layout.
+class TablePageTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<sim::BackofficeSim> sim_;
+    std::unique_ptr<store::Store> db_;
+    std::unique_ptr<AppServices> app_;
+    std::unique_ptr<Program> program_;
+    std::unique_ptr<GlobalStateController> global_;
+    SystemClock clock_;
+
+    void shot(QWidget& w, const QString& name) {
+        const QString folder = qEnvironmentVariable("VORN_SCREENSHOT_DIR", QDir::tempPath());
+        QDir().mkpath(folder);
+        test::spin(150);
+        QVERIFY(w.grab().save(QDir(folder).filePath(QStringLiteral("tables-") + name + ".png")));
+    }
+    ui::TablePage* page(ui::RootWindow& w) { return qobject_cast<ui::TablePage*>(w.currentPage()); }
+    ui::TableButtonView* button(ui::TablePage* p, const std::string& table) {
+        for (auto* b : p->grid()->buttons())
+            if (b->state().tableName == table) return b;
+        return nullptr;
+    }
+    bool openTable(ui::RootWindow& w) {
+        app_->nav.replaceAll(routes::kTable);
+        return test::waitUntil([&] {
+            auto* p = page(w);
+            return p && p->grid()->buttons().size() == 5;
+        });
+    }
+    Pref& pref() { return Pref::instance(); }
+
+private Q_SLOTS:
+    void init() {
+        QVERIFY(dir_.isValid());
+        Pref::install(Pref::inMemory());
+        sim_ = std::make_unique<sim::BackofficeSim>();
+        QVERIFY(sim_->listen(0));
+        qputenv("VORN_SERVER", sim_->baseUrl().toUtf8());
+        pref().set(key::TERMINAL_ID, "1");
+        pref().set(key::USER_ID, "42");
+        pref().set(key::TOKEN, "demo-token");
+        pref().set(key::STAFF_ID, "1");
+        pref().set(key::termoinal_name, "Front Counter");
+        pref().set(key::FIRST_LOGIN, false);
+        auto s = store::Store::open(dir_.path(), QStringLiteral("tables-%1.db").arg(QDateTime::currentMSecsSinceEpoch()));
+        QVERIFY(s.ok());
+        db_ = std::move(*s);
+        app_ = std::make_unique<AppServices>(pref(), *db_, clock_);
+        Program::Options o;
+        o.dataDir = dir_.path();
+        program_ = std::make_unique<Program>(*app_, o);
+        QVERIFY(program_->start().ok());
+        app_->program = program_.get();
+        global_ = program_->makeGlobalState();
+        app_->duties = nullptr;  // the walk's duties are not under test here
+        QVERIFY(test::loadDemoVenue(program_->data(), *sim_, pref(), clock_));
+        qApp->setStyleSheet(ui::appStyleSheet());
+    }
+    void cleanup() {
+        global_.reset();
+        program_.reset();
+        app_.reset();
+        db_.reset();
+        sim_.reset();
+        Pref::install(nullptr);
+    }
+
+    void theDemoEveningOnBothScreens() {
+        ui::RootWindow w(*app_);
+        for (const QSize size : {QSize(1366, 768), QSize(800, 600)}) {
+            w.resize(size);
+            w.show();
+            QVERIFY(openTable(w));
+            ui::TablePage* p = page(w);
+            QCOMPARE(p->grid()->columns(), size.width() >= 1200 ? 8 : 5);
+            QVERIFY(p->minimumSizeHint().width() <= 800);
+            QVERIFY(w.width() == size.width());
+            // The two tickets of T2, the late one first: 5 guests, red running time.
+            auto* t2 = button(p, "T2");
+            QVERIFY(t2);
+            QCOMPARE(t2->state().guests, 5);
+            QVERIFY(t2->state().overAlertTime);
+            QCOMPARE(t2->nameShown(), QStringLiteral("Ann Example"));
+            QCOMPARE(button(p, "T4")->state().fill(), TableButtonState::Fill::Unprinted);
+            QCOMPARE(button(p, "T1")->state().fill(), TableButtonState::Fill::Occupied);
+            QCOMPARE(button(p, "T1")->nameShown(), QStringLiteral("Aroha Manager"));
+            QCOMPARE(button(p, "T3")->state().fill(), TableButtonState::Fill::Free);
+            QVERIFY(button(p, "Temp")->state().inactive);
+            for (auto* b : p->grid()->buttons()) QVERIFY(b->width() >= 44 && b->height() >= 44);
+            shot(w, QStringLiteral("grid-%1x%2").arg(size.width()).arg(size.height()));
+
+
+            // The terrace: a ticket open on the bar's terminal, one on hold, a booking due.
+            p->state().showGroup(p->state().tableGroups().at(1));
+            QVERIFY(test::waitUntil([&] { return button(p, "Terrace 1") != nullptr; }));
+            auto* terrace1 = button(p, "Terrace 1");
+            QVERIFY(terrace1->state().lockedElsewhere);
+            QVERIFY(test::waitUntil([&] { return button(p, "Terrace 1")->lockText() != "Opened"; }, 3000));
+            QCOMPARE(button(p, "Terrace 1")->lockText(), QStringLiteral("Opened in \n Bar"));
+            QVERIFY(button(p, "Terrace 2")->state().bookingDue);
+            shot(w, QStringLiteral("terrace-%1x%2").arg(size.width()).arg(size.height()));
+            p->state().showGroup(p->state().tableGroups().at(0));
+        }
+    }
+
+    void longNamesAndTheDarkThemeFitTheSmallScreen() {
+        const std::string sixty(60, 'W');
+        auto groups = program_->data().getAllTableGroups();
+        groups[0].floorname = "Floor " + sixty;
+        QVERIFY(program_->data().insertOrUpdateTableGroup({groups[0]}).ok());
+        auto t3 = *program_->data().getTableById(3);
+        t3.name = sixty;
+        QVERIFY(program_->data().UpdateTable(t3).ok());
+        pref().set(key::termoinal_name, "Terminal " + sixty);
+        pref().set(key::DARK_THEME, true);
+        global_->getTheme();
+        ui::RootWindow w(*app_);
+        w.resize(800, 600);
+        w.show();
+        QVERIFY(openTable(w));
+        test::spin(100);
+        QCOMPARE(w.width(), 800);
+        QVERIFY(page(w)->minimumSizeHint().width() <= 800);
+        shot(w, QStringLiteral("long-names-dark-800x600"));
+
+        // A switched-off table takes no taps.
+        QTest::mouseClick(button(page(w), "Temp"), Qt::LeftButton);
+        test::spin(200);
+        QCOMPARE(app_->nav.currentName(), routes::kTable);
+    }
+
+    void theFreeLayoutPlacesAndMovesBoxes() {
+        pref().set(key::DynamicTableView, true);
+        // Spread the floor as a manager would have.
+        const std::vector<std::pair<int64_t, TableDataModel::Box>> placed = {
+            {1, {20, 20, 220, 180}}, {2, {260, 20, 520, 180}}, {3, {560, 20, 760, 180}},
+            {4, {20, 220, 300, 400}}, {5, {360, 240, 540, 380}}};
+        for (const auto& [id, box] : placed) tablegrid::writeBox(pref(), id, box);
+        ui::RootWindow w(*app_);
+        for (const QSize size : {QSize(1366, 768), QSize(800, 600)}) {
+            w.resize(size);
+            w.show();
+            QVERIFY(openTable(w));
+            ui::TablePage* p = page(w);
+            QVERIFY(p->grid()->freeLayout());
+            QCOMPARE(p->grid()->boxes().size(), 5);
+            shot(w, QStringLiteral("free-%1x%2").arg(size.width()).arg(size.height()));
+        }
+        ui::TablePage* p = page(w);
+        // Fixed in "None": a drag moves nothing.
+        ui::FreeBox* box = p->grid()->boxes().at(2);
+        QTest::mousePress(box, Qt::LeftButton, {}, QPoint(100, 80));
+        QTest::mouseMove(box, QPoint(140, 120));
+        QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(140, 120));
+        QCOMPARE(pref().getPref("3LEFT", ""), std::string("560.0"));
+
+        for (auto* r : p->findChildren<QRadioButton*>())
+            if (r->text() == "Adjust") r->click();
+        QCOMPARE(p->state().layoutMode(), TableScreenState::LayoutMode::Move);
+        QVERIFY(test::waitUntil([&] { return p->grid()->boxes().size() == 5 && p->grid()->boxes().at(2)->movable(); }));
+        shot(w, QStringLiteral("free-adjust-800x600"));
+        box = p->grid()->boxes().at(2);
+        const QPoint from(100, 80);
+        QTest::mousePress(box, Qt::LeftButton, {}, from);
+        // Mouse moves of QTest carry no buttons; send real move events with the button held.
+        auto drag = [&](QPoint to) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(to), box->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(box, &move);
+        };
+        drag(QPoint(120, 95));
+        QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(120, 95));
+        QVERIFY(test::waitUntil([&] { return pref().getPref("3LEFT", "") == "580.0"; }, 2000));
+        QCOMPARE(pref().getPref("3TOP", ""), std::string("35.0"));
+        QCOMPARE(pref().getPref("3RIGHT", ""), std::string("780.0"));
+        QCOMPARE(pref().getPref("3BOTTOM", ""), std::string("195.0"));
+        // The right side's handle widens the box alone.
+        box = p->grid()->boxes().at(2);
+        QVERIFY(box->handleAt(QPoint(box->width() - 3, box->height() / 2)) != 0);
+    }
+
+    void aFreeTableOpensTheOrderScreen() {
+        ui::RootWindow w(*app_);
+        w.resize(1366, 768);
+        w.show();
+        QVERIFY(openTable(w));
+        QTest::mouseClick(button(page(w), "T3"), Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return app_->nav.currentName() == "/order"; }));
+        const RouteEntry* e = app_->nav.entry(app_->nav.currentId());
+        QCOMPARE(e->args["tableId"], Json(3));
+        QCOMPARE(e->args["guest"], Json(1));
+        QCOMPARE(e->args["ticketType"], Json("dining"));
+        shot(w, QStringLiteral("order-placeholder"));
+
+        // Guests asked: the keypad.
+        pref().set(key::DISABLE_TABLE_COVER, false);
+        QVERIFY(openTable(w));
+        QTest::mouseClick(button(page(w), "T3"), Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return app_->nav.currentName() == routes::kTableGuests; }));
+        auto* keypad = qobject_cast<ui::SeatCountPage*>(w.currentPage());
+        QVERIFY(keypad);
+        keypad->press("3");
+        shot(w, QStringLiteral("guests-1366x768"));
+        w.resize(800, 600);
+        shot(w, QStringLiteral("guests-800x600"));
+        keypad->press("Ok");
+        QVERIFY(test::waitUntil([&] { return app_->nav.currentName() == "/order"; }));
+        QCOMPARE(app_->nav.entry(app_->nav.currentId())->args["guest"], Json(3));
+    }
+
+    void twoTicketsAreMergedFromTheChooser() {
+        ui::RootWindow w(*app_);
+        w.resize(800, 600);
+        w.show();
+        QVERIFY(openTable(w));
+        QTest::mouseClick(button(page(w), "T2"), Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return app_->nav.currentName() == routes::kTableTickets; }));
+        auto* chooser = qobject_cast<ui::SelectTicketPage*>(w.currentPage());
+        QVERIFY(chooser);
+        QCOMPARE(chooser->rows(), size_t{2});
+        chooser->tick("117620010000003");
+        chooser->tick("117620010000002");
+        shot(w, QStringLiteral("chooser-800x600"));
+        w.resize(1366, 768);
+        shot(w, QStringLiteral("chooser-1366x768"));
+        QVERIFY(chooser->merge());
+        QVERIFY(test::waitUntil([&] { return w.topDialog() != nullptr; }));
+        shot(w, QStringLiteral("merge-question"));
+        QVERIFY(static_cast<ui::DialogView*>(w.topDialog())->press("Confirm"));
+        QVERIFY(test::waitUntil([&] { return app_->nav.currentName() == "/order"; }));
+        QCOMPARE(app_->nav.entry(app_->nav.currentId())->args["ticketId"], Json("117620010000003"));
+        auto merged = program_->data().getTicketById("117620010000003");
+        QCOMPARE(merged->subtotal, 3.2 + 9.0 + 9.6);
+        QCOMPARE(program_->data().getTicketById("117620010000002")->ticketStatus, std::optional<std::string>("MERGED"));
+        QCOMPARE(program_->data().getOrdersByTicketId("117620010000003").size(), size_t{3});
+        QVERIFY(openTable(w));
+        QVERIFY(test::waitUntil([&] { return button(page(w), "T2") && button(page(w), "T2")->state().guests == 1; }));
+        shot(w, QStringLiteral("after-merge"));
+    }
+};
+
+QTEST_MAIN(TablePageTest)
+#include "TablePageTest.moc"
