@@ -103,8 +103,9 @@ Program::Program(AppServices& app, Options options)
       cards_(CardTerminals::Services{app.pref, app.clock, verifone_, windcave_, smartConnect_, {}}) {}
 
 Program::~Program() {
-    // The first download must not run a sync that is gone.
+    // The first download and the sign-out must not run a sync that is gone.
     app_.download.setRunner({});
+    app_.signOut = {};
 }
 
 Status Program::start() {
@@ -123,6 +124,7 @@ Status Program::start() {
     sync_->setKitchenPrinter(printer_.get());
     data_.setRecordFetch(&syncController_->recordFetch());
     app_.download.setRunner([sync = sync_.get()]() { return fullSync(*sync); });
+    app_.signOut = [this]() { return signOut(); };
     sync_->initSync();
     Connectivity* connectivity = opt_.connectivity;
     if (!connectivity) {
