@@ -2,7 +2,6 @@
 
 #include <QSysInfo>
 
-#include "app/Program.h"
 #include "app/ShellRoutes.h"
 #include "app/UpdateCenter.h"
 #include "base/PrefKeys.h"
@@ -24,12 +23,13 @@ UpdateCenter& AppServices::updateCenter() {
 }
 
 QCoro::Task<void> AppServices::logout() {
-    if (program) {
+    if (signOut) {
         // Sales that have not reached the back office would go with the local data: they are uploaded
         // first, and the terminal stays signed in while any still wait.
         Dialogs& d = dialogs;
         Navigator& n = nav;
-        Status out = co_await program->signOut();
+        std::function<QCoro::Task<Status>()> run = signOut;
+        Status out = co_await run();
         if (!out) {
             std::string message = out.error().message, title = "Sign out";
             co_await d.showAlert(std::move(message), std::move(title));

@@ -54,9 +54,12 @@ public:
     int registrationGraceMs = 5000;
 
     // Signs the terminal out: the settings and the local data are wiped and the login screen is all that is left.
-    // With the program running, what waits for upload goes up first, and while sales still wait the
-    // terminal stays signed in and a dialog says why.
+    // With the program running (signOut set), what waits for upload goes up first, and while sales still
+    // wait the terminal stays signed in and a dialog says why.
     QCoro::Task<void> logout();
+    // The program's sign-out through the cloud sync: erases what a sign-out erases, or refuses with a
+    // message (the entry point's program sets it; empty: the settings and the database are wiped here).
+    std::function<QCoro::Task<Status>()> signOut;
 
 private:
     std::unique_ptr<UpdateCenter> update_;

@@ -130,8 +130,9 @@ Program::Program(AppServices& app, Options options)
       kds_(data_, app.pref, app.clock) {}
 
 Program::~Program() {
-    // The first download must not run a sync that is gone.
+    // The first download and the sign-out must not run a sync that is gone.
     app_.download.setRunner({});
+    app_.signOut = {};
     // The table views and the kitchen display go before the data service that calls them.
     data_.setTableViews(nullptr);
     data_.setKitchenDisplay(nullptr);
@@ -164,6 +165,7 @@ Status Program::start() {
     sync_->setKitchenPrinter(printer_.get());
     data_.setRecordFetch(&syncController_->recordFetch());
     app_.download.setRunner([sync = sync_.get()]() { return fullSync(*sync); });
+    app_.signOut = [this]() { return signOut(); };
     sync_->initSync();
     Connectivity* connectivity = opt_.connectivity;
     if (!connectivity) {

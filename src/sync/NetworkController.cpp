@@ -34,7 +34,6 @@ QCoro::Task<void> NetworkController::updateConnectionStatus(QString kind) {
     if (dialogs_) {
         DialogForm form;
         form.kind = "networkNotice";
-        form.title = "wifi_off";
         form.text = kNoticeText;
         form.dismissible = true;  // no buttons: it closes when the network returns or on a tap outside
         Navigator& nav = dialogs_->navigator();

@@ -103,3 +103,30 @@ TEST(BackofficeSim, UnknownPathIsAJsonRefusal) {
 }
 
 }  // namespace
+
+// Marks are milliseconds or, as the full sync sends them, ISO-8601 times; an upload is kept as synced
+// and comes down after the mark it was made after.
+TEST(BackofficeSim, ReadsIsoMarksAndServesUploadsAfterThem) {
+    EXPECT_EQ(sim::BackofficeSim::markOf("1762000000000"), 1762000000000);
+    EXPECT_EQ(sim::BackofficeSim::markOf("2025-11-01T12:26:40.000Z"), 1762000000000);
+    EXPECT_EQ(sim::BackofficeSim::markOf(""), 0);
+    EXPECT_EQ(sim::BackofficeSim::markOf("null"), 0);
+
+    sim::BackofficeSim sim;
+    ASSERT_NE(sim.listen(), 0);
+    const int64_t mark = sim.stamp();
+    Json t = sim.records("ticket").at(0);
+    t["ticket_id"] = "T-2";
+    t["trans_id"] = "tx-2";
+    t["is_sync"] = 0;
+    sim::BackofficeSim::Request up{"POST", "/api/up-sync", {}, QByteArray::fromStdString(Json{{"data", {{"ticket", {t}}}}}.dump()), {}};
+    const Json reply = Json::parse(sim.handler("POST", "/api/up-sync")(up).body.toStdString());
+    EXPECT_EQ(reply["status"], true);
+    EXPECT_EQ(reply["ticket_trans_ids"], Json::array({"tx-2"}));
+    sim::BackofficeSim::Request down{"GET", "/api/down-sync", QUrlQuery(QStringLiteral("timestamp=%1").arg(mark)), {}, {}};
+    const Json changes = Json::parse(sim.handler("GET", "/api/down-sync")(down).body.toStdString());
+    ASSERT_EQ(changes["data"]["ticket"].size(), 1u);
+    EXPECT_EQ(changes["data"]["ticket"][0]["is_sync"], 1);
+    for (const char* list : {"payment_record", "orders", "ordermodifier", "attendance", "printer", "customer", "open_drawer"})
+        EXPECT_TRUE(changes["data"][list].empty()) << list;
+}

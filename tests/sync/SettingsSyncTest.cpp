@@ -202,3 +202,21 @@ TEST_F(SettingsSyncTest, TheTokenCallsSpeakTheSimulatorsPaths) {
     ASSERT_TRUE(page.has_value());
     EXPECT_EQ(office.sim.requestsTo("/api/token_update").last().json(), Json::parse(R"({"terminal_id": 7, "fcm_token": ""})"));
 }
+
+// Neither a request body nor a reply body reaches the log, also when the upload fails.
+TEST_F(SettingsSyncTest, BodiesNeverReachTheLog) {
+    pos.pref->set(key::PREFDOWN, true);
+    pos.pref->set(key::DISCAILMER_BODY, "body-text-4711");
+    office.sim.on("POST", "/api/pref", [](const Request&) {
+        return Reply::json(Json{{"status", false}, {"message", "reply-text-0815"}}, 500);
+    });
+    test::LogCapture log;
+    EXPECT_FALSE(test::awaitTask(pos.controller->prefUpSync()).ok());
+    pos.openSale(1);
+    office.sim.on("POST", "/api/up-sync", [](const Request&) { return Reply{500, "reply-text-0815", "text/plain", 0}; });
+    EXPECT_FALSE(test::awaitTask(pos.controller->allUpsync()));
+    EXPECT_FALSE(log.lines.isEmpty());
+    EXPECT_FALSE(log.contains("body-text-4711"));
+    EXPECT_FALSE(log.contains("reply-text-0815"));
+    EXPECT_FALSE(log.contains("Oat milk")) << "a line of the uploaded sale";
+}

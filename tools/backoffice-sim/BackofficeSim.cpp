@@ -142,7 +142,7 @@ void BackofficeSim::setKind(const QString& path, const Json& records) {
     for (const auto& r : records) k.rows.push_back(Stamped{stamp_, r});
 }
 
-void BackofficeSim::upsert(const QString& path, const Json& records, const std::string& idKey) {
+void BackofficeSim::upsert(const QString& path, const Json& records, const std::string& idKey, const std::string& newerBy) {
     auto& k = kinds_[path];
     const int64_t now = nextStamp();
     auto [slot, fresh] = k.byKey.try_emplace(idKey);
@@ -156,7 +156,12 @@ void BackofficeSim::upsert(const QString& path, const Json& records, const std::
         if (r.is_object() && r.contains(idKey) && !r[idKey].is_null()) {
             auto [at, added] = index.try_emplace(r[idKey].dump(), k.rows.size());
             if (!added) {
-                k.rows[at->second] = Stamped{now, r};
+                Stamped& kept = k.rows[at->second];
+                if (!newerBy.empty()) {
+                    const Json a = kept.record.value(newerBy, Json()), b = r.value(newerBy, Json());
+                    if (a.is_number() && b.is_number() && b.get<double>() < a.get<double>()) continue;
+                }
+                kept = Stamped{now, r};
                 continue;
             }
         }

@@ -57,8 +57,9 @@ public:
     // Per-kind downloads at GET /api/<path>?timestamp=<mark>: the records changed after the mark. Marks
     // are milliseconds since the epoch; a mark may also be an ISO-8601 time (the full sync sends one).
     void setKind(const QString& path, const Json& records);
-    // Inserts or replaces records of a kind (matched by `idKey`), marking them changed now.
-    void upsert(const QString& path, const Json& records, const std::string& idKey = "id");
+    // Inserts or replaces records of a kind (matched by `idKey`), marking them changed now. With `newerBy`
+    // (a number member such as "update_at"), a record older than the one kept leaves that one alone.
+    void upsert(const QString& path, const Json& records, const std::string& idKey = "id", const std::string& newerBy = {});
     Json records(const QString& path) const;
     // The records of a kind changed after `mark`.
     Json recordsAfter(const QString& path, int64_t mark) const;

@@ -67,23 +67,6 @@ std::optional<Json> recordList(const Json& list, const std::string& key, std::st
     return list;
 }
 
-// A terminal's newer copy replaces the kept one; an older copy that arrives late (a terminal that was
-// offline) leaves the kept one alone.
-Json newestOnly(const BackofficeSim& sim, const QString& kind, const std::string& key, const Json& incoming) {
-    std::map<std::string, int64_t> kept;
-    for (const auto& r : sim.records(kind))
-        if (r.is_object() && r.contains(key) && r.value("update_at", Json()).is_number())
-            kept[r[key].dump()] = r["update_at"].get<int64_t>();
-    Json out = Json::array();
-    for (const auto& r : incoming) {
-        auto it = kept.find(r[key].dump());
-        const Json at = r.value("update_at", Json());
-        if (it != kept.end() && at.is_number() && at.get<int64_t>() < it->second) continue;
-        out.push_back(asKept(r));
-    }
-    return out;
-}
-
 Json loadAccount(const QString& dir) {
     QFile f(QDir(dir).filePath(QStringLiteral("session/account.json")));
     if (!f.open(QIODevice::ReadOnly)) return Json::object();
@@ -123,7 +106,11 @@ void installSyncRoutes(BackofficeSim& sim) {
         for (const auto& [part, list] : lists) {
             const QString kind = QString::fromLatin1(part->kind);
             const std::string key = recordKeyOf(part->recordKind);
-            sim.upsert(kind, newestOnly(sim, kind, key, list), key);
+            Json kept = Json::array();
+            for (const auto& rec : list) kept.push_back(asKept(rec));
+            // A terminal's newer copy replaces the kept one; an older copy that arrives late (from a terminal
+            // that was offline) leaves it alone.
+            sim.upsert(kind, kept, key, "update_at");
             if (!part->transIds) continue;
             Json ids = Json::array();
             for (const auto& rec : list)
