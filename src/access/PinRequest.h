@@ -12,7 +12,7 @@ struct PinRequest {
     bool returnStaff = false;
     // What the PIN is asked for, shown above the pad ("Enter a staff PIN to sign this terminal out"); empty
     // for the plain staff PIN.
-    std::string purpose;
+    std::string purpose = {};
     static PinRequest fromJson(const Json& j);
     Json toJson() const;
 };

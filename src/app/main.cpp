@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     app.setStyleSheet(ui::appStyleSheet());
     ui::RootWindow window(services);
     window.resize(800, 600);
-    window.showFullScreen();
+    window.enterFullScreen();
     QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window]() {
         if (window.isMinimized()) window.showNormal();
         window.raise();

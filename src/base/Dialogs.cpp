@@ -86,7 +86,7 @@ DialogForm Dialogs::formFor(const std::string& kind, const std::string& text, co
         {"errorAlert", [&] { return plain("errorAlert", "Alert", t, {}, true); }},
         {"alertAlert", [&] { return plain("alertAlert", "Alert", t, {}, true); }},
         {"toast", [&] { return plain("toast", "Alert", t, {}, true); }},
-        {"snackbar", [&] { return plain("snackbar", ttl, t, {}, true); }},
+        {"snackbar", [&] { return plain("snackbar", title, t, {}, true); }},  // an empty title stays empty
         {"confirmAlert", [&] {
              auto s = plain("confirmAlert", "", t, {button("Confirm", true, "confirm"), button("Cancel", false, "cancel")}, false);
              s.closeIcon = true;

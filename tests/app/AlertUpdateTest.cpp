@@ -33,15 +33,26 @@ TEST(AlertSounds, LoopsStopAfterTheirTimeAndOneShotsLeaveTheTimer) {
     alerts.errorAlert();
     alerts.platKds();  // no kitchen sound configured: silent
     alerts.stopNotification();
-    EXPECT_EQ(player->log, (QStringList{"loop audio/notification.mp3", "loop audio/notification.mp3",
-                                        "once audio/payment_success.mp3", "once audio/errorAlert.mp3", "stop"}));
+    EXPECT_EQ(player->log, (QStringList{"loop audio/notification.wav", "loop audio/notification.wav",
+                                        "once audio/payment_success.wav", "once audio/errorAlert.wav", "stop"}));
 
     auto pref = Pref::inMemory();
     AlertNotification::successAlertIfWanted(alerts, *pref);
     EXPECT_EQ(player->log.size(), 5);
     pref->set(key::AlertOnSuccessfullPayments, true);
     AlertNotification::successAlertIfWanted(alerts, *pref);
-    EXPECT_EQ(player->log.last(), "once audio/payment_success.mp3");
+    EXPECT_EQ(player->log.last(), "once audio/payment_success.wav");
+}
+
+// Every sound the alerts name is in the asset folder, as a WAV file the player can open.
+TEST(AlertSounds, EachNamedSoundShipsAsAWaveFile) {
+    for (const QString& name : {AlertNotification::kChime, AlertNotification::kSuccess, AlertNotification::kError}) {
+        QFile f(QDir(QStringLiteral(VORN_SOURCE_DIR "/assets")).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QByteArray head = f.read(12);
+        EXPECT_TRUE(head.startsWith("RIFF") && head.mid(8, 4) == "WAVE") << name.toStdString();
+        EXPECT_GT(f.size(), 1000) << name.toStdString();
+    }
 }
 
 TEST(UpdateFiles, ByteCountsAndInstallerNames) {

@@ -60,8 +60,8 @@ QPushButton#tile { min-width: 150px; max-width: 150px; min-height: 100px; max-he
 QPushButton#tileSelected { min-width: 150px; max-width: 150px; min-height: 100px; max-height: 100px; background: white;
                            border: 2px solid #e53935; font-weight: 700; font-size: 16px; padding: 0 4px; }
 QToolButton#strip { min-width: 44px; max-width: 44px; min-height: 44px; max-height: 44px; padding: 0; border: none;
-                    border-radius: 6px; background: rgba(128, 128, 128, 0.16); }
-QToolButton#strip:pressed { background: rgba(128, 128, 128, 0.35); }
+                    border-radius: 6px; background: rgba(255, 255, 255, 0.72); }
+QToolButton#strip:pressed { background: rgba(200, 200, 200, 0.9); }
 QWidget#shiftDot { background: rgba(67, 160, 71, 0.8); border-radius: 8px; }
 QToolButton#menu { min-width: 56px; min-height: 56px; border: none; border-radius: 28px; }
 QToolButton#menu:pressed { background: rgba(255, 255, 255, 0.12); }
@@ -73,6 +73,7 @@ QMenu::item { min-height: 48px; padding: 0 32px 0 24px; font-size: 20px; color: 
 QMenu::item:selected { background: #fff3cd; }
 QComboBox { min-height: 48px; padding: 0 12px; border: 1px solid #c7c7cc; border-radius: 8px; background: white; font-size: 18px; }
 QComboBox::drop-down { width: 48px; border: none; }
+QComboBox::down-arrow { image: url(:/assets/images/chevron-down.png); width: 20px; height: 20px; }
 QComboBox QAbstractItemView { font-size: 18px; }
 QAbstractItemView#touchRows { font-size: 18px; background: white; border: 1px solid #d0d0d5; }
 QFrame#topBar { background: white; border-bottom: 1px solid #e0e0e5; }

@@ -27,14 +27,12 @@ DialogView::DialogView(Navigator& nav, const RouteEntry& entry, QWidget* parent)
     setObjectName(banner_ ? QStringLiteral("banner") : form_.kind == "confirmAlert" ? QStringLiteral("backdropDark") : QStringLiteral("backdrop"));
     setAttribute(Qt::WA_StyledBackground);
     setProperty("dialogKind", QString::fromStdString(form_.kind));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(banner_ ? 0 : 16, banner_ ? 0 : 16, banner_ ? 0 : 16, banner_ ? 0 : 16);
-    outer->setAlignment(Qt::AlignCenter);
+    // The card is placed by hand (placeCard): a layout would give it the height of its unwrapped text.
     card_ = new QFrame(this);
     card_->setObjectName(banner_ ? QStringLiteral("snackbar") : squareCard(form_.kind) ? QStringLiteral("cardAlert") : QStringLiteral("card"));
     if (!banner_) card_->setMinimumWidth(std::min(420, parent ? parent->width() - 32 : 420));
     card_->setMaximumWidth(720);
-    outer->addWidget(card_, 0, Qt::AlignCenter);
+    card_->installEventFilter(this);
     auto* lay = new QVBoxLayout(card_);
     lay->setContentsMargins(banner_ ? 20 : 32, banner_ ? 12 : 24, banner_ ? 20 : 32, banner_ ? 12 : 24);
     lay->setSpacing(banner_ ? 4 : 18);
@@ -141,13 +139,36 @@ QString DialogView::countdownText() const { return countdown_ ? countdown_->text
 
 QRect DialogView::bannerGeometry(const QRect& window) const {
     const int w = std::min(720, window.width() - 32);
-    const int h = std::max(56, card_->heightForWidth(w) > 0 ? card_->heightForWidth(w) : card_->sizeHint().height());
+    const int h = std::max(56, card_->hasHeightForWidth() ? card_->heightForWidth(w) : card_->sizeHint().height());
     return QRect(window.left() + (window.width() - w) / 2, window.bottom() - 24 - h, w, h);
+}
+
+void DialogView::placeCard() {
+    if (banner_) {
+        card_->setGeometry(rect());
+        return;
+    }
+    const int room = std::max(200, width() - 32);
+    const int w = std::min({card_->maximumWidth(), room, std::max(card_->minimumWidth(), card_->sizeHint().width())});
+    const int want = card_->hasHeightForWidth() ? card_->heightForWidth(w) : card_->sizeHint().height();
+    const int h = std::min(std::max(want, card_->minimumSizeHint().height()), std::max(100, height() - 32));
+    card_->setGeometry((width() - w) / 2, (height() - h) / 2, w, h);
 }
 
 void DialogView::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    if (!banner_) card_->setMaximumWidth(std::min(720, std::max(200, width() - 32)));
+    placeCard();
+}
+
+void DialogView::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    placeCard();
+}
+
+bool DialogView::eventFilter(QObject* o, QEvent* e) {
+    // The card's contents changed size (a countdown, a font): place it again.
+    if (o == card_ && e->type() == QEvent::LayoutRequest) QTimer::singleShot(0, this, &DialogView::placeCard);
+    return QWidget::eventFilter(o, e);
 }
 
 bool DialogView::press(const QString& label) {

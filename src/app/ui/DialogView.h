@@ -31,9 +31,12 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void tick();
+    void placeCard();
     Navigator& nav_;
     int id_;
     DialogForm form_;

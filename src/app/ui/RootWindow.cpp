@@ -166,7 +166,12 @@ void RootWindow::resizeEvent(QResizeEvent* e) {
 
 void RootWindow::toggleFullScreen() {
     if (isFullScreen()) showWindowed();
-    else showFullScreen();
+    else enterFullScreen();
+}
+
+void RootWindow::enterFullScreen() {
+    showFullScreen();
+    if (QScreen* s = screen()) setGeometry(s->geometry());
 }
 
 void RootWindow::showWindowed() {

@@ -41,6 +41,8 @@ public:
     QWidget* topDialog() const;
     void toggleFullScreen();
     void showWindowed();  // leaves full screen: 800 x 600, centred
+    // Full screen, covering the screen even where no window manager honours the request.
+    void enterFullScreen();
     // The top strip's buttons and dot (tests look at them).
     QToolButton* fullScreenButton() const { return fullScreenButton_; }
     QToolButton* keyboardButton() const { return keyboardButton_; }
