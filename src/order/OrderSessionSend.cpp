@@ -291,7 +291,9 @@ QCoro::Task<std::optional<std::string>> OrderSession::createTick(double total) {
     currentTicketId_ = *made;
     bookCustomerPromotion();
     loadData(true);  // not awaited: the stored lines come back as sent lines
-    co_return currentTicketId_;
+    // A copy: this compiler moves from a member named in co_return.
+    std::optional<std::string> id = currentTicketId_;
+    co_return id;
 }
 
 QCoro::Task<bool> OrderSession::updateTick(double total) {

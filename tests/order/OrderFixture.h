@@ -75,7 +75,9 @@ protected:
     std::string stored(const TextKey& k) { return pref->get(k, ""); }
     // A stored takeout ticket of these lines, as an earlier visit of the screen left it.
     std::string storedTicket(std::vector<OrderModel> lines, const std::string& type = "takeout") {
-        auto id = create(ticket(std::move(lines), type));
+        NewTicket t = ticket(std::move(lines), type);
+        if (type == "dining") t.tableId = 4;
+        auto id = create(std::move(t));
         EXPECT_TRUE(id.ok());
         clock.advance(5000);  // the data service's repeat guard
         return id.ok() ? *id : std::string();

@@ -57,6 +57,35 @@ TEST_F(OrderOpen, StoredTicketComesBackWithItsLinesBatchesNoteCustomerAndLock) {
     EXPECT_FALSE(data->getTicketById(*id)->locked_by);
 }
 
+TEST_F(OrderOpen, OnlineOrderingFlavoursHandTheTicketToThePaymentScreen) {
+    Config::setAppFlavor(Flavor::VORN_ONLINE_ORDERING);
+    std::string id = storedTicket({line(1, 1, 4.5)});
+    open(existing(id));
+    ASSERT_TRUE(waitUntil([&] { return !shell.steps.empty(); }, 1000));
+    EXPECT_EQ(shell.steps, std::vector<std::string>{"replaceWithPayment " + id});
+}
+
+TEST_F(OrderOpen, ANewDeliveryTicketAsksForItsPriceTagWhenTheVenueWantsIt) {
+    pref->set(key::AUTO_PRICE_TAG_POPUP, true);
+    session = std::make_unique<OrderSession>(services(), OrderParams::newTicket("delivery", true));
+    int asked = 0;
+    QObject::connect(session.get(), &OrderSession::priceTagDialogRequested, [&] { ++asked; });
+    session->start();
+    spin(50);
+    EXPECT_EQ(asked, 1);
+}
+
+TEST_F(OrderOpen, TheTicketTypesDefaultPriceTagApplies) {
+    PriceTagObject tag;
+    tag.id = 5;
+    tag.tagName = "Delivery prices";
+    ASSERT_TRUE(db().putLocal(tag).ok());
+    pref->set(key::priceTagDefault("DELIVERY_CATEGORY"), "5");
+    OrderSession& s = open(OrderParams::newTicket("delivery", true));
+    EXPECT_EQ(s.priceTagId(), 5);
+    EXPECT_EQ(s.priceTagName(), "Delivery prices");
+}
+
 struct LockCase {
     const char* name;
     std::optional<int64_t> holder;

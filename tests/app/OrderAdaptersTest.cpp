@@ -1,0 +1,122 @@
+// The order session's ports over the program's services: where the screens go, what reaches the card
+// terminals and the customer display.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "ShellFixture.h"
+#include "app/AppServices.h"
+#include "app/OrderAdapters.h"
+#include "app/Program.h"
+#include "base/PrefKeys.h"
+#include "core/Clock.h"
+#include "fakes/RecordingRelay.h"
+#include "order/OrderRoutes.h"
+#include "payments/PaymentTerminal.h"
+#include "store/Store.h"
+#include "support/TestSupport.h"
+#include "tables/TableRoutes.h"
+
+using namespace vorn;
+
+namespace {
+
+class ScriptedTerminal : public PaymentTerminal {
+public:
+    QCoro::Task<CardPaymentOutcome> triggerPayment(CardPaymentRequest r) override {
+        requests.push_back(r);
+        CardPaymentOutcome o;
+        o.status = PaymentStatus::TRANSACTION_DECLINED;
+        o.outcomeKnown = true;
+        co_return o;
+    }
+    std::vector<CardPaymentRequest> requests;
+};
+
+class OrderAdaptersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        auto opened = store::Store::open(dir.path());
+        ASSERT_TRUE(opened.ok());
+        db = std::move(*opened);
+        app = std::make_unique<AppServices>(*pref, *db, clock);
+        host = std::make_unique<test::ScriptedHost>(app->nav);
+        app->nav.setHost(host.get());
+        Program::Options o;
+        o.dataDir = dir.path();
+        program = std::make_unique<Program>(*app, o);
+        ASSERT_TRUE(program->start().ok());
+        adapters = std::make_unique<OrderAdapters>(
+            OrderAdapters::Services{*app, program->data(), program->printer(), terminal, relay});
+    }
+    void TearDown() override {
+        adapters.reset();
+        program.reset();
+        app->nav.setHost(nullptr);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<Pref> pref = Pref::inMemory();
+    SystemClock clock;
+    std::unique_ptr<store::Store> db;
+    std::unique_ptr<AppServices> app;
+    std::unique_ptr<test::ScriptedHost> host;
+    std::unique_ptr<Program> program;
+    ScriptedTerminal terminal;
+    test::RecordingRelay relay;
+    std::unique_ptr<OrderAdapters> adapters;
+};
+
+TEST_F(OrderAdaptersTest, ScreensFollowTheRoutesOfTheirAreas) {
+    OrderShell& shell = adapters->shell();
+    Json delivery = OrderParams::newTicket("delivery", true).toArgs();
+    shell.goToTable(delivery);
+    EXPECT_EQ(app->nav.names(), (QStringList{routes::kTable, routes::kOrder}));
+    app->nav.open(QStringLiteral("dialog:showAlert"));
+    shell.leaveOrder();
+    EXPECT_EQ(app->nav.names(), QStringList{routes::kTable}) << "the dialog goes with the order screen";
+    shell.leaveOrder();
+    EXPECT_EQ(app->nav.names(), QStringList{routes::kTable}) << "nothing but an order screen is left";
+    shell.restartOrder(OrderParams::newTicket("retail", false).toArgs());
+    EXPECT_EQ(app->nav.names(), QStringList{routes::kRetailOrder});
+    shell.replaceWithPayment("T1");
+    EXPECT_EQ(app->nav.names(), QStringList{QStringLiteral("/payment")});
+    EXPECT_EQ(app->nav.entry(app->nav.currentId())->args, (Json{{"ticketId", "T1"}}));
+}
+
+TEST_F(OrderAdaptersTest, CardChargesCarryTheSessionsReferenceAndNoSecondRecord) {
+    CardCharge c;
+    c.kind = CardTerminalKind::Verifone;
+    c.amount = 12.5;
+    c.ticketId = "T1";
+    c.reference = "1234567";
+    c.address = "127.0.0.1";
+    c.port = "20001";
+    CardChargeOutcome out = test::awaitTask(adapters->cards().charge(c));
+    ASSERT_EQ(terminal.requests.size(), 1u);
+    EXPECT_EQ(terminal.requests[0].kind, TerminalKind::Verifone);
+    EXPECT_EQ(terminal.requests[0].transactionRef, "1234567");
+    EXPECT_FALSE(terminal.requests[0].recovery) << "the session wrote the recovery record itself";
+    EXPECT_EQ(terminal.requests[0].address, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(out.status, CardStatus::TRANSACTION_DECLINED);
+    EXPECT_FALSE(out.approved);
+}
+
+TEST_F(OrderAdaptersTest, TheCartGoesToADisplayOnTheLocalNetworkWhenLocalSyncIsOn) {
+    pref->set(key::CUS_DIS_ID, "display-1");
+    std::vector<std::pair<std::string, Json>> cloud;
+    adapters->setCloudDisplaySender([&](const std::string& e, const Json& m) { cloud.emplace_back(e, m); });
+    adapters->display().fireCustomerDisplay(Json::array({Json{{"id", "0"}}}));
+    ASSERT_EQ(cloud.size(), 1u);
+    EXPECT_EQ(cloud[0].first, "display-1");
+    EXPECT_EQ(cloud[0].second["display"], "display-1");
+    pref->set(key::LOCAL_SYNC, true);
+    adapters->display().fireCustomerDisplay(Json::array());
+    ASSERT_EQ(relay.frames.size(), 1u);
+    EXPECT_EQ(relay.frames[0].event, "CUSTOMER_DISPLAY_REFRESH");
+    EXPECT_EQ(relay.frames[0].data["orders"], Json::array());
+    EXPECT_EQ(cloud.size(), 1u);
+}
+
+}  // namespace
