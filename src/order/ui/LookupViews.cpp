@@ -1,3 +1,4 @@
+#include "order/ui/TileButton.h"
 #include "order/ui/LookupViews.h"
 
 #include <QElapsedTimer>
@@ -338,7 +339,7 @@ SelectorScreen::SelectorScreen(DatabaseController& data, QWidget* parent) : QScr
 
 void SelectorScreen::setTickets(const std::vector<TicketsObject>& tickets, const std::optional<std::string>& selectedId,
                                 bool dark) {
-    for (Selector* s : tiles_) s->deleteLater();
+    for (Selector* s : tiles_) retire(s);
     tiles_.clear();
     for (const TicketsObject& t : tickets) {
         auto* tile = new Selector(t, selectedId && *selectedId == t.ticketId, data_, dark, content_);

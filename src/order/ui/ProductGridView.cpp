@@ -12,6 +12,7 @@
 #include "order/PhotoCache.h"
 #include "order/ui/OrderTheme.h"
 #include "order/ui/PressTracker.h"
+#include "order/ui/TileButton.h"
 
 namespace vorn::ui {
 
@@ -82,6 +83,7 @@ void ProductGridView::setSettings(const TileSettings& s) {
     priceFont_ = font();
     priceFont_.setPixelSize(16);
     priceFont_.setBold(true);
+    fitNames();
     viewport()->update();
 }
 
@@ -111,6 +113,7 @@ void ProductGridView::relayout() {
     const int content = rows == 0 ? 0 : 2 * kMargin + rows * t.height() + (rows - 1) * kSpacing;
     verticalScrollBar()->setRange(0, std::max(0, content - viewport()->height()));
     verticalScrollBar()->setPageStep(viewport()->height());
+    fitNames();
     viewport()->update();
 }
 
@@ -167,11 +170,25 @@ void ProductGridView::paintEvent(QPaintEvent* e) {
             const int i = row * columns_ + col;
             if (i >= static_cast<int>(tiles_.size())) return;
             const QRect r = tileRect(i);
-            if (r.intersects(e->rect())) paintTile(p, tiles_[static_cast<size_t>(i)], r);
+            if (r.intersects(e->rect())) paintTile(p, i, r);
         }
 }
 
-void ProductGridView::paintTile(QPainter& p, const ProductTileView& t, const QRect& r) {
+void ProductGridView::fitNames() {
+    namePx_.assign(tiles_.size(), nameFont_.pixelSize());
+    const int inner = tileSize().width() - 12;
+    const QFontMetrics fm(nameFont_);
+    for (size_t i = 0; i < tiles_.size(); ++i) {
+        int longest = 0;
+        for (const QString& w : tiles_[i].name.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            longest = std::max(longest, fm.horizontalAdvance(w));
+        if (longest > inner && longest > 0)
+            namePx_[i] = std::max(11, nameFont_.pixelSize() * inner / longest);
+    }
+}
+
+void ProductGridView::paintTile(QPainter& p, int index, const QRect& r) {
+    const ProductTileView& t = tiles_[static_cast<size_t>(index)];
     const OrderTheme th = OrderTheme::of(settings_.dark);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
@@ -198,34 +215,40 @@ void ProductGridView::paintTile(QPainter& p, const ProductTileView& t, const QRe
         return c;
     }();
     const QRect inner = r.adjusted(6, 4, -6, -4);
-    const QFontMetrics nfm(nameFont_);
+    // Narrow tiles (a small window) take a smaller type, so whole words still fit.
+    QFont nameFont = nameFont_;
+    if (static_cast<size_t>(index) < namePx_.size()) nameFont.setPixelSize(namePx_[static_cast<size_t>(index)]);
+    const QFontMetrics nfm(nameFont);
     const int lineH = nfm.height();
-    // The name: three lines at most, clipped; the short name outlined on one line.
-    QRect nameBox(inner.left(), inner.top(), inner.width(), std::min(inner.height() - 18, lineH * 3));
-    if (nameBox.height() < lineH) nameBox.setHeight(std::min(inner.height(), lineH));
+    const QFontMetrics pfm(priceFont_);
+    const QFontMetrics bfm(badgeFont_);
+    const int pw = pfm.horizontalAdvance(t.price);
+    const int bw = t.badge.isEmpty() ? 0 : bfm.horizontalAdvance(t.badge);
+    // The count and the price share the bottom row when they fit side by side; else the count goes above.
+    const bool stacked = bw > 0 && bw + pw + 8 > inner.width();
+    const int bottomRows = pfm.height() + (stacked ? bfm.height() : 0);
+    const int nameRoom = std::max(lineH, inner.height() - bottomRows - 2);
     if (t.outlinedName) {
         const QString shown = nfm.elidedText(t.name, Qt::ElideRight, inner.width());
         if (t.backing) p.fillRect(QRect(inner.left() - 2, inner.top(), nfm.horizontalAdvance(shown) + 4, lineH), backing);
-        outlinedText(p, nameFont_, QPointF(inner.left(), inner.top() + nfm.ascent()), shown);
+        outlinedText(p, nameFont, QPointF(inner.left(), inner.top() + nfm.ascent()), shown);
     } else {
-        const QRect used = nfm.boundingRect(nameBox, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, t.name);
-        if (t.backing) p.fillRect(used.intersected(nameBox).adjusted(-2, 0, 2, 0), backing);
-        p.save();
-        p.setClipRect(nameBox);
-        p.setFont(nameFont_);
-        p.setPen(th.text());
-        p.drawText(nameBox, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, t.name);
-        p.restore();
+        const QStringList lines = wrapLines(nameFont, t.name, inner.width(), std::min(3, std::max(1, nameRoom / lineH)));
+        p.setFont(nameFont);
+        int y = inner.top();
+        for (const QString& line : lines) {
+            if (t.backing) p.fillRect(QRect(inner.left() - 2, y, nfm.horizontalAdvance(line) + 4, lineH), backing);
+            p.setPen(th.text());
+            p.drawText(QRect(inner.left(), y, inner.width(), lineH), Qt::AlignLeft | Qt::AlignVCenter, line);
+            y += lineH;
+        }
     }
-    // The bottom row: the cart's count on the left, the price on the right.
-    const QFontMetrics pfm(priceFont_);
     const int baseline = inner.bottom() - pfm.descent();
     if (!t.badge.isEmpty()) {
         p.setFont(badgeFont_);
         p.setPen(th.indicator());
-        p.drawText(QPointF(inner.left(), baseline), t.badge);
+        p.drawText(QPointF(inner.left(), stacked ? baseline - pfm.height() : baseline), t.badge);
     }
-    const int pw = pfm.horizontalAdvance(t.price);
     const QPointF at(inner.right() - pw, baseline);
     if (t.backing) p.fillRect(QRectF(at.x() - 2, baseline - pfm.ascent(), pw + 4, pfm.height()), backing);
     if (t.priceOutlined) {

@@ -51,7 +51,8 @@ protected:
 private:
     void relayout();
     QSize tileSize() const;
-    void paintTile(QPainter& p, const ProductTileView& t, const QRect& r);
+    void paintTile(QPainter& p, int index, const QRect& r);
+    void fitNames();
     void photoReady(const QString& url);
 
     std::vector<ProductTileView> tiles_;
@@ -60,6 +61,7 @@ private:
     double aspect_ = 1.3;
     TileSettings settings_;
     QFont nameFont_, badgeFont_, priceFont_;
+    std::vector<int> namePx_;  // per tile: the name's size that fits its longest word
     PhotoCache* photos_ = nullptr;
     PressTracker* press_ = nullptr;
 };

@@ -122,6 +122,12 @@ private Q_SLOTS:
         const QString sizeName = regular->text().section(QLatin1Char('\n'), 0, 0);
         regular->click();
         QVERIFY(test::waitUntil([&] { return s->session().unorderedList().size() == 2; }));
+        // The dialog goes with its answer.
+        QVERIFY(test::waitUntil([&] {
+            for (auto* v : t.window->findChildren<OrderDialogView*>())
+                if (v->isVisible()) return false;
+            return true;
+        }, 2000));
         QCOMPARE(QString::fromStdString(s->session().unorderedList()[1].size.value_or("")), sizeName);
 
         // Selecting the line shows its modifier groups; a tap on a tile adds the modifier.
@@ -217,8 +223,8 @@ private Q_SLOTS:
         QVERIFY(!s->toolbar()->labels().contains(QStringLiteral("Receipt")));
 
         s->cart()->showTab(0);
-        tapTile(s, 139);
-        tapTile(s, 139);
+        tapTile(s, 101);
+        tapTile(s, 102);
         QVERIFY(test::waitUntil([&] { return s->session().unorderedList().size() >= 1; }));
         test::spin(100);
         const double due = s->session().amountDue();
