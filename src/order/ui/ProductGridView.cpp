@@ -22,16 +22,6 @@ constexpr int kMargin = 20;
 constexpr int kSpacing = 10;
 constexpr int kMinTileH = 44;
 
-void outlinedText(QPainter& p, const QFont& f, const QPointF& baseline, const QString& text) {
-    QPainterPath path;
-    path.addText(baseline, f, text);
-    p.setPen(QPen(Qt::black, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
-    p.drawPath(path);
-}
 
 }  // namespace
 
@@ -83,7 +73,8 @@ void ProductGridView::setSettings(const TileSettings& s) {
     priceFont_ = font();
     priceFont_.setPixelSize(16);
     priceFont_.setBold(true);
-    fitNames();
+    names_.clear();
+    outlines_.clear();
     viewport()->update();
 }
 
@@ -113,7 +104,6 @@ void ProductGridView::relayout() {
     const int content = rows == 0 ? 0 : 2 * kMargin + rows * t.height() + (rows - 1) * kSpacing;
     verticalScrollBar()->setRange(0, std::max(0, content - viewport()->height()));
     verticalScrollBar()->setPageStep(viewport()->height());
-    fitNames();
     viewport()->update();
 }
 
@@ -174,24 +164,64 @@ void ProductGridView::paintEvent(QPaintEvent* e) {
         }
 }
 
-void ProductGridView::fitNames() {
-    namePx_.assign(tiles_.size(), nameFont_.pixelSize());
-    const int inner = tileSize().width() - 12;
-    const QFontMetrics fm(nameFont_);
-    for (size_t i = 0; i < tiles_.size(); ++i) {
-        int longest = 0;
-        for (const QString& w : tiles_[i].name.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            longest = std::max(longest, fm.horizontalAdvance(w));
-        if (longest > inner && longest > 0)
-            namePx_[i] = std::max(11, nameFont_.pixelSize() * inner / longest);
+const ProductGridView::NameLayout& ProductGridView::nameLayout(const QString& name, int width, int maxLines) {
+    if (width != layoutWidth_) {
+        names_.clear();
+        layoutWidth_ = width;
     }
+    const QString key = name + QChar(0x1f) + QString::number(maxLines);
+    auto it = names_.find(key);
+    if (it != names_.end()) return *it;
+    if (names_.size() > 4000) names_.clear();
+    NameLayout l;
+    l.px = nameFont_.pixelSize();
+    const QFontMetrics fm(nameFont_);
+    int longest = 0;
+    for (const QString& w : name.split(QLatin1Char(' '), Qt::SkipEmptyParts)) longest = std::max(longest, fm.horizontalAdvance(w));
+    if (longest > width && longest > 0) l.px = std::max(11, nameFont_.pixelSize() * width / longest);
+    QFont f = nameFont_;
+    f.setPixelSize(l.px);
+    l.lines = wrapLines(f, name, width, maxLines);
+    return *names_.insert(key, l);
+}
+
+const QImage& ProductGridView::outline(const QString& text, const QFont& font) {
+    const QString key = text + QChar(0x1f) + QString::number(font.pixelSize());
+    auto it = outlines_.find(key);
+    if (it != outlines_.end()) return *it;
+    if (outlines_.size() > 4000) outlines_.clear();  // a bound for menus that change all day
+    const QFontMetrics fm(font);
+    const qreal dpr = devicePixelRatioF();
+    QImage img(QSize(fm.horizontalAdvance(text) + 6, fm.height() + 4) * dpr, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addText(QPointF(3, 2 + fm.ascent()), font, text);
+    p.setPen(QPen(Qt::black, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(path);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawPath(path);
+    p.end();
+    return *outlines_.insert(key, img);
+}
+
+void ProductGridView::outlinedText(QPainter& p, const QFont& f, const QPointF& baseline, const QString& text) {
+    const QImage& img = outline(text, f);
+    p.drawImage(QPointF(baseline.x() - 3, baseline.y() - QFontMetrics(f).ascent() - 2), img);
 }
 
 void ProductGridView::paintTile(QPainter& p, int index, const QRect& r) {
     const ProductTileView& t = tiles_[static_cast<size_t>(index)];
     const OrderTheme th = OrderTheme::of(settings_.dark);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    if (shapeSize_ != r.size()) {
+        shape_ = QPainterPath();
+        shape_.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(r.size())).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        shapeSize_ = r.size();
+    }
+    const QPainterPath shape = shape_.translated(r.topLeft());
     if (t.background) p.fillPath(shape, *t.background);
     if (!t.photo.isEmpty() && photos_) {
         const QImage img = photos_->thumbnail(t.photo);
@@ -216,10 +246,6 @@ void ProductGridView::paintTile(QPainter& p, int index, const QRect& r) {
     }();
     const QRect inner = r.adjusted(6, 4, -6, -4);
     // Narrow tiles (a small window) take a smaller type, so whole words still fit.
-    QFont nameFont = nameFont_;
-    if (static_cast<size_t>(index) < namePx_.size()) nameFont.setPixelSize(namePx_[static_cast<size_t>(index)]);
-    const QFontMetrics nfm(nameFont);
-    const int lineH = nfm.height();
     const QFontMetrics pfm(priceFont_);
     const QFontMetrics bfm(badgeFont_);
     const int pw = pfm.horizontalAdvance(t.price);
@@ -227,18 +253,24 @@ void ProductGridView::paintTile(QPainter& p, int index, const QRect& r) {
     // The count and the price share the bottom row when they fit side by side; else the count goes above.
     const bool stacked = bw > 0 && bw + pw + 8 > inner.width();
     const int bottomRows = pfm.height() + (stacked ? bfm.height() : 0);
-    const int nameRoom = std::max(lineH, inner.height() - bottomRows - 2);
+    const QFontMetrics baseFm(nameFont_);
+    const int nameRoom = std::max(baseFm.height(), inner.height() - bottomRows - 2);
+    const int maxLines = t.outlinedName ? 1 : std::min(3, std::max(1, nameRoom / baseFm.height()));
+    const NameLayout& nl = nameLayout(t.name, inner.width(), maxLines);
+    QFont nameFont = nameFont_;
+    nameFont.setPixelSize(nl.px);
+    const QFontMetrics nfm(nameFont);
+    const int lineH = nfm.height();
     if (t.outlinedName) {
-        const QString shown = nfm.elidedText(t.name, Qt::ElideRight, inner.width());
+        const QString shown = nl.lines.value(0);
         if (t.backing) p.fillRect(QRect(inner.left() - 2, inner.top(), nfm.horizontalAdvance(shown) + 4, lineH), backing);
         outlinedText(p, nameFont, QPointF(inner.left(), inner.top() + nfm.ascent()), shown);
     } else {
-        const QStringList lines = wrapLines(nameFont, t.name, inner.width(), std::min(3, std::max(1, nameRoom / lineH)));
         p.setFont(nameFont);
+        p.setPen(th.text());
         int y = inner.top();
-        for (const QString& line : lines) {
+        for (const QString& line : nl.lines) {
             if (t.backing) p.fillRect(QRect(inner.left() - 2, y, nfm.horizontalAdvance(line) + 4, lineH), backing);
-            p.setPen(th.text());
             p.drawText(QRect(inner.left(), y, inner.width(), lineH), Qt::AlignLeft | Qt::AlignVCenter, line);
             y += lineH;
         }
