@@ -81,7 +81,14 @@ PromoBenefit remainingCustomerPromoBenifit(const Json& quantities, AmountData& d
         if (!decides) continue;
         if (!promo.ruleCount) return std::monostate{};
         const double needed = static_cast<double>(*promo.ruleCount) - held;
-        if (needed > 0) return " " + std::to_string(std::llround(needed)) + " more " + promo.name + " ";
+        if (needed > 0) {
+            std::string hint = " ";
+            hint += std::to_string(std::llround(needed));
+            hint += " more ";
+            hint += promo.name;
+            hint += " ";
+            return hint;
+        }
         if (eligibilityCheck) {
             Json eligible = Json::array(), result = Json::array();
             for (const auto& r : rule) eligible.push_back(r);

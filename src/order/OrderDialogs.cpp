@@ -77,19 +77,19 @@ bool CountStepperState::plus() {
     return true;
 }
 
-Json OrderDialogs::argsFor(const std::string& kind, bool dismissible, Json extra) {
+Json OrderDialogs::argsFor(const std::string& kind, bool dismissible, Json extra, bool closeIcon) {
     DialogForm form;
     form.kind = kind;
     form.dismissible = dismissible;
-    form.closeIcon = true;
+    form.closeIcon = closeIcon;
     Json args = form.toJson();
     for (auto it = extra.begin(); it != extra.end(); ++it) args[it.key()] = it.value();
     return args;
 }
 
-QCoro::Task<RouteResult> OrderDialogs::ask(std::string kind, bool dismissible, Json extra) {
+QCoro::Task<RouteResult> OrderDialogs::ask(std::string kind, bool dismissible, Json extra, bool closeIcon) {
     QString route = QStringLiteral("dialog:") + QString::fromStdString(kind);
-    Json args = argsFor(kind, dismissible, std::move(extra));
+    Json args = argsFor(kind, dismissible, std::move(extra), closeIcon);
     RouteResult r = co_await dialogs_.navigator().push(std::move(route), std::move(args));
     co_return r;
 }
@@ -119,7 +119,7 @@ QCoro::Task<std::optional<std::string>> OrderDialogs::changeQuantity() {
 }
 
 QCoro::Task<std::optional<int64_t>> OrderDialogs::seatCount() {
-    RouteResult r = co_await ask(dialogkind::kSeatCount, true, Json::object());
+    RouteResult r = co_await ask(dialogkind::kSeatCount, true, Json::object(), false);
     if (!r || !r->is_number_integer()) co_return std::nullopt;
     co_return r->get<int64_t>();
 }
@@ -128,7 +128,7 @@ QCoro::Task<std::optional<SizeChoice>> OrderDialogs::chooseSize(std::vector<Size
     Json list = Json::array();
     for (const auto& s : sizes) list.push_back({{"id", s.id}, {"name", s.sizeName}, {"amount", s.sizeAmount}});
     Json extra = {{"sizes", std::move(list)}};
-    RouteResult r = co_await ask(dialogkind::kProductSize, true, std::move(extra));
+    RouteResult r = co_await ask(dialogkind::kProductSize, true, std::move(extra), false);
     if (!r) co_return std::nullopt;
     try {
         SizeChoice c;

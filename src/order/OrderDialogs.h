@@ -150,10 +150,10 @@ public:
     QCoro::Task<std::optional<double>> weigh();
 
     // The route args of a dialog of this kind, with the extra members.
-    static Json argsFor(const std::string& kind, bool dismissible, Json extra = Json::object());
+    static Json argsFor(const std::string& kind, bool dismissible, Json extra = Json::object(), bool closeIcon = true);
 
 private:
-    QCoro::Task<RouteResult> ask(std::string kind, bool dismissible, Json extra);
+    QCoro::Task<RouteResult> ask(std::string kind, bool dismissible, Json extra, bool closeIcon = true);
     Dialogs& dialogs_;
 };
 

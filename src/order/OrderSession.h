@@ -256,7 +256,17 @@ Q_SIGNALS:
     void loadFinished();
 
 private:
-    class Busy;
+    // Held for the length of a send, a payment hand-over or a fast payment; outlives the session safely.
+    class Busy {
+    public:
+        explicit Busy(OrderSession* s);
+        ~Busy();
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+
+    private:
+        QPointer<OrderSession> s_;
+    };
     friend class Busy;
 
     OrderModel* line(const std::string& lineId);

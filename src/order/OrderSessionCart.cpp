@@ -8,6 +8,7 @@
 #include "base/PrefKeys.h"
 #include "core/Log.h"
 #include "core/Money.h"
+#include "order/OrderSession.h"
 #include "order/OrderSessionParts.h"
 
 namespace vorn {
@@ -252,12 +253,13 @@ void OrderSession::addModifierTo(OrderModel& l, const ModifiersObject& m) {
     const std::optional<int64_t> groupId = m.modifiersCategoryId;
     std::optional<ModifierCategoryObject> group;
     if (groupId) group = s_.data.getModifierCategoy(*groupId);
-    const std::optional<int64_t> maxM = group ? group->maxModifier : std::nullopt;
-    const auto limit = static_cast<int64_t>(static_cast<double>(maxM.value_or(0)) * l.count);
+    const bool hasMax = group && group->maxModifier.has_value();
+    const int64_t maxValue = hasMax ? *group->maxModifier : 0;
+    const auto limit = static_cast<int64_t>(static_cast<double>(maxValue) * l.count);
     int64_t inGroup = 0;
     for (const auto& x : l.modifiers)
         if (x.categoryId == groupId) inGroup += x.quantity;
-    if (maxM && *maxM != 0 && inGroup >= limit && l.modifiers.size() == 1 && l.modifiers.front().id == m.id) return;
+    if (hasMax && maxValue != 0 && inGroup >= limit && l.modifiers.size() == 1 && l.modifiers.front().id == m.id) return;
     auto existing = std::find_if(l.modifiers.begin(), l.modifiers.end(), [&](const ModifierModel& x) { return x.id == m.id; });
     if (existing == l.modifiers.end()) {
         ModifierModel mm;
@@ -270,7 +272,7 @@ void OrderSession::addModifierTo(OrderModel& l, const ModifiersObject& m) {
     } else {
         existing->quantity += 1;
     }
-    if (!maxM) return;
+    if (!hasMax) return;
     // The group's units beyond its limit go, the earliest first.
     std::vector<const ModifierModel*> units;
     std::vector<ModifierModel> others;

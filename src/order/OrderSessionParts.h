@@ -1,6 +1,5 @@
 #pragma once
 // What the order session's source files share; not for use outside them.
-#include <QPointer>
 #include <QString>
 #include <optional>
 #include <string>
@@ -9,21 +8,8 @@
 #include "data/CartAmounts.h"
 #include "data/DatabaseController.h"
 #include "order/OrderAmounts.h"
-#include "order/OrderSession.h"
 
 namespace vorn {
-
-// Held for the length of a send, a payment hand-over or a fast payment; outlives the session safely.
-class OrderSession::Busy {
-public:
-    explicit Busy(OrderSession* s);
-    ~Busy();
-    Busy(const Busy&) = delete;
-    Busy& operator=(const Busy&) = delete;
-
-private:
-    QPointer<OrderSession> s_;
-};
 
 namespace order_detail {
 extern const QString kArea;

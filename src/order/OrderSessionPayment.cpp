@@ -11,6 +11,7 @@
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "core/Money.h"
+#include "order/OrderSession.h"
 #include "order/OrderSessionParts.h"
 
 namespace vorn {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Completion.h"
@@ -107,25 +108,36 @@ public:
         co_return;
     }
     void replaceWithPayment(std::string ticketId) override { steps.push_back("replaceWithPayment " + ticketId); }
-    void leaveOrder() override { steps.push_back("leave"); }
+    void leaveOrder() override {
+        steps.push_back("leave");
+        navigated();
+    }
     void replaceWithNewOrder(Json args) override {
         steps.push_back("newOrder");
         orderArgs.push_back(std::move(args));
+        navigated();
     }
     void goToTable(std::optional<Json> args) override {
         steps.push_back(args ? "table+order" : "table");
         if (args) orderArgs.push_back(std::move(*args));
+        navigated();
     }
     void restartOrder(Json args) override {
         steps.push_back("restartOrder");
         orderArgs.push_back(std::move(args));
+        navigated();
     }
+    // Runs as the order screen goes away (a test deletes the session there, as the window deletes its page).
+    std::function<void()> onLeave;
     void openPaymentSettings() override { steps.push_back("paymentSettings"); }
     QCoro::Task<std::optional<std::string>> askPagerNumber() override {
         ++pagerAsked;
         co_return pager;
     }
     void errorSound() override { ++errorSounds; }
+    void navigated() {
+        if (auto f = std::exchange(onLeave, {})) f();
+    }
     void closePayment() {
         auto waiting = std::move(paymentGates);
         paymentGates.clear();

@@ -59,6 +59,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, FastCash,
                                            CashCase{"exact", std::nullopt, false, "0.00"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(OrderPay, AFullPaymentEndsCleanlyWhenTheScreenIsGoneAtOnce) {
+    newTicketOf1250();
+    shell.onLeave = [this] { session.reset(); };
+    OrderSession* s = session.get();
+    run(s->makePayment("Cash", 20.0));
+    EXPECT_FALSE(session);
+    EXPECT_EQ(tickets()[0].ticketStatus, "PAID");
+    EXPECT_EQ(shell.steps, std::vector<std::string>{"table"});
+}
+
 TEST_F(OrderPay, APartPaymentLeavesTheTicketOpenWithWhatItWasPaid) {
     std::string id = storedTicket({line(1, 1, 20.0)});
     ASSERT_TRUE(data->updateTicketParams(0, std::nullopt, 0, 10, id).ok());

@@ -34,6 +34,18 @@ TEST_F(OrderSend, DineInStoresAnUnpaidTicketLeavesAndPrintsInTheKitchen) {
     EXPECT_EQ(host.shown.front(), "showLoadingDialog");
 }
 
+TEST_F(OrderSend, TheKitchenPrintFollowsEvenWhenTheScreenIsGoneAtOnce) {
+    open(dineIn(4));
+    add(1);
+    shell.onLeave = [this] { session.reset(); };
+    OrderSession* s = session.get();
+    run(s->send());
+    EXPECT_FALSE(session);
+    ASSERT_EQ(tickets().size(), 1u);
+    EXPECT_EQ(print.kitchen, std::vector<std::string>{tickets()[0].ticketId});
+    EXPECT_FALSE(tickets()[0].locked_by) << "the screen's going released the lock";
+}
+
 TEST_F(OrderSend, ASecondSendWhileTheFirstRunsDoesNothing) {
     pref->set(key::LOCAL_SYNC, true);  // the short number is asked of the head: the first send waits
     open(dineIn(4));
