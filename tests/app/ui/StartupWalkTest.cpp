@@ -17,6 +17,8 @@
 #include "app/ui/PlaceholderPage.h"
 #include "app/ui/RootWindow.h"
 #include "customers/CustomerRoutes.h"
+#include "order/OrderRoutes.h"
+#include "order/ui/OrderPageServices.h"
 #include "orderlists/OrderListRoutes.h"
 #include "settings/SettingsRoutes.h"
 #include "store/Store.h"
@@ -171,7 +173,8 @@ private Q_SLOTS:
                                    QString::fromLatin1(kLockRoute), QString::fromLatin1(kLockerRoute),
                                    routes::kCodePatch, routes::kWeb, routes::kTable, routes::kRetailOrder,
                                    routes::kOnlineOrders, routes::kAttendance, routes::kKiosk, routes::kKds,
-                                   routes::kCustomer, routes::kAddCustomer, routes::kUnpaid, routes::kSettings};
+                                   routes::kCustomer, routes::kAddCustomer, routes::kUnpaid, routes::kSettings,
+                                   routes::kOrder, ui::kOrderLater};
         for (const QString& name : named) QVERIFY2(w.routes().find(name), qPrintable(name));
         QCOMPARE(w.routes().names().size(), named.size());
     }
