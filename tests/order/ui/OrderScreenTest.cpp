@@ -151,8 +151,26 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return s->session().selectedOrder()->modifiers.empty(); }));
         QTest::mouseClick(panel->tiles().front(), Qt::LeftButton, {}, QPoint(20, 20));
         QVERIFY(test::waitUntil([&] { return s->session().selectedOrder()->modifiers.size() == 1; }));
+        // "Change Size" asks again and takes the new size's name and price; the modifier stays.
+        panel->actionButton(QStringLiteral("Change Size"))->click();
+        OrderDialogView* again = waitDialog(s, QStringLiteral("ProductSizeDialog"));
+        QVERIFY(again);
+        TileButton* large = nullptr;
+        for (auto* b : again->findChildren<TileButton*>())
+            if (b->text() == QStringLiteral("Large")) large = b;
+        QVERIFY(large);
+        large->click();
+        QVERIFY(test::waitUntil([&] { return s->session().selectedOrder()->size == std::optional<std::string>("Large"); }));
+        QCOMPARE(s->session().selectedOrder()->modifiers.size(), size_t(1));
+        const double largePrice = s->session().selectedOrder()->tempRate;
+        QVERIFY(largePrice > 4.5);
         panel->actionButton(QStringLiteral("Confirm"))->click();
         QVERIFY(test::waitUntil([&] { return s->products()->shows() == ProductPane::Shows::Products; }));
+        // "Receipt" opens the orders screen on its paid tab.
+        s->toolbar()->button(ToolbarAction::Receipt)->click();
+        QCOMPARE(t.nav.currentName(), QStringLiteral("/unpaid"));
+        QCOMPARE(t.nav.entry(t.nav.currentId())->args.value("initialTab", -1), 6);
+        t.nav.pop();
 
         QPushButton* send = s->cart()->button(QStringLiteral("Send"));
         QVERIFY(send);
@@ -364,6 +382,73 @@ private Q_SLOTS:
         QVERIFY(p);
         QVERIFY(p->products()->grid()->tiles().front().background.has_value());
         plain.shot(*plain.window, QStringLiteral("order-tiles-colours"));
+    }
+
+    void comboSwitchAndSubcategoryRules() {
+        test::OrderTerminal t;
+        t.pref->set(key::COMBO_VISIBILITY, true);
+        t.pref->set(key::HIDE_SUBCATEGORY_ALL, true);
+        ProductScreen* s = t.open(OrderParams::newTicket("takeout", false));
+        QVERIFY(s);
+        // With "All" hidden the first subcategory is chosen and no "All" shows.
+        QCOMPARE(s->session().selectedSubCategoryId(), int64_t(11));
+        QVERIFY(!s->products()->subcategories()->allButton()->isVisible());
+        QVERIFY(s->comboSwitch()->isVisible());
+        QCOMPARE(s->comboSwitch()->text(), QStringLiteral("Combo"));
+        QVERIFY(s->toolbar()->labels().contains(QStringLiteral("Combo")));
+        s->comboSwitch()->click();
+        QCOMPARE(s->products()->shows(), ProductPane::Shows::Combos);
+        QCOMPARE(s->comboSwitch()->text(), QStringLiteral("Product"));
+        QVERIFY(s->toolbar()->labels().contains(QStringLiteral("Product")));
+        t.shot(*t.window, QStringLiteral("order-combo-switch"));
+        s->comboSwitch()->click();
+        QCOMPARE(s->products()->shows(), ProductPane::Shows::Products);
+    }
+
+    void stripShapes() {
+        auto items = [](int n) {
+            std::vector<StripItem> out;
+            for (int i = 0; i < n; ++i) out.push_back({i + 1, QStringLiteral("Item %1").arg(i + 1)});
+            return out;
+        };
+        struct Case {
+            int n;
+            int rows;
+            double ratio;  // height over width
+        };
+        for (const Case& c : {Case{5, 1, 0.8}, Case{6, 2, 0.4}}) {
+            CategoryStrip strip;
+            strip.setCategories(items(c.n), 1, CategoryStyle{});
+            QCOMPARE(strip.strip()->rows(), c.rows);
+            QVERIFY(std::abs(strip.strip()->cell().height() / double(strip.strip()->cell().width()) - c.ratio) < 0.02);
+        }
+        struct SubCase {
+            int n;
+            int rows, height;
+            double ratio;
+            size_t cells;
+        };
+        for (const SubCase& c : {SubCase{6, 1, 70, 1.0, 7}, SubCase{7, 2, 100, 0.4, 8}}) {
+            SubcategoryStrip strip;
+            SubcategoryStyle st;
+            st.enlarged = true;
+            strip.setSubcategories(items(c.n), 0, st);
+            QCOMPARE(strip.strip()->rows(), c.rows);
+            QCOMPARE(strip.strip()->cell().height() * c.rows + (c.rows - 1) * 4, c.height);
+            QVERIFY(std::abs(strip.strip()->cell().height() / double(strip.strip()->cell().width()) - c.ratio) < 0.03);
+            QCOMPARE(strip.strip()->buttons().size(), c.cells);  // "All" first
+            QVERIFY(strip.strip()->buttons().front()->isSelected());
+        }
+        SubcategoryStrip twoLine;
+        SubcategoryStyle st;
+        st.twoLine = true;
+        twoLine.setSubcategories(items(3), 2, st);
+        QCOMPARE(twoLine.strip()->rows(), 2);
+        QCOMPARE(twoLine.allButton()->height(), 100);
+        QVERIFY(!twoLine.allButton()->isSelected());
+        SubcategoryStrip none;
+        none.setSubcategories({}, 0, SubcategoryStyle{});
+        QVERIFY(none.isHidden());
     }
 
     void darkTheme() {
