@@ -2,6 +2,7 @@
 // less, and another size.
 #include "core/Log.h"
 #include "order/ModifierRules.h"
+#include "order/OrderSession.h"
 #include "order/OrderSessionParts.h"
 
 namespace vorn {

@@ -359,14 +359,15 @@ void CartListView::paintRow(QPainter& p, int index, const QRect& box) {
     const QString tag = r.tagName.isEmpty() ? QString() : QStringLiteral(" ( %1 ) ").arg(r.tagName);
     int tagW = tag.isEmpty() ? 0 : textWidth(tagFont, tag);
     int nameW = textWidth(nfPlain, r.name);
+    QString shownName = r.name;
     if (nameW + tagW > room) {
         tagW = std::min(tagW, room * 2 / 5);
-        nameW = std::min(nameW, room - tagW);
+        nameW = std::max(0, room - tagW);
+        shownName = QFontMetrics(nfPlain).elidedText(r.name, Qt::ElideRight, nameW);
     }
     p.setFont(nfPlain);
     p.setPen(text);
-    const QString shownName = QFontMetrics(nfPlain).elidedText(r.name, Qt::ElideRight, std::max(0, nameW));
-    p.drawText(QRect(x, main.top(), nameW, main.height()), Qt::AlignVCenter, shownName);
+    p.drawText(QRect(x, main.top(), nameW + 4, main.height()), Qt::AlignVCenter | Qt::TextDontClip, shownName);
     if (r.voided) strikes.push_back({x, x + QFontMetrics(nfPlain).horizontalAdvance(shownName)});
     if (tagW > 0) {
         p.setFont(tagFont);

@@ -35,7 +35,7 @@ ButtonStrip::ButtonStrip(QWidget* parent) : QScrollArea(parent) {
 }
 
 void ButtonStrip::setButtons(const std::vector<TileButton*>& buttons, int rows, QSize cell, int spacing) {
-    for (TileButton* b : buttons_) b->deleteLater();
+    for (TileButton* b : buttons_) retire(b);
     buttons_ = buttons;
     rows_ = std::max(1, rows);
     cell_ = cell;

@@ -1,3 +1,4 @@
+#include "order/ui/TileButton.h"
 #include "order/ui/LookupViews.h"
 
 #include <QElapsedTimer>
@@ -237,7 +238,13 @@ Selector::Selector(const TicketsObject& ticket, bool selected, DatabaseControlle
     for (QLabel* l : {shortId, type, time, amount}) l->setStyleSheet(fgCss);
     row->addWidget(shortId, 1);
     row->addLayout(typeBox, 3);
-    row->addWidget(time, 2);
+    auto* timeBox = new QHBoxLayout;
+    timeBox->setSpacing(4);
+    auto* clock = new QLabel;
+    clock->setPixmap(icons::icon(icons::Kind::Clock, fg, 18).pixmap(18, 18));
+    timeBox->addWidget(clock);
+    timeBox->addWidget(time, 1);
+    row->addLayout(timeBox, 2);
     row->addWidget(amount, 1);
     col->addLayout(row);
     if (ticket.co_ref_note) {
@@ -326,8 +333,9 @@ SelectorScreen::SelectorScreen(DatabaseController& data, QWidget* parent) : QScr
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setStyleSheet(QStringLiteral("SelectorScreen, SelectorScreen > QWidget, SelectorScreen > QWidget > QWidget { background: transparent; }"));
     content_ = new QWidget;
-    content_->setAttribute(Qt::WA_TranslucentBackground);
+    content_->setObjectName(QStringLiteral("selectorColumn"));
     column_ = new QVBoxLayout(content_);
     column_->setContentsMargins(20, 20, 20, 20);
     column_->setSpacing(5);
@@ -338,7 +346,7 @@ SelectorScreen::SelectorScreen(DatabaseController& data, QWidget* parent) : QScr
 
 void SelectorScreen::setTickets(const std::vector<TicketsObject>& tickets, const std::optional<std::string>& selectedId,
                                 bool dark) {
-    for (Selector* s : tiles_) s->deleteLater();
+    for (Selector* s : tiles_) retire(s);
     tiles_.clear();
     for (const TicketsObject& t : tickets) {
         auto* tile = new Selector(t, selectedId && *selectedId == t.ticketId, data_, dark, content_);

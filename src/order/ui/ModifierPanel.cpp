@@ -1,5 +1,6 @@
 #include "order/ui/ModifierPanel.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -128,6 +129,7 @@ ModifierPanel::ModifierPanel(QWidget* parent) : QWidget(parent) {
     gridContent_->setAttribute(Qt::WA_TranslucentBackground);
     grid_->setWidget(gridContent_);
     grid_->viewport()->setAutoFillBackground(false);
+    grid_->viewport()->installEventFilter(this);  // the tiles follow the grid's own width
     body_->addWidget(none_);
     body_->addWidget(grid_);
     lay->addWidget(body_, 1);
@@ -151,7 +153,7 @@ void ModifierPanel::buildBar() {
     if (barBuilt_ && wide == wide_) return;
     barBuilt_ = true;
     wide_ = wide;
-    if (bar_) bar_->deleteLater();
+    if (bar_) retire(bar_);
     actions_.clear();
     auto button = [this](const QString& label) {
         auto* b = new QPushButton(label);
@@ -231,7 +233,7 @@ void ModifierPanel::setModel(const ModifierPanelModel& m) {
     groups_->setVisible(!buttons.empty());
 
     // The shown group's tiles.
-    for (ModifierTile* t : tiles_) t->deleteLater();
+    for (ModifierTile* t : tiles_) retire(t);
     tiles_.clear();
     const ModifierGroup* shown = nullptr;
     for (const ModifierGroup& g : m.groups)
@@ -270,6 +272,11 @@ void ModifierPanel::layoutTiles() {
     }
     const int rows = (static_cast<int>(tiles_.size()) + cols - 1) / cols;
     gridContent_->setFixedSize(w, rows == 0 ? 0 : 2 * kMargin + rows * tileH + (rows - 1) * kSpacing);
+}
+
+bool ModifierPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_->viewport() && event->type() == QEvent::Resize) layoutTiles();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ModifierPanel::resizeEvent(QResizeEvent* e) {

@@ -211,10 +211,13 @@ public:
         for (const Json& s : e.args.value("sizes", Json::array())) {
             const QString name = QString::fromStdString(s.value("name", std::string()));
             const double amount = s.value("amount", 0.0);
-            auto* b = new TileButton(name + QStringLiteral("\n") + currencySymbol() + plainNumber(amount));
+            auto* b = new TileButton(name);
+            b->setCornerText(currencySymbol() + plainNumber(amount));
             b->setFontPx(15);
-            b->setMaxLines(4);
-            b->setMinimumHeight(80);
+            b->setMaxLines(3);
+            // Three to a row, about twice as wide as high.
+            b->setFixedHeight(std::max(56, (card()->width() - 60) / 3 * 10 / 19));
+            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             b->setFace(QColor(0xF2, 0xF2, 0xF4), QColor(0x1D, 0x1D, 0x1F), QColor(0, 0, 0, 38));
             const Json choice = {{"amount", amount}, {"id", s.value("id", int64_t{0})}, {"name", name.toStdString()}};
             connect(b, &TileButton::clicked, this, [this, choice]() { answer(choice); });
@@ -223,7 +226,8 @@ public:
         }
         for (int c = 0; c < 3; ++c) g->setColumnStretch(c, 1);
         scroll->setWidget(grid);
-        scroll->setMinimumHeight(std::min(300, window->height() - 80));
+        g->setRowStretch(g->rowCount(), 1);
+        scroll->setMinimumHeight(std::min(260, window->height() - 80));
         body()->addWidget(scroll, 1);
     }
 };
@@ -370,7 +374,7 @@ public:
 
 private:
     int refill() {
-        for (QWidget* w : rows_) w->deleteLater();
+        for (QWidget* w : rows_) retire(w);
         rows_.clear();
         if (!data_) return 0;
         const std::string text = field_->text().trimmed().toStdString();
@@ -555,7 +559,10 @@ void OrderDialogHost::sync() {
     // Views whose route closed go.
     for (auto it = views_.begin(); it != views_.end();) {
         if (!nav_.isOpen(it.key()) || !it.value()) {
-            if (it.value()) it.value()->deleteLater();
+            if (it.value()) {
+                it.value()->hide();
+                it.value()->deleteLater();
+            }
             it = views_.erase(it);
         } else {
             ++it;

@@ -9,40 +9,11 @@
 #include <functional>
 #include <optional>
 
-#include "base/Navigator.h"
-#include "order/OrderSession.h"
+#include "order/ui/OrderPageServices.h"
 
 namespace vorn::ui {
 
 class RouteTable;
-
-// The routes of other areas the order screen opens (empty: shown as a stand-in of the order area).
-struct OrderPageRoutes {
-    QString unpaid;          // the orders screen; args {"initialTab": int}
-    QString customer;        // the customers screen
-    QString settings;
-    QString shifts;
-    QString payLater;
-    QString terminalReport;
-    QString sync;
-};
-
-struct OrderPageServices {
-    Navigator& nav;
-    Pref& pref;
-    // The session's services once the program runs; none while the data service is not open.
-    std::function<std::optional<OrderServices>()> session;
-    OrderPageRoutes routes;
-    // The dark theme (default: the setting "DARK_THEME").
-    std::function<bool()> darkTheme;
-    // The scale's last weight in kg (none: no scale reading here).
-    std::function<double()> weight;
-    // The product photos' disk cache (empty: the platform's cache folder).
-    QString photoDirectory;
-};
-
-// Where the order screen sends a feature of order entry still to come: {"title", "text"}.
-inline const QString kOrderLater = QStringLiteral("/order/later");
 
 void registerOrderPages(RouteTable& routes, OrderPageServices services);
 

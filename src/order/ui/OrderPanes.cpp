@@ -1,3 +1,4 @@
+#include "order/ui/TileButton.h"
 #include "order/ui/OrderPanes.h"
 
 #include <QEvent>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScroller>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
@@ -74,9 +76,12 @@ OrderToolbar::OrderToolbar(QWidget* parent) : QWidget(parent) {
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->horizontalScrollBar()->setFixedHeight(5);
+    // No bar: a finger drags the row (the right end, where the busiest buttons are, shows first).
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QScroller::grabGesture(scroll_->viewport(), QScroller::LeftMouseButtonGesture);
     scroll_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     scroll_->setFixedHeight(56);
+    scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
     row_ = new QWidget;
     row_->setAttribute(Qt::WA_TranslucentBackground);
     rowLayout_ = new QHBoxLayout(row_);
@@ -98,7 +103,7 @@ void OrderToolbar::setButtons(const std::vector<ToolbarButton>& buttons, const Q
         return;
     }
     signature_ = sig;
-    for (auto& [a, w] : items_) w->deleteLater();
+    for (auto& [a, w] : items_) retire(w);
     items_.clear();
     weight_ = nullptr;
     while (QLayoutItem* it = rowLayout_->takeAt(0)) delete it;
@@ -126,6 +131,7 @@ void OrderToolbar::setButtons(const std::vector<ToolbarButton>& buttons, const Q
         rowLayout_->addWidget(w);
         items_.push_back({b.action, w});
     }
+    QTimer::singleShot(0, scroll_, [s = scroll_]() { s->horizontalScrollBar()->setValue(s->horizontalScrollBar()->maximum()); });
 }
 
 void OrderToolbar::setWeight(const QString& weight) {
@@ -497,7 +503,7 @@ SideMenu::SideMenu(QWidget* parent) : QFrame(parent) {
 }
 
 void SideMenu::setEntries(const std::vector<MenuEntry>& entries) {
-    for (QPushButton* b : buttons_) b->deleteLater();
+    for (QPushButton* b : buttons_) retire(b);
     buttons_.clear();
     for (const MenuEntry& e : entries) {
         QPushButton* b = touchButton(QString::fromStdString(e.label));

@@ -12,6 +12,7 @@
 #include "order/PhotoCache.h"
 #include "order/ui/OrderTheme.h"
 #include "order/ui/PressTracker.h"
+#include "order/ui/TileButton.h"
 
 namespace vorn::ui {
 
@@ -21,16 +22,6 @@ constexpr int kMargin = 20;
 constexpr int kSpacing = 10;
 constexpr int kMinTileH = 44;
 
-void outlinedText(QPainter& p, const QFont& f, const QPointF& baseline, const QString& text) {
-    QPainterPath path;
-    path.addText(baseline, f, text);
-    p.setPen(QPen(Qt::black, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
-    p.drawPath(path);
-}
 
 }  // namespace
 
@@ -82,6 +73,8 @@ void ProductGridView::setSettings(const TileSettings& s) {
     priceFont_ = font();
     priceFont_.setPixelSize(16);
     priceFont_.setBold(true);
+    names_.clear();
+    outlines_.clear();
     viewport()->update();
 }
 
@@ -167,14 +160,68 @@ void ProductGridView::paintEvent(QPaintEvent* e) {
             const int i = row * columns_ + col;
             if (i >= static_cast<int>(tiles_.size())) return;
             const QRect r = tileRect(i);
-            if (r.intersects(e->rect())) paintTile(p, tiles_[static_cast<size_t>(i)], r);
+            if (r.intersects(e->rect())) paintTile(p, i, r);
         }
 }
 
-void ProductGridView::paintTile(QPainter& p, const ProductTileView& t, const QRect& r) {
+const ProductGridView::NameLayout& ProductGridView::nameLayout(const QString& name, int width, int maxLines) {
+    if (width != layoutWidth_) {
+        names_.clear();
+        layoutWidth_ = width;
+    }
+    const QString key = name + QChar(0x1f) + QString::number(maxLines);
+    auto it = names_.find(key);
+    if (it != names_.end()) return *it;
+    if (names_.size() > 4000) names_.clear();
+    NameLayout l;
+    l.px = nameFont_.pixelSize();
+    const QFontMetrics fm(nameFont_);
+    int longest = 0;
+    for (const QString& w : name.split(QLatin1Char(' '), Qt::SkipEmptyParts)) longest = std::max(longest, fm.horizontalAdvance(w));
+    if (longest > width && longest > 0) l.px = std::max(11, nameFont_.pixelSize() * width / longest);
+    QFont f = nameFont_;
+    f.setPixelSize(l.px);
+    l.lines = wrapLines(f, name, width, maxLines);
+    return *names_.insert(key, l);
+}
+
+const QImage& ProductGridView::outline(const QString& text, const QFont& font) {
+    const QString key = text + QChar(0x1f) + QString::number(font.pixelSize());
+    auto it = outlines_.find(key);
+    if (it != outlines_.end()) return *it;
+    if (outlines_.size() > 4000) outlines_.clear();  // a bound for menus that change all day
+    const QFontMetrics fm(font);
+    const qreal dpr = devicePixelRatioF();
+    QImage img(QSize(fm.horizontalAdvance(text) + 6, fm.height() + 4) * dpr, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addText(QPointF(3, 2 + fm.ascent()), font, text);
+    p.setPen(QPen(Qt::black, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(path);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawPath(path);
+    p.end();
+    return *outlines_.insert(key, img);
+}
+
+void ProductGridView::outlinedText(QPainter& p, const QFont& f, const QPointF& baseline, const QString& text) {
+    const QImage& img = outline(text, f);
+    p.drawImage(QPointF(baseline.x() - 3, baseline.y() - QFontMetrics(f).ascent() - 2), img);
+}
+
+void ProductGridView::paintTile(QPainter& p, int index, const QRect& r) {
+    const ProductTileView& t = tiles_[static_cast<size_t>(index)];
     const OrderTheme th = OrderTheme::of(settings_.dark);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    if (shapeSize_ != r.size()) {
+        shape_ = QPainterPath();
+        shape_.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(r.size())).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        shapeSize_ = r.size();
+    }
+    const QPainterPath shape = shape_.translated(r.topLeft());
     if (t.background) p.fillPath(shape, *t.background);
     if (!t.photo.isEmpty() && photos_) {
         const QImage img = photos_->thumbnail(t.photo);
@@ -198,34 +245,42 @@ void ProductGridView::paintTile(QPainter& p, const ProductTileView& t, const QRe
         return c;
     }();
     const QRect inner = r.adjusted(6, 4, -6, -4);
-    const QFontMetrics nfm(nameFont_);
-    const int lineH = nfm.height();
-    // The name: three lines at most, clipped; the short name outlined on one line.
-    QRect nameBox(inner.left(), inner.top(), inner.width(), std::min(inner.height() - 18, lineH * 3));
-    if (nameBox.height() < lineH) nameBox.setHeight(std::min(inner.height(), lineH));
-    if (t.outlinedName) {
-        const QString shown = nfm.elidedText(t.name, Qt::ElideRight, inner.width());
-        if (t.backing) p.fillRect(QRect(inner.left() - 2, inner.top(), nfm.horizontalAdvance(shown) + 4, lineH), backing);
-        outlinedText(p, nameFont_, QPointF(inner.left(), inner.top() + nfm.ascent()), shown);
-    } else {
-        const QRect used = nfm.boundingRect(nameBox, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, t.name);
-        if (t.backing) p.fillRect(used.intersected(nameBox).adjusted(-2, 0, 2, 0), backing);
-        p.save();
-        p.setClipRect(nameBox);
-        p.setFont(nameFont_);
-        p.setPen(th.text());
-        p.drawText(nameBox, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, t.name);
-        p.restore();
-    }
-    // The bottom row: the cart's count on the left, the price on the right.
+    // Narrow tiles (a small window) take a smaller type, so whole words still fit.
     const QFontMetrics pfm(priceFont_);
+    const QFontMetrics bfm(badgeFont_);
+    const int pw = pfm.horizontalAdvance(t.price);
+    const int bw = t.badge.isEmpty() ? 0 : bfm.horizontalAdvance(t.badge);
+    // The count and the price share the bottom row when they fit side by side; else the count goes above.
+    const bool stacked = bw > 0 && bw + pw + 8 > inner.width();
+    const int bottomRows = pfm.height() + (stacked ? bfm.height() : 0);
+    const QFontMetrics baseFm(nameFont_);
+    const int nameRoom = std::max(baseFm.height(), inner.height() - bottomRows - 2);
+    const int maxLines = t.outlinedName ? 1 : std::min(3, std::max(1, nameRoom / baseFm.height()));
+    const NameLayout& nl = nameLayout(t.name, inner.width(), maxLines);
+    QFont nameFont = nameFont_;
+    nameFont.setPixelSize(nl.px);
+    const QFontMetrics nfm(nameFont);
+    const int lineH = nfm.height();
+    if (t.outlinedName) {
+        const QString shown = nl.lines.value(0);
+        if (t.backing) p.fillRect(QRect(inner.left() - 2, inner.top(), nfm.horizontalAdvance(shown) + 4, lineH), backing);
+        outlinedText(p, nameFont, QPointF(inner.left(), inner.top() + nfm.ascent()), shown);
+    } else {
+        p.setFont(nameFont);
+        p.setPen(th.text());
+        int y = inner.top();
+        for (const QString& line : nl.lines) {
+            if (t.backing) p.fillRect(QRect(inner.left() - 2, y, nfm.horizontalAdvance(line) + 4, lineH), backing);
+            p.drawText(QRect(inner.left(), y, inner.width(), lineH), Qt::AlignLeft | Qt::AlignVCenter, line);
+            y += lineH;
+        }
+    }
     const int baseline = inner.bottom() - pfm.descent();
     if (!t.badge.isEmpty()) {
         p.setFont(badgeFont_);
         p.setPen(th.indicator());
-        p.drawText(QPointF(inner.left(), baseline), t.badge);
+        p.drawText(QPointF(inner.left(), stacked ? baseline - pfm.height() : baseline), t.badge);
     }
-    const int pw = pfm.horizontalAdvance(t.price);
     const QPointF at(inner.right() - pw, baseline);
     if (t.backing) p.fillRect(QRectF(at.x() - 2, baseline - pfm.ascent(), pw + 4, pfm.height()), backing);
     if (t.priceOutlined) {

@@ -4,6 +4,10 @@
 // id on the clipboard.
 #include <QAbstractScrollArea>
 #include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QPainterPath>
+#include <QStringList>
 #include <unordered_map>
 #include <vector>
 
@@ -51,7 +55,16 @@ protected:
 private:
     void relayout();
     QSize tileSize() const;
-    void paintTile(QPainter& p, const ProductTileView& t, const QRect& r);
+    void paintTile(QPainter& p, int index, const QRect& r);
+    // A name's type size (its longest word fits the tile) and its lines, kept while the tiles' width holds.
+    struct NameLayout {
+        int px = 16;
+        QStringList lines;
+    };
+    const NameLayout& nameLayout(const QString& name, int width, int maxLines);
+    // Outlined texts drawn once into images, kept by text and size (prices repeat from tile to tile).
+    const QImage& outline(const QString& text, const QFont& font);
+    void outlinedText(QPainter& p, const QFont& f, const QPointF& baseline, const QString& text);
     void photoReady(const QString& url);
 
     std::vector<ProductTileView> tiles_;
@@ -60,6 +73,11 @@ private:
     double aspect_ = 1.3;
     TileSettings settings_;
     QFont nameFont_, badgeFont_, priceFont_;
+    QHash<QString, NameLayout> names_;
+    QHash<QString, QImage> outlines_;
+    QPainterPath shape_;  // a tile's rounded outline, at the origin
+    QSize shapeSize_;
+    int layoutWidth_ = -1;
     PhotoCache* photos_ = nullptr;
     PressTracker* press_ = nullptr;
 };

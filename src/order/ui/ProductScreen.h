@@ -15,7 +15,7 @@
 #include "order/OrderSession.h"
 #include "order/ToolbarRules.h"
 #include "order/ui/CartListView.h"
-#include "order/ui/OrderPages.h"
+#include "order/ui/OrderPageServices.h"
 #include "order/ui/ProductTiles.h"
 
 class QPushButton;

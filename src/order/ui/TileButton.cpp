@@ -10,30 +10,41 @@
 
 namespace vorn::ui {
 
-void drawWrapped(QPainter& p, const QRect& box, const QString& text, Qt::Alignment align, int maxLines) {
-    const QFontMetrics fm(p.font());
-    const int lineH = fm.height();
-    int lines = std::max(1, box.height() / std::max(1, lineH));
-    if (maxLines > 0) lines = std::min(lines, maxLines);
-    QTextLayout layout(text, p.font());
+void retire(QWidget* w) {
+    if (!w) return;
+    w->hide();
+    w->deleteLater();
+}
+
+QStringList wrapLines(const QFont& font, const QString& text, int width, int maxLines) {
+    const QFontMetrics fm(font);
+    QTextLayout layout(text, font);
     QTextOption opt;
+    // Whole words where they fit; a word longer than the line is cut only when nothing else can be done.
     opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(opt);
     layout.beginLayout();
     QStringList shown;
     int consumed = 0;
-    while (static_cast<int>(shown.size()) < lines) {
+    while (maxLines <= 0 || static_cast<int>(shown.size()) < maxLines) {
         QTextLine l = layout.createLine();
         if (!l.isValid()) break;
-        l.setLineWidth(box.width());
-        const QString part = text.mid(l.textStart(), l.textLength());
+        l.setLineWidth(width);
         consumed = l.textStart() + l.textLength();
-        shown << part.trimmed();
+        shown << text.mid(l.textStart(), l.textLength()).trimmed();
     }
     layout.endLayout();
     if (consumed < text.size() && !shown.isEmpty())
-        shown.back() = fm.elidedText(shown.back() + QStringLiteral(" ") + text.mid(consumed).trimmed(), Qt::ElideRight,
-                                     box.width());
+        shown.back() = fm.elidedText(shown.back() + QStringLiteral(" ") + text.mid(consumed).trimmed(), Qt::ElideRight, width);
+    return shown;
+}
+
+void drawWrapped(QPainter& p, const QRect& box, const QString& text, Qt::Alignment align, int maxLines) {
+    const QFontMetrics fm(p.font());
+    const int lineH = fm.height();
+    int lines = std::max(1, box.height() / std::max(1, lineH));
+    if (maxLines > 0) lines = std::min(lines, maxLines);
+    const QStringList shown = wrapLines(p.font(), text, box.width(), lines);
     const int total = static_cast<int>(shown.size()) * lineH;
     int y = box.top();
     if (align & Qt::AlignVCenter) y = box.top() + (box.height() - total) / 2;
@@ -129,7 +140,18 @@ void TileButton::paintEvent(QPaintEvent*) {
     }
     p.setFont(font());
     p.setPen(isEnabled() ? (selected_ ? selFg_ : fg_) : QColor(128, 128, 128));
-    drawWrapped(p, rect().adjusted(6, 4, -6, -4), text(), align_, maxLines_);
+    QRect box = rect().adjusted(6, 4, -6, -4);
+    if (!corner_.isEmpty()) {
+        QFont cf = font();
+        cf.setBold(true);
+        const QFontMetrics cfm(cf);
+        p.save();
+        p.setFont(cf);
+        p.drawText(box, Qt::AlignRight | Qt::AlignBottom, corner_);
+        p.restore();
+        box.setBottom(box.bottom() - cfm.height());
+    }
+    drawWrapped(p, box, text(), align_, maxLines_);
 }
 
 }  // namespace vorn::ui

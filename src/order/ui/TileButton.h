@@ -9,6 +9,12 @@ class QPainter;
 
 namespace vorn::ui {
 
+// A widget that goes at the next turn of the event loop (it may be the one whose click is running now),
+// out of sight from this moment.
+void retire(QWidget* w);
+// The lines `text` wraps to in `width` with `font`: at most `maxLines` (0: any), the last elided when
+// more would follow.
+QStringList wrapLines(const QFont& font, const QString& text, int width, int maxLines);
 // Draws `text` wrapped inside `box`, at most as many lines as fit (or `maxLines`), eliding the last.
 void drawWrapped(QPainter& p, const QRect& box, const QString& text, Qt::Alignment align, int maxLines = 0);
 
@@ -26,6 +32,8 @@ public:
     void setMaxLines(int n) { maxLines_ = n; update(); }
     void setRadius(int r) { radius_ = r; update(); }
     void setFixedCell(QSize s) { cell_ = s; setFixedSize(s); }
+    // A second text in bold at the lower right (a size's price).
+    void setCornerText(const QString& t) { corner_ = t; update(); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -46,6 +54,7 @@ private:
     int maxLines_ = 0;
     int radius_ = 6;
     QSize cell_;
+    QString corner_;
     class QTimer* longTimer_ = nullptr;
     bool longFired_ = false;
 };

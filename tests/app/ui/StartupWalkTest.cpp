@@ -18,6 +18,8 @@
 #include "app/ui/PlaceholderPage.h"
 #include "app/ui/RootWindow.h"
 #include "customers/CustomerRoutes.h"
+#include "order/OrderRoutes.h"
+#include "order/ui/OrderPageServices.h"
 #include "orderlists/OrderListRoutes.h"
 #include "payments/PaymentRoutes.h"
 #include "settings/SettingsRoutes.h"
