@@ -64,6 +64,13 @@ private:
         app->deviceId = []() { return QStringLiteral("walk-device"); };
         return app;
     }
+    // The question the window asks now, under any snackbar that a finished sync shows over it.
+    static ui::DialogView* question(ui::RootWindow& w) {
+        ui::DialogView* found = nullptr;
+        for (auto* d : w.findChildren<ui::DialogView*>())
+            if (!d->isBanner() && d->isVisible()) found = d;
+        return found;
+    }
     void enterPin(ui::RootWindow& w, const QString& pin) {
         auto* lock = qobject_cast<ui::LockScreenPage*>(w.currentPage());
         QVERIFY(lock);
@@ -106,15 +113,15 @@ private:
         QVERIFY(test::waitUntil([&]() { return button(w.currentPage(), "Register") != nullptr; }));
         shot(w, prefix + "registration");
         button(w.currentPage(), "Register")->click();
-        QVERIFY(test::waitUntil([&]() { return w.topDialog() != nullptr; }));
+        QVERIFY(test::waitUntil([&]() { return question(w) != nullptr; }));
         shot(w, prefix + "registration-grace");
 
         QVERIFY(onRoute(*app, QString::fromLatin1(kLockRoute)));
         shot(w, prefix + "lock");
         enterPin(w, "9999");  // nobody has it
-        QVERIFY(test::waitUntil([&]() { return w.topDialog() != nullptr; }));
+        QVERIFY(test::waitUntil([&]() { return question(w) != nullptr; }));
         shot(w, prefix + "lock-wrong-pin");
-        QVERIFY(static_cast<ui::DialogView*>(w.topDialog())->press("Ok"));
+        QVERIFY(question(w)->press("Ok"));
         QVERIFY(test::waitUntil([&]() { return app->nav.currentName() == QString::fromLatin1(kLockRoute); }));
         enterPin(w, "1234");
         // The PIN page closes onto the registration page for a moment before the first screen replaces it.
@@ -132,14 +139,12 @@ private:
 
         // The table screen, first asking to restart after the first login.
         QVERIFY(qobject_cast<ui::TablePage*>(w.currentPage()));
-        QVERIFY(test::waitUntil([&]() { return w.topDialog() != nullptr; }));
+        QVERIFY(test::waitUntil([&]() { return question(w) != nullptr; }));
         shot(w, prefix + "first-login-question");
-        QVERIFY(static_cast<ui::DialogView*>(w.topDialog())->press("Cancel"));
-        QVERIFY(test::waitUntil([&]() { return w.topDialog() == nullptr; }));
+        QVERIFY(question(w)->press("Cancel"));
+        QVERIFY(test::waitUntil([&]() { return question(w) == nullptr; }));
         QVERIFY(test::waitUntil([&]() { return !Pref::instance().get(key::FIRST_LOGIN, true); }));
-        // The venue as the down-sync stores it; downloaded floors show when the screen opens again.
-        QVERIFY(test::loadDemoVenue(program.data(), *sim_, Pref::instance(), Clock::instance()));
-        app->nav.replaceAll(routes::kTable);
+        // The floors of the first download, as the screen shows them.
         QVERIFY(test::waitUntil([&]() {
             auto* page = qobject_cast<ui::TablePage*>(w.currentPage());
             return page && page->grid()->buttons().size() == 5;
