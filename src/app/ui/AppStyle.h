@@ -1,15 +1,14 @@
 #pragma once
 #include <QString>
 
+#include "base/ui/WindowStrip.h"
+
 class QFrame;
 class QHBoxLayout;
 class QVBoxLayout;
 class QWidget;
 
 namespace vorn::ui {
-
-// Room the window's top strip takes at the left of every page's top bar: its 50-pixel gap and two buttons.
-inline constexpr int kStripReserve = 50 + 44 + 8 + 44 + 16;
 
 // A full page on the light background; answers its column layout, edge to edge.
 QVBoxLayout* pageLayout(QWidget* page);

@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
+
+#include "base/ui/WrapButton.h"
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -92,7 +94,8 @@ DialogView::DialogView(Navigator& nav, const RouteEntry& entry, QWidget* parent)
         tick();
     }
     auto makeButton = [this](const DialogButton& b) {
-        auto* pb = new QPushButton(QString::fromStdString(b.label));
+        // A label that wraps: a row of several buttons beside the wide "Close" never cuts a word off.
+        auto* pb = new WrapButton(QString::fromStdString(b.label));
         pb->setObjectName(QString::fromStdString(b.role == "confirm" || b.role == "danger" || b.role == "close" ? b.role : "primary"));
         if (b.role == "cancel") pb->setObjectName(QString());
         pb->setMinimumWidth(120);
@@ -108,7 +111,7 @@ DialogView::DialogView(Navigator& nav, const RouteEntry& entry, QWidget* parent)
             row->setSpacing(12);
             lay->addLayout(row);
         }
-        row->addWidget(makeButton(b));
+        row->addWidget(makeButton(b), 1);
     }
     std::vector<std::string> groups;
     for (const auto& b : form_.buttons)

@@ -19,6 +19,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "base/ui/WindowStrip.h"
 #include "core/Money.h"
 #include "payments/ui/KeypadDialogs.h"
 #include "payments/ui/PaymentKeys.h"
@@ -270,7 +271,7 @@ void PaymentPage::build() {
     auto* bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("payBar"));
     auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(8, 6, 8, 6);
+    barRow->setContentsMargins(kStripReserve, 6, 8, 6);
     back_ = smallButton(QStringLiteral("‹ Back"), [this]() { state_->back(); }, bar);
     back_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     back_->setMinimumWidth(96);

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "base/ui/WindowStrip.h"
 #include "base/Config.h"
 #include "base/Dialogs.h"
 #include "base/PrefKeys.h"
@@ -85,7 +86,7 @@ TablePage::TablePage(const TableServices& services, TableContext& context, QWidg
     auto* header = new QFrame;
     header->setObjectName(QStringLiteral("tableHeader"));
     auto* hrow = new QHBoxLayout(header);
-    hrow->setContentsMargins(16, 6, 16, 6);
+    hrow->setContentsMargins(kStripReserve, 6, 16, 6);
     hrow->setSpacing(12);
     auto* brand = new QLabel(QString::fromStdString(Config::name()));
     brand->setObjectName(QStringLiteral("tableBrand"));

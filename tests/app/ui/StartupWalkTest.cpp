@@ -25,10 +25,10 @@
 #include "settings/SettingsRoutes.h"
 #include "store/Store.h"
 #include "support/TestSupport.h"
-#include "tables/DemoVenue.h"
 #include "tables/TableRoutes.h"
 #include "tables/ui/TableGridView.h"
 #include "tables/ui/TablePage.h"
+#include "WalkSupport.h"
 
 using namespace vorn;
 
@@ -42,20 +42,10 @@ private:
     std::unique_ptr<sim::BackofficeSim> sim_;
     std::unique_ptr<store::Store> db_;
 
-    void shot(QWidget& w, const QString& name) {
-        const QString folder = qEnvironmentVariable("VORN_SCREENSHOT_DIR", QDir::tempPath());
-        QDir().mkpath(folder);
-        test::spin(150);  // let layouts settle
-        QVERIFY(w.grab().save(QDir(folder).filePath(name + ".png")));
-    }
-    static bool onRoute(AppServices& app, const QString& route, int ms = 8000) {
-        return test::waitUntil([&]() { return app.nav.currentName() == route; }, ms);
-    }
-    static QPushButton* button(QWidget* page, const QString& text) {
-        for (auto* b : page->findChildren<QPushButton*>())
-            if (b->text() == text && b->isVisible()) return b;
-        return nullptr;
-    }
+    void shot(QWidget& w, const QString& name) { QVERIFY(test::saveShot(w, name)); }
+    static bool onRoute(AppServices& app, const QString& route, int ms = 8000) { return test::onRoute(app, route, ms); }
+    static QPushButton* button(QWidget* page, const QString& text) { return test::visibleButton(page, text); }
+    static ui::DialogView* question(ui::RootWindow& w) { return test::question(w); }
     std::unique_ptr<AppServices> services() {
         auto app = std::make_unique<AppServices>(Pref::instance(), *db_, Clock::instance());
         app->splashMs = 900;
@@ -64,18 +54,7 @@ private:
         app->deviceId = []() { return QStringLiteral("walk-device"); };
         return app;
     }
-    // The question the window asks now, under any snackbar that a finished sync shows over it.
-    static ui::DialogView* question(ui::RootWindow& w) {
-        ui::DialogView* found = nullptr;
-        for (auto* d : w.findChildren<ui::DialogView*>())
-            if (!d->isBanner() && d->isVisible()) found = d;
-        return found;
-    }
-    void enterPin(ui::RootWindow& w, const QString& pin) {
-        auto* lock = qobject_cast<ui::LockScreenPage*>(w.currentPage());
-        QVERIFY(lock);
-        for (QChar c : pin) lock->pressKey(QString(c));
-    }
+    void enterPin(ui::RootWindow& w, const QString& pin) { QVERIFY(test::enterPin(w, pin)); }
     // From a fresh terminal to the first screen; answers the route it ended on.
     void firstStart(const QString& prefix, QString& ended) {
         auto app = services();

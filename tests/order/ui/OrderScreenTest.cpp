@@ -16,6 +16,7 @@
 #include "order/ui/OrderPanes.h"
 #include "order/ui/TileButton.h"
 #include "order/ui/OrderTheme.h"
+#include "order/ui/OrderTaps.h"
 #include "order/ui/OrderUiFixture.h"
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 
 using namespace vorn;
 using namespace vorn::ui;
+using namespace vorn::test;
 
 namespace {
 
@@ -33,43 +35,6 @@ OrderParams dineIn(int64_t table, std::optional<std::string> ticketId = std::nul
     p.guest = 2;
     p.ticketId = std::move(ticketId);
     return p;
-}
-
-int tileOf(ProductScreen* s, int64_t productId) {
-    const auto& tiles = s->products()->grid()->tiles();
-    for (size_t i = 0; i < tiles.size(); ++i)
-        if (tiles[i].id == productId) return static_cast<int>(i);
-    return -1;
-}
-
-void tapTile(ProductScreen* s, int64_t productId) {
-    ProductGridView* g = s->products()->grid();
-    const int i = tileOf(s, productId);
-    QVERIFY2(i >= 0, "the product has a tile");
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->tileRect(i).center());
-}
-
-void tapRow(CartListView* v, int item, CartListView::Part part = CartListView::Part::Row) {
-    const QRect r = v->partRect(item, part);
-    QVERIFY(!r.isEmpty());
-    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
-}
-
-// The first item of that kind (and, for rows, matching the test).
-int itemWhere(CartListView* v, const std::function<bool(const CartListView::Item&)>& test) {
-    const auto& items = v->items();
-    for (size_t i = 0; i < items.size(); ++i)
-        if (test(items[i])) return static_cast<int>(i);
-    return -1;
-}
-
-OrderDialogView* waitDialog(ProductScreen* s, const QString& kind) {
-    OrderDialogView* found = nullptr;
-    test::waitUntil([&] {
-        found = s->dialogHost()->top();
-        return found && found->kind() == kind;
-    }, 3000);
-    return found && found->kind() == kind ? found : nullptr;
 }
 
 QByteArray pngOf(QColor c) {

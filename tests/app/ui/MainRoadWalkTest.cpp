@@ -1,0 +1,345 @@
+// A Friday night's main road through the program's own window and services, against the simulator and
+// two printers on loopback: the staff PIN, a free table for two, a sized coffee and one with a modifier
+// sent to the kitchen, one more line sent after it, the bill paid in two cash tenders (the second with
+// change), the bill on the receipt printer, the table free again and the sale in the back office.
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "BackofficeSim.h"
+#include "EscPosDecoder.h"
+#include "PrinterSink.h"
+#include "WalkSupport.h"
+#include "app/AppServices.h"
+#include "app/Program.h"
+#include "app/ui/AppStyle.h"
+#include "app/ui/RootWindow.h"
+#include "base/Config.h"
+#include "base/PrefKeys.h"
+#include "core/Clock.h"
+#include "order/OrderRoutes.h"
+#include "order/ui/ModifierPanel.h"
+#include "order/ui/OrderTaps.h"
+#include "order/ui/TileButton.h"
+#include "payments/PaymentRoutes.h"
+#include "payments/ui/PaymentPage.h"
+#include "store/Store.h"
+#include "tables/TableRoutes.h"
+#include "tables/ui/SeatCountPage.h"
+#include "tables/ui/TableButtonView.h"
+#include "tables/ui/TableGridView.h"
+#include "tables/ui/TablePage.h"
+
+using namespace vorn;
+
+namespace {
+
+constexpr int64_t kEspresso = 101;
+constexpr int64_t kDoubleEspresso = 102;
+constexpr int64_t kFlatWhite = 104;  // sized
+
+QStringList printedLines(const QByteArray& job) {
+    return printsink::EscPosDecoder::lines(printsink::EscPosDecoder::decode(job));
+}
+
+bool anyLineHas(const QStringList& lines, const QString& text) {
+    for (const QString& l : lines)
+        if (l.contains(text)) return true;
+    return false;
+}
+
+}  // namespace
+
+class MainRoadWalkTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<sim::BackofficeSim> sim_;
+    std::unique_ptr<store::Store> db_;
+    int step_ = 0;
+    // What each step took, from the tap to what it shows, printed at the end.
+    QStringList timings_;
+
+    void shot(QWidget& w, const QString& name) {
+        QVERIFY(test::saveShot(w, QStringLiteral("road-%1-%2").arg(++step_, 2, 10, QLatin1Char('0')).arg(name)));
+    }
+    void timed(const QString& step, const QElapsedTimer& since) {
+        timings_ << QStringLiteral("%1: %2 ms").arg(step).arg(since.elapsed());
+    }
+    static ui::TableButtonView* table(ui::RootWindow& w, const std::string& name) {
+        auto* page = qobject_cast<ui::TablePage*>(w.currentPage());
+        if (!page) return nullptr;
+        for (auto* b : page->grid()->buttons())
+            if (b->state().tableName == name) return b;
+        return nullptr;
+    }
+    static ui::ProductScreen* orderScreen(ui::RootWindow& w) { return qobject_cast<ui::ProductScreen*>(w.currentPage()); }
+    static ui::PaymentPage* paymentPage(ui::RootWindow& w) { return qobject_cast<ui::PaymentPage*>(w.currentPage()); }
+
+    // The demo venue's printers, moved to this test's loopback sinks before the terminal downloads them.
+    void printersAt(quint16 kitchen, quint16 receipt) {
+        Json printers = sim_->records(QStringLiteral("printer"));
+        for (Json& p : printers) {
+            const std::string type = p.value("printerType", "");
+            if (type == "PRINTER_KITCHEN") p["portNum"] = std::to_string(kitchen);
+            if (type == "PRINTER_RECEIPT") p["portNum"] = std::to_string(receipt);
+        }
+        sim_->setKind(QStringLiteral("printer"), printers);
+    }
+
+    // Taps a table and waits for the order screen it opens, loaded.
+    ui::ProductScreen* openTable(AppServices& app, ui::RootWindow& w, const std::string& name) {
+        if (!test::waitUntil([&] { return table(w, name) != nullptr; })) return nullptr;
+        QTest::mouseClick(table(w, name), Qt::LeftButton);
+        if (!test::onRoute(app, routes::kOrder)) return nullptr;
+        ui::ProductScreen* s = orderScreen(w);
+        if (!s || !test::waitUntil([&] { return s->session().loaded(); })) return nullptr;
+        test::spin(80);
+        return s;
+    }
+
+private Q_SLOTS:
+    void init() {
+        QVERIFY(dir_.isValid());
+        Pref::install(Pref::inMemory());
+        sim_ = std::make_unique<sim::BackofficeSim>();
+        QVERIFY(sim_->listen(0));
+        qputenv("VORN_SERVER", sim_->baseUrl().toUtf8());
+        auto s = store::Store::open(dir_.path(), QStringLiteral("road.db"));
+        QVERIFY(s.ok());
+        db_ = std::move(*s);
+        Config::setAppFlavor(Flavor::VORN);
+        qApp->setStyleSheet(ui::appStyleSheet());
+    }
+    void cleanup() {
+        db_.reset();
+        sim_.reset();
+        Pref::install(nullptr);
+    }
+
+    void fromTheTableToTheBackOffice() {
+        printsink::PrinterSink kitchen(QStringLiteral("kitchen")), receipt(QStringLiteral("receipt"));
+        QVERIFY(kitchen.listen());
+        QVERIFY(receipt.listen());
+        printersAt(kitchen.port(), receipt.port());
+
+        // A terminal of the demo account that signed in before: it starts at the staff PIN.
+        Pref& pref = Pref::instance();
+        pref.set(key::TERMINAL_ID, "1");
+        pref.set(key::USER_ID, "42");
+        pref.set(key::TOKEN, "sim-demo-token-7f3c2a");
+        pref.set(key::termoinal_name, "Front Counter");
+        pref.set(key::USER_LOGGED, true);
+        pref.set(key::TERMINAL_LOGGED, true);
+        pref.set(key::FIRST_LOGIN, false);
+        pref.set(key::DISABLE_TABLE_COVER, false);  // the venue asks how many guests sit down
+        AppServices app(pref, *db_, Clock::instance());
+        app.splashMs = 300;
+        app.homeDelayMs = 50;
+        Program::Options po;
+        po.dataDir = dir_.path();
+        po.sync.upSyncPeriod = std::chrono::milliseconds(300);
+        Program program(app, po);
+        QVERIFY(program.start().ok());
+        app.program = &program;
+        // The venue as the last sync left it.
+        QVERIFY(QCoro::waitFor(program.sync().sync(false, false)));
+
+        ui::RootWindow w(app);
+        w.resize(1366, 768);
+        w.show();
+        w.start();
+        QVERIFY(test::onRoute(app, QString::fromLatin1(kLockRoute)));
+        shot(w, "pin");
+        QElapsedTimer since;
+        since.start();
+        QVERIFY(test::enterPin(w, "1234"));
+        QVERIFY(test::onRoute(app, routes::kTable));
+        QVERIFY(test::waitUntil([&] { return table(w, "T3") != nullptr; }));
+        timed("PIN to the table screen", since);
+        QCOMPARE(table(w, "T3")->state().fill(), TableButtonState::Fill::Free);
+        shot(w, "tables");
+
+        // A free table for two.
+        since.restart();
+        QTest::mouseClick(table(w, "T3"), Qt::LeftButton);
+        QVERIFY(test::onRoute(app, routes::kTableGuests));
+        timed("free table to the guest keypad", since);
+        auto* guests = qobject_cast<ui::SeatCountPage*>(w.currentPage());
+        QVERIFY(guests);
+        guests->press("2");
+        shot(w, "guests");
+        since.restart();
+        guests->press("Ok");
+        QVERIFY(test::onRoute(app, routes::kOrder));
+        ui::ProductScreen* s = orderScreen(w);
+        QVERIFY(s);
+        QVERIFY(test::waitUntil([&] { return s->session().loaded(); }));
+        timed("guests to the loaded order screen", since);
+        QCOMPARE(s->session().params().guest, std::optional<int64_t>(2));
+
+        // A Flat White in its regular size.
+        since.restart();
+        test::tapTile(s, kFlatWhite);
+        ui::OrderDialogView* sizes = test::waitDialog(s, QStringLiteral("ProductSizeDialog"));
+        QVERIFY(sizes);
+        timed("sized product to its size question", since);
+        shot(w, "size");
+        ui::TileButton* regular = nullptr;
+        for (auto* b : sizes->findChildren<ui::TileButton*>())
+            if (b->text().startsWith(QStringLiteral("Regular"))) regular = b;
+        QVERIFY(regular);
+        regular->click();
+        QVERIFY(test::waitUntil([&] { return s->session().unorderedList().size() == 1; }));
+        // An espresso with the first modifier its panel offers.
+        since.restart();
+        test::tapTile(s, kEspresso);
+        QVERIFY(test::waitUntil([&] { return s->session().unorderedList().size() == 2; }));
+        timed("product tap to its cart line", since);
+        ui::CartListView* unsent = s->cart()->unsentList();
+        QVERIFY(test::waitUntil([&] { return unsent->items().size() == 2; }));
+        const int espressoRow = test::itemWhere(unsent, [](const ui::CartListView::Item& i) {
+            return i.row.name.contains(QStringLiteral("Espresso"));
+        });
+        QVERIFY(espressoRow >= 0);
+        test::tapRow(unsent, espressoRow);
+        QVERIFY(test::waitUntil([&] { return s->products()->shows() == ui::ProductPane::Shows::Modifiers; }));
+        ui::ModifierPanel* panel = s->products()->panel();
+        QVERIFY(!panel->tiles().empty());
+        const std::string modifier = panel->tiles().front()->name().toStdString();
+        QTest::mouseClick(panel->tiles().front(), Qt::LeftButton, {}, QPoint(20, 20));
+        QVERIFY(test::waitUntil([&] {
+            const OrderModel* l = s->session().selectedOrder();
+            return l && !l->modifiers.empty();
+        }));
+        shot(w, "modifier");
+        panel->actionButton(QStringLiteral("Confirm"))->click();
+        QVERIFY(test::waitUntil([&] { return s->products()->shows() == ui::ProductPane::Shows::Products; }));
+        shot(w, "cart");
+
+        // "Send": the kitchen ticket names the table, both items and the modifier; the screen goes back.
+        since.restart();
+        s->cart()->button(QStringLiteral("Send"))->click();
+        QVERIFY(test::onRoute(app, routes::kTable));
+        timed("Send to the table screen", since);
+        QVERIFY(test::waitUntil([&] { return kitchen.jobs().size() == 1; }, 8000));
+        const QStringList first = printedLines(kitchen.jobs()[0]);
+        const QString firstText = first.join('\n');
+        QVERIFY2(anyLineHas(first, QStringLiteral("T3")), qPrintable(firstText));
+        QVERIFY2(anyLineHas(first, QStringLiteral("Flat White")), qPrintable(firstText));
+        QVERIFY2(anyLineHas(first, QStringLiteral("Espresso")), qPrintable(firstText));
+        QVERIFY2(anyLineHas(first, QString::fromStdString(modifier)), qPrintable(firstText));
+        QVERIFY(test::waitUntil([&] { return table(w, "T3") && table(w, "T3")->state().fill() != TableButtonState::Fill::Free; }));
+        shot(w, "tables-after-send");
+
+        // One more line on the same ticket: only it goes to the kitchen.
+        s = openTable(app, w, "T3");
+        QVERIFY(s);
+        QCOMPARE(s->session().orderedList().size(), size_t(2));
+        test::tapTile(s, kDoubleEspresso);
+        QVERIFY(test::waitUntil([&] { return s->session().unorderedList().size() == 1; }));
+        shot(w, "second-round");
+        since.restart();
+        s->cart()->button(QStringLiteral("Send"))->click();
+        QVERIFY(test::onRoute(app, routes::kTable));
+        timed("second Send to the table screen", since);
+        QVERIFY(test::waitUntil([&] { return kitchen.jobs().size() == 2; }, 8000));
+        const QStringList second = printedLines(kitchen.jobs()[1]);
+        QVERIFY2(anyLineHas(second, QStringLiteral("Double Espresso")), qPrintable(second.join('\n')));
+        QVERIFY2(!anyLineHas(second, QStringLiteral("Flat White")), qPrintable(second.join('\n')));
+
+        // Pay: five dollars in cash, then a fifty for the rest, with change.
+        s = openTable(app, w, "T3");
+        QVERIFY(s);
+        const std::string ticketId = s->session().params().ticketId.value_or("");
+        QVERIFY(!ticketId.empty());
+        since.restart();
+        s->cart()->findChild<QPushButton*>(QStringLiteral("pay"))->click();
+        QVERIFY(test::onRoute(app, routes::kPayment));
+        ui::PaymentPage* pay = paymentPage(w);
+        QVERIFY(pay);
+        QVERIFY(test::waitUntil([&] { return !pay->state().isLoading(); }));
+        timed("Pay to the loaded payment screen", since);
+        const double due = pay->state().figures().total();
+        QVERIFY(due > 5);
+        shot(w, "payment");
+        auto key = [&](const QString& text) {
+            test::spin(30);  // keys made on a redraw show once the event loop has run
+            QPushButton* b = pay->button(text);
+            QVERIFY2(b, qPrintable(text));
+            b->click();
+        };
+        const auto closing = [&]() {
+            ui::DialogView* q = test::question(w);
+            return q && q->form().kind == "paymentDone" ? q : nullptr;
+        };
+        key("CASH");
+        key("5");
+        since.restart();
+        key("Ok");
+        QVERIFY(test::waitUntil([&] { return closing() != nullptr; }));
+        timed("first tender to its balance notice", since);
+        shot(w, "part-paid");
+        QVERIFY(closing()->press("Close"));
+        QVERIFY(test::waitUntil([&] { return !pay->state().tendering() && pay->state().paidAmount() > 0; }));
+        key("CASH");
+        key("5");
+        key("0");
+        shot(w, "cash-keypad");
+        since.restart();
+        key("Ok");
+        QVERIFY(test::waitUntil([&] { return closing() != nullptr; }));
+        timed("last tender to the closing question", since);
+        shot(w, "change-due");
+        QVERIFY(closing()->press("Print Receipt"));
+
+        // The bill: both cash tenders, the total, nothing left to pay.
+        const auto billJob = [&]() -> int {
+            for (int i = 0; i < receipt.jobs().size(); ++i)
+                if (anyLineHas(printedLines(receipt.jobs()[i]), QStringLiteral("Total"))) return i;
+            return -1;
+        };
+        QVERIFY(test::waitUntil([&] { return billJob() >= 0; }, 8000));
+        const QStringList bill = printedLines(receipt.jobs()[billJob()]);
+        const QString billText = bill.join('\n');
+        QVERIFY2(bill.contains(QStringLiteral("Cash : $5.00")), qPrintable(billText));
+        const QString rest = QStringLiteral("Cash : $") + QString::number(due - 5, 'f', 2);
+        QVERIFY2(bill.contains(rest), qPrintable(billText));
+        QVERIFY2(bill.contains(QStringLiteral("Total : $") + QString::number(due, 'f', 2)), qPrintable(billText));
+        QVERIFY2(!anyLineHas(bill, QStringLiteral("Remaining")), qPrintable(billText));
+        QVERIFY(test::waitUntil([&] { return closing() != nullptr; }));
+        QVERIFY(closing()->press("Close"));
+
+        // The table is free again.
+        QVERIFY(test::onRoute(app, routes::kTable));
+        QVERIFY(test::waitUntil([&] { return table(w, "T3") && table(w, "T3")->state().fill() == TableButtonState::Fill::Free; }));
+        shot(w, "tables-after-payment");
+
+        // The up-sync: the back office holds the paid ticket, its three lines, the modifier and both payments.
+        const auto kept = [&](const char* kind, const char* key) {
+            Json out = Json::array();
+            for (const Json& r : sim_->records(QString::fromLatin1(kind)))
+                if (r.value(key, Json()).is_string() && r[key].get<std::string>() == ticketId) out.push_back(r);
+            return out;
+        };
+        QVERIFY(test::waitUntil([&] {
+            const Json t = kept("ticket", "ticket_id");
+            return !t.empty() && t[0].value("ticket_status", "") == "PAID" && kept("paymentrecord", "ticket_id").size() == 2;
+        }, 10000));
+        const Json lines = kept("orders", "ticket_id");
+        QCOMPARE(lines.size(), size_t(3));
+        bool modifierKept = false;
+        for (const Json& m : sim_->records(QStringLiteral("ordermodifier")))
+            if (m.dump().find(modifier) != std::string::npos) modifierKept = true;
+        QVERIFY2(modifierKept, modifier.c_str());
+
+        for (const QString& t : timings_) qInfo("%s", qPrintable(t));
+        while (app.nav.depth() > 0) app.nav.pop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app.program = nullptr;
+    }
+};
+
+QTEST_MAIN(MainRoadWalkTest)
+#include "MainRoadWalkTest.moc"
