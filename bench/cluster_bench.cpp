@@ -118,6 +118,7 @@ const std::string* gFrameText = nullptr;
 
 // --- two bare links and a head ---
 struct Relay {
+    SystemClock clock;
     std::unique_ptr<Pref> headPref = Pref::inMemory();
     std::unique_ptr<Pref> aPref = Pref::inMemory();
     std::unique_ptr<Pref> bPref = Pref::inMemory();

@@ -24,115 +24,16 @@
 #include "sales/TicketsObject.h"
 #include "store/Store.h"
 
+#include "OrderWorld.h"
+
 using namespace vorn;
 
 namespace {
 
 constexpr int kTickets = 20000;
 
-class SilentRelay : public RelayPort {
-public:
-    void emitSocketDataForSlaves(const std::string&, const Json&) override {}
-    void addPendingShortId(int64_t, Completion<std::optional<std::string>>) override {}
-};
-
-class CountingPrint : public OrderPrintPort {
-public:
-    QCoro::Task<void> printToKitchen(std::string) override {
-        ++kitchen;
-        co_return;
-    }
-    void printToPrinter(TicketsObject) override {}
-    QCoro::Task<void> openDrawer(bool) override { co_return; }
-    QCoro::Task<void> printAlert(std::string, std::string, std::optional<TicketsObject>) override { co_return; }
-    void printSmartPosReceipt() override {}
-    int kitchen = 0;
-};
-class NoCards : public OrderCardPort {
-public:
-    QCoro::Task<CardChargeOutcome> charge(CardCharge) override { co_return CardChargeOutcome{}; }
-};
-class NoDisplay : public CustomerDisplayPort {
-public:
-    void fireCustomerDisplay(const Json&) override {}
-    void sendAlertToCustomerDisplay(const std::string&) override {}
-};
-class StayingShell : public OrderShell {
-public:
-    QCoro::Task<void> openPayment(std::string) override { co_return; }
-    void replaceWithPayment(std::string) override {}
-    void leaveOrder() override {}
-    void replaceWithNewOrder(Json) override {}
-    void goToTable(std::optional<Json>) override {}
-    void restartOrder(Json) override {}
-    void openPaymentSettings() override {}
-    QCoro::Task<std::optional<std::string>> askPagerNumber() override { co_return std::nullopt; }
-    void errorSound() override {}
-};
-
-struct World {
-    FakeClock clock{1762000000000};
-    IdSource ids{clock};
-    std::unique_ptr<Pref> pref = Pref::inMemory();
-    Navigator nav;
-    Dialogs dialogs{nav};
-    SilentRelay relay;
-    QTemporaryDir dir;
-    std::unique_ptr<DatabaseController> data;
-    std::unique_ptr<StaffDirectory> staff;
-    std::unique_ptr<PinGate> gate;
-    CountingPrint print;
-    NoCards cards;
-    NoDisplay display;
-    StayingShell shell;
-    std::string bigTicket;
-
-    OrderServices services() { return OrderServices{*pref, clock, *data, dialogs, *gate, print, cards, display, shell}; }
-};
+using bench::World;
 World* gWorld = nullptr;
-
-void fill(store::Store& db, int64_t now) {
-    std::vector<ProductObject> products;
-    for (int64_t id = 1; id <= 400; ++id) {
-        ProductObject p;
-        p.id = id;
-        p.name = "Product " + std::to_string(id);
-        p.categoryId = 1 + id % 12;
-        p.salePrice = 4;
-        p.isDelete = 0;
-        products.push_back(std::move(p));
-    }
-    std::vector<TicketsObject> tickets;
-    std::vector<OrderObject> lines;
-    for (int i = 0; i < kTickets; ++i) {
-        const int64_t at = now - static_cast<int64_t>(kTickets - i) * 26 * 1000;
-        TicketsObject t;
-        t.ticketId = "42" + std::to_string(at);
-        t.terminalId = 42;
-        t.ticketType = "dining";
-        t.ticketStatus = "PAID";
-        t.subtotal = t.paid = 20;
-        t.createAt = t.updateAt = at;
-        t.isSync = 1;
-        tickets.push_back(t);
-        for (int k = 0; k < 5; ++k) {
-            OrderObject o;
-            o.orderId = t.ticketId + std::to_string(k);
-            o.ticketId = t.ticketId;
-            o.productId = 1 + (i + k) % 400;
-            o.productCount = 1;
-            o.tempRate = 4;
-            o.batch = std::to_string(at * 1000);
-            o.kotPrint = 1;
-            o.isSync = 1;
-            lines.push_back(std::move(o));
-        }
-    }
-    if (!db.putAllLocal(products) || !db.putAllLocal(tickets) || !db.putAllLocal(lines)) {
-        std::fprintf(stderr, "filling the database failed\n");
-        std::exit(1);
-    }
-}
 
 // The cart of a send: 50 lines of different products, two modifiers each.
 void fillCart(OrderSession& s) {
@@ -194,21 +95,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     World w;
     gWorld = &w;
-    w.pref->set(key::TERMINAL_ID, "42");
-    w.pref->set(key::USER_ID, "42");
-    w.pref->set(key::STAFF_ID, "3");
-    DatabaseOptions o;
-    o.directory = w.dir.path();
-    o.fileName = QStringLiteral("order-bench.db");
-    o.timing.ticketRelayDelayMs = 3600 * 1000;  // relays would only read the ticket again, off the measured path
-    w.data = std::make_unique<DatabaseController>(*w.pref, w.clock, w.ids, w.dialogs, w.relay, o);
-    if (!w.data->initialiseDbs()) {
-        std::fprintf(stderr, "cannot open the database\n");
-        return 1;
-    }
-    w.staff = std::make_unique<StaffDirectory>(w.data->store());
-    w.gate = std::make_unique<PinGate>(w.nav, *w.pref, *w.staff);
-    fill(w.data->store(), w.clock.nowMs());
+    if (!w.open(QStringLiteral("order-bench.db"))) return 1;
+    bench::fill(w.data->store(), w.clock.nowMs(), kTickets);
     {
         // A stored 100-line ticket with two modifiers on every line, sent earlier.
         auto s = std::make_unique<OrderSession>(w.services(), OrderParams::newTicket("takeout", false));

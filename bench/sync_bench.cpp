@@ -30,6 +30,8 @@
 #include "store/Store.h"
 #include "sync/SyncController.h"
 
+#include "SilentRelay.h"
+
 using namespace vorn;
 
 namespace {
@@ -38,12 +40,6 @@ constexpr int kTickets = 10000;
 constexpr int kLinesPerTicket = 5;
 constexpr int kProducts = 20000;
 constexpr int64_t kNow = 1762000000000;
-
-class SilentRelay : public RelayPort {
-public:
-    void emitSocketDataForSlaves(const std::string&, const Json&) override {}
-    void addPendingShortId(int64_t, Completion<std::optional<std::string>>) override {}
-};
 
 // One terminal: its settings, its database file and its sync.
 struct Terminal {

@@ -27,6 +27,8 @@
 #include "venue/TableGroupObject.h"
 #include "venue/TableModelObject.h"
 
+#include "SilentRelay.h"
+
 using namespace vorn;
 
 namespace {
@@ -34,12 +36,6 @@ namespace {
 constexpr int kTables = 48;
 constexpr int kOpen = 200;
 constexpr int kSettled = 50000;
-
-class SilentRelay : public RelayPort {
-public:
-    void emitSocketDataForSlaves(const std::string&, const Json&) override {}
-    void addPendingShortId(int64_t, Completion<std::optional<std::string>>) override {}
-};
 
 DatabaseController* gData = nullptr;
 TableController* gTables = nullptr;

@@ -226,7 +226,12 @@ QCoro::Task<bool> UpdateCenter::download(UpdateManifest m) {
     state_ = DownloadState{};
     state_.downloading = true;
     Q_EMIT stateChanged();
-    const int sheet = dialogs_.show(DialogForm{"downloadSheet", "Downloading...", "", {}, false, false, true, 0});
+    DialogForm form;
+    form.kind = "downloadSheet";
+    form.title = "Downloading...";
+    form.dismissible = false;
+    form.spinner = true;
+    const int sheet = dialogs_.show(form);
     QNetworkRequest req(url);
     NetGuard::prepare(req, 60000);
     QNetworkReply* reply = nam_.get(req);
