@@ -9,6 +9,7 @@
 
 #include "OrderWorld.h"
 #include "base/PrefKeys.h"
+#include "catalogue/CategoryObject.h"
 #include "payments/PaymentScreenState.h"
 #include "payments/PaymentServices.h"
 #include "tables/TableController.h"
@@ -91,7 +92,16 @@ struct Road {
 };
 Road* gRoad = nullptr;
 
-void fillFloor(DatabaseController& data) {
+// The floor of 24 tables and the menu's 12 categories.
+void fillVenue(DatabaseController& data) {
+    std::vector<CategoryObject> categories;
+    for (int64_t id = 1; id <= 12; ++id) {
+        CategoryObject c;
+        c.id = c.catId = id;
+        c.catName = "Category " + std::to_string(id);
+        categories.push_back(c);
+    }
+    if (!data.insertCategory(categories)) std::exit(1);
     TableGroupObject group;
     group.id = 1;
     group.floorname = "Ground Floor";
@@ -119,7 +129,10 @@ void BM_OpenFreeTable(benchmark::State& state) {
     for (auto _ : state) {
         auto s = std::make_unique<OrderSession>(gRoad->w.services(), gRoad->freeTable());
         s->start();
-        benchmark::DoNotOptimize(s->products().size());
+        if (!s->loaded() || s->categories().empty() || s->products().empty()) {
+            state.SkipWithError("the menu did not load");
+            break;
+        }
         state.PauseTiming();
         s.reset();
         state.ResumeTiming();
@@ -218,7 +231,7 @@ int main(int argc, char** argv) {
     bench::World& w = road.w;
     if (!w.open(QStringLiteral("road-bench.db"))) return 1;
     bench::fill(w.data->store(), w.clock.nowMs(), kTickets);
-    fillFloor(*w.data);
+    fillVenue(*w.data);
     road.tables = std::make_unique<TableController>(*w.data);
     road.payments.reset(new PaymentProgram{*w.data, road.terminal, road.bill, road.bill});
     sqlite3_exec(w.data->store().handle(), "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
