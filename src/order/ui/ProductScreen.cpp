@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "access/PinGate.h"
+#include "base/ui/WindowStrip.h"
 #include "base/Config.h"
 #include "base/Dialogs.h"
 #include "base/PrefKeys.h"
@@ -164,13 +165,14 @@ void ProductScreen::buildLayout() {
     top_->setObjectName(QStringLiteral("orderTop"));
     top_->setAttribute(Qt::WA_StyledBackground);
     auto* topRow = new QHBoxLayout(top_);
-    topRow->setContentsMargins(4, 0, 4, 0);
+    // The back key fits left of the window's strip (which starts 50 px in); the toolbar starts after it.
+    topRow->setContentsMargins(2, 0, 4, 0);
     topRow->setSpacing(0);
     back_ = new QPushButton(icons::icon(icons::Kind::Cross, QColor(0x61, 0x61, 0x61), 20), QString());
     back_->setAccessibleName(QStringLiteral("Back"));
     back_->setToolTip(QStringLiteral("Back"));
     back_->setFocusPolicy(Qt::NoFocus);
-    back_->setFixedSize(52, 52);
+    back_->setFixedSize(46, 52);
     back_->setObjectName(QStringLiteral("orderBack"));
     back_->setText(QStringLiteral("‹"));
     back_->setIcon(QIcon());
@@ -179,6 +181,7 @@ void ProductScreen::buildLayout() {
     toolbar_ = new OrderToolbar;
     portraitActions_ = new PortraitActions;
     topRow->addWidget(back_);
+    topRow->addSpacing(kStripReserve - 48);
     topRow->addWidget(toolbar_, 1);
     topRow->addWidget(portraitActions_, 1);
     col->addWidget(top_);

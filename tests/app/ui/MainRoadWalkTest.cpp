@@ -61,8 +61,14 @@ private:
     // What each step took, from the tap to what it shows, printed at the end.
     QStringList timings_;
 
-    void shot(QWidget& w, const QString& name) {
+    // The step's picture, after the checks a person's eye makes: nothing of the page under the window's
+    // strip, no button label of the question cut off.
+    void shot(ui::RootWindow& w, const QString& name) {
         QVERIFY(test::saveShot(w, QStringLiteral("road-%1-%2").arg(++step_, 2, 10, QLatin1Char('0')).arg(name)));
+        const QStringList under = test::underTheStrip(w);
+        QVERIFY2(under.isEmpty(), qPrintable(name + ": under the strip: " + under.join(", ")));
+        const QStringList cut = test::cutLabels(test::question(w));
+        QVERIFY2(cut.isEmpty(), qPrintable(name + ": cut labels: " + cut.join(", ")));
     }
     void timed(const QString& step, const QElapsedTimer& since) {
         timings_ << QStringLiteral("%1: %2 ms").arg(step).arg(since.elapsed());

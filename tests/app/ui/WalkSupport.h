@@ -2,14 +2,18 @@
 // What a walk through the program's own window does over and over: a screenshot once the layout has
 // settled, the wait for a route, a visible button by its text, the question beneath any snackbar, and the
 // digits of a staff PIN.
+#include <QAbstractButton>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QtTest>
 
 #include "app/AppServices.h"
 #include "app/ui/DialogView.h"
 #include "app/ui/LockScreenPage.h"
 #include "app/ui/RootWindow.h"
+#include "base/ui/WrapButton.h"
 #include "support/TestSupport.h"
 
 namespace vorn::test {
@@ -45,6 +49,33 @@ inline bool enterPin(ui::RootWindow& w, const QString& pin) {
     if (!lock) return false;
     for (QChar c : pin) lock->pressKey(QString(c));
     return true;
+}
+
+// The current page's buttons and texts that lie under the window's strip, whose room every page keeps free.
+inline QStringList underTheStrip(ui::RootWindow& w) {
+    QStringList found;
+    QWidget* strip = w.fullScreenButton()->parentWidget();
+    if (!strip->isVisible() || !w.currentPage()) return found;
+    const QRect room(strip->mapTo(&w, QPoint(0, 0)), strip->size());
+    for (QWidget* c : w.currentPage()->findChildren<QWidget*>()) {
+        auto* b = qobject_cast<QAbstractButton*>(c);
+        auto* l = qobject_cast<QLabel*>(c);
+        if (!c->isVisible() || (!b && !(l && !l->text().isEmpty()))) continue;
+        if (QRect(c->mapTo(&w, QPoint(0, 0)), c->size()).intersects(room))
+            found << QStringLiteral("%1 \"%2\"").arg(c->metaObject()->className(), b ? b->text() : l->text());
+    }
+    return found;
+}
+
+// The labels of a dialog's buttons that their buttons cut off. A wrapping button breaks and elides its label
+// itself; any other must be as wide as its label asks.
+inline QStringList cutLabels(QWidget* dialog) {
+    QStringList cut;
+    if (!dialog) return cut;
+    for (auto* b : dialog->findChildren<QPushButton*>())
+        if (b->isVisible() && !b->text().isEmpty() && !qobject_cast<ui::WrapButton*>(b) && b->sizeHint().width() > b->width())
+            cut << QStringLiteral("%1 (%2 of %3 px)").arg(b->text()).arg(b->width()).arg(b->sizeHint().width());
+    return cut;
 }
 
 }  // namespace vorn::test
