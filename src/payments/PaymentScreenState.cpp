@@ -721,10 +721,7 @@ QCoro::Task<bool> PaymentScreenState::cardPayment(Tender& t, TerminalKind kind) 
         s_.feedback.declinedSound();
         s_.feedback.customerDisplay(display, "Alert....", t.type);
     };
-    auto markComplete = [this]() {
-        if (Status st = PaymentRecoveryRecord::markComplete(s_.pref); !st)
-            Log::error(kArea, QStringLiteral("the card payment's record was not marked complete: %1").arg(qs(st.error().message)));
-    };
+    auto markComplete = [this]() { markRecoveryComplete(); };
 
     switch (kind) {
         case TerminalKind::Verifone: {
@@ -863,23 +860,33 @@ QCoro::Task<void> PaymentScreenState::bookingFailed(Tender t, Status st) {
     redraw();
 }
 
+void PaymentScreenState::markRecoveryComplete() {
+    if (Status st = PaymentRecoveryRecord::markComplete(s_.pref); !st)
+        Log::error(kArea, QStringLiteral("the card payment's record was not marked complete: %1").arg(qs(st.error().message)));
+}
+
+// Books the tender on the stored ticket (with the surcharge as it is stored now) under that status; once it
+// is booked, the card payment's recovery record is done with and the cash-out moves to the last one.
+Status PaymentScreenState::bookStored(const Tender& t, const std::string& status) {
+    auto stored = s_.data.getTicketById(ticketId_);
+    if (!stored) return fail("no ticket " + ticketId_ + " is stored", Error::Code::NotFound);
+    if (stored->surcharge != surchargePercent_) surchargePercent_ = stored->surcharge;
+    if (Status st = book(t, status); !st) return st;
+    if (t.completeAfterBooking) markRecoveryComplete();
+    lastCashOut_ = cashOutAmount_;
+    cashOutAmount_.reset();
+    return {};
+}
+
 QCoro::Task<void> PaymentScreenState::complete(Tender t) {
     if (!t.drawerOpened && t.kind != "Cash" && s_.pref.get(key::checkDrawerOnEftPosPayment, false)) {
         co_await s_.printing.openDrawer(false);
         t.drawerOpened = true;
     }
-    auto stored = s_.data.getTicketById(ticketId_);
-    if (stored && stored->surcharge != surchargePercent_) surchargePercent_ = stored->surcharge;
-    Status st = stored ? book(t, "PAID") : Status(fail("no ticket " + ticketId_ + " is stored", Error::Code::NotFound));
-    if (!st) {
+    if (Status st = bookStored(t, "PAID"); !st) {
         co_await bookingFailed(std::move(t), st);
         co_return;
     }
-    if (t.completeAfterBooking)
-        if (Status done = PaymentRecoveryRecord::markComplete(s_.pref); !done)
-            Log::error(kArea, QStringLiteral("the card payment's record was not marked complete: %1").arg(qs(done.error().message)));
-    lastCashOut_ = cashOutAmount_;
-    cashOutAmount_.reset();
     if (auto now = s_.data.getTicketById(ticketId_)) ticket_ = *now;
     if (!orderList_.empty()) printToKitchen();
     if (s_.pref.get(key::AUTO_PRINT_RECEIPT, false)) co_await printTo();
@@ -908,18 +915,10 @@ QCoro::Task<void> PaymentScreenState::complete(Tender t) {
 }
 
 QCoro::Task<void> PaymentScreenState::partPayment(Tender t) {
-    auto stored = s_.data.getTicketById(ticketId_);
-    if (stored && stored->surcharge != surchargePercent_) surchargePercent_ = stored->surcharge;
-    Status st = stored ? book(t, "UNPAID") : Status(fail("no ticket " + ticketId_ + " is stored", Error::Code::NotFound));
-    if (!st) {
+    if (Status st = bookStored(t, "UNPAID"); !st) {
         co_await bookingFailed(std::move(t), st);
         co_return;
     }
-    if (t.completeAfterBooking)
-        if (Status done = PaymentRecoveryRecord::markComplete(s_.pref); !done)
-            Log::error(kArea, QStringLiteral("the card payment's record was not marked complete: %1").arg(qs(done.error().message)));
-    lastCashOut_ = cashOutAmount_;
-    cashOutAmount_.reset();
     if (shown_) {
         entry_.pay.assign(1, '0');
         loadData();

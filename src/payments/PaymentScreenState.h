@@ -193,6 +193,8 @@ private:
     QCoro::Task<void> complete(Tender t);
     QCoro::Task<void> partPayment(Tender t);
     Status book(const Tender& t, const std::string& status);
+    Status bookStored(const Tender& t, const std::string& status);
+    void markRecoveryComplete();
     QCoro::Task<void> bookingFailed(Tender t, Status st);
     QCoro::Task<void> leave();
     void close();
