@@ -54,9 +54,7 @@ class MainRoadWalkTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir dir_;
-    std::unique_ptr<sim::BackofficeSim> sim_;
-    std::unique_ptr<store::Store> db_;
+    test::WalkGround ground_;
     int step_ = 0;
     // What each step took, from the tap to what it shows, printed at the end.
     QStringList timings_;
@@ -85,13 +83,13 @@ private:
 
     // The demo venue's printers, moved to this test's loopback sinks before the terminal downloads them.
     void printersAt(quint16 kitchen, quint16 receipt) {
-        Json printers = sim_->records(QStringLiteral("printer"));
+        Json printers = ground_.sim->records(QStringLiteral("printer"));
         for (Json& p : printers) {
             const std::string type = p.value("printerType", "");
             if (type == "PRINTER_KITCHEN") p["portNum"] = std::to_string(kitchen);
             if (type == "PRINTER_RECEIPT") p["portNum"] = std::to_string(receipt);
         }
-        sim_->setKind(QStringLiteral("printer"), printers);
+        ground_.sim->setKind(QStringLiteral("printer"), printers);
     }
 
     // Taps a table and waits for the order screen it opens, loaded.
@@ -106,22 +104,9 @@ private:
     }
 
 private Q_SLOTS:
-    void init() {
-        QVERIFY(dir_.isValid());
-        Pref::install(Pref::inMemory());
-        sim_ = std::make_unique<sim::BackofficeSim>();
-        QVERIFY(sim_->listen(0));
-        qputenv("VORN_SERVER", sim_->baseUrl().toUtf8());
-        auto s = store::Store::open(dir_.path(), QStringLiteral("road.db"));
-        QVERIFY(s.ok());
-        db_ = std::move(*s);
-        Config::setAppFlavor(Flavor::VORN);
-        qApp->setStyleSheet(ui::appStyleSheet());
-    }
+    void init() { QVERIFY(ground_.open(QStringLiteral("road.db"))); }
     void cleanup() {
-        db_.reset();
-        sim_.reset();
-        Pref::install(nullptr);
+        ground_.close();
     }
 
     void fromTheTableToTheBackOffice() {
@@ -140,11 +125,11 @@ private Q_SLOTS:
         pref.set(key::TERMINAL_LOGGED, true);
         pref.set(key::FIRST_LOGIN, false);
         pref.set(key::DISABLE_TABLE_COVER, false);  // the venue asks how many guests sit down
-        AppServices app(pref, *db_, Clock::instance());
+        AppServices app(pref, *ground_.db, Clock::instance());
         app.splashMs = 300;
         app.homeDelayMs = 50;
         Program::Options po;
-        po.dataDir = dir_.path();
+        po.dataDir = ground_.dir.path();
         po.sync.upSyncPeriod = std::chrono::milliseconds(300);
         Program program(app, po);
         QVERIFY(program.start().ok());
@@ -325,7 +310,7 @@ private Q_SLOTS:
         // The up-sync: the back office holds the paid ticket, its three lines, the modifier and both payments.
         const auto kept = [&](const char* kind, const char* key) {
             Json out = Json::array();
-            for (const Json& r : sim_->records(QString::fromLatin1(kind)))
+            for (const Json& r : ground_.sim->records(QString::fromLatin1(kind)))
                 if (r.value(key, Json()).is_string() && r[key].get<std::string>() == ticketId) out.push_back(r);
             return out;
         };
@@ -336,7 +321,7 @@ private Q_SLOTS:
         const Json lines = kept("orders", "ticket_id");
         QCOMPARE(lines.size(), size_t(3));
         bool modifierKept = false;
-        for (const Json& m : sim_->records(QStringLiteral("ordermodifier")))
+        for (const Json& m : ground_.sim->records(QStringLiteral("ordermodifier")))
             if (m.dump().find(modifier) != std::string::npos) modifierKept = true;
         QVERIFY2(modifierKept, modifier.c_str());
 

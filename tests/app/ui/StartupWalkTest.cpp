@@ -38,16 +38,14 @@ class StartupWalkTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir dir_;
-    std::unique_ptr<sim::BackofficeSim> sim_;
-    std::unique_ptr<store::Store> db_;
+    test::WalkGround ground_;
 
     void shot(QWidget& w, const QString& name) { QVERIFY(test::saveShot(w, name)); }
     static bool onRoute(AppServices& app, const QString& route, int ms = 8000) { return test::onRoute(app, route, ms); }
     static QPushButton* button(QWidget* page, const QString& text) { return test::visibleButton(page, text); }
     static ui::DialogView* question(ui::RootWindow& w) { return test::question(w); }
     std::unique_ptr<AppServices> services() {
-        auto app = std::make_unique<AppServices>(Pref::instance(), *db_, Clock::instance());
+        auto app = std::make_unique<AppServices>(Pref::instance(), *ground_.db, Clock::instance());
         app->splashMs = 900;
         app->homeDelayMs = 50;
         app->registrationGraceMs = 300;
@@ -60,7 +58,7 @@ private:
         auto app = services();
         // The program's services on the same database, as the entry point makes them.
         Program::Options po;
-        po.dataDir = dir_.path();
+        po.dataDir = ground_.dir.path();
         Program program(*app, po);
         QVERIFY(program.start().ok());
         app->program = &program;
@@ -132,22 +130,9 @@ private:
     }
 
 private Q_SLOTS:
-    void init() {
-        QVERIFY(dir_.isValid());
-        Pref::install(Pref::inMemory());
-        sim_ = std::make_unique<sim::BackofficeSim>();
-        QVERIFY(sim_->listen(0));
-        qputenv("VORN_SERVER", sim_->baseUrl().toUtf8());
-        auto s = store::Store::open(dir_.path(), QStringLiteral("walk-%1.db").arg(QDateTime::currentMSecsSinceEpoch()));
-        QVERIFY(s.ok());
-        db_ = std::move(*s);
-        Config::setAppFlavor(Flavor::VORN);
-        qApp->setStyleSheet(ui::appStyleSheet());
-    }
+    void init() { QVERIFY(ground_.open(QStringLiteral("walk-%1.db").arg(QDateTime::currentMSecsSinceEpoch()))); }
     void cleanup() {
-        db_.reset();
-        sim_.reset();
-        Pref::install(nullptr);
+        ground_.close();
         Config::setAppFlavor(Flavor::VORN);
     }
 

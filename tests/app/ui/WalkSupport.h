@@ -4,19 +4,52 @@
 // digits of a staff PIN.
 #include <QAbstractButton>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
 
+#include "BackofficeSim.h"
 #include "app/AppServices.h"
+#include "app/ui/AppStyle.h"
 #include "app/ui/DialogView.h"
 #include "app/ui/LockScreenPage.h"
 #include "app/ui/RootWindow.h"
+#include "base/Config.h"
+#include "base/Pref.h"
 #include "base/ui/WrapButton.h"
+#include "store/Store.h"
 #include "support/TestSupport.h"
 
 namespace vorn::test {
+
+// The ground a walk stands on: settings in memory, the simulator on loopback as every back-office address,
+// an empty database of that name, the default flavour and the application's style.
+struct WalkGround {
+    QTemporaryDir dir;
+    std::unique_ptr<sim::BackofficeSim> sim;
+    std::unique_ptr<store::Store> db;
+
+    bool open(const QString& dbName) {
+        if (!dir.isValid()) return false;
+        Pref::install(Pref::inMemory());
+        sim = std::make_unique<sim::BackofficeSim>();
+        if (!sim->listen(0)) return false;
+        qputenv("VORN_SERVER", sim->baseUrl().toUtf8());
+        auto s = store::Store::open(dir.path(), dbName);
+        if (!s.ok()) return false;
+        db = std::move(*s);
+        Config::setAppFlavor(Flavor::VORN);
+        qApp->setStyleSheet(ui::appStyleSheet());
+        return true;
+    }
+    void close() {
+        db.reset();
+        sim.reset();
+        Pref::install(nullptr);
+    }
+};
 
 inline bool saveShot(QWidget& w, const QString& name) {
     const QString folder = qEnvironmentVariable("VORN_SCREENSHOT_DIR", QDir::tempPath());
