@@ -25,6 +25,20 @@ namespace vorn::test {
 
 // Answers the routes a test scripted, as a person would, a moment after they appear; any other dialog or
 // page is closed without an answer. Keeps what it was shown.
+// A product as the back office sends it.
+inline ProductObject backOfficeProduct(int64_t id, const std::string& name, double price) {
+    Json j = Json::parse(R"({"category_id": 1, "subcategory_id": null, "user_id": 42, "short_name": null,
+        "description": null, "photo": null, "color": null, "vat_id": null, "code": null, "tags": null,
+        "banner": null, "show_only": 0, "askprice": 0, "askqty": 0, "kitchennote": 0, "weight": 0,
+        "discountable": 1, "cost": 0.0, "is_delete": 0, "created_at": "2025-10-01T09:00:00.000Z",
+        "updated_at": "2025-10-01T09:00:00.000Z", "is_inventory": 0, "position": 0, "is_inactive": 0,
+        "is_hidden": 0, "is_sync": 1, "inactive_reason": ""})");
+    j["id"] = id;
+    j["name"] = name;
+    j["sale_price"] = price;
+    return ProductObject::fromJson(j);
+}
+
 class AnsweringHost : public RouteHost {
 public:
     using Answer = std::function<RouteResult(const Json& args)>;
@@ -100,18 +114,8 @@ protected:
         x.excludedId = id;
         ASSERT_TRUE(data->insertDataExclusionObjects({x}).ok());
     }
-    // As the back office sends products.
     void addProduct(int64_t id, const std::string& name, double price) {
-        Json j = Json::parse(R"({"category_id": 1, "subcategory_id": null, "user_id": 42, "short_name": null,
-            "description": null, "photo": null, "color": null, "vat_id": null, "code": null, "tags": null,
-            "banner": null, "show_only": 0, "askprice": 0, "askqty": 0, "kitchennote": 0, "weight": 0,
-            "discountable": 1, "cost": 0.0, "is_delete": 0, "created_at": "2025-10-01T09:00:00.000Z",
-            "updated_at": "2025-10-01T09:00:00.000Z", "is_inventory": 0, "position": 0, "is_inactive": 0,
-            "is_hidden": 0, "is_sync": 1, "inactive_reason": ""})");
-        j["id"] = id;
-        j["name"] = name;
-        j["sale_price"] = price;
-        ProductObject p = ProductObject::fromJson(j);
+        ProductObject p = backOfficeProduct(id, name, price);
         ASSERT_TRUE(db().putLocal(p).ok());
     }
     OrderModel line(int64_t productId, double count, double price, std::vector<ModifierModel> mods = {}) {

@@ -84,16 +84,7 @@ struct Terminal {
     store::Store& db() { return data->store(); }
 
     void addProduct(int64_t productId, const std::string& name, double price) {
-        Json j = Json::parse(R"({"category_id": 1, "subcategory_id": null, "user_id": 42, "short_name": null,
-            "description": null, "photo": null, "color": null, "vat_id": null, "code": null, "tags": null,
-            "banner": null, "show_only": 0, "askprice": 0, "askqty": 0, "kitchennote": 0, "weight": 0,
-            "discountable": 1, "cost": 0.0, "is_delete": 0, "created_at": "2025-10-01T09:00:00.000Z",
-            "updated_at": "2025-10-01T09:00:00.000Z", "is_inventory": 0, "position": 0, "is_inactive": 0,
-            "is_hidden": 0, "is_sync": 1, "inactive_reason": ""})");
-        j["id"] = productId;
-        j["name"] = name;
-        j["sale_price"] = price;
-        ProductObject p = ProductObject::fromJson(j);
+        ProductObject p = backOfficeProduct(productId, name, price);
         EXPECT_TRUE(db().putLocal(p).ok());
     }
 
