@@ -4,7 +4,7 @@
 
 #include "app/ShellRoutes.h"
 #include "app/UpdateCenter.h"
-#include "base/PrefKeys.h"
+#include "base/Pref.h"
 #include "store/Store.h"
 
 namespace vorn {

@@ -7,7 +7,8 @@
 #include "base/Constants.h"
 #include "base/NetworkUtil.h"
 #include "access/PinRequest.h"
-#include "base/PrefKeys.h"
+#include "app/AppSettings.h"
+#include "base/BaseSettings.h"
 #include "core/Log.h"
 
 namespace vorn {
@@ -28,13 +29,13 @@ void HomeCheck::homeShown() {
 }
 
 QCoro::Task<void> HomeCheck::checkUserLogged() {
-    if (!app_.pref.get(key::USER_LOGGED, false)) {
+    if (!app_.pref.get(key::USER_LOGGED)) {
         app_.nav.open(routes::kLogin);
         co_return;
     }
     checkTerminal();
     if (app_.duties) app_.duties->refreshTerminals();
-    if (app_.pref.get(key::MASTER_ID, "0") == "0") co_await fetchMasterId();
+    if (app_.pref.get(key::MASTER_ID) == "0") co_await fetchMasterId();
 }
 
 QCoro::Task<void> HomeCheck::fetchMasterId() {
@@ -58,11 +59,11 @@ QCoro::Task<void> HomeCheck::fetchMasterId() {
 }
 
 QCoro::Task<void> HomeCheck::checkTerminal() {
-    if (!app_.pref.get(key::TERMINAL_LOGGED, false)) {
+    if (!app_.pref.get(key::TERMINAL_LOGGED)) {
         app_.nav.replace(routes::kTerminal);
         co_return;
     }
-    if (app_.pref.get(key::PAYMENT_STATUS, "COMPLETED") == "INCOMPLETE") {
+    if (app_.pref.get(key::PAYMENT_STATUS) == "INCOMPLETE") {
         QPointer<HomeCheck> self(this);
         RouteResult answer = co_await app_.dialogs.queryLastPrintStatus();
         if (!self) co_return;
@@ -86,7 +87,7 @@ QCoro::Task<void> HomeCheck::requestPermission() {
         if (answeredTrue(r)) break;
     }
     app_.download.run();
-    app_.nav.replace(firstRoute(app_.pref.get(key::IS_SELF_KIOS, false)));
+    app_.nav.replace(firstRoute(app_.pref.get(key::IS_SELF_KIOS)));
 }
 
 QString HomeCheck::firstRoute(bool selfKiosk) {

@@ -9,7 +9,7 @@
 #include "base/Constants.h"
 #include "base/NetworkUtil.h"
 #include "app/HomeCheck.h"
-#include "base/PrefKeys.h"
+#include "app/AppSettings.h"
 #include "events/Login.h"
 #include "core/Clock.h"
 
@@ -114,7 +114,7 @@ std::string LoginState::label(Flavor f) {
 }
 
 Flavor LoginState::selectedFlavor() const {
-    return Config::flavorByName(app_.pref.get(key::SELECTED_FLAVOR, "VORN")).value_or(Flavor::VORN);
+    return Config::flavorByName(app_.pref.get(key::SELECTED_FLAVOR)).value_or(Flavor::VORN);
 }
 
 void LoginState::chooseFlavor(Flavor f) {
@@ -133,8 +133,8 @@ bool LoginState::backPressed() {
     return true;
 }
 
-std::string LoginState::demoEmail() const { return app_.pref.get(key::DEMO_LOGIN_EMAIL, "demo@vorn.local"); }
-std::string LoginState::demoPassword() const { return app_.pref.get(key::DEMO_LOGIN_PASSWORD, "vorn-demo-2468"); }
+std::string LoginState::demoEmail() const { return app_.pref.get(key::DEMO_LOGIN_EMAIL); }
+std::string LoginState::demoPassword() const { return app_.pref.get(key::DEMO_LOGIN_PASSWORD); }
 
 void LoginState::demoTap() {
     if (demoTaps_.tap() && !busy_) login(demoEmail(), demoPassword());

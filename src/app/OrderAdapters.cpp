@@ -1,7 +1,8 @@
 #include "app/OrderAdapters.h"
 
 #include "app/AppServices.h"
-#include "base/PrefKeys.h"
+#include "app/AppSettings.h"
+#include "base/BaseSettings.h"
 #include "core/Log.h"
 #include "data/DatabaseController.h"
 #include "order/OrderRoutes.h"
@@ -46,7 +47,7 @@ public:
         (void)r;
     }
     void printSmartPosReceipt() override {
-        if (!pref_.get(key::smart_pay_receipt, false)) return;
+        if (!pref_.get(key::smart_pay_receipt)) return;
         Log::info(kArea, QStringLiteral("card terminal receipt not printed: no receipt layout for it yet"));
     }
 
@@ -87,16 +88,16 @@ class DisplayAdapter : public CustomerDisplayPort {
 public:
     DisplayAdapter(Pref& pref, RelayPort& relay) : pref_(pref), relay_(relay) {}
     void fireCustomerDisplay(const Json& orders) override {
-        const std::string display = pref_.get(key::CUS_DIS_ID, "");
+        const std::string display = pref_.get(key::CUS_DIS_ID);
         Json message = {{"orders", orders}, {"display", display}};
-        if (pref_.get(key::LOCAL_SYNC, false)) {
+        if (pref_.get(key::LOCAL_SYNC)) {
             relay_.emitSocketDataForSlaves("CUSTOMER_DISPLAY_REFRESH", message);
         } else if (cloud && !display.empty()) {
             cloud(display, message);
         }
     }
     void sendAlertToCustomerDisplay(const std::string& text) override {
-        const std::string display = pref_.get(key::CUS_DIS_ID, "");
+        const std::string display = pref_.get(key::CUS_DIS_ID);
         if (!cloud || display.empty()) return;
         cloud(display, Json{{"alert", text}, {"tittle", "Payment Status...."}});
     }

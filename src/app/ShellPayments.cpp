@@ -2,7 +2,7 @@
 
 #include "app/AlertNotification.h"
 #include "base/Pref.h"
-#include "base/PrefKeys.h"
+#include "order/OrderSettings.h"
 #include "core/Log.h"
 #include "printing/PrintController.h"
 
@@ -32,7 +32,7 @@ void ShellPaymentFeedback::successSound() {
 }
 
 void ShellPaymentFeedback::declinedSound() {
-    if (alerts_ && pref_.get(key::ALERT_ON_DECLINED_PAYMENTS, false)) alerts_->errorAlert();
+    if (alerts_ && pref_.get(key::ALERT_ON_DECLINED_PAYMENTS)) alerts_->errorAlert();
 }
 
 void ShellPaymentFeedback::customerDisplay(const std::string& message, const std::string& title, const std::string& type) {

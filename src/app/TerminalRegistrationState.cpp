@@ -8,7 +8,8 @@
 #include "base/NetworkUtil.h"
 #include "app/HomeCheck.h"
 #include "access/PinRequest.h"
-#include "base/PrefKeys.h"
+#include "app/AppSettings.h"
+#include "base/BaseSettings.h"
 #include "core/Log.h"
 
 namespace vorn {
@@ -133,7 +134,7 @@ QCoro::Task<void> TerminalRegistrationState::registerTerminal(std::string termin
         co_return;
     }
     // "12abc" names no account: it is sent as 0, like any other text that is no number.
-    const int64_t userId = parseInteger(app_.pref.get(key::USER_ID, "0")).value_or(0);
+    const int64_t userId = parseInteger(app_.pref.get(key::USER_ID)).value_or(0);
     Json body = Json::object();
     body["name"] = terminalName;
     body["user_id"] = userId;

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "base/Dialogs.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
+#include "data/DataSettings.h"
 #include "core/IdSource.h"
 #include "data/DataContext.h"
 #include "data/KitchenPrintPort.h"
@@ -38,7 +39,7 @@ Status TicketUpdates::changeTicket(const std::string& ticketId, TicketChange how
     auto& db = ctx_.db();
     std::optional<ChangeStamp> stamp;
     if (how.stamped) {
-        auto s = ctx_.stamp(how.terminalDefault);
+        auto s = ctx_.stamp();
         if (!s) return s.error();
         stamp = *s;
     }
@@ -97,7 +98,7 @@ Status TicketUpdates::updateTicket(std::optional<std::string> note, int64_t staf
 Status TicketUpdates::updateTicketParams(double discount, std::optional<std::string> discountReason, double gratuity,
                                          double surcharge, const std::string& ticketId, std::optional<double> subtotal,
                                          std::optional<double> paid) {
-    auto terminal = ctx_.wholeSetting(key::TERMINAL_ID, "1");
+    auto terminal = ctx_.wholeSetting(key::TERMINAL_ID);
     if (!terminal) return terminal.error();
     return changeTicket(ticketId, {.payAtNow = true}, [&](TicketsObject& t) -> Status {
         t.discount = discount;
@@ -128,7 +129,7 @@ Status TicketUpdates::updateTicketStatus(std::optional<std::string> customerId, 
 }
 
 Status TicketUpdates::updateTicketCustomer(std::optional<std::string> customerId, const std::string& ticketId) {
-    auto terminal = ctx_.wholeSetting(key::TERMINAL_ID, "1");
+    auto terminal = ctx_.wholeSetting(key::TERMINAL_ID);
     if (!terminal) return terminal.error();
     return changeTicket(ticketId, {}, [&](TicketsObject& t) -> Status {
         if (customerId) t.customerId = customerId;
@@ -161,7 +162,7 @@ Status TicketUpdates::mergeTickets(const std::vector<std::string>& ticketIds) {
     for (const auto& id : ticketIds)
         if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
     if (ids.empty()) return fail("no ticket to merge", Error::Code::Invalid);
-    auto terminal = ctx_.wholeSetting(key::TERMINAL_ID, "1");
+    auto terminal = ctx_.wholeSetting(key::TERMINAL_ID);
     if (!terminal) return terminal.error();
     auto& db = ctx_.db();
     const std::string& target = ids.front();
@@ -226,7 +227,7 @@ QCoro::Task<Status> TicketUpdates::changeTicketStatus(std::string ticketId, std:
         co_await ctx_.dialogs.alertAlert(std::move(text));
         co_return Status{};
     }
-    co_return changeTicket(ticketId, {.terminalDefault = "0", .payAtNow = true}, [&](TicketsObject& t) -> Status {
+    co_return changeTicket(ticketId, {.payAtNow = true}, [&](TicketsObject& t) -> Status {
         t.order_state = orderState;
         return {};
     });
@@ -475,7 +476,7 @@ std::vector<std::optional<TicketsObject>> TicketUpdates::getUnPrintedOrders() {
     auto& db = ctx_.db();
     // Lines carry their change time in milliseconds.
     const std::vector<std::string> ids = sales::getUnprintedTicketIds(db, ctx_.nowMs());
-    const bool retry = ctx_.pref.get(key::AutoReTryForkitchenPrint, false);
+    const bool retry = ctx_.pref.get(key::AutoReTryForkitchenPrint);
     std::vector<std::optional<TicketsObject>> out;
     out.reserve(ids.size());
     for (const auto& id : ids) {

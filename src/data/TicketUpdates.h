@@ -95,7 +95,6 @@ public:
 private:
     struct TicketChange {
         bool stamped = true;
-        const char* terminalDefault = "1";
         bool payAtNow = false;
         bool reload = true;
         bool relay = true;

@@ -8,7 +8,7 @@
 #include <qcoro/qcorotimer.h>
 
 #include "base/Config.h"
-#include "base/PrefKeys.h"
+#include "kds/KdsSettings.h"
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "core/ParseInteger.h"
@@ -56,8 +56,8 @@ QCoro::Task<void> KdsController::loadData() {
 
 void KdsController::reload() {
     ++loads_;
-    const std::vector<int64_t> categories = categoryList(pref_.get(key::exclusion_categories, ""));
-    const int64_t hours = parseInteger(pref_.get(key::ORDER_HOLD_STATUS, "24")).value_or(24);
+    const std::vector<int64_t> categories = categoryList(pref_.get(key::exclusion_categories));
+    const int64_t hours = parseInteger(pref_.get(key::ORDER_HOLD_STATUS)).value_or(24);
     const int64_t now = clock_.nowMs();
     const std::string me = std::to_string(getCurrentTerminal(pref_));
 

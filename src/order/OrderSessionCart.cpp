@@ -5,7 +5,7 @@
 
 #include "access/PinGate.h"
 #include "base/Dialogs.h"
-#include "base/PrefKeys.h"
+#include "order/OrderSettings.h"
 #include "core/Log.h"
 #include "core/Money.h"
 #include "order/OrderSession.h"
@@ -76,7 +76,7 @@ QCoro::Task<std::optional<OrderModel>> OrderSession::addToUnorderedList(ProductO
     DatabaseController& data = s_.data;
     const std::vector<SizesObject> sizes = data.getSizeByProduct(product.id);
     const bool dueBefore = rewardDue(product.id).has_value();
-    const bool scale = s_.pref.get(key::SCALE, false);
+    const bool scale = s_.pref.get(key::SCALE);
     std::optional<OrderModel> made;
     bool merged = false;
 
@@ -308,7 +308,7 @@ void OrderSession::addModifier(const ModifiersObject& modifier) {
 }
 
 QCoro::Task<bool> OrderSession::modifierValidation() {
-    if (!s_.pref.get(key::MODIFIER_VALIDATION, false)) co_return true;
+    if (!s_.pref.get(key::MODIFIER_VALIDATION)) co_return true;
     QPointer<OrderSession> self(this);
     for (const auto& l : unordered_) {
         for (const auto& g : s_.data.getModifierGroups(l.menu.categoryId, l.menu.id, l.sizeId)) {

@@ -7,7 +7,8 @@
 
 #include "base/Config.h"
 #include "base/Dialogs.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
+#include "order/OrderSettings.h"
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "core/Money.h"
@@ -34,7 +35,7 @@ std::string decimalText(double v) {
 Status writeRecovery(Pref& pref, const std::string& type, const std::optional<std::string>& reference,
                      const std::string& ticketId, double paying, double paidTotal, double balance) {
     const std::string amount = decimalText(paying);
-    std::vector<std::pair<TextKey, std::string>> keys;
+    std::vector<std::pair<Setting<std::string>, std::string>> keys;
     if (reference) keys.emplace_back(key::PAYMENT_INCOMPLETE_ID, *reference);
     keys.emplace_back(key::INVOICE_NO, ticketId);
     keys.emplace_back(key::PAYING, amount);
@@ -85,7 +86,7 @@ std::string trimmed(const std::string& s) {
 }  // namespace
 
 void OrderSession::errorAlert() {
-    if (s_.pref.get(key::ALERT_ON_DECLINED_PAYMENTS, false)) s_.shell.errorSound();
+    if (s_.pref.get(key::ALERT_ON_DECLINED_PAYMENTS)) s_.shell.errorSound();
 }
 
 // --- "Pay" ---
@@ -164,7 +165,7 @@ QCoro::Task<void> OrderSession::makePayment(std::string paymentName, std::option
     }
     const double tender = value ? *value : amountDue();
     if (unordered_.empty() && ordered_.empty()) co_return;
-    if (s_.pref.get(key::ALERT_ON_FASTCASH, false)) {
+    if (s_.pref.get(key::ALERT_ON_FASTCASH)) {
         std::string text = "Would you like proceed with the payment of " + Config::currency() + moneyText(amountDue());
         RouteResult r = co_await s_.dialogs.confirmAlert(std::move(text));
         if (!self || !answeredTrue(r)) co_return;
@@ -205,7 +206,7 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
     const std::string ticketId = ticket.ticketId;
     const std::string screenTicketId = params_.ticketId.value_or(ticketId);
     const int64_t nowMs = s_.clock.nowMs();
-    const std::string method = paymentName == "EFTPOS" ? pref.get(key::PAYMENT_TYPE, "CASH") : paymentName;
+    const std::string method = paymentName == "EFTPOS" ? pref.get(key::PAYMENT_TYPE) : paymentName;
     const double total = lineTotal();
     const double adj = adjustment();
     int64_t balanceCents = toCents(amount) - toCents(total + adj);
@@ -278,9 +279,9 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
         if (out.charged > 0) amount = out.charged;
     } else if (method == "EFTPOS") {
         if (balanceCents > 0) balanceCents = 0;
-        if (pref.get(key::EFTPOSENABLE, true)) {
-            const std::string ip = trimmed(pref.get(key::IP, "0"));
-            const std::string port = trimmed(pref.get(key::PORT, "20001"));
+        if (pref.get(key::EFTPOSENABLE)) {
+            const std::string ip = trimmed(pref.get(key::IP));
+            const std::string port = trimmed(pref.get(key::PORT));
             if (ip.empty() || port.empty()) {
                 std::string text = "Please Set up payment settings to continue with payment ", title = "Warning";
                 co_await dialogs.showAlert(std::move(text), std::move(title));
@@ -322,7 +323,7 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
     const double paidTotal = ticket.paid + amount;
 
     if (balanceCents >= 0) {
-        if (method == "Cash" || pref.get(key::checkDrawerOnEftPosPayment, false)) co_await printing.openDrawer(true);
+        if (method == "Cash" || pref.get(key::checkDrawerOnEftPosPayment)) co_await printing.openDrawer(true);
         std::optional<TicketsObject> stored = data.getTicketById(ticketId);
         // A card terminal may have added a surcharge while paying.
         const double surcharge = stored ? stored->surcharge : 0;
@@ -347,7 +348,7 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
         }
         printing.printToKitchen(ticketId);  // not awaited: the lines the kitchen has not printed yet
         std::optional<TicketsObject> paid = data.getTicketById(ticketId);
-        if (paid && pref.get(key::AUTO_PRINT_RECEIPT, false)) printing.printToPrinter(*paid);
+        if (paid && pref.get(key::AUTO_PRINT_RECEIPT)) printing.printToPrinter(*paid);
         std::string content = moneyText(balance), title = "Balance";
         co_await printing.printAlert(std::move(content), std::move(title), paid);
         // Where the screen goes now: read from what was stored, so nothing of the screen is needed.
@@ -357,7 +358,7 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
         }
         const std::optional<TicketsObject> after = data.getTicketById(screenTicketId);
         const std::string type = after ? after->ticketType : std::string();
-        if (after && pref.get(key::STAY_ON_ORDER, false) && (type != "dining" || pref.get(key::alt_table_option, false))) {
+        if (after && pref.get(key::STAY_ON_ORDER) && (type != "dining" || pref.get(key::alt_table_option))) {
             const std::string next = type.find("ONLINE") != std::string::npos ? "takeout" : type;
             shell.goToTable(OrderParams::newTicket(next, type == "delivery" || type == "takeout").toArgs());
         } else {

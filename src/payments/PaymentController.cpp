@@ -2,7 +2,7 @@
 
 #include <QRandomGenerator>
 
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
 #include "core/Log.h"
 #include "payments/PaymentFormat.h"
 #include "payments/PaymentRecoveryRecord.h"
@@ -16,7 +16,7 @@ const QString kArea = QStringLiteral("kiosk payment");
 void PaymentController::markComplete() {
     // The kiosk starts no recovery record of its own before a call; an open one is a payment whose outcome
     // nobody learnt, which staff still have to settle, so it is not cleared here.
-    if (s_.pref.get(key::PAYMENT_STATUS, "0") == "INCOMPLETE") {
+    if (s_.pref.get(key::PAYMENT_STATUS) == "INCOMPLETE") {
         Log::warning(kArea, QStringLiteral("an earlier card payment is still open for staff: left as it is"));
         return;
     }
@@ -28,7 +28,7 @@ QCoro::Task<void> PaymentController::show(std::string text, std::string title, b
 }
 
 QCoro::Task<std::optional<KioskPaymentResult>> PaymentController::triggerPayment(double amount, std::string reference) {
-    const std::string kind = s_.pref.get(key::PAYMENT_TYPE, "CASH");
+    const std::string kind = s_.pref.get(key::PAYMENT_TYPE);
     s_.smartConnect.setAmount(amount);
     std::optional<KioskPaymentResult> out;
     if (kind == "smartConnect")
@@ -81,8 +81,8 @@ QCoro::Task<std::optional<KioskPaymentResult>> PaymentController::windcave(doubl
 
 QCoro::Task<std::optional<KioskPaymentResult>> PaymentController::verifone(double amount) {
     const std::string cents = std::to_string(centsOf(amount));
-    const std::string ip = s_.pref.get(key::IP, "192.168.1.200");
-    const std::string port = s_.pref.get(key::PORT, "20001");
+    const std::string ip = s_.pref.get(key::IP);
+    const std::string port = s_.pref.get(key::PORT);
     if (ip == "1" || port == "1" || ip.empty() || port.empty()) {
         Log::warning(kArea, QStringLiteral("no Verifone terminal set up"));
         co_return KioskPaymentResult{false, amount};

@@ -8,7 +8,8 @@
 #include "base/Dialogs.h"
 #include "base/ErrorReport.h"
 #include "base/Pref.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
+#include "printing/PrintingSettings.h"
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "data/DatabaseController.h"
@@ -129,7 +130,7 @@ QCoro::Task<void> PrintController::printToKitchen(std::string ticketId, bool aut
 }
 
 void PrintController::printToSlave(bool fromRelayPos, Json payload) {
-    if (fromRelayPos || !pref_.get(key::RELAY_PRINT_TO_SUB_POS, false)) return;
+    if (fromRelayPos || !pref_.get(key::RELAY_PRINT_TO_SUB_POS)) return;
     auto alive = alive_;
     PrintRelayPort* relay = &relay_;
     const auto delay = opt_.relayDelay;
@@ -144,7 +145,7 @@ void PrintController::printToSlave(bool fromRelayPos, Json payload) {
 std::vector<PrintController::Routed> PrintController::route(const std::vector<PrinterObject>& printers,
                                                             const std::vector<OrderModel>& lines) {
     std::vector<Routed> out;
-    const bool printVoid = pref_.get(key::PRINT_VOID_ORDER, false);
+    const bool printVoid = pref_.get(key::PRINT_VOID_ORDER);
     std::optional<std::vector<int64_t>> platformCategories;
     for (const auto& p : printers) {
         Routed r{p, {}, false};
@@ -189,7 +190,7 @@ QCoro::Task<KitchenRun> PrintController::printToKitchen(std::optional<std::strin
     payload["TICKET_ID"] = ticketId ? Json(*ticketId) : Json(nullptr);
     payload["reprintKot"] = o.reprintKot;
     payload["fromOnlineOrder"] = o.fromOnlineOrder;
-    payload["PRINTED_FROM"] = pref_.get(key::termoinal_name, "");
+    payload["PRINTED_FROM"] = pref_.get(key::termoinal_name);
     printToSlave(o.fromRelayPos, std::move(payload));
 
     if (!ticketId) {
@@ -213,7 +214,7 @@ QCoro::Task<KitchenRun> PrintController::printToKitchen(std::optional<std::strin
     std::vector<PrinterObject> printers;
     if (o.printerObject)
         printers.push_back(*o.printerObject);
-    else if (o.fromOnlineOrder && !pref_.get(key::PRINT_ONLINE_ORDER_ON_KITCHEN_PRINTER, false))
+    else if (o.fromOnlineOrder && !pref_.get(key::PRINT_ONLINE_ORDER_ON_KITCHEN_PRINTER))
         printers = records_.loadPrinterByType("PRINTER_ORDER");
     else
         printers = records_.loadPrinterByType("PRINTER_KITCHEN");
@@ -224,7 +225,7 @@ QCoro::Task<KitchenRun> PrintController::printToKitchen(std::optional<std::strin
     if (!o.reprintKot && !o.fromOnlineOrder)
         std::erase_if(lines, [](const OrderModel& l) { return l.printKot != 0; });
     if (lines.empty()) co_return run;
-    const bool printVoid = pref_.get(key::PRINT_VOID_ORDER, false);
+    const bool printVoid = pref_.get(key::PRINT_VOID_ORDER);
     if (ticket->ticketStatus.value_or("") == "VOID" && !printVoid) co_return run;
 
     std::vector<Routed> routed = route(printers, lines);
@@ -252,7 +253,7 @@ QCoro::Task<KitchenRun> PrintController::printToKitchen(std::optional<std::strin
     }
 
     const bool claims = !o.reprintKot && !o.fromOnlineOrder;
-    const bool onlineOffKitchen = o.fromOnlineOrder && !pref_.get(key::PRINT_ONLINE_ORDER_ON_KITCHEN_PRINTER, false);
+    const bool onlineOffKitchen = o.fromOnlineOrder && !pref_.get(key::PRINT_ONLINE_ORDER_ON_KITCHEN_PRINTER);
     for (auto& r : routed) {
         std::vector<OrderModel> jobLines = std::move(r.lines);
         if (claims) {
@@ -265,7 +266,7 @@ QCoro::Task<KitchenRun> PrintController::printToKitchen(std::optional<std::strin
         KitchenRecipe recipe;
         recipe.printer = r.printer;
         recipe.layout = r.printer.splitPrint ? KitchenLayout::Grouped
-                      : (onlineOffKitchen || pref_.get(key::KITCHENPRINTCASH, false)) ? KitchenLayout::Bill
+                      : (onlineOffKitchen || pref_.get(key::KITCHENPRINTCASH)) ? KitchenLayout::Bill
                                                                                       : KitchenLayout::Plain;
         recipe.ticket = *ticket;
         recipe.lines = std::move(jobLines);
@@ -475,7 +476,7 @@ QCoro::Task<void> PrintController::deliver(PrintJob job, PrintOutcome* result, b
         co_return;
     }
 
-    if (pref_.get(key::PRINTER_RELAY, "NONE") == "SLAVE") {
+    if (pref_.get(key::PRINTER_RELAY) == "SLAVE") {
         // The relay master prints; the lines count as sent once the event channel has taken the job.
         Json data = Json::object();
         data["PRINTER_ID"] = trimmed(job.printer.ipAddress);
@@ -483,7 +484,7 @@ QCoro::Task<void> PrintController::deliver(PrintJob job, PrintOutcome* result, b
         Json bytes = Json::array();
         for (char c : job.bytes) bytes.push_back(static_cast<int>(static_cast<unsigned char>(c)));
         data["BYTES"] = std::move(bytes);
-        const std::string event = pref_.get(key::PRINTER_RELAY_IP, "NONE");
+        const std::string event = pref_.get(key::PRINTER_RELAY_IP);
         for (int i = 0; i < *copies; ++i) {
             Status s = relay_.firePrintEvent(event, data);
             if (!s) {
@@ -624,7 +625,7 @@ QCoro::Task<void> PrintController::openDrawer(bool log) {
     if (log)
         if (auto r = DrawerLog::openDrawer(data_.store(), pref_, clock_, ids_); !r)
             Log::error(kArea, QStringLiteral("the drawer opening was not logged: %1").arg(qs(r.error().message)));
-    if (pref_.get(key::CASH_DRAWER_VIA_RECEIPT_PRINTER, true)) {
+    if (pref_.get(key::CASH_DRAWER_VIA_RECEIPT_PRINTER)) {
         const auto printers = records_.loadPrinterByType("PRINTER_RECEIPT");
         if (printers.empty()) {
             dialogs_.errorAlert("No printer available.");
@@ -637,14 +638,14 @@ QCoro::Task<void> PrintController::openDrawer(bool log) {
         runJob(std::move(job));
         co_return;
     }
-    if (pref_.get(key::DRAWER_TYPE, false) || pref_.get(key::IMIN_CASH, false) || pref_.get(key::IMIN_CASH_V2, false) ||
-        pref_.get(key::DRAWER_USB, false))
+    if (pref_.get(key::DRAWER_TYPE) || pref_.get(key::IMIN_CASH) || pref_.get(key::IMIN_CASH_V2) ||
+        pref_.get(key::DRAWER_USB))
         co_return;
     PrinterObject drawer;
     drawer.printerName = "Cash drawer";
     drawer.printerMech = "IP";
-    drawer.ipAddress = pref_.get(key::DRAWER_IP, "192.168.0.30");
-    drawer.portNum = pref_.get(key::DRAWER_PORT, "9100");
+    drawer.ipAddress = pref_.get(key::DRAWER_IP);
+    drawer.portNum = pref_.get(key::DRAWER_PORT);
     auto connection = connectionFor(drawer);
     EscPosBuilder b;
     b.reset().drawerPulse();

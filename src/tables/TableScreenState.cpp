@@ -7,7 +7,9 @@
 #include "access/PinGate.h"
 #include "base/Dialogs.h"
 #include "base/Navigator.h"
-#include "base/PrefKeys.h"
+#include "access/AccessSettings.h"
+#include "data/DataSettings.h"
+#include "tables/TablesSettings.h"
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "core/ParseInteger.h"
@@ -50,7 +52,7 @@ QCoro::Task<bool> passGate(S s, bool autoLogout) {
 QCoro::Task<void> runTableClicked(S s, bool autoLogout, TableModelObject table) {
     const bool passed = co_await passGate(s, autoLogout);
     if (!passed) co_return;
-    if (s.pref->get(key::DISABLE_TABLE_COVER, true)) {
+    if (s.pref->get(key::DISABLE_TABLE_COVER)) {
         openOrder(s, table.id, std::nullopt, 1, "dining", false);
         co_return;
     }
@@ -163,7 +165,7 @@ QCoro::Task<void> runSelectGroup(S s, QPointer<TableScreenState> self, std::vect
 }
 
 QCoro::Task<void> runFirstFrame(S s, int exitDelayMs) {
-    if (s.pref->get(key::FIRST_LOGIN, true)) {
+    if (s.pref->get(key::FIRST_LOGIN)) {
         std::string text = TableScreenState::kFirstLoginText;
         RouteResult r = co_await s.dialogs->confirmAlert(std::move(text));
         s.pref->set(key::FIRST_LOGIN, false);
@@ -203,7 +205,7 @@ void TableScreenState::loadData() {
     if (!tableGroups_.empty()) {
         selectedGroup_ = tableGroups_.front();
         // A remembered floor that is gone leaves the first one shown.
-        const std::string last = s_.pref->get(key::LAST_SELECTED_TABLE, "");
+        const std::string last = s_.pref->get(key::LAST_SELECTED_TABLE);
         if (auto id = parseInteger(last))
             for (const auto& g : tableGroups_)
                 if (g.id == *id) selectedGroup_ = g;
@@ -214,13 +216,13 @@ void TableScreenState::loadData() {
 
 void TableScreenState::refreshData() {
     Pref& p = *s_.pref;
-    tableColumn_ = p.get(key::TABLE_COLUMNS, "auto");
-    autoLogout_ = p.get(key::AUTO_LOGOUT, false);
-    enableTable_ = p.get(key::ENABLE_TABLE, true);
-    enableDelivery_ = p.get(key::ENABLE_DELIVERY, true);
-    enableTakeout_ = p.get(key::ENABLE_TAKEOUT, true);
-    enableBar_ = p.get(key::ENABLE_BAR, true);
-    enableOnlineOrder_ = p.get(key::ENABLE_ONLINE_ORDER, false);
+    tableColumn_ = p.get(key::TABLE_COLUMNS);
+    autoLogout_ = p.get(key::AUTO_LOGOUT);
+    enableTable_ = p.get(key::ENABLE_TABLE);
+    enableDelivery_ = p.get(key::ENABLE_DELIVERY);
+    enableTakeout_ = p.get(key::ENABLE_TAKEOUT);
+    enableBar_ = p.get(key::ENABLE_BAR);
+    enableOnlineOrder_ = p.get(key::ENABLE_ONLINE_ORDER);
     Q_EMIT changed();
 }
 

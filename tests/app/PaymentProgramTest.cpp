@@ -7,7 +7,7 @@
 #include "ShellFixture.h"
 #include "app/AppServices.h"
 #include "app/Program.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
 #include "core/Clock.h"
 #include "payments/PaymentScreenState.h"
 #include "store/Store.h"

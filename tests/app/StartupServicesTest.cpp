@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
-#include "base/PrefKeys.h"
+#include "app/AppSettings.h"
 #include "app/ServiceRegistry.h"
 #include "app/SingleInstance.h"
 #include "app/Startup.h"

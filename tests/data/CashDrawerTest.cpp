@@ -98,7 +98,7 @@ TEST_F(CashDrawerTest, IdsKeepMovementsAndOpeningsApart) {
     EXPECT_TRUE(data->withdrawCashRecord(kNow, kNow).empty());
 
     // With no terminal id set, movements and openings fall back to different terminals.
-    ASSERT_TRUE(pref->remove(key::TERMINAL_ID.name).ok());
+    ASSERT_TRUE(pref->remove(key::TERMINAL_ID.key).ok());
     ASSERT_TRUE(data->withdrawCash(5, "change").ok());
     ASSERT_TRUE(data->openDrawer().ok());
     EXPECT_EQ(data->withdrawCashRecord(kNow, kNow).at(0).recordId.rfind("32340", 0), 0u);

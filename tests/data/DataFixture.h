@@ -10,7 +10,7 @@
 
 #include "base/Dialogs.h"
 #include "base/Navigator.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
 #include "catalogue/PriceTagObject.h"
 #include "catalogue/ProductObject.h"
 #include "core/Clock.h"

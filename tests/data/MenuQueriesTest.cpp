@@ -158,7 +158,7 @@ TEST_F(MenuQueries, ProductSearches) {
 TEST_F(MenuQueries, CategoriesOfATicketTypeFromItsSetting) {
     struct Case {
         const char* type;
-        const TextKey* key;
+        const Setting<std::string>* key;
         std::optional<std::string> value;
         Ids ids;
     };

@@ -120,7 +120,7 @@ TEST_P(VerifoneOutcome, SettlesTheRecoveryRecordAsItsRowSays) {
     cards.outcomes.push_back(RecordingOrderCards::verifone(c.status));
     std::map<std::string, std::string> atCall;
     cards.onCharge = [&](const CardCharge& charge) {
-        for (const TextKey& k : {key::PAYMENT_STATUS, key::INVOICE_NO, key::PAYING, key::PAID, key::BALANCE, key::TYPE,
+        for (const Setting<std::string>& k : {key::PAYMENT_STATUS, key::INVOICE_NO, key::PAYING, key::PAID, key::BALANCE, key::TYPE,
                                  key::PAYMENT_INCOMPLETE_ID})
             atCall[k.name] = stored(k);
         atCall["ref"] = charge.reference;

@@ -70,9 +70,9 @@ TEST_F(PaymentScreenTest, TenderOutcomes) {
          "INCOMPLETE"},
     };
     for (const auto& c : cases) {
-        pref->remove(key::PAYMENT_STATUS.name);
+        pref->remove(key::PAYMENT_STATUS.key);
         if (c.terminalSetting.empty())
-            pref->remove(key::PAYMENT_TYPE.name);
+            pref->remove(key::PAYMENT_TYPE.key);
         else
             pref->set(key::PAYMENT_TYPE, c.terminalSetting);
         pref->set(key::IP, "127.0.0.1");

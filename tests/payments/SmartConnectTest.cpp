@@ -2,7 +2,8 @@
 
 #include <QNetworkAccessManager>
 
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
+#include "payments/PaymentsSettings.h"
 #include "fakes/ManualTimers.h"
 #include "fakes/RecordingPayments.h"
 #include "fakes/SmartConnectService.h"
@@ -153,7 +154,7 @@ TEST_F(SmartConnectTest, AnUnpairedRegisterTransactsNothing) {
         ASSERT_TRUE(drive(last));
         EXPECT_FALSE(**last);
     }
-    pref->remove(key::smartConnectApiUUid.name);
+    pref->remove(key::smartConnectApiUUid.key);
     EXPECT_FALSE(controller.paired());
     EXPECT_TRUE(broker.requests.empty());
 }

@@ -5,7 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "base/PrefKeys.h"
+#include "payments/PaymentsSettings.h"
 #include "fakes/ManualTimers.h"
 #include "fakes/RecordingPayments.h"
 #include "fakes/WindcaveService.h"
@@ -354,7 +354,7 @@ TEST(WindcaveXmlTest, RepliesReadAsNestedMaps) {
 }
 
 TEST_F(WindcaveTest, TheBuiltInServiceAddressIsNeverDialledFromTests) {
-    pref->remove(key::WINDCAVE_URL.name);
+    pref->remove(key::WINDCAVE_URL.key);
     test::LogCapture logs;
     auto out = purchase(10);
     ASSERT_TRUE(drive(out));

@@ -50,7 +50,7 @@ TEST_F(PrintTest, DrawerWithoutAReceiptPrinterOrOnTheNetwork) {
 
     struct Case {
         const char* what;
-        FlagKey other;  // a drawer kind this service does not drive
+        Setting<bool> other;  // a drawer kind this service does not drive
         bool on;
         int pulses;
     };

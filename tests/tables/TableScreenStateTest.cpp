@@ -151,7 +151,7 @@ TEST_F(Screen, TheFirstLoginQuestionIsAskedOnce) {
     s.afterFirstFrame();
     ASSERT_TRUE(waitUntil([&] { return !platform.asked.isEmpty(); }));
     EXPECT_TRUE(host.saw(TableScreenState::kFirstLoginText));
-    EXPECT_FALSE(pref->get(key::FIRST_LOGIN, true));
+    EXPECT_FALSE(pref->get(key::FIRST_LOGIN));
     EXPECT_TRUE(platform.exits.empty());
 
     pref->set(key::FIRST_LOGIN, true);
@@ -159,7 +159,7 @@ TEST_F(Screen, TheFirstLoginQuestionIsAskedOnce) {
     s.afterFirstFrame();
     ASSERT_TRUE(waitUntil([&] { return !platform.exits.empty(); }));
     EXPECT_EQ(platform.exits, std::vector<int>{0});
-    EXPECT_FALSE(pref->get(key::FIRST_LOGIN, true));
+    EXPECT_FALSE(pref->get(key::FIRST_LOGIN));
     EXPECT_EQ(platform.asked.size(), 1);  // the exit comes instead of the permission
 
     s.afterFirstFrame();
@@ -293,7 +293,7 @@ TEST_F(Screen, ChoosingAFloorRemembersIt) {
     s.selectGroup();
     ASSERT_TRUE(waitUntil([&] { return controller->selectedGroupId() == 2; }));
     EXPECT_EQ(s.selectedGroup()->floorname, "Terrace");
-    EXPECT_EQ(pref->get(key::LAST_SELECTED_TABLE, ""), "2");
+    EXPECT_EQ(pref->get(key::LAST_SELECTED_TABLE), "2");
     ASSERT_FALSE(host.forms.empty());
     EXPECT_EQ(host.forms.back().buttons.size(), 2u);
     EXPECT_EQ(host.forms.back().buttons[0].label, "Ground");
@@ -305,7 +305,7 @@ TEST_F(Screen, ChoosingAFloorRemembersIt) {
 
     s.showGroup(s.tableGroups().front());  // a floor chip: shown, not remembered
     EXPECT_EQ(controller->selectedGroupId(), 1);
-    EXPECT_EQ(pref->get(key::LAST_SELECTED_TABLE, ""), "2");
+    EXPECT_EQ(pref->get(key::LAST_SELECTED_TABLE), "2");
 }
 
 }  // namespace

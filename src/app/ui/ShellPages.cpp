@@ -10,7 +10,7 @@
 #include "app/ui/PlaceholderPage.h"
 #include "app/ui/SplashPage.h"
 #include "app/ui/TerminalPage.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
 #include "base/ui/RouteTable.h"
 #include "customers/CustomerRoutes.h"
 #include "order/ui/OrderPages.h"
@@ -54,7 +54,7 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     for (const auto& [route, title] : later)
         routes.add(route, [&app, title](const RouteEntry& e, QWidget*) {
             return new PlaceholderPage(
-                title, QStringLiteral("Route %1 · %2").arg(e.name, QString::fromStdString(app.pref.get(key::termoinal_name, ""))));
+                title, QStringLiteral("Route %1 · %2").arg(e.name, QString::fromStdString(app.pref.get(key::termoinal_name))));
         });
     // The order screen; the program's services come up after the window, so they are asked for per page.
     OrderPageServices order{app.nav, app.pref, [&app]() -> std::optional<OrderServices> {

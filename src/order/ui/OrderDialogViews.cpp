@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "base/PrefKeys.h"
+#include "base/Pref.h"
 #include "core/Log.h"
 #include "data/DatabaseController.h"
 #include "order/ui/Keypads.h"

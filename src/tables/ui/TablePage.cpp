@@ -14,7 +14,8 @@
 #include "base/ui/WindowStrip.h"
 #include "base/Config.h"
 #include "base/Dialogs.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
+#include "tables/TablesSettings.h"
 #include "data/DatabaseController.h"
 #include "tables/TableController.h"
 #include "tables/ui/TableGridView.h"
@@ -174,13 +175,13 @@ void TablePage::refresh() {
 
     // Who works here: the terminal and the staff member who entered the PIN.
     QString staff;
-    if (auto id = parseInteger(pref.get(key::STAFF_ID, "")))
+    if (auto id = parseInteger(pref.get(key::STAFF_ID)))
         if (auto member = context_.data.getStaffById(*id)) staff = QString::fromStdString(member->name);
-    whoText_ = QString::fromStdString(pref.get(key::termoinal_name, "")) + QStringLiteral(" - ") + staff;
+    whoText_ = QString::fromStdString(pref.get(key::termoinal_name)) + QStringLiteral(" - ") + staff;
     who_->setToolTip(whoText_);
     elideHeader();
 
-    const bool dynamic = pref.get(key::DynamicTableView, false);
+    const bool dynamic = pref.get(key::DynamicTableView);
     modeSwitch_->setVisible(dynamic && s.enableTable());
     none_->setChecked(s.layoutMode() == TableScreenState::LayoutMode::None);
     adjust_->setChecked(s.layoutMode() == TableScreenState::LayoutMode::Move);

@@ -10,7 +10,9 @@
 #include "app/HomeCheck.h"
 #include "app/Program.h"
 #include "access/PinGate.h"
-#include "base/PrefKeys.h"
+#include "app/AppSettings.h"
+#include "base/BaseSettings.h"
+#include "tables/TablesSettings.h"
 #include "core/Clock.h"
 #include "app/ui/AppStyle.h"
 #include "app/ui/DialogView.h"
@@ -110,8 +112,8 @@ private:
         // The page, beneath any question it asks at once.
         ended = isDialogRoute(app->nav.currentName()) ? app->nav.previousName() : app->nav.currentName();
         shot(w, prefix + "first-screen");
-        QCOMPARE(Pref::instance().get(key::STAFF_ID, ""), std::string("1"));
-        QCOMPARE(Pref::instance().get(key::termoinal_name, ""), std::string("Kitchen"));
+        QCOMPARE(Pref::instance().get(key::STAFF_ID), std::string("1"));
+        QCOMPARE(Pref::instance().get(key::termoinal_name), std::string("Kitchen"));
         if (ended != routes::kTable) return;
 
         // The table screen, first asking to restart after the first login.
@@ -120,7 +122,7 @@ private:
         shot(w, prefix + "first-login-question");
         QVERIFY(question(w)->press("Cancel"));
         QVERIFY(test::waitUntil([&]() { return question(w) == nullptr; }));
-        QVERIFY(test::waitUntil([&]() { return !Pref::instance().get(key::FIRST_LOGIN, true); }));
+        QVERIFY(test::waitUntil([&]() { return !Pref::instance().get(key::FIRST_LOGIN); }));
         // The floors of the first download, as the screen shows them.
         QVERIFY(test::waitUntil([&]() {
             auto* page = qobject_cast<ui::TablePage*>(w.currentPage());
