@@ -8,6 +8,7 @@
 #include "ShellFixture.h"
 #include "app/AlertNotification.h"
 #include "app/UpdateCenter.h"
+#include "app/AppSettings.h"
 
 using namespace vorn;
 using namespace vorn::test;

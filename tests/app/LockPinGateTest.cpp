@@ -7,6 +7,9 @@
 #include "access/PinGate.h"
 #include "app/RootViewState.h"
 #include "core/Clock.h"
+#include "access/AccessSettings.h"
+#include "app/AppSettings.h"
+#include "base/BaseSettings.h"
 
 using namespace vorn;
 using namespace vorn::test;

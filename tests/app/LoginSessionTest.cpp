@@ -10,6 +10,9 @@
 #include "app/SessionRecords.h"
 #include "app/TerminalRegistrationState.h"
 #include "core/Clock.h"
+#include "app/AppSettings.h"
+#include "base/BaseSettings.h"
+#include "data/DataSettings.h"
 
 using namespace vorn;
 using namespace vorn::test;

@@ -2,6 +2,9 @@
 
 #include "sales/OrderModifierObject.h"
 #include "sales/PaymentRecordObject.h"
+#include "base/BaseSettings.h"
+#include "cluster/ClusterSettings.h"
+#include "data/DataSettings.h"
 
 using namespace vorn;
 using namespace vorn::test;

@@ -3,6 +3,7 @@
 #include "data/OpeningHours.h"
 #include "data/RefreshTicket.h"
 #include "deals/ComboObject.h"
+#include "data/DataSettings.h"
 
 using namespace vorn;
 using namespace vorn::test;

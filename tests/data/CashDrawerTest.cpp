@@ -4,6 +4,7 @@
 
 #include "sales/DrawerObject.h"
 #include "sales/PaymentRecordObject.h"
+#include "base/BaseSettings.h"
 
 using namespace vorn;
 using namespace vorn::test;

@@ -13,6 +13,8 @@
 #include "sales/OrderModifierObject.h"
 #include "sales/PaymentRecordObject.h"
 #include "venue/CustomerObject.h"
+#include "base/BaseSettings.h"
+#include "base/PrefKeys.h"
 
 using namespace vorn;
 using namespace vorn::test;

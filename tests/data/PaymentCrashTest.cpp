@@ -12,6 +12,7 @@
 
 #include "core/Money.h"
 #include "sales/PaymentRecordObject.h"
+#include "base/BaseSettings.h"
 
 using namespace vorn;
 using namespace vorn::test;

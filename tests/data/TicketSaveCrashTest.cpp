@@ -9,6 +9,7 @@
 #include <set>
 
 #include "DataFixture.h"
+#include "base/BaseSettings.h"
 
 using namespace vorn;
 using namespace vorn::test;

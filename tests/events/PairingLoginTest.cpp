@@ -1,6 +1,7 @@
 #include "BackofficeSim.h"
 #include "events/EventTestSupport.h"
 #include "events/PairingLogin.h"
+#include "base/BaseSettings.h"
 
 namespace vorn::test {
 namespace {

@@ -8,6 +8,7 @@
 #include "fakes/RecordingOrderPorts.h"
 #include "order/OrderSession.h"
 #include "sales/PaymentRecordObject.h"
+#include "base/BaseSettings.h"
 
 namespace vorn::test {
 

@@ -1,6 +1,8 @@
 // The payment hand-over and the fast payments of the order session: cash notes, card terminals with the
 // recovery record around the call, the outcome table, where the screen goes, and the double tap.
 #include "OrderFixture.h"
+#include "base/BaseSettings.h"
+#include "order/OrderSettings.h"
 
 namespace vorn::test {
 namespace {
@@ -122,7 +124,7 @@ TEST_P(VerifoneOutcome, SettlesTheRecoveryRecordAsItsRowSays) {
     cards.onCharge = [&](const CardCharge& charge) {
         for (const Setting<std::string>& k : {key::PAYMENT_STATUS, key::INVOICE_NO, key::PAYING, key::PAID, key::BALANCE, key::TYPE,
                                  key::PAYMENT_INCOMPLETE_ID})
-            atCall[k.name] = stored(k);
+            atCall[k.key] = stored(k);
         atCall["ref"] = charge.reference;
         atCall["port"] = charge.port;
     };

@@ -10,6 +10,7 @@
 #include "data/DataFixture.h"
 #include "payments/PaymentRecoveryRecord.h"
 #include "payments/PaymentScreenState.h"
+#include "base/BaseSettings.h"
 
 namespace vorn::test {
 

@@ -6,6 +6,7 @@
 #include "payments/PayLaterState.h"
 #include "payments/PaymentAmounts.h"
 #include "payments/PaymentKeypad.h"
+#include "payments/PaymentsSettings.h"
 
 using namespace vorn;
 using namespace vorn::test;

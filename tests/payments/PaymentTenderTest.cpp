@@ -2,6 +2,7 @@
 
 #include "core/Money.h"
 #include "store/Store.h"
+#include "base/BaseSettings.h"
 
 using namespace vorn;
 using namespace vorn::test;

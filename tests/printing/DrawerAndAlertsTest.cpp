@@ -1,5 +1,7 @@
 #include "PrintFixture.h"
 #include "sales/DrawerObject.h"
+#include "base/BaseSettings.h"
+#include "printing/PrintingSettings.h"
 
 using namespace vorn;
 using namespace vorn::test;

@@ -3,6 +3,8 @@
 
 #include "KitchenFixture.h"
 #include "printing/EscPosText.h"
+#include "base/BaseSettings.h"
+#include "printing/PrintingSettings.h"
 
 using namespace vorn;
 using namespace vorn::test;

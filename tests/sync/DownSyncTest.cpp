@@ -9,6 +9,8 @@
 #include "sales/SalesKinds.h"
 #include "sync/KindDownloads.h"
 #include "venue/VenueKinds.h"
+#include "base/BaseSettings.h"
+#include "sync/SyncSettings.h"
 
 using namespace vorn;
 using Reply = sim::BackofficeSim::Reply;

@@ -3,6 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "SyncFixture.h"
+#include "base/BaseSettings.h"
+#include "base/PrefKeys.h"
+#include "cluster/ClusterSettings.h"
+#include "data/DataSettings.h"
+#include "payments/PaymentsSettings.h"
+#include "printing/PrintingSettings.h"
+#include "sync/SyncSettings.h"
 
 using namespace vorn;
 using Reply = sim::BackofficeSim::Reply;

@@ -6,6 +6,10 @@
 #include "platform/Connectivity.h"
 #include "sync/KindDownloads.h"
 #include "sync/NetworkController.h"
+#include "base/BaseSettings.h"
+#include "base/PrefKeys.h"
+#include "printing/PrintingSettings.h"
+#include "sync/SyncSettings.h"
 
 using namespace vorn;
 using Reply = sim::BackofficeSim::Reply;

@@ -4,6 +4,9 @@
 #include "access/StaffDirectory.h"
 #include "tables/TableRoutes.h"
 #include "tables/TableScreenState.h"
+#include "access/AccessSettings.h"
+#include "data/DataSettings.h"
+#include "tables/TablesSettings.h"
 
 using namespace vorn;
 using namespace vorn::test;
