@@ -5,7 +5,7 @@
 #include "core/Log.h"
 #include "data/DatabaseController.h"
 #include "order/OrderRoutes.h"
-#include "payments/PaymentTerminal.h"
+#include "terminals/PaymentTerminal.h"
 #include "printing/PrintController.h"
 #include "tables/TableRoutes.h"
 

@@ -23,7 +23,7 @@
 #include "payments/PaymentKeypad.h"
 #include "payments/PaymentPorts.h"
 #include "payments/PaymentServices.h"
-#include "payments/PaymentTerminal.h"
+#include "terminals/PaymentTerminal.h"
 #include "sales/PaymentRecordObject.h"
 #include "sales/PaymentSplitModel.h"
 #include "sales/PaymentTypeObject.h"

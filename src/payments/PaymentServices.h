@@ -7,7 +7,7 @@
 #include "base/Pref.h"
 #include "core/Clock.h"
 #include "payments/PaymentPorts.h"
-#include "payments/PaymentTerminal.h"
+#include "terminals/PaymentTerminal.h"
 
 namespace vorn {
 

@@ -12,7 +12,7 @@
 #include "core/Clock.h"
 #include "fakes/RecordingRelay.h"
 #include "order/OrderRoutes.h"
-#include "payments/PaymentTerminal.h"
+#include "terminals/PaymentTerminal.h"
 #include "store/Store.h"
 #include "support/TestSupport.h"
 #include "tables/TableRoutes.h"

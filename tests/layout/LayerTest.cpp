@@ -42,7 +42,8 @@ const std::vector<AreaRule>& layerTable() {
         {"order", {"access", "platform"}},
         {"orderlists", {"access", "platform"}},
         {"printing", {"access", "platform"}},
-        {"payments", {"access", "platform"}},
+        {"terminals", {"access", "platform"}},
+        {"payments", {"access", "platform", "terminals"}},
         {"sync", {"access", "platform"}},
         {"events", {"access", "platform"}},
         {"tables", {"access", "platform"}},
@@ -55,7 +56,7 @@ const std::vector<AreaRule>& layerTable() {
         {"devices", {"access", "platform"}},
         {"customerdisplay", {"access", "platform"}},
         {"cluster", {"access", "platform"}},
-        {"app", {"cluster", "order", "orderlists", "printing", "payments", "sync", "events", "tables", "kds", "online", "shifts",
+        {"app", {"terminals", "cluster", "order", "orderlists", "printing", "payments", "sync", "events", "tables", "kds", "online", "shifts",
                  "customers", "kiosk", "settings", "devices", "customerdisplay"}},
     };
     return t;
