@@ -1,6 +1,6 @@
 #include "app/OrderAdapters.h"
 
-#include "app/AppServices.h"
+#include "session/AppServices.h"
 #include "base/PrefKeys.h"
 #include "core/Log.h"
 #include "data/DatabaseController.h"

@@ -3,7 +3,7 @@
 #include <QDir>
 
 #include "app/AlertNotification.h"
-#include "app/AppServices.h"
+#include "session/AppServices.h"
 #include "app/ClusterKitchenReload.h"
 #include "app/GlobalStateController.h"
 #include "app/NavigatorShellScreens.h"

@@ -56,7 +56,8 @@ const std::vector<AreaRule>& layerTable() {
         {"devices", {"access", "platform"}},
         {"customerdisplay", {"access", "platform"}},
         {"cluster", {"access", "platform"}},
-        {"app", {"terminals", "cluster", "order", "orderlists", "printing", "payments", "sync", "events", "tables", "kds", "online", "shifts",
+        {"session", {"access", "platform"}},
+        {"app", {"session", "terminals", "cluster", "order", "orderlists", "printing", "payments", "sync", "events", "tables", "kds", "online", "shifts",
                  "customers", "kiosk", "settings", "devices", "customerdisplay"}},
     };
     return t;

@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/AppServices.h"
+#include "session/AppServices.h"
 #include "app/UiUtil.h"
 #include "app/ui/AppStyle.h"
 #include "app/ui/DialogView.h"

@@ -10,7 +10,7 @@
 #include "EscPosDecoder.h"
 #include "PrinterSink.h"
 #include "WalkSupport.h"
-#include "app/AppServices.h"
+#include "session/AppServices.h"
 #include "app/Program.h"
 #include "app/ui/AppStyle.h"
 #include "app/ui/RootWindow.h"

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/AppServices.h"
+#include "session/AppServices.h"
 #include "app/Program.h"
 #include "app/ui/AppStyle.h"
 #include "app/ui/RootWindow.h"

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/AppServices.h"
+#include "session/AppServices.h"
 #include "app/ui/AppStyle.h"
 #include "app/ui/RootWindow.h"
 #include "base/Pref.h"

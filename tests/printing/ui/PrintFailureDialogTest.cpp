@@ -4,7 +4,7 @@
 #include <QtTest>
 
 #include "core/Clock.h"
-#include "app/AppServices.h"
+#include "session/AppServices.h"
 #include "app/ui/AppStyle.h"
 #include "app/ui/DialogView.h"
 #include "app/ui/RootWindow.h"

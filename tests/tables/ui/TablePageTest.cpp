@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "BackofficeSim.h"
-#include "app/AppServices.h"
+#include "session/AppServices.h"
 #include "app/GlobalStateController.h"
 #include "app/Program.h"
 #include "app/ui/AppStyle.h"

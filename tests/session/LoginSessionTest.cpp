@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "support/BackOfficeSupport.h"
-#include "ShellFixture.h"
-#include "app/HomeCheck.h"
+#include "support/ShellFixture.h"
+#include "session/HomeCheck.h"
 #include "access/LockScreenState.h"
-#include "app/LoginState.h"
+#include "session/LoginState.h"
 #include "access/PinGate.h"
-#include "app/SessionRecords.h"
-#include "app/TerminalRegistrationState.h"
+#include "session/SessionRecords.h"
+#include "session/TerminalRegistrationState.h"
 #include "core/Clock.h"
 
 using namespace vorn;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/Config.h"
-#include "app/SessionRecords.h"
+#include "session/SessionRecords.h"
 
 namespace vorn {
 

@@ -1,4 +1,4 @@
-#include "app/TerminalObject.h"
+#include "session/TerminalObject.h"
 
 namespace vorn {
 

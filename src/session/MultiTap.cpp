@@ -1,4 +1,4 @@
-#include "app/MultiTap.h"
+#include "session/MultiTap.h"
 
 #include <optional>
 

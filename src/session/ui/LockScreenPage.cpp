@@ -1,4 +1,4 @@
-#include "app/ui/LockScreenPage.h"
+#include "session/ui/LockScreenPage.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -10,8 +10,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/AppServices.h"
-#include "app/ShellActions.h"
+#include "session/AppServices.h"
+#include "session/ShellActions.h"
 #include "app/ShellRoutes.h"
 #include "base/Config.h"
 #include "base/ui/AssetImage.h"

@@ -1,7 +1,7 @@
-#include "app/ShellActions.h"
+#include "session/ShellActions.h"
 
-#include "app/AppServices.h"
-#include "app/UpdateCenter.h"
+#include "session/AppServices.h"
+#include "session/UpdateCenter.h"
 
 namespace vorn::shell {
 

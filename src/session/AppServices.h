@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "base/Dialogs.h"
-#include "app/FirstDownload.h"
+#include "session/FirstDownload.h"
 #include "app/ShellPorts.h"
 #include "base/Navigator.h"
 #include "access/PinGate.h"

@@ -1,4 +1,4 @@
-#include "app/ui/TerminalPage.h"
+#include "session/ui/TerminalPage.h"
 
 #include <QCompleter>
 #include <QFrame>
@@ -13,7 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/AppServices.h"
+#include "session/AppServices.h"
 #include "app/ui/AppStyle.h"
 #include "base/ui/DrawnIcons.h"
 #include "base/ui/FitLabel.h"

@@ -2,7 +2,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "app/LoginState.h"
+#include "session/LoginState.h"
 #include "events/PairingLogin.h"
 
 class QComboBox;

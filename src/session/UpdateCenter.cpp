@@ -1,4 +1,4 @@
-#include "app/UpdateCenter.h"
+#include "session/UpdateCenter.h"
 
 #include <QCoroNetworkReply>
 #include <QCryptographicHash>

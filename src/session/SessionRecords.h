@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/Result.h"
-#include "app/TerminalObject.h"
+#include "session/TerminalObject.h"
 #include "record/Codec.h"
 
 namespace vorn {

@@ -1,10 +1,10 @@
-#include "app/ui/SplashPage.h"
+#include "session/ui/SplashPage.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include "base/Config.h"
-#include "app/HomeCheck.h"
+#include "session/HomeCheck.h"
 #include "base/ui/AssetImage.h"
 #include "base/ui/FitLabel.h"
 

@@ -1,4 +1,4 @@
-#include "app/ui/LoginPage.h"
+#include "session/ui/LoginPage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,9 +15,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/AppServices.h"
-#include "app/HomeCheck.h"
-#include "app/ShellActions.h"
+#include "session/AppServices.h"
+#include "session/HomeCheck.h"
+#include "session/ShellActions.h"
 #include "app/ui/AppStyle.h"
 #include "base/ui/AssetImage.h"
 #include "base/ui/DrawnIcons.h"

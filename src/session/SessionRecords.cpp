@@ -1,4 +1,4 @@
-#include "app/SessionRecords.h"
+#include "session/SessionRecords.h"
 
 namespace vorn {
 

@@ -1,14 +1,14 @@
-#include "app/LoginState.h"
+#include "session/LoginState.h"
 
 #include <QPointer>
 
 #include "core/Log.h"
 #include <algorithm>
 
-#include "app/AppServices.h"
+#include "session/AppServices.h"
 #include "base/Constants.h"
 #include "base/NetworkUtil.h"
-#include "app/HomeCheck.h"
+#include "session/HomeCheck.h"
 #include "base/PrefKeys.h"
 #include "events/Login.h"
 #include "core/Clock.h"

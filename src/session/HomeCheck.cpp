@@ -1,9 +1,9 @@
-#include "app/HomeCheck.h"
+#include "session/HomeCheck.h"
 
 #include <QPointer>
 #include <QTimer>
 
-#include "app/AppServices.h"
+#include "session/AppServices.h"
 #include "base/Constants.h"
 #include "base/NetworkUtil.h"
 #include "access/PinRequest.h"

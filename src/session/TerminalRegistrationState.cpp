@@ -1,12 +1,12 @@
-#include "app/TerminalRegistrationState.h"
+#include "session/TerminalRegistrationState.h"
 
 #include <QPointer>
 
-#include "app/AppServices.h"
-#include "app/LoginState.h"
+#include "session/AppServices.h"
+#include "session/LoginState.h"
 #include "base/Constants.h"
 #include "base/NetworkUtil.h"
-#include "app/HomeCheck.h"
+#include "session/HomeCheck.h"
 #include "access/PinRequest.h"
 #include "base/PrefKeys.h"
 #include "core/Log.h"

@@ -2,7 +2,7 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
-#include "app/TerminalRegistrationState.h"
+#include "session/TerminalRegistrationState.h"
 
 class QLineEdit;
 class QScrollArea;

@@ -1,4 +1,4 @@
-#include "app/FirstDownload.h"
+#include "session/FirstDownload.h"
 
 #include "base/Constants.h"
 #include "base/NetworkUtil.h"

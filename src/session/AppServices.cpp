@@ -1,9 +1,9 @@
-#include "app/AppServices.h"
+#include "session/AppServices.h"
 
 #include <QSysInfo>
 
 #include "app/ShellRoutes.h"
-#include "app/UpdateCenter.h"
+#include "session/UpdateCenter.h"
 #include "base/PrefKeys.h"
 #include "store/Store.h"
 

@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "BackofficeSim.h"
-#include "app/AppServices.h"
+#include "session/AppServices.h"
 #include "base/Config.h"
 #include "base/Dialogs.h"
-#include "app/MultiTap.h"
+#include "session/MultiTap.h"
 #include "base/PrefKeys.h"
 #include "core/Clock.h"
 #include "store/Store.h"
