@@ -20,7 +20,7 @@
 #include "data/OrderModel.h"
 #include "payments/LineSort.h"
 #include "payments/PaymentAmounts.h"
-#include "payments/PaymentKeypad.h"
+#include "shared/PaymentKeypad.h"
 #include "payments/PaymentPorts.h"
 #include "payments/PaymentServices.h"
 #include "terminals/PaymentTerminal.h"

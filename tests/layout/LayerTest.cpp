@@ -38,12 +38,13 @@ const std::vector<AreaRule>& layerTable() {
         {"sales", {"base", "venue"}},
         {"data", {"catalogue", "venue", "sales", "deals"}},
         {"access", {"data"}},
+        {"shared", {"access"}},
         // Feature areas: each on what lies below, never on one another (they meet through ports).
-        {"order", {"access", "platform"}},
+        {"order", {"access", "platform", "shared"}},
         {"orderlists", {"access", "platform"}},
         {"printing", {"access", "platform"}},
         {"terminals", {"access", "platform"}},
-        {"payments", {"access", "platform", "terminals"}},
+        {"payments", {"access", "platform", "terminals", "shared"}},
         {"sync", {"access", "platform"}},
         {"events", {"access", "platform"}},
         {"tables", {"access", "platform"}},
@@ -57,7 +58,7 @@ const std::vector<AreaRule>& layerTable() {
         {"customerdisplay", {"access", "platform"}},
         {"cluster", {"access", "platform"}},
         {"session", {"access", "platform"}},
-        {"app", {"session", "terminals", "cluster", "order", "orderlists", "printing", "payments", "sync", "events", "tables", "kds", "online", "shifts",
+        {"app", {"shared", "session", "terminals", "cluster", "order", "orderlists", "printing", "payments", "sync", "events", "tables", "kds", "online", "shifts",
                  "customers", "kiosk", "settings", "devices", "customerdisplay"}},
     };
     return t;

@@ -16,11 +16,11 @@
 #include "base/PrefKeys.h"
 #include "core/Log.h"
 #include "data/DatabaseController.h"
-#include "order/ui/Keypads.h"
-#include "order/ui/OrderFormat.h"
-#include "order/ui/OrderIcons.h"
-#include "order/ui/OrderTheme.h"
-#include "order/ui/TileButton.h"
+#include "shared/ui/Keypads.h"
+#include "shared/ui/OrderFormat.h"
+#include "shared/ui/OrderIcons.h"
+#include "shared/ui/OrderTheme.h"
+#include "shared/ui/TileButton.h"
 
 namespace vorn::ui {
 

@@ -15,16 +15,16 @@
 #include "base/PrefKeys.h"
 #include "data/CartAmounts.h"
 #include "data/DatabaseController.h"
-#include "order/OrderAmounts.h"
+#include "shared/OrderAmounts.h"
 #include "order/PhotoCache.h"
-#include "order/ui/CartRows.h"
-#include "order/ui/LookupViews.h"
+#include "shared/ui/CartRows.h"
+#include "shared/ui/LookupViews.h"
 #include "order/ui/ModifierPanel.h"
 #include "order/ui/OrderDialogViews.h"
-#include "order/ui/OrderFormat.h"
-#include "order/ui/OrderIcons.h"
+#include "shared/ui/OrderFormat.h"
+#include "shared/ui/OrderIcons.h"
 #include "order/ui/OrderPanes.h"
-#include "order/ui/OrderTheme.h"
+#include "shared/ui/OrderTheme.h"
 
 namespace vorn::ui {
 

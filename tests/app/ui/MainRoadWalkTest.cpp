@@ -20,7 +20,7 @@
 #include "order/OrderRoutes.h"
 #include "order/ui/ModifierPanel.h"
 #include "order/ui/OrderTaps.h"
-#include "order/ui/TileButton.h"
+#include "shared/ui/TileButton.h"
 #include "payments/PaymentRoutes.h"
 #include "payments/ui/PaymentPage.h"
 #include "store/Store.h"

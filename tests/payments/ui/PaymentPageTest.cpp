@@ -14,7 +14,7 @@
 #include "data/DatabaseController.h"
 #include "fakes/RecordingRelay.h"
 #include "payments/PaymentRoutes.h"
-#include "payments/ui/KeypadDialogs.h"
+#include "shared/ui/KeypadDialogs.h"
 #include "payments/ui/PaymentPage.h"
 #include "payments/ui/PaymentPages.h"
 #include "catalogue/ProductObject.h"

@@ -1,4 +1,4 @@
-#include "order/ui/OrderIcons.h"
+#include "shared/ui/OrderIcons.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "order/ui/OrderFormat.h"
+#include "shared/ui/OrderFormat.h"
 
 #include <charconv>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "core/Money.h"
 #include "data/CartAmounts.h"
-#include "order/OrderAmounts.h"
+#include "shared/OrderAmounts.h"
 
 namespace vorn::ui {
 

@@ -1,4 +1,4 @@
-#include "order/ui/Keypads.h"
+#include "shared/ui/Keypads.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -8,8 +8,8 @@
 #include <algorithm>
 
 #include "core/Log.h"
-#include "order/ui/OrderIcons.h"
-#include "order/ui/OrderTheme.h"
+#include "shared/ui/OrderIcons.h"
+#include "shared/ui/OrderTheme.h"
 
 namespace vorn::ui {
 

@@ -1,4 +1,4 @@
-#include "order/ui/PressTracker.h"
+#include "shared/ui/PressTracker.h"
 
 namespace vorn::ui {
 

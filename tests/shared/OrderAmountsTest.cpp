@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "order/OrderAmounts.h"
+#include "shared/OrderAmounts.h"
 #include "base/PrefKeys.h"
 #include "app/UiUtil.h"
 #include "core/Clock.h"

@@ -1,4 +1,4 @@
-#include "order/OrderAmounts.h"
+#include "shared/OrderAmounts.h"
 
 #include <QStringList>
 #include <cmath>

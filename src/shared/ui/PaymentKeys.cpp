@@ -1,4 +1,4 @@
-#include "payments/ui/PaymentKeys.h"
+#include "shared/ui/PaymentKeys.h"
 
 #include <QColor>
 

@@ -1,4 +1,4 @@
-#include "order/ui/TileButton.h"
+#include "shared/ui/TileButton.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -6,7 +6,7 @@
 #include <QTextLayout>
 #include <QTimer>
 
-#include "order/ui/PressTracker.h"
+#include "shared/ui/PressTracker.h"
 
 namespace vorn::ui {
 

@@ -1,4 +1,4 @@
-#include "payments/ui/KeypadDialogs.h"
+#include "shared/ui/KeypadDialogs.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "base/Config.h"
-#include "payments/ui/PaymentKeys.h"
+#include "shared/ui/PaymentKeys.h"
 
 namespace vorn::ui {
 

@@ -1,8 +1,8 @@
-#include "order/ui/CartRows.h"
+#include "shared/ui/CartRows.h"
 
 #include <QMap>
 
-#include "order/ui/OrderFormat.h"
+#include "shared/ui/OrderFormat.h"
 
 namespace vorn::ui {
 

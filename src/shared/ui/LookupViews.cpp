@@ -1,5 +1,5 @@
-#include "order/ui/TileButton.h"
-#include "order/ui/LookupViews.h"
+#include "shared/ui/TileButton.h"
+#include "shared/ui/LookupViews.h"
 
 #include <QElapsedTimer>
 #include <QHBoxLayout>
@@ -14,11 +14,11 @@
 
 #include "data/CartAmounts.h"
 #include "data/DatabaseController.h"
-#include "order/OrderAmounts.h"
-#include "order/ui/OrderFormat.h"
-#include "order/ui/OrderIcons.h"
-#include "order/ui/OrderTheme.h"
-#include "order/ui/PressTracker.h"
+#include "shared/OrderAmounts.h"
+#include "shared/ui/OrderFormat.h"
+#include "shared/ui/OrderIcons.h"
+#include "shared/ui/OrderTheme.h"
+#include "shared/ui/PressTracker.h"
 
 namespace vorn::ui {
 

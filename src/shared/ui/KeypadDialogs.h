@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/Completion.h"
-#include "payments/PaymentKeypad.h"
+#include "shared/PaymentKeypad.h"
 
 class QLabel;
 class QGridLayout;

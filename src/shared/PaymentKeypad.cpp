@@ -1,4 +1,4 @@
-#include "payments/PaymentKeypad.h"
+#include "shared/PaymentKeypad.h"
 
 namespace vorn {
 

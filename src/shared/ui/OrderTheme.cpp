@@ -1,4 +1,4 @@
-#include "order/ui/OrderTheme.h"
+#include "shared/ui/OrderTheme.h"
 
 namespace vorn::ui {
 
