@@ -15,7 +15,7 @@
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
 #include "session/UpdateCenter.h"
-#include "app/ui/AppStyle.h"
+#include "base/ui/AppStyle.h"
 #include "app/ui/QtSoundPlayer.h"
 #include "app/ui/RootWindow.h"
 #include "core/Clock.h"

@@ -11,7 +11,7 @@
 
 #include "session/AppServices.h"
 #include "app/UiUtil.h"
-#include "app/ui/AppStyle.h"
+#include "base/ui/AppStyle.h"
 #include "app/ui/DialogView.h"
 #include "app/ui/PlaceholderPage.h"
 #include "app/ui/ShellPages.h"

@@ -18,7 +18,7 @@
 #include "session/AppServices.h"
 #include "session/HomeCheck.h"
 #include "session/ShellActions.h"
-#include "app/ui/AppStyle.h"
+#include "base/ui/AppStyle.h"
 #include "base/ui/AssetImage.h"
 #include "base/ui/DrawnIcons.h"
 #include "base/ui/TouchRows.h"

@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 #include "session/AppServices.h"
-#include "app/ui/AppStyle.h"
+#include "base/ui/AppStyle.h"
 #include "base/ui/DrawnIcons.h"
 #include "base/ui/FitLabel.h"
 #include "base/ui/TouchRows.h"

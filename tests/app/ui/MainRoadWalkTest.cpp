@@ -12,7 +12,7 @@
 #include "WalkSupport.h"
 #include "session/AppServices.h"
 #include "app/Program.h"
-#include "app/ui/AppStyle.h"
+#include "base/ui/AppStyle.h"
 #include "app/ui/RootWindow.h"
 #include "base/Config.h"
 #include "base/PrefKeys.h"

@@ -19,7 +19,7 @@
 #include "session/MultiTap.h"
 #include "app/ShellRoutes.h"
 #include "session/UpdateCenter.h"
-#include "app/ui/AppStyle.h"
+#include "base/ui/AppStyle.h"
 #include "app/ui/DialogView.h"
 #include "session/ui/LockScreenPage.h"
 #include "session/ui/LoginPage.h"

@@ -12,7 +12,7 @@
 #include "access/PinGate.h"
 #include "base/PrefKeys.h"
 #include "core/Clock.h"
-#include "app/ui/AppStyle.h"
+#include "base/ui/AppStyle.h"
 #include "app/ui/DialogView.h"
 #include "session/ui/LockScreenPage.h"
 #include "app/ui/PlaceholderPage.h"

@@ -12,7 +12,7 @@
 
 #include "BackofficeSim.h"
 #include "session/AppServices.h"
-#include "app/ui/AppStyle.h"
+#include "base/ui/AppStyle.h"
 #include "app/ui/DialogView.h"
 #include "session/ui/LockScreenPage.h"
 #include "app/ui/RootWindow.h"

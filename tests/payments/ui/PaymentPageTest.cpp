@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "session/AppServices.h"
-#include "app/ui/AppStyle.h"
+#include "base/ui/AppStyle.h"
 #include "app/ui/RootWindow.h"
 #include "base/Pref.h"
 #include "base/PrefKeys.h"

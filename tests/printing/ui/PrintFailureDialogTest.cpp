@@ -5,7 +5,7 @@
 
 #include "core/Clock.h"
 #include "session/AppServices.h"
-#include "app/ui/AppStyle.h"
+#include "base/ui/AppStyle.h"
 #include "app/ui/DialogView.h"
 #include "app/ui/RootWindow.h"
 #include "base/Pref.h"

@@ -1,4 +1,4 @@
-#include "app/ui/AppStyle.h"
+#include "base/ui/AppStyle.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
