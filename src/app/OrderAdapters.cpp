@@ -4,7 +4,9 @@
 #include "base/PrefKeys.h"
 #include "core/Log.h"
 #include "data/DatabaseController.h"
+#include "kiosk/KioskRoutes.h"
 #include "order/OrderRoutes.h"
+#include "payments/PaymentRoutes.h"
 #include "terminals/PaymentTerminal.h"
 #include "printing/PrintController.h"
 #include "tables/TableRoutes.h"
@@ -55,34 +57,6 @@ private:
     Pref& pref_;
 };
 
-class CardAdapter : public OrderCardPort {
-public:
-    explicit CardAdapter(PaymentTerminal& cards) : cards_(cards) {}
-    QCoro::Task<CardChargeOutcome> charge(CardCharge c) override {
-        CardPaymentRequest req;
-        req.kind = c.kind == CardTerminalKind::Verifone   ? TerminalKind::Verifone
-                   : c.kind == CardTerminalKind::Windcave ? TerminalKind::Windcave
-                                                          : TerminalKind::SmartConnect;
-        req.amount = c.amount;
-        req.ticketId = c.ticketId;
-        req.transactionRef = c.reference;  // the one the session's recovery record names
-        req.address = QString::fromStdString(c.address);
-        req.port = QString::fromStdString(c.port);
-        CardPaymentOutcome o = co_await cards_.triggerPayment(std::move(req));
-        CardChargeOutcome out;
-        out.approved = o.approved;
-        out.outcomeKnown = o.outcomeKnown;
-        out.status = static_cast<CardStatus>(static_cast<int>(o.status));  // the same fixed order
-        out.charged = o.charged;
-        out.httpStatus = o.httpStatus;
-        out.transactionResult = o.transactionResult;
-        co_return out;
-    }
-
-private:
-    PaymentTerminal& cards_;
-};
-
 class DisplayAdapter : public CustomerDisplayPort {
 public:
     DisplayAdapter(Pref& pref, RelayPort& relay) : pref_(pref), relay_(relay) {}
@@ -111,13 +85,13 @@ class ShellAdapter : public OrderShell {
 public:
     explicit ShellAdapter(Navigator& nav) : nav_(nav) {}
     QCoro::Task<void> openPayment(std::string ticketId) override {
-        QString route = QString::fromLatin1(order_routes::kPayment);
+        QString route = routes::kPayment;
         Json args = {{"ticketId", ticketId}};
         RouteResult r = co_await nav_.push(std::move(route), std::move(args));
         (void)r;
     }
     void replaceWithPayment(std::string ticketId) override {
-        nav_.replace(QString::fromLatin1(order_routes::kPayment), Json{{"ticketId", ticketId}});
+        nav_.replace(routes::kPayment, Json{{"ticketId", ticketId}});
     }
     void leaveOrder() override {
         // Dialogs over the order screen go with it.
@@ -140,9 +114,9 @@ public:
         const QString route = orderRouteFor(args);
         nav_.replaceAll(route, std::move(args));
     }
-    void openPaymentSettings() override { nav_.open(QString::fromLatin1(order_routes::kPaymentSettings)); }
+    void openPaymentSettings() override { nav_.open(routes::kPaymentSettings); }
     QCoro::Task<std::optional<std::string>> askPagerNumber() override {
-        QString route = QString::fromLatin1(order_routes::kPagerEntry);
+        QString route = routes::kPagerEntry;
         RouteResult r = co_await nav_.push(std::move(route));
         if (!r || !r->is_string()) co_return std::nullopt;
         co_return r->get<std::string>();
@@ -161,13 +135,11 @@ private:
 struct OrderAdapters::Impl {
     Services s;
     PrintAdapter print;
-    CardAdapter cards;
     DisplayAdapter display;
     ShellAdapter shell;
     explicit Impl(Services services)
         : s(services),
           print(s.printer, s.app.pref),
-          cards(s.cards),
           display(s.app.pref, s.relay),
           shell(s.app.nav) {}
 };
@@ -177,7 +149,7 @@ OrderAdapters::~OrderAdapters() = default;
 
 OrderServices OrderAdapters::services() {
     return OrderServices{d_->s.app.pref, d_->s.app.clock, d_->s.data,    d_->s.app.dialogs, d_->s.app.gate,
-                         d_->print,      d_->cards,       d_->display,   d_->shell};
+                         d_->print,      d_->s.cards,       d_->display,   d_->shell};
 }
 
 void OrderAdapters::setErrorSound(std::function<void()> play) { d_->shell.sound = std::move(play); }
@@ -186,7 +158,6 @@ void OrderAdapters::setCloudDisplaySender(std::function<void(const std::string&,
 }
 
 OrderPrintPort& OrderAdapters::printing() { return d_->print; }
-OrderCardPort& OrderAdapters::cards() { return d_->cards; }
 CustomerDisplayPort& OrderAdapters::display() { return d_->display; }
 OrderShell& OrderAdapters::shell() { return d_->shell; }
 

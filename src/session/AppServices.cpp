@@ -2,7 +2,7 @@
 
 #include <QSysInfo>
 
-#include "app/ShellRoutes.h"
+#include "session/SessionRoutes.h"
 #include "session/UpdateCenter.h"
 #include "base/PrefKeys.h"
 #include "store/Store.h"

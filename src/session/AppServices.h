@@ -6,7 +6,7 @@
 
 #include "base/Dialogs.h"
 #include "session/FirstDownload.h"
-#include "app/ShellPorts.h"
+#include "session/SessionPorts.h"
 #include "base/Navigator.h"
 #include "access/PinGate.h"
 #include "access/StaffDirectory.h"

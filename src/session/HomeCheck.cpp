@@ -9,6 +9,12 @@
 #include "access/PinRequest.h"
 #include "base/PrefKeys.h"
 #include "core/Log.h"
+#include "kds/KdsRoutes.h"
+#include "kiosk/KioskRoutes.h"
+#include "online/OnlineRoutes.h"
+#include "order/OrderRoutes.h"
+#include "shifts/ShiftRoutes.h"
+#include "tables/TableRoutes.h"
 
 namespace vorn {
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <string>
 
-#include "app/ShellRoutes.h"
+#include "session/SessionRoutes.h"
 #include "base/Config.h"
 
 namespace vorn {

@@ -1,5 +1,5 @@
-// The order session's ports over the program's services: where the screens go, what reaches the card
-// terminals and the customer display.
+// The order session's ports over the program's services: where the screens go and what reaches the
+// customer display.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -83,24 +83,6 @@ TEST_F(OrderAdaptersTest, ScreensFollowTheRoutesOfTheirAreas) {
     shell.replaceWithPayment("T1");
     EXPECT_EQ(app->nav.names(), QStringList{QStringLiteral("/payment")});
     EXPECT_EQ(app->nav.entry(app->nav.currentId())->args, (Json{{"ticketId", "T1"}}));
-}
-
-TEST_F(OrderAdaptersTest, CardChargesCarryTheSessionsReferenceAndNoSecondRecord) {
-    CardCharge c;
-    c.kind = CardTerminalKind::Verifone;
-    c.amount = 12.5;
-    c.ticketId = "T1";
-    c.reference = "1234567";
-    c.address = "127.0.0.1";
-    c.port = "20001";
-    CardChargeOutcome out = test::awaitTask(adapters->cards().charge(c));
-    ASSERT_EQ(terminal.requests.size(), 1u);
-    EXPECT_EQ(terminal.requests[0].kind, TerminalKind::Verifone);
-    EXPECT_EQ(terminal.requests[0].transactionRef, "1234567");
-    EXPECT_FALSE(terminal.requests[0].recovery) << "the session wrote the recovery record itself";
-    EXPECT_EQ(terminal.requests[0].address, QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(out.status, CardStatus::TRANSACTION_DECLINED);
-    EXPECT_FALSE(out.approved);
 }
 
 TEST_F(OrderAdaptersTest, TheCartGoesToADisplayOnTheLocalNetworkWhenLocalSyncIsOn) {

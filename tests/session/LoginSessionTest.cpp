@@ -3,6 +3,7 @@
 
 #include "support/BackOfficeSupport.h"
 #include "support/ShellFixture.h"
+#include "app/ShellRoutes.h"
 #include "session/HomeCheck.h"
 #include "access/LockScreenState.h"
 #include "session/LoginState.h"

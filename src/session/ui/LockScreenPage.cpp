@@ -12,7 +12,7 @@
 
 #include "session/AppServices.h"
 #include "session/ShellActions.h"
-#include "app/ShellRoutes.h"
+#include "session/SessionRoutes.h"
 #include "base/Config.h"
 #include "base/ui/AssetImage.h"
 #include "base/ui/DrawnIcons.h"

@@ -7,6 +7,7 @@
 #include "BackofficeSim.h"
 #include "session/AppServices.h"
 #include "base/Config.h"
+#include "app/ShellRoutes.h"
 #include "session/HomeCheck.h"
 #include "app/Program.h"
 #include "access/PinGate.h"
