@@ -109,7 +109,7 @@ ProductScreen::ProductScreen(const OrderPageServices& page, OrderServices servic
     OrderParams params = OrderParams::fromArgs(entry.args);
     if (entry.name == QStringLiteral("/order/retail")) params.ticketType = "retail";
     session_ = std::make_unique<OrderSession>(services_, params);
-    dialogHost_ = new OrderDialogHost(page_.nav, this, &services_.data, page_.pref);
+    dialogHost_ = new OrderDialogHost(page_.nav, this, &services_.data);
     buildLayout();
 
     OrderSession* s = session_.get();
