@@ -1,10 +1,10 @@
 #include "app/OrderAdapters.h"
 
 #include "session/AppServices.h"
-#include "base/PrefKeys.h"
-#include "core/Log.h"
 #include "data/DatabaseController.h"
 #include "kiosk/KioskRoutes.h"
+#include "order/OrderDisplay.h"
+#include "order/OrderPrinting.h"
 #include "order/OrderRoutes.h"
 #include "payments/PaymentRoutes.h"
 #include "terminals/PaymentTerminal.h"
@@ -15,71 +15,11 @@ namespace vorn {
 
 namespace {
 
-const QString kArea = QStringLiteral("order");
-
 QString orderRouteFor(const Json& args) {
     return args.value("ticketType", "") == "retail" ? routes::kRetailOrder : routes::kOrder;
 }
 
 bool isOrderRoute(const QString& name) { return name == routes::kOrder || name == routes::kRetailOrder; }
-
-class PrintAdapter : public OrderPrintPort {
-public:
-    PrintAdapter(PrintController& printer, Pref& pref) : printer_(printer), pref_(pref) {}
-    QCoro::Task<void> printToKitchen(std::string ticketId) override {
-        std::optional<std::string> id = std::move(ticketId);
-        KitchenPrintOptions options;
-        KitchenRun run = co_await printer_.printToKitchen(std::move(id), std::move(options));
-        (void)run;
-    }
-    void printToPrinter(TicketsObject ticket) override { printer_.printToPrinter(std::move(ticket)); }
-    QCoro::Task<void> openDrawer(bool log) override { co_await printer_.openDrawer(log); }
-    QCoro::Task<void> printAlert(std::string content, std::string title, std::optional<TicketsObject> ticket) override {
-        PaymentAlert alert;
-        alert.content = std::move(content);
-        alert.title = std::move(title);
-        alert.ticket = ticket;
-        if (ticket) {
-            PrintController* printer = &printer_;
-            TicketsObject t = *ticket;
-            alert.click = [printer, t]() -> QCoro::Task<void> { co_await printer->printToPrinter(t); };
-        }
-        RouteResult r = co_await printer_.printAlert(std::move(alert));
-        (void)r;
-    }
-    void printSmartPosReceipt() override {
-        if (!pref_.get(key::smart_pay_receipt, false)) return;
-        Log::info(kArea, QStringLiteral("card terminal receipt not printed: no receipt layout for it yet"));
-    }
-
-private:
-    PrintController& printer_;
-    Pref& pref_;
-};
-
-class DisplayAdapter : public CustomerDisplayPort {
-public:
-    DisplayAdapter(Pref& pref, RelayPort& relay) : pref_(pref), relay_(relay) {}
-    void fireCustomerDisplay(const Json& orders) override {
-        const std::string display = pref_.get(key::CUS_DIS_ID, "");
-        Json message = {{"orders", orders}, {"display", display}};
-        if (pref_.get(key::LOCAL_SYNC, false)) {
-            relay_.emitSocketDataForSlaves("CUSTOMER_DISPLAY_REFRESH", message);
-        } else if (cloud && !display.empty()) {
-            cloud(display, message);
-        }
-    }
-    void sendAlertToCustomerDisplay(const std::string& text) override {
-        const std::string display = pref_.get(key::CUS_DIS_ID, "");
-        if (!cloud || display.empty()) return;
-        cloud(display, Json{{"alert", text}, {"tittle", "Payment Status...."}});
-    }
-    std::function<void(const std::string&, const Json&)> cloud;
-
-private:
-    Pref& pref_;
-    RelayPort& relay_;
-};
 
 class ShellAdapter : public OrderShell {
 public:
@@ -134,8 +74,8 @@ private:
 
 struct OrderAdapters::Impl {
     Services s;
-    PrintAdapter print;
-    DisplayAdapter display;
+    OrderPrinting print;
+    OrderDisplay display;
     ShellAdapter shell;
     explicit Impl(Services services)
         : s(services),
@@ -154,7 +94,7 @@ OrderServices OrderAdapters::services() {
 
 void OrderAdapters::setErrorSound(std::function<void()> play) { d_->shell.sound = std::move(play); }
 void OrderAdapters::setCloudDisplaySender(std::function<void(const std::string&, const Json&)> send) {
-    d_->display.cloud = std::move(send);
+    d_->display.setCloudSender(std::move(send));
 }
 
 OrderPrintPort& OrderAdapters::printing() { return d_->print; }

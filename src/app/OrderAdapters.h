@@ -1,6 +1,7 @@
 #pragma once
-// The order session's ports over the program's services: the print service, the customer display over the
-// venue's link, and the navigator for the screens of other areas. The card terminals are handed through.
+// What every order session of the program is given: the program's services, the order area's own print
+// and customer-display ports over them, and the one port that stays in the shell, the navigation to the
+// screens of other features.
 //
 //   OrderAdapters adapters({app, data, printer, cards, cluster.relay()});
 //   OrderSession session(adapters.services(), OrderParams::fromArgs(entry.args));

@@ -168,7 +168,7 @@ private:
     DataPaymentRecorder recorder_{data_};
     std::unique_ptr<OrderAdapters> order_;
     ShellPaymentFeedback paymentFeedback_;
-    std::unique_ptr<ShellBillPrinting> billPrinting_;
+    std::unique_ptr<PaymentPrinting> billPrinting_;
     std::unique_ptr<PaymentProgram> payments_;
     // The cloud sync, made at start and gone before the services it uses.
     std::unique_ptr<SyncController> syncController_;

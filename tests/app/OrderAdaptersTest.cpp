@@ -1,5 +1,4 @@
-// The order session's ports over the program's services: where the screens go and what reaches the
-// customer display.
+// The order session's way to the screens of other features.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -83,22 +82,6 @@ TEST_F(OrderAdaptersTest, ScreensFollowTheRoutesOfTheirAreas) {
     shell.replaceWithPayment("T1");
     EXPECT_EQ(app->nav.names(), QStringList{QStringLiteral("/payment")});
     EXPECT_EQ(app->nav.entry(app->nav.currentId())->args, (Json{{"ticketId", "T1"}}));
-}
-
-TEST_F(OrderAdaptersTest, TheCartGoesToADisplayOnTheLocalNetworkWhenLocalSyncIsOn) {
-    pref->set(key::CUS_DIS_ID, "display-1");
-    std::vector<std::pair<std::string, Json>> cloud;
-    adapters->setCloudDisplaySender([&](const std::string& e, const Json& m) { cloud.emplace_back(e, m); });
-    adapters->display().fireCustomerDisplay(Json::array({Json{{"id", "0"}}}));
-    ASSERT_EQ(cloud.size(), 1u);
-    EXPECT_EQ(cloud[0].first, "display-1");
-    EXPECT_EQ(cloud[0].second["display"], "display-1");
-    pref->set(key::LOCAL_SYNC, true);
-    adapters->display().fireCustomerDisplay(Json::array());
-    ASSERT_EQ(relay.frames.size(), 1u);
-    EXPECT_EQ(relay.frames[0].event, "CUSTOMER_DISPLAY_REFRESH");
-    EXPECT_EQ(relay.frames[0].data["orders"], Json::array());
-    EXPECT_EQ(cloud.size(), 1u);
 }
 
 }  // namespace
