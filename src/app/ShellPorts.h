@@ -1,6 +1,6 @@
 #pragma once
-// What the global state asks of subsystems that are built elsewhere, and what the start-up screens ask of
-// the global state. Each subsystem implements its port and hands it to GlobalStateController::setPorts; a
+// What the global state asks of subsystems that are built elsewhere (what the session's screens ask of it
+// is the session's ShellDuties). Each subsystem implements its port and hands it to GlobalStateController::setPorts; a
 // port left empty does nothing.
 //
 //   GlobalStateController g(pref);
