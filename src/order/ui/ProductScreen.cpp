@@ -25,6 +25,7 @@
 #include "shared/ui/OrderIcons.h"
 #include "order/ui/OrderPanes.h"
 #include "shared/ui/OrderTheme.h"
+#include "order/OrderRoutes.h"
 
 namespace vorn::ui {
 
@@ -107,7 +108,7 @@ ProductScreen::ProductScreen(const OrderPageServices& page, OrderServices servic
     setAttribute(Qt::WA_StyledBackground);
     setFocusPolicy(Qt::StrongFocus);
     OrderParams params = OrderParams::fromArgs(entry.args);
-    if (entry.name == QStringLiteral("/order/retail")) params.ticketType = "retail";
+    if (entry.name == routes::kRetailOrder) params.ticketType = "retail";
     session_ = std::make_unique<OrderSession>(services_, params);
     dialogHost_ = new OrderDialogHost(page_.nav, this, &services_.data);
     buildLayout();
