@@ -12,16 +12,8 @@
     X(std::string, AUTO_LOCK_DURATION, "AUTO_LOCK_DURATION", "10", "Auto lock after (seconds)") \
     X(bool, AUTO_LOCK_SCREEN, "AUTO_LOCK_SCREEN", false, "Auto lock screen") \
     X(std::string, CASHUP_SKIP_TERMINALS, "CASHUP_SKIP_TERMINALS", "", "Terminals left out of the cash-up") \
-    X(std::string, CUS_DIS_ID, "CUS_DIS_ID", "", "Paired customer display") \
-    X(std::string, DEMO_LOGIN_EMAIL, "DEMO_LOGIN_EMAIL", "demo@vorn.local", "Demo login e-mail") \
-    X(std::string, DEMO_LOGIN_PASSWORD, "DEMO_LOGIN_PASSWORD", "vorn-demo-2468", "Demo login password") \
-    X(bool, IS_SELF_KIOS, "IS_SELF_KIOS", false, "Self-service kiosk") \
     X(bool, MARK_AS_MAIN_TERMINAL, "MARK_AS_MAIN_TERMINAL", false, "Main terminal of the venue") \
-    X(std::string, MASTER_ID, "MASTER_ID", "0", "Master account") \
-    X(std::string, SELECTED_EXCLUSION_TERMINALS, "SELECTED_EXCLUSION_TERMINALS", "", "Excluded terminals") \
-    X(std::string, SELECTED_FLAVOR, "SELECTED_FLAVOR", "VORN", "Terminal flavour") \
-    X(bool, smart_pay_receipt, "smart_pay_receipt", false, "Smart pay receipt") \
-    X(std::string, TERMINAL_DATA, "TERMINAL_DATA", "", "Terminal registration")
+    X(std::string, SELECTED_EXCLUSION_TERMINALS, "SELECTED_EXCLUSION_TERMINALS", "", "Excluded terminals")
 
 namespace vorn::key {
 

@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "session/SessionSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -7,7 +8,6 @@
 #include <QSslConfiguration>
 #include <QStandardPaths>
 
-#include "app/AppSettings.h"
 #include "core/Log.h"
 
 namespace vorn::startup {

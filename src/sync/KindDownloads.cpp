@@ -7,7 +7,9 @@
 
 #include "base/Config.h"
 #include "base/BaseSettings.h"
+#include "base/BaseSettings.h"
 #include "base/PrefKeys.h"
+#include "sync/SyncSettings.h"
 #include "sync/SyncSettings.h"
 #include "catalogue/CatalogueKinds.h"
 #include "data/DatabaseController.h"

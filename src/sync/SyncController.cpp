@@ -5,7 +5,9 @@
 
 #include "base/ErrorReport.h"
 #include "base/BaseSettings.h"
+#include "base/BaseSettings.h"
 #include "base/PrefKeys.h"
+#include "sync/SyncSettings.h"
 #include "sync/SyncSettings.h"
 #include "core/Clock.h"
 #include "core/Log.h"

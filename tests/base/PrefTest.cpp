@@ -11,7 +11,13 @@
 
 #include "base/CheckUser.h"
 #include "base/BaseSettings.h"
+#include "base/BaseSettings.h"
 #include "base/PrefKeys.h"
+#include "data/DataSettings.h"
+#include "kds/KdsSettings.h"
+#include "kiosk/KioskSettings.h"
+#include "order/OrderSettings.h"
+#include "tables/TablesSettings.h"
 #include "data/DataSettings.h"
 #include "kds/KdsSettings.h"
 #include "kiosk/KioskSettings.h"

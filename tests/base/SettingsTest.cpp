@@ -19,8 +19,10 @@
 #include "order/OrderSettings.h"
 #include "payments/PaymentsSettings.h"
 #include "printing/PrintingSettings.h"
+#include "session/SessionSettings.h"
 #include "sync/SyncSettings.h"
 #include "tables/TablesSettings.h"
+#include "terminals/TerminalsSettings.h"
 
 using namespace vorn;
 
@@ -36,7 +38,7 @@ const AreaTable kTables[] = {
     {"data", key::dataSettings},         {"cluster", key::clusterSettings},   {"sync", key::syncSettings},
     {"printing", key::printingSettings}, {"payments", key::paymentsSettings}, {"order", key::orderSettings},
     {"tables", key::tablesSettings},     {"kds", key::kdsSettings},           {"kiosk", key::kioskSettings},
-    {"app", key::appSettings},
+    {"terminals", key::terminalsSettings}, {"session", key::sessionSettings}, {"app", key::appSettings},
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "sales/PaymentRecordObject.h"
 #include "venue/CustomerObject.h"
 #include "base/BaseSettings.h"
+#include "base/BaseSettings.h"
 #include "base/PrefKeys.h"
 
 using namespace vorn;

@@ -1,12 +1,12 @@
 #include "PaymentScreenFixture.h"
+#include "payments/PaymentsSettings.h"
 
 #include "core/Money.h"
 #include "deals/SurchargeObject.h"
 #include "payments/LineSort.h"
 #include "payments/PayLaterState.h"
 #include "payments/PaymentAmounts.h"
-#include "payments/PaymentKeypad.h"
-#include "payments/PaymentsSettings.h"
+#include "shared/PaymentKeypad.h"
 
 using namespace vorn;
 using namespace vorn::test;

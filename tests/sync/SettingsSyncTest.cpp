@@ -4,10 +4,15 @@
 
 #include "SyncFixture.h"
 #include "base/BaseSettings.h"
+#include "base/BaseSettings.h"
 #include "base/PrefKeys.h"
 #include "cluster/ClusterSettings.h"
 #include "data/DataSettings.h"
-#include "payments/PaymentsSettings.h"
+#include "printing/PrintingSettings.h"
+#include "sync/SyncSettings.h"
+#include "terminals/TerminalsSettings.h"
+#include "cluster/ClusterSettings.h"
+#include "data/DataSettings.h"
 #include "printing/PrintingSettings.h"
 #include "sync/SyncSettings.h"
 

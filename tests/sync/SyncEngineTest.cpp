@@ -7,7 +7,10 @@
 #include "sync/KindDownloads.h"
 #include "sync/NetworkController.h"
 #include "base/BaseSettings.h"
+#include "base/BaseSettings.h"
 #include "base/PrefKeys.h"
+#include "printing/PrintingSettings.h"
+#include "sync/SyncSettings.h"
 #include "printing/PrintingSettings.h"
 #include "sync/SyncSettings.h"
 
