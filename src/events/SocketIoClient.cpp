@@ -18,11 +18,24 @@ const QString kArea = QStringLiteral("events");
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// An engine.io message: its one-character type, then the body. Built by appending: GCC 12 warns
+// (-Wrestrict, wrongly) on a literal added in front of a temporary string.
+std::string engineMessage(char type, const std::string& body) {
+    std::string out;
+    out.reserve(body.size() + 1);
+    out += type;
+    out += body;
+    return out;
+}
+
 }  // namespace
 
 std::string SioPacket::encode() const {
     std::string out(1, static_cast<char>('0' + static_cast<int>(type)));
-    if (!nsp.empty() && nsp != "/") out += nsp + ",";
+    if (!nsp.empty() && nsp != "/") {
+        out += nsp;
+        out += ',';
+    }
     if (id) out += std::to_string(*id);
     if (!data.is_null()) out += rec::dumpJson(data);
     return out;
@@ -105,7 +118,7 @@ void SocketIoClient::disconnect() {
     retryTimer_.stop();
     if (state_ == State::Idle) return;
     if (state_ == State::Connected && ws_) {
-        sendEngine("4" + SioPacket{SioPacket::Type::Disconnect, "/", {}, {}}.encode());
+        sendEngine(engineMessage('4', SioPacket{SioPacket::Type::Disconnect, "/", {}, {}}.encode()));
         ws_->close();
     }
     lost(QStringLiteral("io client disconnect"), false);
@@ -242,13 +255,13 @@ void SocketIoClient::onEnginePacket(char type, std::string_view body) {
             ++counters_.opens;
             state_ = State::Joining;
             resetPingWatch();
-            sendEngine("4" + SioPacket{SioPacket::Type::Connect, "/", {}, {}}.encode());
+            sendEngine(engineMessage('4', SioPacket{SioPacket::Type::Connect, "/", {}, {}}.encode()));
             return;
         }
         case '1': lost(QStringLiteral("transport close"), true); return;
         case '2':  // ping: answer with the same body
             ++counters_.pongs;
-            sendEngine("3" + std::string(body));
+            sendEngine(engineMessage('3', std::string(body)));
             return;
         case '3':
         case '6': return;  // pong, noop
@@ -320,7 +333,7 @@ void SocketIoClient::onEvent(SioPacket&& p) {
         ev.reply = [self, id](const Json& args) {
             if (!self || !self->isConnected()) return;
             Json a = args.is_array() ? args : Json::array({args});
-            self->sendEngine("4" + SioPacket{SioPacket::Type::Ack, "/", id, std::move(a)}.encode());
+            self->sendEngine(engineMessage('4', SioPacket{SioPacket::Type::Ack, "/", id, std::move(a)}.encode()));
         };
     }
     auto it = handlers_.find(ev.name);
@@ -353,7 +366,7 @@ bool SocketIoClient::emitEvent(const std::string& name, const Json& data) {
         Log::debug(kArea, QStringLiteral("not connected; event %1 not sent").arg(QString::fromStdString(name)));
         return false;
     }
-    sendEngine("4" + SioPacket{SioPacket::Type::Event, "/", {}, Json::array({name, data})}.encode());
+    sendEngine(engineMessage('4', SioPacket{SioPacket::Type::Event, "/", {}, Json::array({name, data})}.encode()));
     return true;
 }
 
@@ -362,8 +375,8 @@ QCoro::Task<Result<Json>> SocketIoClient::emitWithAck(const std::string& name, J
     if (!isConnected()) co_return fail("not connected", Error::Code::Network);
     const quint64 id = nextAckId_++;
     pendingAcks_[id] = std::nullopt;
-    sendEngine("4" + SioPacket{SioPacket::Type::Event, "/", static_cast<int64_t>(id), Json::array({name, std::move(data)})}
-                         .encode());
+    sendEngine(engineMessage('4', SioPacket{SioPacket::Type::Event, "/", static_cast<int64_t>(id), Json::array({name, std::move(data)})}
+                         .encode()));
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!pendingAcks_[id]) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());

@@ -156,7 +156,7 @@ QMenu* LockScreenPage::openMenu() {
     m->setAttribute(Qt::WA_DeleteOnClose);
     // Both run in the background and end in a message: "Sync Finished", the update offer or "No update available".
     m->addAction(QStringLiteral("Sync"), this, [app = &app_]() { shell::syncNow(*app); });
-    m->addAction(QStringLiteral("update"), this, [app = &app_]() { shell::checkForUpdate(*app); });
+    m->addAction(QStringLiteral("Update"), this, [app = &app_]() { shell::checkForUpdate(*app); });
     m->popup(menu_->mapToGlobal(QPoint(menu_->width() - m->sizeHint().width(), menu_->height())));
     return m;
 }
