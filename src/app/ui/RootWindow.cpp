@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
@@ -18,6 +20,7 @@
 #include "base/Dialogs.h"
 #include "base/PrefKeys.h"
 #include "base/ui/AssetImage.h"
+#include "base/ui/BackKey.h"
 #include "base/ui/DrawnIcons.h"
 
 namespace vorn::ui {
@@ -102,7 +105,9 @@ void RootWindow::routeShown(const RouteEntry& e) {
         return;
     }
     const PageFactory* make = routes_.find(e.name);
-    QWidget* page = make ? (*make)(e, this) : new PlaceholderPage(e.name, QStringLiteral("No screen for this route yet"));
+    std::function<void()> back;
+    if (!app_.nav.nameBelow(e.id).isEmpty()) back = [nav = &app_.nav, id = e.id]() { nav->close(id); };
+    QWidget* page = make ? (*make)(e, this) : new PlaceholderPage(e.name, QStringLiteral("No screen for this route yet"), back);
     page->setProperty("route", e.name);
     widgets_[e.id] = page;
     pages_->addWidget(page);
@@ -180,7 +185,27 @@ void RootWindow::showWindowed() {
     if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
+bool RootWindow::goBack() {
+    QWidget* top = widgets_.value(app_.nav.currentId());
+    QAbstractButton* back = backKeyOf(top);
+    if (!back) return false;
+    back->click();
+    return true;
+}
+
 bool RootWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Escape and the mouse's back button press the back key of the page or dialog on top. A key event is
+    // offered to the filter once per widget it climbs through; the first offer that finds a key ends it.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    const bool ours = widget && widget->window() == this;
+    if (ours && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        if (goBack()) return true;
+    }
+    if (ours && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::BackButton) {
+        if (event->type() == QEvent::MouseButtonRelease) goBack();
+        return true;
+    }
     switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:

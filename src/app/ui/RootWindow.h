@@ -39,6 +39,9 @@ public:
     QWidget* currentPage() const;
     QWidget* widgetFor(int routeId) const { return widgets_.value(routeId); }
     QWidget* topDialog() const;
+    // Presses the back key of the page or dialog on top, as Escape and the mouse's back button do; false
+    // when it has none (a flavour's home, the PIN pad, the login page).
+    bool goBack();
     void toggleFullScreen();
     void showWindowed();  // leaves full screen: 800 x 600, centred
     // Full screen, covering the screen even where no window manager honours the request.

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "base/ui/BackKey.h"
 #include "access/PinGate.h"
 #include "base/ui/WindowStrip.h"
 #include "base/Config.h"
@@ -178,6 +179,7 @@ void ProductScreen::buildLayout() {
     back_->setIcon(QIcon());
     back_->setStyleSheet(QStringLiteral("QPushButton#orderBack { font-size: 34px; border: none; background: transparent; }"));
     connect(back_, &QPushButton::clicked, this, &ProductScreen::back);
+    markBackKey(back_);
     toolbar_ = new OrderToolbar;
     portraitActions_ = new PortraitActions;
     topRow->addWidget(back_);

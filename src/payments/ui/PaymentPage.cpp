@@ -19,6 +19,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "base/ui/BackKey.h"
 #include "base/ui/WindowStrip.h"
 #include "core/Money.h"
 #include "payments/ui/KeypadDialogs.h"
@@ -275,6 +276,7 @@ void PaymentPage::build() {
     back_ = smallButton(QStringLiteral("‹ Back"), [this]() { state_->back(); }, bar);
     back_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     back_->setMinimumWidth(96);
+    markBackKey(back_);
     barRow->addWidget(back_);
     // The actions hold no minimum width of their own: a switch of orientation redraws them for the new
     // width, and until then they must not keep the window wider than its screen.
