@@ -84,6 +84,8 @@ QCoro::Task<void> HomeCheck::requestPermission() {
         RouteResult r = co_await app_.nav.push(std::move(route), std::move(args));
         if (!self) co_return;
         if (answeredTrue(r)) break;
+        // The pad was taken away by a sign-out or a fresh start: nobody waits for this PIN any more.
+        if (!r && startedOverOn(app_.nav.names())) co_return;
     }
     app_.download.run();
     app_.nav.replace(firstRoute(app_.pref.get(key::IS_SELF_KIOS, false)));

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 #include "kds/KdsRoutes.h"
 #include "kiosk/KioskRoutes.h"
@@ -20,6 +21,11 @@ inline const QString kCodePatch = QStringLiteral("/code-patch");
 }  // namespace vorn::routes
 
 namespace vorn {
+// The shell went back to its beginning (the login page after a sign-out, the splash of a fresh start):
+// a PIN asked before that is no longer waited for.
+inline bool startedOverOn(const QStringList& names) {
+    return names.contains(routes::kLogin) || names.contains(routes::kSplash);
+}
 // Shown while the back office keeps the terminal locked.
 inline const char* const kLockerRoute = "/Locker";
 }  // namespace vorn
