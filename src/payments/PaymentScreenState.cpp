@@ -647,6 +647,19 @@ QCoro::Task<void> PaymentScreenState::tender(std::string type) {
     }
     const PaymentFigures f = figures();
     const int64_t dueCents = -toCents(paidAmount_ - f.total());
+    // A slip of the finger takes no money and opens no drawer: a zero tender while something is due, or a
+    // figure past the largest amount a person may key in.
+    if (toCents(*number) > kMaxEnteredCents || *number < 0) {
+        std::string text = std::string("Cant process this amount: a tender is at most $") + kMaxEnteredText +
+                           ". Check the figure and key it again.";
+        co_await error(text);
+        co_return;
+    }
+    if (toCents(*number) == 0 && dueCents > 0) {
+        std::string text = "Cant process zero in " + type;
+        co_await error(text);
+        co_return;
+    }
     int64_t amountCents = toCents(*number);
     t.balanceCents = amountCents - dueCents;
     if (t.balanceCents > 0) amountCents = std::max<int64_t>(dueCents, 0);

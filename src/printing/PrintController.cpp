@@ -693,6 +693,10 @@ QCoro::Task<RouteResult> PrintController::printAlert(PaymentAlert alert) {
                 co_await mail(std::move(t));
             } else {
                 Log::error(kArea, QStringLiteral("no receipt e-mail on this terminal"));
+                std::string text = "E-mailed receipts are not available on this terminal yet: tap Print Receipt for a "
+                                   "paper one.";
+                std::string title = "Email Receipt";
+                co_await dialogs_.showAlert(std::move(text), std::move(title));
             }
         } else {
             co_return RouteResult{};

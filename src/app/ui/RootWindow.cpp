@@ -92,7 +92,22 @@ RootWindow::~RootWindow() {
 
 void RootWindow::start() { app_.nav.replaceAll(routes::kSplash); }
 
+void RootWindow::noteLayerChange() {
+    // The tap that changed the page or dialog, if it was just now: its second half must not land on the
+    // new layer (a double tap on Send would open the table screen's floor chooser, one on Print Receipt
+    // would print the reopened question's bill again).
+    tapThrough_ = lastTap_.isValid() && lastTap_.elapsed() < QApplication::doubleClickInterval() ? lastTapAt_ : QPoint(-1, -1);
+    layerShown_.start();
+}
+
+bool RootWindow::secondTapThrough(const QMouseEvent* e) const {
+    if (tapThrough_.x() < 0 || !layerShown_.isValid() || layerShown_.elapsed() >= QApplication::doubleClickInterval())
+        return false;
+    return (e->globalPosition().toPoint() - tapThrough_).manhattanLength() <= kTapSlop;
+}
+
 void RootWindow::routeShown(const RouteEntry& e) {
+    noteLayerChange();
     if (isDialogRoute(e.name)) {
         auto* d = new DialogView(app_.nav, e, this);
         widgets_[e.id] = d;
@@ -121,6 +136,7 @@ void RootWindow::routeShown(const RouteEntry& e) {
 }
 
 void RootWindow::routeRemoved(const RouteEntry& e) {
+    noteLayerChange();
     QWidget* w = widgets_.take(e.id);
     dialogOrder_.removeAll(e.id);
     if (!w) return;
@@ -205,6 +221,21 @@ bool RootWindow::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QMouseEvent*>(event)->button() == Qt::BackButton) {
         if (event->type() == QEvent::MouseButtonRelease) goBack();
         return true;
+    }
+    if (ours && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        auto* m = static_cast<QMouseEvent*>(event);
+        if (secondTapThrough(m)) {
+            swallowRelease_ = true;
+            return true;
+        }
+    }
+    if (ours && event->type() == QEvent::MouseButtonRelease) {
+        if (swallowRelease_) {
+            swallowRelease_ = false;
+            return true;
+        }
+        lastTapAt_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        lastTap_.start();
     }
     switch (event->type()) {
         case QEvent::MouseButtonPress:

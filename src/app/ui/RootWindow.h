@@ -1,5 +1,7 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QMap>
+#include <QPoint>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QWidget>
@@ -12,6 +14,7 @@
 #include "app/RootViewState.h"
 
 class QLabel;
+class QMouseEvent;
 class QToolButton;
 
 namespace vorn {
@@ -60,6 +63,10 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
+    // How far (in pixels) a second tap may stray and still count as the same spot.
+    static constexpr int kTapSlop = 24;
+    void noteLayerChange();
+    bool secondTapThrough(const QMouseEvent* e) const;
     void layoutOverlays();
     void refreshStrip();
     void refreshFullScreenIcon();
@@ -75,6 +82,12 @@ private:
     RouteTable routes_;
     QMap<int, QWidget*> widgets_;
     QList<int> dialogOrder_;
+    // The last tap's release and the last change of the layer on top, for the second-tap guard.
+    QElapsedTimer lastTap_;
+    QPoint lastTapAt_;
+    QElapsedTimer layerShown_;
+    QPoint tapThrough_{-1, -1};
+    bool swallowRelease_ = false;
 };
 
 }  // namespace vorn::ui
