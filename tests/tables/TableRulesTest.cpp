@@ -233,7 +233,7 @@ TEST(TicketTicks, TheOrderOfTicking) {
     ticket.subtotal = 12;
     EXPECT_EQ(TicketTicks::title(ticket), "71762000000000");
     EXPECT_EQ(TicketTicks::guestLine(ticket), "");
-    EXPECT_EQ(TicketTicks::amount(ticket), "$12.0");
+    EXPECT_EQ(TicketTicks::amount(ticket), "$12.00");
     ticket.shortId = "#12";
     ticket.guest = 2;
     ticket.subtotal = 4.25;

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "base/PrefKeys.h"
+#include "base/ShownMoney.h"
 #include "core/Log.h"
 #include "data/DatabaseController.h"
 #include "order/ui/Keypads.h"
@@ -212,7 +213,7 @@ public:
             const QString name = QString::fromStdString(s.value("name", std::string()));
             const double amount = s.value("amount", 0.0);
             auto* b = new TileButton(name);
-            b->setCornerText(currencySymbol() + plainNumber(amount));
+            b->setCornerText(shownMoney(amount));
             b->setFontPx(15);
             b->setMaxLines(3);
             // Three to a row, about twice as wide as high.
@@ -381,7 +382,7 @@ private:
         std::vector<ProductObject> found = text.empty() ? data_->loadAllProducts() : data_->filterProducts(text, 50);
         if (found.size() > 50) found.resize(50);
         for (const ProductObject& p : found) {
-            auto* b = new TileButton(QString::fromStdString(p.name) + QStringLiteral("   ") + currencySymbol() + money2(p.salePrice));
+            auto* b = new TileButton(QString::fromStdString(p.name) + QStringLiteral("   ") + shownMoney(p.salePrice));
             b->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             b->setMaxLines(1);
             b->setMinimumHeight(48);
