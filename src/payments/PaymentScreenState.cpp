@@ -150,7 +150,8 @@ QCoro::Task<void> PaymentScreenState::loadData() {
 
     const std::optional<int64_t> holder = stored->locked_by;
     if (holder && *holder != terminalId_) {
-        std::string question = "Ticket is locked by another terminal would you like to continue?";
+        std::string question = "Ticket is locked by another terminal (terminal " + std::to_string(*holder) +
+                               ") would you like to continue?";
         RouteResult answer = co_await s_.dialogs.confirmAlert(question);
         if (!answeredTrue(answer)) {
             close();

@@ -106,7 +106,9 @@ TEST_P(ForeignLock, IsAskedAboutAndTakenOverOnlyOnConfirm) {
     answer("confirmAlert", c.answer);
     LogCapture log;
     open(existing(id));
-    EXPECT_EQ(host.saw("Ticket is locked by another terminal would you like to continue?"), c.asked);
+    const std::string question = "Ticket is locked by another terminal (terminal " + std::to_string(c.holder.value_or(0)) +
+                                 ") would you like to continue?";
+    EXPECT_EQ(host.saw(question), c.asked);
     EXPECT_EQ(data->getTicketById(id)->locked_by, c.lockAfter);
     EXPECT_EQ(!shell.steps.empty() && shell.steps.back() == "leave", c.left);
     if (c.asked && c.lockAfter == kTerminal) {

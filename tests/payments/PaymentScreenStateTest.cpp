@@ -220,7 +220,7 @@ TEST_F(PaymentScreenTest, ATicketLockedElsewhereAsksFirst) {
         host.answers["confirmAlert"] = answerWith(c.answer);
         closed = 0;
         auto st = open(id);
-        EXPECT_TRUE(host.saw("Ticket is locked by another terminal would you like to continue?"));
+        EXPECT_TRUE(host.saw("Ticket is locked by another terminal (terminal 9) would you like to continue?"));
         EXPECT_EQ(closed, c.opens ? 0 : 1);
         EXPECT_EQ(stored(id).locked_by, c.opens ? kTerminal : 9) << "a refused screen leaves the other terminal's lock";
         st->dispose();
