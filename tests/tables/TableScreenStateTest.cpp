@@ -157,10 +157,10 @@ TEST_F(Screen, TheFirstLoginQuestionIsAskedOnce) {
     pref->set(key::FIRST_LOGIN, true);
     host.answers["confirmAlert"] = answerWith(Json(true));
     s.afterFirstFrame();
-    ASSERT_TRUE(waitUntil([&] { return !platform.exits.empty(); }));
-    EXPECT_EQ(platform.exits, std::vector<int>{0});
+    ASSERT_TRUE(waitUntil([&] { return platform.restarts == 1; }));
+    EXPECT_TRUE(platform.exits.empty()) << "the program starts itself again rather than only ending";
     EXPECT_FALSE(pref->get(key::FIRST_LOGIN, true));
-    EXPECT_EQ(platform.asked.size(), 1);  // the exit comes instead of the permission
+    EXPECT_EQ(platform.asked.size(), 1);  // the restart comes instead of the permission
 
     s.afterFirstFrame();
     ASSERT_TRUE(waitUntil([&] { return platform.asked.size() == 2; }));

@@ -17,6 +17,11 @@ public:
         return true;
     }
     void exitApplication(int code) override { exits.push_back(code); }
+    bool restartApplication() override {
+        ++restarts;
+        return true;
+    }
+    int restarts = 0;
     void resume() { Q_EMIT resumed(); }
     QStringList asked;
     std::vector<int> exits;
