@@ -164,6 +164,92 @@ private Q_SLOTS:
         shot(w, "kds-restart-first-screen");
     }
 
+    // A later start signs the terminal out from its PIN pad: the sign-out PIN can be cancelled, so can the
+    // confirmation (back to the plain pad), and a confirmed sign-out stays on the login page, from which the
+    // terminal signs in again, on a small screen.
+    void signOutEndsOnTheLoginPageAndSignsInAgain() {
+        QString ended;
+        firstStart("signout-", ended);
+        QCOMPARE(ended, routes::kTable);
+
+        auto app = services();
+        Program::Options po;
+        po.dataDir = ground_.dir.path();
+        Program program(*app, po);
+        QVERIFY(program.start().ok());
+        app->program = &program;
+        ui::RootWindow w(*app);
+        w.resize(800, 600);
+        w.show();
+        w.start();
+        QVERIFY(onRoute(*app, QString::fromLatin1(kLockRoute)));
+        const auto lockPage = [&]() { return qobject_cast<ui::LockScreenPage*>(w.currentPage()); };
+        const auto doubleTapMenu = [&]() {
+            QVERIFY(lockPage());
+            lockPage()->menuButton()->click();
+            lockPage()->menuButton()->click();
+            QVERIFY(test::waitUntil([&]() { return app->nav.depth() == 2 && lockPage() && lockPage()->cancelButton(); }));
+        };
+        const auto plainPad = [&]() {
+            return app->nav.depth() == 1 && lockPage() && !lockPage()->cancelButton() && !lockPage()->purpose()->isVisible();
+        };
+        QVERIFY2(lockPage() && !lockPage()->cancelButton(), "the plain staff PIN cannot be skipped");
+
+        doubleTapMenu();
+        shot(w, "signout-pin");
+        QVERIFY(lockPage()->purpose()->isVisible());
+        lockPage()->cancelButton()->click();
+        QVERIFY(test::waitUntil(plainPad));
+        // Escape leaves it as Cancel does.
+        doubleTapMenu();
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(test::waitUntil(plainPad));
+
+        doubleTapMenu();
+        enterPin(w, "1234");
+        QVERIFY(test::waitUntil([&]() { return question(w) != nullptr; }));
+        shot(w, "signout-confirm");
+        QVERIFY(question(w)->press("Cancel"));
+        QVERIFY(test::waitUntil(plainPad));
+        shot(w, "signout-cancelled");
+
+        doubleTapMenu();
+        enterPin(w, "1234");
+        QVERIFY(test::waitUntil([&]() { return question(w) != nullptr; }));
+        QVERIFY(question(w)->press("Confirm"));
+        QVERIFY(onRoute(*app, routes::kLogin));
+        test::spin(600);
+        QCOMPARE(app->nav.names(), QStringList{routes::kLogin});
+        shot(w, "signout-login");
+        QVERIFY(w.width() <= 800 && w.height() <= 600);
+
+        // Signing in again: the password view, registration, the PIN, the tables.
+        QPushButton* withPassword = button(w.currentPage(), "Would you like to login with username and password instead ?");
+        QVERIFY(withPassword);
+        withPassword->click();
+        auto* email = w.currentPage()->findChild<QLineEdit*>("email");
+        auto* password = w.currentPage()->findChild<QLineEdit*>("password");
+        QVERIFY(email && password);
+        email->setText("demo@vorn.local");
+        password->setText("vorn-demo-2468");
+        button(w.currentPage(), "Login")->click();
+        QVERIFY(onRoute(*app, routes::kTerminal));
+        QVERIFY(test::waitUntil([&]() { return button(w.currentPage(), "Front Counter") != nullptr; }));
+        button(w.currentPage(), "Front Counter")->click();
+        QVERIFY(test::waitUntil([&]() { return button(w.currentPage(), "Register") != nullptr; }));
+        button(w.currentPage(), "Register")->click();
+        QVERIFY(onRoute(*app, QString::fromLatin1(kLockRoute)));
+        enterPin(w, "1234");
+        QVERIFY(test::waitUntil([&]() {
+            return app->nav.currentName() == routes::kTable || app->nav.previousName() == routes::kTable;
+        }));
+        shot(w, "signout-signed-in-again");
+        QVERIFY(w.width() <= 800 && w.height() <= 600);
+        while (app->nav.depth() > 0) app->nav.pop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app->program = nullptr;
+    }
+
     // Every route the shell or an area names has a page in the window's table, registered by its area.
     void everyNamedRouteHasAPage() {
         auto app = services();
