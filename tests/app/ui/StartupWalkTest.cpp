@@ -1,4 +1,5 @@
 #include <QDir>
+#include <functional>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -263,6 +264,33 @@ private Q_SLOTS:
                                    routes::kTableTickets};
         for (const QString& name : named) QVERIFY2(w.routes().find(name), qPrintable(name));
         QCOMPARE(w.routes().names().size(), named.size());
+    }
+
+    // A stand-in page over another one is no dead end: its Back key, Escape and the mouse's back button each
+    // close it; the first page of the stack has no way back to offer.
+    void placeholdersHaveAWayBack() {
+        auto app = services();
+        ui::RootWindow w(*app);
+        w.resize(800, 600);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        app->nav.replaceAll(routes::kSettings);
+        QVERIFY(!button(w.currentPage(), "‹ Back"));
+        QVERIFY(!w.goBack());
+        const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+            {"Back key", [&]() { button(w.currentPage(), "‹ Back")->click(); }},
+            {"Escape", [&]() { QTest::keyClick(&w, Qt::Key_Escape); }},
+            {"mouse back button", [&]() { QTest::mouseClick(w.windowHandle(), Qt::BackButton, {}, QPoint(400, 300)); }},
+        };
+        for (const auto& [way, press] : ways) {
+            app->nav.open(routes::kUnpaid);
+            QCOMPARE(app->nav.currentName(), routes::kUnpaid);
+            QVERIFY2(button(w.currentPage(), "‹ Back"), way);
+            shot(w, "placeholder-back");
+            press();
+            QVERIFY2(onRoute(*app, routes::kSettings, 2000), way);
+            QCOMPARE(app->nav.depth(), 1);
+        }
     }
 
     void inactivityLocksTheScreenOnce() {
