@@ -4,17 +4,11 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/ShownMoney.h"
+
 namespace vorn::modifier {
 
 namespace {
-
-std::string shortestWithDecimal(double v) {
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    std::string s(buf, res.ptr);
-    if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
-    return s;
-}
 
 bool sameGroup(const ModifierModel& mm, std::optional<int64_t> groupId) {
     return mm.categoryId.has_value() && groupId.has_value() && *mm.categoryId == *groupId;
@@ -103,11 +97,7 @@ std::optional<std::string> quantityText(const OrderModel* selected, int64_t modi
     return std::string();
 }
 
-std::string priceText(std::optional<double> price, const std::string& currency) {
-    std::string out = " " + currency;
-    if (price) out += shortestWithDecimal(*price);
-    return out;
-}
+std::string priceText(std::optional<double> price) { return " " + shownMoney(price.value_or(0)).toStdString(); }
 
 std::optional<RuleBreak> validateLine(const OrderModel& line, const std::vector<ModifierGroup>& groups) {
     for (const ModifierGroup& g : groups) {
@@ -169,3 +159,4 @@ void applySize(OrderModel& line, const SizeChoice& choice) {
 }
 
 }  // namespace vorn::modifier
+

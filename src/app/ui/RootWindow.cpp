@@ -30,6 +30,9 @@ RootWindow::RootWindow(AppServices& app, QWidget* parent) : QWidget(parent), app
     setObjectName(QStringLiteral("root"));
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
+    // The window keeps the screen's size: a page's minimum (even a passing one, while it builds) never
+    // makes the top-level grow past its screen. Pages fit 800 x 600 by themselves (the walk tests check it).
+    lay->setSizeConstraint(QLayout::SetNoConstraint);
     pages_ = new QStackedWidget(this);
     lay->addWidget(pages_);
 

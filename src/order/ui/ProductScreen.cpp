@@ -195,9 +195,11 @@ void ProductScreen::buildLayout() {
     split_->setChildrenCollapsible(false);
     cart_ = new CartPane;
     products_ = new ProductPane;
-    cart_->setMinimumWidth(200);
+    // Both panes fit beside each other on an 800-pixel screen: the cart keeps room for its names, the
+    // products pane's tiles and keys shrink (an explicit minimum, so no inner part's wish can widen it).
+    cart_->setMinimumWidth(280);
     cart_->setMinimumHeight(160);
-    products_->setMinimumHeight(200);
+    products_->setMinimumSize(360, 200);
     split_->addWidget(cart_);
     split_->addWidget(products_);
     col->addWidget(split_, 1);

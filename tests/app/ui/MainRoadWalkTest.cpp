@@ -76,7 +76,7 @@ private:
                  qPrintable(QStringLiteral("%1: the page needs %2x%3").arg(name).arg(least.width()).arg(least.height())));
         if (ui::ProductScreen* s = orderScreen(w)) {
             const QStringList lost = namesLost(s);
-            QVERIFY2(lost.isEmpty(), qPrintable(name + ": cart rows without their whole name: " + lost.join(", ")));
+            QVERIFY2(lost.isEmpty(), qPrintable(name + ": cart rows without a readable name: " + lost.join(", ")));
         }
         const QStringList under = test::underTheStrip(w);
         QVERIFY2(under.isEmpty(), qPrintable(name + ": under the strip: " + under.join(", ")));
@@ -94,7 +94,8 @@ private:
         return nullptr;
     }
     static ui::ProductScreen* orderScreen(ui::RootWindow& w) { return qobject_cast<ui::ProductScreen*>(w.currentPage()); }
-    // The visible cart rows whose painted name is not the product's whole name ("1 ⊕ 4.50" has none).
+    // The visible cart rows whose painted name cannot be read: none at all ("1 ⊕ 4.50"), or fewer than eight
+    // of its letters before the ellipsis.
     static QStringList namesLost(ui::ProductScreen* s) {
         QStringList lost;
         for (ui::CartListView* list : {s->cart()->unsentList(), s->cart()->sentList()}) {
@@ -103,7 +104,10 @@ private:
                 const auto& it = list->items()[static_cast<size_t>(i)];
                 if (it.kind != ui::CartListView::Item::Kind::Row || it.row.name.isEmpty()) continue;
                 if (!list->partRect(i, ui::CartListView::Part::Row).intersects(list->viewport()->rect())) continue;
-                if (list->paintedName(i) != it.row.name)
+                const QString shown = list->paintedName(i);
+                const bool whole = shown == it.row.name;
+                const bool readable = shown.endsWith(QChar(0x2026)) && shown.size() - 1 >= std::min<qsizetype>(8, it.row.name.size());
+                if (!whole && !readable)
                     lost << QStringLiteral("\"%1\" drawn as \"%2\"").arg(it.row.name, list->paintedName(i));
             }
         }

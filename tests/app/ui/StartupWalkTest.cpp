@@ -12,6 +12,7 @@
 #include "app/Program.h"
 #include "access/PinGate.h"
 #include "base/PrefKeys.h"
+#include "base/ui/FitLabel.h"
 #include "core/Clock.h"
 #include "app/ui/AppStyle.h"
 #include "app/ui/DialogView.h"
