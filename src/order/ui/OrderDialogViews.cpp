@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -249,6 +250,10 @@ public:
         auto quickButton = [&](const QString& text, std::function<void()> act) {
             auto* b = new QPushButton(text);
             b->setFocusPolicy(Qt::NoFocus);
+            // A chip keeps its whole note ("Takeaway cup"); the row scrolls sideways instead.
+            QFont f = b->font();
+            f.setPixelSize(16);
+            b->setMinimumWidth(std::max(60, QFontMetrics(f).horizontalAdvance(text) + 40));
             connect(b, &QPushButton::clicked, this, act);
             rl->addWidget(b);
         };
