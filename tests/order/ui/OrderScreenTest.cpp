@@ -187,7 +187,7 @@ private Q_SLOTS:
         const int combo = itemWhere(sent, [](const auto& i) { return i.row.comboHeader; });
         QVERIFY(combo >= 0);
         QCOMPARE(sent->items()[static_cast<size_t>(combo)].row.comboName, QStringLiteral("Breakfast Combo"));
-        QCOMPARE(sent->items()[static_cast<size_t>(combo)].row.comboPrice, QStringLiteral("22.00"));
+        QCOMPARE(sent->items()[static_cast<size_t>(combo)].row.comboPrice, QStringLiteral("$22.00"));
         QVERIFY(itemWhere(sent, [](const auto& i) { return i.row.voided; }) >= 0);
         QVERIFY(s->customerBar()->isVisible());
         QVERIFY(s->customerBar()->text().contains(QStringLiteral("Ann Example")));
