@@ -464,6 +464,7 @@ private Q_SLOTS:
             auto* login = passwordView();
             QVERIFY(login);
             login->findChild<QLineEdit*>("email")->setText(QString::fromStdString(kVenue) + "@example.test");
+            login->findChild<QLineEdit*>("password")->setText(QStringLiteral("a-password"));
             for (auto* b : login->findChildren<QPushButton*>())
                 if (b->text() == "Login") b->click();
             auto* alert = waitDialog("showAlert");
