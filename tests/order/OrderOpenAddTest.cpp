@@ -455,6 +455,7 @@ TEST_F(OrderAdd, AKeyedFigureThatIsNoNumberOrOutOfBoundsChangesNothingAndSaysSo)
     answer("/lock", Json(true));
     add(1);
     session->onOrderSelect(*session->unorderedList()[0].id);
+    const double price = only().tempRate;
     const struct {
         const char* dialog;
         const char* typed;
@@ -473,7 +474,7 @@ TEST_F(OrderAdd, AKeyedFigureThatIsNoNumberOrOutOfBoundsChangesNothingAndSaysSo)
         else run(session->selectChangePrice());
         EXPECT_TRUE(host.saw(c.told)) << c.typed;
         EXPECT_DOUBLE_EQ(only().count, 1) << c.typed;
-        EXPECT_DOUBLE_EQ(only().tempRate, 3.0) << c.typed;
+        EXPECT_DOUBLE_EQ(only().tempRate, price) << c.typed;
     }
     answer("ChangeQuantityDialog", Json("9999"));
     run(session->selectChangeQuanity());

@@ -191,14 +191,15 @@ private Q_SLOTS:
         w.start();
         QVERIFY(onRoute(*app, QString::fromLatin1(kLockRoute)));
         const auto lockPage = [&]() { return qobject_cast<ui::LockScreenPage*>(w.currentPage()); };
+        const int base = app->nav.depth();  // the home router and its PIN pad
         const auto doubleTapMenu = [&]() {
             QVERIFY(lockPage());
             lockPage()->menuButton()->click();
             lockPage()->menuButton()->click();
-            QVERIFY(test::waitUntil([&]() { return app->nav.depth() == 2 && lockPage() && lockPage()->cancelButton(); }));
+            QVERIFY(test::waitUntil([&]() { return app->nav.depth() == base + 1 && lockPage() && lockPage()->cancelButton(); }));
         };
         const auto plainPad = [&]() {
-            return app->nav.depth() == 1 && lockPage() && !lockPage()->cancelButton() && !lockPage()->purpose()->isVisible();
+            return app->nav.depth() == base && lockPage() && !lockPage()->cancelButton() && !lockPage()->purpose()->isVisible();
         };
         QVERIFY2(lockPage() && !lockPage()->cancelButton(), "the plain staff PIN cannot be skipped");
 
