@@ -253,6 +253,11 @@ private Q_SLOTS:
         }));
         shot(w, "signout-signed-in-again");
         QVERIFY(w.width() <= 800 && w.height() <= 600);
+        // A fresh login asks the first-login question again: answered, so nothing waits on this window.
+        QVERIFY(test::waitUntil([&]() { return question(w) != nullptr; }));
+        QVERIFY(question(w)->press("Cancel"));
+        QVERIFY(test::waitUntil([&]() { return !Pref::instance().get(key::FIRST_LOGIN, true); }));
+        test::spin(100);
         while (app->nav.depth() > 0) app->nav.pop();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         app->program = nullptr;
