@@ -1,7 +1,7 @@
 #include "order/ui/ProductTiles.h"
 
 #include "base/ShownMoney.h"
-#include "order/ui/OrderFormat.h"
+#include "shared/ui/OrderFormat.h"
 
 namespace vorn::ui {
 
