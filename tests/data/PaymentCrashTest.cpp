@@ -27,8 +27,8 @@ const char* kChildTerminalVar = "VORN_PAYMENT_CRASH_TERMINAL";
 TEST(PaymentCrash, ChildPaysUntilKilled) {
     const QByteArray dirPath = qgetenv(kChildDirVar);
     if (dirPath.isEmpty()) GTEST_SKIP() << "runs only as the crash test's child";
-    // Each run is another terminal: ids are unique per terminal and run, and a run that makes them faster
-    // than the clock moves would otherwise meet the ids of the run before.
+    // Every run is the same terminal: a run that makes ids faster than the clock moves must not meet the
+    // ids of the run before.
     const std::string terminal = qEnvironmentVariable(kChildTerminalVar, QStringLiteral("7")).toStdString();
     auto pref = Pref::inMemory();
     pref->set(key::TERMINAL_ID, terminal);
@@ -83,18 +83,20 @@ TEST(PaymentCrash, ChildPaysUntilKilled) {
     }
 }
 
-// Kills the child six times over one file, at different points of a payment: each time the file must
-// pass the integrity check, and every ticket's paid total must be exactly what its records hold.
+// Kills the child forty times over one file, one terminal id throughout, at different points of a
+// payment: each time the file must pass the integrity check, and every ticket's paid total must be exactly
+// what its records hold.
 TEST(PaymentCrash, KilledMidRunNeverLeavesAPaymentHalfBooked) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     std::map<std::string, int64_t> reported;  // ticket -> paid cents last reported
-    int run = 0;
-    for (double fraction : {0.15, 0.3, 0.45, 0.6, 0.75, 0.9}) {
+    const double fractions[] = {0.15, 0.3, 0.45, 0.6, 0.75, 0.9};
+    for (int run = 0; run < 40; ++run) {
+        const double fraction = fractions[run % 6];
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(kChildDirVar), dir.path());
-        env.insert(QString::fromLatin1(kChildTerminalVar), QString::number(10 + run++));
+        env.insert(QString::fromLatin1(kChildTerminalVar), QStringLiteral("7"));
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PaymentCrash.ChildPaysUntilKilled")});
         ASSERT_TRUE(child.waitForStarted(10000));
