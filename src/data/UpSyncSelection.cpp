@@ -47,6 +47,9 @@ Result<int64_t> markUnchanged(store::Store& db, const std::vector<R>& uploaded, 
 // Marks the rows of the sent batch whose transaction id the answer accepted and that still carry it: a
 // row changed after it was selected carries a new id and waits for the next upload, and a row outside the
 // batch is never marked by an id it happens to share.
+const std::string& textOf(const std::string& s) { return s; }
+std::string textOf(const std::optional<std::string>& s) { return s.value_or(""); }
+
 template <class R>
 Result<int64_t> markByTransIds(store::Store& db, const std::vector<R>& sent, const std::vector<std::string>& ids) {
     const std::set<std::string> accepted(ids.begin(), ids.end());
@@ -55,7 +58,7 @@ Result<int64_t> markByTransIds(store::Store& db, const std::vector<R>& sent, con
     int64_t marked = 0;
     Status st = db.write([&]() -> Status {
         for (const R& r : sent) {
-            if (!r.transId || !accepted.count(*r.transId)) continue;
+            if (textOf(r.transId).empty() || !accepted.count(textOf(r.transId))) continue;
             const rec::Value id = idField.get(r);
             if (rec::isNull(id)) continue;
             auto stored = db.get<R>(std::get<int64_t>(id));

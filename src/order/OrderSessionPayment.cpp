@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "access/PinGate.h"
 #include "base/Config.h"
 #include "base/Dialogs.h"
 #include "base/PrefKeys.h"

@@ -202,11 +202,11 @@ TEST_F(UpSync, AnAcceptedStampMarksOnlyItsOwnRowOfTheSentBatch) {
     ASSERT_TRUE(lines.ok());
     ASSERT_EQ(lines->size(), 3u);
     std::set<std::string> stamps;
-    for (const auto& o : *lines) stamps.insert(o.transId.value_or(""));
+    for (const auto& o : *lines) stamps.insert(o.transId);
     EXPECT_EQ(stamps.size(), 3u) << "every row its own stamp";
 
     const std::vector<OrderObject> sent = {lines->at(0), lines->at(1)};
-    Json accepted = Json::array({lines->at(0).transId.value_or(""), lines->at(2).transId.value_or("")});
+    Json accepted = Json::array({lines->at(0).transId, lines->at(2).transId});
     EXPECT_EQ(*data->completeOrderSync(sent, accepted), 1);
     auto waiting = data->getUnSyncOrders();
     ASSERT_EQ(waiting->size(), 2u);
