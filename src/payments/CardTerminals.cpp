@@ -77,8 +77,8 @@ QCoro::Task<CardPaymentOutcome> CardTerminals::triggerPayment(CardPaymentRequest
             }
             out.status = s;
             out.approved = isApproval(s);
-            // Not reached, or refused by its bank: nothing was taken.
-            out.outcomeKnown = !isOutcomeUnknown(s) || s == PaymentStatus::HOST_UNAVAILABLE;
+            // Not reached, busy with another purchase or refused by its bank: nothing was taken.
+            out.outcomeKnown = !isOutcomeUnknown(s) || s == PaymentStatus::HOST_UNAVAILABLE || s == PaymentStatus::TERMINAL_BUSY;
             break;
         }
         case TerminalKind::Windcave: {

@@ -134,8 +134,9 @@ TEST_F(TenderBookingTest, ATenderAddsToTheStoredPaidTotalNotToTheScreensOwn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        clock.advance(2000);  // not the same cart sent twice in a second
         auto made = create(ticket({line(1, 2, 4.5), line(2, 1, 3)}));
-        ASSERT_TRUE(made.ok());
+        ASSERT_TRUE(made.ok()) << made.error().message;
         TenderBooking other;
         other.payment.ticketId = *made;
         other.payment.status = "UNPAID";

@@ -258,8 +258,11 @@ TEST_F(OrderPay, AnApprovedCardPaymentStaysOpenUntilItIsBooked) {
         cards.onCharge = [this](const CardCharge& charge) {
             ASSERT_TRUE(db().removeWhere<TicketsObject>(store::q::eq(&TicketsObject::ticketId, charge.ticketId)).ok());
         };
+        clock.advance(2000);  // not the same cart sent twice in a second
+        const size_t charged = cards.charges.size();
         newTicketOf1250();
         run(session->makePayment("EFTPOS"));
+        ASSERT_EQ(cards.charges.size(), charged + 1);
         EXPECT_EQ(stored(key::PAYMENT_STATUS), "INCOMPLETE");
         EXPECT_TRUE(payments().empty());
         EXPECT_FALSE(host.saw("Payment Successful")) << "success is told once it is booked";
