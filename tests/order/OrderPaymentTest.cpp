@@ -103,7 +103,7 @@ TEST_F(OrderPay, AFastPaymentAddsToWhatTheTicketWasPaidBefore) {
 
 struct VerifoneCase {
     const char* name;
-    CardStatus status;
+    PaymentStatus status;
     RouteResult question;  // the NO_RESPONSE question's answer
     const char* statusAfter;
     size_t records;
@@ -120,18 +120,19 @@ TEST_P(VerifoneOutcome, SettlesTheRecoveryRecordAsItsRowSays) {
     pref->set(key::ALERT_ON_DECLINED_PAYMENTS, true);
     cards.outcomes.push_back(RecordingOrderCards::verifone(c.status));
     std::map<std::string, std::string> atCall;
-    cards.onCharge = [&](const CardCharge& charge) {
+    cards.onCharge = [&](const CardPaymentRequest& charge) {
         for (const TextKey& k : {key::PAYMENT_STATUS, key::INVOICE_NO, key::PAYING, key::PAID, key::BALANCE, key::TYPE,
                                  key::PAYMENT_INCOMPLETE_ID})
             atCall[k.name] = stored(k);
-        atCall["ref"] = charge.reference;
-        atCall["port"] = charge.port;
+        atCall["ref"] = charge.transactionRef;
+        atCall["port"] = charge.port.toStdString();
     };
     answer("paymentAlert", c.question);
     if (c.pin) answer(kLockRoute, c.pin);
     newTicketOf1250();
     run(session->makePayment("EFTPOS"));
     ASSERT_EQ(cards.charges.size(), 1u);
+    EXPECT_FALSE(cards.charges[0].recovery) << "the session writes its recovery record itself: no second one";
     const std::string id = tickets()[0].ticketId;
     EXPECT_EQ(atCall["PAYMENT_STATUS"], "INCOMPLETE") << "written before the terminal is asked";
     EXPECT_EQ(atCall["INVOICE_NO"], id);
@@ -145,9 +146,9 @@ TEST_P(VerifoneOutcome, SettlesTheRecoveryRecordAsItsRowSays) {
     EXPECT_EQ(stored(key::PAYMENT_STATUS), c.statusAfter);
     EXPECT_EQ(payments().size(), c.records);
     EXPECT_EQ(tickets()[0].ticketStatus, c.records ? "PAID" : "UNPAID");
-    const bool success = c.status == CardStatus::PAYMENT_SUCCESS || c.status == CardStatus::APPROVED_WITH_SIGNATURE;
+    const bool success = c.status == PaymentStatus::PAYMENT_SUCCESS || c.status == PaymentStatus::APPROVED_WITH_SIGNATURE;
     EXPECT_EQ(shell.errorSounds, success ? 0 : 1);
-    if (c.status == CardStatus::NO_RESPONSE && answeredTrue(c.question)) {
+    if (c.status == PaymentStatus::NO_RESPONSE && answeredTrue(c.question)) {
         // Booking what the terminal never confirmed takes the permission, asked at the PIN gate.
         bool asked = false;
         for (size_t i = 0; i < host.shown.size(); ++i)
@@ -158,15 +159,15 @@ TEST_P(VerifoneOutcome, SettlesTheRecoveryRecordAsItsRowSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VerifoneOutcome,
-    ::testing::Values(VerifoneCase{"success", CardStatus::PAYMENT_SUCCESS, std::nullopt, "COMPLETE", 1},
-                      VerifoneCase{"signature", CardStatus::APPROVED_WITH_SIGNATURE, std::nullopt, "COMPLETE", 1},
-                      VerifoneCase{"declined", CardStatus::TRANSACTION_DECLINED, std::nullopt, "COMPLETE", 0},
-                      VerifoneCase{"busy", CardStatus::TERMINAL_BUSY, std::nullopt, "COMPLETE", 0},
-                      VerifoneCase{"unknown", CardStatus::UNKNOWN_ERROR, std::nullopt, "INCOMPLETE", 0},
-                      VerifoneCase{"settlement", CardStatus::SETTLEMENT_OK, std::nullopt, "INCOMPLETE", 0},
-                      VerifoneCase{"noResponseDeclined", CardStatus::NO_RESPONSE, Json(false), "INCOMPLETE", 0},
-                      VerifoneCase{"noResponseAccepted", CardStatus::NO_RESPONSE, Json(true), "COMPLETE", 1, Json(true)},
-                      VerifoneCase{"noResponseRefusedAtThePin", CardStatus::NO_RESPONSE, Json(true), "INCOMPLETE", 0}),
+    ::testing::Values(VerifoneCase{"success", PaymentStatus::PAYMENT_SUCCESS, std::nullopt, "COMPLETE", 1},
+                      VerifoneCase{"signature", PaymentStatus::APPROVED_WITH_SIGNATURE, std::nullopt, "COMPLETE", 1},
+                      VerifoneCase{"declined", PaymentStatus::TRANSACTION_DECLINED, std::nullopt, "COMPLETE", 0},
+                      VerifoneCase{"busy", PaymentStatus::TERMINAL_BUSY, std::nullopt, "COMPLETE", 0},
+                      VerifoneCase{"unknown", PaymentStatus::UNKNOWN_ERROR, std::nullopt, "INCOMPLETE", 0},
+                      VerifoneCase{"settlement", PaymentStatus::SETTLEMENT_OK, std::nullopt, "INCOMPLETE", 0},
+                      VerifoneCase{"noResponseDeclined", PaymentStatus::NO_RESPONSE, Json(false), "INCOMPLETE", 0},
+                      VerifoneCase{"noResponseAccepted", PaymentStatus::NO_RESPONSE, Json(true), "COMPLETE", 1, Json(true)},
+                      VerifoneCase{"noResponseRefusedAtThePin", PaymentStatus::NO_RESPONSE, Json(true), "INCOMPLETE", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OrderPay, VerifoneWithoutAnAddressOpensTheSettingsAndChargesNothing) {
@@ -192,13 +193,13 @@ TEST_F(OrderPay, VerifoneSwitchedOffCountsAsApprovedWithoutATerminal) {
 struct OtherTerminalCase {
     const char* name;
     const char* type;
-    CardChargeOutcome outcome;
+    CardPaymentOutcome outcome;
     const char* statusAfter;
     size_t records;
 };
 
-CardChargeOutcome outcome(bool approved, bool known, int http = 200, std::string result = "", double charged = 0) {
-    CardChargeOutcome o;
+CardPaymentOutcome outcome(bool approved, bool known, int http = 200, std::string result = "", double charged = 0) {
+    CardPaymentOutcome o;
     o.approved = approved;
     o.outcomeKnown = known;
     o.httpStatus = http;
@@ -214,7 +215,7 @@ TEST_P(OtherTerminal, KeepsTheRecordWhileTheOutcomeIsUnknown) {
     pref->set(key::PAYMENT_TYPE, c.type);
     cards.outcomes.push_back(c.outcome);
     std::string statusAtCall;
-    cards.onCharge = [&](const CardCharge&) { statusAtCall = stored(key::PAYMENT_STATUS); };
+    cards.onCharge = [&](const CardPaymentRequest&) { statusAtCall = stored(key::PAYMENT_STATUS); };
     newTicketOf1250();
     run(session->makePayment("EFTPOS"));
     EXPECT_EQ(statusAtCall, "INCOMPLETE");
@@ -239,10 +240,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(OrderPay, AnApprovedCardPaymentStaysOpenUntilItIsBooked) {
     struct Case {
         const char* type;
-        std::variant<CardStatus, CardChargeOutcome> outcome;
+        std::variant<PaymentStatus, CardPaymentOutcome> outcome;
     };
     const std::vector<Case> cases = {
-        {"EFTPOS", CardStatus::PAYMENT_SUCCESS},
+        {"EFTPOS", PaymentStatus::PAYMENT_SUCCESS},
         {"smartConnect", outcome(true, true, 200, "OK-ACCEPTED")},
         {"WINCAVE", outcome(true, true, 0, "", 12.5)},
     };
@@ -251,11 +252,11 @@ TEST_F(OrderPay, AnApprovedCardPaymentStaysOpenUntilItIsBooked) {
         SCOPED_TRACE(c.type);
         pref->set(key::PAYMENT_TYPE, c.type);
         pref->set(key::PAYMENT_STATUS, "COMPLETE");
-        if (auto* s = std::get_if<CardStatus>(&c.outcome))
+        if (auto* s = std::get_if<PaymentStatus>(&c.outcome))
             cards.outcomes.push_back(RecordingOrderCards::verifone(*s));
         else
-            cards.outcomes.push_back(std::get<CardChargeOutcome>(c.outcome));
-        cards.onCharge = [this](const CardCharge& charge) {
+            cards.outcomes.push_back(std::get<CardPaymentOutcome>(c.outcome));
+        cards.onCharge = [this](const CardPaymentRequest& charge) {
             ASSERT_TRUE(db().removeWhere<TicketsObject>(store::q::eq(&TicketsObject::ticketId, charge.ticketId)).ok());
         };
         clock.advance(2000);  // not the same cart sent twice in a second

@@ -1,0 +1,112 @@
+#include "terminals/CardTerminals.h"
+
+#include <QRandomGenerator>
+
+#include "core/Log.h"
+#include "terminals/PaymentFormat.h"
+#include "terminals/PaymentRecoveryRecord.h"
+
+namespace vorn {
+
+QCoro::Task<CardPaymentOutcome> CardTerminals::triggerPayment(CardPaymentRequest request) {
+    CardPaymentOutcome out;
+    out.kind = request.kind;
+    std::string ref = request.transactionRef;
+    if (ref.empty()) {
+        if (request.kind == TerminalKind::Verifone) {
+            ref = verifoneReference(s_.clock.nowMs());
+        } else if (request.kind == TerminalKind::Windcave) {
+            const int digit = s_.randomDigit ? s_.randomDigit() : static_cast<int>(QRandomGenerator::global()->bounded(9));
+            ref = windcaveReference(s_.clock.nowMs(), digit);
+        } else {
+            // The broker's reply names no transaction of ours: the ticket alone would make a second tender
+            // on the same ticket look booked already.
+            ref = request.ticketId + "-" + std::to_string(s_.clock.nowMs());
+        }
+    }
+    out.transactionRef = ref;
+    if (request.recovery) {
+        const PaymentRecoveryRecord open = PaymentRecoveryRecord::read(s_.pref);
+        if (open.incomplete()) {
+            // Writing over it would lose the only trace of a payment that may have been taken.
+            Log::warning(QStringLiteral("payments"), QStringLiteral("card payment not started: the card payment %1 on ticket %2 has no outcome yet")
+                                                         .arg(QString::fromStdString(open.incompleteId), QString::fromStdString(open.invoiceNo)));
+            out.notStarted = "The card payment was not started: an earlier card payment (ticket " + open.invoiceNo +
+                             ") has no outcome yet. Restart the program and answer \"Ok\" to settle it first. Nothing was charged.";
+            co_return out;
+        }
+        Status written = PaymentRecoveryRecord::write(
+            s_.pref, {paymentTypeOf(request.kind), ref, request.ticketId, request.amount, request.recovery->paidTotal,
+                      request.recovery->balance});
+        if (!written) {
+            (void)PaymentRecoveryRecord::markComplete(s_.pref);
+            // Without the record a stop during the call could lose the payment: nothing is charged.
+            Log::error(QStringLiteral("payments"), QStringLiteral("card payment not started: recovery record not written: %1")
+                                                      .arg(QString::fromStdString(written.error().message)));
+            out.notStarted = "The card payment was not started: this terminal could not save its record of it. "
+                             "Nothing was charged; try again, and restart the program if it happens again.";
+            co_return out;
+        }
+        // On disk before the terminal is called: a stop during the call must find the record at the next start.
+        Status durable = co_await s_.pref.persist();
+        if (!durable) {
+            Log::error(QStringLiteral("payments"), QStringLiteral("card payment not started: recovery record not saved: %1")
+                                                      .arg(QString::fromStdString(durable.error().message)));
+            // Nothing was asked of the terminal: the record must not make the next start ask about it.
+            (void)PaymentRecoveryRecord::markComplete(s_.pref);
+            out.notStarted = "The card payment was not started: this terminal could not save its record of it. "
+                             "Nothing was charged; try again, and restart the program if it happens again.";
+            co_return out;
+        }
+        out.recordWritten = true;
+    }
+    s_.smartConnect.setAmount(request.amount);
+
+    switch (request.kind) {
+        case TerminalKind::Verifone: {
+            const std::string cents = std::to_string(centsOf(request.amount));
+            PaymentStatus s = co_await s_.verifone.triggerPayment(cents, request.address, request.port, ref, request.cashOut,
+                                                                  request.cashOutOnly, request.customerFacing);
+            if (s == PaymentStatus::NO_RESPONSE) {
+                // The request went out and its answer was lost: a status request on a new connection may
+                // still learn what the terminal did.
+                const PaymentStatus again = co_await s_.verifone.checkPaymentRequestStatus(request.address, request.port, ref);
+                Log::info(QStringLiteral("payments"), QStringLiteral("card payment %1 asked again: %2")
+                                                          .arg(QString::fromStdString(ref), QString::fromStdString(toString(again))));
+                if (!isOutcomeUnknown(again)) s = again;
+            }
+            out.status = s;
+            out.approved = isApproval(s);
+            // Not reached, busy with another purchase or refused by its bank: nothing was taken.
+            out.outcomeKnown = !isOutcomeUnknown(s) || s == PaymentStatus::HOST_UNAVAILABLE || s == PaymentStatus::TERMINAL_BUSY;
+            break;
+        }
+        case TerminalKind::Windcave: {
+            const PaymentReturn r = co_await s_.windcave.paymentIntegration(request.amount, request.ticketId,
+                                                                            request.customerFacing, request.cashOut, ref);
+            out.approved = r.status;
+            out.outcomeKnown = r.outcomeKnown;
+            out.status = r.status ? PaymentStatus::PAYMENT_SUCCESS
+                         : !r.value       ? PaymentStatus::TERMINAL_BUSY
+                         : r.outcomeKnown ? PaymentStatus::PAYMENT_FAILED
+                                          : PaymentStatus::NO_RESPONSE;
+            if (r.status) out.charged = r.value.value_or(request.amount);
+            co_return out;
+        }
+        case TerminalKind::SmartConnect: {
+            const SmartConnectReply r = co_await s_.smartConnect.initialiseTransaction(request.amount, request.customerFacing);
+            out.httpStatus = r.status;
+            out.transactionResult = r.transactionResult();
+            out.approved = r.status == 200 && out.transactionResult == "OK-ACCEPTED";
+            out.outcomeKnown = r.status == 200 && !out.transactionResult.empty();
+            out.status = out.approved ? PaymentStatus::PAYMENT_SUCCESS
+                         : out.outcomeKnown ? PaymentStatus::PAYMENT_FAILED
+                                            : PaymentStatus::NO_RESPONSE;
+            break;
+        }
+    }
+    if (out.approved) out.charged = request.amount;
+    co_return out;
+}
+
+}  // namespace vorn
