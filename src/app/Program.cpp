@@ -133,6 +133,7 @@ Program::~Program() {
     // The first download and the sign-out must not run a sync that is gone.
     app_.download.setRunner({});
     app_.signOut = {};
+    app_.recoverCardPayment = {};
     // The table views and the kitchen display go before the data service that calls them.
     data_.setTableViews(nullptr);
     data_.setKitchenDisplay(nullptr);
@@ -166,6 +167,7 @@ Status Program::start() {
     data_.setRecordFetch(&syncController_->recordFetch());
     app_.download.setRunner([sync = sync_.get()]() { return fullSync(*sync); });
     app_.signOut = [this]() { return signOut(); };
+    app_.recoverCardPayment = [this]() { return recoverCardPayment(); };
     sync_->initSync();
     Connectivity* connectivity = opt_.connectivity;
     if (!connectivity) {
@@ -180,6 +182,11 @@ Status Program::start() {
 QCoro::Task<Status> Program::signOut() {
     if (!sync_) co_return fail("the program has not started", Error::Code::Failed);
     co_return co_await sync_->logout();
+}
+
+QCoro::Task<void> Program::recoverCardPayment() {
+    PaymentRecovery recovery{{app_.pref, app_.dialogs, verifone_, windcave_, smartConnect_, recorder_, receipts_}};
+    co_await recovery.oldPaymentStatus();
 }
 
 std::unique_ptr<GlobalStateController> Program::makeGlobalState() {

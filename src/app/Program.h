@@ -16,6 +16,7 @@
 #include "terminals/DataPaymentRecorder.h"
 #include "terminals/PaymentIntegration.h"
 #include "terminals/PaymentLog.h"
+#include "terminals/PaymentRecovery.h"
 #include "terminals/TerminalReceiptSink.h"
 #include "terminals/TimerSource.h"
 #include "terminals/PaymentUtil.h"
@@ -139,6 +140,8 @@ public:
     NetworkController& network() { return *network_; }
     // Signs the terminal out through the sync: what waits goes up first; refused while sales still wait.
     QCoro::Task<Status> signOut();
+    // The start-up recovery of an interrupted card payment over this program's terminals and data service.
+    QCoro::Task<void> recoverCardPayment();
     TableController& tables() { return tables_; }
     KdsController& kitchenDisplay() { return kds_; }
     ShellTableHooks& tableHooks() { return tableHooks_; }

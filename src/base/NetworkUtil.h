@@ -72,6 +72,9 @@ public:
     QCoro::Task<Result<Json>> getRazor(QString url);
     // POST with the standard headers to the local payment driver: status and body as received.
     QCoro::Task<Result<RawReply>> sendToDriver(QString url, Json body);
+    // POST of `body` as JSON with the standard headers: status and body as received; a transport failure
+    // is an error.
+    QCoro::Task<Result<RawReply>> postRaw(QString url, Json body);
 
     static std::chrono::milliseconds timeout();
     static void setTimeout(std::chrono::milliseconds t);  // 30 s unless changed

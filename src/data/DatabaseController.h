@@ -556,8 +556,12 @@ public:
     Result<std::vector<ProductObject>> unSyncProducts() { return upsync_.unSyncProducts(); }
     Result<std::vector<CategoryObject>> unSyncCategory() { return upsync_.unSyncCategory(); }
     Result<std::vector<ModifiersObject>> unSyncModifiers() { return upsync_.unSyncModifiers(); }
-    Result<int64_t> completeTicketSync(const Json& transIds) { return upsync_.completeTicketSync(transIds); }
-    Result<int64_t> completeOrderSync(const Json& transIds) { return upsync_.completeOrderSync(transIds); }
+    Result<int64_t> completeTicketSync(const std::vector<TicketsObject>& sent, const Json& transIds) {
+        return upsync_.completeTicketSync(sent, transIds);
+    }
+    Result<int64_t> completeOrderSync(const std::vector<OrderObject>& sent, const Json& transIds) {
+        return upsync_.completeOrderSync(sent, transIds);
+    }
     Result<int64_t> completeOrderModifierSync(const std::vector<OrderModifierObject>& uploaded) {
         return upsync_.completeOrderModifierSync(uploaded);
     }
@@ -594,6 +598,8 @@ Q_SIGNALS:
     void readyChanged(bool ready);
 
 private:
+    void raiseIdSource();
+
     DataContext ctx_;
     Options options_;
     std::unique_ptr<store::Store> owned_;

@@ -1,5 +1,7 @@
 #include "data/UpSyncSelection.h"
 
+#include <set>
+
 #include "core/Log.h"
 #include "data/DataContext.h"
 #include "store/Store.h"
@@ -42,22 +44,28 @@ Result<int64_t> markUnchanged(store::Store& db, const std::vector<R>& uploaded, 
     return marked;
 }
 
-// Marks every record that carries one of the accepted transaction ids: a record changed after it was
-// selected carries a new id and waits for the next upload.
+// Marks the rows of the sent batch whose transaction id the answer accepted and that still carry it: a
+// row changed after it was selected carries a new id and waits for the next upload, and a row outside the
+// batch is never marked by an id it happens to share.
+const std::string& textOf(const std::string& s) { return s; }
+std::string textOf(const std::optional<std::string>& s) { return s.value_or(""); }
+
 template <class R>
-Result<int64_t> markByTransIds(store::Store& db, const std::vector<std::string>& ids) {
+Result<int64_t> markByTransIds(store::Store& db, const std::vector<R>& sent, const std::vector<std::string>& ids) {
+    const std::set<std::string> accepted(ids.begin(), ids.end());
+    const auto& s = R::schema();
+    const auto& idField = s.fields[s.storedFields[s.idIndex]];
     int64_t marked = 0;
     Status st = db.write([&]() -> Status {
-        for (size_t at = 0; at < ids.size(); at += kIdsPerQuery) {
-            const std::vector<std::string> chunk(ids.begin() + static_cast<std::ptrdiff_t>(at),
-                                                 ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), at + kIdsPerQuery)));
-            auto rows = db.query<R>().where(q::anyOf(&R::transId, chunk) && q::ne(&R::isSync, int64_t{1})).tryFindAll();
-            if (!rows) return rows.error();
-            for (R& r : *rows) {
-                r.isSync = 1;
-                if (Status put = db.putLocal(r); !put) return put;
-                ++marked;
-            }
+        for (const R& r : sent) {
+            if (textOf(r.transId).empty() || !accepted.count(textOf(r.transId))) continue;
+            const rec::Value id = idField.get(r);
+            if (rec::isNull(id)) continue;
+            auto stored = db.get<R>(std::get<int64_t>(id));
+            if (!stored || stored->transId != r.transId || stored->isSync == 1) continue;
+            stored->isSync = 1;
+            if (Status put = db.putLocal(*stored); !put) return put;
+            ++marked;
         }
         return {};
     });
@@ -104,10 +112,10 @@ Result<std::vector<ModifiersObject>> UpSyncSelection::unSyncModifiers() {
     return waiting(ctx_.db(), &ModifiersObject::is_sync);
 }
 
-Result<int64_t> UpSyncSelection::completeTicketSync(const Json& transIds) {
+Result<int64_t> UpSyncSelection::completeTicketSync(const std::vector<TicketsObject>& sent, const Json& transIds) {
     auto ids = transIdTexts(transIds);
     if (!ids) return ids.error();
-    auto marked = markByTransIds<TicketsObject>(ctx_.db(), *ids);
+    auto marked = markByTransIds(ctx_.db(), sent, *ids);
     if (!marked) return marked;
     ctx_.reloadTables();
     auto left = ctx_.db().query<TicketsObject>().where(q::eq(&TicketsObject::isSync, int64_t{0})).tryCount();
@@ -115,10 +123,10 @@ Result<int64_t> UpSyncSelection::completeTicketSync(const Json& transIds) {
     return marked;
 }
 
-Result<int64_t> UpSyncSelection::completeOrderSync(const Json& transIds) {
+Result<int64_t> UpSyncSelection::completeOrderSync(const std::vector<OrderObject>& sent, const Json& transIds) {
     auto ids = transIdTexts(transIds);
     if (!ids) return ids.error();
-    return markByTransIds<OrderObject>(ctx_.db(), *ids);
+    return markByTransIds(ctx_.db(), sent, *ids);
 }
 
 Result<int64_t> UpSyncSelection::completeOrderModifierSync(const std::vector<OrderModifierObject>& uploaded) {

@@ -47,10 +47,11 @@ public:
     Result<std::vector<CategoryObject>> unSyncCategory();
     Result<std::vector<ModifiersObject>> unSyncModifiers();
 
-    // `transIds`: the answer's list, numbers or texts, each compared as text. Every stored record with one
-    // of them is marked; the number marked. The tickets completion then reloads the table views.
-    Result<int64_t> completeTicketSync(const Json& transIds);
-    Result<int64_t> completeOrderSync(const Json& transIds);
+    // `sent`: the rows as selected and sent; `transIds`: the answer's list, numbers or texts, each compared
+    // as text. A sent row is marked when its transaction id is in the list and its stored row still carries
+    // it; the number marked. The tickets completion then reloads the table views.
+    Result<int64_t> completeTicketSync(const std::vector<TicketsObject>& sent, const Json& transIds);
+    Result<int64_t> completeOrderSync(const std::vector<OrderObject>& sent, const Json& transIds);
 
     // `uploaded`: the rows as selected and sent; the number marked.
     Result<int64_t> completeOrderModifierSync(const std::vector<OrderModifierObject>& uploaded);

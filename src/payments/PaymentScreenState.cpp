@@ -725,8 +725,7 @@ QCoro::Task<bool> PaymentScreenState::cardPayment(Tender& t, TerminalKind kind) 
     }
     const CardPaymentOutcome out = co_await s_.terminals.triggerPayment(req);
     if (!out.recordWritten) {
-        std::string text = "The card payment was not started: this terminal could not save its record of it. "
-                       "Nothing was charged; try again, and restart the program if it happens again.";
+        std::string text = out.notStarted;
         co_await error(text);
         co_return false;
     }
@@ -759,9 +758,9 @@ QCoro::Task<bool> PaymentScreenState::cardPayment(Tender& t, TerminalKind kind) 
                 t.completeAfterBooking = true;
                 co_return true;
             }
-            // Settlement answers and unknown codes say nothing of this purchase: the record stays for the
-            // start-up recovery.
-            if (s != PaymentStatus::SETTLEMENT_OK && s != PaymentStatus::UNKNOWN_ERROR) markComplete();
+            // Settlement answers, unknown codes and a lost answer say nothing of this purchase: the record
+            // stays for the start-up recovery.
+            if (out.outcomeKnown) markComplete();
             std::string text = paymentStatusMessage(s);
             std::string title = "Alert..";
             co_await s_.dialogs.paymentAlertWithoutConfirm(text, title, false);
@@ -837,6 +836,8 @@ Status PaymentScreenState::book(const Tender& t, const std::string& status) {
     b.payment.surcharge = surchargePercent_;
     b.payment.paid = paidAmount_;
     b.payment.amount = t.amount;
+    // The booking decides "PAID" from the stored paid total: another screen may have booked since this loaded.
+    b.payment.due = PaymentFigures{subTotal_, surchargePercent_, discountPercent_, gratuityPercent_, 0}.total();
     b.payment.paymentType = t.type;
     b.payment.cashOut = t.cashOut;
     if (customer_) b.payment.customerId = customer_->customerId;

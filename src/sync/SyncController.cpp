@@ -190,9 +190,9 @@ std::vector<SyncController::Batch> SyncController::batches(
 
 void SyncController::markAccepted(const Batch& b, const Json& reply) {
     if (auto ids = reply.find("ticket_trans_ids"); ids != reply.end() && !ids->is_null())
-        logMarked("tickets", data_.completeTicketSync(*ids));
+        logMarked("tickets", data_.completeTicketSync(b.tickets, *ids));
     if (auto ids = reply.find("order_trans_ids"); ids != reply.end() && !ids->is_null())
-        logMarked("order lines", data_.completeOrderSync(*ids));
+        logMarked("order lines", data_.completeOrderSync(b.orders, *ids));
     if (!b.modifiers.empty()) logMarked("order modifiers", data_.completeOrderModifierSync(b.modifiers));
     if (!b.payments.empty()) logMarked("payment records", data_.completePaymentRecordSync(b.payments));
     if (!b.customers.empty()) logMarked("customers", data_.completeCustomerSync(b.customers));
