@@ -1,0 +1,173 @@
+#include "ClusterFixture.h"
+
+#include <QProcess>
+
+#include "record/JsonParse.h"
+#include "support/PeakMemory.h"
+
+using namespace vorn;
+using namespace vorn::test;
+
+namespace {
+
+constexpr qint64 kMiB = 1024 * 1024;
+
+// tests/fakes/hostile_ws_peer.py: a peer on plain sockets that sends what no WebSocket library would.
+class RawPeer {
+public:
+    explicit RawPeer(QStringList args) {
+        proc_.setProgram(QStringLiteral("/usr/bin/python3"));
+        proc_.setArguments(QStringList{QStringLiteral(VORN_SOURCE_DIR "/tests/fakes/hostile_ws_peer.py")} + args);
+        proc_.start();
+    }
+    ~RawPeer() { stop(); }
+    void stop() {
+        if (proc_.state() != QProcess::NotRunning) {
+            proc_.kill();
+            proc_.waitForFinished(3000);
+        }
+    }
+    bool ready() {
+        out_ += proc_.readAllStandardOutput();
+        return out_.contains("READY");
+    }
+    Json report(int timeoutMs = 20000) {
+        waitUntil([&]() { return proc_.state() == QProcess::NotRunning; }, timeoutMs);
+        out_ += proc_.readAllStandardOutput();
+        const QByteArray err = proc_.readAllStandardError();
+        if (!err.isEmpty()) ADD_FAILURE() << err.toStdString();
+        const QList<QByteArray> lines = out_.trimmed().split('\n');
+        return rec::parseJsonText(lines.last().toStdString());
+    }
+
+private:
+    QProcess proc_;
+    QByteArray out_;
+};
+
+class ClusterHostileTest : public ClusterTest {
+protected:
+    void SetUp() override {
+        ClusterTest::SetUp();
+        a = &add(1);
+        b = &add(2);
+        ASSERT_TRUE(linkAll());
+        QObject::connect(&a->link, &ClusterLink::down, &context, [this] { ++downs; });
+        QObject::connect(&b->link, &ClusterLink::down, &context, [this] { ++downs; });
+    }
+    QStringList args(const char* mode, bool withKey, double seconds = 3.0) {
+        QStringList out{QStringLiteral("--port"), QString::number(head->port()), QStringLiteral("--mode"),
+                        QString::fromLatin1(mode), QStringLiteral("--seconds"), QString::number(seconds)};
+        if (withKey) out << QStringLiteral("--key") << QString::fromStdString(key);
+        return out;
+    }
+    // The legitimate members still reach each other through the head, and neither lost its link.
+    void expectHeadStillRelays() {
+        const std::string id = a->createTicket({a->line(1, 1)});
+        EXPECT_TRUE(waitUntil([&]() { return b->hasTicket(id); }));
+        EXPECT_EQ(head->clientCount(), 2);
+        EXPECT_EQ(downs, 0);
+    }
+
+    Terminal* a = nullptr;
+    Terminal* b = nullptr;
+    QObject context;
+    int downs = 0;
+};
+
+// A frame announced far beyond what the connection may send ends it on its header, before and after the
+// key is proved; the head never gathers the payload.
+TEST_F(ClusterHostileTest, AHugeFrameIsRefusedOnItsHeader) {
+    for (bool withKey : {false, true}) {
+        SCOPED_TRACE(withKey ? "after the proof" : "before the proof");
+        QStringList big = args("bigframe", withKey);
+        big << QStringLiteral("--length") << QString::number(1LL << 30) << QStringLiteral("--send")
+            << QString::number(192 * kMiB);
+        RawPeer peer(big);
+        PeakMemory memory(400 * kMiB, [&] { peer.stop(); });
+        Json r = peer.report();
+        ASSERT_TRUE(r.is_object()) << rec::dumpJson(r);
+        EXPECT_LT(r.value("sent", 0LL), 64 * kMiB) << rec::dumpJson(r);
+        EXPECT_FALSE(r["closed"].is_null()) << rec::dumpJson(r);
+        EXPECT_LT(memory.grown(), PeakMemory::bound(100 * kMiB));
+        expectHeadStillRelays();
+    }
+}
+
+// Qt answers pings by itself; a peer that pings without reading the answers is closed once they pile up.
+TEST_F(ClusterHostileTest, APeerThatPingsAndNeverReadsIsClosed) {
+    for (bool withKey : {false, true}) {
+        SCOPED_TRACE(withKey ? "after the proof" : "before the proof");
+        QStringList pings = args("pings", withKey, 4.0);
+        pings << QStringLiteral("--send") << QString::number(256 * kMiB);
+        RawPeer peer(pings);
+        PeakMemory memory(400 * kMiB, [&] { peer.stop(); });
+        Json r = peer.report();
+        ASSERT_TRUE(r.is_object()) << rec::dumpJson(r);
+        EXPECT_FALSE(r["closed"].is_null()) << rec::dumpJson(r);
+        EXPECT_LT(memory.grown(), PeakMemory::bound(100 * kMiB));
+        expectHeadStillRelays();
+    }
+}
+
+// A member that stops reading is dropped once what waits for it passes the limit; the others go on.
+TEST_F(ClusterHostileTest, AMemberThatStopsReadingIsDropped) {
+    RawPeer peer(args("mute", true, 4.0));
+    ASSERT_TRUE(waitUntil([&]() { return peer.ready() && head->clientCount() == 3; }, 10000));
+    PeakMemory memory(400 * kMiB, [&] { peer.stop(); });
+    const Json big{{"text", std::string(512 * 1024, 'x')}};
+    for (int i = 0; i < 300 && head->clientCount() == 3; ++i) {
+        ASSERT_TRUE(a->link.sendDirect("CUSTOMER_DISPLAY_REFRESH", big));
+        spin(5);
+    }
+    EXPECT_TRUE(waitUntil([&]() { return head->clientCount() == 2; }));
+    EXPECT_LT(memory.grown(), PeakMemory::bound(100 * kMiB));
+    Json r = peer.report();
+    ASSERT_TRUE(r.is_object()) << rec::dumpJson(r);
+    EXPECT_FALSE(r["closed"].is_null()) << rec::dumpJson(r);
+    expectHeadStillRelays();
+}
+
+// Frames that pass the seal but not the members' reading: the head closes their sender with 1008 and
+// passes none of them on, so no member is knocked off its link; it never throws.
+TEST_F(ClusterHostileTest, AFrameNoMemberCouldOpenClosesItsSenderOnly) {
+    std::string deep = "1";
+    for (int i = 0; i < 600; ++i) deep = "[" + deep + "]";
+    const std::vector<std::pair<const char*, std::string>> bodies = {
+        {"repeated member in a short-number request", R"("event":"GET_ME_SHORT_ID","data":{"RequestedAt":1,"RequestedAt":2})"},
+        {"nested 600 deep", R"("event":"GET_ME_SHORT_ID","data":{"RequestedAt":)" + deep + "}"},
+        {"a second value behind a string", R"("event":"TICKET","data":{"ticketId":"T-1":"hidden"})"},
+        {"a repeated member in a relayed frame", R"("event":"TICKET","data":{"ticketId":"T-1","ticketId":"T-2"})"},
+        {"a literal running on", R"("event":"TICKET","data":nullx)"},
+        {"no event name", R"("event":7,"data":{})"},
+    };
+    for (const auto& [what, body] : bodies) {
+        SCOPED_TRACE(what);
+        QStringList frame = args("frame", true, 2.0);
+        frame << QStringLiteral("--body") << QString::fromStdString(body);
+        RawPeer peer(frame);
+        Json r = peer.report();
+        ASSERT_TRUE(r.is_object()) << rec::dumpJson(r);
+        EXPECT_EQ(r["closed"], 1008) << rec::dumpJson(r);
+        expectHeadStillRelays();
+    }
+}
+
+// A flood of connections that never prove the key: only a bounded number wait for their proof, the rest
+// are cut off at once, and members still get in.
+TEST_F(ClusterHostileTest, ConnectionsWaitingForTheProofAreBounded) {
+    QStringList flood = args("flood", false);
+    flood << QStringLiteral("--count") << QStringLiteral("100");
+    RawPeer peer(flood);
+    Json r = peer.report();
+    ASSERT_TRUE(r.is_object()) << rec::dumpJson(r);
+    EXPECT_LE(r.value("challenged", 1000), 32) << rec::dumpJson(r);
+    EXPECT_GE(r.value("cut", 0), 68) << rec::dumpJson(r);
+    EXPECT_TRUE(waitUntil([&]() { return head->pendingCount() == 0; }));
+    expectHeadStillRelays();
+    Terminal& c = add(3);
+    c.link.loacSyncInit();
+    EXPECT_TRUE(waitUntil([&]() { return c.link.isConnected() && head->clientCount() == 3; }));
+}
+
+}  // namespace
