@@ -2,7 +2,12 @@
 
 #include <QProcess>
 
+#include "cluster/ClusterSession.h"
 #include "record/JsonParse.h"
+#include "sales/OrderModifierObject.h"
+#include "sales/OrderObject.h"
+#include "sales/PaymentRecordObject.h"
+#include "sales/TicketsObject.h"
 #include "support/PeakMemory.h"
 
 using namespace vorn;
@@ -171,3 +176,80 @@ TEST_F(ClusterHostileTest, ConnectionsWaitingForTheProofAreBounded) {
 }
 
 }  // namespace
+
+namespace {
+
+// A line as a busy terminal writes it: every optional text filled, a long kitchen note.
+OrderObject fullLine(const std::string& ticketId, int n) {
+    OrderObject o;
+    o.orderId = ticketId + "-L" + std::to_string(n);
+    o.ticketId = ticketId;
+    o.userId = 42;
+    o.productId = 1000 + n;
+    o.productCount = 2;
+    o.terminalId = 1;
+    o.tempRate = 12.5;
+    o.modifier = std::string(120, 'm');
+    o.kitchenNote = std::string(200, 'k');
+    o.createdAt = o.updatedAt = "2026-12-15T12:34:56.789Z";
+    o.size = "Large";
+    o.status = "SENT";
+    o.batchId = o.batch = "#T1-120";
+    o.transId = "c0ffee00-1234-4abc-9def-0123456789ab";
+    o.editedTerminal = 1;
+    o.updateAt = 1765800000000;
+    return o;
+}
+
+}  // namespace
+
+// The frame limit must not refuse what members legitimately send: the catch-up answer after a whole busy
+// day away (a thousand tickets of ten lines, each line with two modifiers, each ticket paid in two parts)
+// fits under the head's limit and under what a member will send.
+TEST(ClusterFrameLimit, ABusyDaysCatchUpFits) {
+    Json answer{{"you", 2}, {"ticketsData", Json::array()}, {"paymentRecords", Json::array()},
+                {"orderModifiers", Json::array()}, {"ordersData", Json::array()}};
+    size_t oneTicket = 0;
+    for (int t = 0; t < 1000; ++t) {
+        TicketsObject ticket;
+        ticket.ticketId = "c0ffee00-1234-4abc-9def-" + std::to_string(100000000000 + t);
+        ticket.ticketType = "dinein";
+        ticket.ticketStatus = "PAID";
+        ticket.createdAt = ticket.updatedAt = "2026-12-15T12:34:56.789Z";
+        ticket.shortId = "#T1-" + std::to_string(t);
+        ticket.discountReason = ticket.co_ref_note = std::string(100, 'n');
+        Json lines = Json::array(), mods = Json::array();
+        for (int l = 0; l < 10; ++l) {
+            OrderObject line = fullLine(ticket.ticketId, l);
+            ticket.orders.push_back(line.toJson());
+            lines.push_back(line.toJson());
+            for (int m = 0; m < 2; ++m) {
+                OrderModifierObject mod;
+                mod.ordermodifierId = line.orderId + "-M" + std::to_string(m);
+                mod.orderId = line.orderId;
+                mod.modifier = std::string(40, 'x');
+                mods.push_back(mod.toJson());
+            }
+        }
+        Json pays = Json::array();
+        for (int p = 0; p < 2; ++p) {
+            PaymentRecordObject pay;
+            pay.recordId = ticket.ticketId + "-P" + std::to_string(p);
+            pay.ticketId = ticket.ticketId;
+            pay.name = "Card";
+            pays.push_back(pay.toJson());
+        }
+        const Json tj = ticket.toJson();
+        if (t == 0) oneTicket = rec::dumpJson(tj).size() + rec::dumpJson(lines).size() + rec::dumpJson(mods).size() +
+                                rec::dumpJson(pays).size();
+        answer["ticketsData"].push_back(tj);
+        for (auto& x : lines) answer["ordersData"].push_back(std::move(x));
+        for (auto& x : mods) answer["orderModifiers"].push_back(std::move(x));
+        for (auto& x : pays) answer["paymentRecords"].push_back(std::move(x));
+    }
+    const size_t frame = ClusterSession::body("I_AM_AWAKE_RESPONSE", answer).size();
+    RecordProperty("catchUpBytes", static_cast<int>(frame));
+    RecordProperty("ticketWithLinesBytes", static_cast<int>(oneTicket));
+    EXPECT_LT(frame, ClusterLink::Options{}.maxFrameBytes);
+    EXPECT_LT(static_cast<qint64>(frame) + 200, ClusterHeadServer::Options{}.maxMessageBytes);
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include <QFile>
+#include <algorithm>
 #include <QTimer>
 #include <QtGlobal>
 #include <functional>
