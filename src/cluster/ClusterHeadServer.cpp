@@ -154,7 +154,7 @@ void ClusterHeadServer::checkBacklogs() {
     std::vector<Conn*> over;
     for (const auto& c : conns_)
         if (c->ws->bytesToWrite() > backlogLimit(c.get())) over.push_back(c.get());
-    for (Conn* c : over) refuse(c, QStringLiteral("it does not read what is sent to it"));
+    for (Conn* c : over) cutOff(c, QStringLiteral("it does not read what is sent to it"));
     if (conns_.empty()) backlogTimer_->stop();
 }
 
@@ -207,7 +207,7 @@ void ClusterHeadServer::relay(Conn* from, std::string_view body) {
         }
         to->ws->sendTextMessage(QString::fromStdString(to->session->seal(body)));
     }
-    for (Conn* c : slow) refuse(c, QStringLiteral("it reads too slowly; it catches up when it is back"));
+    for (Conn* c : slow) cutOff(c, QStringLiteral("it reads too slowly; it catches up when it is back"));
 }
 
 void ClusterHeadServer::answerShortId(Conn* c, const Json& data) {
@@ -243,6 +243,16 @@ void ClusterHeadServer::refuse(Conn* c, const QString& why) {
         ws->deleteLater();
     });
     ws->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("refused"));
+}
+
+// A close frame would only queue behind what the peer does not read: the connection ends at once, and
+// what waited for it is freed with it.
+void ClusterHeadServer::cutOff(Conn* c, const QString& why) {
+    Log::warning(kArea, QStringLiteral("Client(%1) cut off: %2").arg(c->id, why));
+    QWebSocket* ws = c->ws;
+    drop(c);
+    ws->abort();
+    ws->deleteLater();
 }
 
 void ClusterHeadServer::drop(Conn* c) {

@@ -75,6 +75,7 @@ private:
     void relay(Conn* from, std::string_view body);
     void answerShortId(Conn* c, const Json& data);
     void refuse(Conn* c, const QString& why);
+    void cutOff(Conn* c, const QString& why);
     void drop(Conn* c);
     Conn* find(QWebSocket* ws) const;
     void checkBacklogs();
