@@ -100,15 +100,16 @@ QCoro::Task<NetworkUtil::Outcome> NetworkUtil::send(QNetworkAccessManager& clien
     co_await reply;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // Errors below 100 are the transport's (refused, cut, timed out, aborted): whatever status line came
-    // first, the body is not whole then. Protocol errors (300..399) arrive with the server's status, 200
-    // too, when the body cannot be read, as when it does not decompress.
+    // first, the body is not whole then. An error under a 2xx status means the body could not be read
+    // (it does not decompress, for one); under any other status it is that status's own.
     const auto error = reply->error();
     const bool transportFailed = error != QNetworkReply::NoError && error < 100;
-    const bool protocolFailed = error >= QNetworkReply::ProtocolUnknownError && error <= QNetworkReply::ProtocolFailure;
+    const int code = status.isValid() ? status.toInt() : 0;
+    const bool unreadable = error != QNetworkReply::NoError && !transportFailed && code >= 200 && code < 300;
     if (NetGuard::tooLarge(reply)) {
         out.broken = true;
         out.error = QStringLiteral("reply too large (over %1 bytes)").arg(maxBytes);
-    } else if (status.isValid() && protocolFailed) {
+    } else if (unreadable) {
         out.broken = true;
         out.status = status.toInt();
         out.error = QStringLiteral("broken reply: ") + reply->errorString();

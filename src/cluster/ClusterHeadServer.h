@@ -35,16 +35,16 @@ public:
         quint16 port = 3456;  // 0: a free port, for tests
         // A connection that has not proved the key by then is closed.
         std::chrono::milliseconds authTimeout{5000};
-        // The largest frame a client may send once it proved the key: a catch-up answer of a busy day's
-        // tickets with their lines, payments and modifiers fits many times over. Larger ones end the
-        // connection before they are gathered.
-        qint64 maxMessageBytes = 16 * 1024 * 1024;
+        // The largest frame a client may send once it proved the key: a catch-up answer carries about
+        // 20 kB per ticket with its lines, payments and modifiers, so a busy day away (a thousand tickets,
+        // 20 MB) fits. Larger ones end the connection before they are gathered.
+        qint64 maxMessageBytes = 32 * 1024 * 1024;
         // Connections still proving the key; more are cut off at once.
         int maxPending = 32;
         // Bytes waiting to be written to one client (frames for a member that reads slowly, answers to the
         // pings of one that does not read at all). Past it the connection is closed; a member catches up
         // once it is back.
-        qint64 maxBacklogBytes = 32 * 1024 * 1024;
+        qint64 maxBacklogBytes = 64 * 1024 * 1024;  // two of the largest frames
         // How often the backlogs are looked at, besides before every relay.
         std::chrono::milliseconds backlogCheck{50};
     };

@@ -25,9 +25,9 @@ QCoro::Task<Result<std::string>> httpText(QNetworkAccessManager* nam, HttpTextRe
     const int http = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() == QNetworkReply::NoError && http >= 200 && http < 300) co_return reply->readAll().toStdString();
     const std::string label = r.logLabel.isEmpty() ? r.url.path().toStdString() : r.logLabel.toStdString();
-    const bool protocolFailed = reply->error() >= QNetworkReply::ProtocolUnknownError &&
-                                reply->error() <= QNetworkReply::ProtocolFailure;
-    if (NetGuard::tooLarge(reply) || (http && protocolFailed)) {
+    // An error under a 2xx status: the body could not be read (it does not decompress, for one).
+    const bool unreadable = reply->error() != QNetworkReply::NoError && reply->error() >= 100 && http >= 200 && http < 300;
+    if (NetGuard::tooLarge(reply) || unreadable) {
         const std::string why = NetGuard::tooLarge(reply) ? "reply larger than " + std::to_string(r.maxBytes) + " bytes"
                                                           : "broken reply";
         if (!r.logLabel.isEmpty())

@@ -116,9 +116,6 @@ void NetGuard::capBody(QNetworkReply* reply, qint64 maxBytes) {
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes, refuse](qint64 got, qint64 total) {
         if (!reply->isFinished() && (got > maxBytes || total > maxBytes)) refuse();
     });
-    // The network layer stops reading from the server once this much waits unread, so a body without a
-    // length (or one longer than it said) never grows far past the cap before it is refused.
-    reply->setReadBufferSize(maxBytes + 1);
 }
 
 bool NetGuard::tooLarge(const QNetworkReply* reply) { return reply && reply->property(kTooLargeProp).toBool(); }

@@ -341,11 +341,11 @@ namespace {
 
 using Chunk = test::RawHttpServer::Chunk;
 
-// A body of `total` bytes in 64 KiB pieces with no length: it ends only when the connection does.
+// A body of `total` bytes with no length, 64 KiB a millisecond: it ends only when the connection does.
 std::vector<Chunk> endless(qint64 total) {
     const QByteArray piece(64 * 1024, ' ');
     std::vector<Chunk> out{{0, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n["}};
-    for (qint64 sent = 0; sent < total; sent += piece.size()) out.push_back({0, piece});
+    for (qint64 sent = 0; sent < total; sent += piece.size()) out.push_back({1, piece});
     return out;
 }
 

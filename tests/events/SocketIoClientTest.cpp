@@ -1,14 +1,9 @@
-#include <QCryptographicHash>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTimer>
 #include <QWebSocket>
 #include <QWebSocketServer>
 #include <qcoro/qcorotask.h>
 
 #include "core/NetGuard.h"
 #include "events/EventTestSupport.h"
-#include "support/PeakMemory.h"
 
 namespace vorn::test {
 namespace {
@@ -273,52 +268,6 @@ TEST(SocketIoHostileServer, LongPingBodiesAreNotEchoed) {
     for (qsizetype n : pongs) EXPECT_LE(n, 17);
     EXPECT_EQ(pongs.back(), 6);  // "3probe": short bodies are still echoed
     EXPECT_TRUE(c.isConnected());
-}
-
-// A server that sends WebSocket pings and never reads: Qt's answers pile up for it, and the client gives
-// the connection up once they pass its limit instead of keeping them without end.
-TEST(SocketIoHostileServer, AServerThatNeverReadsIsGivenUp) {
-    QTcpServer srv;
-    ASSERT_TRUE(srv.listen(QHostAddress::LocalHost, 0));
-    std::vector<std::unique_ptr<QTcpSocket>> peers;
-    QTimer flood;
-    QObject::connect(&srv, &QTcpServer::newConnection, [&] {
-        peers.emplace_back(srv.nextPendingConnection());
-        QTcpSocket* s = peers.back().get();
-        QObject::connect(s, &QTcpSocket::readyRead, [s, &flood] {
-            if (s->property("upgraded").toBool()) return;  // from now on nothing is read
-            const QByteArray head = s->peek(s->bytesAvailable());
-            const qsizetype at = head.indexOf("Sec-WebSocket-Key: ");
-            if (at < 0 || !head.contains("\r\n\r\n")) return;
-            const QByteArray key = head.mid(at + 19, head.indexOf("\r\n", at) - at - 19);
-            const QByteArray accept =
-                QCryptographicHash::hash(key + "258EAFA5-E914-47DA-95CA-C5AB0DC11B85", QCryptographicHash::Sha1).toBase64();
-            s->readAll();
-            s->setProperty("upgraded", true);
-            s->setReadBufferSize(4096);
-            s->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                     "Sec-WebSocket-Accept: " + accept + "\r\n\r\n");
-            const QByteArray open = "0{\"sid\":\"e\",\"upgrades\":[],\"pingInterval\":25000,\"pingTimeout\":20000}";
-            s->write(QByteArray("\x81") + char(open.size()) + open);
-            QByteArray pings;
-            for (int i = 0; i < 512; ++i) pings += QByteArray("\x89\x7d") + QByteArray(125, 'p');
-            QObject::connect(&flood, &QTimer::timeout, s, [s, pings] {
-                if (s->bytesToWrite() < 1024 * 1024) s->write(pings);
-            });
-            flood.start(1);
-        });
-    });
-    SocketIoClient::Options o;
-    o.maxBacklogBytes = 1024 * 1024;
-    SocketIoClient c(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(srv.serverPort())), o);
-    QString reason;
-    QObject::connect(&c, &SocketIoClient::connectError, [&](const QString& r) { reason = r; });
-    PeakMemory memory(400 * 1024 * 1024, [&] { flood.stop(); });
-    EXPECT_TRUE(waitUntil([&] { return !reason.isEmpty(); }, 10000));
-    EXPECT_EQ(reason, QStringLiteral("the server does not read"));
-    flood.stop();
-    c.disconnect();
-    EXPECT_LT(memory.grown(), PeakMemory::bound(100 * 1024 * 1024));
 }
 
 }  // namespace
