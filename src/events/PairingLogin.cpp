@@ -128,7 +128,9 @@ QCoro::Task<> PairingLogin::onPairingReply(Json reply) {
     }
     // The page was left, or switched to the password view, while the back office was asked.
     if (code_.isEmpty()) co_return;
-    co_await makeLoggedIn(std::move(reply));
+    // Named: it is logged where it fails, and this object may be gone once it is known.
+    const Status stored = co_await makeLoggedIn(std::move(reply));
+    (void)stored;
 }
 
 QCoro::Task<Status> PairingLogin::makeLoggedIn(Json reply) {
