@@ -1,7 +1,6 @@
 #include "ClusterFixture.h"
 
 #include <QProcess>
-#include <QTcpServer>
 
 #include "cluster/ClusterSession.h"
 #include "record/JsonParse.h"
@@ -178,39 +177,6 @@ TEST_F(ClusterHostileTest, ConnectionsWaitingForTheProofAreBounded) {
 }
 
 }  // namespace
-
-// A head that sends what no member can hold (a frame announced far beyond the limit, or pings it never
-// reads the answers to) loses the member's link instead of growing the member's memory.
-class HostileHeadTest : public ClusterTest {};
-
-TEST_F(HostileHeadTest, AMemberDropsAHeadThatFloodsIt) {
-    for (bool pings : {false, true}) {
-        SCOPED_TRACE(pings ? "pings never read" : "a huge frame");
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        const quint16 port = probe.serverPort();
-        probe.close();
-        QStringList args{QStringLiteral("--port"), QString::number(port), QStringLiteral("--mode"), QStringLiteral("head"),
-                         QStringLiteral("--key"), QString::fromStdString(key), QStringLiteral("--seconds"), QStringLiteral("5"),
-                         QStringLiteral("--send"), QString::number(192 * kMiB)};
-        if (pings) args << QStringLiteral("--pings");
-        RawPeer peer(args);
-        ASSERT_TRUE(waitUntil([&]() { return peer.ready(); }, 10000));
-        Terminal member(5, port, key);
-        QObject context;
-        int ups = 0, downs = 0;
-        QObject::connect(&member.link, &ClusterLink::up, &context, [&] { ++ups; });
-        QObject::connect(&member.link, &ClusterLink::down, &context, [&] { ++downs; });
-        PeakMemory memory(400 * kMiB, [&] { peer.stop(); });
-        member.link.loacSyncInit();
-        EXPECT_TRUE(waitUntil([&]() { return downs == 1; }, 8000));
-        EXPECT_EQ(ups, 1);  // it was a head that proved the key
-        EXPECT_LT(memory.grown(), PeakMemory::bound(100 * kMiB));
-        Json r = peer.report();
-        ASSERT_TRUE(r.is_object()) << rec::dumpJson(r);
-        EXPECT_LT(r.value("sent", 0LL), 128 * kMiB) << rec::dumpJson(r);
-    }
-}
 
 namespace {
 

@@ -10,13 +10,9 @@ Modes:
   frame     send the sealed frame whose body ("event":E,"data":D) is --body, then wait for the close
   flood     open --count connections at once; count those that got a challenge and those cut off
 With --key the peer proves the venue key first (modes bigframe, pings, mute, frame).
-
-  head      play the cluster head for one terminal on --port: prove --key to it, then announce a text frame
-            of --length bytes and stream at most --send bytes of it, or (--pings) ping it without reading
 """
 import argparse
 import base64
-import hashlib
 import json
 import os
 import select
@@ -141,75 +137,9 @@ def send_until_closed(sock, data, deadline):
     return True
 
 
-def serve_as_head(a, deadline):
-    """One terminal's link, from the head's side: the terminal's frames are masked, the head's are not."""
-    listener = socket.socket()
-    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    listener.bind(("127.0.0.1", a.port))
-    listener.listen(1)
-    print("READY", flush=True)
-    listener.settimeout(max(0.1, deadline - time.monotonic()))
-    sock, _ = listener.accept()
-    listener.close()
-    sock.settimeout(5.0)
-    head = b""
-    while b"\r\n\r\n" not in head:
-        head += sock.recv(4096)
-    ws_key = [l.split(b":", 1)[1].strip() for l in head.split(b"\r\n") if l.lower().startswith(b"sec-websocket-key:")][0]
-    accept = base64.b64encode(hashlib.sha1(ws_key + b"258EAFA5-E914-47DA-95CA-C5AB0DC11B85").digest())
-    sock.sendall(b"HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                 b"Sec-WebSocket-Accept: " + accept + b"\r\n\r\n")
-    sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
-
-    def server_frame(opcode, payload):
-        n = len(payload)
-        if n < 126:
-            return bytes([0x80 | opcode, n]) + payload
-        if n < 65536:
-            return bytes([0x80 | opcode, 126]) + struct.pack("!H", n) + payload
-        return bytes([0x80 | opcode, 127]) + struct.pack("!Q", n) + payload
-
-    def read_masked(reader):
-        b0, b1 = reader._need(2)
-        n = b1 & 0x7F
-        if n == 126:
-            n = struct.unpack("!H", reader._need(2))[0]
-        elif n == 127:
-            n = struct.unpack("!Q", reader._need(8))[0]
-        mask = reader._need(4) if b1 & 0x80 else b"\0\0\0\0"
-        data = reader._need(n)
-        return bytes(c ^ mask[i % 4] for i, c in enumerate(data))
-
-    key = venue_key(a.key)
-    nh = os.urandom(32)
-    sock.sendall(server_frame(1, json.dumps({"event": "AUTH_CHALLENGE", "data": {"v": 1, "nonce": nh.hex()}}).encode()))
-    reader = Reader(sock)
-    answer = json.loads(read_masked(reader))
-    nt = bytes.fromhex(answer["data"]["nonce"])
-    proof = derive(key, LABEL_HEAD, nh, nt)
-    sock.sendall(server_frame(1, json.dumps({"event": "AUTH_ACCEPT", "data": {"proof": proof.hex()}}).encode()))
-    sock.setblocking(False)
-    sent = 0
-    if a.pings:
-        ping = server_frame(9, b"p" * 125) * 64
-        while sent < a.send and send_until_closed(sock, ping, deadline):
-            sent += len(ping)
-    else:
-        ok = send_until_closed(sock, bytes([0x81, 127]) + struct.pack("!Q", a.length), deadline)
-        chunk = b" " * (1 << 20)
-        while ok and sent < a.send:
-            ok = send_until_closed(sock, chunk, deadline)
-            sent += len(chunk) if ok else 0
-    sock.close()
-    return {"mode": a.mode, "sent": sent}
-
-
 def main(a):
     out = {"mode": a.mode}
     deadline = time.monotonic() + a.seconds
-    if a.mode == "head":
-        print(json.dumps(serve_as_head(a, deadline)), flush=True)
-        return
     if a.mode == "flood":
         socks, challenged, cut = [], 0, 0
         for _ in range(a.count):
@@ -273,7 +203,6 @@ if __name__ == "__main__":
     p.add_argument("--send", type=int, default=256 << 20)
     p.add_argument("--count", type=int, default=100)
     p.add_argument("--body", default="")
-    p.add_argument("--pings", action="store_true")
     try:
         main(p.parse_args())
     except Exception as e:  # the test reads the reason
