@@ -76,6 +76,27 @@ TEST_F(KitchenTest, KitchenTicketAsItPrints) {
               "CUT full");
 }
 
+TEST_F(KitchenTest, KitchenBillAsItPrints) {
+    PrinterObject p = K::printer();
+    p.invoiceNumberVisibility = true;
+    p.customerDetailsVisibility = true;
+    TicketsObject t = K::ticket("PICKUP");
+    t.customerId = "C1";
+    t.payBy = 3;
+    t.subtotal = 12;
+    t.surcharge = 10;
+    PaymentRecordObject card;
+    card.recordId = "p1";
+    card.ticketId = t.ticketId;
+    card.name = "Card";
+    card.amount = 13.2;
+    venue->put(card);
+    auto lines = breakfast();
+    lines[1].comboId = "8";
+    lines[1].rateOfDiscount = 50;
+    EXPECT_EQ(render(KitchenLayout::Bill, p, t, lines), "GOLDEN");
+}
+
 TEST_F(KitchenTest, OrderTypePlacesAndOnlineBlock) {
     struct Case {
         const char* what;
@@ -282,6 +303,22 @@ TEST_F(KitchenTest, ItemTicketsOnePerLineEachWithTheWholeHead) {
     for (const auto& it : items)
         if (it.isRow() && it.text().contains('X')) itemRows << it.text();
     EXPECT_EQ(itemRows.join('|').toStdString(), "2X Flat white|1X Croissant|1X Muffin");
+    // Cut apart, the item tickets differ only from their item row on: each carries the same whole head.
+    std::vector<QStringList> tickets(1);
+    for (const auto& it : items) {
+        tickets.back() << it.render();
+        if (!it.isLine() && it.command == QStringLiteral("CUT full")) tickets.emplace_back();
+    }
+    ASSERT_EQ(tickets.size(), 4u);
+    EXPECT_TRUE(tickets.back().isEmpty());
+    auto head = [](const QStringList& ticket) {
+        const qsizetype row = ticket.indexOf(QRegularExpression(QStringLiteral("^\\[row\\] @0 2x1 \"\\dX\"")));
+        return ticket.mid(0, row);
+    };
+    EXPECT_EQ(head(tickets[0]).mid(0, 3), QStringList({"RESET", "FONT A", "[C 2x1 B] \"Kitchen\""}));
+    EXPECT_GT(head(tickets[0]).size(), 8);
+    EXPECT_EQ(head(tickets[1]), head(tickets[0]));
+    EXPECT_EQ(head(tickets[2]), head(tickets[0]));
     EXPECT_TRUE(out.contains(QStringLiteral("     -> extra hot")));
     EXPECT_TRUE(receipt->groupedReceipt(p, t, {}, false)->isEmpty());
 }
@@ -316,6 +353,8 @@ TEST_F(KitchenTest, BillTotals) {
          {"Subtotal : $100.00", "Surcharge : $5.00", "GST : $11.74", "Total : $95.00"}},
         {"gratuity", 50, 0, 10, 0, false, "15", {"Subtotal : $50.00", "Grativity : $5.00", "GST : $6.52", "Total : $55.00"}},
     };
+    // The grouped ticket prints the same totals on each item ticket when prices are asked for.
+    set(key::KITCHENPRINTCASH, true);
     for (const auto& c : cases) {
         set(key::VARIABLE_TAX, c.variableTax);
         set(key::TAX_PERCENT, c.rate);
@@ -324,12 +363,14 @@ TEST_F(KitchenTest, BillTotals) {
         t.discount = c.discount;
         t.gratuity = c.gratuity;
         t.surcharge = c.surcharge;
-        QStringList totals;
-        for (const QString& l : printed(KitchenLayout::Bill, K::printer(), t, breakfast()))
-            if (l.contains(QStringLiteral(" : $")) || l.contains(QStringLiteral(": $"))) totals << l;
-        QStringList want;
-        for (const auto& r : c.rows) want << QString::fromStdString(r);
-        EXPECT_EQ(totals, want) << c.what;
+        for (KitchenLayout layout : {KitchenLayout::Bill, KitchenLayout::Grouped}) {
+            QStringList totals;
+            for (const QString& l : printed(layout, K::printer(), t, {breakfast()[0]}))
+                if (l.contains(QStringLiteral(" : $")) || l.contains(QStringLiteral(": $"))) totals << l;
+            QStringList want;
+            for (const auto& r : c.rows) want << QString::fromStdString(r);
+            EXPECT_EQ(totals, want) << c.what << (layout == KitchenLayout::Bill ? " (bill)" : " (grouped)");
+        }
     }
     // Line discounts and the ticket's payments.
     PaymentRecordObject cash;
