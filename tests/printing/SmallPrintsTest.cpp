@@ -61,7 +61,29 @@ PaymentRecordObject accountPayment(double amount) {
 TEST_F(SmallPrintsTest, VoucherAsItPrints) {
     auto bytes = small->voucher(receiptPrinter(), voucher("03600029145"), std::string("Valid for 12 months."));
     ASSERT_TRUE(bytes.ok()) << bytes.error().message;
-    EXPECT_EQ(render(*bytes), "GOLDEN");
+    EXPECT_EQ(render(*bytes),
+              "RESET\n"
+              "FONT A\n"
+              "[C 1x1 B] \"Vorn Bistro\"\n"
+              "[L 1x1] \"------------------------------------------------\"\n"
+              "[C 2x2 B] \"Voucher\"\n"
+              "[C 1x1 B] \"Ruth Moss\"\n"
+              "[C 1x1 B] \"12 High St.\"\n"
+              "[C 1x1 B] \"0412 555 010\"\n"
+              "[L 1x1] \"------------------------------------------------\"\n"
+              "[row] @0 1x1 \"Code\" | @279 1x1 \"Value\" | @372 1x1 \"Date\"\n"
+              "[row] @0 1x1 \"03600029145\" | @279 1x1 \"50.00\" | @372 1x1 \"05/03/2024\"\n"
+              "BARCODE C upc-a \"036000291452\" w5 h255 text-below check-ok\n"
+              "[L 1x1] \"Valid for 12 months.\"\n"
+              "[L 1x1] \"------------------------------------------------\"\n"
+              "[C 1x1 B] \"See you soon\"\n"
+              "FEED 2\n"
+              "\n"
+              "\n"
+              "\n"
+              "\n"
+              "\n"
+              "CUT full");
 }
 
 TEST_F(SmallPrintsTest, VoucherCodesTheBarcodeCannotCarryPrintNothing) {
@@ -95,12 +117,44 @@ TEST_F(SmallPrintsTest, VoucherWithoutCustomerOrTerms) {
     const QStringList lines = EscPosDecoder::lines(EscPosDecoder::decode(*small->voucher(receiptPrinter(), v, std::nullopt)));
     EXPECT_FALSE(lines.contains(QStringLiteral("Ruth Moss")));
     // The rule under the title follows at once, and the date column stays empty.
-    EXPECT_EQ(lines.mid(2, 3), QStringList({QStringLiteral("Voucher"), QStringLiteral("Code Value Date"),
-                                            QStringLiteral("03600029145 50.00")}));
+    EXPECT_EQ(lines.mid(2, 3).join('|').toStdString(), "Voucher|Code Value Date|03600029145 50.00");
 }
 
 TEST_F(SmallPrintsTest, AccountPaymentAsItPrints) {
-    EXPECT_EQ(render(small->accountPayment(receiptPrinter(), accountPayment(23), 30)), "GOLDEN");
+    EXPECT_EQ(render(small->accountPayment(receiptPrinter(), accountPayment(23), 30)),
+              "FONT A\n"
+              "[C 1x1 B] \"Vorn Bistro\"\n"
+              "[L 1x1] \"------------------------------------------------\"\n"
+              "[L 1x1 B] \"Ticket No : 71762000000000\"\n"
+              "[L 1x1 B] \"Date : 01-11-2025 12:26 PM\"\n"
+              "[L 1x1 B] \"Created By : Ana\"\n"
+              "[L 1x1] \"------------------------------------------------\"\n"
+              "\n"
+              "[L 1x1 B] \"Customer  Ruth Moss (#C1)\"\n"
+              "\n"
+              "[L 1x1 B] \"Total Credits 30.0\"\n"
+              "[row] @0 1x1 \"Date\" | @139 1x1 \"Amount\" | @279 1x1 \"Ticket Id\" | @418 1x1 \"Type\"\n"
+              "[row] @0 1x1 \"01-11-2025\" | @139 1x1 \"23.00\" | @279 1x1 \"71762000000\" | @418 1x1 \"Cash\"\n"
+              "[row] @279 1x1 \"000\"\n"
+              "\n"
+              "[L 1x1 B] \"Customer Payment Received\"\n"
+              "\n"
+              "[L 1x1] \"------------------------------------------------\"\n"
+              "[L 1x1 B] \"Subtotal : $23.00\"\n"
+              "[L 1x1 B] \"GST      : $3.00\"\n"
+              "\n"
+              "[L 1x1 B] \"Cash : $23.00\"\n"
+              "\n"
+              "[L 1x2 B] \"Total : $23.00\"\n"
+              "[L 1x1] \"------------------------------------------------\"\n"
+              "[C 1x1] \"See you soon\"\n"
+              "FEED 5\n"
+              "\n"
+              "\n"
+              "\n"
+              "\n"
+              "\n"
+              "CUT full");
 }
 
 TEST_F(SmallPrintsTest, AccountPaymentTaxAndMissingParts) {
@@ -158,13 +212,46 @@ TEST_F(SmallPrintsTest, PlainNumbersAsTheSystemPrintsThem) {
 }
 
 TEST_F(SmallPrintsTest, HeaderMessageAndPlainTextJobs) {
-    EXPECT_EQ(render(small->headerMessage(receiptPrinter(), "Staff meeting at 4")), "GOLDEN");
-    EXPECT_EQ(render(SmallPrints::plainTextJob("APPROVED\nCARD ****1234\n")), "GOLDEN");
+    EXPECT_EQ(render(small->headerMessage(receiptPrinter(), "Staff meeting at 4")),
+              "RESET\n"
+              "FONT A\n"
+              "[C 1x1 B] \"Vorn Bistro\"\n"
+              "[L 1x1] \"------------------------------------------------\"\n"
+              "[L 1x1] \"Staff meeting at 4\"");
+    EXPECT_EQ(render(SmallPrints::plainTextJob("APPROVED\nCARD ****1234\n")),
+              "RESET\n"
+              "FONT A\n"
+              "[L 1x1] \"APPROVED\"\n"
+              "[L 1x1] \"CARD ****1234\"\n"
+              "\n"
+              "\n"
+              "\n"
+              "\n"
+              "\n"
+              "\n"
+              "CUT full");
 }
 
 TEST_F(SmallPrintsTest, TimeSheetAsItPrints) {
     const TimeSheetPrint::Entries entries = {{"Ana", 28800}, {"Ben", 0}, {"Cleo", std::nullopt}};
-    EXPECT_EQ(render(TimeSheetPrint::getTimePrint(*pref, clock, receiptPrinter(), entries)), "GOLDEN");
+    EXPECT_EQ(render(TimeSheetPrint::getTimePrint(*pref, clock, receiptPrinter(), entries)),
+              "RESET\n"
+              "FONT A\n"
+              "[C 1x1 B] \"Timesheet\"\n"
+              "[L 1x1] \"------------------------------------------------\"\n"
+              "[L 1x1 B] \"Date 01 Nov, 2025\"\n"
+              "\n"
+              "[row] @0 1x1 \"Ana\" | @279 1x1 \"08:00:00\"\n"
+              "[row] @0 1x1 \"Ben\" | @279 1x1 \"00:00\"\n"
+              "[row] @0 1x1 \"Cleo\" | @279 1x1 \"00:00\"\n"
+              "[L 1x1] \"------------------------------------------------\"\n"
+              "FEED 2\n"
+              "\n"
+              "\n"
+              "\n"
+              "\n"
+              "\n"
+              "CUT full");
 }
 
 TEST(TimeSheetDuration, HoursOnlyWhenThereAreAny) {
@@ -256,7 +343,7 @@ TEST_F(SmallPrintJobs, ATerminalReceiptPrintsWholeOnTheReceiptPrinter) {
     ASSERT_EQ(receipt.jobs().size(), 1);
     EXPECT_TRUE(kitchen.jobs().isEmpty());
     const QStringList lines = linesOf(receipt.jobs()[0]);
-    EXPECT_EQ(lines.mid(0, 40), want);
+    EXPECT_EQ(lines.mid(0, 40).join('\n').toStdString(), want.join('\n').toStdString());
     EXPECT_EQ(EscPosDecoder::commands(EscPosDecoder::decode(receipt.jobs()[0])).filter(QStringLiteral("CUT")).size(), 1);
 }
 
@@ -275,7 +362,7 @@ TEST_F(SmallPrintJobs, TerminalReceiptsOnlyUnderTheirSwitchAndWindcaveOnce) {
     ASSERT_TRUE(idle());
     QStringList firstLines;
     for (const QByteArray& job : receipt.jobs()) firstLines << linesOf(job).value(0);
-    EXPECT_EQ(firstLines, QStringList({"WINDCAVE A", "WINDCAVE B", "WINDCAVE A", "SMART A", "SMART A"}));
+    EXPECT_EQ(firstLines.join('|').toStdString(), "WINDCAVE A|WINDCAVE B|WINDCAVE A|SMART A|SMART A");
 }
 
 TEST_F(SmallPrintJobs, TerminalReceiptsGoOverTheNetworkWhateverThePrintersKind) {
@@ -385,5 +472,5 @@ TEST_F(SmallPrintJobs, ReceiptPrintsNeedAReceiptPrinter) {
         const QStringList l = linesOf(job);
         tops << l.value(l.indexOf(QString(48, '-')) + 1);
     }
-    EXPECT_EQ(tops, QStringList({"Ticket No : 71762000000000", "hello", "Voucher", "Date 01 Nov, 2025"}));
+    EXPECT_EQ(tops.join('|').toStdString(), "Ticket No : 71762000000000|hello|Voucher|Date 01 Nov, 2025");
 }
