@@ -61,6 +61,7 @@ public:
     ReceiptPage page;
     EscPosBuilder b;
     std::optional<Error> error;
+    std::optional<std::string> table;  // the ticket's table name, once looked up
 
     PosStyle sized(const std::string& h, const std::string& w) {
         auto s = ReceiptFrame::sizes(h, w);
@@ -130,8 +131,11 @@ void reprintBanner(Job& j) {
 }
 
 std::string tableName(Job& j) {
-    auto table = j.records.getTableById(j.ticket.tableId);
-    return table ? table->name : std::string();
+    if (!j.table) {
+        auto table = j.records.getTableById(j.ticket.tableId);
+        j.table = table ? table->name : std::string();
+    }
+    return *j.table;
 }
 
 std::string guestText(const TicketsObject& t) { return t.guest ? std::to_string(*t.guest) : std::string(); }
@@ -642,6 +646,7 @@ Result<QByteArray> KitchenReceipt::groupedReceipt(const PrinterObject& printer, 
             head.emplace(frame_, records_, clock_, printer, ticket, lines, reprintKot, *page, 5);
             groupedHead(*head);
             if (head->error) return *head->error;
+            if (ticket.ticketType == "dining") tableName(*head);  // the copies need not look it up again
             shared.cash = frame_.pref().get(key::KITCHENPRINTCASH, false);
             if (shared.cash) shared.payments = records_.getPaymentRecordByTicket(ticket.ticketId);
             shared.bottomLogo = frame_.bottomLogoImage(printer, QSize(150, 25));

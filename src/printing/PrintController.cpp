@@ -659,9 +659,9 @@ void PrintController::messagePrint(const std::string& text) {
     runJob(std::move(job));
 }
 
-// The kitchen message shares the card-terminal receipts' switch: both are the raw network jobs of a
-// terminal that prints straight to its printers' addresses, and a venue without that switch has no
-// printer that takes them.
+// The kitchen message stays behind the card-terminal receipts' switch, as venues have it: both are raw
+// jobs written straight to a printer's address, and freeing the message from the switch would start raw
+// jobs on kitchen printers of venues that never had them.
 void PrintController::sendMessageToKitchen(const std::string& text) {
     if (!pref_.get(key::smart_pay_receipt, false)) return;
     const auto printers = records_.loadPrinterByType("PRINTER_KITCHEN");
