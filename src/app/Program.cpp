@@ -49,11 +49,17 @@ QCoro::Task<void> ShellRelayedPrint::reportPrint(QByteArray bytes) {
 }
 
 void ShellTerminalReceipts::windcaveReceipt(const std::string& text) {
-    Log::info(kArea, QStringLiteral("card terminal receipt (%1 characters) not printed: no receipt layout yet").arg(text.size()));
+    if (printer_)
+        printer_->printWincavePosReceipt(text);
+    else
+        Log::info(kArea, QStringLiteral("card terminal receipt (%1 characters) not printed: no print service yet").arg(text.size()));
 }
 
 void ShellTerminalReceipts::smartConnectReceipt(const std::string& text) {
-    Log::info(kArea, QStringLiteral("card terminal receipt (%1 characters) not printed: no receipt layout yet").arg(text.size()));
+    if (printer_)
+        printer_->printSmartPosReceipt(text);
+    else
+        Log::info(kArea, QStringLiteral("card terminal receipt (%1 characters) not printed: no print service yet").arg(text.size()));
 }
 
 void ShellTableHooks::checkShiftStatus() {
@@ -150,6 +156,7 @@ Status Program::start() {
     if (po.dataDir.isEmpty()) po.dataDir = opt_.dataDir;
     printer_ = std::make_unique<PrintController>(data_, app_.pref, app_.clock, ids_, app_.dialogs, printRelay_, po);
     data_.setKitchenPrinter(printer_.get());
+    receipts_.attach(printer_.get());
     relayedPrint_ = std::make_unique<ShellRelayedPrint>(*printer_);
     order_ = std::make_unique<OrderAdapters>(OrderAdapters::Services{app_, data_, *printer_, cards_, cluster_.relay()});
     billPrinting_ = std::make_unique<PaymentPrinting>(*printer_);

@@ -88,12 +88,15 @@ private:
     PrintController& printer_;
 };
 
-// Card-terminal receipts handed over by the terminals. Their printing comes with the payment screen's
-// receipts; until then each one is noted in the log (its length, never its text).
+// Card-terminal receipts handed over by the terminals, printed by the print service once it runs.
 class ShellTerminalReceipts : public TerminalReceiptSink {
 public:
+    void attach(PrintController* printer) { printer_ = printer; }
     void windcaveReceipt(const std::string& text) override;
     void smartConnectReceipt(const std::string& text) override;
+
+private:
+    PrintController* printer_ = nullptr;
 };
 
 // The long-lived services of the running program beside the shell's own, made in the order they need each
