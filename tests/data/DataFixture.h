@@ -112,7 +112,7 @@ protected:
         x.id = ++exclusions_;
         x.type = kind;
         x.excludedId = id;
-        ASSERT_TRUE(data->insertDataExclusionObjects({x}).ok());
+        ASSERT_TRUE(data->ingest().take<DataExlusionObject>({x}).ok());
     }
     void addProduct(int64_t id, const std::string& name, double price) {
         ProductObject p = backOfficeProduct(id, name, price);
