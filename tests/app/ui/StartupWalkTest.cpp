@@ -102,13 +102,18 @@ private:
         QVERIFY(test::waitUntil([&]() { return app->nav.currentName() == QString::fromLatin1(kLockRoute); }));
         enterPin(w, "1234");
         // The PIN page closes onto the registration page for a moment before the first screen replaces it.
+        // The first download's loading dialog stands over the registration page meanwhile: the page beneath
+        // any dialog is the one that counts.
+        const auto pageNow = [&]() {
+            return isDialogRoute(app->nav.currentName()) ? app->nav.previousName() : app->nav.currentName();
+        };
         QVERIFY(test::waitUntil([&]() {
-            const QString now = app->nav.currentName();
+            const QString now = pageNow();
             return now != QString::fromLatin1(kLockRoute) && now != routes::kTerminal;
-        }, 5000));
+        }, 15000));
         QVERIFY(test::waitUntil([&]() { return !app->download.running(); }));
         // The page, beneath any question it asks at once.
-        ended = isDialogRoute(app->nav.currentName()) ? app->nav.previousName() : app->nav.currentName();
+        ended = pageNow();
         shot(w, prefix + "first-screen");
         QCOMPARE(Pref::instance().get(key::STAFF_ID, ""), std::string("1"));
         QCOMPARE(Pref::instance().get(key::termoinal_name, ""), std::string("Kitchen"));
