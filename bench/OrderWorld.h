@@ -37,9 +37,9 @@ public:
     void printSmartPosReceipt() override {}
     int kitchen = 0;
 };
-class NoCards : public OrderCardPort {
+class NoCards : public PaymentTerminal {
 public:
-    QCoro::Task<CardChargeOutcome> charge(CardCharge) override { co_return CardChargeOutcome{}; }
+    QCoro::Task<CardPaymentOutcome> triggerPayment(CardPaymentRequest) override { co_return CardPaymentOutcome{}; }
 };
 class NoDisplay : public CustomerDisplayPort {
 public:

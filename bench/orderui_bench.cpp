@@ -9,8 +9,8 @@
 #include <QPainter>
 
 #include "order/ui/CartListView.h"
-#include "order/ui/CartRows.h"
-#include "order/ui/OrderFormat.h"
+#include "shared/ui/CartRows.h"
+#include "shared/ui/OrderFormat.h"
 #include "order/ui/ProductGridView.h"
 #include "order/ui/ProductTiles.h"
 

@@ -21,7 +21,7 @@
 
 #include "base/NetworkUtil.h"
 #include "app/ShellPorts.h"
-#include "app/TerminalObject.h"
+#include "session/TerminalObject.h"
 
 namespace vorn {
 

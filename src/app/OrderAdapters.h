@@ -1,6 +1,7 @@
 #pragma once
-// The order session's ports over the program's services: the print service, the card terminals, the
-// customer display over the venue's link, and the navigator for the screens of other areas.
+// What every order session of the program is given: the program's services, the order area's own print
+// and customer-display ports over them, and the one port that stays in the shell, the navigation to the
+// screens of other features.
 //
 //   OrderAdapters adapters({app, data, printer, cards, cluster.relay()});
 //   OrderSession session(adapters.services(), OrderParams::fromArgs(entry.args));
@@ -17,13 +18,6 @@ class AppServices;
 class DatabaseController;
 class PaymentTerminal;
 class PrintController;
-
-// Route names the order screen opens that their areas have still to register.
-namespace order_routes {
-inline constexpr const char* kPayment = "/payment";                  // {"ticketId"}: the payment screen
-inline constexpr const char* kPaymentSettings = "/payment/settings";  // the card-terminal settings page
-inline constexpr const char* kPagerEntry = "/kiosk/pager";            // answers the pager number (text)
-}  // namespace order_routes
 
 class OrderAdapters {
 public:
@@ -45,7 +39,6 @@ public:
     void setCloudDisplaySender(std::function<void(const std::string& event, const Json& message)> send);
 
     OrderPrintPort& printing();
-    OrderCardPort& cards();
     CustomerDisplayPort& display();
     OrderShell& shell();
 

@@ -3,7 +3,7 @@
 #include <QDir>
 
 #include "app/AlertNotification.h"
-#include "app/AppServices.h"
+#include "session/AppServices.h"
 #include "app/ClusterKitchenReload.h"
 #include "app/GlobalStateController.h"
 #include "app/NavigatorShellScreens.h"
@@ -151,7 +151,7 @@ Status Program::start() {
     data_.setKitchenPrinter(printer_.get());
     relayedPrint_ = std::make_unique<ShellRelayedPrint>(*printer_);
     order_ = std::make_unique<OrderAdapters>(OrderAdapters::Services{app_, data_, *printer_, cards_, cluster_.relay()});
-    billPrinting_ = std::make_unique<ShellBillPrinting>(*printer_);
+    billPrinting_ = std::make_unique<PaymentPrinting>(*printer_);
     payments_.reset(new PaymentProgram{data_, cards_, *billPrinting_, paymentFeedback_});
     cluster_.attach(data_);
     if (ClusterExchange* x = cluster_.exchange()) {

@@ -11,15 +11,15 @@
 #include "core/IdSource.h"
 #include "data/DatabaseController.h"
 #include "kds/KdsController.h"
-#include "payments/CardTerminals.h"
+#include "terminals/CardTerminals.h"
 #include "app/ShellPayments.h"
-#include "payments/DataPaymentRecorder.h"
-#include "payments/PaymentIntegration.h"
-#include "payments/PaymentLog.h"
-#include "payments/TerminalReceiptSink.h"
-#include "payments/TimerSource.h"
-#include "payments/PaymentUtil.h"
-#include "payments/SmartConnectController.h"
+#include "terminals/DataPaymentRecorder.h"
+#include "terminals/PaymentIntegration.h"
+#include "terminals/PaymentLog.h"
+#include "terminals/TerminalReceiptSink.h"
+#include "terminals/TimerSource.h"
+#include "terminals/PaymentUtil.h"
+#include "terminals/SmartConnectController.h"
 #include "printing/PrintController.h"
 #include "platform/AppPlatform.h"
 #include "printing/PrintRelayPort.h"
@@ -168,7 +168,7 @@ private:
     DataPaymentRecorder recorder_{data_};
     std::unique_ptr<OrderAdapters> order_;
     ShellPaymentFeedback paymentFeedback_;
-    std::unique_ptr<ShellBillPrinting> billPrinting_;
+    std::unique_ptr<PaymentPrinting> billPrinting_;
     std::unique_ptr<PaymentProgram> payments_;
     // The cloud sync, made at start and gone before the services it uses.
     std::unique_ptr<SyncController> syncController_;

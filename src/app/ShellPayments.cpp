@@ -4,28 +4,8 @@
 #include "base/Pref.h"
 #include "base/PrefKeys.h"
 #include "core/Log.h"
-#include "printing/PrintController.h"
 
 namespace vorn {
-
-QCoro::Task<void> ShellBillPrinting::printBill(TicketsObject ticket) { co_await printer_.printToPrinter(std::move(ticket)); }
-
-QCoro::Task<void> ShellBillPrinting::printToKitchen(std::string ticketId) {
-    co_await printer_.printToKitchen(std::move(ticketId), false);
-}
-
-QCoro::Task<void> ShellBillPrinting::openDrawer(bool log) { co_await printer_.openDrawer(log); }
-
-QCoro::Task<RouteResult> ShellBillPrinting::paymentDone(PaymentDoneAlert alert) {
-    PaymentAlert a;
-    a.title = alert.title;
-    a.content = alert.content;
-    a.cashOut = alert.cashOut;
-    a.ticket = alert.ticket;
-    a.click = alert.printReceipt;
-    RouteResult r = co_await printer_.printAlert(std::move(a));
-    co_return r;
-}
 
 void ShellPaymentFeedback::successSound() {
     if (alerts_) AlertNotification::successAlertIfWanted(*alerts_, pref_);

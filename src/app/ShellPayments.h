@@ -2,26 +2,13 @@
 #include <memory>
 
 #include "payments/PaymentPorts.h"
+#include "payments/PaymentPrinting.h"
 #include "payments/PaymentServices.h"
 
 namespace vorn {
 
 class AlertNotification;
 class Pref;
-class PrintController;
-
-// The payment screen's print side, met by the print service.
-class ShellBillPrinting : public BillPrinting {
-public:
-    explicit ShellBillPrinting(PrintController& printer) : printer_(printer) {}
-    QCoro::Task<void> printBill(TicketsObject ticket) override;
-    QCoro::Task<void> printToKitchen(std::string ticketId) override;
-    QCoro::Task<void> openDrawer(bool log) override;
-    QCoro::Task<RouteResult> paymentDone(PaymentDoneAlert alert) override;
-
-private:
-    PrintController& printer_;
-};
 
 // The payment sounds through the terminal's alert sounds (none until they are set). The customer display
 // has no sender on this terminal yet: its messages are noted in the debug log.

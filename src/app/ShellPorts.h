@@ -1,6 +1,6 @@
 #pragma once
-// What the global state asks of subsystems that are built elsewhere, and what the start-up screens ask of
-// the global state. Each subsystem implements its port and hands it to GlobalStateController::setPorts; a
+// What the global state asks of subsystems that are built elsewhere (what the session's screens ask of it
+// is the session's ShellDuties). Each subsystem implements its port and hands it to GlobalStateController::setPorts; a
 // port left empty does nothing.
 //
 //   GlobalStateController g(pref);
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "record/Value.h"
+#include "session/SessionPorts.h"
 
 namespace vorn {
 
@@ -39,15 +40,6 @@ public:
 
 private:
     const Pref& pref_;
-};
-
-// The global state's duties the start-up screens set going (the login, registration and PIN pages).
-class ShellDuties {
-public:
-    virtual ~ShellDuties() = default;
-    virtual void refreshTerminals() = 0;    // terminal list refresh and status ping
-    virtual void fetchPermissions() = 0;    // the server permission fetch after registration
-    virtual bool serverLocked() const = 0;  // the back office keeps this terminal locked
 };
 
 // The screens the global state drives: the alert of a server message and the server lock page.

@@ -5,7 +5,7 @@
 #include <QUrl>
 
 #include "app/AlertNotification.h"
-#include "app/AppServices.h"
+#include "session/AppServices.h"
 #include "app/ErrorReporter.h"
 #include "app/GlobalStateController.h"
 #include "app/Program.h"
@@ -14,8 +14,8 @@
 #include "app/ServiceRegistry.h"
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
-#include "app/UpdateCenter.h"
-#include "app/ui/AppStyle.h"
+#include "session/UpdateCenter.h"
+#include "base/ui/AppStyle.h"
 #include "app/ui/QtSoundPlayer.h"
 #include "app/ui/RootWindow.h"
 #include "core/Clock.h"

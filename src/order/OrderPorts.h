@@ -1,8 +1,8 @@
 #pragma once
-// What the order session needs of the rest of the program. Printing, the card terminals, the customer
-// display and the screens of other areas live beside order entry, never below it, so the session sees them
-// through these small ports; the shell implements them over its services (src/app/OrderAdapters) and tests
-// hand in recording fakes.
+// What the order session needs of the rest of the program that it may not reach itself: the customer
+// display and the screens of other areas lie beside order entry, not below it, so the session sees them
+// through these small ports, which the shell implements (src/app/OrderAdapters) and tests fake. The card
+// terminals are a service below the session, used directly (terminals/PaymentTerminal.h).
 #include <QCoroTask>
 #include <optional>
 #include <string>
@@ -28,51 +28,6 @@ public:
                                          std::optional<TicketsObject> ticket) = 0;
     // The card terminal's own receipt on the first receipt printer when "smart_pay_receipt" is on.
     virtual void printSmartPosReceipt() = 0;
-};
-
-// The card terminals "PAYMENT_TYPE" names.
-enum class CardTerminalKind { Verifone, Windcave, SmartConnect };
-
-// A terminal's outcome, in the fixed order of the terminal outcomes (the shell maps them by index).
-enum class CardStatus {
-    TERMINAL_BUSY,
-    PAYMENT_SUCCESS,
-    PAYMENT_FAILED,
-    TRANSACTION_CANCELLED,
-    TRANSACTION_DECLINED,
-    HOST_UNAVAILABLE,
-    NO_RESPONSE,
-    SYSTEM_ERROR,
-    UNKNOWN_ERROR,
-    APPROVED_WITH_SIGNATURE,
-    SETTLEMENT_OK,
-};
-
-// One charge on a card terminal. The session has already written (and flushed) the recovery record that
-// names `reference`, so the port only drives the terminal.
-struct CardCharge {
-    CardTerminalKind kind = CardTerminalKind::Verifone;
-    double amount = 0;       // currency units
-    std::string ticketId;    // the merchant reference
-    std::string reference;   // the transaction reference (Verifone, Windcave); empty for SmartConnect
-    std::string address;     // the Verifone terminal, trimmed
-    std::string port;
-};
-
-struct CardChargeOutcome {
-    bool approved = false;
-    // False when the terminal may have taken the money without saying so: the recovery record must stay.
-    bool outcomeKnown = true;
-    CardStatus status = CardStatus::PAYMENT_FAILED;  // Verifone's own answer
-    double charged = 0;             // what an approval took (Windcave: with its card fee)
-    int httpStatus = 0;             // SmartConnect: 200 when the broker answered
-    std::string transactionResult;  // SmartConnect: "OK-ACCEPTED" on approval
-};
-
-class OrderCardPort {
-public:
-    virtual ~OrderCardPort() = default;
-    virtual QCoro::Task<CardChargeOutcome> charge(CardCharge charge) = 0;
 };
 
 // The paired customer display.

@@ -15,7 +15,7 @@
 #include "core/ParseInteger.h"
 #include "data/CartAmounts.h"
 #include "data/DatabaseController.h"
-#include "order/OrderAmounts.h"
+#include "shared/OrderAmounts.h"
 #include "order/OrderSessionParts.h"
 
 namespace vorn {

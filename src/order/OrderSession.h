@@ -32,6 +32,7 @@
 #include "order/OrderDialogs.h"
 #include "order/OrderPorts.h"
 #include "sales/TicketsObject.h"
+#include "terminals/PaymentTerminal.h"
 #include "venue/CustomerObject.h"
 
 namespace vorn {
@@ -65,7 +66,7 @@ struct OrderServices {
     Dialogs& dialogs;
     PinGate& gate;
     OrderPrintPort& printing;
-    OrderCardPort& cards;
+    PaymentTerminal& cards;
     CustomerDisplayPort& display;
     OrderShell& shell;
 };

@@ -7,7 +7,7 @@
 #include "base/Pref.h"
 #include "data/CartAmounts.h"
 #include "data/DatabaseController.h"
-#include "order/OrderAmounts.h"
+#include "shared/OrderAmounts.h"
 
 namespace vorn {
 

@@ -54,7 +54,7 @@ void markComplete(Pref& pref) {
 }
 
 struct VerifoneRow {
-    CardStatus status;
+    PaymentStatus status;
     const char* message;
     bool complete;  // "PAYMENT_STATUS" becomes "COMPLETE"
     bool goesOn;    // the payment is booked
@@ -62,17 +62,17 @@ struct VerifoneRow {
 
 // What each Verifone answer means on the order screen (NO_RESPONSE asks the operator first).
 const VerifoneRow kVerifone[] = {
-    {CardStatus::TERMINAL_BUSY, "Terminal Busy", true, false},
-    {CardStatus::PAYMENT_SUCCESS, "Payment Successful", true, true},
-    {CardStatus::PAYMENT_FAILED, "Payment Failed", true, false},
-    {CardStatus::TRANSACTION_CANCELLED, "Transaction Canceled", true, false},
-    {CardStatus::TRANSACTION_DECLINED, "Transaction declined", true, false},
-    {CardStatus::HOST_UNAVAILABLE, "Host Unavailable", true, false},
-    {CardStatus::NO_RESPONSE, "Can't get response from Eftpos . Please check the machine", true, true},
-    {CardStatus::SYSTEM_ERROR, "System error", true, false},
-    {CardStatus::UNKNOWN_ERROR, "Unknown Error", false, false},
-    {CardStatus::APPROVED_WITH_SIGNATURE, "Payment Successful", true, true},
-    {CardStatus::SETTLEMENT_OK, "Settlement Ok", false, false},
+    {PaymentStatus::TERMINAL_BUSY, "Terminal Busy", true, false},
+    {PaymentStatus::PAYMENT_SUCCESS, "Payment Successful", true, true},
+    {PaymentStatus::PAYMENT_FAILED, "Payment Failed", true, false},
+    {PaymentStatus::TRANSACTION_CANCELLED, "Transaction Canceled", true, false},
+    {PaymentStatus::TRANSACTION_DECLINED, "Transaction declined", true, false},
+    {PaymentStatus::HOST_UNAVAILABLE, "Host Unavailable", true, false},
+    {PaymentStatus::NO_RESPONSE, "Can't get response from Eftpos . Please check the machine", true, true},
+    {PaymentStatus::SYSTEM_ERROR, "System error", true, false},
+    {PaymentStatus::UNKNOWN_ERROR, "Unknown Error", false, false},
+    {PaymentStatus::APPROVED_WITH_SIGNATURE, "Payment Successful", true, true},
+    {PaymentStatus::SETTLEMENT_OK, "Settlement Ok", false, false},
 };
 
 std::string trimmed(const std::string& s) {
@@ -200,7 +200,7 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
     OrderPrintPort& printing = s_.printing;
     OrderShell& shell = s_.shell;
     CustomerDisplayPort& display = s_.display;
-    OrderCardPort& cards = s_.cards;
+    PaymentTerminal& cards = s_.cards;
     const TicketsObject ticket = *ticket_;
     const std::string ticketId = ticket.ticketId;
     const std::string screenTicketId = params_.ticketId.value_or(ticketId);
@@ -232,11 +232,11 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
         if (Status st = begin("smartConnect", std::nullopt, amount); !st) co_return;
         const bool flushed = co_await flush();
         if (!flushed) co_return;
-        CardCharge charge;
-        charge.kind = CardTerminalKind::SmartConnect;
+        CardPaymentRequest charge;
+        charge.kind = TerminalKind::SmartConnect;
         charge.amount = amount;
         charge.ticketId = ticketId;
-        CardChargeOutcome out = co_await cards.charge(std::move(charge));
+        CardPaymentOutcome out = co_await cards.triggerPayment(std::move(charge));
         if (out.httpStatus != 200) {
             // The terminal may have charged: the record stays for the start-up check.
             std::string text = "The card terminal did not answer. The payment will be checked at the next start.";
@@ -261,12 +261,12 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
         if (Status st = begin("WINCAVE", reference, amount); !st) co_return;
         const bool flushed = co_await flush();
         if (!flushed) co_return;
-        CardCharge charge;
-        charge.kind = CardTerminalKind::Windcave;
+        CardPaymentRequest charge;
+        charge.kind = TerminalKind::Windcave;
         charge.amount = amount;
         charge.ticketId = ticketId;
-        charge.reference = reference;
-        CardChargeOutcome out = co_await cards.charge(std::move(charge));
+        charge.transactionRef = reference;
+        CardPaymentOutcome out = co_await cards.triggerPayment(std::move(charge));
         // A payment whose outcome nobody learnt keeps its record for the start-up check.
         if (out.outcomeKnown) markComplete(pref);
         if (!out.approved) {
@@ -292,18 +292,18 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
             if (Status st = begin("EFTPOS", reference, amount); !st) co_return;
             const bool flushed = co_await flush();
             if (!flushed) co_return;
-            CardCharge charge;
-            charge.kind = CardTerminalKind::Verifone;
+            CardPaymentRequest charge;
+            charge.kind = TerminalKind::Verifone;
             charge.amount = amount;
             charge.ticketId = ticketId;
-            charge.reference = reference;
-            charge.address = ip;
-            charge.port = port;
-            CardChargeOutcome out = co_await cards.charge(std::move(charge));
+            charge.transactionRef = reference;
+            charge.address = QString::fromStdString(ip);
+            charge.port = QString::fromStdString(port);
+            CardPaymentOutcome out = co_await cards.triggerPayment(std::move(charge));
             const VerifoneRow* row = &kVerifone[static_cast<int>(out.status)];
-            const bool success = out.status == CardStatus::PAYMENT_SUCCESS || out.status == CardStatus::APPROVED_WITH_SIGNATURE;
+            const bool success = out.status == PaymentStatus::PAYMENT_SUCCESS || out.status == PaymentStatus::APPROVED_WITH_SIGNATURE;
             if (!success && self) errorAlert();
-            if (out.status == CardStatus::NO_RESPONSE) {
+            if (out.status == PaymentStatus::NO_RESPONSE) {
                 std::string text = row->message, title = "Alert..";
                 RouteResult r = co_await dialogs.paymentAlert(std::move(text), std::move(title));
                 if (!answeredTrue(r)) co_return;  // "Decline": the record stays for the start-up check

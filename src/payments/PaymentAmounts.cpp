@@ -1,7 +1,7 @@
 #include "payments/PaymentAmounts.h"
 
 #include "core/Money.h"
-#include "payments/PaymentFormat.h"
+#include "terminals/PaymentFormat.h"
 
 namespace vorn {
 

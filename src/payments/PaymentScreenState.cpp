@@ -14,9 +14,9 @@
 #include "core/ParseInteger.h"
 #include "data/CartAmounts.h"
 #include "data/DatabaseController.h"
-#include "payments/PaymentFormat.h"
-#include "payments/PaymentRecoveryRecord.h"
-#include "payments/PaymentStatus.h"
+#include "terminals/PaymentFormat.h"
+#include "terminals/PaymentRecoveryRecord.h"
+#include "terminals/PaymentStatus.h"
 
 namespace vorn {
 

@@ -7,7 +7,9 @@
 #include "base/Pref.h"
 #include "core/Clock.h"
 #include "payments/PaymentPorts.h"
-#include "payments/PaymentTerminal.h"
+#include "terminals/PaymentTerminal.h"
+#include "order/OrderRoutes.h"
+#include "tables/TableRoutes.h"
 
 namespace vorn {
 
@@ -22,11 +24,11 @@ struct PaymentProgram {
     PaymentFeedback& feedback;
 };
 
-// The route names the payment screen leaves for. Other areas own them, so the shell hands them over.
+// The route names the payment screen leaves for, as their areas declare them.
 struct PaymentRoutes {
-    QString table = QStringLiteral("/table");
-    QString order = QStringLiteral("/order");  // args as the order screen takes them
-    QString retailOrder = QStringLiteral("/order/retail");
+    QString table = routes::kTable;
+    QString order = routes::kOrder;  // args as the order screen takes them
+    QString retailOrder = routes::kRetailOrder;
     QString paymentSettings;  // none: the missing terminal settings are only reported
 };
 

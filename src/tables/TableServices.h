@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "order/OrderRoutes.h"
+
 namespace vorn {
 
 class AppPlatform;
@@ -54,7 +56,7 @@ struct TableServices {
     const Clock& clock;
     std::function<TableContext*()> context;
     // The routes of the screens the table screen opens, named by the shell.
-    QString orderRoute = QStringLiteral("/order");
+    QString orderRoute = routes::kOrder;
     QString ordersRoute;
 };
 

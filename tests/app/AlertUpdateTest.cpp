@@ -5,9 +5,9 @@
 #include <QFile>
 
 #include "support/BackOfficeSupport.h"
-#include "ShellFixture.h"
+#include "support/ShellFixture.h"
 #include "app/AlertNotification.h"
-#include "app/UpdateCenter.h"
+#include "session/UpdateCenter.h"
 
 using namespace vorn;
 using namespace vorn::test;

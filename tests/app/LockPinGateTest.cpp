@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/BackOfficeSupport.h"
-#include "ShellFixture.h"
+#include "support/ShellFixture.h"
 #include "access/LockScreenState.h"
 #include "app/NavigatorShellScreens.h"
 #include "access/PinGate.h"

@@ -4,8 +4,8 @@
 
 #include "EscPosDecoder.h"
 #include "PrinterSink.h"
-#include "ShellFixture.h"
-#include "app/AppServices.h"
+#include "support/ShellFixture.h"
+#include "session/AppServices.h"
 #include "app/Program.h"
 #include "base/PrefKeys.h"
 #include "core/Clock.h"

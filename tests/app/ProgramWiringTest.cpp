@@ -2,8 +2,8 @@
 
 #include <QTemporaryDir>
 
-#include "ShellFixture.h"
-#include "app/AppServices.h"
+#include "support/ShellFixture.h"
+#include "session/AppServices.h"
 #include "app/GlobalStateController.h"
 #include "app/Program.h"
 #include "app/ShellRoutes.h"

@@ -4,8 +4,8 @@
 
 #include <QTemporaryDir>
 
-#include "ShellFixture.h"
-#include "app/AppServices.h"
+#include "support/ShellFixture.h"
+#include "session/AppServices.h"
 #include "app/Program.h"
 #include "app/ShellRoutes.h"
 #include "base/PrefKeys.h"

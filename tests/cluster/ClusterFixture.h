@@ -19,6 +19,7 @@
 #include "data/DataFixture.h"
 #include "data/DatabaseController.h"
 #include "fakes/RecordingTableViews.h"
+#include "support/TerminalDatabase.h"
 #include "support/TestSupport.h"
 
 namespace vorn::test {
@@ -32,26 +33,14 @@ struct ClusterTimings {
 };
 
 // One terminal of the venue with its own settings, database and link to the head.
-class Terminal {
+class Terminal : public TerminalDatabase<SystemClock> {
 public:
     Terminal(int64_t id, quint16 headPort, const std::string& clusterKey, ClusterTimings t = {})
         : link(*pref, linkOptions(t)) {
-        EXPECT_TRUE(dir.isValid());
-        pref->set(key::TERMINAL_ID, std::to_string(id));
-        pref->set(key::USER_ID, "42");
         pref->set(key::LOCAL_SYNC, true);
         pref->set(key::local_sync_endpoint, "ws://127.0.0.1:" + std::to_string(headPort));
         if (!clusterKey.empty()) pref->set(key::CLUSTER_KEY, clusterKey);
-        nav.setHost(&host);
-        DatabaseOptions o;
-        o.directory = dir.path();
-        o.fileName = QStringLiteral("pos.db");
-        o.fullSync = false;
-        o.timing.ticketRelayDelayMs = 20;
-        o.timing.shortIdTimeoutMs = t.shortIdTimeout;
-        data = std::make_unique<DatabaseController>(*pref, clock, ids, dialogs, link, o);
-        EXPECT_TRUE(data->initialiseDbs().ok());
-        data->setTableViews(&tables);
+        open(link, {id, 20, t.shortIdTimeout});
         ClusterExchange::Options x;
         x.resendAfter = std::chrono::milliseconds(t.resendAfter);
         x.answerDelay = []() { return std::chrono::milliseconds(0); };
@@ -61,7 +50,10 @@ public:
         addProduct(2, "Croissant", 3.0);
         terminalId = id;
     }
-    ~Terminal() { nav.setHost(nullptr); }
+    ~Terminal() {
+        exchange.reset();
+        close();
+    }
 
     static ClusterLink::Options linkOptions(const ClusterTimings& t) {
         ClusterLink::Options o;
@@ -71,20 +63,6 @@ public:
         return o;
     }
 
-    store::Store& db() { return data->store(); }
-    void addProduct(int64_t id, const std::string& name, double price) {
-        Json j = Json::parse(R"({"category_id": 1, "subcategory_id": null, "user_id": 42, "short_name": null,
-            "description": null, "photo": null, "color": null, "vat_id": null, "code": null, "tags": null,
-            "banner": null, "show_only": 0, "askprice": 0, "askqty": 0, "kitchennote": 0, "weight": 0,
-            "discountable": 1, "cost": 0.0, "is_delete": 0, "created_at": "2025-10-01T09:00:00.000Z",
-            "updated_at": "2025-10-01T09:00:00.000Z", "is_inventory": 0, "position": 0, "is_inactive": 0,
-            "is_hidden": 0, "is_sync": 1, "inactive_reason": ""})");
-        j["id"] = id;
-        j["name"] = name;
-        j["sale_price"] = price;
-        ProductObject p = ProductObject::fromJson(j);
-        ASSERT_TRUE(db().putLocal(p).ok());
-    }
     OrderModel line(int64_t productId, double count, std::vector<ModifierModel> mods = {}) {
         OrderModel l;
         l.menu = db().get<ProductObject>(productId).value();
@@ -120,16 +98,7 @@ public:
     bool hasTicket(const std::string& ticketId) { return data->getTicketById(ticketId).has_value(); }
     size_t linesOf(const std::string& ticketId) { return data->getOrdersByTicketId(ticketId).size(); }
 
-    QTemporaryDir dir;
-    std::unique_ptr<Pref> pref = Pref::inMemory();
-    SystemClock clock;
-    IdSource ids{clock};
-    Navigator nav;
-    Dialogs dialogs{nav};
-    AnsweringHost host{nav};
     ClusterLink link;
-    RecordingTableViews tables;
-    std::unique_ptr<DatabaseController> data;
     std::unique_ptr<ClusterExchange> exchange;
     QObject context;
     int tableEvents = 0;

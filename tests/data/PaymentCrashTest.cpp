@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "DataFixture.h"
+#include "support/CrashHarness.h"
 
 #include "core/Money.h"
 #include "sales/PaymentRecordObject.h"
@@ -25,28 +26,14 @@ const char* kChildTerminalVar = "VORN_PAYMENT_CRASH_TERMINAL";
 // every other one from a customer account (which books two records), reporting each tender that returned,
 // until it is killed.
 TEST(PaymentCrash, ChildPaysUntilKilled) {
-    const QByteArray dirPath = qgetenv(kChildDirVar);
-    if (dirPath.isEmpty()) GTEST_SKIP() << "runs only as the crash test's child";
     // Each run is another terminal: ids are unique per terminal and run, and a run that makes them faster
     // than the clock moves would otherwise meet the ids of the run before.
     const std::string terminal = qEnvironmentVariable(kChildTerminalVar, QStringLiteral("7")).toStdString();
-    auto pref = Pref::inMemory();
-    pref->set(key::TERMINAL_ID, terminal);
-    pref->set(key::STAFF_ID, "3");
-    SystemClock clock;
-    IdSource ids(clock);
-    Navigator nav;
-    Dialogs dialogs(nav);
-    RecordingRelay relay;
-    DatabaseOptions o;
-    o.directory = QString::fromUtf8(dirPath);
-    o.fileName = QStringLiteral("pos.db");  // full sync, as a till runs
-    DatabaseController data(*pref, clock, ids, dialogs, relay, o);
-    ASSERT_TRUE(data.initialiseDbs().ok());
-    ProductObject p;
-    p.id = 1;
-    p.name = "Lunch";
-    ASSERT_TRUE(data.store().put(p).ok());
+    CrashChild child(kChildDirVar, terminal, 1, "Lunch");
+    if (!child.data) GTEST_SKIP() << "runs only as the crash test's child";
+    child.pref->set(key::STAFF_ID, "3");
+    DatabaseController& data = *child.data;
+    const ProductObject& p = child.product;
     for (int i = 0; i < 1000000; ++i) {
         NewTicket t;
         t.terminalId = std::stoll(terminal);
@@ -91,41 +78,11 @@ TEST(PaymentCrash, KilledMidRunNeverLeavesAPaymentHalfBooked) {
     std::map<std::string, int64_t> reported;  // ticket -> paid cents last reported
     int run = 0;
     for (double fraction : {0.15, 0.3, 0.45, 0.6, 0.75, 0.9}) {
-        QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(kChildDirVar), dir.path());
         env.insert(QString::fromLatin1(kChildTerminalVar), QString::number(10 + run++));
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PaymentCrash.ChildPaysUntilKilled")});
-        ASSERT_TRUE(child.waitForStarted(10000));
-        QElapsedTimer timer;
-        QByteArray pending;
-        int seen = 0;
-        while (seen < 60) {
-            ASSERT_TRUE(child.waitForReadyRead(20000))
-                << "the child stopped paying: " << child.readAllStandardError().toStdString();
-            pending += child.readAllStandardOutput();
-            int nl;
-            while ((nl = pending.indexOf('\n')) >= 0) {
-                const QList<QByteArray> parts = pending.left(nl).split(' ');
-                pending.remove(0, nl + 1);
-                if (parts.size() != 3 || parts[0] != "paid") continue;
-                if (seen++ == 0) timer.start();
-                reported[parts[1].toStdString()] = parts[2].toLongLong();
-            }
-        }
-        // Reacting at once would always land between two payments: wait part of one first.
-        const auto onePayment = std::chrono::microseconds(timer.nsecsElapsed() / 1000 / (seen - 1));
-        std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::microseconds>(onePayment * fraction));
-        child.kill();  // SIGKILL: no clean-up of any kind
-        ASSERT_TRUE(child.waitForFinished(10000));
-        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
-
-        const QString file = QDir(dir.path()).filePath(QStringLiteral("pos.db"));
-        QProcess check;
-        check.start(QStringLiteral("sqlite3"), {file, QStringLiteral("PRAGMA integrity_check;")});
-        ASSERT_TRUE(check.waitForFinished(20000));
-        EXPECT_EQ(QString::fromUtf8(check.readAllStandardOutput()).trimmed(), QStringLiteral("ok"));
+        ASSERT_NO_FATAL_FAILURE(killMidStep(dir.path(), "PaymentCrash.ChildPaysUntilKilled", env, "paid", 60, fraction,
+                                            [&](const std::string& id, const QByteArray& cents) { reported[id] = cents.toLongLong(); }));
 
         auto opened = store::Store::open(dir.path(), QStringLiteral("pos.db"));
         ASSERT_TRUE(opened.ok());

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "DataFixture.h"
+#include "support/CrashHarness.h"
 
 using namespace vorn;
 using namespace vorn::test;
@@ -21,24 +22,10 @@ const char* kChildDirVar = "VORN_TICKET_CRASH_DIR";
 // as fast as it can and reports each save that returned, until it is killed. The note holds the number of
 // lines, so the survivor check needs nothing but the file.
 TEST(TicketSaveCrash, ChildSavesUntilKilled) {
-    const QByteArray dirPath = qgetenv(kChildDirVar);
-    if (dirPath.isEmpty()) GTEST_SKIP() << "runs only as the crash test's child";
-    auto pref = Pref::inMemory();
-    pref->set(key::TERMINAL_ID, "7");
-    SystemClock clock;
-    IdSource ids(clock);
-    Navigator nav;
-    Dialogs dialogs(nav);
-    RecordingRelay relay;
-    DatabaseOptions o;
-    o.directory = QString::fromUtf8(dirPath);
-    o.fileName = QStringLiteral("pos.db");  // full sync, as a till runs
-    DatabaseController data(*pref, clock, ids, dialogs, relay, o);
-    ASSERT_TRUE(data.initialiseDbs().ok());
-    ProductObject p;
-    p.id = 1;
-    p.name = "Tea";
-    ASSERT_TRUE(data.store().put(p).ok());
+    CrashChild child(kChildDirVar, "7", 1, "Tea");
+    if (!child.data) GTEST_SKIP() << "runs only as the crash test's child";
+    DatabaseController& data = *child.data;
+    const ProductObject& p = child.product;
     for (int i = 0; i < 1000000; ++i) {
         NewTicket t;
         t.terminalId = 7;
@@ -79,41 +66,10 @@ TEST(TicketSaveCrash, KilledMidRunLeavesOnlyWholeTickets) {
     ASSERT_TRUE(dir.isValid());
     std::map<std::string, int> reported;
     for (double fraction : {0.3, 0.6, 0.9}) {
-        QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(kChildDirVar), dir.path());
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=TicketSaveCrash.ChildSavesUntilKilled")});
-        ASSERT_TRUE(child.waitForStarted(10000));
-        QElapsedTimer timer;
-        QByteArray pending;
-        int seen = 0;
-        while (seen < 40) {
-            ASSERT_TRUE(child.waitForReadyRead(20000))
-                << "the child stopped saving: " << child.readAllStandardError().toStdString();
-            pending += child.readAllStandardOutput();
-            int nl;
-            while ((nl = pending.indexOf('\n')) >= 0) {
-                const QList<QByteArray> parts = pending.left(nl).split(' ');
-                pending.remove(0, nl + 1);
-                if (parts.size() != 3 || parts[0] != "saved") continue;
-                if (seen++ == 0) timer.start();
-                reported[parts[1].toStdString()] = parts[2].toInt();
-            }
-        }
-        // Reacting at once would always land between two saves: wait part of one save first.
-        const auto oneSave = std::chrono::microseconds(timer.nsecsElapsed() / 1000 / (seen - 1));
-        std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::microseconds>(oneSave * fraction));
-        child.kill();  // SIGKILL: no clean-up of any kind
-        ASSERT_TRUE(child.waitForFinished(10000));
-        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
-
-        const QString file = QDir(dir.path()).filePath(QStringLiteral("pos.db"));
-        QProcess check;
-        check.start(QStringLiteral("sqlite3"), {file, QStringLiteral("PRAGMA integrity_check;")});
-        ASSERT_TRUE(check.waitForFinished(20000));
-        EXPECT_EQ(QString::fromUtf8(check.readAllStandardOutput()).trimmed(), QStringLiteral("ok"));
+        ASSERT_NO_FATAL_FAILURE(killMidStep(dir.path(), "TicketSaveCrash.ChildSavesUntilKilled", env, "saved", 40, fraction,
+                                            [&](const std::string& id, const QByteArray& count) { reported[id] = count.toInt(); }));
 
         auto opened = store::Store::open(dir.path(), QStringLiteral("pos.db"));
         ASSERT_TRUE(opened.ok());

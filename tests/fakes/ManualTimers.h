@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "core/Clock.h"
-#include "payments/TimerSource.h"
+#include "terminals/TimerSource.h"
 
 namespace vorn::test {
 

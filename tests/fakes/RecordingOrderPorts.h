@@ -8,6 +8,7 @@
 
 #include "core/Completion.h"
 #include "order/OrderPorts.h"
+#include "terminals/PaymentTerminal.h"
 
 namespace vorn::test {
 
@@ -41,18 +42,18 @@ public:
 
 // Stands in for the card terminals: answers each charge with the next scripted outcome (approved by
 // default), or holds it until `release` when `hold` is set. `onCharge` runs as the terminal is asked.
-class RecordingOrderCards : public OrderCardPort {
+class RecordingOrderCards : public PaymentTerminal {
 public:
-    QCoro::Task<CardChargeOutcome> charge(CardCharge c) override {
+    QCoro::Task<CardPaymentOutcome> triggerPayment(CardPaymentRequest c) override {
         charges.push_back(c);
         if (onCharge) onCharge(c);
-        CardChargeOutcome out;
+        CardPaymentOutcome out;
         if (!outcomes.empty()) {
             out = outcomes.front();
             outcomes.pop_front();
         } else {
             out.approved = true;
-            out.status = CardStatus::PAYMENT_SUCCESS;
+            out.status = PaymentStatus::PAYMENT_SUCCESS;
             out.httpStatus = 200;
             out.transactionResult = "OK-ACCEPTED";
             out.charged = c.amount;
@@ -70,17 +71,17 @@ public:
         held.clear();
         for (auto& g : waiting) g.complete(true);
     }
-    static CardChargeOutcome verifone(CardStatus s) {
-        CardChargeOutcome o;
+    static CardPaymentOutcome verifone(PaymentStatus s) {
+        CardPaymentOutcome o;
         o.status = s;
-        o.approved = s == CardStatus::PAYMENT_SUCCESS || s == CardStatus::APPROVED_WITH_SIGNATURE;
-        o.outcomeKnown = s != CardStatus::NO_RESPONSE && s != CardStatus::UNKNOWN_ERROR;
+        o.approved = s == PaymentStatus::PAYMENT_SUCCESS || s == PaymentStatus::APPROVED_WITH_SIGNATURE;
+        o.outcomeKnown = s != PaymentStatus::NO_RESPONSE && s != PaymentStatus::UNKNOWN_ERROR;
         return o;
     }
 
-    std::vector<CardCharge> charges;
-    std::deque<CardChargeOutcome> outcomes;
-    std::function<void(const CardCharge&)> onCharge;
+    std::vector<CardPaymentRequest> charges;
+    std::deque<CardPaymentOutcome> outcomes;
+    std::function<void(const CardPaymentRequest&)> onCharge;
     bool hold = false;
     std::vector<Completion<bool>> held;
 };

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "payments/PaymentRecorder.h"
-#include "payments/TerminalReceiptSink.h"
+#include "terminals/PaymentRecorder.h"
+#include "terminals/TerminalReceiptSink.h"
 
 namespace vorn::test {
 

@@ -103,7 +103,7 @@ TEST_F(OrderPay, AFastPaymentAddsToWhatTheTicketWasPaidBefore) {
 
 struct VerifoneCase {
     const char* name;
-    CardStatus status;
+    PaymentStatus status;
     RouteResult question;  // the NO_RESPONSE question's answer
     const char* statusAfter;
     size_t records;
@@ -119,17 +119,18 @@ TEST_P(VerifoneOutcome, SettlesTheRecoveryRecordAsItsRowSays) {
     pref->set(key::ALERT_ON_DECLINED_PAYMENTS, true);
     cards.outcomes.push_back(RecordingOrderCards::verifone(c.status));
     std::map<std::string, std::string> atCall;
-    cards.onCharge = [&](const CardCharge& charge) {
+    cards.onCharge = [&](const CardPaymentRequest& charge) {
         for (const TextKey& k : {key::PAYMENT_STATUS, key::INVOICE_NO, key::PAYING, key::PAID, key::BALANCE, key::TYPE,
                                  key::PAYMENT_INCOMPLETE_ID})
             atCall[k.name] = stored(k);
-        atCall["ref"] = charge.reference;
-        atCall["port"] = charge.port;
+        atCall["ref"] = charge.transactionRef;
+        atCall["port"] = charge.port.toStdString();
     };
     answer("paymentAlert", c.question);
     newTicketOf1250();
     run(session->makePayment("EFTPOS"));
     ASSERT_EQ(cards.charges.size(), 1u);
+    EXPECT_FALSE(cards.charges[0].recovery) << "the session writes its recovery record itself: no second one";
     const std::string id = tickets()[0].ticketId;
     EXPECT_EQ(atCall["PAYMENT_STATUS"], "INCOMPLETE") << "written before the terminal is asked";
     EXPECT_EQ(atCall["INVOICE_NO"], id);
@@ -143,20 +144,20 @@ TEST_P(VerifoneOutcome, SettlesTheRecoveryRecordAsItsRowSays) {
     EXPECT_EQ(stored(key::PAYMENT_STATUS), c.statusAfter);
     EXPECT_EQ(payments().size(), c.records);
     EXPECT_EQ(tickets()[0].ticketStatus, c.records ? "PAID" : "UNPAID");
-    const bool success = c.status == CardStatus::PAYMENT_SUCCESS || c.status == CardStatus::APPROVED_WITH_SIGNATURE;
+    const bool success = c.status == PaymentStatus::PAYMENT_SUCCESS || c.status == PaymentStatus::APPROVED_WITH_SIGNATURE;
     EXPECT_EQ(shell.errorSounds, success ? 0 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VerifoneOutcome,
-    ::testing::Values(VerifoneCase{"success", CardStatus::PAYMENT_SUCCESS, std::nullopt, "COMPLETE", 1},
-                      VerifoneCase{"signature", CardStatus::APPROVED_WITH_SIGNATURE, std::nullopt, "COMPLETE", 1},
-                      VerifoneCase{"declined", CardStatus::TRANSACTION_DECLINED, std::nullopt, "COMPLETE", 0},
-                      VerifoneCase{"busy", CardStatus::TERMINAL_BUSY, std::nullopt, "COMPLETE", 0},
-                      VerifoneCase{"unknown", CardStatus::UNKNOWN_ERROR, std::nullopt, "INCOMPLETE", 0},
-                      VerifoneCase{"settlement", CardStatus::SETTLEMENT_OK, std::nullopt, "INCOMPLETE", 0},
-                      VerifoneCase{"noResponseDeclined", CardStatus::NO_RESPONSE, Json(false), "INCOMPLETE", 0},
-                      VerifoneCase{"noResponseAccepted", CardStatus::NO_RESPONSE, Json(true), "COMPLETE", 1}),
+    ::testing::Values(VerifoneCase{"success", PaymentStatus::PAYMENT_SUCCESS, std::nullopt, "COMPLETE", 1},
+                      VerifoneCase{"signature", PaymentStatus::APPROVED_WITH_SIGNATURE, std::nullopt, "COMPLETE", 1},
+                      VerifoneCase{"declined", PaymentStatus::TRANSACTION_DECLINED, std::nullopt, "COMPLETE", 0},
+                      VerifoneCase{"busy", PaymentStatus::TERMINAL_BUSY, std::nullopt, "COMPLETE", 0},
+                      VerifoneCase{"unknown", PaymentStatus::UNKNOWN_ERROR, std::nullopt, "INCOMPLETE", 0},
+                      VerifoneCase{"settlement", PaymentStatus::SETTLEMENT_OK, std::nullopt, "INCOMPLETE", 0},
+                      VerifoneCase{"noResponseDeclined", PaymentStatus::NO_RESPONSE, Json(false), "INCOMPLETE", 0},
+                      VerifoneCase{"noResponseAccepted", PaymentStatus::NO_RESPONSE, Json(true), "COMPLETE", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OrderPay, VerifoneWithoutAnAddressOpensTheSettingsAndChargesNothing) {
@@ -182,13 +183,13 @@ TEST_F(OrderPay, VerifoneSwitchedOffCountsAsApprovedWithoutATerminal) {
 struct OtherTerminalCase {
     const char* name;
     const char* type;
-    CardChargeOutcome outcome;
+    CardPaymentOutcome outcome;
     const char* statusAfter;
     size_t records;
 };
 
-CardChargeOutcome outcome(bool approved, bool known, int http = 200, std::string result = "", double charged = 0) {
-    CardChargeOutcome o;
+CardPaymentOutcome outcome(bool approved, bool known, int http = 200, std::string result = "", double charged = 0) {
+    CardPaymentOutcome o;
     o.approved = approved;
     o.outcomeKnown = known;
     o.httpStatus = http;
@@ -204,7 +205,7 @@ TEST_P(OtherTerminal, KeepsTheRecordWhileTheOutcomeIsUnknown) {
     pref->set(key::PAYMENT_TYPE, c.type);
     cards.outcomes.push_back(c.outcome);
     std::string statusAtCall;
-    cards.onCharge = [&](const CardCharge&) { statusAtCall = stored(key::PAYMENT_STATUS); };
+    cards.onCharge = [&](const CardPaymentRequest&) { statusAtCall = stored(key::PAYMENT_STATUS); };
     newTicketOf1250();
     run(session->makePayment("EFTPOS"));
     EXPECT_EQ(statusAtCall, "INCOMPLETE");

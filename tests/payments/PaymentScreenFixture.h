@@ -2,13 +2,13 @@
 #include <deque>
 #include <memory>
 
-#include "PaymentsTestSupport.h"
+#include "support/PaymentsTestSupport.h"
 #include "access/AccessRoutes.h"
 #include "access/PinGate.h"
 #include "access/StaffDirectory.h"
 #include "core/Completion.h"
 #include "data/DataFixture.h"
-#include "payments/PaymentRecoveryRecord.h"
+#include "terminals/PaymentRecoveryRecord.h"
 #include "payments/PaymentScreenState.h"
 
 namespace vorn::test {

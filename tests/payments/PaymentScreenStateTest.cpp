@@ -5,7 +5,7 @@
 #include "payments/LineSort.h"
 #include "payments/PayLaterState.h"
 #include "payments/PaymentAmounts.h"
-#include "payments/PaymentKeypad.h"
+#include "shared/PaymentKeypad.h"
 
 using namespace vorn;
 using namespace vorn::test;

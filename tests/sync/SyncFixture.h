@@ -17,6 +17,7 @@
 #include "fakes/RecordingRelay.h"
 #include "fakes/RecordingTableViews.h"
 #include "store/Store.h"
+#include "support/TerminalDatabase.h"
 #include "support/TestSupport.h"
 #include "sync/Sync.h"
 #include "sync/SyncController.h"
@@ -49,23 +50,12 @@ struct SimOnLoopback {
 
 // One terminal of the demo account (42): its settings, its database file, its data service and its
 // cloud sync. The clock stands still until a test moves it.
-struct Terminal {
+struct Terminal : TerminalDatabase<FakeClock> {
     static constexpr int64_t kNow = 1762000000000;
 
     explicit Terminal(int64_t terminalId, SyncController::Options upload = {}, Sync::Options timers = fastTimers())
-        : id(terminalId) {
-        EXPECT_TRUE(dir.isValid());
-        pref->set(key::TERMINAL_ID, std::to_string(id));
-        pref->set(key::USER_ID, "42");
-        nav.setHost(&host);
-        DatabaseOptions o;
-        o.directory = dir.path();
-        o.fileName = QStringLiteral("pos.db");
-        o.fullSync = false;
-        o.timing.ticketRelayDelayMs = 5;
-        data = std::make_unique<DatabaseController>(*pref, clock, ids, dialogs, relay, o);
-        EXPECT_TRUE(data->initialiseDbs().ok());
-        data->setTableViews(&tables);
+        : TerminalDatabase<FakeClock>(kNow), id(terminalId) {
+        open(relay, {id, 5, 0});
         controller = std::make_unique<SyncController>(*pref, clock, *data, upload);
         sync = std::make_unique<Sync>(Sync::Services{*pref, clock, *data, *controller, &dialogs}, timers);
     }
@@ -73,7 +63,7 @@ struct Terminal {
         spin(20);  // delayed relays fire while the service still exists
         sync.reset();
         controller.reset();
-        nav.setHost(nullptr);
+        close();
     }
 
     void logIn() {
@@ -81,13 +71,6 @@ struct Terminal {
         pref->set(key::TERMINAL_LOGGED, true);
         pref->set(key::TOKEN, "sim-demo-token-7f3c2a");
     }
-    store::Store& db() { return data->store(); }
-
-    void addProduct(int64_t productId, const std::string& name, double price) {
-        ProductObject p = backOfficeProduct(productId, name, price);
-        EXPECT_TRUE(db().putLocal(p).ok());
-    }
-
     // A takeout sale of `lines` lines (one modifier on the first), unpaid.
     std::string openSale(int lines = 2) {
         if (!db().get<ProductObject>(1)) addProduct(1, "Flat white", 4.5);
@@ -137,16 +120,7 @@ struct Terminal {
     int64_t waiting() { return controller->pendingSales().value(); }
 
     int64_t id;
-    QTemporaryDir dir;
-    std::unique_ptr<Pref> pref = Pref::inMemory();
-    FakeClock clock{kNow};
-    IdSource ids{clock};
-    Navigator nav;
-    Dialogs dialogs{nav};
-    AnsweringHost host{nav};
     RecordingRelay relay;
-    RecordingTableViews tables;
-    std::unique_ptr<DatabaseController> data;
     std::unique_ptr<SyncController> controller;
     std::unique_ptr<Sync> sync;
 };

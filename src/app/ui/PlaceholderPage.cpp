@@ -1,6 +1,6 @@
 #include "app/ui/PlaceholderPage.h"
 
-#include "app/ui/AppStyle.h"
+#include "base/ui/AppStyle.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -9,9 +9,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/AppServices.h"
+#include "session/AppServices.h"
 #include "app/UiUtil.h"
-#include "app/ui/AppStyle.h"
+#include "base/ui/AppStyle.h"
 #include "app/ui/DialogView.h"
 #include "app/ui/PlaceholderPage.h"
 #include "app/ui/ShellPages.h"

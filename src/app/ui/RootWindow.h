@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/HomeCheck.h"
+#include "session/HomeCheck.h"
 #include "base/Navigator.h"
 #include "base/ui/RouteTable.h"
 #include "app/RootViewState.h"

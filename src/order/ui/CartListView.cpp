@@ -5,9 +5,9 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "order/ui/OrderIcons.h"
-#include "order/ui/OrderTheme.h"
-#include "order/ui/PressTracker.h"
+#include "shared/ui/OrderIcons.h"
+#include "shared/ui/OrderTheme.h"
+#include "shared/ui/PressTracker.h"
 
 namespace vorn::ui {
 

@@ -6,7 +6,7 @@
 #include <QFont>
 #include <vector>
 
-#include "order/ui/CartRows.h"
+#include "shared/ui/CartRows.h"
 
 namespace vorn::ui {
 

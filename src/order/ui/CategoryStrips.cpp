@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "order/ui/OrderTheme.h"
-#include "order/ui/TileButton.h"
+#include "shared/ui/OrderTheme.h"
+#include "shared/ui/TileButton.h"
 
 namespace vorn::ui {
 

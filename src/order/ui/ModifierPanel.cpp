@@ -17,9 +17,9 @@
 
 #include "order/ModifierRules.h"
 #include "order/ui/CategoryStrips.h"
-#include "order/ui/OrderIcons.h"
-#include "order/ui/OrderTheme.h"
-#include "order/ui/TileButton.h"
+#include "shared/ui/OrderIcons.h"
+#include "shared/ui/OrderTheme.h"
+#include "shared/ui/TileButton.h"
 
 namespace vorn::ui {
 

@@ -16,24 +16,15 @@
 #include "base/PrefKeys.h"
 #include "core/Log.h"
 #include "data/DatabaseController.h"
-#include "order/ui/Keypads.h"
-#include "order/ui/OrderFormat.h"
-#include "order/ui/OrderIcons.h"
-#include "order/ui/OrderTheme.h"
-#include "order/ui/TileButton.h"
+#include "shared/ui/Keypads.h"
+#include "shared/ui/OrderFormat.h"
+#include "shared/ui/OrderIcons.h"
+#include "shared/ui/OrderTheme.h"
+#include "shared/ui/TileButton.h"
 
 namespace vorn::ui {
 
 namespace {
-
-const QStringList& orderKinds() {
-    static const QStringList k = {QString::fromLatin1(dialogkind::kAskPrice),    QString::fromLatin1(dialogkind::kChangePrice),
-                                  QString::fromLatin1(dialogkind::kChangeQuantity), QString::fromLatin1(dialogkind::kSeatCount),
-                                  QString::fromLatin1(dialogkind::kProductSize), QString::fromLatin1(dialogkind::kNote),
-                                  QString::fromLatin1(dialogkind::kWeight),      QString::fromLatin1(kProductSearch),
-                                  QString::fromLatin1(kCashKeypad)};
-    return k;
-}
 
 QLineEdit* numberField(const QString& name, const QString& hint) {
     auto* f = new QLineEdit;
@@ -452,8 +443,6 @@ private:
 
 }  // namespace
 
-bool isOrderDialogKind(const QString& kind) { return orderKinds().contains(kind); }
-
 OrderDialogView::OrderDialogView(Navigator& nav, const RouteEntry& entry, QWidget* window)
     : QWidget(window), nav_(nav), id_(entry.id), args_(entry.args) {
     kind_ = QString::fromStdString(entry.args.value("kind", std::string()));
@@ -526,24 +515,27 @@ bool OrderDialogView::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-OrderDialogView* makeOrderDialogView(Navigator& nav, const RouteEntry& e, QWidget* window, DatabaseController* data,
-                                     const Pref&) {
-    const QString kind = QString::fromStdString(e.args.value("kind", std::string()));
-    if (kind == QLatin1String(dialogkind::kAskPrice)) return new AskPriceView(nav, e, window);
-    if (kind == QLatin1String(dialogkind::kChangePrice)) return new AmountView(nav, e, window, AmountEntryState::Kind::Price);
-    if (kind == QLatin1String(dialogkind::kChangeQuantity))
-        return new AmountView(nav, e, window, AmountEntryState::Kind::Quantity);
-    if (kind == QLatin1String(dialogkind::kSeatCount)) return new SeatCountView(nav, e, window);
-    if (kind == QLatin1String(dialogkind::kProductSize)) return new SizeView(nav, e, window);
-    if (kind == QLatin1String(dialogkind::kNote)) return new NoteView(nav, e, window, data);
-    if (kind == QLatin1String(dialogkind::kWeight)) return new WeightView(nav, e, window);
-    if (kind == QLatin1String(kProductSearch)) return new ProductSearchView(nav, e, window, data);
-    if (kind == QLatin1String(kCashKeypad)) return new CashKeypadView(nav, e, window);
-    return nullptr;
+DialogTable orderDialogTable(DatabaseController* data) {
+    DialogTable t;
+    auto kind = [](const char* k) { return QString::fromLatin1(k); };
+    t.add(kind(dialogkind::kAskPrice), [](Navigator& nav, const RouteEntry& e, QWidget* w) { return new AskPriceView(nav, e, w); });
+    t.add(kind(dialogkind::kChangePrice), [](Navigator& nav, const RouteEntry& e, QWidget* w) {
+        return new AmountView(nav, e, w, AmountEntryState::Kind::Price);
+    });
+    t.add(kind(dialogkind::kChangeQuantity), [](Navigator& nav, const RouteEntry& e, QWidget* w) {
+        return new AmountView(nav, e, w, AmountEntryState::Kind::Quantity);
+    });
+    t.add(kind(dialogkind::kSeatCount), [](Navigator& nav, const RouteEntry& e, QWidget* w) { return new SeatCountView(nav, e, w); });
+    t.add(kind(dialogkind::kProductSize), [](Navigator& nav, const RouteEntry& e, QWidget* w) { return new SizeView(nav, e, w); });
+    t.add(kind(dialogkind::kNote), [data](Navigator& nav, const RouteEntry& e, QWidget* w) { return new NoteView(nav, e, w, data); });
+    t.add(kind(dialogkind::kWeight), [](Navigator& nav, const RouteEntry& e, QWidget* w) { return new WeightView(nav, e, w); });
+    t.add(kind(kProductSearch), [data](Navigator& nav, const RouteEntry& e, QWidget* w) { return new ProductSearchView(nav, e, w, data); });
+    t.add(kind(kCashKeypad), [](Navigator& nav, const RouteEntry& e, QWidget* w) { return new CashKeypadView(nav, e, w); });
+    return t;
 }
 
-OrderDialogHost::OrderDialogHost(Navigator& nav, QWidget* page, DatabaseController* data, const Pref& pref)
-    : QObject(page), nav_(nav), page_(page), data_(data), pref_(pref) {
+OrderDialogHost::OrderDialogHost(Navigator& nav, QWidget* page, DatabaseController* data)
+    : QObject(page), nav_(nav), page_(page), dialogs_(orderDialogTable(data)) {
     connect(&nav_, &Navigator::changed, this, &OrderDialogHost::sync);
 }
 
@@ -572,11 +564,12 @@ void OrderDialogHost::sync() {
     const RouteEntry* e = nav_.entry(id);
     if (!e || !isDialogRoute(e->name) || views_.contains(id)) return;
     const QString kind = QString::fromStdString(e->args.value("kind", std::string()));
-    if (!isOrderDialogKind(kind)) return;
+    const DialogFactory* make = dialogs_.find(kind);
+    if (!make) return;
     // The window's generic card for this route stands beneath; ours replaces it.
     for (QWidget* w : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (w->property("dialogKind").toString() == kind && !qobject_cast<OrderDialogView*>(w)) w->hide();
-    OrderDialogView* v = makeOrderDialogView(nav_, *e, window, data_, pref_);
+    auto* v = qobject_cast<OrderDialogView*>((*make)(nav_, *e, window));
     if (!v) return;
     views_.insert(id, v);
     v->show();

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "base/Navigator.h"
+#include "base/ui/DialogTable.h"
 #include "order/OrderDialogs.h"
 
 class QLabel;
@@ -18,7 +19,6 @@ class QVBoxLayout;
 
 namespace vorn {
 class DatabaseController;
-class Pref;
 }  // namespace vorn
 
 namespace vorn::ui {
@@ -59,24 +59,21 @@ private:
     QVBoxLayout* body_;
 };
 
-// Creates the view of an order dialog route (none for any other kind).
-OrderDialogView* makeOrderDialogView(Navigator& nav, const RouteEntry& e, QWidget* window, DatabaseController* data,
-                                     const Pref& pref);
-bool isOrderDialogKind(const QString& kind);
+// The order screen's dialog kinds and their views.
+DialogTable orderDialogTable(DatabaseController* data);
 
 // Watches the navigator while its page lives and draws the order dialogs opened meanwhile.
 class OrderDialogHost : public QObject {
     Q_OBJECT
 public:
-    OrderDialogHost(Navigator& nav, QWidget* page, DatabaseController* data, const Pref& pref);
+    OrderDialogHost(Navigator& nav, QWidget* page, DatabaseController* data);
     OrderDialogView* top() const;
 
 private:
     void sync();
     Navigator& nav_;
     QPointer<QWidget> page_;
-    DatabaseController* data_;
-    const Pref& pref_;
+    DialogTable dialogs_;
     QMap<int, QPointer<OrderDialogView>> views_;
 };
 

@@ -1,4 +1,4 @@
-#include "order/ui/TileButton.h"
+#include "shared/ui/TileButton.h"
 #include "order/ui/OrderPanes.h"
 
 #include <QEvent>
@@ -18,9 +18,9 @@
 #include <QVBoxLayout>
 
 #include "order/ui/ModifierPanel.h"
-#include "order/ui/OrderIcons.h"
-#include "order/ui/OrderTheme.h"
-#include "order/ui/PressTracker.h"
+#include "shared/ui/OrderIcons.h"
+#include "shared/ui/OrderTheme.h"
+#include "shared/ui/PressTracker.h"
 
 namespace vorn::ui {
 

@@ -10,9 +10,9 @@
 #include <cmath>
 
 #include "order/PhotoCache.h"
-#include "order/ui/OrderTheme.h"
-#include "order/ui/PressTracker.h"
-#include "order/ui/TileButton.h"
+#include "shared/ui/OrderTheme.h"
+#include "shared/ui/PressTracker.h"
+#include "shared/ui/TileButton.h"
 
 namespace vorn::ui {
 

@@ -15,16 +15,17 @@
 #include "base/PrefKeys.h"
 #include "data/CartAmounts.h"
 #include "data/DatabaseController.h"
-#include "order/OrderAmounts.h"
+#include "shared/OrderAmounts.h"
 #include "order/PhotoCache.h"
-#include "order/ui/CartRows.h"
-#include "order/ui/LookupViews.h"
+#include "shared/ui/CartRows.h"
+#include "shared/ui/LookupViews.h"
 #include "order/ui/ModifierPanel.h"
 #include "order/ui/OrderDialogViews.h"
-#include "order/ui/OrderFormat.h"
-#include "order/ui/OrderIcons.h"
+#include "shared/ui/OrderFormat.h"
+#include "shared/ui/OrderIcons.h"
 #include "order/ui/OrderPanes.h"
-#include "order/ui/OrderTheme.h"
+#include "shared/ui/OrderTheme.h"
+#include "order/OrderRoutes.h"
 
 namespace vorn::ui {
 
@@ -107,9 +108,9 @@ ProductScreen::ProductScreen(const OrderPageServices& page, OrderServices servic
     setAttribute(Qt::WA_StyledBackground);
     setFocusPolicy(Qt::StrongFocus);
     OrderParams params = OrderParams::fromArgs(entry.args);
-    if (entry.name == QStringLiteral("/order/retail")) params.ticketType = "retail";
+    if (entry.name == routes::kRetailOrder) params.ticketType = "retail";
     session_ = std::make_unique<OrderSession>(services_, params);
-    dialogHost_ = new OrderDialogHost(page_.nav, this, &services_.data, page_.pref);
+    dialogHost_ = new OrderDialogHost(page_.nav, this, &services_.data);
     buildLayout();
 
     OrderSession* s = session_.get();

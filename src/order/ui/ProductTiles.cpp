@@ -1,6 +1,6 @@
 #include "order/ui/ProductTiles.h"
 
-#include "order/ui/OrderFormat.h"
+#include "shared/ui/OrderFormat.h"
 
 namespace vorn::ui {
 

@@ -21,8 +21,8 @@
 
 #include "base/ui/WindowStrip.h"
 #include "core/Money.h"
-#include "payments/ui/KeypadDialogs.h"
-#include "payments/ui/PaymentKeys.h"
+#include "shared/ui/KeypadDialogs.h"
+#include "shared/ui/PaymentKeys.h"
 
 namespace vorn::ui {
 

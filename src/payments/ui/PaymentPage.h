@@ -7,7 +7,7 @@
 #include "payments/PaymentPorts.h"
 #include "payments/PaymentScreenState.h"
 #include "payments/PaymentServices.h"
-#include "payments/ui/KeypadDialogs.h"
+#include "shared/ui/KeypadDialogs.h"
 
 class QBoxLayout;
 class QFrame;

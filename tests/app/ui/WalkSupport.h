@@ -11,10 +11,10 @@
 #include <QtTest>
 
 #include "BackofficeSim.h"
-#include "app/AppServices.h"
-#include "app/ui/AppStyle.h"
+#include "session/AppServices.h"
+#include "base/ui/AppStyle.h"
 #include "app/ui/DialogView.h"
-#include "app/ui/LockScreenPage.h"
+#include "session/ui/LockScreenPage.h"
 #include "app/ui/RootWindow.h"
 #include "base/Config.h"
 #include "base/Pref.h"

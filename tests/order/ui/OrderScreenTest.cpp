@@ -14,14 +14,14 @@
 #include "order/ui/ModifierPanel.h"
 #include "order/ui/OrderDialogViews.h"
 #include "order/ui/OrderPanes.h"
-#include "order/ui/TileButton.h"
-#include "order/ui/OrderTheme.h"
+#include "shared/ui/TileButton.h"
+#include "shared/ui/OrderTheme.h"
 #include "order/ui/OrderTaps.h"
 #include "order/ui/OrderUiFixture.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include "order/ui/OrderFormat.h"
+#include "shared/ui/OrderFormat.h"
 
 using namespace vorn;
 using namespace vorn::ui;

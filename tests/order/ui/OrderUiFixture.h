@@ -12,7 +12,7 @@
 
 #include "access/PinGate.h"
 #include "access/StaffDirectory.h"
-#include "app/ui/AppStyle.h"
+#include "base/ui/AppStyle.h"
 #include "app/ui/DialogView.h"
 #include "base/Config.h"
 #include "base/Dialogs.h"

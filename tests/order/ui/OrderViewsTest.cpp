@@ -4,10 +4,10 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "order/ui/CartRows.h"
-#include "order/ui/Keypads.h"
-#include "order/ui/LookupViews.h"
-#include "order/ui/OrderFormat.h"
+#include "shared/ui/CartRows.h"
+#include "shared/ui/Keypads.h"
+#include "shared/ui/LookupViews.h"
+#include "shared/ui/OrderFormat.h"
 #include "order/ui/ProductTiles.h"
 #include "order/ui/OrderUiFixture.h"
 

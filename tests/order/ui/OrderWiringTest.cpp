@@ -5,9 +5,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/AppServices.h"
+#include "session/AppServices.h"
 #include "app/Program.h"
-#include "app/ui/AppStyle.h"
+#include "base/ui/AppStyle.h"
 #include "app/ui/RootWindow.h"
 #include "base/Config.h"
 #include "base/PrefKeys.h"

@@ -4,8 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/AppServices.h"
-#include "app/ui/AppStyle.h"
+#include "session/AppServices.h"
+#include "base/ui/AppStyle.h"
 #include "app/ui/RootWindow.h"
 #include "base/Pref.h"
 #include "base/PrefKeys.h"
@@ -14,7 +14,7 @@
 #include "data/DatabaseController.h"
 #include "fakes/RecordingRelay.h"
 #include "payments/PaymentRoutes.h"
-#include "payments/ui/KeypadDialogs.h"
+#include "shared/ui/KeypadDialogs.h"
 #include "payments/ui/PaymentPage.h"
 #include "payments/ui/PaymentPages.h"
 #include "catalogue/ProductObject.h"

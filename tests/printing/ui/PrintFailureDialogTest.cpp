@@ -4,8 +4,8 @@
 #include <QtTest>
 
 #include "core/Clock.h"
-#include "app/AppServices.h"
-#include "app/ui/AppStyle.h"
+#include "session/AppServices.h"
+#include "base/ui/AppStyle.h"
 #include "app/ui/DialogView.h"
 #include "app/ui/RootWindow.h"
 #include "base/Pref.h"

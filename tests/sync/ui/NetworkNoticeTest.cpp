@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "app/ui/AppStyle.h"
+#include "base/ui/AppStyle.h"
 #include "app/ui/DialogView.h"
 #include "base/Dialogs.h"
 #include "platform/Connectivity.h"

@@ -5,10 +5,10 @@
 #include <QtTest>
 
 #include "BackofficeSim.h"
-#include "app/AppServices.h"
+#include "session/AppServices.h"
 #include "app/GlobalStateController.h"
 #include "app/Program.h"
-#include "app/ui/AppStyle.h"
+#include "base/ui/AppStyle.h"
 #include "app/ui/DialogView.h"
 #include "app/ui/RootWindow.h"
 #include "base/PrefKeys.h"

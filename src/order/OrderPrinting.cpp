@@ -1,0 +1,40 @@
+#include "order/OrderPrinting.h"
+
+#include "base/Pref.h"
+#include "base/PrefKeys.h"
+#include "core/Log.h"
+#include "printing/PrintController.h"
+
+namespace vorn {
+
+QCoro::Task<void> OrderPrinting::printToKitchen(std::string ticketId) {
+    std::optional<std::string> id = std::move(ticketId);
+    KitchenPrintOptions options;
+    KitchenRun run = co_await printer_.printToKitchen(std::move(id), std::move(options));
+    (void)run;
+}
+
+void OrderPrinting::printToPrinter(TicketsObject ticket) { printer_.printToPrinter(std::move(ticket)); }
+
+QCoro::Task<void> OrderPrinting::openDrawer(bool log) { co_await printer_.openDrawer(log); }
+
+QCoro::Task<void> OrderPrinting::printAlert(std::string content, std::string title, std::optional<TicketsObject> ticket) {
+    PaymentAlert alert;
+    alert.content = std::move(content);
+    alert.title = std::move(title);
+    alert.ticket = ticket;
+    if (ticket) {
+        PrintController* printer = &printer_;
+        TicketsObject t = *ticket;
+        alert.click = [printer, t]() -> QCoro::Task<void> { co_await printer->printToPrinter(t); };
+    }
+    RouteResult r = co_await printer_.printAlert(std::move(alert));
+    (void)r;
+}
+
+void OrderPrinting::printSmartPosReceipt() {
+    if (!pref_.get(key::smart_pay_receipt, false)) return;
+    Log::info(QStringLiteral("order"), QStringLiteral("card terminal receipt not printed: no receipt layout for it yet"));
+}
+
+}  // namespace vorn

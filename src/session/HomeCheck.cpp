@@ -1,0 +1,118 @@
+#include "session/HomeCheck.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include "session/AppServices.h"
+#include "base/Constants.h"
+#include "base/NetworkUtil.h"
+#include "access/PinRequest.h"
+#include "base/PrefKeys.h"
+#include "core/Log.h"
+#include "kds/KdsRoutes.h"
+#include "kiosk/KioskRoutes.h"
+#include "online/OnlineRoutes.h"
+#include "order/OrderRoutes.h"
+#include "shifts/ShiftRoutes.h"
+#include "tables/TableRoutes.h"
+
+namespace vorn {
+
+namespace {
+const QString kArea = QStringLiteral("home");
+}
+
+void HomeCheck::splashShown() {
+    QPointer<Navigator> nav(&app_.nav);
+    QTimer::singleShot(app_.splashMs, this, [nav]() {
+        if (nav && nav->currentName() == routes::kSplash) nav->replace(routes::kHome);
+    });
+}
+
+void HomeCheck::homeShown() {
+    QTimer::singleShot(app_.homeDelayMs, this, [this]() { checkUserLogged(); });
+}
+
+QCoro::Task<void> HomeCheck::checkUserLogged() {
+    if (!app_.pref.get(key::USER_LOGGED, false)) {
+        app_.nav.open(routes::kLogin);
+        co_return;
+    }
+    checkTerminal();
+    if (app_.duties) app_.duties->refreshTerminals();
+    if (app_.pref.get(key::MASTER_ID, "0") == "0") co_await fetchMasterId();
+}
+
+QCoro::Task<void> HomeCheck::fetchMasterId() {
+    // Held here: the home router may be gone when the reply comes; the master id is stored anyway.
+    AppServices& app = app_;
+    NetworkUtil net(app.pref);
+    const QString url = Constants::USER_DATA_MASTER();
+    auto reply = co_await net.get(url, CancelToken{});
+    if (!reply) {
+        Log::warning(kArea, QStringLiteral("master id request failed"));
+        co_return;
+    }
+    auto user = reply->is_object() ? reply->find("user") : reply->end();
+    if (!reply->is_object() || user == reply->end()) co_return;
+    std::string master = "NOT_A_CHILD";
+    if (user->is_object()) {
+        auto m = user->find("master_id");
+        if (m != user->end() && !m->is_null()) master = m->is_string() ? m->get<std::string>() : m->dump();
+    }
+    app.pref.set(key::MASTER_ID, master);
+}
+
+QCoro::Task<void> HomeCheck::checkTerminal() {
+    if (!app_.pref.get(key::TERMINAL_LOGGED, false)) {
+        app_.nav.replace(routes::kTerminal);
+        co_return;
+    }
+    if (app_.pref.get(key::PAYMENT_STATUS, "COMPLETED") == "INCOMPLETE") {
+        QPointer<HomeCheck> self(this);
+        RouteResult answer = co_await app_.dialogs.queryLastPrintStatus();
+        if (!self) co_return;
+        if (answeredTrue(answer)) {
+            // The recovery of the card payment belongs to the payments; until it is there the question stays.
+            Log::info(kArea, QStringLiteral("unfinished card payment left for the payment recovery"));
+        } else if (answer) {
+            app_.pref.set(key::PAYMENT_STATUS, "COMPLETE");
+        }
+    }
+    requestPermission();
+}
+
+QCoro::Task<void> HomeCheck::requestPermission() {
+    QPointer<HomeCheck> self(this);
+    while (true) {
+        QString route = QString::fromLatin1(kLockRoute);
+        Json args = PinRequest{}.toJson();
+        RouteResult r = co_await app_.nav.push(std::move(route), std::move(args));
+        if (!self) co_return;
+        if (answeredTrue(r)) break;
+    }
+    app_.download.run();
+    app_.nav.replace(firstRoute(app_.pref.get(key::IS_SELF_KIOS, false)));
+}
+
+QString HomeCheck::firstRoute(bool selfKiosk) {
+    const Flavor f = Config::appFlavor();
+    if (Config::isRetail()) return routes::kRetailOrder;
+    if (Config::onlineOrdering()) return routes::kOnlineOrders;
+    if (f == Flavor::TIME_CLOCK) return routes::kAttendance;
+    if (selfKiosk || f == Flavor::KIOSK) return routes::kKiosk;
+    if (f != Flavor::KDS) return routes::kTable;
+    return routes::kKds;
+}
+
+std::string HomeCheck::formatPrint(std::string text) {
+    std::string out;
+    while (text.size() >= 27) {
+        out += text.substr(0, 27) + "\n";
+        text.erase(0, 27);
+    }
+    if (text.size() >= 2) Log::error(kArea, QStringLiteral("receipt text ends in a short piece of %1 characters").arg(text.size()));
+    return out;
+}
+
+}  // namespace vorn

@@ -1,0 +1,33 @@
+#pragma once
+#include <functional>
+
+#include "base/Pref.h"
+#include "core/Clock.h"
+#include "terminals/PaymentIntegration.h"
+#include "terminals/PaymentTerminal.h"
+#include "terminals/PaymentUtil.h"
+#include "terminals/SmartConnectController.h"
+
+namespace vorn {
+
+// The payment-terminal port over the three clients.
+class CardTerminals : public PaymentTerminal {
+public:
+    struct Services {
+        Pref& pref;
+        const Clock& clock;
+        PaymentUtil& verifone;
+        PaymentIntegration& windcave;
+        SmartConnectController& smartConnect;
+        std::function<int()> randomDigit = {};  // 0 to 8; a random one when empty
+    };
+    explicit CardTerminals(Services s) : s_(std::move(s)) {}
+
+    // A recovery record that cannot be written stops the payment before any terminal is called.
+    QCoro::Task<CardPaymentOutcome> triggerPayment(CardPaymentRequest request) override;
+
+private:
+    Services s_;
+};
+
+}  // namespace vorn

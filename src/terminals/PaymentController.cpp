@@ -1,0 +1,115 @@
+#include "terminals/PaymentController.h"
+
+#include <QRandomGenerator>
+
+#include "base/PrefKeys.h"
+#include "core/Log.h"
+#include "terminals/PaymentFormat.h"
+#include "terminals/PaymentRecoveryRecord.h"
+
+namespace vorn {
+
+namespace {
+const QString kArea = QStringLiteral("kiosk payment");
+}
+
+void PaymentController::markComplete() {
+    // The kiosk starts no recovery record of its own before a call; an open one is a payment whose outcome
+    // nobody learnt, which staff still have to settle, so it is not cleared here.
+    if (s_.pref.get(key::PAYMENT_STATUS, "0") == "INCOMPLETE") {
+        Log::warning(kArea, QStringLiteral("an earlier card payment is still open for staff: left as it is"));
+        return;
+    }
+    PaymentRecoveryRecord::markComplete(s_.pref);
+}
+
+QCoro::Task<void> PaymentController::show(std::string text, std::string title, bool customerFacing) {
+    co_await s_.dialogs.paymentAlertWithoutConfirm(text, title, customerFacing);
+}
+
+QCoro::Task<std::optional<KioskPaymentResult>> PaymentController::triggerPayment(double amount, std::string reference) {
+    const std::string kind = s_.pref.get(key::PAYMENT_TYPE, "CASH");
+    s_.smartConnect.setAmount(amount);
+    std::optional<KioskPaymentResult> out;
+    if (kind == "smartConnect")
+        out = co_await smartConnect(amount, std::move(reference));
+    else if (kind == "WINCAVE")
+        out = co_await windcave(amount, std::move(reference));
+    else if (kind == "EFTPOS")
+        out = co_await verifone(amount);
+    co_return out;
+}
+
+QCoro::Task<std::optional<KioskPaymentResult>> PaymentController::smartConnect(double amount, std::string reference) {
+    const SmartConnectReply reply = co_await s_.smartConnect.initialiseTransaction(amount, true);
+    if (reply.status != 200) {
+        // The terminal may have taken the money: the start-up recovery asks the broker about it later.
+        Log::warning(kArea, QStringLiteral("SmartConnect outcome unknown: kept for the recovery"));
+        Status kept = PaymentRecoveryRecord::write(s_.pref, {"smartConnect", reference, reference, amount, amount, 0});
+        if (!kept) Log::error(kArea, QStringLiteral("recovery record not written: %1").arg(QString::fromStdString(kept.error().message)));
+        std::string text = kSeeStaff, title = "Alert..";
+        co_await show(std::move(text), std::move(title));
+        co_return std::nullopt;
+    }
+    std::string result = reply.transactionResult();
+    if (result == "OK-ACCEPTED") {
+        markComplete();
+        std::string text = "Payment Successful", title = "Alert..";
+        co_await show(std::move(text), std::move(title), true);
+        co_return KioskPaymentResult{true, amount};
+    }
+    std::string title = "Alert..Payment...";
+    co_await show(std::move(result), std::move(title));
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<KioskPaymentResult>> PaymentController::windcave(double amount, std::string reference) {
+    // The purchase itself refuses to start while another runs; the kiosk never lifts that guard.
+    const int digit = s_.randomDigit ? s_.randomDigit() : static_cast<int>(QRandomGenerator::global()->bounded(9));
+    std::string transactionRef = windcaveReference(s_.clock.nowMs(), digit);
+    const std::optional<double> noCashOut;
+    const PaymentReturn r = co_await s_.windcave.paymentIntegration(amount, std::move(reference), true, noCashOut,
+                                                                    std::move(transactionRef));
+    if (!r.outcomeKnown) {
+        std::string text = kSeeStaff, title = "Alert..";
+        co_await show(std::move(text), std::move(title));
+        co_return std::nullopt;
+    }
+    markComplete();
+    co_return KioskPaymentResult{r.status, r.value.value_or(amount)};
+}
+
+QCoro::Task<std::optional<KioskPaymentResult>> PaymentController::verifone(double amount) {
+    const std::string cents = std::to_string(centsOf(amount));
+    const std::string ip = s_.pref.get(key::IP, "192.168.1.200");
+    const std::string port = s_.pref.get(key::PORT, "20001");
+    if (ip == "1" || port == "1" || ip.empty() || port.empty()) {
+        Log::warning(kArea, QStringLiteral("no Verifone terminal set up"));
+        co_return KioskPaymentResult{false, amount};
+    }
+    const QString address = QString::fromStdString(ip).trimmed();
+    const QString portText = QString::fromStdString(port).trimmed();
+    const std::string reference = verifoneReference(s_.clock.nowMs());
+    const std::optional<double> noCashOut;
+    PaymentStatus status = co_await s_.verifone.triggerPayment(cents, address, portText, reference, noCashOut, false, true);
+    if (status == PaymentStatus::NO_RESPONSE) {
+        // Ask the terminal what became of this transaction rather than let the customer decide.
+        status = co_await s_.verifone.checkPaymentRequestStatus(address, portText, reference);
+        if (!isApproval(status) && isOutcomeUnknown(status)) {
+            std::string text = kSeeStaff, title = "Alert..";
+            co_await show(std::move(text), std::move(title));
+            co_return std::nullopt;
+        }
+    }
+    std::string title = "Alert..";
+    if (isApproval(status)) {
+        std::string text = "Payment Successful";
+        co_await show(std::move(text), std::move(title), true);
+        co_return KioskPaymentResult{true, amount};
+    }
+    std::string text = paymentStatusMessage(status);
+    co_await show(std::move(text), std::move(title));
+    co_return KioskPaymentResult{false, amount};
+}
+
+}  // namespace vorn

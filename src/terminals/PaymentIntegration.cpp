@@ -1,0 +1,235 @@
+#include "terminals/PaymentIntegration.h"
+
+#include <QString>
+#include <algorithm>
+#include <cctype>
+
+#include "base/PrefKeys.h"
+#include "core/Log.h"
+#include "terminals/PaymentFormat.h"
+#include "terminals/PaymentUtil.h"
+
+namespace vorn {
+
+namespace {
+const QString kArea = QStringLiteral("windcave");
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// Lowers the busy flag when the purchase ends, whichever way it ends.
+struct BusyGuard {
+    bool& flag;
+    ~BusyGuard() { flag = false; }
+};
+}  // namespace
+
+WindcaveXml::Identity PaymentIntegration::identity() const {
+    return WindcaveXml::Identity{s_.pref.get(key::USER, "0"), s_.pref.get(key::KEY, "0"),
+                                 s_.pref.get(key::STATION, "0"), s_.pref.get(key::DEVICE_ID, "0")};
+}
+
+std::string PaymentIntegration::formatPrint(const std::string& receipt) {
+    const QString text = QString::fromStdString(receipt);
+    QString out;
+    for (qsizetype i = 0; i < text.size(); i += 27) out += text.mid(i, 27) + QLatin1Char('\n');
+    return out.toStdString();
+}
+
+bool PaymentIntegration::approved(const Json& scr) {
+    return WindcaveXml::text(scr, "Complete") == "1" && WindcaveXml::text(scr, "TxnStatusId") == "8" &&
+           WindcaveXml::resultText(scr, "AP") == "1" && WindcaveXml::text(scr, "StatusId") == "6";
+}
+
+std::string PaymentIntegration::displayLines(const Json& scr) {
+    const std::string dl1 = scr.contains("DL1") ? WindcaveXml::text(scr, "DL1") : " ";
+    const std::string dl2 = scr.contains("DL2") ? WindcaveXml::text(scr, "DL2") : " ";
+    return dl1 + " " + dl2;
+}
+
+DialogForm PaymentIntegration::progressForm(const Json& scr) {
+    DialogForm f;
+    f.kind = "windcaveProgress";
+    f.text = WindcaveXml::text(scr, "DL1");
+    if (scr.contains("DL2")) f.text += "\n" + WindcaveXml::text(scr, "DL2");
+    f.spinner = true;
+    f.dismissible = false;
+    for (const char* b : {"B1", "B2"})
+        if (scr.contains(b)) f.buttons.push_back(DialogButton{WindcaveXml::text(scr, b), Json(b), "ok"});
+    return f;
+}
+
+void PaymentIntegration::closeDialog(int id) {
+    if (s_.dialogs && id) s_.dialogs->navigator().close(id);
+}
+
+void PaymentIntegration::handReceipt(const Json& scr) {
+    if (!scr.contains("Rcpt")) return;
+    const std::string text = formatPrint(WindcaveXml::text(scr, "Rcpt"));
+    // Every status reply of a transaction repeats its receipt: it goes to the printer once.
+    if (text.empty() || text == lastReceipt_) return;
+    lastReceipt_ = text;
+    s_.receipts.windcaveReceipt(text);
+}
+
+QCoro::Task<TerminalHttpReply> PaymentIntegration::post(QByteArray envelope, QString what) {
+    TerminalHttpRequest r;
+    r.url = QUrl(QString::fromStdString(s_.pref.get(key::WINDCAVE_URL, kDefaultUrl)) +
+                 QLatin1String(kPath));
+    r.headers = {
+        {"content-type", "text/xmlc"},
+        {"authorization",
+         QByteArray::fromStdString(s_.pref.get(key::WINDCAVE_AUTHORIZATION, kDefaultAuthorization))},
+        {"SOAPAction", WindcaveXml::soapAction()},
+    };
+    r.body = std::move(envelope);
+    r.timeout = t_.requestTimeout;
+    r.what = std::move(what);
+    TerminalHttpReply reply = co_await terminalHttp(s_.nam, std::move(r));
+    co_return reply;
+}
+
+QCoro::Task<std::optional<Json>> PaymentIntegration::requestStatus(std::string transactionRef) {
+    const QByteArray envelope = WindcaveXml::status(identity(), transactionRef);
+    s_.log.write(QString::fromUtf8(envelope));
+    QString what = QStringLiteral("Windcave status");
+    TerminalHttpReply reply = co_await post(envelope, std::move(what));
+    if (!reply.answered) co_return std::nullopt;
+    s_.log.write(QString::fromUtf8(reply.body));
+    if (reply.status < 200 || reply.status >= 300) {
+        Log::warning(kArea, QStringLiteral("status request answered HTTP %1").arg(reply.status));
+        co_return std::nullopt;
+    }
+    std::optional<Json> scr = WindcaveXml::scr(reply.body);
+    if (!scr) Log::warning(kArea, QStringLiteral("status reply of %1 bytes is not readable").arg(reply.body.size()));
+    co_return scr;
+}
+
+QCoro::Task<void> PaymentIntegration::buttonResponse(std::string name, std::string label, std::string transactionRef) {
+    const QByteArray envelope = WindcaveXml::button(identity(), transactionRef, name, label);
+    s_.log.write(QString::fromUtf8(envelope));
+    QString what = QStringLiteral("Windcave button answer");
+    TerminalHttpReply reply = co_await post(envelope, std::move(what));
+    Log::debug(kArea, QStringLiteral("button answer %1: HTTP %2").arg(QString::fromStdString(name)).arg(reply.status));
+}
+
+QCoro::Task<std::optional<Json>> PaymentIntegration::pollPayment(std::string reference, std::string transactionRef,
+                                                                 bool customerFacing) {
+    (void)reference;
+    const int64_t deadline = s_.clock.nowMs() + t_.deadline.count();
+    std::optional<Json> scr = co_await poll(std::move(transactionRef), customerFacing, 0, deadline);
+    co_return scr;
+}
+
+QCoro::Task<std::optional<Json>> PaymentIntegration::poll(std::string transactionRef, bool customerFacing,
+                                                          int waitingDialog, int64_t deadlineMs) {
+    int shown = waitingDialog;
+    std::optional<Json> result;
+    while (true) {
+        if (s_.clock.nowMs() >= deadlineMs) {
+            Log::warning(kArea, QStringLiteral("no final status in time: the outcome is open"));
+            break;
+        }
+        std::optional<Json> scr = co_await requestStatus(transactionRef);
+        if (!scr) break;
+        handReceipt(*scr);
+        if (WindcaveXml::text(*scr, "Complete") == "1") {
+            const std::string lines = displayLines(*scr);
+            if (lower(lines).find("fail") != std::string::npos && s_.errorSound) s_.errorSound();
+            if (s_.dialogs) {
+                std::string title = "Status..";
+                co_await s_.dialogs->paymentAlertWithoutConfirm(lines, title, customerFacing);
+            }
+            result = std::move(scr);
+            break;
+        }
+        closeDialog(shown);
+        shown = 0;
+        if (s_.dialogs) {
+            DialogForm form = progressForm(*scr);
+            if (form.buttons.empty()) {
+                shown = s_.dialogs->show(std::move(form));
+            } else {
+                QCoro::Task<RouteResult> pressed = s_.dialogs->ask(std::move(form));
+                shown = s_.dialogs->navigator().currentId();
+                answerButton(std::move(pressed), transactionRef, WindcaveXml::text(*scr, "B1"),
+                             WindcaveXml::text(*scr, "B2"));
+            }
+        }
+        co_await sleepFor(s_.timers, t_.pollPause);
+    }
+    closeDialog(shown);
+    co_return result;
+}
+
+QCoro::Task<void> PaymentIntegration::answerButton(QCoro::Task<RouteResult> pressed, std::string transactionRef,
+                                                   std::string b1, std::string b2) {
+    RouteResult r = co_await std::move(pressed);
+    if (!r || !r->is_string()) co_return;
+    std::string name = r->get<std::string>();
+    std::string label = name == "B1" ? b1 : b2;
+    co_await buttonResponse(std::move(name), std::move(label), std::move(transactionRef));
+}
+
+QCoro::Task<double> PaymentIntegration::applySurcharge(Json scr, double amount, std::string reference) {
+    if (!s_.pref.get(key::SURCHARGE_ENABLE, false)) co_return amount;
+    auto result = scr.find("Result");
+    if (result == scr.end() || !result->is_object() || !result->contains("AmtS")) co_return amount;
+    const double cents = parseAmount(WindcaveXml::resultText(scr, "AmtS")).value_or(0.0);
+    // No card fee: the ticket keeps the surcharge it already has.
+    if (cents == 0) co_return amount;
+    if (s_.tickets) {
+        std::optional<TicketsObject> ticket = co_await s_.tickets->ticketById(reference);
+        if (!ticket) {
+            Log::debug(kArea, QStringLiteral("card fee not added: no ticket with this reference"));
+        } else if (ticket->subtotal == 0) {
+            Log::debug(kArea, QStringLiteral("card fee not added: the ticket's subtotal is 0"));
+        } else {
+            const double fee = round2(cents / 100.0);
+            const double base = round2(ticket->surcharge / 100.0 * ticket->subtotal);
+            const double percent = round2((fee + base) * (100.0 / ticket->subtotal));
+            std::string reason = ticket->discountReason.value_or("");
+            Status stored = co_await s_.tickets->updateTicketParams(ticket->discount, std::move(reason), ticket->gratuity,
+                                                                    percent, reference);
+            if (!stored)
+                Log::warning(kArea, QStringLiteral("card fee not stored: %1").arg(QString::fromStdString(stored.error().message)));
+        }
+    }
+    co_return amount + cents / 100.0;
+}
+
+QCoro::Task<PaymentReturn> PaymentIntegration::paymentIntegration(double amount, std::string reference,
+                                                                  bool customerFacing, std::optional<double> cashOut,
+                                                                  std::string transactionRef) {
+    if (busy_) {
+        Log::warning(kArea, QStringLiteral("a purchase is running: the new one is refused"));
+        co_return PaymentReturn{false, std::nullopt, true};
+    }
+    busy_ = true;
+    BusyGuard guard{busy_};
+    lastReceipt_.clear();
+    const int waiting = s_.dialogs ? s_.dialogs->show(PaymentUtil::waitingForm(customerFacing)) : 0;
+    const int64_t deadline = s_.clock.nowMs() + t_.deadline.count();
+
+    const QByteArray envelope = WindcaveXml::purchase(identity(), amount, cashOut, transactionRef, reference);
+    s_.log.write(QString::fromUtf8(envelope));
+    QString what = QStringLiteral("Windcave purchase");
+    TerminalHttpReply sent = co_await post(envelope, std::move(what));
+    if (!sent.answered) {
+        closeDialog(waiting);
+        co_return PaymentReturn{false, amount, !sent.mayHaveArrived};
+    }
+    s_.log.write(QString::fromUtf8(sent.body));
+
+    std::optional<Json> final = co_await poll(transactionRef, customerFacing, waiting, deadline);
+    closeDialog(waiting);
+    if (!final) co_return PaymentReturn{false, amount, false};
+    if (!approved(*final)) co_return PaymentReturn{false, amount, true};
+    if (s_.successSound) s_.successSound();
+    const double value = co_await applySurcharge(*final, amount, reference);
+    co_return PaymentReturn{true, value, true};
+}
+
+}  // namespace vorn

@@ -1,0 +1,192 @@
+#include "terminals/SmartConnectController.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include "base/PrefKeys.h"
+#include "core/Log.h"
+#include "terminals/PaymentFormat.h"
+#include "terminals/TerminalHttp.h"
+
+namespace vorn {
+
+namespace {
+const QString kArea = QStringLiteral("smartconnect");
+
+Json parse(const QByteArray& body) {
+    Json j = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+    return j.is_discarded() ? Json(nullptr) : j;
+}
+
+std::string dataText(const Json& body, const char* name) {
+    if (!body.is_object()) return {};
+    auto data = body.find("data");
+    if (data == body.end() || !data->is_object()) return {};
+    auto it = data->find(name);
+    if (it == data->end() || it->is_null()) return {};
+    return it->is_string() ? it->get<std::string>() : it->dump();
+}
+
+QByteArray field(const char* name, const std::string& value) {
+    return QByteArray(name) + '=' + QUrl::toPercentEncoding(QString::fromStdString(value));
+}
+}  // namespace
+
+std::string SmartConnectReply::transactionResult() const { return dataText(body, "TransactionResult"); }
+std::string SmartConnectReply::receipt() const { return dataText(body, "Receipt"); }
+
+SmartConnectReply SmartConnectReply::madeUp(const char* transactionResult) {
+    return SmartConnectReply{201, Json{{"data", Json{{"TransactionResult", transactionResult}}}}};
+}
+
+void SmartConnectController::setAmount(double a) {
+    amount_ = a;
+    Q_EMIT amountChanged(a);
+}
+
+bool SmartConnectController::paired() const {
+    auto id = s_.pref.getPref(key::smartConnectApiUUid.name);
+    return id && !QString::fromStdString(*id).trimmed().isEmpty();
+}
+
+DialogForm SmartConnectController::waitingForm(bool customerFacing) {
+    DialogForm f;
+    f.kind = "paymentWaiting";
+    f.text = customerFacing ? "Please follow the eftpos machine to finish the payment"
+                            : "Please wait while we initiate payment transaction";
+    f.spinner = true;
+    return f;
+}
+
+QUrl SmartConnectController::transactionUrl() const {
+    return QUrl(QString::fromStdString(s_.pref.get(key::SMART_CONNECT_URL, kDefaultUrl)) + QLatin1String(kTransactionPath));
+}
+
+QByteArray SmartConnectController::form(const char* transactionType, const std::string& registerIdDefault,
+                                        const std::string& amountCents) const {
+    QByteArray out = field("POSRegisterID", s_.pref.get(key::smartConnectApiUUid, registerIdDefault));
+    out += '&' + field("POSVendorName", "vorn pos vendor1");
+    out += '&' + field("POSBusinessName", s_.pref.get(key::USER_NAME, "vorn pos"));
+    out += '&' + field("TransactionType", transactionType);
+    if (!amountCents.empty()) {
+        out += '&' + field("TransactionMode", "ASYNC");
+        out += '&' + field("AmountTotal", amountCents);
+    }
+    return out;
+}
+
+void SmartConnectController::closeDialog(int id) {
+    if (s_.dialogs && id) s_.dialogs->navigator().close(id);
+}
+
+QCoro::Task<SmartConnectReply> SmartConnectController::initialiseTransaction(double amount, bool customerFacing) {
+    if (!paired()) {
+        Log::warning(kArea, QStringLiteral("register is not paired with a terminal: no purchase sent"));
+        co_return SmartConnectReply::madeUp("FAILED");
+    }
+    const int dialog = s_.dialogs ? s_.dialogs->show(waitingForm(customerFacing)) : 0;
+    TerminalHttpRequest req;
+    req.url = transactionUrl();
+    req.headers = {{"content-type", "application/x-www-form-urlencoded; charset=utf-8"}};
+    req.body = form("Card.Purchase", "1", std::to_string(centsOf(amount)));
+    req.timeout = t_.requestTimeout;
+    req.what = QStringLiteral("SmartConnect purchase");
+    TerminalHttpReply sent = co_await terminalHttp(s_.nam, std::move(req));
+    if (!sent.answered || sent.status < 200 || sent.status >= 300) {
+        Log::warning(kArea, QStringLiteral("purchase request failed: %1").arg(sent.answered ? QString::number(sent.status) : sent.error));
+        closeDialog(dialog);
+        co_return SmartConnectReply::madeUp("FAILED");
+    }
+    const std::string pollingUrl = dataText(parse(sent.body), "PollingUrl");
+    if (pollingUrl.empty()) {
+        Log::warning(kArea, QStringLiteral("purchase reply has no polling address"));
+        closeDialog(dialog);
+        co_return SmartConnectReply::madeUp("FAILED");
+    }
+    const QUrl url = transactionUrl().resolved(QUrl(QString::fromStdString(pollingUrl)));
+    SmartConnectReply reply = co_await pollUntilDone(url, dialog);
+    closeDialog(dialog);
+    if (reply.status == 200) {
+        const std::string receipt = reply.receipt();
+        if (!receipt.empty()) s_.receipts.smartConnectReceipt(receipt);
+    }
+    co_return reply;
+}
+
+QCoro::Task<SmartConnectReply> SmartConnectController::polling(QString url) {
+    QUrl address(url);
+    SmartConnectReply reply = co_await pollUntilDone(std::move(address), 0);
+    co_return reply;
+}
+
+QCoro::Task<SmartConnectReply> SmartConnectController::pollUntilDone(QUrl url, int dialog) {
+    while (true) {
+        TerminalHttpRequest req;
+        req.method = "GET";
+        req.url = url;
+        req.timeout = t_.pollTimeout;
+        req.what = QStringLiteral("SmartConnect poll");
+        TerminalHttpReply got = co_await terminalHttp(s_.nam, std::move(req));
+        if (!got.answered && got.timedOut) {
+            closeDialog(dialog);
+            co_return SmartConnectReply::madeUp("TIMEOUT");
+        }
+        const Json body = got.answered ? parse(got.body) : Json(nullptr);
+        const auto stamp = body.is_object() ? body.find("transactionTimeStamp") : body.end();
+        if (!got.answered || got.status < 200 || got.status >= 300 || !body.is_object() || stamp == body.end() ||
+            !stamp->is_string()) {
+            Log::warning(kArea, QStringLiteral("poll reply not readable"));
+            closeDialog(dialog);
+            co_return SmartConnectReply::madeUp("FAILED");
+        }
+        // Read as UTC from the start, so a local clock change can never shift or void it.
+        const QString text = QString::fromStdString(stamp->get<std::string>());
+        const QDate day = QDate::fromString(text.left(8), QStringLiteral("yyyyMMdd"));
+        const QTime time = QTime::fromString(text.mid(8), QStringLiteral("HHmmss"));
+        const QDateTime started(day, time, QTimeZone::utc());
+        if (text.size() != 14 || !day.isValid() || !time.isValid()) {
+            Log::warning(kArea, QStringLiteral("poll reply's time stamp not readable"));
+            closeDialog(dialog);
+            co_return SmartConnectReply::madeUp("FAILED");
+        }
+        const int64_t ageSeconds = (s_.clock.nowMs() - started.toMSecsSinceEpoch()) / 1000;
+        if (ageSeconds > t_.maxAgeSeconds) {
+            Log::warning(kArea, QStringLiteral("transaction not completed after %1 s").arg(ageSeconds));
+            closeDialog(dialog);
+            co_return SmartConnectReply::madeUp("TIMEOUT");
+        }
+        auto status = body.find("transactionStatus");
+        if (status != body.end() && status->is_string() && status->get<std::string>() == "COMPLETED") {
+            closeDialog(dialog);
+            co_return SmartConnectReply{got.status, body};
+        }
+        co_await sleepFor(s_.timers, t_.pollEvery);
+    }
+}
+
+QCoro::Task<Result<SmartConnectReply>> SmartConnectController::lastTransaction() {
+    if (!paired()) {
+        Log::warning(kArea, QStringLiteral("register is not paired with a terminal: no query sent"));
+        co_return fail("this register is not paired with a SmartConnect terminal", Error::Code::Refused);
+    }
+    int dialog = 0;
+    if (s_.dialogs) {
+        DialogForm f;
+        f.kind = "paymentWaiting";
+        f.text = "Please wait while we check result for incomplete  transaction";
+        f.spinner = true;
+        dialog = s_.dialogs->show(std::move(f));
+    }
+    TerminalHttpRequest req;
+    req.url = transactionUrl();
+    req.headers = {{"content-type", "application/x-www-form-urlencoded; charset=utf-8"}};
+    req.body = form("Journal.GetTransResult", "0", std::string());
+    req.timeout = t_.requestTimeout;
+    req.what = QStringLiteral("SmartConnect last transaction");
+    TerminalHttpReply got = co_await terminalHttp(s_.nam, std::move(req));
+    closeDialog(dialog);
+    if (!got.answered) co_return fail("SmartConnect not reached: " + got.error.toStdString(), Error::Code::Network);
+    co_return SmartConnectReply{got.status, parse(got.body)};
+}
+
+}  // namespace vorn
