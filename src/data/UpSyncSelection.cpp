@@ -13,10 +13,9 @@ namespace q = store::q;
 namespace {
 
 const QString kArea = QStringLiteral("data");
-constexpr size_t kIdsPerQuery = 500;  // well inside SQLite's limit of bound values
 
 template <class R, class M>
-Result<std::vector<R>> waiting(store::Store& db, M R::*flag) {
+Result<std::vector<R>> unsynced(store::Store& db, M R::*flag) {
     return db.query<R>().where(q::eq(flag, int64_t{0})).tryFindAll();
 }
 
@@ -87,29 +86,53 @@ Result<std::vector<std::string>> UpSyncSelection::transIdTexts(const Json& trans
     return out;
 }
 
-Result<std::vector<TicketsObject>> UpSyncSelection::getUnSyncTickets() { return waiting(ctx_.db(), &TicketsObject::isSync); }
-Result<std::vector<OrderObject>> UpSyncSelection::getUnSyncOrders() { return waiting(ctx_.db(), &OrderObject::isSync); }
+Result<std::unique_ptr<store::UploadRows>> UpSyncSelection::waiting(const store::Kind& kind) {
+    if (!kind.upload || !kind.waiting) return fail(kind.name + " is not uploaded", Error::Code::Invalid);
+    return kind.waiting(kind, ctx_.db());
+}
+
+Result<int64_t> UpSyncSelection::complete(const store::Kind& kind, const store::UploadRows& sent, const Json& reply) {
+    if (!kind.upload) return fail(kind.name + " is not uploaded", Error::Code::Invalid);
+    const store::Upload& up = *kind.upload;
+    Result<int64_t> marked = int64_t{0};
+    if (!up.confirmedBy.empty()) {
+        auto ids = reply.is_object() ? reply.find(up.confirmedBy) : reply.end();
+        if (!reply.is_object() || ids == reply.end() || ids->is_null()) return int64_t{0};
+        auto texts = transIdTexts(*ids);
+        if (!texts) return texts.error();
+        marked = sent.markAccepted(ctx_.db(), up.flag, *texts);
+    } else {
+        if (sent.size() == 0) return int64_t{0};
+        marked = sent.markUnchanged(ctx_.db(), up.flag);
+    }
+    if (!marked) return marked;
+    if (up.redrawsTables) ctx_.reloadTables();
+    return marked;
+}
+
+Result<std::vector<TicketsObject>> UpSyncSelection::getUnSyncTickets() { return unsynced(ctx_.db(), &TicketsObject::isSync); }
+Result<std::vector<OrderObject>> UpSyncSelection::getUnSyncOrders() { return unsynced(ctx_.db(), &OrderObject::isSync); }
 Result<std::vector<OrderModifierObject>> UpSyncSelection::getUnSyncOrderModifiers() {
-    return waiting(ctx_.db(), &OrderModifierObject::isSync);
+    return unsynced(ctx_.db(), &OrderModifierObject::isSync);
 }
 Result<std::vector<PaymentRecordObject>> UpSyncSelection::getUnSyncPaymentRecords() {
-    return waiting(ctx_.db(), &PaymentRecordObject::isSync);
+    return unsynced(ctx_.db(), &PaymentRecordObject::isSync);
 }
 Result<std::vector<AttendanceObject>> UpSyncSelection::getUnSyncAttendance() {
-    return waiting(ctx_.db(), &AttendanceObject::isSync);
+    return unsynced(ctx_.db(), &AttendanceObject::isSync);
 }
-Result<std::vector<DrawerObject>> UpSyncSelection::getUnSyncDrawers() { return waiting(ctx_.db(), &DrawerObject::isSync); }
-Result<std::vector<PrinterObject>> UpSyncSelection::getUnSyncPrinters() { return waiting(ctx_.db(), &PrinterObject::isSync); }
+Result<std::vector<DrawerObject>> UpSyncSelection::getUnSyncDrawers() { return unsynced(ctx_.db(), &DrawerObject::isSync); }
+Result<std::vector<PrinterObject>> UpSyncSelection::getUnSyncPrinters() { return unsynced(ctx_.db(), &PrinterObject::isSync); }
 Result<std::vector<CustomerObject>> UpSyncSelection::getUnSyncCustomers() {
-    return waiting(ctx_.db(), &CustomerObject::isSync);
+    return unsynced(ctx_.db(), &CustomerObject::isSync);
 }
 Result<std::vector<TableBookingObject>> UpSyncSelection::getUnSyncTableBookings() {
-    return waiting(ctx_.db(), &TableBookingObject::isSync);
+    return unsynced(ctx_.db(), &TableBookingObject::isSync);
 }
-Result<std::vector<ProductObject>> UpSyncSelection::unSyncProducts() { return waiting(ctx_.db(), &ProductObject::is_sync); }
-Result<std::vector<CategoryObject>> UpSyncSelection::unSyncCategory() { return waiting(ctx_.db(), &CategoryObject::is_sync); }
+Result<std::vector<ProductObject>> UpSyncSelection::unSyncProducts() { return unsynced(ctx_.db(), &ProductObject::is_sync); }
+Result<std::vector<CategoryObject>> UpSyncSelection::unSyncCategory() { return unsynced(ctx_.db(), &CategoryObject::is_sync); }
 Result<std::vector<ModifiersObject>> UpSyncSelection::unSyncModifiers() {
-    return waiting(ctx_.db(), &ModifiersObject::is_sync);
+    return unsynced(ctx_.db(), &ModifiersObject::is_sync);
 }
 
 Result<int64_t> UpSyncSelection::completeTicketSync(const std::vector<TicketsObject>& sent, const Json& transIds) {

@@ -128,7 +128,7 @@ protected:
         b.reservationFrom = kNow + fromOffsetMs;
         b.reservationUpto = kNow + fromOffsetMs + 3600000;
         b.reservationStatus = status;
-        ASSERT_TRUE(data->insertTableBookings({b}).ok());
+        ASSERT_TRUE(data->ingest().take<TableBookingObject>({b}).ok());
     }
 };
 

@@ -92,7 +92,7 @@ TEST_F(Screen, StartShowsTheRememberedFloorOrTheFirst) {
 }
 
 TEST_F(Screen, NoFloorsStillRefreshesTheSettings) {
-    ASSERT_TRUE(data->insertOrUpdateTableGroup({[] {
+    ASSERT_TRUE(data->ingest().take<TableGroupObject>({[] {
                     TableGroupObject g = group(1, "Ground");
                     g.isDelete = 1;
                     return g;

@@ -141,7 +141,7 @@ private Q_SLOTS:
         const std::string sixty(60, 'W');
         auto groups = program_->data().getAllTableGroups();
         groups[0].floorname = "Floor " + sixty;
-        QVERIFY(program_->data().insertOrUpdateTableGroup({groups[0]}).ok());
+        QVERIFY(program_->data().ingest().take<TableGroupObject>({groups[0]}).ok());
         auto t3 = *program_->data().getTableById(3);
         t3.name = sixty;
         QVERIFY(program_->data().UpdateTable(t3).ok());
