@@ -243,7 +243,8 @@ QCoro::Task<Result<Json>> NetworkUtil::getRazor(QString url) {
 QCoro::Task<Result<NetworkUtil::RawReply>> NetworkUtil::postRaw(QString url, Json body) {
     Headers h = getHeader(pref_);
     QByteArray payload = encode(body);
-    Outcome o = co_await send(postClient_, "POST", url, std::move(h), std::move(payload));
+    const qint64 cap = capsSlot().other;
+    Outcome o = co_await send(postClient_, "POST", url, std::move(h), std::move(payload), cap);
     if (!o.answered) co_return fail("POST " + url.toStdString() + ": " + o.error.toStdString(), Error::Code::Network);
     co_return RawReply{o.status, o.body};
 }

@@ -223,7 +223,7 @@ public:
                 auto stored = db.get<R>(std::get<int64_t>(id));
                 if (!stored || transField.get(*stored) != trans || flagField.get(*stored) == done) continue;
                 R row = std::move(*stored);
-                flagField.set(row, done);
+                flagField.set(row, rec::Value(int64_t{1}));
                 if (Status put = db.putLocal(row); !put) return put;
                 ++marked;
             }
