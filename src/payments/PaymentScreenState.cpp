@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "access/PinGate.h"
 #include "base/Config.h"
@@ -341,7 +342,11 @@ QCoro::Task<void> PaymentScreenState::splitKey() {
     auto self = shared_from_this();
     if (tendering_) co_return;
     if (splitAmount_ != "0") {
-        entry_.pay = splitAmount_;
+        // Equal shares rarely divide the cents: the share that leaves less than another share open is the
+        // last one and takes the remainder, so 10.00 in three is 3.33, 3.33 and 3.34, never a cent left open.
+        const int64_t share = toCents(std::strtod(splitAmount_.c_str(), nullptr));
+        const int64_t due = toCents(figures().due());
+        entry_.pay = (share > 0 && due > share && due - share < share) ? amountText(fromCents(due)) : splitAmount_;
         redraw();
         co_return;
     }

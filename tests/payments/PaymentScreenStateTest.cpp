@@ -338,6 +338,23 @@ TEST_F(PaymentScreenTest, KeypadCardSplitKeyAndCashOut) {
     EXPECT_EQ(captions().back(), "Cash Out 20.0");
 }
 
+TEST_F(PaymentScreenTest, EqualSharesLeaveNoCentOpen) {
+    const std::string id = sendTicket({line(1, 1, 10)});
+    auto st = open(id);
+    ScriptedPrompts prompts;
+    st->setPrompts(&prompts);
+    prompts.count = "3";
+    const std::vector<std::string> offered = {"3.33", "3.33", "3.34"};
+    for (const std::string& share : offered) {
+        st->chooseCash();
+        QCoro::waitFor(st->splitKey());
+        EXPECT_EQ(st->payAmount(), share);
+        QCoro::waitFor(st->keypadOk());
+    }
+    EXPECT_EQ(prompts.asked.size(), 1u) << "the count is asked once, the share remembered";
+    EXPECT_EQ(recordAmounts(id), (std::vector<double>{3.33, 3.33, 3.34}));
+}
+
 TEST_F(PaymentScreenTest, SplitPartsAndTheCashKey) {
     const std::string id = sendTicket({line(1, 1, 100)});
     std::vector<PaymentSplitModel> parts(3);
