@@ -47,7 +47,7 @@ std::string DataContext::newTransId() {
         ++stampMs_;
         stampSeq_ = 0;
     }
-    char seq[8];
+    char seq[16];
     std::snprintf(seq, sizeof seq, "%03d", stampSeq_);
     return std::to_string(stampMs_) + seq;
 }

@@ -662,24 +662,19 @@ void PrintController::messagePrint(const std::string& text) {
 // The kitchen message stays behind the card-terminal receipts' switch, as venues have it: both are raw
 // jobs written straight to a printer's address, and freeing the message from the switch would start raw
 // jobs on kitchen printers of venues that never had them.
-void PrintController::sendMessageToKitchen(const std::string& text) {
-    if (!pref_.get(key::smart_pay_receipt, false)) return;
-    const auto printers = records_.loadPrinterByType("PRINTER_KITCHEN");
-    if (printers.empty()) return;
-    rawNetworkJob(printers.front(), SmallPrints::plainTextJob(text));
-}
+void PrintController::sendMessageToKitchen(const std::string& text) { rawToFirstPrinter("PRINTER_KITCHEN", text); }
 
 void PrintController::printWincavePosReceipt(const std::string& text) {
     if (!pref_.get(key::smart_pay_receipt, false) || text == lastWindcaveReceipt_) return;
     lastWindcaveReceipt_ = text;
-    const auto printers = records_.loadPrinterByType("PRINTER_RECEIPT");
-    if (printers.empty()) return;
-    rawNetworkJob(printers.front(), SmallPrints::plainTextJob(text));
+    rawToFirstPrinter("PRINTER_RECEIPT", text);
 }
 
-void PrintController::printSmartPosReceipt(const std::string& text) {
+void PrintController::printSmartPosReceipt(const std::string& text) { rawToFirstPrinter("PRINTER_RECEIPT", text); }
+
+void PrintController::rawToFirstPrinter(const char* type, const std::string& text) {
     if (!pref_.get(key::smart_pay_receipt, false)) return;
-    const auto printers = records_.loadPrinterByType("PRINTER_RECEIPT");
+    const auto printers = records_.loadPrinterByType(type);
     if (printers.empty()) return;
     rawNetworkJob(printers.front(), SmallPrints::plainTextJob(text));
 }

@@ -202,6 +202,9 @@ private:
     // Bytes written as they are to a printer's network address, whatever its connection kind, through
     // the queue; a failure opens the print-failure dialog with the connector's message.
     void rawNetworkJob(const PrinterObject& printer, QByteArray bytes);
+    // The raw text jobs (card-terminal receipts, the kitchen message) to the first printer of `type`, behind
+    // the card-terminal receipts' switch.
+    void rawToFirstPrinter(const char* type, const std::string& text);
     // `settled`: a copy was delivered, so the job's lines already count as printed on its printer.
     QCoro::Task<void> afterFailure(PrintJob job, PrintAlertChoice choice, bool settled);
     void delivered(const PrintJob& job);
