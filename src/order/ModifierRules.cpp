@@ -97,7 +97,11 @@ std::optional<std::string> quantityText(const OrderModel* selected, int64_t modi
     return std::string();
 }
 
-std::string priceText(std::optional<double> price) { return " " + shownMoney(price.value_or(0)).toStdString(); }
+std::string priceText(std::optional<double> price) {
+    std::string out(1, ' ');  // appended: GCC 12 warns wrongly on a literal added in front of a temporary
+    out += shownMoney(price.value_or(0)).toStdString();
+    return out;
+}
 
 std::optional<RuleBreak> validateLine(const OrderModel& line, const std::vector<ModifierGroup>& groups) {
     for (const ModifierGroup& g : groups) {

@@ -14,13 +14,20 @@ namespace vorn {
 
 namespace {
 
-std::string twoDigits(int64_t v) { return v < 10 ? "0" + std::to_string(v) : std::to_string(v); }
+// Built by appending: GCC 12 warns (-Wrestrict, wrongly) on a literal added in front of a temporary string.
+std::string prefixed(char c, const std::string& text) {
+    std::string out(1, c);
+    out += text;
+    return out;
+}
+
+std::string twoDigits(int64_t v) { return v < 10 ? prefixed('0', std::to_string(v)) : std::to_string(v); }
 
 }  // namespace
 
 std::string TimeSheetPrint::printDuration(int64_t seconds) {
     // A negative span is a clock fault; it prints with its sign rather than as a plausible time.
-    if (seconds < 0) return "-" + printDuration(-seconds);
+    if (seconds < 0) return prefixed('-', printDuration(-seconds));
     const int64_t h = seconds / 3600;
     const int64_t m = seconds / 60 - 60 * h;
     const int64_t s = seconds - 60 * (seconds / 60);
