@@ -27,14 +27,14 @@ std::string makeDownload(int n) {
         p["category_id"] = i % 12;
         p["subcategory_id"] = i % 5 ? Json(i % 40) : Json(nullptr);
         p["user_id"] = 1;
-        p["name"] = "Product " + std::to_string(i) + (i % 7 ? " Latte" : " Crème brûlée");
-        p["short_name"] = "P" + std::to_string(i);
+        p["name"] = std::string("Product ").append(std::to_string(i)).append(i % 7 ? " Latte" : " Crème brûlée");
+        p["short_name"] = std::string("P").append(std::to_string(i));
         p["description"] = "A product of the benchmark menu";
         p["sale_price"] = 3.5 + (i % 17) * 0.25;
         p["photo"] = nullptr;
         p["color"] = "#303030";
         p["vat_id"] = "GST";
-        p["code"] = "C" + std::to_string(100000 + i);
+        p["code"] = std::string("C").append(std::to_string(100000 + i));
         p["tags"] = nullptr;
         p["banner"] = nullptr;
         p["show_only"] = 0;

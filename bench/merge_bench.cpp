@@ -165,7 +165,7 @@ void BM_IngestFirstDownload(benchmark::State& state) {
         auto l = ls;
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
-        if (!t->data->insertProducts(std::move(p)) || !t->data->insetAllOrders(std::move(l)))
+        if (!t->data->ingest().take<ProductObject>(std::move(p)) || !t->data->ingest().take<OrderObject>(std::move(l)))
             state.SkipWithError("ingest failed");
         gOurs.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         state.PauseTiming();
@@ -243,7 +243,7 @@ std::map<std::string, std::vector<double>> gKeystrokeMs;
 void BM_ProductSearchPerKeystroke(benchmark::State& state) {
     QTemporaryDir dir;
     Terminal t(dir.path(), QStringLiteral("search.db"));
-    if (!t.data->insertProducts(products(kProducts))) std::exit(1);
+    if (!t.data->ingest().take<ProductObject>(products(kProducts))) std::exit(1);
     size_t k = 0, found = 0;
     for (auto _ : state) {
         const std::string& text = kKeystrokes[k++ % kKeystrokes.size()];

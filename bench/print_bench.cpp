@@ -1,7 +1,8 @@
 // Building one kitchen-sized ESC/POS job: 50 item rows with a modifier row each, header, rules and the
 // ending; once without a logo and once with a top logo that the raster cache already holds. Then the
-// grouped kitchen ticket of 50 lines (one item ticket per line), and the dispatch of one job to 4 network
-// printers with 2 copies each through the print queue, with the queue's pause taken out.
+// grouped kitchen ticket of 50 lines (one item ticket per line), once with a top and a bottom logo, and
+// the dispatch of one job to 4 network printers with 2 copies each through the print queue, with the
+// queue's pause taken out.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -178,8 +179,8 @@ Kitchen& kitchen() {
 void BM_GroupedTicket50Lines(benchmark::State& state) {
     Kitchen& k = kitchen();
     PrinterObject p = k.printer;
-    if (state.range(0)) p.topLogo = fixture().data.filePath("logo.png").toStdString();
-    (void)k.receipt->groupedReceipt(p, k.ticket, k.lines, false);  // the first job decodes the logo
+    if (state.range(0)) p.topLogo = p.bottomLogo = fixture().data.filePath("logo.png").toStdString();
+    (void)k.receipt->groupedReceipt(p, k.ticket, k.lines, false);  // the first job decodes the logos
     size_t bytes = 0;
     for (auto _ : state) {
         auto job = k.receipt->groupedReceipt(p, k.ticket, k.lines, false);

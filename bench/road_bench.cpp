@@ -101,7 +101,7 @@ void fillVenue(DatabaseController& data) {
         c.catName = "Category " + std::to_string(id);
         categories.push_back(c);
     }
-    if (!data.insertCategory(categories)) std::exit(1);
+    if (!data.ingest().take<CategoryObject>(categories)) std::exit(1);
     TableGroupObject group;
     group.id = 1;
     group.floorname = "Ground Floor";
@@ -115,7 +115,7 @@ void fillVenue(DatabaseController& data) {
         t.alerttime = 30;
         floor.push_back(t);
     }
-    if (!data.insertOrUpdateTableGroup({group}) || !data.insertOrUpdateTable(floor)) std::exit(1);
+    if (!data.ingest().take<TableGroupObject>({group}) || !data.ingest().take<TableModelObject>(floor)) std::exit(1);
 }
 
 void BM_TableScreen(benchmark::State& state) {

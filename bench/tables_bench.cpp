@@ -60,7 +60,7 @@ void fill(DatabaseController& data, int64_t now) {
         t.alerttime = 30;
         tables.push_back(t);
     }
-    if (!data.insertOrUpdateTableGroup(groups) || !data.insertOrUpdateTable(tables)) std::exit(1);
+    if (!data.ingest().take<TableGroupObject>(groups) || !data.ingest().take<TableModelObject>(tables)) std::exit(1);
     auto& db = data.store();
     std::vector<TicketsObject> tickets;
     std::vector<OrderObject> lines;

@@ -182,12 +182,13 @@ void BM_CompleteLines(benchmark::State& state) {
     }
     Json accepted = Json::array();
     std::vector<int64_t> ids;
-    for (int i = 0; i < kCompleted; ++i) {
-        accepted.push_back((*waiting)[static_cast<size_t>(i)].transId);
-        ids.push_back(*(*waiting)[static_cast<size_t>(i)].id);
+    const std::vector<OrderObject> sent(waiting->begin(), waiting->begin() + kCompleted);
+    for (const OrderObject& line : sent) {
+        accepted.push_back(line.transId);
+        ids.push_back(*line.id);
     }
     for (auto _ : state) {
-        auto marked = gData->completeOrderSync(accepted);
+        auto marked = gData->completeOrderSync(sent, accepted);
         if (!marked || *marked != kCompleted) {
             state.SkipWithError("completion did not mark every line");
             return;

@@ -9,6 +9,7 @@
 #include "access/PinGate.h"
 #include "base/BaseSettings.h"
 #include "access/StaffDirectory.h"
+#include "core/Clock.h"
 #include "core/Log.h"
 #include "core/ParseInteger.h"
 
@@ -23,7 +24,21 @@ LockScreenState::LockScreenState(StaffDirectory& staff, Pref& pref, Dialogs& dia
                                  QObject* parent)
     : QObject(parent), staff_(staff), pref_(pref), dialogs_(dialogs), args_(std::move(args)), close_(std::move(close)) {}
 
+int64_t LockScreenState::waitLeftMs() const { return staff_.pinAttempts().waitLeftMs(Clock::instance().nowMs()); }
+
+QString LockScreenState::waitText() const {
+    const int64_t left = waitLeftMs();
+    if (left <= 0) return {};
+    const int64_t seconds = (left + 999) / 1000;
+    return QStringLiteral("Too many wrong PINs: the pad takes the next one in %1 s").arg(seconds);
+}
+
 void LockScreenState::addPin(const QString& digit) {
+    // While the pad waits after wrong PINs it takes no digit; the page shows how long is left.
+    if (waitLeftMs() > 0) {
+        Q_EMIT changed();
+        return;
+    }
     if (pin_.size() >= 4) return;
     pin_ += digit;
     Q_EMIT changed();
@@ -70,13 +85,20 @@ QCoro::Task<void> LockScreenState::checkPin() {
         if (!member) {
             pin_.clear();
             checking_ = false;
+            PinAttempts& attempts = staff_.pinAttempts();
+            attempts.failed(Clock::instance().nowMs());
             Q_EMIT changed();
             {
                 std::string t = kIncorrect;
+                const int64_t pause = PinAttempts::pauseAfter(attempts.failures());
+                if (pause > 0)
+                    t += ". After " + std::to_string(attempts.failures()) + " wrong PINs in a row the pad waits " +
+                         std::to_string(pause / 1000) + " seconds before it takes the next one.";
                 co_await sorry(std::move(t));
             }
             co_return;
         }
+        staff_.pinAttempts().succeeded();
         if (args_.returnStaff) {
             checking_ = false;
             close_(member->toJson());

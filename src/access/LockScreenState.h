@@ -32,6 +32,10 @@ public:
     QString getSubString(int start, int end) const;
     const QString& enteredPin() const { return pin_; }
     bool checking() const { return checking_; }
+    // After too many wrong PINs in a row the pad waits: the time left (0: it takes digits) and what the
+    // pad says meanwhile (empty while it takes digits).
+    int64_t waitLeftMs() const;
+    QString waitText() const;
     QCoro::Task<void> checkPin();
     // The "." key: a check whose own failure shows "Warning" / "Invalid Pin".
     QCoro::Task<void> submit();

@@ -22,6 +22,9 @@ bool PinGate::currentStaffMay(const std::optional<std::string>& permission) cons
 QCoro::Task<bool> PinGate::askPin(const std::optional<std::string>& permission, std::string purpose) {
     PinRequest args;
     args.permission = permission.value_or("");
+    // A cashier stopped by a protected key learns which permission it needs, not just a bare pad.
+    if (purpose.empty() && permission && !permission->empty())
+        purpose = "\"" + *permission + "\" needs a staff PIN whose role allows it";
     args.purpose = std::move(purpose);
     QString route = QString::fromLatin1(kLockRoute);
     Json routeArgs = args.toJson();

@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+#include "access/PinAttempts.h"
 #include "venue/RolesObject.h"
 #include "venue/StaffObject.h"
 
@@ -23,9 +24,12 @@ public:
     // The role named by a staff member's role text; none when the text is no number or no role has that id.
     std::optional<RolesObject> roleOf(const StaffObject& staff) const;
     store::Store& db() { return db_; }
+    // The wrong PINs in a row, shared by every PIN page of the program.
+    PinAttempts& pinAttempts() { return attempts_; }
 
 private:
     store::Store& db_;
+    PinAttempts attempts_;
 };
 
 }  // namespace vorn

@@ -49,11 +49,17 @@ QCoro::Task<void> ShellRelayedPrint::reportPrint(QByteArray bytes) {
 }
 
 void ShellTerminalReceipts::windcaveReceipt(const std::string& text) {
-    Log::info(kArea, QStringLiteral("card terminal receipt (%1 characters) not printed: no receipt layout yet").arg(text.size()));
+    if (printer_)
+        printer_->printWincavePosReceipt(text);
+    else
+        Log::info(kArea, QStringLiteral("card terminal receipt (%1 characters) not printed: no print service yet").arg(text.size()));
 }
 
 void ShellTerminalReceipts::smartConnectReceipt(const std::string& text) {
-    Log::info(kArea, QStringLiteral("card terminal receipt (%1 characters) not printed: no receipt layout yet").arg(text.size()));
+    if (printer_)
+        printer_->printSmartPosReceipt(text);
+    else
+        Log::info(kArea, QStringLiteral("card terminal receipt (%1 characters) not printed: no print service yet").arg(text.size()));
 }
 
 void ShellTableHooks::checkShiftStatus() {
@@ -133,6 +139,7 @@ Program::~Program() {
     // The first download and the sign-out must not run a sync that is gone.
     app_.download.setRunner({});
     app_.signOut = {};
+    app_.recoverCardPayment = {};
     // The table views and the kitchen display go before the data service that calls them.
     data_.setTableViews(nullptr);
     data_.setKitchenDisplay(nullptr);
@@ -149,6 +156,7 @@ Status Program::start() {
     if (po.dataDir.isEmpty()) po.dataDir = opt_.dataDir;
     printer_ = std::make_unique<PrintController>(data_, app_.pref, app_.clock, ids_, app_.dialogs, printRelay_, po);
     data_.setKitchenPrinter(printer_.get());
+    receipts_.attach(printer_.get());
     relayedPrint_ = std::make_unique<ShellRelayedPrint>(*printer_);
     order_ = std::make_unique<OrderAdapters>(OrderAdapters::Services{app_, data_, *printer_, cards_, cluster_.relay()});
     billPrinting_ = std::make_unique<PaymentPrinting>(*printer_);
@@ -166,6 +174,7 @@ Status Program::start() {
     data_.setRecordFetch(&syncController_->recordFetch());
     app_.download.setRunner([sync = sync_.get()]() { return fullSync(*sync); });
     app_.signOut = [this]() { return signOut(); };
+    app_.recoverCardPayment = [this]() { return recoverCardPayment(); };
     sync_->initSync();
     Connectivity* connectivity = opt_.connectivity;
     if (!connectivity) {
@@ -180,6 +189,11 @@ Status Program::start() {
 QCoro::Task<Status> Program::signOut() {
     if (!sync_) co_return fail("the program has not started", Error::Code::Failed);
     co_return co_await sync_->logout();
+}
+
+QCoro::Task<void> Program::recoverCardPayment() {
+    PaymentRecovery recovery{{app_.pref, app_.dialogs, verifone_, windcave_, smartConnect_, recorder_, receipts_}};
+    co_await recovery.oldPaymentStatus();
 }
 
 std::unique_ptr<GlobalStateController> Program::makeGlobalState() {

@@ -16,6 +16,7 @@
 #include "terminals/DataPaymentRecorder.h"
 #include "terminals/PaymentIntegration.h"
 #include "terminals/PaymentLog.h"
+#include "terminals/PaymentRecovery.h"
 #include "terminals/TerminalReceiptSink.h"
 #include "terminals/TimerSource.h"
 #include "terminals/PaymentUtil.h"
@@ -87,12 +88,15 @@ private:
     PrintController& printer_;
 };
 
-// Card-terminal receipts handed over by the terminals. Their printing comes with the payment screen's
-// receipts; until then each one is noted in the log (its length, never its text).
+// Card-terminal receipts handed over by the terminals, printed by the print service once it runs.
 class ShellTerminalReceipts : public TerminalReceiptSink {
 public:
+    void attach(PrintController* printer) { printer_ = printer; }
     void windcaveReceipt(const std::string& text) override;
     void smartConnectReceipt(const std::string& text) override;
+
+private:
+    PrintController* printer_ = nullptr;
 };
 
 // The long-lived services of the running program beside the shell's own, made in the order they need each
@@ -139,6 +143,8 @@ public:
     NetworkController& network() { return *network_; }
     // Signs the terminal out through the sync: what waits goes up first; refused while sales still wait.
     QCoro::Task<Status> signOut();
+    // The start-up recovery of an interrupted card payment over this program's terminals and data service.
+    QCoro::Task<void> recoverCardPayment();
     TableController& tables() { return tables_; }
     KdsController& kitchenDisplay() { return kds_; }
     ShellTableHooks& tableHooks() { return tableHooks_; }

@@ -2,7 +2,9 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLocalSocket>
+#include <QThread>
 
 #include "core/Log.h"
 
@@ -41,6 +43,19 @@ bool SingleInstance::claim() {
         }
     });
     return true;
+}
+
+void SingleInstance::waitForPredecessor(int ms) {
+    QElapsedTimer since;
+    since.start();
+    while (since.elapsed() < ms) {
+        QLocalSocket probe;
+        probe.connectToServer(name_);
+        if (!probe.waitForConnected(200)) return;
+        probe.abort();
+        QThread::msleep(100);
+    }
+    Log::warning(QStringLiteral("startup"), QStringLiteral("the program being replaced has not ended"));
 }
 
 }  // namespace vorn

@@ -16,6 +16,9 @@ public:
 
     // True when this process is the one that runs; false after handing over to the running one.
     bool claim();
+    // A copy started by the program it replaces waits (up to `ms`) for that program to let go of the
+    // channel, so the restart does not hand over to the program that is ending.
+    void waitForPredecessor(int ms);
 
 Q_SIGNALS:
     void raiseRequested();

@@ -70,6 +70,10 @@ int main(int argc, char** argv) {
     registry.put<store::Store>(std::shared_ptr<store::Store>(std::move(*db)));
 
     SingleInstance instance(dataDir);
+    if (qEnvironmentVariableIsSet(AppPlatform::kRestartMark)) {
+        instance.waitForPredecessor(10000);
+        qunsetenv(AppPlatform::kRestartMark);
+    }
     if (!instance.claim()) {
         Log::info(QStringLiteral("startup"), QStringLiteral("already running; handed over to the running program"));
         return 0;

@@ -28,6 +28,11 @@ std::chrono::milliseconds& timeoutSlot() {
     return t;
 }
 
+NetworkUtil::ReplyCaps& capsSlot() {
+    static NetworkUtil::ReplyCaps caps;
+    return caps;
+}
+
 std::optional<Json> decode(const QByteArray& body) {
     Json j = rec::parseJsonText(std::string_view(body.constData(), static_cast<size_t>(body.size())));
     if (j.is_discarded()) return std::nullopt;
@@ -61,6 +66,8 @@ NetworkUtil::~NetworkUtil() = default;
 
 std::chrono::milliseconds NetworkUtil::timeout() { return timeoutSlot(); }
 void NetworkUtil::setTimeout(std::chrono::milliseconds t) { timeoutSlot() = t; }
+NetworkUtil::ReplyCaps NetworkUtil::replyCaps() { return capsSlot(); }
+void NetworkUtil::setReplyCaps(ReplyCaps caps) { capsSlot() = caps; }
 
 NetworkUtil::Headers NetworkUtil::getHeader(const Pref& pref) {
     Headers h{{"content-type", "application/json"}};
@@ -70,7 +77,8 @@ NetworkUtil::Headers NetworkUtil::getHeader(const Pref& pref) {
 }
 
 QCoro::Task<NetworkUtil::Outcome> NetworkUtil::send(QNetworkAccessManager& client, QByteArray verb, QString url,
-                                                    Headers headers, std::optional<QByteArray> body) {
+                                                    Headers headers, std::optional<QByteArray> body,
+                                                    qint64 maxBytes) {
     Log::debug(kApiCall, url);
     Outcome out;
     const QUrl target(url);
@@ -88,12 +96,24 @@ QCoro::Task<NetworkUtil::Outcome> NetworkUtil::send(QNetworkAccessManager& clien
     for (const auto& [name, value] : headers) req.setRawHeader(name, value);
     QNetworkReply* reply = body ? client.sendCustomRequest(req, verb, *body) : client.sendCustomRequest(req, verb);
     NetGuard::watch(reply, limitMs, QStringLiteral("web request"));
+    NetGuard::capBody(reply, maxBytes);
     co_await reply;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // Errors below 100 are the transport's (refused, cut, timed out, aborted): whatever status line came
-    // first, the body is not whole then.
-    const bool transportFailed = reply->error() != QNetworkReply::NoError && reply->error() < 100;
-    if (status.isValid() && !transportFailed) {
+    // first, the body is not whole then. An error under a 2xx status means the body could not be read
+    // (it does not decompress, for one); under any other status it is that status's own.
+    const auto error = reply->error();
+    const bool transportFailed = error != QNetworkReply::NoError && error < 100;
+    const int code = status.isValid() ? status.toInt() : 0;
+    const bool unreadable = error != QNetworkReply::NoError && !transportFailed && code >= 200 && code < 300;
+    if (NetGuard::tooLarge(reply)) {
+        out.broken = true;
+        out.error = QStringLiteral("reply too large (over %1 bytes)").arg(maxBytes);
+    } else if (unreadable) {
+        out.broken = true;
+        out.status = status.toInt();
+        out.error = QStringLiteral("broken reply: ") + reply->errorString();
+    } else if (status.isValid() && !transportFailed) {
         out.answered = true;
         out.status = status.toInt();
         out.body = reply->readAll();
@@ -114,7 +134,8 @@ QCoro::Task<NetworkUtil::Outcome> NetworkUtil::send(QNetworkAccessManager& clien
 
 QCoro::Task<std::optional<Json>> NetworkUtil::get(QString url, CancelToken, std::optional<int>) {
     Headers h = getHeader(pref_);
-    Outcome o = co_await send(getClient_, "GET", url, std::move(h), std::nullopt);
+    const qint64 cap = capsSlot().download;
+    Outcome o = co_await send(getClient_, "GET", url, std::move(h), std::nullopt, cap);
     std::optional<Json> j = o.ok2xx() ? decode(o.body) : std::nullopt;
     if (!j) {
         const QString why = o.ok2xx() ? QStringLiteral("reply is not JSON") : describe(o.status, o.answered, o.error);
@@ -126,7 +147,8 @@ QCoro::Task<std::optional<Json>> NetworkUtil::get(QString url, CancelToken, std:
 
 QCoro::Task<Result<std::string>> NetworkUtil::getString(QString url) {
     Headers h = getHeader(pref_);
-    Outcome o = co_await send(getClient_, "GET", url, std::move(h), std::nullopt);
+    const qint64 cap = capsSlot().download;
+    Outcome o = co_await send(getClient_, "GET", url, std::move(h), std::nullopt, cap);
     if (!o.ok2xx()) {
         Log::error(kArea, QStringLiteral("GET %1 failed").arg(url));
         Log::error(kArea, describe(o.status, o.answered, o.error));
@@ -141,7 +163,8 @@ QCoro::Task<std::optional<Json>> NetworkUtil::post(QString url, std::optional<Js
     // Built before the await: temporaries inside a co_await expression are fragile with some compilers.
     Headers h = getHeader(pref_);
     QByteArray payload = body ? encode(*body) : QByteArray("null");
-    Outcome o = co_await send(postClient_, "POST", url, std::move(h), std::move(payload));
+    const qint64 cap = capsSlot().other;
+    Outcome o = co_await send(postClient_, "POST", url, std::move(h), std::move(payload), cap);
     if (!o.answered) {
         Log::error(kArea, QStringLiteral("POST %1 failed: %2").arg(url, o.error));
         co_return std::nullopt;
@@ -155,7 +178,8 @@ QCoro::Task<std::optional<Json>> NetworkUtil::post(QString url, std::optional<Js
 QCoro::Task<Result<Json>> NetworkUtil::postWithReason(QString url, std::optional<Json> body) {
     Headers h = getHeader(pref_);
     QByteArray payload = body ? encode(*body) : QByteArray("null");
-    Outcome o = co_await send(postClient_, "POST", url, std::move(h), std::move(payload));
+    const qint64 cap = capsSlot().other;
+    Outcome o = co_await send(postClient_, "POST", url, std::move(h), std::move(payload), cap);
     const QUrl target(url);
     const QString where = target.port() > 0 ? QStringLiteral("%1:%2").arg(target.host()).arg(target.port()) : target.host();
     if (!o.answered) {
@@ -164,6 +188,9 @@ QCoro::Task<Result<Json>> NetworkUtil::postWithReason(QString url, std::optional
             const auto secs = std::max<long long>(1, static_cast<long long>(timeoutSlot().count() / 1000));
             co_return fail(QStringLiteral("no answer from %1 within %2 s").arg(where).arg(secs).toStdString(), Error::Code::Timeout);
         }
+        if (o.broken)
+            co_return fail(QStringLiteral("the reply from %1 cannot be read (%2)").arg(where, o.error).toStdString(),
+                           Error::Code::Decode);
         co_return fail(QStringLiteral("could not connect to %1 (%2)").arg(where.isEmpty() ? url : where, o.error).toStdString(),
                        Error::Code::Network);
     }
@@ -183,7 +210,8 @@ QCoro::Task<std::optional<Json>> NetworkUtil::postFormData(std::vector<std::pair
     Headers h{{"content-type", "application/x-www-form-urlencoded"}};
     const QString target = Config::payItNowCheckUrl();
     QByteArray payload = form.toString(QUrl::FullyEncoded).toUtf8();
-    Outcome o = co_await send(postClient_, "POST", target, std::move(h), std::move(payload));
+    const qint64 cap = capsSlot().other;
+    Outcome o = co_await send(postClient_, "POST", target, std::move(h), std::move(payload), cap);
     if (!o.answered) co_return std::nullopt;
     co_return decode(o.body);
 }
@@ -192,7 +220,8 @@ QCoro::Task<Result<std::string>> NetworkUtil::deleteRequest(QString url, Json bo
     Headers h{{"content-type", "application/json"},
               {"Auth", QByteArray::fromStdString(pref_.get(key::NODE_DELETE_AUTH))}};
     QByteArray payload = encode(body);
-    Outcome o = co_await send(postClient_, "DELETE", url, std::move(h), std::move(payload));
+    const qint64 cap = capsSlot().other;
+    Outcome o = co_await send(postClient_, "DELETE", url, std::move(h), std::move(payload), cap);
     if (!o.answered) co_return fail("DELETE " + url.toStdString() + ": " + o.error.toStdString(), Error::Code::Network);
     co_return o.body.toStdString();
 }
@@ -202,7 +231,8 @@ QCoro::Task<Result<Json>> NetworkUtil::getRazor(QString url) {
     std::erase_if(h, [](const auto& p) { return p.first == "Authorization"; });
     const QByteArray pair = QByteArray::fromStdString(Config::razorKey() + ":" + Config::razorSecret());
     h.emplace_back("Authorization", "Basic " + pair.toBase64());
-    Outcome o = co_await send(getClient_, "GET", url, std::move(h), std::nullopt);
+    const qint64 cap = capsSlot().other;
+    Outcome o = co_await send(getClient_, "GET", url, std::move(h), std::nullopt, cap);
     if (!o.answered) co_return fail("GET " + url.toStdString() + ": " + o.error.toStdString(), Error::Code::Network);
     if (!o.ok2xx()) co_return fail("GET " + url.toStdString() + ": status " + std::to_string(o.status), Error::Code::Refused);
     std::optional<Json> j = decode(o.body);
@@ -210,10 +240,20 @@ QCoro::Task<Result<Json>> NetworkUtil::getRazor(QString url) {
     co_return *j;
 }
 
+QCoro::Task<Result<NetworkUtil::RawReply>> NetworkUtil::postRaw(QString url, Json body) {
+    Headers h = getHeader(pref_);
+    QByteArray payload = encode(body);
+    const qint64 cap = capsSlot().other;
+    Outcome o = co_await send(postClient_, "POST", url, std::move(h), std::move(payload), cap);
+    if (!o.answered) co_return fail("POST " + url.toStdString() + ": " + o.error.toStdString(), Error::Code::Network);
+    co_return RawReply{o.status, o.body};
+}
+
 QCoro::Task<Result<NetworkUtil::RawReply>> NetworkUtil::sendToDriver(QString url, Json body) {
     Headers h = getHeader(pref_);
     QByteArray payload = encode(body);
-    Outcome o = co_await send(postClient_, "POST", url, std::move(h), std::move(payload));
+    const qint64 cap = capsSlot().other;
+    Outcome o = co_await send(postClient_, "POST", url, std::move(h), std::move(payload), cap);
     if (!o.answered) co_return fail("POST " + url.toStdString() + ": " + o.error.toStdString(), Error::Code::Network);
     co_return RawReply{o.status, o.body};
 }

@@ -72,9 +72,22 @@ public:
     QCoro::Task<Result<Json>> getRazor(QString url);
     // POST with the standard headers to the local payment driver: status and body as received.
     QCoro::Task<Result<RawReply>> sendToDriver(QString url, Json body);
+    // POST of `body` as JSON with the standard headers: status and body as received; a transport failure
+    // is an error.
+    QCoro::Task<Result<RawReply>> postRaw(QString url, Json body);
 
     static std::chrono::milliseconds timeout();
     static void setTimeout(std::chrono::milliseconds t);  // 30 s unless changed
+
+    // The largest reply body read. Downloads (get, getString) carry catalogues and ticket lists; every other
+    // answer is a short status. A reply that declares more, or sends more, is an error ("reply too large")
+    // before it is gathered.
+    struct ReplyCaps {
+        qint64 download = 128 * 1024 * 1024;
+        qint64 other = 4 * 1024 * 1024;
+    };
+    static ReplyCaps replyCaps();
+    static void setReplyCaps(ReplyCaps caps);
 
 private:
     struct Outcome {
@@ -83,10 +96,11 @@ private:
         QByteArray body;
         QString error;  // transport failure, when not answered
         bool timedOut = false;
+        bool broken = false;  // the server answered, but its body could not be read (cut, not decodable, too large)
         bool ok2xx() const { return answered && status >= 200 && status < 300; }
     };
     QCoro::Task<Outcome> send(QNetworkAccessManager& client, QByteArray verb, QString url, Headers headers,
-                              std::optional<QByteArray> body);
+                              std::optional<QByteArray> body, qint64 maxBytes);
 
     // Shared and never destroyed with this object: a caller's coroutine resumes inside its reply's finished
     // signal and may destroy this object there, where neither the reply nor its manager may be deleted.

@@ -16,13 +16,15 @@ using store::downloadedKind;
 
 const std::vector<store::Kind>& catalogueKinds() {
     static const std::vector<store::Kind> kinds = {
-        downloadedKind<ProductObject>("product"),
-        downloadedKind<CategoryObject>("category"),
+        // Products, categories and modifiers made on the terminal go up when they are saved.
+        downloadedKind<ProductObject>("product").uploaded({.path = "product_insert", .flag = "is_sync", .pending = false}),
+        downloadedKind<CategoryObject>("category").mergedBy("categories").uploaded(
+            {.path = "category_insert", .flag = "is_sync", .pending = false}),
         downloadedKind<SubCategoryObject>("subcategory"),
-        downloadedKind<CategoryAvailability>("cat_availability"),
+        downloadedKind<CategoryAvailability>("cat_availability").mergedBy("every window"),
         downloadedKind<DataExlusionObject>("dataexclusions"),
-        downloadedKind<ModifiersObject>("modifiers"),
-        downloadedKind<ModifierCategoryObject>("modifierscategory"),
+        downloadedKind<ModifiersObject>("modifiers").uploaded({.path = "modifiers_insert", .flag = "is_sync", .pending = false}),
+        downloadedKind<ModifierCategoryObject>("modifierscategory").mergedBy("modifier groups"),
         downloadedKind<ProModiCatObject>("ProductModcatMappings"),
         downloadedKind<ProductModifierObject>("productmodifiersmapping"),
         downloadedKind<ProductModifierDirectMappingObject>("modifier_map_to_products_getapp"),

@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <set>
 
-#include <simdjson.h>
-
 #include "base/Pref.h"
 #include "cluster/ClusterKey.h"
 #include "cluster/ClusterSession.h"
@@ -23,6 +21,10 @@ const QString kArea = QStringLiteral("cluster");
 // Until a connection has proved the key, only the short handshake answer may come from it.
 constexpr qint64 kHandshakeBytes = 4096;
 
+// A connection that has not proved the key owes the head nothing but its answer; what waits for it is the
+// challenge and the answers to its pings.
+constexpr qint64 kHandshakeBacklogBytes = 64 * 1024;
+
 const std::set<std::string>& relayedEvents() {
     static const std::set<std::string> events = {
         "TABLE",     "TICKET",     "CUSTOMER_DISPLAY_REFRESH", "PAYMENT_RECORD", "CUSTOMER",   "ATTENDANCE",
@@ -30,18 +32,11 @@ const std::set<std::string>& relayedEvents() {
     return events;
 }
 
-// The event name of a frame that is one JSON object of its four members, checked without building the
-// document: the head passes the frame on as it came and has no use for the data itself.
-Result<std::string> eventOf(std::string_view text) {
-    static simdjson::dom::parser parser;
-    simdjson::dom::element doc;
-    if (parser.parse(text.data(), text.size()).get(doc) != simdjson::SUCCESS) return fail("the frame is not JSON");
-    simdjson::dom::object obj;
-    if (doc.get_object().get(obj) != simdjson::SUCCESS || obj.size() != 4) return fail("the frame is not an object of four members");
-    std::string_view event;
-    if (obj["event"].get_string().get(event) != simdjson::SUCCESS) return fail("the frame has no event name");
-    if (obj["data"].error() != simdjson::SUCCESS) return fail("the frame has no data");
-    return std::string(event);
+void limitIncoming(QWebSocket* ws, qint64 bytes) {
+    // The frame limit is checked on a frame's header, before its payload is gathered; the message limit
+    // alone lets one huge frame into memory first.
+    ws->setMaxAllowedIncomingFrameSize(static_cast<quint64>(bytes));
+    ws->setMaxAllowedIncomingMessageSize(static_cast<quint64>(bytes));
 }
 }  // namespace
 
@@ -53,7 +48,10 @@ struct ClusterHeadServer::Conn {
 };
 
 ClusterHeadServer::ClusterHeadServer(Pref& pref, const Clock& clock, Options options, QObject* parent)
-    : QObject(parent), pref_(pref), clock_(clock), opt_(options) {}
+    : QObject(parent), pref_(pref), clock_(clock), opt_(options) {
+    backlogTimer_ = new QTimer(this);
+    connect(backlogTimer_, &QTimer::timeout, this, &ClusterHeadServer::checkBacklogs);
+}
 
 ClusterHeadServer::~ClusterHeadServer() {
     for (auto& c : conns_) {
@@ -112,13 +110,18 @@ void ClusterHeadServer::accept() {
             ws->deleteLater();
             continue;
         }
+        if (pendingCount() >= opt_.maxPending) {  // a flood of connections: none of them gets a challenge
+            ws->abort();
+            ws->deleteLater();
+            continue;
+        }
         auto conn = std::make_unique<Conn>();
         conn->ws = ws;
         conn->id = QUuid::createUuid().toString(QUuid::WithoutBraces);
         conn->session = std::make_unique<ClusterSession>(ClusterSession::Side::Head, *key);
         Conn* c = conn.get();
         conns_.push_back(std::move(conn));
-        ws->setMaxAllowedIncomingMessageSize(kHandshakeBytes);
+        limitIncoming(ws, kHandshakeBytes);
         connect(ws, &QWebSocket::textMessageReceived, this, [this, ws](const QString& text) {
             if (Conn* c = find(ws)) onText(c, text);
         });
@@ -138,6 +141,21 @@ void ClusterHeadServer::accept() {
         deadline->start(opt_.authTimeout);
         ws->sendTextMessage(QString::fromStdString(c->session->challenge()));
     }
+    if (!conns_.empty() && !backlogTimer_->isActive()) backlogTimer_->start(opt_.backlogCheck);
+}
+
+qint64 ClusterHeadServer::backlogLimit(const Conn* c) const {
+    return c->client ? opt_.maxBacklogBytes : kHandshakeBacklogBytes;
+}
+
+// Qt answers every ping itself and says nothing of it, so a peer that pings and never reads is found by
+// looking at what waits for it.
+void ClusterHeadServer::checkBacklogs() {
+    std::vector<Conn*> over;
+    for (const auto& c : conns_)
+        if (c->ws->bytesToWrite() > backlogLimit(c.get())) over.push_back(c.get());
+    for (Conn* c : over) cutOff(c, QStringLiteral("it does not read what is sent to it"));
+    if (conns_.empty()) backlogTimer_->stop();
 }
 
 void ClusterHeadServer::onText(Conn* c, const QString& text) {
@@ -149,32 +167,47 @@ void ClusterHeadServer::onText(Conn* c, const QString& text) {
             return;
         }
         c->client = true;
-        c->ws->setMaxAllowedIncomingMessageSize(opt_.maxMessageBytes);
+        limitIncoming(c->ws, opt_.maxMessageBytes);
         c->ws->sendTextMessage(QString::fromStdString(*accepted));
         clients_.push_back(c);
         Log::info(kArea, QStringLiteral("Client(%1) Connected!").arg(c->id));
         Q_EMIT clientsChanged();
         return;
     }
-    auto body = c->session->unseal(s);
-    Result<std::string> event = body ? eventOf(s) : Result<std::string>(body.error());
-    if (!event) {
-        Log::error(kArea, QStringLiteral("Error: %1").arg(QString::fromStdString(event.error().message)));
-        refuse(c, QString::fromStdString(event.error().message));
+    // The members' own reading of a frame: what the head passes on, every member can open, so one that
+    // sends anything else is closed here and never knocks the others off their links.
+    Result<ClusterSession::Frame> frame = fail("the frame cannot be read");
+    try {
+        frame = c->session->openFrame(s);
+    } catch (const std::exception& e) {
+        frame = fail(std::string("the frame cannot be read: ") + e.what());
+    }
+    if (!frame) {
+        Log::error(kArea, QStringLiteral("Error: %1").arg(QString::fromStdString(frame.error().message)));
+        refuse(c, QString::fromStdString(frame.error().message));
         return;
     }
-    if (relayedEvents().count(*event)) {
-        relay(c, *body);
-    } else if (*event == "GET_ME_SHORT_ID") {
-        Json frame = rec::parseJsonText(s);
-        answerShortId(c, frame["data"]);
+    if (relayedEvents().count(frame->event)) {
+        relay(c, frame->body);
+    } else if (frame->event == "GET_ME_SHORT_ID") {
+        answerShortId(c, frame->data);
     }
 }
 
 // Nothing is logged per frame: the head passes on every change of every terminal.
+// A member whose unread frames pass the backlog limit is closed rather than buffered for without end; it
+// asks for what it missed when it is back.
 void ClusterHeadServer::relay(Conn* from, std::string_view body) {
-    for (Conn* to : clients_)
-        if (to != from) to->ws->sendTextMessage(QString::fromStdString(to->session->seal(body)));
+    std::vector<Conn*> slow;
+    for (Conn* to : clients_) {
+        if (to == from) continue;
+        if (to->ws->bytesToWrite() + static_cast<qint64>(body.size()) > opt_.maxBacklogBytes) {
+            slow.push_back(to);
+            continue;
+        }
+        to->ws->sendTextMessage(QString::fromStdString(to->session->seal(body)));
+    }
+    for (Conn* c : slow) cutOff(c, QStringLiteral("it reads too slowly; it catches up when it is back"));
 }
 
 void ClusterHeadServer::answerShortId(Conn* c, const Json& data) {
@@ -210,6 +243,16 @@ void ClusterHeadServer::refuse(Conn* c, const QString& why) {
         ws->deleteLater();
     });
     ws->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("refused"));
+}
+
+// A close frame would only queue behind what the peer does not read: the connection ends at once, and
+// what waited for it is freed with it.
+void ClusterHeadServer::cutOff(Conn* c, const QString& why) {
+    Log::warning(kArea, QStringLiteral("Client(%1) cut off: %2").arg(c->id, why));
+    QWebSocket* ws = c->ws;
+    drop(c);
+    ws->abort();
+    ws->deleteLater();
 }
 
 void ClusterHeadServer::drop(Conn* c) {

@@ -11,6 +11,7 @@
 #include "core/Result.h"
 #include "record/Value.h"
 
+class QTimer;
 class QWebSocket;
 class QWebSocketServer;
 
@@ -34,8 +35,18 @@ public:
         quint16 port = 3456;  // 0: a free port, for tests
         // A connection that has not proved the key by then is closed.
         std::chrono::milliseconds authTimeout{5000};
-        // Catch-up answers carry a day of tickets; anything larger ends the connection.
-        qint64 maxMessageBytes = 64 * 1024 * 1024;
+        // The largest frame a client may send once it proved the key: a catch-up answer carries about
+        // 20 kB per ticket with its lines, payments and modifiers, so a busy day away (a thousand tickets,
+        // 20 MB) fits. Larger ones end the connection before they are gathered.
+        qint64 maxMessageBytes = 32 * 1024 * 1024;
+        // Connections still proving the key; more are cut off at once.
+        int maxPending = 32;
+        // Bytes waiting to be written to one client (frames for a member that reads slowly, answers to the
+        // pings of one that does not read at all). Past it the connection is closed; a member catches up
+        // once it is back.
+        qint64 maxBacklogBytes = 64 * 1024 * 1024;  // two of the largest frames
+        // How often the backlogs are looked at, besides before every relay.
+        std::chrono::milliseconds backlogCheck{50};
     };
 
     ClusterHeadServer(Pref& pref, const Clock& clock, Options options, QObject* parent = nullptr);
@@ -64,8 +75,11 @@ private:
     void relay(Conn* from, std::string_view body);
     void answerShortId(Conn* c, const Json& data);
     void refuse(Conn* c, const QString& why);
+    void cutOff(Conn* c, const QString& why);
     void drop(Conn* c);
     Conn* find(QWebSocket* ws) const;
+    void checkBacklogs();
+    qint64 backlogLimit(const Conn* c) const;
 
     Pref& pref_;
     const Clock& clock_;  // the day of the short-number counter
@@ -73,6 +87,7 @@ private:
     QWebSocketServer* server_ = nullptr;
     std::vector<std::unique_ptr<Conn>> conns_;
     std::vector<Conn*> clients_;
+    QTimer* backlogTimer_ = nullptr;
 };
 
 }  // namespace vorn

@@ -25,6 +25,11 @@ ClusterLink::ClusterLink(Pref& pref, Options options, QObject* parent)
     connect(&authTimer_, &QTimer::timeout, this, [this]() {
         if (state_ == State::Proving) endSocket(QStringLiteral("the cluster head did not complete the handshake in time"));
     });
+    // Qt answers the head's pings itself; a head that pings and never reads is found by what waits for it.
+    connect(&backlogTimer_, &QTimer::timeout, this, [this]() {
+        if (ws_ && ws_->bytesToWrite() > opt_.maxBacklogBytes)
+            endSocket(QStringLiteral("the cluster head does not read what this terminal sends"));
+    });
     connect(&reconnectTimer_, &QTimer::timeout, this, [this]() {
         if (state_ == State::Idle && localSync()) loacSyncInit();
     });
@@ -64,7 +69,9 @@ void ClusterLink::loacSyncInit() {
     session_ = std::make_unique<ClusterSession>(ClusterSession::Side::Terminal, *key);
     answered_ = false;
     ws_ = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
-    ws_->setMaxAllowedIncomingMessageSize(opt_.maxMessageBytes);
+    // The frame limit is checked on a frame's header, before its payload is gathered.
+    ws_->setMaxAllowedIncomingFrameSize(static_cast<quint64>(opt_.maxMessageBytes));
+    ws_->setMaxAllowedIncomingMessageSize(static_cast<quint64>(opt_.maxMessageBytes));
     QWebSocket* ws = ws_;
     connect(ws, &QWebSocket::textMessageReceived, this, [this, ws](const QString& t) {
         if (ws == ws_) onText(t);
@@ -83,6 +90,7 @@ void ClusterLink::loacSyncInit() {
     });
     state_ = State::Proving;
     authTimer_.start(opt_.authTimeout);
+    backlogTimer_.start(opt_.backlogCheck);
     ws->open(url);
 }
 
@@ -102,6 +110,7 @@ void ClusterLink::endSocket(const QString& why) {
     session_.reset();
     state_ = State::Idle;
     authTimer_.stop();
+    backlogTimer_.stop();
     ws->disconnect(this);
     if (ws->state() == QAbstractSocket::ConnectedState) {
         connect(ws, &QWebSocket::disconnected, ws, &QObject::deleteLater);
@@ -213,6 +222,12 @@ bool ClusterLink::sendDirect(const std::string& event, const Json& data) {
 void ClusterLink::emitSocketDataForSlaves(const std::string& event, const Json& data) {
     if (!localSync()) return;
     Held h{ClusterSession::body(event, data), std::nullopt};
+    if (h.body.size() > opt_.maxFrameBytes) {
+        Log::error(kArea, QStringLiteral("a %1 frame of %2 bytes is larger than the cluster head accepts; not sent")
+                              .arg(QString::fromStdString(event))
+                              .arg(h.body.size()));
+        return;
+    }
     if (event == "GET_ME_SHORT_ID" && data.is_object()) {
         auto at = data.find("RequestedAt");
         if (at != data.end() && at->is_number_integer()) h.shortIdRequest = at->get<int64_t>();

@@ -35,7 +35,15 @@ public:
         std::chrono::milliseconds authTimeout{5000};
         size_t maxHeld = 5000;
         size_t maxHeldBytes = 32 * 1024 * 1024;  // catch-up answers can be large
-        qint64 maxMessageBytes = 64 * 1024 * 1024;
+        // What the head passes on is at most what it accepts (32 MiB), resealed with another number.
+        qint64 maxMessageBytes = 32 * 1024 * 1024 + 4096;
+        // A frame this terminal would send that is larger than the head accepts is given up here: the head
+        // would close the link for it, and the catch-up would send it again.
+        size_t maxFrameBytes = 32 * 1024 * 1024 - 4096;
+        // Bytes waiting to be written to the head (answers to its pings, frames it does not read); past it
+        // the link is closed and made again.
+        qint64 maxBacklogBytes = 64 * 1024 * 1024;
+        std::chrono::milliseconds backlogCheck{50};
     };
     // A handler's failure either ends the link (`fatal`: the head is sending what this terminal cannot
     // store, so it reconnects and catches up) or drops only that frame.
@@ -92,6 +100,7 @@ private:
     QTimer reconnectTimer_;
     QTimer paceTimer_;
     QTimer authTimer_;
+    QTimer backlogTimer_;
     std::deque<Held> outbox_;
     size_t heldBytes_ = 0;
     bool overflowLogged_ = false;

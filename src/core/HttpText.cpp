@@ -19,10 +19,21 @@ QCoro::Task<Result<std::string>> httpText(QNetworkAccessManager* nam, HttpTextRe
     if (!r.bearer.empty()) req.setRawHeader("Authorization", QByteArray("Bearer ") + QByteArray::fromStdString(r.bearer));
     QNetworkReply* reply = r.method == "POST" ? nam->post(req, r.body.value_or(QByteArray())) : nam->get(req);
     NetGuard::watch(reply, r.timeoutMs, r.logArea);
+    NetGuard::capBody(reply, r.maxBytes);
     co_await reply;
     reply->deleteLater();
     const int http = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() == QNetworkReply::NoError && http >= 200 && http < 300) co_return reply->readAll().toStdString();
+    const std::string label = r.logLabel.isEmpty() ? r.url.path().toStdString() : r.logLabel.toStdString();
+    // An error under a 2xx status: the body could not be read (it does not decompress, for one).
+    const bool unreadable = reply->error() != QNetworkReply::NoError && reply->error() >= 100 && http >= 200 && http < 300;
+    if (NetGuard::tooLarge(reply) || unreadable) {
+        const std::string why = NetGuard::tooLarge(reply) ? "reply larger than " + std::to_string(r.maxBytes) + " bytes"
+                                                          : "broken reply";
+        if (!r.logLabel.isEmpty())
+            Log::error(r.logArea, QString::fromLatin1("%1 failed: %2").arg(r.logLabel, QString::fromStdString(why)));
+        co_return fail(label + ": " + why, Error::Code::Decode);
+    }
     const bool timedOut = NetGuard::deadlineHit(reply) || reply->error() == QNetworkReply::TimeoutError ||
                           (reply->error() == QNetworkReply::OperationCanceledError && !NetGuard::redirectRefused(reply));
     if (!r.logLabel.isEmpty())

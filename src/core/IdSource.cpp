@@ -10,6 +10,19 @@ int64_t IdSource::nextMs() {
     return last_;
 }
 
+std::optional<int64_t> IdSource::markOf(const std::string& id, int64_t terminalId, const std::string& prefix) {
+    const std::string head = prefix + std::to_string(terminalId);
+    constexpr size_t kDigits = 13;  // epoch milliseconds from 2001 to 2286
+    if (id.size() < head.size() + kDigits || id.compare(0, head.size(), head) != 0) return std::nullopt;
+    int64_t mark = 0;
+    for (size_t i = head.size(); i < head.size() + kDigits; ++i) {
+        const char c = id[i];
+        if (c < '0' || c > '9') return std::nullopt;
+        mark = mark * 10 + (c - '0');
+    }
+    return mark;
+}
+
 std::string IdSource::next(int64_t terminalId, const std::string& prefix) {
     return prefix + std::to_string(terminalId) + std::to_string(nextMs());
 }

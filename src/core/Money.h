@@ -20,6 +20,10 @@ bool sameCents(double a, double b);
 double roundTwoDecimals(double v);
 // Exactly two decimals, no symbol, no separators.
 std::string moneyText(double v);
+// The largest amount a person may key in (a price, a tender): $999,999.99. A bigger figure is a slip of
+// the finger, and past it doubles stop holding whole cents.
+inline constexpr int64_t kMaxEnteredCents = 99'999'999;
+inline constexpr const char* kMaxEnteredText = "999,999.99";
 
 // What the amounts read of a cart line's modifier and of a cart line.
 struct ModifierAmount {

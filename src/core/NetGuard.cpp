@@ -94,3 +94,30 @@ bool NetGuard::redirectRefused(const QNetworkReply* reply) {
 }
 
 }  // namespace vorn
+
+namespace vorn {
+
+namespace {
+const char* const kTooLargeProp = "vorn.bodyTooLarge";
+}
+
+void NetGuard::capBody(QNetworkReply* reply, qint64 maxBytes) {
+    if (!reply || maxBytes <= 0) return;
+    auto refuse = [reply]() {
+        reply->setProperty(kTooLargeProp, true);
+        reply->abort();
+    };
+    // The declared length is refused as soon as the headers are in, before any of the body is read.
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxBytes, refuse]() {
+        bool known = false;
+        const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && declared > maxBytes) refuse();
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes, refuse](qint64 got, qint64 total) {
+        if (!reply->isFinished() && (got > maxBytes || total > maxBytes)) refuse();
+    });
+}
+
+bool NetGuard::tooLarge(const QNetworkReply* reply) { return reply && reply->property(kTooLargeProp).toBool(); }
+
+}  // namespace vorn

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QtGlobal>
 #include <QUrl>
 
 class QNetworkReply;
@@ -27,6 +28,10 @@ public:
     // Why a watched reply was aborted.
     static bool deadlineHit(const QNetworkReply* reply);
     static bool redirectRefused(const QNetworkReply* reply);
+    // `capBody` right after sending: a reply that declares a body larger than `maxBytes`, or sends more, is
+    // aborted before it is gathered; `tooLarge` answers true for it then.
+    static void capBody(QNetworkReply* reply, qint64 maxBytes);
+    static bool tooLarge(const QNetworkReply* reply);
 };
 
 }  // namespace vorn

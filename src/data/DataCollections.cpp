@@ -1,5 +1,9 @@
 #include "data/DataCollections.h"
 
+#include <algorithm>
+
+#include "data/RecordKinds.h"
+
 #include "catalogue/CategoryAvailability.h"
 #include "catalogue/CategoryObject.h"
 #include "catalogue/KioskImages.h"
@@ -100,6 +104,11 @@ const std::vector<const rec::TableInfo*>& allCollections() {
 Status registerAllCollections(store::Store& db) {
     for (const rec::TableInfo* t : allCollections())
         if (Status st = db.ensureTable(*t); !st) return st;
+    // A kind that arrived after this list (a table added to the record kinds) has its collection too.
+    const auto& listed = allCollections();
+    for (const store::Kind* k : recordKinds())
+        if (k->table && std::find(listed.begin(), listed.end(), k->table) == listed.end())
+            if (Status st = db.ensureTable(*k->table); !st) return st;
     return {};
 }
 

@@ -1,7 +1,7 @@
 #include "core/ParseInteger.h"
 #include "data/DataContext.h"
 
-#include <QRandomGenerator>
+#include <cstdio>
 #include <stdexcept>
 
 #include "base/BaseSettings.h"
@@ -36,8 +36,20 @@ bool DataContext::localSync() const { return pref.get(key::LOCAL_SYNC); }
 
 std::string DataContext::newTransId() {
     // The clock, not the id source: stamps are made many times per ticket, and marks taken that fast would
-    // run the id source ahead of the clock, where a restart could hand the same ids out again.
-    return std::to_string(clock.nowMs()) + std::to_string(QRandomGenerator::global()->bounded(999));
+    // run the id source ahead of the clock, where a restart could hand the same ids out again. Within one
+    // millisecond a counter tells the stamps apart (a random part repeats, and the back office accepts rows
+    // by their stamp); past 1000 in one millisecond the millisecond moves on.
+    const int64_t now = clock.nowMs();
+    if (now > stampMs_) {
+        stampMs_ = now;
+        stampSeq_ = 0;
+    } else if (++stampSeq_ > 999) {
+        ++stampMs_;
+        stampSeq_ = 0;
+    }
+    char seq[16];
+    std::snprintf(seq, sizeof seq, "%03d", stampSeq_);
+    return std::to_string(stampMs_) + seq;
 }
 
 Result<ChangeStamp> DataContext::stamp() {

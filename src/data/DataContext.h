@@ -58,15 +58,18 @@ public:
     int64_t currentTerminal() const;
     bool trainingMode() const;
     bool localSync() const;
-    // A change stamp: a transaction id unique on this terminal, "TERMINAL_ID" (the given default) and now.
+    // A change stamp: a transaction id unique on this terminal, "TERMINAL_ID" (default "0") and now.
     Result<ChangeStamp> stamp();
-    // The epoch milliseconds followed by a number from 0 to 998.
+    // The epoch milliseconds followed by three digits counting the stamps of that millisecond: never the
+    // same twice in one run.
     std::string newTransId();
     // Tells the table views to reload, without waiting for them.
     void reloadTables();
 
 private:
     store::Store* db_ = nullptr;
+    int64_t stampMs_ = 0;
+    int stampSeq_ = 0;
 };
 
 }  // namespace vorn

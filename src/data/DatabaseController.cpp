@@ -1,19 +1,38 @@
 #include "data/DatabaseController.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include "base/Dialogs.h"
 #include "base/PrefKeys.h"
+#include "core/IdSource.h"
 #include "core/Log.h"
 #include "data/DataCollections.h"
+#include "sales/OrderObject.h"
+#include "sales/PaymentRecordObject.h"
+#include "sales/TicketsObject.h"
 
 namespace vorn {
 
 namespace {
 const QString kArea = QStringLiteral("data");
+
+// The highest mark among the ids this terminal made in one collection: ids are terminal id + 13 digits of
+// epoch milliseconds (+ a suffix), so within one terminal's ids the text order is the mark order.
+template <class R, class M>
+int64_t highestMark(store::Store& db, std::string R::*id, M R::*terminal, int64_t terminalId) {
+    const std::string head = std::to_string(terminalId);
+    auto found = db.query<R>()
+                     .where(store::q::allOf({store::q::eq(terminal, terminalId), store::q::ge(id, head + "0000000000000"),
+                                             store::q::lt(id, head + ":")}))
+                     .sortByDesc(id)
+                     .tryFindFirst();
+    if (!found || !*found) return 0;
+    return IdSource::markOf((**found).*id, terminalId).value_or(0);
 }
+}  // namespace
 
 DatabaseController::DatabaseController(Pref& pref, const Clock& clock, IdSource& ids, Dialogs& dialogs,
                                        RelayPort& relay, Options options)
@@ -63,6 +82,7 @@ Status DatabaseController::initialiseDbs() {
         Log::error(kArea, QString::fromStdString("the database does not open: " + st.error().message));
         return st;
     }
+    raiseIdSource();
     // Only once the database is open may anyone who waits for the service use it.
     if (!ready_) {
         ready_ = true;
@@ -70,6 +90,17 @@ Status DatabaseController::initialiseDbs() {
     }
     Log::debug(kArea, QStringLiteral("DB Inited"));
     return {};
+}
+
+void DatabaseController::raiseIdSource() {
+    // A run killed after bumping marks ahead of the clock, or a clock set back, would hand out the marks
+    // of stored sales again.
+    const int64_t terminal = ctx_.currentTerminal();
+    auto& db = ctx_.db();
+    const int64_t mark = std::max({highestMark(db, &TicketsObject::ticketId, &TicketsObject::terminalId, terminal),
+                                   highestMark(db, &OrderObject::orderId, &OrderObject::terminalId, terminal),
+                                   highestMark(db, &PaymentRecordObject::recordId, &PaymentRecordObject::terminalId, terminal)});
+    ctx_.ids.startAbove(mark);
 }
 
 Status DatabaseController::clearDatabase() { return ctx_.db().clearAll(); }

@@ -185,49 +185,6 @@ public:
 
     // --- download ingest: one transaction per kind; a failure leaves the kind as it was ---
     DownloadIngest& ingest() { return ingest_; }
-    Status insertProducts(std::vector<ProductObject> l) { return ingest_.insertProducts(std::move(l)); }
-    Status insertCategory(std::vector<CategoryObject> l) { return ingest_.insertCategory(std::move(l)); }
-    Status insertSubCategory(std::vector<SubCategoryObject> l) { return ingest_.insertSubCategory(std::move(l)); }
-    Status insertOrUpdateSize(std::vector<SizesObject> l) { return ingest_.insertOrUpdateSize(std::move(l)); }
-    Status insertOrUpdatePriceTag(std::vector<PriceTagObject> l) { return ingest_.insertOrUpdatePriceTag(std::move(l)); }
-    Status insertOrUpdateProductPriceTAg(std::vector<ProductPriceTagObject> l) { return ingest_.insertOrUpdateProductPriceTAg(std::move(l)); }
-    Status insertOrUpdateModifier(std::vector<ModifiersObject> l) { return ingest_.insertOrUpdateModifier(std::move(l)); }
-    Status insertOrUpdateModifierCategory(std::vector<ModifierCategoryObject> l) { return ingest_.insertOrUpdateModifierCategory(std::move(l)); }
-    Status insertOrUpdateProductModifier(std::vector<ProductModifierObject> l) { return ingest_.insertOrUpdateProductModifier(std::move(l)); }
-    Status insertOrUpdateProductModifierDirectMapping(std::vector<ProductModifierDirectMappingObject> l) { return ingest_.insertOrUpdateProductModifierDirectMapping(std::move(l)); }
-    Status insertOrUpdateModCatNew(std::vector<ProModiCatObject> l) { return ingest_.insertOrUpdateModCatNew(std::move(l)); }
-    Status insertExcludedModifiers(std::vector<SizeExcludedModifiersObject> l) { return ingest_.insertExcludedModifiers(std::move(l)); }
-    Status insertDataExclusionObjects(std::vector<DataExlusionObject> l) { return ingest_.insertDataExclusionObjects(std::move(l)); }
-    Status productTags(std::vector<ProductTagObject> l) { return ingest_.productTags(std::move(l)); }
-    Status insertOrUpdateFiles(std::vector<FilesObject> l) { return ingest_.insertOrUpdateFiles(std::move(l)); }
-    Status insertquickNote(std::vector<QuickNoteRoot> l) { return ingest_.insertquickNote(std::move(l)); }
-    Status insertCategoryAvalability(std::vector<CategoryAvailability> l) { return ingest_.insertCategoryAvalability(std::move(l)); }
-    Status insertOrUpdateCombo(std::vector<ComboObject> l) { return ingest_.insertOrUpdateCombo(std::move(l)); }
-    Status insertOrUpdateComboGroup(std::vector<ComboGroupObject> l) { return ingest_.insertOrUpdateComboGroup(std::move(l)); }
-    Status insertOrUpdateComboGroupProducts(std::vector<ComboGroupProductObject> l) { return ingest_.insertOrUpdateComboGroupProducts(std::move(l)); }
-    Status insertComboCategoryGrouping(std::vector<ComboCategoryGroupingObject> l) { return ingest_.insertComboCategoryGrouping(std::move(l)); }
-    Status insertOrUpdateComboProductsMapping(std::vector<ProductsComboObject> l) { return ingest_.insertOrUpdateComboProductsMapping(std::move(l)); }
-    Status insertOrUpdateComboProduct(std::vector<ComboProductMappingObject> l) { return ingest_.insertOrUpdateComboProduct(std::move(l)); }
-    Status insertPromotions(std::vector<PromotionsObject> l) { return ingest_.insertPromotions(std::move(l)); }
-    Status insertPromotionRules(std::vector<PromotionRulesObject> l) { return ingest_.insertPromotionRules(std::move(l)); }
-    Status insertCustomerPromotions(std::optional<std::vector<CustomerPromotions>> l) { return ingest_.insertCustomerPromotions(std::move(l)); }
-    Status insertSurcharge(std::optional<std::vector<SurchargeObject>> l) { return ingest_.insertSurcharge(std::move(l)); }
-    Status insertOrUpdatePaymentType(std::vector<PaymentTypeObject> l) { return ingest_.insertOrUpdatePaymentType(std::move(l)); }
-    Status insertOrUpdateRole(std::vector<RolesObject> l) { return ingest_.insertOrUpdateRole(std::move(l)); }
-    Status insertOrUpdateDiscounts(std::vector<DiscountObject> l) { return ingest_.insertOrUpdateDiscounts(std::move(l)); }
-    Status insertOrUpdateStaff(std::vector<StaffObject> l) { return ingest_.insertOrUpdateStaff(std::move(l)); }
-    Status insertOrUpdateTable(std::vector<TableModelObject> l) { return ingest_.insertOrUpdateTable(std::move(l)); }
-    Status insertOrUpdateTableGroup(std::vector<TableGroupObject> l) { return ingest_.insertOrUpdateTableGroup(std::move(l)); }
-    Status insertOrUpdateVoidReason(std::vector<VoidReasonObject> l) { return ingest_.insertOrUpdateVoidReason(std::move(l)); }
-    Status insertTableBookings(std::vector<TableBookingObject> l) { return ingest_.insertTableBookings(std::move(l)); }
-    Status insertWalletPoints(std::vector<WalletPoint> l) { return ingest_.insertWalletPoints(std::move(l)); }
-    Status insetAllPrinter(std::vector<PrinterObject> l) { return ingest_.insetAllPrinter(std::move(l)); }
-    Status insetAllTickets(std::vector<TicketsObject> l) { return ingest_.insetAllTickets(std::move(l)); }
-    Status insetAllOrders(std::vector<OrderObject> l) { return ingest_.insetAllOrders(std::move(l)); }
-    Status insetAllOrderModifiers(std::vector<OrderModifierObject> l) { return ingest_.insetAllOrderModifiers(std::move(l)); }
-    Status insetAllCustomers(std::vector<CustomerObject> l) { return ingest_.insetAllCustomers(std::move(l)); }
-    Status insertOrUpdatePaymentRecord(std::vector<PaymentRecordObject> l) { return ingest_.insertOrUpdatePaymentRecord(std::move(l)); }
-    Status insertOrUpdateAttendance(std::vector<AttendanceObject> l) { return ingest_.insertOrUpdateAttendance(std::move(l)); }
 
     // --- customers ---
     CustomerOperations& customers() { return customers_; }
@@ -556,8 +513,12 @@ public:
     Result<std::vector<ProductObject>> unSyncProducts() { return upsync_.unSyncProducts(); }
     Result<std::vector<CategoryObject>> unSyncCategory() { return upsync_.unSyncCategory(); }
     Result<std::vector<ModifiersObject>> unSyncModifiers() { return upsync_.unSyncModifiers(); }
-    Result<int64_t> completeTicketSync(const Json& transIds) { return upsync_.completeTicketSync(transIds); }
-    Result<int64_t> completeOrderSync(const Json& transIds) { return upsync_.completeOrderSync(transIds); }
+    Result<int64_t> completeTicketSync(const std::vector<TicketsObject>& sent, const Json& transIds) {
+        return upsync_.completeTicketSync(sent, transIds);
+    }
+    Result<int64_t> completeOrderSync(const std::vector<OrderObject>& sent, const Json& transIds) {
+        return upsync_.completeOrderSync(sent, transIds);
+    }
     Result<int64_t> completeOrderModifierSync(const std::vector<OrderModifierObject>& uploaded) {
         return upsync_.completeOrderModifierSync(uploaded);
     }
@@ -594,6 +555,8 @@ Q_SIGNALS:
     void readyChanged(bool ready);
 
 private:
+    void raiseIdSource();
+
     DataContext ctx_;
     Options options_;
     std::unique_ptr<store::Store> owned_;

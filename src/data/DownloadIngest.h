@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "catalogue/CategoryAvailability.h"
@@ -11,6 +13,7 @@
 #include "catalogue/ProductTagObject.h"
 #include "catalogue/SizesObject.h"
 #include "core/Result.h"
+#include "data/RecordKinds.h"
 #include "deals/ComboCategoryGroupingObject.h"
 #include "deals/ComboGroupObject.h"
 #include "deals/ComboGroupProductObject.h"
@@ -43,9 +46,10 @@ namespace vorn {
 class DataContext;
 class KitchenDisplayPort;
 
-// Stores what the cloud sync downloads, one operation per record kind, each in one transaction: a failure
-// leaves the kind as it was, so the caller keeps the kind's last-sync time and asks again. Writes nothing
-// but records: no settings, no relays.
+// Stores what the cloud sync downloads, each download in one transaction: a failure leaves the kind as it
+// was, so the caller keeps the kind's last-sync time and asks again. Writes nothing but records: no
+// settings, no relays. How a kind is stored is its table entry's ingest policy (store/Kinds.h); the merges
+// of their own that kinds name are here.
 //
 // Master data owned by the back office is written over the local copy. Records that terminals make too are
 // merged by their key, and a local copy that still waits for upload survives an incoming one that is not
@@ -53,78 +57,58 @@ class KitchenDisplayPort;
 // that.
 class DownloadIngest {
 public:
-    explicit DownloadIngest(DataContext& ctx) : ctx_(ctx) {}
+    explicit DownloadIngest(DataContext& ctx);
     // Set late: the kitchen display lives above the data service.
     void setKitchenDisplay(KitchenDisplayPort* display) { kitchenDisplay_ = display; }
 
-    // --- catalogue ---
-    Status insertProducts(std::vector<ProductObject> list);
-    // New categories join the printers' category lists, deleted ones leave them (see the .cpp).
-    Status insertCategory(std::vector<CategoryObject> list);
-    Status insertSubCategory(std::vector<SubCategoryObject> list);
-    Status insertOrUpdateSize(std::vector<SizesObject> list);
-    Status insertOrUpdatePriceTag(std::vector<PriceTagObject> list);
-    Status insertOrUpdateProductPriceTAg(std::vector<ProductPriceTagObject> list);
-    Status insertOrUpdateModifier(std::vector<ModifiersObject> list);
-    // A group already stored under its `modicatId` keeps its database id, its panel open.
-    Status insertOrUpdateModifierCategory(std::vector<ModifierCategoryObject> list);
-    Status insertOrUpdateProductModifier(std::vector<ProductModifierObject> list);
-    Status insertOrUpdateProductModifierDirectMapping(std::vector<ProductModifierDirectMappingObject> list);
-    Status insertOrUpdateModCatNew(std::vector<ProModiCatObject> list);
-    Status insertExcludedModifiers(std::vector<SizeExcludedModifiersObject> list);
-    Status insertDataExclusionObjects(std::vector<DataExlusionObject> list);
-    Status productTags(std::vector<ProductTagObject> list);
-    Status insertOrUpdateFiles(std::vector<FilesObject> list);
-    Status insertquickNote(std::vector<QuickNoteRoot> list);
-    // The download replaces every stored window: one it no longer holds is gone, an empty one leaves none.
-    Status insertCategoryAvalability(std::vector<CategoryAvailability> list);
-
-    // --- deals ---
-    Status insertOrUpdateCombo(std::vector<ComboObject> list);
-    Status insertOrUpdateComboGroup(std::vector<ComboGroupObject> list);
-    Status insertOrUpdateComboGroupProducts(std::vector<ComboGroupProductObject> list);
-    Status insertComboCategoryGrouping(std::vector<ComboCategoryGroupingObject> list);
-    Status insertOrUpdateComboProductsMapping(std::vector<ProductsComboObject> list);
-    Status insertOrUpdateComboProduct(std::vector<ComboProductMappingObject> list);
-    Status insertPromotions(std::vector<PromotionsObject> list);
-    Status insertPromotionRules(std::vector<PromotionRulesObject> list);
+    // Stores a download of R's kind by the kind's policy.
+    template <class R>
+    Status take(std::vector<R> list) {
+        const store::Kind* k = data::kindOf<R>();
+        if (!k) return fail(R::schema().kind + " is not a stored record kind", Error::Code::Invalid);
+        return k->store(db(), std::move(list), merges_);
+    }
+    // A download read through the kind's own envelope (store::Kind::read).
+    Status take(const store::Kind& kind, store::Downloaded& download) { return kind.store(db(), download, merges_); }
     // A download without a list stores nothing.
-    Status insertCustomerPromotions(std::optional<std::vector<CustomerPromotions>> list);
-    Status insertSurcharge(std::optional<std::vector<SurchargeObject>> list);
+    template <class R>
+    Status takeIfAny(std::optional<std::vector<R>> list) {
+        return list ? take<R>(std::move(*list)) : Status{};
+    }
 
-    // --- venue ---
-    Status insertOrUpdatePaymentType(std::vector<PaymentTypeObject> list);
-    Status insertOrUpdateRole(std::vector<RolesObject> list);
-    Status insertOrUpdateDiscounts(std::vector<DiscountObject> list);
-    Status insertOrUpdateStaff(std::vector<StaffObject> list);
-    Status insertOrUpdateTable(std::vector<TableModelObject> list);
-    Status insertOrUpdateTableGroup(std::vector<TableGroupObject> list);
-    Status insertOrUpdateVoidReason(std::vector<VoidReasonObject> list);
-    Status insertTableBookings(std::vector<TableBookingObject> list);
-    Status insertWalletPoints(std::vector<WalletPoint> list);
-    // Printers as the back office has them, marked as uploaded.
-    Status insetAllPrinter(std::vector<PrinterObject> list);
-
-    // --- records terminals make too: merged by key ---
-    // Then the table views reload.
-    Status insetAllTickets(std::vector<TicketsObject> list);
-    // A stored line is replaced only by a newer one; what is taken is marked as uploaded. Then the kitchen
-    // display reloads, also when nothing changed.
-    Status insetAllOrders(std::vector<OrderObject> list);
-    Status insetAllOrderModifiers(std::vector<OrderModifierObject> list);
-    Status insetAllCustomers(std::vector<CustomerObject> list);
-    Status insertOrUpdatePaymentRecord(std::vector<PaymentRecordObject> list);
-    Status insertOrUpdateAttendance(std::vector<AttendanceObject> list);
+    // A merge of its own for the kinds that name it; each runs in one transaction.
+    template <class R>
+    void addMerge(const std::string& name, std::function<Status(std::vector<R>&)> merge) {
+        merges_[name] = [merge = std::move(merge), name](std::any& held) -> Status {
+            auto* list = std::any_cast<std::vector<R>>(&held);
+            if (!list) return fail("the merge " + name + " takes " + R::schema().kind + " records", Error::Code::Invalid);
+            return merge(*list);
+        };
+    }
 
     // Whether an incoming ticket replaces the stored one with the same ticket id.
     static bool ticketTakesOver(const TicketsObject& stored, const TicketsObject& incoming);
 
 private:
-    template <class R>
-    Status putAllInOne(std::vector<R>& list);
+    store::Store& db();
+
+    // New categories join the printers' category lists, deleted ones leave them (see the .cpp).
+    Status mergeCategories(std::vector<CategoryObject>& list);
+    // A group already stored under its `modicatId` keeps its database id, its panel open.
+    Status mergeModifierGroups(std::vector<ModifierCategoryObject>& list);
+    // The download replaces every stored window: one it no longer holds is gone, an empty one leaves none.
+    Status replaceWindows(std::vector<CategoryAvailability>& list);
+    // Printers as the back office has them, marked as uploaded.
+    Status takePrinters(std::vector<PrinterObject>& list);
+    // Then the table views reload.
+    Status mergeTickets(std::vector<TicketsObject>& list);
+    // A stored line is replaced only by a newer one; what is taken is marked as uploaded. Then the kitchen
+    // display reloads, also when nothing changed.
+    Status mergeLines(std::vector<OrderObject>& list);
 
     DataContext& ctx_;
     KitchenDisplayPort* kitchenDisplay_ = nullptr;
+    store::Merges merges_;
 };
 
 }  // namespace vorn

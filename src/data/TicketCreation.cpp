@@ -185,7 +185,8 @@ QCoro::Task<Result<std::string>> TicketCreation::createTicket(NewTicket t) {
     // sees a ticket with part of its lines.
     auto& db = ctx_.db();
     Status st = db.write([&]() -> Status {
-        if (Status s = db.putLocal(ticket); !s) return s;
+        // A new ticket never takes the place of a stored one that holds its id.
+        if (Status s = db.putNew(ticket); !s) return s;
         return putOrderRows(*rows);
     });
     if (!st) {
@@ -275,9 +276,9 @@ Result<TicketCreation::OrderRows> TicketCreation::makeOrderRows(int64_t staffId,
 Status TicketCreation::putOrderRows(OrderRows& rows) {
     auto& db = ctx_.db();
     for (size_t i = 0; i < rows.lines.size(); ++i) {
-        if (Status st = db.putLocal(rows.lines[i]); !st) return st;
+        if (Status st = db.putNew(rows.lines[i]); !st) return st;
         for (auto& m : rows.modifiers[i])
-            if (Status st = db.putLocal(m); !st) return st;
+            if (Status st = db.putNew(m); !st) return st;
     }
     return {};
 }

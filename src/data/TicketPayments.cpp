@@ -144,7 +144,9 @@ Status TicketPayments::bookTender(const TenderBooking& booking) {
         t.surcharge = p.surcharge;
         t.subtotal = p.subtotal;
         t.discount = p.discount;
-        t.paid = p.paid;
+        t.paid = p.amount > 0 ? fromCents(toCents(stored->paid) + toCents(p.amount)) : p.paid;
+        if (p.due && (p.status == "PAID" || p.status == "UNPAID"))
+            t.ticketStatus = toCents(t.paid) >= toCents(*p.due) ? "PAID" : "UNPAID";
         t.gratuity = p.gratuity;
         t.payBy = who->staff;
         t.terminalId = who->terminal;
@@ -228,8 +230,12 @@ Status TicketPayments::updateFailedTicketPayment(double paidTotal, double amount
             }
         }
         T t = *stored;
+        // The stored total and this payment: the record's total was read when the card was charged.
+        t.paid = withRecord ? fromCents(toCents(stored->paid) + toCents(amount)) : paidTotal;
+        const double due = stored->subtotal + stored->subtotal * (stored->surcharge + stored->gratuity - stored->discount) / 100;
         t.ticketStatus = status;
-        t.paid = paidTotal;
+        if (withRecord && (status == "PAID" || status == "UNPAID") && toCents(due) > 0)
+            t.ticketStatus = toCents(t.paid) >= toCents(due) ? "PAID" : "UNPAID";
         t.payBy = who->staff;
         t.terminalId = who->terminal;
         applyChangeStamp(t, *stamp);

@@ -24,7 +24,12 @@ struct TicketPayment {
     double discount = 0;   // percent of the subtotal
     double gratuity = 0;   // percent
     double surcharge = 0;  // percent
-    double paid = 0;       // the ticket's paid total, this tender included
+    // The ticket's paid total, this tender included, as the caller saw it. A tender (amount above 0) is
+    // added to the stored total instead, inside the booking: another tender may have landed since.
+    double paid = 0;
+    // The ticket's total to pay (its percentages applied). Given: "PAID" or "UNPAID" is decided from the
+    // stored paid total with this tender, not from the caller's figures.
+    std::optional<double> due;
     double amount = 0;     // this tender; 0 or less (or no number) books no payment record
     std::string paymentType;  // "Cash", "EFTPOS", "VOUCHER", "Customer", "FORCE_CLOSE" ...
     std::optional<double> cashOut;

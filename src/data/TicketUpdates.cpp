@@ -72,6 +72,11 @@ Status TicketUpdates::updateTicket(std::optional<std::string> note, int64_t staf
     bool ticketWritten = false;
     Status st = db.write([&]() -> Status {
         if (auto stored = TicketsObjectByIndex::getByTicketIdSync(db, ticketId)) {
+            const std::string status = stored->ticketStatus.value_or("");
+            // Paid, voided or merged on another terminal since this screen read it: its amounts are settled.
+            if (status != "UNPAID" && status != "HOLD")
+                return fail("ticket " + ticketId + " is no longer open (" + (status.empty() ? "no status" : status) + ")",
+                            Error::Code::Conflict);
             TicketsObject t = *stored;
             t.subtotal = subtotal;
             if (tableId) t.tableId = tableId;

@@ -1,5 +1,7 @@
 #include "data/UpSyncSelection.h"
 
+#include <set>
+
 #include "core/Log.h"
 #include "data/DataContext.h"
 #include "store/Store.h"
@@ -11,10 +13,9 @@ namespace q = store::q;
 namespace {
 
 const QString kArea = QStringLiteral("data");
-constexpr size_t kIdsPerQuery = 500;  // well inside SQLite's limit of bound values
 
 template <class R, class M>
-Result<std::vector<R>> waiting(store::Store& db, M R::*flag) {
+Result<std::vector<R>> unsynced(store::Store& db, M R::*flag) {
     return db.query<R>().where(q::eq(flag, int64_t{0})).tryFindAll();
 }
 
@@ -42,22 +43,28 @@ Result<int64_t> markUnchanged(store::Store& db, const std::vector<R>& uploaded, 
     return marked;
 }
 
-// Marks every record that carries one of the accepted transaction ids: a record changed after it was
-// selected carries a new id and waits for the next upload.
+// Marks the rows of the sent batch whose transaction id the answer accepted and that still carry it: a
+// row changed after it was selected carries a new id and waits for the next upload, and a row outside the
+// batch is never marked by an id it happens to share.
+const std::string& textOf(const std::string& s) { return s; }
+std::string textOf(const std::optional<std::string>& s) { return s.value_or(""); }
+
 template <class R>
-Result<int64_t> markByTransIds(store::Store& db, const std::vector<std::string>& ids) {
+Result<int64_t> markByTransIds(store::Store& db, const std::vector<R>& sent, const std::vector<std::string>& ids) {
+    const std::set<std::string> accepted(ids.begin(), ids.end());
+    const auto& s = R::schema();
+    const auto& idField = s.fields[s.storedFields[s.idIndex]];
     int64_t marked = 0;
     Status st = db.write([&]() -> Status {
-        for (size_t at = 0; at < ids.size(); at += kIdsPerQuery) {
-            const std::vector<std::string> chunk(ids.begin() + static_cast<std::ptrdiff_t>(at),
-                                                 ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), at + kIdsPerQuery)));
-            auto rows = db.query<R>().where(q::anyOf(&R::transId, chunk) && q::ne(&R::isSync, int64_t{1})).tryFindAll();
-            if (!rows) return rows.error();
-            for (R& r : *rows) {
-                r.isSync = 1;
-                if (Status put = db.putLocal(r); !put) return put;
-                ++marked;
-            }
+        for (const R& r : sent) {
+            if (textOf(r.transId).empty() || !accepted.count(textOf(r.transId))) continue;
+            const rec::Value id = idField.get(r);
+            if (rec::isNull(id)) continue;
+            auto stored = db.get<R>(std::get<int64_t>(id));
+            if (!stored || stored->transId != r.transId || stored->isSync == 1) continue;
+            stored->isSync = 1;
+            if (Status put = db.putLocal(*stored); !put) return put;
+            ++marked;
         }
         return {};
     });
@@ -79,35 +86,59 @@ Result<std::vector<std::string>> UpSyncSelection::transIdTexts(const Json& trans
     return out;
 }
 
-Result<std::vector<TicketsObject>> UpSyncSelection::getUnSyncTickets() { return waiting(ctx_.db(), &TicketsObject::isSync); }
-Result<std::vector<OrderObject>> UpSyncSelection::getUnSyncOrders() { return waiting(ctx_.db(), &OrderObject::isSync); }
-Result<std::vector<OrderModifierObject>> UpSyncSelection::getUnSyncOrderModifiers() {
-    return waiting(ctx_.db(), &OrderModifierObject::isSync);
-}
-Result<std::vector<PaymentRecordObject>> UpSyncSelection::getUnSyncPaymentRecords() {
-    return waiting(ctx_.db(), &PaymentRecordObject::isSync);
-}
-Result<std::vector<AttendanceObject>> UpSyncSelection::getUnSyncAttendance() {
-    return waiting(ctx_.db(), &AttendanceObject::isSync);
-}
-Result<std::vector<DrawerObject>> UpSyncSelection::getUnSyncDrawers() { return waiting(ctx_.db(), &DrawerObject::isSync); }
-Result<std::vector<PrinterObject>> UpSyncSelection::getUnSyncPrinters() { return waiting(ctx_.db(), &PrinterObject::isSync); }
-Result<std::vector<CustomerObject>> UpSyncSelection::getUnSyncCustomers() {
-    return waiting(ctx_.db(), &CustomerObject::isSync);
-}
-Result<std::vector<TableBookingObject>> UpSyncSelection::getUnSyncTableBookings() {
-    return waiting(ctx_.db(), &TableBookingObject::isSync);
-}
-Result<std::vector<ProductObject>> UpSyncSelection::unSyncProducts() { return waiting(ctx_.db(), &ProductObject::is_sync); }
-Result<std::vector<CategoryObject>> UpSyncSelection::unSyncCategory() { return waiting(ctx_.db(), &CategoryObject::is_sync); }
-Result<std::vector<ModifiersObject>> UpSyncSelection::unSyncModifiers() {
-    return waiting(ctx_.db(), &ModifiersObject::is_sync);
+Result<std::unique_ptr<store::UploadRows>> UpSyncSelection::waiting(const store::Kind& kind) {
+    if (!kind.upload || !kind.waiting) return fail(kind.name + " is not uploaded", Error::Code::Invalid);
+    return kind.waiting(kind, ctx_.db());
 }
 
-Result<int64_t> UpSyncSelection::completeTicketSync(const Json& transIds) {
+Result<int64_t> UpSyncSelection::complete(const store::Kind& kind, const store::UploadRows& sent, const Json& reply) {
+    if (!kind.upload) return fail(kind.name + " is not uploaded", Error::Code::Invalid);
+    const store::Upload& up = *kind.upload;
+    Result<int64_t> marked = int64_t{0};
+    if (!up.confirmedBy.empty()) {
+        auto ids = reply.is_object() ? reply.find(up.confirmedBy) : reply.end();
+        if (!reply.is_object() || ids == reply.end() || ids->is_null()) return int64_t{0};
+        auto texts = transIdTexts(*ids);
+        if (!texts) return texts.error();
+        marked = sent.markAccepted(ctx_.db(), up.flag, *texts);
+    } else {
+        if (sent.size() == 0) return int64_t{0};
+        marked = sent.markUnchanged(ctx_.db(), up.flag);
+    }
+    if (!marked) return marked;
+    if (up.redrawsTables) ctx_.reloadTables();
+    return marked;
+}
+
+Result<std::vector<TicketsObject>> UpSyncSelection::getUnSyncTickets() { return unsynced(ctx_.db(), &TicketsObject::isSync); }
+Result<std::vector<OrderObject>> UpSyncSelection::getUnSyncOrders() { return unsynced(ctx_.db(), &OrderObject::isSync); }
+Result<std::vector<OrderModifierObject>> UpSyncSelection::getUnSyncOrderModifiers() {
+    return unsynced(ctx_.db(), &OrderModifierObject::isSync);
+}
+Result<std::vector<PaymentRecordObject>> UpSyncSelection::getUnSyncPaymentRecords() {
+    return unsynced(ctx_.db(), &PaymentRecordObject::isSync);
+}
+Result<std::vector<AttendanceObject>> UpSyncSelection::getUnSyncAttendance() {
+    return unsynced(ctx_.db(), &AttendanceObject::isSync);
+}
+Result<std::vector<DrawerObject>> UpSyncSelection::getUnSyncDrawers() { return unsynced(ctx_.db(), &DrawerObject::isSync); }
+Result<std::vector<PrinterObject>> UpSyncSelection::getUnSyncPrinters() { return unsynced(ctx_.db(), &PrinterObject::isSync); }
+Result<std::vector<CustomerObject>> UpSyncSelection::getUnSyncCustomers() {
+    return unsynced(ctx_.db(), &CustomerObject::isSync);
+}
+Result<std::vector<TableBookingObject>> UpSyncSelection::getUnSyncTableBookings() {
+    return unsynced(ctx_.db(), &TableBookingObject::isSync);
+}
+Result<std::vector<ProductObject>> UpSyncSelection::unSyncProducts() { return unsynced(ctx_.db(), &ProductObject::is_sync); }
+Result<std::vector<CategoryObject>> UpSyncSelection::unSyncCategory() { return unsynced(ctx_.db(), &CategoryObject::is_sync); }
+Result<std::vector<ModifiersObject>> UpSyncSelection::unSyncModifiers() {
+    return unsynced(ctx_.db(), &ModifiersObject::is_sync);
+}
+
+Result<int64_t> UpSyncSelection::completeTicketSync(const std::vector<TicketsObject>& sent, const Json& transIds) {
     auto ids = transIdTexts(transIds);
     if (!ids) return ids.error();
-    auto marked = markByTransIds<TicketsObject>(ctx_.db(), *ids);
+    auto marked = markByTransIds(ctx_.db(), sent, *ids);
     if (!marked) return marked;
     ctx_.reloadTables();
     auto left = ctx_.db().query<TicketsObject>().where(q::eq(&TicketsObject::isSync, int64_t{0})).tryCount();
@@ -115,10 +146,10 @@ Result<int64_t> UpSyncSelection::completeTicketSync(const Json& transIds) {
     return marked;
 }
 
-Result<int64_t> UpSyncSelection::completeOrderSync(const Json& transIds) {
+Result<int64_t> UpSyncSelection::completeOrderSync(const std::vector<OrderObject>& sent, const Json& transIds) {
     auto ids = transIdTexts(transIds);
     if (!ids) return ids.error();
-    return markByTransIds<OrderObject>(ctx_.db(), *ids);
+    return markByTransIds(ctx_.db(), sent, *ids);
 }
 
 Result<int64_t> UpSyncSelection::completeOrderModifierSync(const std::vector<OrderModifierObject>& uploaded) {

@@ -7,6 +7,7 @@
 #include "catalogue/ProductObject.h"
 #include "core/Result.h"
 #include "record/Value.h"
+#include "store/Kinds.h"
 #include "sales/AttendanceObject.h"
 #include "sales/DrawerObject.h"
 #include "sales/OrderModifierObject.h"
@@ -34,6 +35,21 @@ class UpSyncSelection {
 public:
     explicit UpSyncSelection(DataContext& ctx) : ctx_(ctx) {}
 
+    // --- by the kind's upload description (store/Kinds.h), for any uploaded kind ---
+    // Its rows waiting for upload.
+    Result<std::unique_ptr<store::UploadRows>> waiting(const store::Kind& kind);
+    // Marks what the back office accepted of `sent`: by the reply's transaction ids when the kind is
+    // confirmed so (`reply` the whole answer; a reply without the list marks nothing), else every row
+    // still unchanged. The number marked.
+    Result<int64_t> complete(const store::Kind& kind, const store::UploadRows& sent, const Json& reply);
+    // The same for rows of R's kind sent on the kind's own path.
+    template <class R>
+    Result<int64_t> completeSent(const store::Kind& kind, std::vector<R> sent) {
+        store::detail::TypedUploadRows<R> rows;
+        rows.rows = std::move(sent);
+        return complete(kind, rows, Json::object());
+    }
+
     Result<std::vector<TicketsObject>> getUnSyncTickets();
     Result<std::vector<OrderObject>> getUnSyncOrders();
     Result<std::vector<OrderModifierObject>> getUnSyncOrderModifiers();
@@ -47,10 +63,11 @@ public:
     Result<std::vector<CategoryObject>> unSyncCategory();
     Result<std::vector<ModifiersObject>> unSyncModifiers();
 
-    // `transIds`: the answer's list, numbers or texts, each compared as text. Every stored record with one
-    // of them is marked; the number marked. The tickets completion then reloads the table views.
-    Result<int64_t> completeTicketSync(const Json& transIds);
-    Result<int64_t> completeOrderSync(const Json& transIds);
+    // `sent`: the rows as selected and sent; `transIds`: the answer's list, numbers or texts, each compared
+    // as text. A sent row is marked when its transaction id is in the list and its stored row still carries
+    // it; the number marked. The tickets completion then reloads the table views.
+    Result<int64_t> completeTicketSync(const std::vector<TicketsObject>& sent, const Json& transIds);
+    Result<int64_t> completeOrderSync(const std::vector<OrderObject>& sent, const Json& transIds);
 
     // `uploaded`: the rows as selected and sent; the number marked.
     Result<int64_t> completeOrderModifierSync(const std::vector<OrderModifierObject>& uploaded);

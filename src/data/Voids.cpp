@@ -48,7 +48,10 @@ Status Voids::changeTicketAndLines(const std::string& ticketId, bool voiding, co
             o.voidItem = voiding ? 1 : 0;
             o.voidReason = "";
             o.kotPrint = 0;
-            applyChangeStamp(o, *stamp);
+            // Each row its own stamp: the back office accepts rows by it.
+            auto lineStamp = ctx_.stamp();
+            if (!lineStamp) return lineStamp.error();
+            applyChangeStamp(o, *lineStamp);
             if (Status s = db.putLocal(o); !s) return s;
             changedLines.push_back(o.orderId);
         }
@@ -177,7 +180,10 @@ Result<int64_t> Voids::refundTickets(const TicketsObject& ticket, const std::vec
             if (!line) return {};
             OrderObject o = *line;
             o.refund = units(o);
-            applyChangeStamp(o, *stamp);
+            // Each row its own stamp: the back office accepts rows by it.
+            auto lineStamp = ctx_.stamp();
+            if (!lineStamp) return lineStamp.error();
+            applyChangeStamp(o, *lineStamp);
             if (Status s = db.putLocal(o); !s) return s;
             changedLines.push_back(o.orderId);
             return {};

@@ -109,9 +109,16 @@ QCoro::Task<> PairingLogin::onPairingReply(Json reply) {
         Q_EMIT dropped(QStringLiteral("pairing reply unreadable"));
         co_return;
     }
+    if (!check_) {
+        Q_EMIT dropped(QStringLiteral("token refused"));
+        co_return;
+    }
     storing_ = true;
     QPointer<PairingLogin> self(this);
-    const bool valid = check_ ? co_await check_(login->token) : false;
+    // The check is held by the frame, not by this object: the page may be closed during the wait.
+    const TokenCheck check = check_;
+    const std::string token = login->token;
+    const bool valid = co_await check(token);
     if (!self) co_return;
     storing_ = false;
     if (!valid) {
@@ -121,7 +128,9 @@ QCoro::Task<> PairingLogin::onPairingReply(Json reply) {
     }
     // The page was left, or switched to the password view, while the back office was asked.
     if (code_.isEmpty()) co_return;
-    co_await makeLoggedIn(std::move(reply));
+    // Named: it is logged where it fails, and this object may be gone once it is known.
+    const Status stored = co_await makeLoggedIn(std::move(reply));
+    (void)stored;
 }
 
 QCoro::Task<Status> PairingLogin::makeLoggedIn(Json reply) {
@@ -129,7 +138,11 @@ QCoro::Task<Status> PairingLogin::makeLoggedIn(Json reply) {
     auto login = Login::fromMap(reply);
     if (!login) co_return login.error();
     QPointer<PairingLogin> self(this);
-    if (!login->user.mainTerminal && showNotice) co_await showNotice(QStringLiteral("Set main terminal and login again..!"));
+    if (!login->user.mainTerminal && showNotice) {
+        const auto notice = showNotice;
+        const QString text = QStringLiteral("Set main terminal and login again..!");
+        co_await notice(text);
+    }
     if (!self) co_return fail("login page gone");
     Status st = login->store(pref_);
     if (!st) {

@@ -18,6 +18,8 @@ const QString kArea = QStringLiteral("events");
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+constexpr size_t kMaxPingEcho = 16;
+
 }  // namespace
 
 std::string SioPacket::encode() const {
@@ -85,6 +87,7 @@ SocketIoClient::SocketIoClient(QUrl server, Options options, QObject* parent)
     QObject::connect(&stableTimer_, &QTimer::timeout, this, [this] { failedAttempts_ = 0; });
     QObject::connect(&pingWatch_, &QTimer::timeout, this, [this] { lost(QStringLiteral("ping timeout"), true); });
     QObject::connect(&connectWatch_, &QTimer::timeout, this, [this] { lost(QStringLiteral("connect timeout"), true); });
+    QObject::connect(&backlogTimer_, &QTimer::timeout, this, &SocketIoClient::checkBacklog);
     QObject::connect(&retryTimer_, &QTimer::timeout, this, [this] {
         if (wanted_ && state_ == State::Idle) openTransport();
     });
@@ -105,7 +108,7 @@ void SocketIoClient::disconnect() {
     retryTimer_.stop();
     if (state_ == State::Idle) return;
     if (state_ == State::Connected && ws_) {
-        sendEngine("4" + SioPacket{SioPacket::Type::Disconnect, "/", {}, {}}.encode());
+        sendEngine('4', SioPacket{SioPacket::Type::Disconnect, "/", {}, {}}.encode());
         ws_->close();
     }
     lost(QStringLiteral("io client disconnect"), false);
@@ -150,6 +153,7 @@ void SocketIoClient::openTransport() {
         if (ws == ws_) drop(QStringLiteral("binary frame"), static_cast<size_t>(m.size()));
     });
     connectWatch_.start(opt_.connectTimeout);
+    backlogTimer_.start(opt_.backlogCheck);
     ws->open(url);
 }
 
@@ -157,6 +161,7 @@ void SocketIoClient::closeTransport() {
     pingWatch_.stop();
     connectWatch_.stop();
     stableTimer_.stop();
+    backlogTimer_.stop();
     if (!ws_) return;
     QWebSocket* ws = ws_;
     ws_ = nullptr;
@@ -203,8 +208,20 @@ void SocketIoClient::drop(const QString& why, size_t size) {
     Log::warning(kArea, QStringLiteral("dropped packet (%1 bytes): %2").arg(size).arg(why));
 }
 
-void SocketIoClient::sendEngine(const std::string& text) {
-    if (ws_) ws_->sendTextMessage(QString::fromStdString(text));
+void SocketIoClient::sendEngine(char type, std::string_view body) {
+    if (!ws_) return;
+    // Built by appending: GCC 12 warns (-Wrestrict) on `"4" + std::string` in optimised builds.
+    std::string text;
+    text.reserve(body.size() + 1);
+    text += type;
+    text.append(body);
+    ws_->sendTextMessage(QString::fromStdString(text));
+}
+
+// A server that sends and never reads would have every answer (and Qt's answers to its pings) kept for
+// it; past the limit the connection is given up and made again.
+void SocketIoClient::checkBacklog() {
+    if (ws_ && ws_->bytesToWrite() > opt_.maxBacklogBytes) lost(QStringLiteral("the server does not read"), true);
 }
 
 void SocketIoClient::resetPingWatch() {
@@ -242,13 +259,13 @@ void SocketIoClient::onEnginePacket(char type, std::string_view body) {
             ++counters_.opens;
             state_ = State::Joining;
             resetPingWatch();
-            sendEngine("4" + SioPacket{SioPacket::Type::Connect, "/", {}, {}}.encode());
+            sendEngine('4', SioPacket{SioPacket::Type::Connect, "/", {}, {}}.encode());
             return;
         }
         case '1': lost(QStringLiteral("transport close"), true); return;
-        case '2':  // ping: answer with the same body
+        case '2':  // ping: the server's pings carry no body (or "probe"); a longer one is not echoed back
             ++counters_.pongs;
-            sendEngine("3" + std::string(body));
+            sendEngine('3', body.size() <= kMaxPingEcho ? body : std::string_view());
             return;
         case '3':
         case '6': return;  // pong, noop
@@ -320,7 +337,7 @@ void SocketIoClient::onEvent(SioPacket&& p) {
         ev.reply = [self, id](const Json& args) {
             if (!self || !self->isConnected()) return;
             Json a = args.is_array() ? args : Json::array({args});
-            self->sendEngine("4" + SioPacket{SioPacket::Type::Ack, "/", id, std::move(a)}.encode());
+            self->sendEngine('4', SioPacket{SioPacket::Type::Ack, "/", id, std::move(a)}.encode());
         };
     }
     auto it = handlers_.find(ev.name);
@@ -353,7 +370,7 @@ bool SocketIoClient::emitEvent(const std::string& name, const Json& data) {
         Log::debug(kArea, QStringLiteral("not connected; event %1 not sent").arg(QString::fromStdString(name)));
         return false;
     }
-    sendEngine("4" + SioPacket{SioPacket::Type::Event, "/", {}, Json::array({name, data})}.encode());
+    sendEngine('4', SioPacket{SioPacket::Type::Event, "/", {}, Json::array({name, data})}.encode());
     return true;
 }
 
@@ -362,7 +379,7 @@ QCoro::Task<Result<Json>> SocketIoClient::emitWithAck(const std::string& name, J
     if (!isConnected()) co_return fail("not connected", Error::Code::Network);
     const quint64 id = nextAckId_++;
     pendingAcks_[id] = std::nullopt;
-    sendEngine("4" + SioPacket{SioPacket::Type::Event, "/", static_cast<int64_t>(id), Json::array({name, std::move(data)})}
+    sendEngine('4', SioPacket{SioPacket::Type::Event, "/", static_cast<int64_t>(id), Json::array({name, std::move(data)})}
                          .encode());
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!pendingAcks_[id]) {

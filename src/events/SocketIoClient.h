@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <qcoro/qcorotask.h>
@@ -64,6 +65,10 @@ public:
         std::chrono::milliseconds stableAfter{5000};
         // Larger incoming messages or frames end the connection instead of being gathered in memory.
         qint64 maxMessageBytes = 4 * 1024 * 1024;
+        // Bytes waiting to be written (answers to a server that does not read); past it the connection is
+        // given up and made again.
+        qint64 maxBacklogBytes = 8 * 1024 * 1024;
+        std::chrono::milliseconds backlogCheck{50};
     };
     using Handler = std::function<void(const SioEvent&)>;
 
@@ -118,7 +123,9 @@ private:
     void lost(const QString& reason, bool retry);
     void scheduleRetry();
     void drop(const QString& why, size_t size);
-    void sendEngine(const std::string& text);
+    // One Engine.IO packet: its type digit and body.
+    void sendEngine(char type, std::string_view body);
+    void checkBacklog();
     void resetPingWatch();
     void closeTransport();
 
@@ -133,6 +140,7 @@ private:
     QTimer connectWatch_;
     QTimer retryTimer_;
     QTimer stableTimer_;
+    QTimer backlogTimer_;
     int failedAttempts_ = 0;
     bool wanted_ = false;  // a connection is wanted (connect() called, disconnect() not)
     std::map<std::string, std::vector<Handler>> handlers_;

@@ -4,17 +4,11 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/ShownMoney.h"
+
 namespace vorn::modifier {
 
 namespace {
-
-std::string shortestWithDecimal(double v) {
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    std::string s(buf, res.ptr);
-    if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
-    return s;
-}
 
 bool sameGroup(const ModifierModel& mm, std::optional<int64_t> groupId) {
     return mm.categoryId.has_value() && groupId.has_value() && *mm.categoryId == *groupId;
@@ -103,9 +97,9 @@ std::optional<std::string> quantityText(const OrderModel* selected, int64_t modi
     return std::string();
 }
 
-std::string priceText(std::optional<double> price, const std::string& currency) {
-    std::string out = " " + currency;
-    if (price) out += shortestWithDecimal(*price);
+std::string priceText(std::optional<double> price) {
+    std::string out(1, ' ');  // appended: GCC 12 warns wrongly on a literal added in front of a temporary
+    out += shownMoney(price.value_or(0)).toStdString();
     return out;
 }
 
@@ -169,3 +163,4 @@ void applySize(OrderModel& line, const SizeChoice& choice) {
 }
 
 }  // namespace vorn::modifier
+

@@ -38,9 +38,9 @@ bool reduce(OrderModel& line, const ModifiersObject& m);
 // The quantity the panel shows on m's tile: none when no line is selected, "" when the line does not
 // carry it.
 std::optional<std::string> quantityText(const OrderModel* selected, int64_t modifierId);
-// The price corner of a tile the line does not carry: a blank, the currency symbol and the shortest
-// decimal keeping one decimal (" $2.5", " $2.0"); an absent price shows the blank and the symbol.
-std::string priceText(std::optional<double> price, const std::string& currency = "$");
+// The price corner of a tile the line does not carry: a blank, then the screens' money format (" $2.50",
+// " $2.00"); an absent price is no charge (" $0.00").
+std::string priceText(std::optional<double> price);
 
 // The first mandatory group a line breaks.
 struct RuleBreak {

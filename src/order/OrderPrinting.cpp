@@ -1,9 +1,9 @@
 #include "order/OrderPrinting.h"
 
 #include "base/Pref.h"
-#include "order/OrderSettings.h"
 #include "core/Log.h"
 #include "printing/PrintController.h"
+#include "printing/PrintingSettings.h"
 
 namespace vorn {
 

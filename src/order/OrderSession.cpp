@@ -262,7 +262,9 @@ QCoro::Task<void> OrderSession::lockTicket() {
     const int64_t me = getCurrentTerminal(s_.pref);
     const std::optional<int64_t> holder = ticket_->locked_by;
     if (holder && *holder != me) {
-        std::string text = "Ticket is locked by another terminal would you like to continue?";
+        // Naming the holder lets the person check that terminal before taking the ticket from it.
+        std::string text = "Ticket is locked by another terminal (terminal " + std::to_string(*holder) +
+                           ") would you like to continue?";
         RouteResult r = co_await s_.dialogs.confirmAlert(std::move(text));
         if (!self) co_return;
         if (!answeredTrue(r)) {

@@ -8,6 +8,7 @@
 #include "order/OrderSettings.h"
 #include "core/Log.h"
 #include "core/Money.h"
+#include "order/EntryLimits.h"
 #include "order/OrderSession.h"
 #include "order/OrderSessionParts.h"
 
@@ -578,12 +579,12 @@ QCoro::Task<void> OrderSession::selectChangePrice() {
     if (!self || !text || cartLocked("a price change")) co_return;
     OrderModel* l = line(id);
     if (!l) co_return;
-    std::optional<double> v = readNumber(*text);
-    if (!v) {
-        Log::debug(kArea, QStringLiteral("invalid key"));
+    const EntryCheck price = checkPrice(*text);
+    if (!price.value) {
+        s_.dialogs.toast(price.problem);
         co_return;
     }
-    l->tempRate = *v;
+    l->tempRate = *price.value;
     cartMirror();
     refresh();
 }
@@ -598,10 +599,11 @@ QCoro::Task<void> OrderSession::selectChangeQuanity() {
     std::optional<std::string> text = co_await dialogs_.changeQuantity();
     if (!self || cartLocked("a quantity change")) co_return;
     if (text) {
-        std::optional<double> v = readNumber(*text);
+        const EntryCheck quantity = checkQuantity(*text);
+        const std::optional<double> v = quantity.value;
         OrderModel* l = line(id);
         if (!v) {
-            Log::debug(kArea, QStringLiteral("invalid key"));
+            s_.dialogs.toast(quantity.problem);
         } else if (l && *v <= 0) {
             if (unsentLine(id)) {
                 // A count of 0 or below leaves no line; a sent line is voided instead, never removed.

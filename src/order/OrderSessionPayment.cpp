@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "access/AccessSettings.h"
+#include "access/PinGate.h"
 #include "base/Config.h"
 #include "base/Dialogs.h"
 #include "base/BaseSettings.h"
@@ -53,6 +55,9 @@ void markComplete(Pref& pref) {
     if (Status st = pref.set(key::PAYMENT_STATUS, "COMPLETE"); !st)
         Log::error(kArea, QStringLiteral("payment not marked complete: %1").arg(QString::fromStdString(st.error().message)));
 }
+
+// The permission that lets staff book a card payment the terminal never confirmed.
+constexpr const char* kAcceptCardPermission = "Accept Card Payment";
 
 struct VerifoneRow {
     PaymentStatus status;
@@ -202,6 +207,7 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
     OrderShell& shell = s_.shell;
     CustomerDisplayPort& display = s_.display;
     PaymentTerminal& cards = s_.cards;
+    PinGate& gate = s_.gate;
     const TicketsObject ticket = *ticket_;
     const std::string ticketId = ticket.ticketId;
     const std::string screenTicketId = params_.ticketId.value_or(ticketId);
@@ -212,8 +218,31 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
     int64_t balanceCents = toCents(amount) - toCents(total + adj);
     if (balanceCents > 0) amount = fromCents(toCents(amount) - balanceCents);  // the change stays in the drawer
 
-    auto begin = [&](const std::string& type, const std::optional<std::string>& reference, double paying) -> Status {
-        return writeRecovery(pref, type, reference, ticketId, paying, ticket.paid + paying, fromCents(balanceCents));
+    // The card reference the booking is made under, and whether the recovery record waits for the booking.
+    std::optional<std::string> cardReference;
+    bool completeAfterBooking = false;
+    std::string successNotice;  // shown once the payment is booked
+    auto begin = [&](const std::string& type, const std::optional<std::string>& reference, double paying) -> QCoro::Task<bool> {
+        if (pref.get(key::PAYMENT_STATUS) == "INCOMPLETE") {
+            // Writing over it would lose the only trace of a payment that may have been taken.
+            Log::warning(kArea, QStringLiteral("card payment not started: the card payment on ticket %1 has no outcome yet")
+                                    .arg(QString::fromStdString(pref.get(key::INVOICE_NO))));
+            std::string text = "The card payment was not started: an earlier card payment (ticket " +
+                               pref.get(key::INVOICE_NO) +
+                               ") has no outcome yet. Restart the program and answer \"Ok\" to settle it first. Nothing was charged.";
+            std::string title = "Alert..";
+            co_await dialogs.showAlert(std::move(text), std::move(title));
+            co_return false;
+        }
+        if (Status st = writeRecovery(pref, type, reference, ticketId, paying, ticket.paid + paying, fromCents(balanceCents)); !st) {
+            markComplete(pref);
+            std::string text = "The card payment was not started: the payment could not be recorded safely. Please try again.";
+            std::string title = "Alert..";
+            co_await dialogs.showAlert(std::move(text), std::move(title));
+            co_return false;
+        }
+        cardReference = reference ? *reference : ticketId;
+        co_return true;
     };
     auto tell = [&](std::string text, std::string title) -> QCoro::Task<void> {
         co_await dialogs.paymentAlertWithoutConfirm(std::move(text), std::move(title));
@@ -222,6 +251,7 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
     auto flush = [&]() -> QCoro::Task<bool> {
         Status st = co_await pref.persist();
         if (st) co_return true;
+        markComplete(pref);  // nothing was asked of the terminal
         std::string text = "The card payment was not started: the payment could not be recorded safely. Please try again.";
         std::string title = "Alert..";
         co_await dialogs.showAlert(std::move(text), std::move(title));
@@ -230,13 +260,17 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
 
     if (method == "smartConnect") {
         if (balanceCents > 0) balanceCents = 0;
-        if (Status st = begin("smartConnect", std::nullopt, amount); !st) co_return;
+        // One reference per tender: it is the booking's key, and a ticket may take several card tenders.
+        const std::string reference = ticketId + "-" + std::to_string(nowMs);
+        const bool begun = co_await begin("smartConnect", reference, amount);
+        if (!begun) co_return;
         const bool flushed = co_await flush();
         if (!flushed) co_return;
         CardPaymentRequest charge;
         charge.kind = TerminalKind::SmartConnect;
         charge.amount = amount;
         charge.ticketId = ticketId;
+        charge.transactionRef = reference;
         CardPaymentOutcome out = co_await cards.triggerPayment(std::move(charge));
         if (out.httpStatus != 200) {
             // The terminal may have charged: the record stays for the start-up check.
@@ -252,14 +286,14 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
             co_await tell(out.transactionResult, std::move(title));
             co_return;
         }
-        markComplete(pref);
-        std::string text = "Payment Successful", title = "Alert..";
-        co_await tell(std::move(text), std::move(title));
+        completeAfterBooking = true;
+        successNotice = "Payment Successful";
     } else if (method == "WINCAVE") {
         if (balanceCents > 0) balanceCents = 0;
         const int digit = static_cast<int>(QRandomGenerator::global()->bounded(9));
         const std::string reference = std::to_string(nowMs) + std::to_string(digit);
-        if (Status st = begin("WINCAVE", reference, amount); !st) co_return;
+        const bool begun = co_await begin("WINCAVE", reference, amount);
+        if (!begun) co_return;
         const bool flushed = co_await flush();
         if (!flushed) co_return;
         CardPaymentRequest charge;
@@ -268,8 +302,9 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
         charge.ticketId = ticketId;
         charge.transactionRef = reference;
         CardPaymentOutcome out = co_await cards.triggerPayment(std::move(charge));
-        // A payment whose outcome nobody learnt keeps its record for the start-up check.
-        if (out.outcomeKnown) markComplete(pref);
+        // A payment whose outcome nobody learnt keeps its record for the start-up check; an approval's
+        // record waits for its booking.
+        if (out.outcomeKnown && !out.approved) markComplete(pref);
         if (!out.approved) {
             if (self) errorAlert();
             display.sendAlertToCustomerDisplay("Payment failed");
@@ -277,6 +312,7 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
         }
         display.sendAlertToCustomerDisplay("Payment successful");
         if (out.charged > 0) amount = out.charged;
+        completeAfterBooking = true;
     } else if (method == "EFTPOS") {
         if (balanceCents > 0) balanceCents = 0;
         if (pref.get(key::EFTPOSENABLE)) {
@@ -290,7 +326,8 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
             }
             const std::string ms = std::to_string(nowMs);
             const std::string reference = ms.size() > 7 ? ms.substr(ms.size() - 7) : ms;
-            if (Status st = begin("EFTPOS", reference, amount); !st) co_return;
+            const bool begun = co_await begin("EFTPOS", reference, amount);
+            if (!begun) co_return;
             const bool flushed = co_await flush();
             if (!flushed) co_return;
             CardPaymentRequest charge;
@@ -308,44 +345,83 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
                 std::string text = row->message, title = "Alert..";
                 RouteResult r = co_await dialogs.paymentAlert(std::move(text), std::move(title));
                 if (!answeredTrue(r)) co_return;  // "Decline": the record stays for the start-up check
-                markComplete(pref);
+                // Booking a payment the terminal never confirmed is a manager's call, and it is logged.
+                std::optional<bool> force = pref.get(key::AUTO_LOGOUT);
+                std::optional<std::string> permission = std::string(kAcceptCardPermission);
+                const bool may = co_await gate.validateLockScreenPin(force, permission);
+                if (!may) {
+                    Log::info(kArea, QStringLiteral("unconfirmed card payment of %1 on ticket %2 not accepted: refused at the PIN gate")
+                                         .arg(QString::fromStdString(moneyText(amount)), QString::fromStdString(ticketId)));
+                    co_return;  // the record stays for the start-up check
+                }
+                Log::info(kArea, QStringLiteral("unconfirmed card payment accepted by staff %1 on ticket %2: %3 (reference %4)")
+                                     .arg(QString::fromStdString(pref.get(key::STAFF_ID)), QString::fromStdString(ticketId),
+                                          QString::fromStdString(moneyText(amount)), QString::fromStdString(reference)));
+                completeAfterBooking = true;
             } else {
-                if (row->complete) markComplete(pref);
+                const bool success = row->goesOn;
+                if (success) successNotice = row->message;
+                if (row->complete && !success) markComplete(pref);
                 std::string text = row->message, title = "Alert..";
-                co_await tell(std::move(text), std::move(title));
-                if (!row->goesOn) co_return;
+                if (!success) {
+                    co_await tell(std::move(text), std::move(title));
+                    co_return;
+                }
+                completeAfterBooking = true;
             }
         }
     }
-    if (self) paidAmount_ += amount;
     const double balance = fromCents(balanceCents);
     // What the ticket had been paid before, and this payment.
     const double paidTotal = ticket.paid + amount;
-
-    if (balanceCents >= 0) {
-        if (method == "Cash" || pref.get(key::checkDrawerOnEftPosPayment)) co_await printing.openDrawer(true);
-        std::optional<TicketsObject> stored = data.getTicketById(ticketId);
+    // The tender as the payment screen books it: one step with the stored ticket, the card reference the
+    // start-up recovery would book under, and the recovery record closed only once the booking committed.
+    auto bookTender = [&](const TicketsObject& on, const std::string& status) -> Status {
         // A card terminal may have added a surcharge while paying.
-        const double surcharge = stored ? stored->surcharge : 0;
+        const double surcharge = on.surcharge;
         const double adjNow = ticket.subtotal * (ticket.gratuity + surcharge - ticket.discount) / 100 - ticket.paid;
-        TicketPayment p;
-        p.ticketId = ticketId;
-        p.status = "PAID";
+        TenderBooking b;
+        TicketPayment& p = b.payment;
+        p.ticketId = on.ticketId;
+        p.status = status;
         p.subtotal = total + adjNow;
         p.discount = ticket.discount;
         p.gratuity = ticket.gratuity;
         p.surcharge = surcharge;
         p.paid = paidTotal;
         p.amount = amount;
+        p.due = fromCents(toCents(ticket.paid) + toCents(total + adjNow));
         p.paymentType = paymentName;
         if (self && customer_) p.customerId = customer_->customerId;
-        if (Status st = data.updateTicketPayment(p); !st) {
+        if (completeAfterBooking) b.reference = cardReference;
+        Status st = data.bookTender(b);
+        if (!st) {
             Log::error(kArea, QStringLiteral("payment of ticket %1 not stored: %2")
-                                  .arg(QString::fromStdString(ticketId), QString::fromStdString(st.error().message)));
+                                  .arg(QString::fromStdString(on.ticketId), QString::fromStdString(st.error().message)));
+            if (completeAfterBooking)
+                Log::error(kArea, QStringLiteral("the card payment %1 stays in the recovery record for staff to settle")
+                                      .arg(QString::fromStdString(cardReference.value_or(""))));
+            return st;
+        }
+        if (completeAfterBooking) markComplete(pref);
+        return st;
+    };
+
+    if (balanceCents >= 0) {
+        std::optional<TicketsObject> stored = data.getTicketById(ticketId);
+        Status booked = stored ? bookTender(*stored, "PAID") : fail("no ticket " + ticketId + " is stored", Error::Code::NotFound);
+        if (!booked) {
             std::string text = "Something went wrong", title = "Error";
+            if (completeAfterBooking) text += ": the card payment was not recorded and is kept for staff to settle when the program next starts.";
             co_await printing.printAlert(std::move(text), std::move(title), std::nullopt);
             co_return;
         }
+        if (self) paidAmount_ += amount;
+        if (!successNotice.empty()) {
+            std::string title = "Alert..";
+            co_await tell(successNotice, std::move(title));
+        }
+        if (method == "Cash" || pref.get(key::checkDrawerOnEftPosPayment)) co_await printing.openDrawer(true);
         printing.printToKitchen(ticketId);  // not awaited: the lines the kitchen has not printed yet
         std::optional<TicketsObject> paid = data.getTicketById(ticketId);
         if (paid && pref.get(key::AUTO_PRINT_RECEIPT)) printing.printToPrinter(*paid);
@@ -374,23 +450,11 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
         co_await dialogs.alertAlert(std::move(text));
         co_return;
     }
-    const double surcharge = stored->surcharge;
-    const double adjNow = ticket.subtotal * (ticket.gratuity + surcharge - ticket.discount) / 100 - ticket.paid;
-    TicketPayment p;
-    p.ticketId = stored->ticketId;
-    p.status = "UNPAID";
-    p.subtotal = total + adjNow;
-    p.discount = ticket.discount;
-    p.gratuity = ticket.gratuity;
-    p.surcharge = surcharge;
-    p.paid = paidTotal;
-    p.amount = amount;
-    p.paymentType = paymentName;
-    if (self && customer_) p.customerId = customer_->customerId;
-    if (Status st = data.updateTicketPayment(p); !st) {
-        Log::error(kArea, QStringLiteral("part payment of ticket %1 not stored: %2")
-                              .arg(QString::fromStdString(stored->ticketId), QString::fromStdString(st.error().message)));
-        co_return;
+    if (Status st = bookTender(*stored, "UNPAID"); !st) co_return;
+    if (self) paidAmount_ += amount;
+    if (!successNotice.empty()) {
+        std::string title = "Alert..";
+        co_await tell(successNotice, std::move(title));
     }
     if (self) loadData(true);
     std::string content = moneyText(balance), title = "Balance to Pay";

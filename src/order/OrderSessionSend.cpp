@@ -312,7 +312,10 @@ QCoro::Task<bool> OrderSession::updateTick(double total) {
     if (!st) {
         Log::error(kArea, QStringLiteral("ticket %1 not saved: %2")
                               .arg(QString::fromStdString(*currentTicketId_), QString::fromStdString(st.error().message)));
-        std::string text = "The order could not be saved. Nothing was lost: please try again.";
+        std::string text = st.error().code == Error::Code::Conflict
+                               ? "This ticket was paid or closed on another terminal meanwhile, so the new lines were not "
+                                 "added to it. They are still in the cart: start a new ticket for them."
+                               : "The order could not be saved. Nothing was lost: please try again.";
         co_await s_.dialogs.alertAlert(std::move(text));
         co_return false;
     }

@@ -42,8 +42,7 @@
     X(bool, SHOW_PROMO_CHECK, "SHOW_PROMO_CHECK", false, "Show the promotion check") \
     X(bool, SUB_CATEGORY_TWO_LINE, "SUB_CATEGORY_TWO_LINE", false, "Sub-categories on two lines") \
     X(bool, SUBMITTED_ORDER_EDITABLE, "SUBMITTED_ORDER_EDITABLE", false, "Submitted orders editable") \
-    X(std::string, CUS_DIS_ID, "CUS_DIS_ID", "", "Paired customer display") \
-    X(bool, smart_pay_receipt, "smart_pay_receipt", false, "Smart pay receipt")
+    X(std::string, CUS_DIS_ID, "CUS_DIS_ID", "", "Paired customer display")
 
 namespace vorn::key {
 

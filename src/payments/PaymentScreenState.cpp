@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "access/PinGate.h"
 #include "base/Config.h"
@@ -151,7 +152,8 @@ QCoro::Task<void> PaymentScreenState::loadData() {
 
     const std::optional<int64_t> holder = stored->locked_by;
     if (holder && *holder != terminalId_) {
-        std::string question = "Ticket is locked by another terminal would you like to continue?";
+        std::string question = "Ticket is locked by another terminal (terminal " + std::to_string(*holder) +
+                               ") would you like to continue?";
         RouteResult answer = co_await s_.dialogs.confirmAlert(question);
         if (!answeredTrue(answer)) {
             close();
@@ -341,7 +343,11 @@ QCoro::Task<void> PaymentScreenState::splitKey() {
     auto self = shared_from_this();
     if (tendering_) co_return;
     if (splitAmount_ != "0") {
-        entry_.pay = splitAmount_;
+        // Equal shares rarely divide the cents: the share that leaves less than another share open is the
+        // last one and takes the remainder, so 10.00 in three is 3.33, 3.33 and 3.34, never a cent left open.
+        const int64_t share = toCents(std::strtod(splitAmount_.c_str(), nullptr));
+        const int64_t due = toCents(figures().due());
+        entry_.pay = (share > 0 && due > share && due - share < share) ? amountText(fromCents(due)) : splitAmount_;
         redraw();
         co_return;
     }
@@ -648,6 +654,19 @@ QCoro::Task<void> PaymentScreenState::tender(std::string type) {
     }
     const PaymentFigures f = figures();
     const int64_t dueCents = -toCents(paidAmount_ - f.total());
+    // A slip of the finger takes no money and opens no drawer: a zero tender while something is due, or a
+    // figure past the largest amount a person may key in.
+    if (toCents(*number) > kMaxEnteredCents || *number < 0) {
+        std::string text = std::string("Cant process this amount: a tender is at most $") + kMaxEnteredText +
+                           ". Check the figure and key it again.";
+        co_await error(text);
+        co_return;
+    }
+    if (toCents(*number) == 0 && dueCents > 0) {
+        std::string text = "Cant process zero in " + type;
+        co_await error(text);
+        co_return;
+    }
     int64_t amountCents = toCents(*number);
     t.balanceCents = amountCents - dueCents;
     if (t.balanceCents > 0) amountCents = std::max<int64_t>(dueCents, 0);
@@ -712,8 +731,7 @@ QCoro::Task<bool> PaymentScreenState::cardPayment(Tender& t, TerminalKind kind) 
     }
     const CardPaymentOutcome out = co_await s_.terminals.triggerPayment(req);
     if (!out.recordWritten) {
-        std::string text = "The card payment was not started: this terminal could not save its record of it. "
-                       "Nothing was charged; try again, and restart the program if it happens again.";
+        std::string text = out.notStarted;
         co_await error(text);
         co_return false;
     }
@@ -746,9 +764,9 @@ QCoro::Task<bool> PaymentScreenState::cardPayment(Tender& t, TerminalKind kind) 
                 t.completeAfterBooking = true;
                 co_return true;
             }
-            // Settlement answers and unknown codes say nothing of this purchase: the record stays for the
-            // start-up recovery.
-            if (s != PaymentStatus::SETTLEMENT_OK && s != PaymentStatus::UNKNOWN_ERROR) markComplete();
+            // Settlement answers, unknown codes and a lost answer say nothing of this purchase: the record
+            // stays for the start-up recovery.
+            if (out.outcomeKnown) markComplete();
             std::string text = paymentStatusMessage(s);
             std::string title = "Alert..";
             co_await s_.dialogs.paymentAlertWithoutConfirm(text, title, false);
@@ -824,6 +842,8 @@ Status PaymentScreenState::book(const Tender& t, const std::string& status) {
     b.payment.surcharge = surchargePercent_;
     b.payment.paid = paidAmount_;
     b.payment.amount = t.amount;
+    // The booking decides "PAID" from the stored paid total: another screen may have booked since this loaded.
+    b.payment.due = PaymentFigures{subTotal_, surchargePercent_, discountPercent_, gratuityPercent_, 0}.total();
     b.payment.paymentType = t.type;
     b.payment.cashOut = t.cashOut;
     if (customer_) b.payment.customerId = customer_->customerId;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QProcess>
 
 #include "core/Log.h"
 
@@ -32,6 +33,24 @@ void AppPlatform::exitApplication(int code) {
     Log::info(QStringLiteral("platform"), QStringLiteral("exiting with code %1").arg(code));
     QMetaObject::invokeMethod(QCoreApplication::instance(), [code]() { QCoreApplication::exit(code); },
                               Qt::QueuedConnection);
+}
+
+bool AppPlatform::restartApplication() {
+    const QString program = QCoreApplication::applicationFilePath();
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    QProcess child;
+    child.setProgram(program);
+    child.setArguments(args);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kRestartMark), QString::number(QCoreApplication::applicationPid()));
+    child.setProcessEnvironment(env);
+    if (!child.startDetached()) {
+        Log::error(QStringLiteral("platform"), QStringLiteral("could not start %1 again").arg(program));
+        return false;
+    }
+    Log::info(QStringLiteral("platform"), QStringLiteral("started a fresh copy; this one ends"));
+    exitApplication(0);
+    return true;
 }
 
 }  // namespace vorn

@@ -17,6 +17,11 @@ public:
     virtual bool requestNotificationPermission(const QString& explanation, const QString& settingsExplanation);
     // Ends the program with this exit code once the event loop regains control.
     virtual void exitApplication(int code);
+    // Starts a fresh copy of this program (its own path and arguments), then ends this one; when the copy
+    // cannot be started this one stays and the answer is false.
+    virtual bool restartApplication();
+    // Set in the fresh copy's environment: it waits for this one to end before it claims the terminal.
+    static constexpr const char* kRestartMark = "VORN_RESTARTED";
 
 Q_SIGNALS:
     // The program is in the foreground again after having been in the background.

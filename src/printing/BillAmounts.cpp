@@ -30,4 +30,14 @@ BillAmounts BillAmounts::of(const Pref& pref, const TicketsObject& t, const std:
     return a;
 }
 
+double BillAmounts::taxIn(const Pref& pref, double amount) {
+    if (pref.get(key::VARIABLE_TAX)) {
+        bool ok = false;
+        const double rate = QString::fromStdString(pref.get(key::TAX_PERCENT)).trimmed().toDouble(&ok);
+        if (ok && std::isfinite(rate) && rate > -100) return amount - amount / (1 + rate / 100);
+        Log::debug(QStringLiteral("print"), QStringLiteral("the tax rate is no number: the fixed rate is used"));
+    }
+    return amount * 3 / 23;
+}
+
 }  // namespace vorn

@@ -17,6 +17,9 @@ struct BillAmounts {
     // "VARIABLE_TAX" takes the rate from "TAX_PERCENT" (default "15"); otherwise the tax is 3/23 of the
     // discounted subtotal, rounded to cents (15 per cent contained in the price).
     static BillAmounts of(const Pref& pref, const TicketsObject& ticket, const std::vector<OrderModel>& lines);
+    // The tax contained in a tax-inclusive amount, unrounded: the rate "TAX_PERCENT" under "VARIABLE_TAX",
+    // otherwise three twenty-thirds. A rate that is no number is logged and the fixed rate taken.
+    static double taxIn(const Pref& pref, double amount);
 };
 
 }  // namespace vorn

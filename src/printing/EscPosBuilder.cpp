@@ -264,6 +264,31 @@ Status EscPosBuilder::codabar(const QString& data, const PosBarcode& how) {
     return {};
 }
 
+int EscPosBuilder::upcCheckDigit(const QByteArray& d) {
+    int sum = 0;
+    for (qsizetype i = 0; i < 11 && i < d.size(); ++i) sum += (d[i] - '0') * (i % 2 == 0 ? 3 : 1);
+    return (10 - sum % 10) % 10;
+}
+
+Status EscPosBuilder::upcA(const QString& digits, const PosBarcode& how) {
+    if (how.width < 0 || how.width > 255) return fail("a barcode width must be 0 to 255", Error::Code::Invalid);
+    if (how.height < 1 || how.height > 255) return fail("a barcode height must be 1 to 255", Error::Code::Invalid);
+    QByteArray d = digits.toLatin1();
+    const bool allDigits = QString::fromLatin1(d) == digits &&
+                           std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!allDigits || (d.size() != 11 && d.size() != 12))
+        return fail("a UPC-A barcode needs 11 or 12 decimal digits", Error::Code::Invalid);
+    const char check = static_cast<char>('0' + upcCheckDigit(d));
+    if (d.size() == 12 && d[11] != check) return fail("the 12th digit is not the UPC-A check digit", Error::Code::Invalid);
+    if (d.size() == 11) d.append(check);
+    align(how.align);
+    out_.append(GS).append('H').append(how.textBelow ? '\2' : '\0');
+    out_.append(GS).append('h').append(static_cast<char>(how.height));
+    out_.append(GS).append('w').append(static_cast<char>(how.width));
+    out_.append(GS).append('k').append(static_cast<char>(65)).append(static_cast<char>(d.size())).append(d);
+    return {};
+}
+
 EscPosBuilder& EscPosBuilder::cut(PosCut mode) {
     emptyLines(5);
     out_.append(GS).append('V').append(mode == PosCut::Partial ? '1' : '0');

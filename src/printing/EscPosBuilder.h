@@ -85,6 +85,12 @@ public:
     EscPosBuilder& image(const RasterImage& image, PosAlign align = PosAlign::Center);  // GS v 0
     // A Codabar barcode (GS k 71). Data the symbology cannot carry prints nothing and answers why.
     Status codabar(const QString& data, const PosBarcode& how = {});
+    // A UPC-A barcode (GS k 65) of 11 digits, or of 12 whose last is their check digit. It always goes
+    // out as 12 digits with the check digit, so what prints does not hang on the printer working it out.
+    // Anything else prints nothing and answers why (without the digits: they may be a voucher's secret).
+    Status upcA(const QString& digits, const PosBarcode& how = {});
+    // The UPC-A check digit of 11 digits.
+    static int upcCheckDigit(const QByteArray& elevenDigits);
     EscPosBuilder& cut(PosCut mode = PosCut::Full);  // five empty lines, then GS V
     EscPosBuilder& beep(int times, int duration = 9);  // ESC B n t (times 1..9, duration in 50 ms units)
     EscPosBuilder& drawerPulse();                      // ESC p 0 3 0: pin 2, 102 ms on, 96 ms off

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -11,7 +12,7 @@
 #include "base/BaseSettings.h"
 #include "printing/PrintingSettings.h"
 #include "core/Clock.h"
-#include "core/Log.h"
+#include "printing/BillAmounts.h"
 #include "printing/PrintDate.h"
 #include "printing/PrintRecords.h"
 #include "printing/ReceiptFrame.h"
@@ -21,7 +22,6 @@ namespace vorn {
 
 namespace {
 
-const QString kArea = QStringLiteral("print");
 const std::set<std::string> kOnlineTypes = {"ONLINE_DELIVERY", "ONLINE_TAKE_AWAY", "ONLINE_PICKUP"};
 // Lines whose category has no name on this terminal would otherwise vanish from a ticket printed by category.
 const std::string kFallbackGroup = "Other";
@@ -62,6 +62,7 @@ public:
     ReceiptPage page;
     EscPosBuilder b;
     std::optional<Error> error;
+    std::optional<std::string> table;  // the ticket's table name, once looked up
 
     PosStyle sized(const std::string& h, const std::string& w) {
         auto s = ReceiptFrame::sizes(h, w);
@@ -131,8 +132,11 @@ void reprintBanner(Job& j) {
 }
 
 std::string tableName(Job& j) {
-    auto table = j.records.getTableById(j.ticket.tableId);
-    return table ? table->name : std::string();
+    if (!j.table) {
+        auto table = j.records.getTableById(j.ticket.tableId);
+        j.table = table ? table->name : std::string();
+    }
+    return *j.table;
 }
 
 std::string guestText(const TicketsObject& t) { return t.guest ? std::to_string(*t.guest) : std::string(); }
@@ -425,15 +429,8 @@ void billHead(Job& j) {
     j.rule();
 }
 
-double gst(const Pref& pref, const TicketsObject& t, bool variableRate) {
-    const double net = t.subtotal - t.subtotal / 100 * t.discount;
-    if (variableRate && pref.get(key::VARIABLE_TAX)) {
-        bool ok = false;
-        const double rate = QString::fromStdString(pref.get(key::TAX_PERCENT)).trimmed().toDouble(&ok);
-        if (ok && std::isfinite(rate) && rate > -100) return net - net / (1 + rate / 100);
-        Log::debug(kArea, QStringLiteral("the tax rate is no number: the fixed rate is printed"));
-    }
-    return net * 3 / 23;
+double gst(const Pref& pref, const TicketsObject& t) {
+    return BillAmounts::taxIn(pref, t.subtotal - t.subtotal / 100 * t.discount);
 }
 
 double itemDiscount(const std::vector<OrderModel>& lines) {
@@ -457,9 +454,9 @@ void billLines(Job& j) {
     }
 }
 
-void payments(Job& j, const PosStyle& s) {
+void payments(Job& j, const PosStyle& s, const std::vector<PaymentRecordObject>& records) {
     j.b.emptyLines(1);
-    for (const auto& p : j.records.getPaymentRecordByTicket(j.ticket.ticketId))
+    for (const auto& p : records)
         j.text(p.name + " : " + ReceiptText::moneyText(p.amount), PosStyle(s).b());
     j.b.emptyLines(1);
     j.text("Total : " + ReceiptText::moneyText(ticketTotal(j.ticket)), s);
@@ -477,16 +474,17 @@ void billTotals(Job& j) {
     if (const double d = itemDiscount(j.lines); cents(d) > 0) row("Item Discount", d);
     if (t.gratuity != 0) row("Grativity", t.subtotal / 100 * t.gratuity);
     if (t.surcharge != 0) row("Surcharge", t.subtotal / 100 * t.surcharge);
-    row("GST", gst(j.pref, t, true));
-    payments(j, s);
+    row("GST", gst(j.pref, t));
+    payments(j, s, j.records.getPaymentRecordByTicket(j.ticket.ticketId));
     j.rule();
 }
 
 // --- the grouped kitchen ticket: one item ticket per line ---
 
-void itemTicket(Job& j, const OrderModel& l) {
+// Everything before an item ticket's own line is the same on every item ticket of the job; it is built
+// once and each item ticket starts from a copy of it.
+void groupedHead(Job& j) {
     const TicketsObject& t = j.ticket;
-    const bool cash = j.pref.get(key::KITCHENPRINTCASH);
     j.frame.topLogo(j.b, j.printer);
     header(j);
     shortIdLine(j);
@@ -525,19 +523,37 @@ void itemTicket(Job& j, const OrderModel& l) {
     paidBy(j);
     notes(j);
     j.rule();
+}
 
+// What the item tickets' lines and tails read, looked up once per job.
+struct GroupedShared {
+    bool cash = false;
+    std::vector<PaymentRecordObject> payments;
+    std::shared_ptr<const RasterImage> bottomLogo;
+    std::map<std::string, std::string> combos;  // combo id -> name
+};
+
+void groupedLine(Job& j, GroupedShared& shared, const OrderModel& l) {
     const PosStyle s = j.item();
     j.b.row({{qs(ReceiptText::quantityText(j.pref, l.count)), 2, s},
              {qs(trimmed(ReceiptText::itemName(j.pref, l.menu))), 9, PosStyle(s).rev(l.voidItem == 1)},
-             {cash ? qs(fixed2(l.tempRate * l.count)) : QString(), 1, PosStyle(s).at(PosAlign::Right)}});
+             {shared.cash ? qs(fixed2(l.tempRate * l.count)) : QString(), 1, PosStyle(s).at(PosAlign::Right)}});
     sizeRow(j, l);
     noteText(j, l);
-    if (present(l.comboId)) j.text("     -> " + comboName(j, l), j.sub());
+    if (present(l.comboId)) {
+        auto it = shared.combos.find(*l.comboId);
+        if (it == shared.combos.end()) it = shared.combos.emplace(*l.comboId, comboName(j, l)).first;
+        j.text("     -> " + it->second, j.sub());
+    }
     modifierRows(j, l, false);
     j.b.emptyLines(1);
     j.rule();
+}
+
+void groupedTail(Job& j, const GroupedShared& shared) {
+    const TicketsObject& t = j.ticket;
     tailTotalItems(j);
-    if (cash) {
+    if (shared.cash) {
         const PosStyle x = j.crossedItem();
         auto row = [&](const char* label, double amount) {
             j.b.row({{QString::fromLatin1(label), 4, x}, {qs(": " + ReceiptText::moneyText(amount)), 3, x}, {QString(), 5, x}});
@@ -547,13 +563,13 @@ void itemTicket(Job& j, const OrderModel& l) {
         if (t.gratuity != 0) row("Grativity", t.subtotal / 100 * t.gratuity);
         if (t.surcharge != 0) row("Surcharge", t.subtotal / 100 * t.surcharge);
         const PosStyle i = j.item();
-        j.b.row({{QStringLiteral("GST"), 5, i}, {qs(": " + ReceiptText::moneyText(gst(j.pref, t, false))), 5, i}, {QString(), 2, i}});
-        payments(j, x);
+        j.b.row({{QStringLiteral("GST"), 5, i}, {qs(": " + ReceiptText::moneyText(gst(j.pref, t))), 5, i}, {QString(), 2, i}});
+        payments(j, x, shared.payments);
     }
     j.rule();
     footerBarcode(j);
     bottomOrderType(j, true);
-    j.frame.bottomLogo(j.b, j.printer, QSize(150, 25));
+    j.frame.placeBottomLogo(j.b, j.printer, shared.bottomLogo);
     j.frame.end(j.b, j.printer);
 }
 
@@ -621,12 +637,24 @@ Result<QByteArray> KitchenReceipt::getKitchenBillReceipt(const PrinterObject& pr
 Result<QByteArray> KitchenReceipt::groupedReceipt(const PrinterObject& printer, const TicketsObject& ticket,
                                                   const std::vector<OrderModel>& lines, bool reprintKot) const {
     QByteArray job;
+    std::optional<Job> head;
+    GroupedShared shared;
     for (const auto& l : lines) {
         if (voidedLeftOut(frame_.pref(), l)) continue;
-        auto page = frame_.pageSetup(printer, true);
-        if (!page) return page.error();
-        Job j(frame_, records_, clock_, printer, ticket, lines, reprintKot, *page, 5);
-        itemTicket(j, l);
+        if (!head) {
+            auto page = frame_.pageSetup(printer, true);
+            if (!page) return page.error();
+            head.emplace(frame_, records_, clock_, printer, ticket, lines, reprintKot, *page, 5);
+            groupedHead(*head);
+            if (head->error) return *head->error;
+            if (ticket.ticketType == "dining") tableName(*head);  // the copies need not look it up again
+            shared.cash = frame_.pref().get(key::KITCHENPRINTCASH);
+            if (shared.cash) shared.payments = records_.getPaymentRecordByTicket(ticket.ticketId);
+            shared.bottomLogo = frame_.bottomLogoImage(printer, QSize(150, 25));
+        }
+        Job j = *head;
+        groupedLine(j, shared, l);
+        groupedTail(j, shared);
         auto bytes = j.finish();
         if (!bytes) return bytes.error();
         job += *bytes;

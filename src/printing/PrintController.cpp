@@ -98,7 +98,8 @@ PrintController::PrintController(DatabaseController& data, Pref& pref, const Clo
       records_(data.store()),
       frame_(pref, rasters_, opt_.dataDir),
       kitchen_(frame_, records_, clock),
-      bill_(frame_, records_, rasters_, clock) {
+      bill_(frame_, records_, rasters_, clock),
+      small_(frame_, records_, clock) {
     billBuilder_ = [this](const PrinterObject& p, const TicketsObject& t, const std::vector<OrderModel>& lines,
                           const BillAmounts& amounts) { return bill_.build(p, t, lines, amounts); };
     connect(&queue_, &PrintQueue::waitingJobsChanged, this, &PrintController::waitingJobsChanged);
@@ -388,9 +389,9 @@ QCoro::Task<PrintOutcome> PrintController::sentPrintFinal(PrintJob job) {
     co_return out;
 }
 
-QCoro::Task<PrintAlertChoice> PrintController::failureDialog(PrinterObject failed, bool hasTicket, bool withBytes) {
+QCoro::Task<PrintAlertChoice> PrintController::failureDialog(PrinterObject failed, bool hasTicket, bool withBytes,
+                                                             std::string message) {
     std::vector<PrinterObject> printers = records_.loadAllPrinter();
-    std::string message = kFailed;
     PrintAlertChoice c = co_await PrinterDialog::showPrintAlert(dialogs_, message, failed, printers, hasTicket, withBytes);
     co_return c;
 }
@@ -619,6 +620,128 @@ QCoro::Task<void> PrintController::reportPrint(QByteArray bytes, bool receiptPri
     (void)out;
 }
 
+// --- the small prints ---
+
+void PrintController::printVoucher(const Voucher& voucher, std::optional<std::string> terms) {
+    const auto printers = records_.loadPrinterByType("PRINTER_RECEIPT");
+    if (printers.empty()) return;
+    auto bytes = small_.voucher(printers.front(), voucher, terms);
+    if (!bytes) {
+        Log::error(kArea, qs(bytes.error().message));
+        return;
+    }
+    PrintJob job;
+    job.printer = printers.front();
+    job.bytes = std::move(*bytes);
+    runJob(std::move(job));
+}
+
+void PrintController::printSingle(const PaymentRecordObject& record, double creditBalance) {
+    const auto printers = records_.loadPrinterByType("PRINTER_RECEIPT");
+    if (printers.empty()) {
+        dialogs_.errorAlert("No printer available.");
+        return;
+    }
+    PrintJob job;
+    job.printer = printers.front();
+    job.bytes = small_.accountPayment(printers.front(), record, creditBalance);
+    runJob(std::move(job));
+}
+
+void PrintController::messagePrint(const std::string& text) {
+    const auto printers = records_.loadPrinterByType("PRINTER_RECEIPT");
+    if (printers.empty()) {
+        dialogs_.errorAlert("No printer available.");
+        return;
+    }
+    PrintJob job;
+    job.printer = printers.front();
+    job.bytes = small_.headerMessage(printers.front(), text);
+    runJob(std::move(job));
+}
+
+// The kitchen message stays behind the card-terminal receipts' switch, as venues have it: both are raw
+// jobs written straight to a printer's address, and freeing the message from the switch would start raw
+// jobs on kitchen printers of venues that never had them.
+void PrintController::sendMessageToKitchen(const std::string& text) { rawToFirstPrinter("PRINTER_KITCHEN", text); }
+
+void PrintController::printWincavePosReceipt(const std::string& text) {
+    if (!pref_.get(key::smart_pay_receipt) || text == lastWindcaveReceipt_) return;
+    lastWindcaveReceipt_ = text;
+    rawToFirstPrinter("PRINTER_RECEIPT", text);
+}
+
+void PrintController::printSmartPosReceipt(const std::string& text) { rawToFirstPrinter("PRINTER_RECEIPT", text); }
+
+void PrintController::rawToFirstPrinter(const char* type, const std::string& text) {
+    if (!pref_.get(key::smart_pay_receipt)) return;
+    const auto printers = records_.loadPrinterByType(type);
+    if (printers.empty()) return;
+    rawNetworkJob(printers.front(), SmallPrints::plainTextJob(text));
+}
+
+void PrintController::printTimeSheet(const TimeSheetPrint::Entries& entries) {
+    const auto printers = records_.loadPrinterByType("PRINTER_RECEIPT");
+    if (printers.empty()) return;
+    PrintJob job;
+    job.printer = printers.front();
+    job.bytes = TimeSheetPrint::getTimePrint(pref_, clock_, printers.front(), entries);
+    runJob(std::move(job));
+}
+
+std::string PrintController::connectorMessage(const Error& error) {
+    switch (error.code) {
+        // The connector cannot tell a printer that is off from one that is slow: it waits, then gives up.
+        case Error::Code::Timeout:
+        case Error::Code::Network:
+        case Error::Code::Refused: return "Error. Printer connection timeout";
+        default: return "Unknown error";
+    }
+}
+
+void PrintController::rawNetworkJob(const PrinterObject& printer, QByteArray bytes) {
+    quint16 port = TcpPrinterConnection::kDefaultPort;
+    if (const std::string text = trimmed(printer.portNum.value_or("")); !text.empty()) {
+        auto n = parseInteger(text);
+        if (!n || *n < 1 || *n > 65535) {
+            Log::error(kArea, QStringLiteral("%1: the port \"%2\" is no port number; the job is dropped")
+                                  .arg(qs(printer.printerName), qs(text)));
+            return;
+        }
+        port = static_cast<quint16>(*n);
+    }
+    PrinterObject target = printer;
+    target.printerMech = "IP";
+    target.ipAddress = trimmed(printer.ipAddress);
+    target.portNum = std::to_string(port);
+    auto connection = connectionFor(target);
+    activeDelta(+1);
+    [](PrintController* self, std::shared_ptr<bool> alive, std::shared_ptr<PrinterConnection> connection,
+       PrinterObject printer, QByteArray bytes) -> QCoro::Task<void> {
+        auto choice = std::make_shared<PrintAlertChoice>();
+        // Awaited in the job's turn: the queue stands still while the dialog is open.
+        PrintQueue::OnFailure onFailure = [self, alive, choice, printer](Error e) -> QCoro::Task<void> {
+            if (!*alive) co_return;
+            std::string message = trimmed(printer.ipAddress).empty() ? "Error. Printer not selected" : connectorMessage(e);
+            PrintAlertChoice c = co_await self->failureDialog(printer, false, true, message);
+            *choice = c;
+        };
+        PrintOutcome out = co_await self->queue_.print(connection, bytes, 1, onFailure);
+        if (!*alive) co_return;
+        if (out.error) {
+            Log::error(kArea, QStringLiteral("%1 (%2): %3").arg(qs(printer.printerName), connection->describe(),
+                                                                qs(out.error->message)));
+            PrintJob job;
+            job.printer = printer;
+            job.bytes = bytes;
+            PrintAlertChoice c = *choice;
+            co_await self->afterFailure(std::move(job), c, false);
+            if (!*alive) co_return;
+        }
+        self->activeDelta(-1);
+    }(this, alive_, std::move(connection), printer, std::move(bytes));
+}
+
 // --- drawer and dialogs ---
 
 QCoro::Task<void> PrintController::openDrawer(bool log) {
@@ -694,6 +817,10 @@ QCoro::Task<RouteResult> PrintController::printAlert(PaymentAlert alert) {
                 co_await mail(std::move(t));
             } else {
                 Log::error(kArea, QStringLiteral("no receipt e-mail on this terminal"));
+                std::string text = "E-mailed receipts are not available on this terminal yet: tap Print Receipt for a "
+                                   "paper one.";
+                std::string title = "Email Receipt";
+                co_await dialogs_.showAlert(std::move(text), std::move(title));
             }
         } else {
             co_return RouteResult{};

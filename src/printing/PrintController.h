@@ -24,7 +24,11 @@
 #include "printing/PrinterConnectionFactory.h"
 #include "printing/RasterCache.h"
 #include "printing/ReceiptFrame.h"
+#include "printing/SmallPrints.h"
+#include "printing/TimeSheetPrint.h"
+#include "sales/PaymentRecordObject.h"
 #include "sales/TicketsObject.h"
+#include "sales/VoucherMessages.h"
 #include "venue/PrinterObject.h"
 
 namespace vorn {
@@ -137,6 +141,26 @@ public:
     QCoro::Task<void> reportPrint(QByteArray bytes, bool receiptPrinter);
     static QByteArray generateBEEP(const PrinterObject& printer) { return ReceiptFrame::beepBytes(printer); }
 
+    // --- the small prints; none waits for the printer ---
+    // The voucher on the first receipt printer (none: nothing happens). `terms`: the account's voucher
+    // terms. A code the barcode cannot carry is logged and nothing prints.
+    void printVoucher(const Voucher& voucher, std::optional<std::string> terms = std::nullopt);
+    // The receipt of a payment on a customer's account, with the balance after it.
+    void printSingle(const PaymentRecordObject& record, double creditBalance);
+    // A message under the receipt printer's header.
+    void messagePrint(const std::string& text);
+    // A message to the first kitchen printer, raw over the network (only under "smart_pay_receipt", see
+    // the definition).
+    void sendMessageToKitchen(const std::string& text);
+    // A card terminal's receipt text on the first receipt printer, raw over the network, when
+    // "smart_pay_receipt" is on. A Windcave text equal to the last one queued is not queued again.
+    void printWincavePosReceipt(const std::string& text);
+    void printSmartPosReceipt(const std::string& text);
+    // The staff time sheet on the first receipt printer.
+    void printTimeSheet(const TimeSheetPrint::Entries& entries);
+    // The print-failure dialog's message for a failed raw network job.
+    static std::string connectorMessage(const Error& error);
+
     // --- drawer and dialogs ---
     // Opens the cash drawer (through the first receipt printer, or the network drawer), logging the
     // opening when asked. Returns before the pulse has gone out.
@@ -158,6 +182,7 @@ public:
     PrintRecords& records() { return records_; }
     KitchenReceipt& kitchenReceipt() { return kitchen_; }
     const BillReceipt& billReceipt() const { return bill_; }
+    const SmallPrints& smallPrints() const { return small_; }
     static std::string printerKey(const PrinterObject& printer);
 
 Q_SIGNALS:
@@ -172,7 +197,14 @@ private:
     // in the print-failure dialog. `mainRelay`: a ticket job on a "PRINT_VIA_MAIN_POS" printer goes to the
     // main terminal.
     QCoro::Task<void> deliver(PrintJob job, PrintOutcome* result, bool mainRelay);
-    QCoro::Task<PrintAlertChoice> failureDialog(PrinterObject failed, bool hasTicket, bool withBytes);
+    QCoro::Task<PrintAlertChoice> failureDialog(PrinterObject failed, bool hasTicket, bool withBytes,
+                                                std::string message = "Print Failed");
+    // Bytes written as they are to a printer's network address, whatever its connection kind, through
+    // the queue; a failure opens the print-failure dialog with the connector's message.
+    void rawNetworkJob(const PrinterObject& printer, QByteArray bytes);
+    // The raw text jobs (card-terminal receipts, the kitchen message) to the first printer of `type`, behind
+    // the card-terminal receipts' switch.
+    void rawToFirstPrinter(const char* type, const std::string& text);
     // `settled`: a copy was delivered, so the job's lines already count as printed on its printer.
     QCoro::Task<void> afterFailure(PrintJob job, PrintAlertChoice choice, bool settled);
     void delivered(const PrintJob& job);
@@ -199,7 +231,9 @@ private:
     ReceiptFrame frame_;
     KitchenReceipt kitchen_;
     BillReceipt bill_;
+    SmallPrints small_;
     KitchenLedger ledger_;
+    std::string lastWindcaveReceipt_;  // set when queued, so a repeated report of a failed one stays out
     BillBuilder billBuilder_;
     std::function<QCoro::Task<void>(TicketsObject)> mail_;
     std::function<void()> clearDisplay_;

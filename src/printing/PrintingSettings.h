@@ -21,6 +21,7 @@
     X(bool, GAP_AFTER_PRODUCT_PRINT_IN_GROUP, "GAP_AFTER_PRODUCT_PRINT_IN_GROUP", false, "Gap after each product in grouped print") \
     X(bool, GROUP_CATEGORY, "GROUP_CATEGORY", false, "Group kitchen print by category") \
     X(std::string, HR_CHARACHTER, "HR_CHARACHTER", "-", "Rule character") \
+    X(std::string, HR_LENGTH, "HR_LENGTH", "null", "Rule length (characters)") \
     X(bool, IMIN_CASH, "IMIN_CASH", false, "iMin cash drawer") \
     X(bool, IMIN_CASH_V2, "IMIN_CASH_V2", false, "iMin cash drawer (v2)") \
     X(std::string, KIOSK_BUFFER_LABEL, "KIOSK_BUFFER_LABEL", "Aprox Ready Time@", "Kiosk ready-time label") \
@@ -37,6 +38,7 @@
     X(std::string, PRINTER_RELAY, "PRINTER_RELAY", "NONE", "Printer relay") \
     X(std::string, PRINTER_RELAY_IP, "PRINTER_RELAY_IP", "NONE", "Printer relay address") \
     X(bool, RELAY_PRINT_TO_SUB_POS, "RELAY_PRINT_TO_SUB_POS", false, "Relay prints to other terminals") \
+    X(bool, smart_pay_receipt, "smart_pay_receipt", false, "Print the card terminal's receipt") \
     X(bool, SHORT_NAME_IN_KITCHENPRINT, "SHORT_NAME_IN_KITCHENPRINT", false, "Short names in kitchen print") \
     X(bool, ShowTotalNoOfItemsInKitchenPrint, "ShowTotalNoOfItemsInKitchenPrint", true, "Item total in kitchen print") \
     X(bool, SUB_CATEGORY_PRINT, "SUB_CATEGORY_PRINT", false, "Print sub-categories") \

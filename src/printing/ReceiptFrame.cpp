@@ -108,13 +108,24 @@ void ReceiptFrame::topLogo(EscPosBuilder& b, const PrinterObject& printer) const
 }
 
 void ReceiptFrame::bottomLogo(EscPosBuilder& b, const PrinterObject& printer, std::optional<QSize> size) const {
-    if (!printer.bottomLogo || printer.bottomLogo->empty()) return;
-    b.raw(QByteArray("\x1b\x61\x01", 3));
+    placeBottomLogo(b, printer, bottomLogoImage(printer, size));
+}
+
+std::shared_ptr<const RasterImage> ReceiptFrame::bottomLogoImage(const PrinterObject& printer,
+                                                                 std::optional<QSize> size) const {
+    if (!printer.bottomLogo || printer.bottomLogo->empty()) return nullptr;
     const int width = size ? size->width() : kLogoWidth;
     std::optional<int> height;
     if (size) height = size->height();
     auto logo = logoFile(QString::fromStdString(*printer.bottomLogo), width, height);
-    if (logo) b.image(**logo, PosAlign::Center);
+    return logo ? *logo : nullptr;
+}
+
+void ReceiptFrame::placeBottomLogo(EscPosBuilder& b, const PrinterObject& printer,
+                                   const std::shared_ptr<const RasterImage>& image) {
+    if (!printer.bottomLogo || printer.bottomLogo->empty()) return;
+    b.raw(QByteArray("\x1b\x61\x01", 3));
+    if (image) b.image(*image, PosAlign::Center);
 }
 
 void ReceiptFrame::barcode(EscPosBuilder& b, const std::string& ticketId) const {

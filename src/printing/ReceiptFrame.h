@@ -46,6 +46,11 @@ public:
     void topLogo(EscPosBuilder& b, const PrinterObject& printer) const;
     // ESC a 1, then the printer's `bottomLogo` file (150 dots wide, or `size`); failures print nothing.
     void bottomLogo(EscPosBuilder& b, const PrinterObject& printer, std::optional<QSize> size = std::nullopt) const;
+    // The same in two steps, for a job that prints the bottom logo many times: the raster (none when the
+    // printer has no bottom logo or it cannot be read), then its placing.
+    std::shared_ptr<const RasterImage> bottomLogoImage(const PrinterObject& printer, std::optional<QSize> size) const;
+    static void placeBottomLogo(EscPosBuilder& b, const PrinterObject& printer,
+                                const std::shared_ptr<const RasterImage>& image);
     // A logo file, only from inside the data folder (a relative path is taken within it).
     Result<std::shared_ptr<const RasterImage>> logoFile(const QString& path, int width,
                                                         std::optional<int> height = std::nullopt) const;

@@ -152,7 +152,10 @@ public:
 
 private:
     bool begin() {
-        if (input_.size() > 0 && input_.data() == nullptr) return fail("out of memory");
+        if (input_.size() > 0 && input_.data() == nullptr) {
+            error_ = "out of memory";
+            return false;
+        }
         if (auto e = parser_.iterate(input_).get(doc_)) return fail(e);
         started_ = true;
         return true;
@@ -160,7 +163,8 @@ private:
 
     bool finish() {
         if (rootTokenEnd_ ? rootTokenEnd_ != input_.data() + input_.size() : !atEnd())
-            return fail("unexpected text after the value");
+            return rootTokenEnd_ ? failAt("unexpected text after the value", rootTokenEnd_)
+                                 : fail("unexpected text after the value");
         return true;
     }
 
@@ -171,12 +175,16 @@ private:
     }
 
     bool fail(simdjson::error_code e) { return fail(simdjson::error_message(e)); }
+    // Every error names where the text went wrong; past the last token the iterator has no place to
+    // answer, and the place is the end of the text.
     bool fail(std::string what) {
-        if (!error_.empty()) return false;
         const char* at = nullptr;
-        if (started_ && doc_.current_location().get(at) == simdjson::SUCCESS)
-            what += " at offset " + std::to_string(at - input_.data());
-        error_ = std::move(what);
+        if (!started_ || doc_.current_location().get(at) != simdjson::SUCCESS) at = input_.data() + input_.size();
+        return failAt(std::move(what), at);
+    }
+    bool failAt(std::string what, const char* at) {
+        if (!error_.empty()) return false;
+        error_ = std::move(what) + " at offset " + std::to_string(at - input_.data());
         return false;
     }
 
@@ -277,6 +285,10 @@ private:
             case od::json_type::string: {
                 std::string_view s;
                 if (!root && plainString(rawToken(v), s)) {
+                    // The value is still consumed: the iterator checks what follows it only when it moves past
+                    // it itself (skipping an unread value would take `"b":1` after it for a member).
+                    od::raw_json_string raw;
+                    if (auto e = v.get_raw_json_string().get(raw)) return fail(e);
                     out = std::string(s);
                     return true;
                 }
@@ -285,12 +297,14 @@ private:
                 return true;
             }
             case od::json_type::boolean: {
+                if (root) return rootLiteral(v, out);
                 bool b = false;
                 if (auto e = v.get_bool().get(b)) return fail(e);
                 out = b;
                 return true;
             }
             case od::json_type::null: {
+                if (root) return rootLiteral(v, out);
                 bool isNull = false;
                 if (auto e = v.is_null().get(isNull)) return fail(e);
                 if (!isNull) return fail("invalid literal");
@@ -300,6 +314,20 @@ private:
             case od::json_type::number: return number(v, out, root);
             default: return fail("unexpected character");
         }
+    }
+
+    // A whole document that is one literal is read from its text: the library's root check of true, false
+    // and null looks at the wrong byte after the word and lets "falsey" or "nullf " pass.
+    template <class V>
+    bool rootLiteral(V& v, Json& out) {
+        std::string_view token = rawToken(v);
+        rootTokenEnd_ = token.data() + token.size();
+        while (!token.empty() && isJsonSpace(token.back())) token.remove_suffix(1);
+        if (token == "true") out = true;
+        else if (token == "false") out = false;
+        else if (token == "null") out = nullptr;
+        else return failAt("invalid literal", token.data());
+        return true;
     }
 
     // Numbers are read from their text, not through the library's getters: simdjson 3.0 reads a fraction

@@ -15,13 +15,20 @@ using store::downloadedKind;
 
 const std::vector<store::Kind>& salesKinds() {
     static const std::vector<store::Kind> kinds = {
-        downloadedKind<TicketsObject>("ticket"),
-        downloadedKind<OrderObject>("orders"),
-        downloadedKind<OrderModifierObject>("ordermodifier"),
-        downloadedKind<PaymentRecordObject>("paymentrecord"),
-        downloadedKind<AttendanceObject>("attendance"),
+        // In the order of the aggregate upload's body.
+        downloadedKind<TicketsObject>("ticket").mergedBy("tickets").uploaded(
+            {.member = "ticket", .confirmedBy = "ticket_trans_ids", .redrawsTables = true}),
+        downloadedKind<PaymentRecordObject>("paymentrecord")
+            .mergedByKey(&PaymentRecordObject::date)
+            .uploaded({.member = "payment_records", .travelsWith = "TicketsObject", .by = "ticketId"}),
+        downloadedKind<OrderObject>("orders").mergedBy("lines").uploaded(
+            {.member = "orders", .confirmedBy = "order_trans_ids", .travelsWith = "TicketsObject", .by = "ticketId"}),
+        downloadedKind<OrderModifierObject>("ordermodifier")
+            .mergedByKey(&OrderModifierObject::createAt)
+            .uploaded({.member = "order_modifier", .travelsWith = "OrderObject", .by = "orderId"}),
+        downloadedKind<AttendanceObject>("attendance").mergedByKey(&AttendanceObject::updateAt).uploaded({.member = "attendance"}),
         downloadedKind<PaymentTypeObject>("paymenttype"),
-        store::localKind<DrawerObject>(),
+        store::localKind<DrawerObject>().uploaded({.member = "drawer"}),
         store::localKind<CashInRecordObject>(),
     };
     return kinds;

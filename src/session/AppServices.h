@@ -60,6 +60,9 @@ public:
     // The program's sign-out through the cloud sync: erases what a sign-out erases, or refuses with a
     // message (the entry point's program sets it; empty: the settings and the database are wiped here).
     std::function<QCoro::Task<Status>()> signOut;
+    // Settles a card payment that a stop left without an outcome, asking the terminal that took it (the
+    // entry point's program sets it; empty: the record stays for a start that has it).
+    std::function<QCoro::Task<void>()> recoverCardPayment;
 
 private:
     std::unique_ptr<UpdateCenter> update_;

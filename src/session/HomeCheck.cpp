@@ -74,9 +74,21 @@ QCoro::Task<void> HomeCheck::checkTerminal() {
         RouteResult answer = co_await app_.dialogs.queryLastPrintStatus();
         if (!self) co_return;
         if (answeredTrue(answer)) {
-            // The recovery of the card payment belongs to the payments; until it is there the question stays.
-            Log::info(kArea, QStringLiteral("unfinished card payment left for the payment recovery"));
+            // Held here: the home router may go while the terminal is asked; the recovery finishes anyway.
+            std::function<QCoro::Task<void>()> recover = app_.recoverCardPayment;
+            if (recover) {
+                QCoro::Task<void> recovering = recover();
+                co_await std::move(recovering);
+                if (!self) co_return;
+            } else {
+                Log::warning(kArea, QStringLiteral("no card terminals to ask: the unfinished card payment stays open"));
+            }
         } else if (answer) {
+            Log::warning(kArea, QStringLiteral("unfinished %1 card payment of %2 on ticket %3 (reference %4) left unsettled by staff")
+                                    .arg(QString::fromStdString(app_.pref.get(key::TYPE)),
+                                         QString::fromStdString(app_.pref.get(key::PAYING)),
+                                         QString::fromStdString(app_.pref.get(key::INVOICE_NO)),
+                                         QString::fromStdString(app_.pref.get(key::PAYMENT_INCOMPLETE_ID))));
             app_.pref.set(key::PAYMENT_STATUS, "COMPLETE");
         }
     }
@@ -91,6 +103,8 @@ QCoro::Task<void> HomeCheck::requestPermission() {
         RouteResult r = co_await app_.nav.push(std::move(route), std::move(args));
         if (!self) co_return;
         if (answeredTrue(r)) break;
+        // The pad was taken away by a sign-out or a fresh start: nobody waits for this PIN any more.
+        if (!r && startedOverOn(app_.nav.names())) co_return;
     }
     app_.download.run();
     app_.nav.replace(firstRoute(app_.pref.get(key::IS_SELF_KIOS)));

@@ -4,6 +4,7 @@
 
 #include "core/Log.h"
 #include <algorithm>
+#include <cctype>
 
 #include "session/AppServices.h"
 #include "base/Constants.h"
@@ -37,6 +38,18 @@ void LoginState::toggleObscure() {
 
 QCoro::Task<void> LoginState::login(std::string email, std::string password) {
     QPointer<LoginState> self(this);
+    // An empty field is refused here: the back office would only answer "Incorrect credentials".
+    const auto blank = [](const std::string& t) {
+        return std::all_of(t.begin(), t.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+    };
+    if (blank(email) || blank(password)) {
+        std::string content = blank(email) && blank(password) ? "Enter the e-mail and the password of the account."
+                              : blank(email)                  ? "Enter the e-mail of the account."
+                                                              : "Enter the password of the account.";
+        std::string title = "Login";
+        co_await app_.dialogs.showAlert(std::move(content), std::move(title));
+        co_return;
+    }
     setBusy(true);
     Json body = Json::object();
     body["email"] = email;

@@ -5,6 +5,7 @@
 
 #include "session/AppServices.h"
 #include "session/LoginState.h"
+#include "session/SessionRoutes.h"
 #include "base/Constants.h"
 #include "base/NetworkUtil.h"
 #include "session/HomeCheck.h"
@@ -197,6 +198,8 @@ QCoro::Task<void> TerminalRegistrationState::requestPermission() {
         Json args = PinRequest{}.toJson();
         RouteResult r = co_await nav.push(std::move(route), std::move(args));
         if (answeredTrue(r)) break;
+        // The pad was taken away by a sign-out or a fresh start: nobody waits for this PIN any more.
+        if (!r && startedOverOn(nav.names())) co_return;
     }
     // The page may have gone while the PIN was asked; the first screen replaces whatever is on top.
     nav.replace(firstRoute());

@@ -89,3 +89,13 @@ Cond operator||(Cond a, Cond b) { return q::anyOfConds({std::move(a), std::move(
 Cond operator!(Cond a) { return q::notOf(std::move(a)); }
 
 }  // namespace vorn::store
+
+namespace vorn::store {
+
+Column columnNamed(const rec::TableInfo& table, std::string_view name) {
+    if (table.columnIndex(name) < 0)
+        throw std::logic_error(table.name + " has no column " + std::string(name));
+    return Column(std::string(name));
+}
+
+}  // namespace vorn::store

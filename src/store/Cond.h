@@ -15,6 +15,9 @@ class Column;
 // The stored column of a record's member, resolved through the record's field table.
 template <class R, class M>
 Column columnOf(M R::*m);
+// The stored column of that name of the collection; throws std::logic_error when it has none. For code
+// that walks a kind's own table (its key, its sync flag), never for names that come from outside.
+Column columnNamed(const rec::TableInfo& table, std::string_view name);
 
 // A stored column of a record kind. Only the kind's field table hands one out (columnOf(&R::m)), so no
 // condition, sort or projection can name a column as text: a misspelt member does not compile.
@@ -27,6 +30,7 @@ private:
     std::string name_;
     template <class R, class M>
     friend Column columnOf(M R::*m);
+    friend Column columnNamed(const rec::TableInfo& table, std::string_view name);
 };
 
 template <class R, class M>

@@ -1,26 +1,131 @@
 #pragma once
+#include <algorithm>
+#include <any>
 #include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/Result.h"
 #include "record/Codec.h"
+#include "store/Store.h"
 
 namespace vorn::store {
 
-class Store;
+// How a download of a kind is stored, each download in one transaction.
+enum class IngestPolicy {
+    Replace,     // the back office owns the kind: its copy is written over the local one
+    MergeByKey,  // by the record key; a local copy that waits for upload stays unless the incoming one is newer
+    Custom,      // a merge of its own, named in `Kind::merge` and supplied by the data service
+};
+
+// How a kind goes up to the back office. A kind without one is never uploaded.
+struct Upload {
+    std::string member{};        // its list in the aggregate up-sync body; empty: not sent there
+    std::string path{};          // its own upload path (POST {"data": [...]}); empty: none
+    bool alongside = false;    // its own path is sent beside every aggregate up-sync
+    std::string confirmedBy{};   // the reply's list of accepted transaction ids; empty: a row is marked when unchanged
+    std::string flag = "isSync";  // the column that says the row is uploaded (1) or waits (0)
+    // In a split aggregate upload a record goes in the request of the record of kind `travelsWith` whose
+    // column `by` holds the same value.
+    std::string travelsWith{};
+    std::string by{};
+    bool pending = true;        // counted among the sales waiting for upload
+    bool redrawsTables = false;  // the table views reload once rows are marked
+};
+
+// One kind's records waiting for upload, as selected: the up-sync moves them between requests and hands
+// them back to mark them, without knowing their C++ type.
+class UploadRows {
+public:
+    virtual ~UploadRows() = default;
+    virtual size_t size() const = 0;
+    virtual Json json(size_t i) const = 0;
+    // The column's value as text; empty when it is null.
+    virtual std::string text(size_t i, const std::string& column) const = 0;
+    // False for a training record (never counted as a sale waiting for upload).
+    virtual bool live(size_t i) const = 0;
+    // An empty list of the same kind.
+    virtual std::unique_ptr<UploadRows> none() const = 0;
+    // Appends row i to `into` (of the same kind); row i is left moved from.
+    virtual void moveTo(size_t i, UploadRows& into) = 0;
+    // Marks uploaded every row whose stored row is still exactly the row selected; the number marked.
+    virtual Result<int64_t> markUnchanged(Store& db, const std::string& flag) const = 0;
+    // Marks uploaded the rows whose transaction id the answer accepted and whose stored row still carries
+    // it: a row changed after it was selected carries a new id and waits for the next upload, and a row
+    // outside this batch is never marked by an id it happens to share.
+    virtual Result<int64_t> markAccepted(Store& db, const std::string& flag, const std::vector<std::string>& transIds) const = 0;
+};
+
+// A download read through the kind's envelope: its records (a std::vector of the kind's records) and what
+// the envelope said.
+struct Downloaded {
+    size_t records = 0;
+    bool hadData = true;                         // false: the reply held no "data"
+    std::optional<std::string> lastUpdatedTime;  // none: the reply held none
+    std::any list;
+};
+
+// The data service's named merges: each takes the download's list (a std::vector of the kind's records).
+using Merge = std::function<Status(std::any& list)>;
+using Merges = std::map<std::string, Merge, std::less<>>;
 
 // One record kind of an area, declared once in the area's table: where the back office serves its
-// download, how the download reads (its envelope), and the collection it is kept in. Registration, the
-// simulator and the tests walk the tables.
+// download, how the download reads (its envelope), the collection it is kept in, how a download is stored
+// and how the kind is uploaded. Registration, the downloads, the up-sync and the simulator walk the tables.
 struct Kind {
-    std::string name;                      // the record kind
-    std::string path;                      // the download under the API base (GET <path>?timestamp=<mark>); empty: none
+    std::string name{};                      // the record kind
+    std::string path{};                      // the download under the API base (GET <path>?timestamp=<mark>); empty: none
     const rec::TableInfo* table = nullptr;  // the collection; nullptr: held in memory only
-    std::string recordKey;                 // the JSON key naming a record: its replacing unique key, else its id
+    std::string recordKey{};                 // the JSON key naming a record: its replacing unique key, else its id
     // Decodes a download of the kind: the number of records, or the failure (logged).
-    std::function<Result<size_t>(std::string_view text, const rec::DecodeContext& ctx)> decode;
+    std::function<Result<size_t>(std::string_view text, const rec::DecodeContext& ctx)> decode{};
+
+    IngestPolicy ingest = IngestPolicy::Replace;
+    std::string mergeWhen{};  // MergeByKey: the column of the time that says which copy is newer
+    std::string merge{};      // Custom: the merge's name
+    std::optional<Upload> upload{};
+
+    // Set by the factories below, for the kind's own record type.
+    std::function<Result<Downloaded>(std::string_view text, const rec::DecodeContext& ctx)> read{};
+    std::function<Status(const Kind& self, Store& db, std::any& list, const Merges& merges)> storeDownload{};
+    std::function<Result<std::unique_ptr<UploadRows>>(const Kind& self, Store& db)> waiting{};
+
+    // A download stored by merging on the record key, `when` telling which copy is newer.
+    template <class R, class T>
+    Kind& mergedByKey(T R::*when) {
+        ingest = IngestPolicy::MergeByKey;
+        mergeWhen = R::schema().columnOf(when);
+        return *this;
+    }
+    // A download stored by the data service's merge of that name.
+    Kind& mergedBy(std::string mergeName) {
+        ingest = IngestPolicy::Custom;
+        merge = std::move(mergeName);
+        return *this;
+    }
+    Kind& uploaded(Upload u) {
+        upload = std::move(u);
+        return *this;
+    }
+
+    // Stores a download read by `read`.
+    Status store(Store& db, Downloaded& d, const Merges& merges) const {
+        if (!storeDownload) return fail(name + " is not stored", Error::Code::Invalid);
+        return storeDownload(*this, db, d.list, merges);
+    }
+    // Stores a download's records by the kind's policy, in one transaction.
+    template <class R>
+    Status store(Store& db, std::vector<R> list, const Merges& merges) const {
+        if (!storeDownload) return fail(name + " is not stored", Error::Code::Invalid);
+        std::any held = std::move(list);
+        return storeDownload(*this, db, held, merges);
+    }
 };
 
 namespace detail {
@@ -32,6 +137,13 @@ std::string recordKeyOf() {
             if (int f = s.fieldIndex(ix.columns.front()); f >= 0 && !s.fields[f].keys.empty()) return s.fields[f].keys.front();
     return s.idKey;
 }
+// The column of the kind's replacing unique key; empty when it has none.
+template <class R>
+std::string keyColumnOf() {
+    for (const auto& ix : R::schema().indexes)
+        if (ix.unique && ix.replace && ix.columns.size() == 1) return ix.columns.front();
+    return {};
+}
 template <class D>
 size_t countOf(const D& data) {
     if constexpr (rec::EnvelopeData<D>::list && rec::EnvelopeData<D>::optional) return data ? data->size() : 0;
@@ -39,13 +151,150 @@ size_t countOf(const D& data) {
     else if constexpr (rec::EnvelopeData<D>::optional) return data ? 1 : 0;
     else return 1;
 }
+
+template <class R>
+const rec::Field<R>& fieldNamed(const std::string& column) {
+    const auto& s = R::schema();
+    const int f = s.fieldIndex(column);
+    if (f < 0) throw std::logic_error(s.kind + " has no field " + column);
+    return s.fields[f];
+}
+
+inline int64_t msOf(const rec::Value& v) { return rec::isNull(v) ? 0 : std::get<int64_t>(v); }
+
+template <class R>
+class TypedUploadRows : public UploadRows {
+public:
+    std::vector<R> rows;
+
+    size_t size() const override { return rows.size(); }
+    Json json(size_t i) const override { return rec::recordJson(rows[i]); }
+    std::string text(size_t i, const std::string& column) const override {
+        const rec::Value v = fieldNamed<R>(column).get(rows[i]);
+        if (rec::isNull(v)) return {};
+        if (const auto* s = std::get_if<std::string>(&v)) return *s;
+        if (const auto* n = std::get_if<int64_t>(&v)) return std::to_string(*n);
+        return rec::describe(v);
+    }
+    bool live(size_t i) const override {
+        if constexpr (requires(const R& r) { r.trainingMode; }) return !rows[i].trainingMode;
+        else return true;
+    }
+    std::unique_ptr<UploadRows> none() const override { return std::make_unique<TypedUploadRows<R>>(); }
+    void moveTo(size_t i, UploadRows& into) override {
+        static_cast<TypedUploadRows<R>&>(into).rows.push_back(std::move(rows[i]));
+    }
+    Result<int64_t> markUnchanged(Store& db, const std::string& flag) const override {
+        const auto& s = R::schema();
+        const auto& idField = s.fields[s.storedFields[s.idIndex]];
+        const auto& flagField = fieldNamed<R>(flag);
+        int64_t marked = 0;
+        Status st = db.write([&]() -> Status {
+            for (const R& sent : rows) {
+                const rec::Value id = idField.get(sent);
+                if (rec::isNull(id)) continue;
+                auto stored = db.get<R>(std::get<int64_t>(id));
+                if (!stored || toRow(*stored) != toRow(sent)) continue;
+                R done = std::move(*stored);
+                flagField.set(done, rec::Value(int64_t{1}));
+                if (Status put = db.putLocal(done); !put) return put;
+                ++marked;
+            }
+            return {};
+        });
+        if (!st) return st.error();
+        return marked;
+    }
+    Result<int64_t> markAccepted(Store& db, const std::string& flag, const std::vector<std::string>& transIds) const override {
+        const std::set<std::string> accepted(transIds.begin(), transIds.end());
+        const auto& s = R::schema();
+        const auto& idField = s.fields[s.storedFields[s.idIndex]];
+        const auto& flagField = fieldNamed<R>(flag);
+        const auto& transField = fieldNamed<R>("transId");
+        const rec::Value done(int64_t{1});
+        int64_t marked = 0;
+        Status st = db.write([&]() -> Status {
+            for (const R& sent : rows) {
+                const rec::Value trans = transField.get(sent);
+                const auto* text = std::get_if<std::string>(&trans);
+                if (!text || text->empty() || !accepted.count(*text)) continue;
+                const rec::Value id = idField.get(sent);
+                if (rec::isNull(id)) continue;
+                auto stored = db.get<R>(std::get<int64_t>(id));
+                if (!stored || transField.get(*stored) != trans || flagField.get(*stored) == done) continue;
+                R row = std::move(*stored);
+                flagField.set(row, rec::Value(int64_t{1}));
+                if (Status put = db.putLocal(row); !put) return put;
+                ++marked;
+            }
+            return {};
+        });
+        if (!st) return st.error();
+        return marked;
+    }
+};
+
+// The operations of a stored kind of record type R.
+template <class R>
+void storedOps(Kind& k) {
+    k.storeDownload = [](const Kind& self, Store& db, std::any& held, const Merges& merges) -> Status {
+        auto* list = std::any_cast<std::vector<R>>(&held);
+        if (!list) return fail(self.name + ": the download holds records of another kind", Error::Code::Invalid);
+        switch (self.ingest) {
+            case IngestPolicy::Replace:
+                if (list->empty()) return {};
+                if constexpr (rec::ReceivedByKey<R>) return db.write([&]() -> Status { return db.putAllReceived(*list); });
+                else return db.write([&]() -> Status { return db.putAll(*list); });
+            case IngestPolicy::MergeByKey: {
+                const std::string keyColumn = keyColumnOf<R>();
+                if (keyColumn.empty()) return fail(self.name + " has no key to merge by", Error::Code::Invalid);
+                const auto& key = fieldNamed<R>(keyColumn);
+                const auto& when = fieldNamed<R>(self.mergeWhen);
+                const auto& flag = fieldNamed<R>(self.upload ? self.upload->flag : std::string("isSync"));
+                const Column keyCol = columnNamed(R::schema(), keyColumn);
+                return db.write([&]() -> Status {
+                    for (R& in : *list) {
+                        // A record without a key is new.
+                        rec::Value k = key.get(in);
+                        const auto* text = std::get_if<std::string>(&k);
+                        std::optional<R> stored;
+                        if (!rec::isNull(k) && !(text && text->empty()))
+                            stored = db.template query<R>().where(q::eq(keyCol, std::move(k))).findFirst();
+                        // A local copy that still waits for upload holds changes the back office has not
+                        // seen: it stays unless the incoming copy is newer by the kind's time.
+                        if (stored && msOf(flag.get(*stored)) == 0 && msOf(when.get(in)) <= msOf(when.get(*stored))) continue;
+                        if (Status st = db.putReceived(in); !st) return st;
+                    }
+                    return {};
+                });
+            }
+            case IngestPolicy::Custom: {
+                auto m = merges.find(self.merge);
+                if (m == merges.end()) return fail(self.name + ": no merge is named " + self.merge, Error::Code::Invalid);
+                return m->second(held);
+            }
+        }
+        return {};
+    };
+    k.waiting = [](const Kind& self, Store& db) -> Result<std::unique_ptr<UploadRows>> {
+        auto out = std::make_unique<TypedUploadRows<R>>();
+        auto rows = db.template query<R>().where(q::eq(columnNamed(R::schema(), self.upload->flag), rec::Value(int64_t{0}))).tryFindAll();
+        if (!rows) return rows.error();
+        out->rows = std::move(*rows);
+        return std::unique_ptr<UploadRows>(std::move(out));
+    };
+}
 }  // namespace detail
 
 // A kind downloaded from `path` into the envelope `Root` (by default the kind's download root, read as it
 // streams in); `stored`: kept in its collection.
 template <class R, class Root = rec::DownloadRoot<R>>
 Kind downloadedKind(std::string path, bool stored = true) {
-    Kind k{R::schema().kind, std::move(path), stored ? &R::schema() : nullptr, detail::recordKeyOf<R>(), nullptr};
+    Kind k;
+    k.name = R::schema().kind;
+    k.path = std::move(path);
+    k.table = stored ? &R::schema() : nullptr;
+    k.recordKey = detail::recordKeyOf<R>();
     k.decode = [](std::string_view text, const rec::DecodeContext& ctx) -> Result<size_t> {
         Result<Root> root = [&] {
             if constexpr (std::is_same_v<Root, rec::DownloadRoot<R>>) return rec::decodeRoot<R>(text, ctx);
@@ -54,13 +303,44 @@ Kind downloadedKind(std::string path, bool stored = true) {
         if (!root) return root.error();
         return detail::countOf(root->data);
     };
+    if (stored) {
+        detail::storedOps<R>(k);
+        k.read = [](std::string_view text, const rec::DecodeContext& ctx) -> Result<Downloaded> {
+            Result<Root> root = [&] {
+                if constexpr (std::is_same_v<Root, rec::DownloadRoot<R>>) return rec::decodeRoot<R>(text, ctx);
+                else return rec::decodeReply<Root>(text, ctx);
+            }();
+            if (!root) return root.error();
+            Downloaded out;
+            out.lastUpdatedTime = root->lastUpdatedTime;
+            using Data = std::remove_cvref_t<decltype(root->data)>;
+            if constexpr (rec::EnvelopeData<Data>::optional) {
+                if (!root->data) {
+                    out.hadData = false;
+                    out.list = std::vector<R>{};
+                    return out;
+                }
+                out.records = root->data->size();
+                out.list = std::vector<R>(std::move(*root->data));
+            } else {
+                out.records = root->data.size();
+                out.list = std::vector<R>(std::move(root->data));
+            }
+            return out;
+        };
+    }
     return k;
 }
 
 // A kind kept on this terminal only: a collection, never downloaded.
 template <class R>
 Kind localKind() {
-    return Kind{R::schema().kind, {}, &R::schema(), detail::recordKeyOf<R>(), nullptr};
+    Kind k;
+    k.name = R::schema().kind;
+    k.table = &R::schema();
+    k.recordKey = detail::recordKeyOf<R>();
+    detail::storedOps<R>(k);
+    return k;
 }
 
 // Creates the collection of every stored kind of the table.

@@ -675,7 +675,7 @@ void Store::triggerWatchLater(int id) {
         Qt::QueuedConnection);
 }
 
-Status Store::putRow(const TableInfo& t, Row& row) {
+Status Store::putRow(const TableInfo& t, Row& row, bool fresh) {
     return inWrite([&]() -> Status {
         Value& id = row[t.idIndex];
         if (auto* i = std::get_if<int64_t>(&id); i && *i == rec::kIntNoValue) id = Value{};
@@ -713,7 +713,7 @@ Status Store::putRow(const TableInfo& t, Row& row) {
             int rc = sqlite3_step(*st);
             if (rc == SQLITE_ROW) {
                 int64_t other = sqlite3_column_int64(*st, 0);
-                if (!ix.replace)
+                if (!ix.replace || fresh)
                     return fail(t.name + ": unique key of " + ix.name + " already held by record " +
                                     std::to_string(other),
                                 Error::Code::Conflict);

@@ -99,6 +99,10 @@ public:
     Status putLocal(R& r);
     template <class R>
     Status putAllLocal(std::vector<R>& rs);
+    // A record made here just now: a unique key that is already held fails the write (Conflict) instead of
+    // replacing the record that holds it.
+    template <class R>
+    Status putNew(R& r);
     // A record from a download, another terminal or a reply: the id it carries (the sender's) is dropped,
     // and the record takes the id of the stored record with the same unique key, or a new one, so it can
     // never overwrite an unrelated local record.
@@ -125,7 +129,8 @@ public:
     Query<R> query();
 
     // --- row level (type-independent) ---
-    Status putRow(const rec::TableInfo& t, Row& row);  // writes the id back into row[idIndex]
+    // Writes the id back into row[idIndex]; `fresh`: a held unique key fails instead of being replaced.
+    Status putRow(const rec::TableInfo& t, Row& row, bool fresh = false);
     std::optional<Row> getRow(const rec::TableInfo& t, int64_t id);
     Status removeRow(const rec::TableInfo& t, int64_t id);
     Result<int64_t> removeRows(const rec::TableInfo& t, const Cond& c);
@@ -209,6 +214,16 @@ Status Store::putLocal(R& r) {
     Row row = toRow(r);
     Status st = putRow(R::schema(), row);
     if (st) R::schema().fields[R::schema().storedFields[R::schema().idIndex]].set(r, Value(row[R::schema().idIndex]));
+    return st;
+}
+
+template <class R>
+Status Store::putNew(R& r) {
+    const auto& s = R::schema();
+    s.fields[s.storedFields[s.idIndex]].set(r, Value{});
+    Row row = toRow(r);
+    Status st = putRow(s, row, true);
+    if (st) s.fields[s.storedFields[s.idIndex]].set(r, Value(row[s.idIndex]));
     return st;
 }
 

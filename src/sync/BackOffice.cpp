@@ -4,6 +4,7 @@
 
 #include "base/Config.h"
 #include "base/NetworkUtil.h"
+#include "record/JsonParse.h"
 
 namespace vorn {
 
@@ -37,10 +38,14 @@ QCoro::Task<Result<Json>> BackOffice::getJson(QString url) {
 
 QCoro::Task<Result<Json>> BackOffice::post(QString url, Json body) {
     NetworkUtil net(pref_);
-    std::optional<Json> payload = std::move(body);
-    std::optional<Json> reply = co_await net.post(url, std::move(payload));
-    if (!reply) co_return fail("no reply from " + pathOf(url), Error::Code::Network);
-    co_return std::move(*reply);
+    Result<NetworkUtil::RawReply> raw = co_await net.postRaw(url, std::move(body));
+    if (!raw) co_return fail("no reply from " + pathOf(url), Error::Code::Network);
+    // A proxy's or a failing server's error page may carry any body: only a 2xx reply can accept records.
+    if (raw->status < 200 || raw->status >= 300)
+        co_return fail(pathOf(url) + " answered HTTP status " + std::to_string(raw->status), Error::Code::Refused);
+    Json reply = rec::parseJsonText(std::string_view(raw->body.constData(), static_cast<size_t>(raw->body.size())));
+    if (reply.is_discarded()) co_return fail("the reply from " + pathOf(url) + " is not JSON", Error::Code::Decode);
+    co_return reply;
 }
 
 bool BackOffice::accepted(const Json& reply) {

@@ -7,18 +7,13 @@
 
 #include "base/Config.h"
 #include "base/BaseSettings.h"
-#include "base/BaseSettings.h"
 #include "base/PrefKeys.h"
 #include "sync/SyncSettings.h"
-#include "sync/SyncSettings.h"
-#include "catalogue/CatalogueKinds.h"
 #include "data/DatabaseController.h"
-#include "deals/DealKinds.h"
+#include "data/RecordKinds.h"
 #include "record/Codec.h"
 #include "record/JsonParse.h"
-#include "sales/SalesKinds.h"
 #include "sync/SyncTimes.h"
-#include "venue/VenueKinds.h"
 
 namespace vorn {
 
@@ -29,9 +24,7 @@ using D = DatabaseController;
 // The download path the record areas declare for the kind.
 template <class R>
 std::string pathOf() {
-    for (const auto* table : {&catalogueKinds(), &venueKinds(), &sales::salesKinds(), &deals::dealKinds()})
-        for (const store::Kind& k : *table)
-            if (k.table == &R::schema() && !k.path.empty()) return k.path;
+    if (const store::Kind* k = data::kindOf<R>(); k && !k->path.empty()) return k->path;
     throw std::logic_error(R::schema().kind + " has no download path in the tables of kinds");
 }
 
@@ -41,8 +34,9 @@ Result<Root> decodeAs(std::string_view text, const rec::DecodeContext& ctx) {
     else return rec::decodeReply<Root>(text, ctx);
 }
 
-// Decodes the reply into its root and hands the records to the data service's ingest operation.
-template <class R, class Root, auto Ingest>
+// Decodes the reply into its root and hands the records to the data service's ingest, which stores them
+// by the kind's policy.
+template <class R, class Root>
 Result<KindStored> storeRoot(std::string_view text, D& data, const rec::DecodeContext& ctx) {
     Result<Root> root = decodeAs<R, Root>(text, ctx);
     if (!root) return root.error();
@@ -59,8 +53,8 @@ Result<KindStored> storeRoot(std::string_view text, D& data, const rec::DecodeCo
         out.records = root->data.size();
     }
     Status st;
-    if constexpr (std::is_invocable_v<decltype(Ingest), D&, Data>) st = std::invoke(Ingest, data, std::move(root->data));
-    else st = std::invoke(Ingest, data, std::move(*root->data));
+    if constexpr (rec::EnvelopeData<Data>::optional) st = data.ingest().take<R>(std::move(*root->data));
+    else st = data.ingest().take<R>(std::move(root->data));
     if (!st) return st.error();
     return out;
 }
@@ -87,11 +81,11 @@ Result<KindStored> storePrinters(std::string_view text, D& data, const rec::Deco
     out.records = list->size();
     auto lu = j->find("lastUpdatedTime");
     if (lu != j->end() && !lu->is_null()) out.lastUpdatedTime = lu->is_string() ? lu->get<std::string>() : lu->dump();
-    if (Status st = data.insetAllPrinter(std::move(*list)); !st) return st.error();
+    if (Status st = data.ingest().take<PrinterObject>(std::move(*list)); !st) return st.error();
     return out;
 }
 
-template <class R, class Root, auto Ingest>
+template <class R, class Root>
 KindDownload row(std::string member, std::string timeKey, std::string rootName, std::string path = pathOf<R>()) {
     KindDownload k;
     k.member = std::move(member);
@@ -99,13 +93,13 @@ KindDownload row(std::string member, std::string timeKey, std::string rootName, 
     k.timeKey = std::move(timeKey);
     k.rootName = std::move(rootName);
     k.recordKind = R::schema().kind;
-    k.store = &storeRoot<R, Root, Ingest>;
+    k.store = &storeRoot<R, Root>;
     return k;
 }
 
-template <class R, auto Ingest>
+template <class R>
 KindDownload row(std::string member, std::string timeKey, std::string rootName) {
-    return row<R, rec::DownloadRoot<R>, Ingest>(std::move(member), std::move(timeKey), std::move(rootName));
+    return row<R, rec::DownloadRoot<R>>(std::move(member), std::move(timeKey), std::move(rootName));
 }
 
 std::vector<KindDownload> makeTable() {
@@ -114,102 +108,102 @@ std::vector<KindDownload> makeTable() {
         if (tweak) tweak(k);
         t.push_back(std::move(k));
     };
-    add(row<WalletPoint, WalletPointsResponseRoot, &D::insertWalletPoints>("walletPointRatioDownSync", "WALLET_POINT_TIME",
+    add(row<WalletPoint, WalletPointsResponseRoot>("walletPointRatioDownSync", "WALLET_POINT_TIME",
                                                                              "WalletPointsResponseRoot"),
         [](KindDownload& k) {
             k.query = DownloadQuery::Everything;
             k.noData = WhenNoData::KeyWritten;
             k.noTime = WhenNoTime::StoresZero;
         });
-    add(row<TableModelObject, &D::insertOrUpdateTable>("tableDownSync", "TABLE_TIME", "TableModel"),
+    add(row<TableModelObject>("tableDownSync", "TABLE_TIME", "TableModel"),
         [](KindDownload& k) { k.after = AfterStore::TablesChanged; });
-    add(row<CategoryObject, &D::insertCategory>("categoryDownSync", "CATEGORY_TIME", "CategoryModel"));
-    add(row<SubCategoryObject, &D::insertSubCategory>("subcategoryDownSync", "SUBCATEGORY_TIME", "SubCategoryModel"));
-    add(row<StaffObject, &D::insertOrUpdateStaff>("staffDownSync", "STAFF_TIME", "StaffResponseRoot"));
-    add(row<ProductObject, &D::insertProducts>("syncProducts", "PRODUCT_TIME", "ProductModel"),
+    add(row<CategoryObject>("categoryDownSync", "CATEGORY_TIME", "CategoryModel"));
+    add(row<SubCategoryObject>("subcategoryDownSync", "SUBCATEGORY_TIME", "SubCategoryModel"));
+    add(row<StaffObject>("staffDownSync", "STAFF_TIME", "StaffResponseRoot"));
+    add(row<ProductObject>("syncProducts", "PRODUCT_TIME", "ProductModel"),
         [](KindDownload& k) { k.announce = ProgressEventSync{QStringLiteral("Staff..."), 24, false}; });
-    add(row<ModifiersObject, &D::insertOrUpdateModifier>("modifierDownSync", "MODIFIER_TIME", "ModifiersRoot"));
-    add(row<ModifierCategoryObject, &D::insertOrUpdateModifierCategory>("modifierCategoryDownSync", "MODIFIERCATEGORY_TIME",
+    add(row<ModifiersObject>("modifierDownSync", "MODIFIER_TIME", "ModifiersRoot"));
+    add(row<ModifierCategoryObject>("modifierCategoryDownSync", "MODIFIERCATEGORY_TIME",
                                                                         "ModifiersCategoryRoot"));
-    add(row<ProductModifierObject, &D::insertOrUpdateProductModifier>("productModifierDownSync", "PRODUCTMODIFIER_TIME",
+    add(row<ProductModifierObject>("productModifierDownSync", "PRODUCTMODIFIER_TIME",
                                                                       "ProductModifierMapping"));
-    add(row<VoidReasonObject, &D::insertOrUpdateVoidReason>("voidReasonDownSync", "VOIDREASON_TIME", "VoidReasonResponseRoot"));
-    add(row<PriceTagObject, &D::insertOrUpdatePriceTag>("priceTagDownSync", "PRICETAG_TIME", "PriceTagResponseRoot"));
-    add(row<TableGroupObject, &D::insertOrUpdateTableGroup>("tableGroupDownSync", "TABLEGROUP_TIME", "TableGroupModel"),
+    add(row<VoidReasonObject>("voidReasonDownSync", "VOIDREASON_TIME", "VoidReasonResponseRoot"));
+    add(row<PriceTagObject>("priceTagDownSync", "PRICETAG_TIME", "PriceTagResponseRoot"));
+    add(row<TableGroupObject>("tableGroupDownSync", "TABLEGROUP_TIME", "TableGroupModel"),
         [](KindDownload& k) { k.after = AfterStore::TablesChanged; });
-    add(row<TicketsObject, &D::insetAllTickets>("ticketDownSync", "TICKET_TIME", "TicketsResponseRoot"), [](KindDownload& k) {
+    add(row<TicketsObject>("ticketDownSync", "TICKET_TIME", "TicketsResponseRoot"), [](KindDownload& k) {
         k.query = DownloadQuery::SinceForTerminal;
         k.onceOnLocalLink = true;
         k.after = AfterStore::TicketsChanged;
     });
-    add(row<TicketsObject, rec::DownloadRoot<TicketsObject>, &D::insetAllTickets>("ticketDownSyncLater", "", "TicketsResponseRoot",
+    add(row<TicketsObject, rec::DownloadRoot<TicketsObject>>("ticketDownSyncLater", "", "TicketsResponseRoot",
                                                                                   "ticket_unpaid_later"),
         [](KindDownload& k) {
             k.query = DownloadQuery::None;
             k.doneFlag = &key::laterSynced;
             k.after = AfterStore::TicketsChanged;
         });
-    add(row<OrderObject, &D::insetAllOrders>("orderDownSync", "ORDER_TIME", "OrderResponseRoot"),
+    add(row<OrderObject>("orderDownSync", "ORDER_TIME", "OrderResponseRoot"),
         [](KindDownload& k) { k.query = DownloadQuery::SinceForTerminal; });
-    add(row<OrderModifierObject, &D::insetAllOrderModifiers>("orderModifierDownSync", "ORDERMODIFIER_TIME", "OrderModifierRoot"));
-    add(row<CustomerObject, &D::insetAllCustomers>("customerDownSync", "CUSTOMER_TIME", "CustomerResponseRoot"));
-    add(row<ProductPriceTagObject, &D::insertOrUpdateProductPriceTAg>("productPriceTagDownSync", "PRODUCTPRICETAG_TIME",
+    add(row<OrderModifierObject>("orderModifierDownSync", "ORDERMODIFIER_TIME", "OrderModifierRoot"));
+    add(row<CustomerObject>("customerDownSync", "CUSTOMER_TIME", "CustomerResponseRoot"));
+    add(row<ProductPriceTagObject>("productPriceTagDownSync", "PRODUCTPRICETAG_TIME",
                                                                       "ProductPriceTagRoot"));
-    add(row<ProductModifierDirectMappingObject, &D::insertOrUpdateProductModifierDirectMapping>(
+    add(row<ProductModifierDirectMappingObject>(
         "modifiersToProductDirectMapping", "PRODUC_MODIFIER_DIRECT_MAPPING_TIME", "ProductModifierDirectMapping"));
-    add(row<PaymentTypeObject, &D::insertOrUpdatePaymentType>("paymentTypeDownSync", "PAYMENTTYPE_TIME",
+    add(row<PaymentTypeObject>("paymentTypeDownSync", "PAYMENTTYPE_TIME",
                                                               "PaymentTypesResponseRoot"));
-    add(row<PaymentRecordObject, &D::insertOrUpdatePaymentRecord>("paymentRecordDownSync", "PAYMENTRECORD_TIME",
+    add(row<PaymentRecordObject>("paymentRecordDownSync", "PAYMENTRECORD_TIME",
                                                                   "PaymentRecordModel"));
-    add(row<ProModiCatObject, &D::insertOrUpdateModCatNew>("modCatNewDownSync", "MODCATNEW_TIME", "ProModiCat"));
-    add(row<PrinterObject, &D::insetAllPrinter>("printerDownSync", "PRINTER_TIME", ""), [](KindDownload& k) {
+    add(row<ProModiCatObject>("modCatNewDownSync", "MODCATNEW_TIME", "ProModiCat"));
+    add(row<PrinterObject>("printerDownSync", "PRINTER_TIME", ""), [](KindDownload& k) {
         k.query = DownloadQuery::SinceForTerminalId;
         k.store = &storePrinters;
     });
-    add(row<SizesObject, &D::insertOrUpdateSize>("sizeDownSync", "PRODUCTSIZE_TIME", "SizesResponseRoot"));
-    add(row<DiscountObject, &D::insertOrUpdateDiscounts>("discountDownSync", "DISCOUNT_TIME", "DiscountResponseRoot"));
-    add(row<RolesObject, &D::insertOrUpdateRole>("roleDownSync", "ROLE_TIME", "RoleResponseRoot"));
-    add(row<PromotionsObject, &D::insertPromotions>("promosDownSync", "PROMO_TIME", "Promotions"));
-    add(row<PromotionRulesObject, &D::insertPromotionRules>("promosRulsDownSync", "PROMOS_RULES_TIME", "PromotionRules"));
-    add(row<ComboObject, &D::insertOrUpdateCombo>("comboDownSync", "COMBO_CORE_TIME", "Combos"));
-    add(row<AttendanceObject, &D::insertOrUpdateAttendance>("attendanceDownSync", "ATTENDACE_TIME", "AttendanceResponseRoot"));
-    add(row<ComboProductMappingObject, &D::insertOrUpdateComboProduct>("comboProd", "COMBO_PROD_TIME", "ComboProductMapping"));
-    add(row<ComboGroupObject, ComboGroup, &D::insertOrUpdateComboGroup>("comboGroupDownSync", "COMBO_GROUP_TIME", "ComboGroup"),
+    add(row<SizesObject>("sizeDownSync", "PRODUCTSIZE_TIME", "SizesResponseRoot"));
+    add(row<DiscountObject>("discountDownSync", "DISCOUNT_TIME", "DiscountResponseRoot"));
+    add(row<RolesObject>("roleDownSync", "ROLE_TIME", "RoleResponseRoot"));
+    add(row<PromotionsObject>("promosDownSync", "PROMO_TIME", "Promotions"));
+    add(row<PromotionRulesObject>("promosRulsDownSync", "PROMOS_RULES_TIME", "PromotionRules"));
+    add(row<ComboObject>("comboDownSync", "COMBO_CORE_TIME", "Combos"));
+    add(row<AttendanceObject>("attendanceDownSync", "ATTENDACE_TIME", "AttendanceResponseRoot"));
+    add(row<ComboProductMappingObject>("comboProd", "COMBO_PROD_TIME", "ComboProductMapping"));
+    add(row<ComboGroupObject, ComboGroup>("comboGroupDownSync", "COMBO_GROUP_TIME", "ComboGroup"),
         [](KindDownload& k) {
             k.noData = WhenNoData::KeyWritten;
             k.noTime = WhenNoTime::StoresZero;
         });
-    add(row<ComboGroupProductObject, &D::insertOrUpdateComboGroupProducts>("comboGroupProducts", "COMBO_GROUP_PRODUCTS_TIME",
+    add(row<ComboGroupProductObject>("comboGroupProducts", "COMBO_GROUP_PRODUCTS_TIME",
                                                                            "ComboGroupProducts"));
-    add(row<ComboCategoryGroupingObject, ComboCategory, &D::insertComboCategoryGrouping>(
+    add(row<ComboCategoryGroupingObject, ComboCategory>(
             "comboCategoryGrouping", "COMBO_CATEGORY_GROUPING_TIME", "ComboCategory"),
         [](KindDownload& k) {
             k.noData = WhenNoData::KeyKept;
             k.reportsErrors = true;
         });
-    add(row<QuickNoteRoot, &D::insertquickNote>("quickNoteDownSync", "QUIKNOTE_TIME", "QucikNote"));
-    add(row<ProductsComboObject, &D::insertOrUpdateComboProductsMapping>("comboProductsMappingDownSync",
+    add(row<QuickNoteRoot>("quickNoteDownSync", "QUIKNOTE_TIME", "QucikNote"));
+    add(row<ProductsComboObject>("comboProductsMappingDownSync",
                                                                          "PRODUCT_COMBO_MAPPING_TIME", "ProductsCombo"));
-    add(row<CategoryAvailability, &D::insertCategoryAvalability>("categoryAvailablityDownSync", "CATEGORY_AVAILABILITY_TIME",
+    add(row<CategoryAvailability>("categoryAvailablityDownSync", "CATEGORY_AVAILABILITY_TIME",
                                                                  "CategoryAvailablity"),
         [](KindDownload& k) { k.query = DownloadQuery::Everything; });
-    add(row<SizeExcludedModifiersObject, &D::insertExcludedModifiers>("excludedModifiersDownSync", "EXLCUDED_SIZE_TIME",
+    add(row<SizeExcludedModifiersObject>("excludedModifiersDownSync", "EXLCUDED_SIZE_TIME",
                                                                       "SizeExcludedModifiers"));
-    add(row<ProductTagObject, &D::productTags>("productTags", "PRODUCT_TAG_TIME", "ProductTags"));
-    add(row<FilesObject, &D::insertOrUpdateFiles>("filesDownSync", "FILES_TIME", "FilesRoot"));
-    add(row<DataExlusionObject, &D::insertDataExclusionObjects>("dataExclusionDownSync", "DATA_EXCLUSION_TIME", "DataExclusions"));
-    add(row<SurchargeObject, Surcharge, &D::insertSurcharge>("downSyncSurcharge", "SURCHARGE_TIME", "Surcharge"),
+    add(row<ProductTagObject>("productTags", "PRODUCT_TAG_TIME", "ProductTags"));
+    add(row<FilesObject>("filesDownSync", "FILES_TIME", "FilesRoot"));
+    add(row<DataExlusionObject>("dataExclusionDownSync", "DATA_EXCLUSION_TIME", "DataExclusions"));
+    add(row<SurchargeObject, Surcharge>("downSyncSurcharge", "SURCHARGE_TIME", "Surcharge"),
         [](KindDownload& k) {
             k.noData = WhenNoData::KeyWritten;
             k.noTime = WhenNoTime::StoresZero;
         });
-    add(row<CustomerPromotions, CustomerPromotionsDownSync, &D::insertCustomerPromotions>(
+    add(row<CustomerPromotions, CustomerPromotionsDownSync>(
             "downSyncCustomerPromotions", "CUSTOMER_PROMO_TIME", "CustomerPromotionsDownSync"),
         [](KindDownload& k) {
             k.noData = WhenNoData::KeyWritten;
             k.noTime = WhenNoTime::StoresZero;
         });
-    add(row<TableBookingObject, TableBookingModel, &D::insertTableBookings>("tableBookingDownSync", "TABLE_BOOKING_SYNC_TIME",
+    add(row<TableBookingObject, TableBookingModel>("tableBookingDownSync", "TABLE_BOOKING_SYNC_TIME",
                                                                             "TableBookingModel"),
         [](KindDownload& k) { k.noData = WhenNoData::KeyWritten; });
     return t;
@@ -231,6 +225,25 @@ QString KindDownload::address(const Pref& pref) const {
         case DownloadQuery::None: return url;
     }
     return url;
+}
+
+KindDownload downloadOf(const store::Kind& kind, std::string member, std::string timeKey) {
+    KindDownload k;
+    k.member = std::move(member);
+    k.path = kind.path;
+    k.timeKey = std::move(timeKey);
+    k.recordKind = kind.name;
+    const store::Kind* of = &kind;
+    k.store = [of](std::string_view text, D& data, const rec::DecodeContext& ctx) -> Result<KindStored> {
+        if (!of->read) return fail(of->name + " is not downloaded", Error::Code::Invalid);
+        Result<store::Downloaded> read = of->read(text, ctx);
+        if (!read) return read.error();
+        KindStored out{read->records, read->hadData, read->lastUpdatedTime};
+        if (!read->hadData) return out;
+        if (Status st = data.ingest().take(*of, *read); !st) return st.error();
+        return out;
+    };
+    return k;
 }
 
 const std::vector<KindDownload>& kindDownloads() {

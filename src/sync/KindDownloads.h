@@ -9,6 +9,7 @@
 #include "base/Setting.h"
 #include "core/Result.h"
 #include "record/DecodeContext.h"
+#include "store/Kinds.h"
 #include "sync/SyncEventBus.h"
 
 namespace vorn {
@@ -71,6 +72,10 @@ struct KindDownload {
     // The request's address for the settings as they are now.
     QString address(const Pref& pref) const;
 };
+
+// The download of a kind as its table entry declares it: its path, its envelope, its ingest policy; asked
+// with the kind's last-sync time under `timeKey`.
+KindDownload downloadOf(const store::Kind& kind, std::string member, std::string timeKey);
 
 // The 44 downloads, in the order the full sync runs them.
 const std::vector<KindDownload>& kindDownloads();

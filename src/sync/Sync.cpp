@@ -260,6 +260,16 @@ std::string Sync::pendingMessage(int64_t pending, const std::string& action) {
 
 QCoro::Task<Status> Sync::uploadBeforeErase(const std::string& action) {
     std::shared_ptr<bool> alive = alive_;
+    if (s_.pref.get(key::PAYMENT_STATUS) == "INCOMPLETE") {
+        // The record is the only trace of a card payment that may have been taken; erasing it (and the
+        // ticket it settles) would lose the money.
+        const std::string ticket = s_.pref.get(key::INVOICE_NO);
+        Log::warning(kArea, QStringLiteral("%1 refused: the card payment on ticket %2 has no outcome yet")
+                                .arg(QString::fromStdString(action), QString::fromStdString(ticket)));
+        co_return fail("This terminal cannot " + action + " yet: a card payment on ticket " + ticket +
+                           " has no outcome yet. Restart the program and answer \"Ok\" to settle it first. Nothing was erased.",
+                       Error::Code::Refused);
+    }
     Result<int64_t> pending = s_.controller.pendingSales();
     if (pending && *pending == 0) co_return Status{};
     UpSync up = co_await upSync();

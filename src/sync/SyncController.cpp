@@ -12,6 +12,7 @@
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "data/DatabaseController.h"
+#include "data/RecordKinds.h"
 #include "record/Codec.h"
 #include "sync/BackOffice.h"
 #include "sync/SyncEventBus.h"
@@ -24,13 +25,6 @@ namespace {
 const QString kArea = QStringLiteral("sync");
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
-
-template <class R>
-Json jsonList(const std::vector<R>& records) {
-    Json out = Json::array();
-    for (const R& r : records) out.push_back(rec::recordJson(r));
-    return out;
-}
 
 void logMarked(const char* what, const Result<int64_t>& marked) {
     if (!marked) Log::error(kArea, QStringLiteral("marking the uploaded %1 failed: %2").arg(what, text(marked.error().message)));
@@ -51,46 +45,26 @@ Json settingJson(const Pref::Stored& v) {
 
 bool contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 
-template <class R>
-int64_t countLive(const std::vector<R>& rows) {
-    if constexpr (requires(const R& r) { r.trainingMode; }) {
-        int64_t n = 0;
-        for (const R& r : rows)
-            if (!r.trainingMode) ++n;
-        return n;
-    } else {
-        return static_cast<int64_t>(rows.size());
-    }
-}
-
 }  // namespace
 
-// One aggregate request: the lists of the body, in the order the body carries them.
+// One aggregate request: one list per uploaded kind of the body, in the order of the kinds.
 struct SyncController::Batch {
-    std::vector<TicketsObject> tickets;
-    std::vector<PaymentRecordObject> payments;
-    std::vector<OrderObject> orders;
-    std::vector<OrderModifierObject> modifiers;
-    std::vector<AttendanceObject> attendance;
-    std::vector<DrawerObject> drawers;
-    std::vector<PrinterObject> printers;
-    std::vector<CustomerObject> customers;
+    std::vector<std::unique_ptr<store::UploadRows>> lists;
 
     size_t size() const {
-        return tickets.size() + payments.size() + orders.size() + modifiers.size() + attendance.size() + drawers.size() +
-               printers.size() + customers.size();
+        size_t n = 0;
+        for (const auto& l : lists) n += l->size();
+        return n;
     }
     // {"data": {...}} with only the kinds that hold records.
-    Json body() const {
+    Json body(const std::vector<const store::Kind*>& kinds) const {
         Json data = Json::object();
-        if (!tickets.empty()) data["ticket"] = jsonList(tickets);
-        if (!payments.empty()) data["payment_records"] = jsonList(payments);
-        if (!orders.empty()) data["orders"] = jsonList(orders);
-        if (!modifiers.empty()) data["order_modifier"] = jsonList(modifiers);
-        if (!attendance.empty()) data["attendance"] = jsonList(attendance);
-        if (!drawers.empty()) data["drawer"] = jsonList(drawers);
-        if (!printers.empty()) data["printer"] = jsonList(printers);
-        if (!customers.empty()) data["customers"] = jsonList(customers);
+        for (size_t k = 0; k < kinds.size(); ++k) {
+            if (lists[k]->size() == 0) continue;
+            Json list = Json::array();
+            for (size_t i = 0; i < lists[k]->size(); ++i) list.push_back(lists[k]->json(i));
+            data[kinds[k]->upload->member] = std::move(list);
+        }
         Json j = Json::object();
         j["data"] = std::move(data);
         return j;
@@ -106,140 +80,123 @@ SyncController::~SyncController() { *alive_ = false; }
 
 // --- up-sync ---
 
-std::vector<SyncController::Batch> SyncController::batches(
-    std::vector<TicketsObject> tickets, std::vector<PaymentRecordObject> payments, std::vector<OrderObject> orders,
-    std::vector<OrderModifierObject> modifiers, std::vector<AttendanceObject> attendance, std::vector<DrawerObject> drawers,
-    std::vector<PrinterObject> printers, std::vector<CustomerObject> customers) const {
+std::vector<const store::Kind*> SyncController::aggregateKinds() {
+    std::vector<const store::Kind*> out;
+    for (const store::Kind* k : data::recordKinds())
+        if (k->upload && !k->upload->member.empty()) out.push_back(k);
+    return out;
+}
+
+std::vector<SyncController::Batch> SyncController::batches(const std::vector<const store::Kind*>& kinds,
+                                                           std::vector<std::unique_ptr<store::UploadRows>> lists) const {
     const size_t limit = opt_.maxRecordsPerUpload;
-    const size_t total = tickets.size() + payments.size() + orders.size() + modifiers.size() + attendance.size() +
-                         drawers.size() + printers.size() + customers.size();
+    size_t total = 0;
+    for (const auto& l : lists) total += l->size();
     std::vector<Batch> out;
     if (total <= limit) {
-        out.push_back(Batch{std::move(tickets), std::move(payments), std::move(orders), std::move(modifiers),
-                            std::move(attendance), std::move(drawers), std::move(printers), std::move(customers)});
+        out.push_back(Batch{std::move(lists)});
         return out;
     }
-    // A ticket travels with its lines, their modifiers and its payments, so no request holds a line whose
-    // ticket comes only in a later one; what belongs to no waiting ticket follows.
-    std::unordered_map<std::string, std::vector<size_t>> linesOf, paymentsOf, modifiersOf;
-    for (size_t i = 0; i < orders.size(); ++i) linesOf[orders[i].ticketId].push_back(i);
-    for (size_t i = 0; i < payments.size(); ++i)
-        if (payments[i].ticketId) paymentsOf[*payments[i].ticketId].push_back(i);
-    for (size_t i = 0; i < modifiers.size(); ++i) modifiersOf[modifiers[i].orderId].push_back(i);
-    std::vector<char> lineSent(orders.size(), 0), paymentSent(payments.size(), 0), modifierSent(modifiers.size(), 0);
-
-    Batch cur;
-    auto flushIfFull = [&](size_t adding) {
-        if (cur.size() > 0 && cur.size() + adding > limit) {
-            out.push_back(std::move(cur));
-            cur = Batch{};
-        }
-    };
-    auto addLine = [&](size_t i) {
-        lineSent[i] = 1;
-        cur.orders.push_back(std::move(orders[i]));
-        auto m = modifiersOf.find(cur.orders.back().orderId);
-        if (m == modifiersOf.end()) return;
-        for (size_t k : m->second)
-            if (!modifierSent[k]) {
-                modifierSent[k] = 1;
-                cur.modifiers.push_back(std::move(modifiers[k]));
+    // A record travels with the record it belongs to (a ticket with its lines, their modifiers and its
+    // payments), so no request holds a line whose ticket comes only in a later one; what belongs to no
+    // waiting record follows.
+    const size_t n = kinds.size();
+    // children[p]: the kinds that travel with kind p; rowsOf[c][value]: kind c's rows naming that value.
+    std::vector<std::vector<size_t>> children(n);
+    std::vector<std::unordered_map<std::string, std::vector<size_t>>> rowsOf(n);
+    for (size_t c = 0; c < n; ++c) {
+        const store::Upload& up = *kinds[c]->upload;
+        if (up.travelsWith.empty()) continue;
+        for (size_t p = 0; p < n; ++p)
+            if (p != c && kinds[p]->name == up.travelsWith) {
+                children[p].push_back(c);
+                for (size_t i = 0; i < lists[c]->size(); ++i)
+                    if (std::string v = lists[c]->text(i, up.by); !v.empty()) rowsOf[c][v].push_back(i);
             }
-    };
-    auto modifiersCount = [&](size_t line) -> size_t {
-        auto m = modifiersOf.find(orders[line].orderId);
-        return m == modifiersOf.end() ? 0 : m->second.size();
-    };
-    for (TicketsObject& t : tickets) {
-        const auto& lines = linesOf[t.ticketId];
-        const auto& pays = paymentsOf[t.ticketId];
-        size_t group = 1 + lines.size() + pays.size();
-        for (size_t i : lines) group += modifiersCount(i);
-        flushIfFull(group);
-        cur.tickets.push_back(std::move(t));
-        for (size_t i : lines) addLine(i);
-        for (size_t i : pays) {
-            paymentSent[i] = 1;
-            cur.payments.push_back(std::move(payments[i]));
-        }
     }
-    for (size_t i = 0; i < orders.size(); ++i)
-        if (!lineSent[i]) {
-            flushIfFull(1 + modifiersCount(i));
-            addLine(i);
-        }
-    for (size_t i = 0; i < modifiers.size(); ++i)
-        if (!modifierSent[i]) {
-            flushIfFull(1);
-            cur.modifiers.push_back(std::move(modifiers[i]));
-        }
-    for (size_t i = 0; i < payments.size(); ++i)
-        if (!paymentSent[i]) {
-            flushIfFull(1);
-            cur.payments.push_back(std::move(payments[i]));
-        }
-    auto rest = [&](auto& list, auto into) {
-        for (auto& r : list) {
-            flushIfFull(1);
-            (cur.*into).push_back(std::move(r));
-        }
+    std::vector<std::vector<char>> sent(n);
+    for (size_t k = 0; k < n; ++k) sent[k].assign(lists[k]->size(), 0);
+    auto fresh = [&] {
+        Batch b;
+        for (const auto& l : lists) b.lists.push_back(l->none());
+        return b;
     };
-    rest(attendance, &Batch::attendance);
-    rest(drawers, &Batch::drawers);
-    rest(printers, &Batch::printers);
-    rest(customers, &Batch::customers);
+    auto belonging = [&](size_t p, size_t i, size_t c) -> const std::vector<size_t>* {
+        auto it = rowsOf[c].find(lists[p]->text(i, kinds[c]->upload->by));
+        return it == rowsOf[c].end() ? nullptr : &it->second;
+    };
+    std::function<size_t(size_t, size_t)> groupSize = [&](size_t p, size_t i) -> size_t {
+        size_t g = 1;
+        for (size_t c : children[p])
+            if (const auto* rows = belonging(p, i, c))
+                for (size_t j : *rows)
+                    if (!sent[c][j]) g += groupSize(c, j);
+        return g;
+    };
+    Batch cur = fresh();
+    std::function<void(size_t, size_t)> add = [&](size_t p, size_t i) {
+        sent[p][i] = 1;
+        // The values its followers are found by, read before the row moves.
+        std::vector<const std::vector<size_t>*> followers;
+        for (size_t c : children[p]) followers.push_back(belonging(p, i, c));
+        lists[p]->moveTo(i, *cur.lists[p]);
+        for (size_t f = 0; f < children[p].size(); ++f)
+            if (followers[f])
+                for (size_t j : *followers[f])
+                    if (!sent[children[p][f]][j]) add(children[p][f], j);
+    };
+    for (size_t k = 0; k < n; ++k)
+        for (size_t i = 0; i < lists[k]->size(); ++i) {
+            if (sent[k][i]) continue;
+            const size_t group = groupSize(k, i);
+            if (cur.size() > 0 && cur.size() + group > limit) {
+                out.push_back(std::move(cur));
+                cur = fresh();
+            }
+            add(k, i);
+        }
     if (cur.size() > 0) out.push_back(std::move(cur));
     return out;
 }
 
-void SyncController::markAccepted(const Batch& b, const Json& reply) {
-    if (auto ids = reply.find("ticket_trans_ids"); ids != reply.end() && !ids->is_null())
-        logMarked("tickets", data_.completeTicketSync(*ids));
-    if (auto ids = reply.find("order_trans_ids"); ids != reply.end() && !ids->is_null())
-        logMarked("order lines", data_.completeOrderSync(*ids));
-    if (!b.modifiers.empty()) logMarked("order modifiers", data_.completeOrderModifierSync(b.modifiers));
-    if (!b.payments.empty()) logMarked("payment records", data_.completePaymentRecordSync(b.payments));
-    if (!b.customers.empty()) logMarked("customers", data_.completeCustomerSync(b.customers));
-    if (!b.printers.empty()) logMarked("printers", data_.completePrinterSync(b.printers));
-    if (!b.attendance.empty()) logMarked("attendance", data_.completeAttendanceSync(b.attendance));
-    if (!b.drawers.empty()) logMarked("drawer openings", data_.completeDrawerSync(b.drawers));
+void SyncController::markAccepted(const std::vector<const store::Kind*>& kinds, const Batch& b, const Json& reply) {
+    for (size_t k = 0; k < kinds.size(); ++k) {
+        Result<int64_t> marked = data_.upSync().complete(*kinds[k], *b.lists[k], reply);
+        if (!marked) logMarked(kinds[k]->name.c_str(), marked);
+    }
 }
 
 QCoro::Task<bool> SyncController::allUpsync() {
     std::shared_ptr<bool> alive = alive_;
     Log::debug(kArea, QStringLiteral("upsync API Called"));
-    auto tickets = data_.getUnSyncTickets();
-    auto payments = data_.getUnSyncPaymentRecords();
-    auto orders = data_.getUnSyncOrders();
-    auto modifiers = data_.getUnSyncOrderModifiers();
-    auto attendance = data_.getUnSyncAttendance();
-    auto drawers = data_.getUnSyncDrawers();
-    auto printers = data_.getUnSyncPrinters();
-    auto customers = data_.getUnSyncCustomers();
-    auto bookings = data_.getUnSyncTableBookings();
-    for (const Error* e : {tickets ? nullptr : &tickets.error(), payments ? nullptr : &payments.error(),
-                           orders ? nullptr : &orders.error(), modifiers ? nullptr : &modifiers.error(),
-                           attendance ? nullptr : &attendance.error(), drawers ? nullptr : &drawers.error(),
-                           printers ? nullptr : &printers.error(), customers ? nullptr : &customers.error(),
-                           bookings ? nullptr : &bookings.error()})
-        if (e) {
-            Log::error(kArea, QStringLiteral("the records waiting for upload could not be read: %1").arg(text(e->message)));
+    const std::vector<const store::Kind*> kinds = aggregateKinds();
+    std::vector<std::unique_ptr<store::UploadRows>> lists;
+    // Kinds sent on their own path beside the aggregate request (the bookings).
+    std::vector<std::pair<const store::Kind*, std::unique_ptr<store::UploadRows>>> beside;
+    bool any = false;
+    for (const store::Kind* k : data::recordKinds()) {
+        if (!k->upload || (k->upload->member.empty() && !k->upload->alongside)) continue;
+        auto rows = data_.upSync().waiting(*k);
+        if (!rows) {
+            Log::error(kArea, QStringLiteral("the records waiting for upload could not be read: %1").arg(text(rows.error().message)));
             co_return false;
         }
-    if (tickets->empty() && payments->empty() && orders->empty() && modifiers->empty() && attendance->empty() &&
-        drawers->empty() && printers->empty() && customers->empty() && bookings->empty())
-        co_return false;
+        any = any || (*rows)->size() > 0;
+        if (!k->upload->member.empty()) lists.push_back(std::move(*rows));
+        else beside.emplace_back(k, std::move(*rows));
+    }
+    if (!any) co_return false;
 
-    // The bookings go alongside, on their own path.
-    QCoro::Task<Status> bookingUpload = tableBookingUpsync(std::move(*bookings));
+    // The kinds of their own path go alongside.
+    std::vector<QCoro::Task<Status>> besideUploads;
+    for (auto& [k, rows] : beside) besideUploads.push_back(uploadRows(*k, std::move(rows)));
 
-    std::vector<Batch> parts = batches(std::move(*tickets), std::move(*payments), std::move(*orders), std::move(*modifiers),
-                                       std::move(*attendance), std::move(*drawers), std::move(*printers), std::move(*customers));
+    std::vector<Batch> parts = batches(kinds, std::move(lists));
     const QString url = BackOffice::address("up-sync");
     bool anyAccepted = false;
     for (size_t i = 0; i < parts.size(); ++i) {
         BackOffice office(pref_);
-        Json body = parts[i].body();
+        Json body = parts[i].body(kinds);
         ++uploadRequests_;
         Result<Json> reply = co_await office.post(url, std::move(body));
         if (!*alive) co_return false;
@@ -251,79 +208,84 @@ QCoro::Task<bool> SyncController::allUpsync() {
             Log::warning(kArea, QStringLiteral("up-sync refused by the back office; the records stay waiting"));
             break;
         }
-        markAccepted(parts[i], *reply);
+        markAccepted(kinds, parts[i], *reply);
         anyAccepted = true;
     }
-    Status booked = co_await std::move(bookingUpload);
-    (void)booked;  // logged by itself
+    for (auto& upload : besideUploads) {
+        Status done = co_await std::move(upload);
+        (void)done;  // logged by itself
+    }
     co_return anyAccepted;
 }
 
-template <class R, class Complete>
-QCoro::Task<Status> SyncController::uploadList(const char* path, std::vector<R> records, Complete complete) {
+QCoro::Task<Status> SyncController::uploadRows(const store::Kind& kind, std::unique_ptr<store::UploadRows> rows) {
     std::shared_ptr<bool> alive = alive_;
+    DatabaseController& data = data_;
+    const std::string path = kind.upload->path;
     BackOffice office(pref_);
+    Json list = Json::array();
+    for (size_t i = 0; i < rows->size(); ++i) list.push_back(rows->json(i));
     Json body = Json::object();
-    body["data"] = jsonList(records);
+    body["data"] = std::move(list);
     const QString url = BackOffice::address(path);
     Result<Json> reply = co_await office.post(url, std::move(body));
     if (!*alive) co_return fail("the sync has stopped", Error::Code::Failed);
+    const QString where = QString::fromStdString(path);
     if (!reply) {
-        Log::warning(kArea, QStringLiteral("upload to %1 failed: %2").arg(QLatin1String(path), text(reply.error().message)));
+        Log::warning(kArea, QStringLiteral("upload to %1 failed: %2").arg(where, text(reply.error().message)));
         co_return reply.error();
     }
     if (!BackOffice::accepted(*reply)) {
-        Log::warning(kArea, QStringLiteral("upload to %1 refused; the records stay waiting").arg(QLatin1String(path)));
-        co_return fail(std::string("the back office refused the upload to ") + path, Error::Code::Refused);
+        Log::warning(kArea, QStringLiteral("upload to %1 refused; the records stay waiting").arg(where));
+        co_return fail("the back office refused the upload to " + path, Error::Code::Refused);
     }
-    Result<int64_t> marked = complete(records);
+    Result<int64_t> marked = data.upSync().complete(kind, *rows, *reply);
     if (!marked) {
-        Log::error(kArea, QStringLiteral("marking the upload to %1 failed: %2").arg(QLatin1String(path), text(marked.error().message)));
+        Log::error(kArea, QStringLiteral("marking the upload to %1 failed: %2").arg(where, text(marked.error().message)));
         co_return marked.error();
     }
     co_return Status{};
 }
 
+template <class R>
+QCoro::Task<Status> SyncController::uploadList(std::vector<R> records) {
+    const store::Kind* kind = data::kindOf<R>();
+    if (!kind || !kind->upload || kind->upload->path.empty())
+        co_return fail(R::schema().kind + " has no upload path", Error::Code::Invalid);
+    auto rows = std::make_unique<store::detail::TypedUploadRows<R>>();
+    rows->rows = std::move(records);
+    co_return co_await uploadRows(*kind, std::move(rows));
+}
+
 QCoro::Task<Status> SyncController::tableBookingUpsync(std::vector<TableBookingObject> bookings) {
-    DatabaseController& data = data_;
-    co_return co_await uploadList("upsync_table_booking", std::move(bookings),
-                                  [&data](const auto& sent) { return data.completeTableBookingSync(sent); });
+    co_return co_await uploadList(std::move(bookings));
 }
 
 QCoro::Task<Status> SyncController::printerUpSync(std::vector<PrinterObject> printers) {
-    DatabaseController& data = data_;
-    co_return co_await uploadList("printer", std::move(printers), [&data](const auto& sent) { return data.completePrinterSync(sent); });
+    co_return co_await uploadList(std::move(printers));
 }
 
 QCoro::Task<Status> SyncController::productUpSync(std::vector<ProductObject> products) {
-    DatabaseController& data = data_;
-    co_return co_await uploadList("product_insert", std::move(products),
-                                  [&data](const auto& sent) { return data.completeProductUpSync(sent); });
+    co_return co_await uploadList(std::move(products));
 }
 
 QCoro::Task<Status> SyncController::CategoryUpSync(std::vector<CategoryObject> categories) {
-    DatabaseController& data = data_;
-    co_return co_await uploadList("category_insert", std::move(categories),
-                                  [&data](const auto& sent) { return data.completeCategoryUpSync(sent); });
+    co_return co_await uploadList(std::move(categories));
 }
 
 QCoro::Task<Status> SyncController::ModifiersUpsync(std::vector<ModifiersObject> modifiers) {
-    DatabaseController& data = data_;
-    co_return co_await uploadList("modifiers_insert", std::move(modifiers),
-                                  [&data](const auto& sent) { return data.completeModifierUpSync(sent); });
+    co_return co_await uploadList(std::move(modifiers));
 }
 
 Result<int64_t> SyncController::pendingSales() {
     int64_t n = 0;
-    auto add = [&n](const auto& rows) -> Status {
+    for (const store::Kind* k : data::recordKinds()) {
+        if (!k->upload || !k->upload->pending) continue;
+        auto rows = data_.upSync().waiting(*k);
         if (!rows) return rows.error();
-        n += countLive(*rows);
-        return {};
-    };
-    for (Status st : {add(data_.getUnSyncTickets()), add(data_.getUnSyncOrders()), add(data_.getUnSyncOrderModifiers()),
-                      add(data_.getUnSyncPaymentRecords()), add(data_.getUnSyncAttendance()), add(data_.getUnSyncDrawers()),
-                      add(data_.getUnSyncCustomers()), add(data_.getUnSyncTableBookings())})
-        if (!st) return st.error();
+        for (size_t i = 0; i < (*rows)->size(); ++i)
+            if ((*rows)->live(i)) ++n;
+    }
     return n;
 }
 
@@ -355,13 +317,13 @@ QCoro::Task<Status> SyncController::totalDownSync() {
     GroupSyncModel::Data& d = model->data;
     // In this order, each only after the one before it stored: lines after their tickets.
     const std::function<Status()> stores[] = {
-        [&] { return data_.insetAllTickets(std::move(d.ticket)); },
-        [&] { return data_.insetAllOrders(std::move(d.orders)); },
-        [&] { return data_.insetAllOrderModifiers(std::move(d.ordermodifier)); },
-        [&] { return data_.insetAllCustomers(std::move(d.customer)); },
-        [&] { return data_.insertOrUpdatePaymentRecord(std::move(d.paymentRecord)); },
-        [&] { return data_.insertOrUpdateAttendance(std::move(d.attendance)); },
-        [&] { return data_.insetAllPrinter(std::move(d.printer)); },
+        [&] { return data_.ingest().take(std::move(d.ticket)); },
+        [&] { return data_.ingest().take(std::move(d.orders)); },
+        [&] { return data_.ingest().take(std::move(d.ordermodifier)); },
+        [&] { return data_.ingest().take(std::move(d.customer)); },
+        [&] { return data_.ingest().take(std::move(d.paymentRecord)); },
+        [&] { return data_.ingest().take(std::move(d.attendance)); },
+        [&] { return data_.ingest().take(std::move(d.printer)); },
     };
     for (const auto& store : stores)
         if (Status st = store(); !st) co_return failed(st.error());

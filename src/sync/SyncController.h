@@ -11,6 +11,7 @@
 #include "core/Result.h"
 #include "data/BackofficeRecordFetch.h"
 #include "record/Value.h"
+#include "store/Kinds.h"
 #include "sync/GroupSyncModel.h"
 #include "sync/KindDownloads.h"
 #include "venue/TableBookingObject.h"
@@ -103,13 +104,15 @@ public:
 
 private:
     struct Batch;
-    std::vector<Batch> batches(std::vector<TicketsObject> tickets, std::vector<PaymentRecordObject> payments,
-                               std::vector<OrderObject> orders, std::vector<OrderModifierObject> modifiers,
-                               std::vector<AttendanceObject> attendance, std::vector<DrawerObject> drawers,
-                               std::vector<PrinterObject> printers, std::vector<CustomerObject> customers) const;
-    void markAccepted(const Batch& b, const Json& reply);
-    template <class R, class Complete>
-    QCoro::Task<Status> uploadList(const char* path, std::vector<R> records, Complete complete);
+    // The kinds of the aggregate body, in its order.
+    static std::vector<const store::Kind*> aggregateKinds();
+    std::vector<Batch> batches(const std::vector<const store::Kind*>& kinds,
+                               std::vector<std::unique_ptr<store::UploadRows>> lists) const;
+    void markAccepted(const std::vector<const store::Kind*>& kinds, const Batch& b, const Json& reply);
+    // Posts {"data": [...]} to the kind's own path and marks the rows once the reply's "status" is true.
+    QCoro::Task<Status> uploadRows(const store::Kind& kind, std::unique_ptr<store::UploadRows> rows);
+    template <class R>
+    QCoro::Task<Status> uploadList(std::vector<R> records);
     Status kindFailed(const KindDownload& k, const Error& e) const;
 
     Pref& pref_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Config.h"
+#include "base/ShownMoney.h"
 #include "core/ParseInteger.h"
 #include "tables/TableGridLayout.h"
 
@@ -34,9 +35,7 @@ std::string TicketTicks::guestLine(const TicketsObject& t) {
 }
 
 std::string TicketTicks::amount(const TicketsObject& t) {
-    std::string out = Config::currency();
-    out += tablegrid::edgeText(t.subtotal);
-    return out;
+    return shownMoney(t.subtotal).toStdString();
 }
 
 }  // namespace vorn

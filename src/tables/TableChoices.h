@@ -30,7 +30,7 @@ public:
     static std::string title(const TicketsObject& t);
     // "2 guests", or nothing without a guest count.
     static std::string guestLine(const TicketsObject& t);
-    // "$" and the subtotal as the shortest decimal text that reads back the same ("$12.0", "$4.25").
+    // The subtotal in the screens' money format ("$12.00", "$4.25").
     static std::string amount(const TicketsObject& t);
 
 private:

@@ -171,8 +171,9 @@ QCoro::Task<void> runFirstFrame(S s, int exitDelayMs) {
         s.pref->set(key::FIRST_LOGIN, false);
         if (answeredTrue(r)) {
             co_await QCoro::sleepFor(std::chrono::milliseconds(exitDelayMs));
-            s.platform->exitApplication(0);
-            co_return;
+            // "Restart" means a program that comes back, not one that is gone.
+            if (s.platform->restartApplication()) co_return;
+            s.dialogs->toast("The program could not start itself again: close it and start it by hand.");
         }
     }
     s.platform->requestNotificationPermission(

@@ -19,18 +19,43 @@ QCoro::Task<CardPaymentOutcome> CardTerminals::triggerPayment(CardPaymentRequest
             const int digit = s_.randomDigit ? s_.randomDigit() : static_cast<int>(QRandomGenerator::global()->bounded(9));
             ref = windcaveReference(s_.clock.nowMs(), digit);
         } else {
-            ref = request.ticketId;
+            // The broker's reply names no transaction of ours: the ticket alone would make a second tender
+            // on the same ticket look booked already.
+            ref = request.ticketId + "-" + std::to_string(s_.clock.nowMs());
         }
     }
     out.transactionRef = ref;
     if (request.recovery) {
+        const PaymentRecoveryRecord open = PaymentRecoveryRecord::read(s_.pref);
+        if (open.incomplete()) {
+            // Writing over it would lose the only trace of a payment that may have been taken.
+            Log::warning(QStringLiteral("payments"), QStringLiteral("card payment not started: the card payment %1 on ticket %2 has no outcome yet")
+                                                         .arg(QString::fromStdString(open.incompleteId), QString::fromStdString(open.invoiceNo)));
+            out.notStarted = "The card payment was not started: an earlier card payment (ticket " + open.invoiceNo +
+                             ") has no outcome yet. Restart the program and answer \"Ok\" to settle it first. Nothing was charged.";
+            co_return out;
+        }
         Status written = PaymentRecoveryRecord::write(
             s_.pref, {paymentTypeOf(request.kind), ref, request.ticketId, request.amount, request.recovery->paidTotal,
                       request.recovery->balance});
         if (!written) {
+            (void)PaymentRecoveryRecord::markComplete(s_.pref);
             // Without the record a stop during the call could lose the payment: nothing is charged.
             Log::error(QStringLiteral("payments"), QStringLiteral("card payment not started: recovery record not written: %1")
                                                       .arg(QString::fromStdString(written.error().message)));
+            out.notStarted = "The card payment was not started: this terminal could not save its record of it. "
+                             "Nothing was charged; try again, and restart the program if it happens again.";
+            co_return out;
+        }
+        // On disk before the terminal is called: a stop during the call must find the record at the next start.
+        Status durable = co_await s_.pref.persist();
+        if (!durable) {
+            Log::error(QStringLiteral("payments"), QStringLiteral("card payment not started: recovery record not saved: %1")
+                                                      .arg(QString::fromStdString(durable.error().message)));
+            // Nothing was asked of the terminal: the record must not make the next start ask about it.
+            (void)PaymentRecoveryRecord::markComplete(s_.pref);
+            out.notStarted = "The card payment was not started: this terminal could not save its record of it. "
+                             "Nothing was charged; try again, and restart the program if it happens again.";
             co_return out;
         }
         out.recordWritten = true;
@@ -40,11 +65,20 @@ QCoro::Task<CardPaymentOutcome> CardTerminals::triggerPayment(CardPaymentRequest
     switch (request.kind) {
         case TerminalKind::Verifone: {
             const std::string cents = std::to_string(centsOf(request.amount));
-            const PaymentStatus s = co_await s_.verifone.triggerPayment(cents, request.address, request.port, ref, request.cashOut,
-                                                                        request.cashOutOnly, request.customerFacing);
+            PaymentStatus s = co_await s_.verifone.triggerPayment(cents, request.address, request.port, ref, request.cashOut,
+                                                                  request.cashOutOnly, request.customerFacing);
+            if (s == PaymentStatus::NO_RESPONSE) {
+                // The request went out and its answer was lost: a status request on a new connection may
+                // still learn what the terminal did.
+                const PaymentStatus again = co_await s_.verifone.checkPaymentRequestStatus(request.address, request.port, ref);
+                Log::info(QStringLiteral("payments"), QStringLiteral("card payment %1 asked again: %2")
+                                                          .arg(QString::fromStdString(ref), QString::fromStdString(toString(again))));
+                if (!isOutcomeUnknown(again)) s = again;
+            }
             out.status = s;
             out.approved = isApproval(s);
-            out.outcomeKnown = !isOutcomeUnknown(s);
+            // Not reached, busy with another purchase or refused by its bank: nothing was taken.
+            out.outcomeKnown = !isOutcomeUnknown(s) || s == PaymentStatus::HOST_UNAVAILABLE || s == PaymentStatus::TERMINAL_BUSY;
             break;
         }
         case TerminalKind::Windcave: {

@@ -27,12 +27,13 @@ QCoro::Task<void> PaymentController::show(std::string text, std::string title, b
     co_await s_.dialogs.paymentAlertWithoutConfirm(text, title, customerFacing);
 }
 
-QCoro::Task<std::optional<KioskPaymentResult>> PaymentController::triggerPayment(double amount, std::string reference) {
+QCoro::Task<std::optional<KioskPaymentResult>> PaymentController::triggerPayment(double amount, std::string reference,
+                                                                                 std::string ticketId) {
     const std::string kind = s_.pref.get(key::PAYMENT_TYPE);
     s_.smartConnect.setAmount(amount);
     std::optional<KioskPaymentResult> out;
     if (kind == "smartConnect")
-        out = co_await smartConnect(amount, std::move(reference));
+        out = co_await smartConnect(amount, std::move(ticketId));
     else if (kind == "WINCAVE")
         out = co_await windcave(amount, std::move(reference));
     else if (kind == "EFTPOS")
@@ -40,13 +41,22 @@ QCoro::Task<std::optional<KioskPaymentResult>> PaymentController::triggerPayment
     co_return out;
 }
 
-QCoro::Task<std::optional<KioskPaymentResult>> PaymentController::smartConnect(double amount, std::string reference) {
+QCoro::Task<std::optional<KioskPaymentResult>> PaymentController::smartConnect(double amount, std::string ticketId) {
+    const std::string transactionRef = ticketId + "-" + std::to_string(s_.clock.nowMs());
     const SmartConnectReply reply = co_await s_.smartConnect.initialiseTransaction(amount, true);
     if (reply.status != 200) {
-        // The terminal may have taken the money: the start-up recovery asks the broker about it later.
-        Log::warning(kArea, QStringLiteral("SmartConnect outcome unknown: kept for the recovery"));
-        Status kept = PaymentRecoveryRecord::write(s_.pref, {"smartConnect", reference, reference, amount, amount, 0});
-        if (!kept) Log::error(kArea, QStringLiteral("recovery record not written: %1").arg(QString::fromStdString(kept.error().message)));
+        // The terminal may have taken the money: the start-up recovery asks the broker about it later and
+        // settles the kiosk's ticket. An earlier open record is the only trace of its own payment.
+        if (s_.pref.get(key::PAYMENT_STATUS) == "INCOMPLETE") {
+            Log::error(kArea, QStringLiteral("SmartConnect outcome unknown for ticket %1 (%2): not recorded, an earlier card payment on ticket %3 is still open")
+                                  .arg(QString::fromStdString(ticketId), QString::fromStdString(shortestDecimal(amount)),
+                                       QString::fromStdString(s_.pref.get(key::INVOICE_NO))));
+        } else {
+            Log::warning(kArea, QStringLiteral("SmartConnect outcome unknown: kept for the recovery"));
+            Status kept = PaymentRecoveryRecord::write(s_.pref, {"smartConnect", transactionRef, ticketId, amount, amount, 0});
+            if (!kept)
+                Log::error(kArea, QStringLiteral("recovery record not written: %1").arg(QString::fromStdString(kept.error().message)));
+        }
         std::string text = kSeeStaff, title = "Alert..";
         co_await show(std::move(text), std::move(title));
         co_return std::nullopt;

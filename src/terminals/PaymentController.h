@@ -41,13 +41,15 @@ public:
 
     // Nothing when there is no answer for the kiosk: a kind that is no card terminal, a result the
     // customer has been shown, or an outcome sent to staff. The customer may then pay again.
-    QCoro::Task<std::optional<KioskPaymentResult>> triggerPayment(double amount, std::string reference);
+    // `reference`: the kiosk's merchant reference for the terminal; `ticketId`: the kiosk ticket a payment
+    // whose outcome is unknown is recorded against, for the start-up recovery to settle.
+    QCoro::Task<std::optional<KioskPaymentResult>> triggerPayment(double amount, std::string reference, std::string ticketId);
 
     static constexpr const char* kSeeStaff =
         "We could not confirm your card payment. Please ask a member of staff before you pay again.";
 
 private:
-    QCoro::Task<std::optional<KioskPaymentResult>> smartConnect(double amount, std::string reference);
+    QCoro::Task<std::optional<KioskPaymentResult>> smartConnect(double amount, std::string ticketId);
     QCoro::Task<std::optional<KioskPaymentResult>> windcave(double amount, std::string reference);
     QCoro::Task<std::optional<KioskPaymentResult>> verifone(double amount);
     QCoro::Task<void> show(std::string text, std::string title, bool customerFacing = false);

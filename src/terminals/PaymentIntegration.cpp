@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "core/Log.h"
+#include "core/Money.h"
 #include "terminals/PaymentFormat.h"
 #include "terminals/PaymentUtil.h"
 
@@ -187,9 +188,11 @@ QCoro::Task<double> PaymentIntegration::applySurcharge(Json scr, double amount, 
         } else if (ticket->subtotal == 0) {
             Log::debug(kArea, QStringLiteral("card fee not added: the ticket's subtotal is 0"));
         } else {
-            const double fee = round2(cents / 100.0);
-            const double base = round2(ticket->surcharge / 100.0 * ticket->subtotal);
-            const double percent = round2((fee + base) * (100.0 / ticket->subtotal));
+            // The ticket holds a percentage only: kept unrounded, so that the surcharge it shows is in
+            // cents what the terminal charged (a rounded percentage of 1000.00 turns 15.04 into 15.00).
+            const int64_t feeCents = toCents(cents / 100.0);
+            const int64_t baseCents = toCents(ticket->surcharge / 100.0 * ticket->subtotal);
+            const double percent = static_cast<double>(feeCents + baseCents) / ticket->subtotal;
             std::string reason = ticket->discountReason.value_or("");
             Status stored = co_await s_.tickets->updateTicketParams(ticket->discount, std::move(reason), ticket->gratuity,
                                                                     percent, reference);

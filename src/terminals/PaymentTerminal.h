@@ -51,7 +51,8 @@ struct CardPaymentOutcome {
     int httpStatus = 0;            // SmartConnect: 200 when the broker answered
     std::string transactionResult; // SmartConnect's result text
     std::string transactionRef;    // the reference the terminal was given
-    bool recordWritten = false;    // the recovery record was written before the call
+    bool recordWritten = false;    // the recovery record was written, and is on disk, before the call
+    std::string notStarted;        // why nothing was charged, for staff (empty: the terminal was called)
 };
 
 class PaymentTerminal {

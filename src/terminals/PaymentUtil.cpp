@@ -123,7 +123,8 @@ private:
         if (answer.isDone()) return;
         ErrorReport::report(QStringLiteral("terminal socket error: %1").arg(what),
                             {{QStringLiteral("place"), QStringLiteral("Payment Util Socket")}});
-        finish(PaymentStatus::PAYMENT_FAILED, QStringLiteral("socket error: %1").arg(what));
+        // The purchase request went out: the terminal may have taken the card all the same.
+        finish(PaymentStatus::NO_RESPONSE, QStringLiteral("socket error after the request, outcome unknown: %1").arg(what));
     }
 
     void onReadyRead() {
@@ -162,7 +163,9 @@ private:
         const bool sent = send(statusFrame);
         if (sent || recheck_) ++ticks_;
         if (ticks_ >= timing_.tickLimit) {
-            finish(PaymentStatus::HOST_UNAVAILABLE, QStringLiteral("%1 status requests without a reply").arg(ticks_));
+            // A purchase that went out and was never answered may have been taken.
+            finish(recheck_ ? PaymentStatus::HOST_UNAVAILABLE : PaymentStatus::NO_RESPONSE,
+                   QStringLiteral("%1 status requests without a reply").arg(ticks_));
             return;
         }
         startTicks();

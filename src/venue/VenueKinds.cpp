@@ -19,11 +19,14 @@ const std::vector<store::Kind>& venueKinds() {
     static const std::vector<store::Kind> kinds = {
         downloadedKind<TableGroupObject>("tablegroup"),
         downloadedKind<TableModelObject>("table"),
-        downloadedKind<PrinterObject>("printer"),
+        // Printers as the back office has them, marked as uploaded.
+        downloadedKind<PrinterObject>("printer").mergedBy("printers").uploaded(
+            {.member = "printer", .path = "printer", .pending = false}),
         downloadedKind<DiscountObject>("discount"),
         downloadedKind<VoidReasonObject>("voidreason"),
-        downloadedKind<CustomerObject>("customers"),
-        downloadedKind<TableBookingObject, TableBookingModel>("downsync_table_booking"),
+        downloadedKind<CustomerObject>("customers").mergedByKey(&CustomerObject::updateAt).uploaded({.member = "customers"}),
+        downloadedKind<TableBookingObject, TableBookingModel>("downsync_table_booking")
+            .uploaded({.path = "upsync_table_booking", .alongside = true}),
         downloadedKind<WalletPoint, WalletPointsResponseRoot>("downsync_wallet_points_ratio_redumption"),
         downloadedKind<StaffObject>("staff"),
         downloadedKind<RolesObject>("role"),

@@ -4,6 +4,7 @@
 #include "support/ShellFixture.h"
 #include "access/LockScreenState.h"
 #include "app/NavigatorShellScreens.h"
+#include "access/PinAttempts.h"
 #include "access/PinGate.h"
 #include "app/RootViewState.h"
 #include "core/Clock.h"
@@ -142,6 +143,41 @@ TEST_F(LockTest, SignOutNeedsAStaffPinBeforeTheConfirmation) {
     host->answers[QString::fromLatin1(kLockRoute)] = answer(Json(true));
     EXPECT_TRUE(awaitTask(st.signOut(app->gate, logout)));
     EXPECT_TRUE(loggedOut);
+}
+
+TEST(PinAttemptsPause, GrowsFromTheFifthWrongPinAndStopsAtFifteenMinutes) {
+    const std::pair<int, int64_t> cases[] = {{0, 0}, {4, 0}, {5, 30'000}, {6, 60'000}, {7, 120'000},
+                                             {9, 480'000}, {10, 900'000}, {60, 900'000}};
+    for (const auto& [failures, pause] : cases) EXPECT_EQ(PinAttempts::pauseAfter(failures), pause) << failures;
+}
+
+TEST_F(LockTest, WrongPinsInARowMakeEveryPadWait) {
+    auto clock = std::make_shared<FakeClock>(1'000'000);
+    Clock::install(clock);
+    const auto wrong = [&]() {
+        host->dialogs.clear();
+        enter("9999");
+        return host->dialogs.empty() ? std::string() : host->dialogs.back().text;
+    };
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(wrong(), "You Have Entered An Incorrect Pin") << i;
+    EXPECT_NE(wrong().find("waits 30 seconds"), std::string::npos);
+
+    // A fresh pad (another page, the lock after a pause) waits too: it takes no digit and says how long.
+    LockScreenState pad(app->staff, pref(), app->dialogs, {}, [](RouteResult) {});
+    pad.addPin("1");
+    EXPECT_EQ(pad.enteredPin(), "");
+    EXPECT_EQ(pad.waitText(), "Too many wrong PINs: the pad takes the next one in 30 s");
+    clock->advance(29'500);
+    EXPECT_EQ(pad.waitText(), "Too many wrong PINs: the pad takes the next one in 1 s");
+    clock->advance(500);
+    EXPECT_EQ(pad.waitText(), "");
+
+    EXPECT_NE(wrong().find("waits 60 seconds"), std::string::npos) << "the sixth wrong PIN doubles the pause";
+    clock->advance(60'000);
+    Outcome right = enter("1234");
+    EXPECT_EQ(right.answer, RouteResult(Json(true)));
+    EXPECT_EQ(wrong(), "You Have Entered An Incorrect Pin") << "a right PIN starts the count again";
+    Clock::install(nullptr);
 }
 
 TEST_F(LockTest, FooterLine) {

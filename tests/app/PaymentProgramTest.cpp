@@ -6,6 +6,10 @@
 #include "PrinterSink.h"
 #include "support/ShellFixture.h"
 #include "session/AppServices.h"
+#include "fakes/VerifoneTerminal.h"
+#include "sales/PaymentRecordObject.h"
+#include "session/HomeCheck.h"
+#include "terminals/PaymentRecoveryRecord.h"
 #include "app/Program.h"
 #include "base/BaseSettings.h"
 #include "core/Clock.h"
@@ -100,5 +104,78 @@ TEST(PaymentProgram, ACashPaymentPrintsTheBillAndClosesTheTicket) {
     for (const auto& l : bill) EXPECT_FALSE(l.startsWith(QStringLiteral("Remaining")));
     test::spin(100);
     EXPECT_EQ(receipt.jobs().size(), 2) << "one drawer pulse for the cash tender";
+    app.nav.setHost(nullptr);
+}
+
+// A stop during a card payment: the terminal approved it, the program never booked it. The next start's
+// home check asks, "Ok" runs the recovery against the terminal, the ticket is paid once, and a second
+// start finds nothing left to settle.
+TEST(PaymentProgram, AStartAfterAnInterruptedCardPaymentSettlesTheTicketOnce) {
+    test::VerifoneTerminal terminal;
+    ASSERT_NE(terminal.listen(), 0);
+    terminal.setScript([](const test::VerifoneTerminal::Received& r) -> std::vector<test::VerifoneTerminal::Action> {
+        return {test::VerifoneTerminal::reply(test::VerifoneTerminal::answer(r, "00"))};
+    });
+    auto pref = Pref::inMemory();
+    ASSERT_TRUE(pref->set(key::USER_ID, "42"));
+    ASSERT_TRUE(pref->set(key::TERMINAL_ID, "2"));
+    ASSERT_TRUE(pref->set(key::STAFF_ID, "3"));
+    ASSERT_TRUE(pref->set(key::TERMINAL_LOGGED, true));
+    ASSERT_TRUE(pref->set(key::IP, "127.0.0.1"));
+    ASSERT_TRUE(pref->set(key::PORT, std::to_string(terminal.port())));
+    QTemporaryDir dir;
+    auto db = store::Store::open(dir.path());
+    ASSERT_TRUE(db.ok());
+    SystemClock clock;
+    AppServices app(*pref, **db, clock);
+    test::ScriptedHost host(app.nav);
+    app.nav.setHost(&host);
+    Program::Options o;
+    o.dataDir = dir.path();
+    Program program(app, o);
+    ASSERT_TRUE(program.start().ok());
+    app.program = &program;
+
+    OrderModel line;
+    line.menu.id = 1;
+    line.menu.name = "Flat white";
+    line.count = 2;
+    line.tempRate = 4.75;
+    NewTicket t;
+    t.staffId = 3;
+    t.cart = {line};
+    t.terminalId = 2;
+    t.type = "takeout";
+    t.userId = 42;
+    t.subtotal = 9.5;
+    t.shortId = "#1";
+    auto id = test::awaitTask(program.data().createTicket(std::move(t)));
+    ASSERT_TRUE(id.ok());
+    ASSERT_TRUE(PaymentRecoveryRecord::write(*pref, {"EFTPOS", "4567890", *id, 9.5, 9.5, 0}));
+
+    host.answers[QStringLiteral("queryLastPrintStatus")] = [](const Json&) -> RouteResult { return Json(true); };
+    host.answers[QStringLiteral("paymentAlertWithoutConfirm")] = [](const Json&) -> RouteResult { return std::nullopt; };
+    const QString lock = QString::fromLatin1(kLockRoute);
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        HomeCheck home(app);
+        app.nav.replaceAll(routes::kHome);
+        home.checkTerminal();
+        ASSERT_TRUE(test::waitUntil([&] { return host.count(lock) == start; }, 8000));
+        EXPECT_EQ(pref->get(key::PAYMENT_STATUS), "COMPLETE");
+        EXPECT_EQ(std::count_if(host.dialogs.begin(), host.dialogs.end(),
+                                [](const DialogForm& f) { return f.kind == "queryLastPrintStatus"; }),
+                  1)
+            << "asked once, at the first start";
+        const auto stored = program.data().getTicketById(*id);
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(stored->ticketStatus, "PAID");
+        EXPECT_DOUBLE_EQ(stored->paid, 9.5);
+        const auto records = program.data().store().query<PaymentRecordObject>().findAll();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].name, "EFTPOS");
+        EXPECT_DOUBLE_EQ(records[0].amount, 9.5);
+    }
+    EXPECT_EQ(terminal.statusRequests(), 1);
     app.nav.setHost(nullptr);
 }

@@ -15,6 +15,7 @@
 #include "support/BackOfficeSupport.h"
 #include "core/NetGuard.h"
 #include "fakes/RawHttpServer.h"
+#include "support/PeakMemory.h"
 #include "support/TestSupport.h"
 
 using namespace vorn;
@@ -334,4 +335,78 @@ TEST_F(NetworkUtilTest, ATricklingServerMeetsTheWholeRequestDeadline) {
     EXPECT_FALSE(test::awaitTask(NetworkUtil(Pref::instance()).get(trickle.url(QStringLiteral("/api/slow")))));
     EXPECT_LT(t.elapsed(), 3000);
     EXPECT_TRUE(log.contains("timed out")) << log.all().toStdString();
+}
+
+namespace {
+
+using Chunk = test::RawHttpServer::Chunk;
+
+// A body of `total` bytes with no length, 64 KiB a millisecond: it ends only when the connection does.
+std::vector<Chunk> endless(qint64 total) {
+    const QByteArray piece(64 * 1024, ' ');
+    std::vector<Chunk> out{{0, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n["}};
+    for (qint64 sent = 0; sent < total; sent += piece.size()) out.push_back({1, piece});
+    return out;
+}
+
+}  // namespace
+
+// Replies larger than their kind may be are refused, whether they say so up front or keep sending; the
+// client's memory stays near the cap. A download may be larger than any other answer.
+TEST_F(NetworkUtilTest, RepliesPastTheirCapAreRefusedBeforeTheyAreGathered) {
+    constexpr qint64 kMiB = 1024 * 1024;
+    NetworkUtil::setReplyCaps({2 * kMiB, 256 * 1024});
+    struct Case {
+        const char* what;
+        std::vector<Chunk> answer;
+        bool download;
+        bool fits;
+    };
+    const QByteArray fitsDownload = "[" + QByteArray(1 * kMiB, ' ') + "]";
+    const std::vector<Case> cases = {
+        {"endless download", endless(96 * kMiB), true, false},
+        {"endless answer to a post", endless(96 * kMiB), false, false},
+        {"ten gibibytes declared", {{0, "HTTP/1.1 200 OK\r\nContent-Length: 10737418240\r\n\r\n["}, {3000, " "}}, true, false},
+        {"a download of 1 MiB", {{0, test::RawHttpServer::reply(200, fitsDownload)}}, true, true},
+        {"a post answer of 1 MiB", {{0, test::RawHttpServer::reply(200, fitsDownload)}}, false, false},
+    };
+    NetworkUtil::setTimeout(std::chrono::milliseconds(5000));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::RawHttpServer server([&](const QByteArray&) { return c.answer; });
+        ASSERT_NE(server.listen(), 0);
+        test::LogCapture log;
+        test::PeakMemory memory;
+        QElapsedTimer t;
+        t.start();
+        const QString url = server.url(QStringLiteral("/api/big"));
+        const bool read = c.download ? test::awaitTask(NetworkUtil(Pref::instance()).get(url)).has_value()
+                                     : test::awaitTask(NetworkUtil(Pref::instance()).postWithReason(url, Json::object())).ok();
+        EXPECT_EQ(read, c.fits);
+        EXPECT_LT(t.elapsed(), 2500);  // refused when it passes the cap, not at the deadline
+        if (!c.fits) {
+            EXPECT_TRUE(log.contains("too large")) << log.all().toStdString();
+            EXPECT_LT(memory.grown(), test::PeakMemory::bound(48 * kMiB));
+        }
+    }
+    NetworkUtil::setReplyCaps({});
+}
+
+// A body that does not decompress comes with the server's 200: it is a broken reply, not one that is not JSON.
+TEST_F(NetworkUtilTest, ABodyThatDoesNotDecompressIsABrokenReply) {
+    test::RawHttpServer server([](const QByteArray&) {
+        return std::vector<Chunk>{{0, test::RawHttpServer::reply(200, "not gzip at all", {"Content-Encoding: gzip"})}};
+    });
+    ASSERT_NE(server.listen(), 0);
+    test::LogCapture log;
+    std::vector<QString> reports;
+    ErrorReport::setSender([&](const QString& text, const ErrorReport::Hints&) { reports.push_back(text); });
+    EXPECT_FALSE(test::awaitTask(NetworkUtil(Pref::instance()).get(server.url(QStringLiteral("/api/gz")))));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports.front().contains("broken reply")) << reports.front().toStdString();
+    auto posted = test::awaitTask(NetworkUtil(Pref::instance()).postWithReason(server.url(QStringLiteral("/api/gz")), Json::object()));
+    ASSERT_FALSE(posted.ok());
+    EXPECT_EQ(posted.error().code, Error::Code::Decode);
+    EXPECT_NE(posted.error().message.find("cannot be read"), std::string::npos) << posted.error().message;
+    EXPECT_FALSE(log.contains("not JSON")) << log.all().toStdString();
 }

@@ -51,7 +51,7 @@ protected:
         x.id = ++exclusions_;
         x.type = kind;
         x.excludedId = id;
-        ASSERT_TRUE(data->insertDataExclusionObjects({x}).ok());
+        ASSERT_TRUE(data->ingest().take<DataExlusionObject>({x}).ok());
     }
     OrderModel line(int64_t productId, double count, double price, std::vector<ModifierModel> mods = {}) {
         OrderModel l;

@@ -32,7 +32,7 @@ protected:
 };
 
 TEST_F(DealLookups, ComboPickerByTextAndTab) {
-    ASSERT_TRUE(data->insertOrUpdateCombo({combo(1, "Burger Meal", 10), combo(2, "Kids burger", 20, 0),
+    ASSERT_TRUE(data->ingest().take<ComboObject>({combo(1, "Burger Meal", 10), combo(2, "Kids burger", 20, 0),
                                            combo(3, "Breakfast", 10), combo(4, "Old burger", 10, 1, 1),
                                            combo(5, "Secret burger", 10), combo(6, "Lunch", std::nullopt, 0)})
                     .ok());
@@ -61,7 +61,7 @@ TEST_F(DealLookups, ComboPickerByTextAndTab) {
 }
 
 TEST_F(DealLookups, SingleLookupsReadTheirTextOrRefuseIt) {
-    ASSERT_TRUE(data->insertOrUpdateCombo({combo(7, "Meal", 1, 1, 1)}).ok());
+    ASSERT_TRUE(data->ingest().take<ComboObject>({combo(7, "Meal", 1, 1, 1)}).ok());
     PromotionsObject inactive;
     inactive.id = 12;
     inactive.isInactive = 1;
@@ -69,7 +69,7 @@ TEST_F(DealLookups, SingleLookupsReadTheirTextOrRefuseIt) {
     active.id = 4;
     PromotionsObject off = inactive;
     off.id = 9;
-    ASSERT_TRUE(data->insertPromotions({inactive, active, off}).ok());
+    ASSERT_TRUE(data->ingest().take<PromotionsObject>({inactive, active, off}).ok());
 
     EXPECT_EQ(data->comboCoreSingle("7")->value().comboId, 7) << "deleted or not";
     EXPECT_FALSE(data->comboCoreSingle("null")->has_value());
@@ -95,7 +95,7 @@ TEST_F(DealLookups, ExclusionsOfTabsAndSurcharges) {
         t.isDelete = deleted;
         return t;
     };
-    ASSERT_TRUE(data->insertComboCategoryGrouping({tab(1, 1, 0), tab(2, 0, 0), tab(3, 1, 1), tab(4, 1, 0)}).ok());
+    ASSERT_TRUE(data->ingest().take<ComboCategoryGroupingObject>({tab(1, 1, 0), tab(2, 0, 0), tab(3, 1, 1), tab(4, 1, 0)}).ok());
     auto surcharge = [](int64_t backOfficeId, int64_t automatic) {
         SurchargeObject s;
         s.id = backOfficeId;
@@ -103,7 +103,7 @@ TEST_F(DealLookups, ExclusionsOfTabsAndSurcharges) {
         s.isDelete = 0;
         return s;
     };
-    ASSERT_TRUE(data->insertSurcharge(std::vector<SurchargeObject>{surcharge(50, 1), surcharge(51, 1), surcharge(52, 0)}).ok());
+    ASSERT_TRUE(data->ingest().takeIfAny<SurchargeObject>(std::vector<SurchargeObject>{surcharge(50, 1), surcharge(51, 1), surcharge(52, 0)}).ok());
     exclude("COMBO_CATEGORY", 4);
     // The back office's id is excluded, whatever database id the surcharge was stored under.
     exclude("SURCHARGE", 51);

@@ -108,7 +108,7 @@ TEST_F(DownloadIngest, TicketMergeTable) {
         download.back().id = 900 + int64_t(i);  // the sender's id means nothing here
     }
     LogCapture log;
-    ASSERT_TRUE(data->insetAllTickets(download).ok());
+    ASSERT_TRUE(data->ingest().take<TicketsObject>(download).ok());
     for (size_t i = 0; i < cases.size(); ++i) {
         const auto& c = cases[i];
         auto stored = data->getTicketById("T" + std::to_string(i));
@@ -127,14 +127,14 @@ TEST_F(DownloadIngest, TicketMergeTable) {
 TEST_F(DownloadIngest, ANewTicketKeepsTheDownloadsFlagsAndAFailedOneStoresNothing) {
     std::vector<TicketsObject> download = {ticket("N1", "UNPAID", kNow, std::nullopt), ticket("N2", "PAID", kNow, 0)};
     download[1].writeKds = {"kds-9"};
-    ASSERT_TRUE(data->insetAllTickets(download).ok());
+    ASSERT_TRUE(data->ingest().take<TicketsObject>(download).ok());
     EXPECT_EQ(data->getTicketById("N1")->isSync, std::nullopt);
     EXPECT_EQ(data->getTicketById("N2")->isSync, 0);
     EXPECT_EQ(data->getTicketById("N2")->writeKds, rec::TextList{"kds-9"});
 
     failWritesOf("TicketsObject", "ticketId", "N4");
     std::vector<TicketsObject> more = {ticket("N3", "UNPAID", kNow, 1), ticket("N4", "UNPAID", kNow, 1)};
-    EXPECT_FALSE(data->insetAllTickets(more).ok());
+    EXPECT_FALSE(data->ingest().take<TicketsObject>(more).ok());
     EXPECT_FALSE(data->getTicketById("N3").has_value()) << "the whole list is one transaction";
     EXPECT_EQ(tables.reloads, 1) << "no reload for a download that stored nothing";
 }
@@ -168,7 +168,7 @@ TEST_F(DownloadIngest, LineMergeTable) {
         }
         download.push_back(orderLine(id, c.incomingAt, 0, 2));
     }
-    ASSERT_TRUE(data->insetAllOrders(download).ok());
+    ASSERT_TRUE(data->ingest().take<OrderObject>(download).ok());
     for (size_t i = 0; i < cases.size(); ++i) {
         const auto& c = cases[i];
         auto stored = data->getOrderByIdOrder("L" + std::to_string(i));
@@ -181,7 +181,7 @@ TEST_F(DownloadIngest, LineMergeTable) {
     }
     EXPECT_EQ(db().query<OrderObject>().count(), int64_t(cases.size()));
     EXPECT_EQ(kds.loads, 1);
-    ASSERT_TRUE(data->insetAllOrders({}).ok());
+    ASSERT_TRUE(data->ingest().take<OrderObject>({}).ok());
     EXPECT_EQ(kds.loads, 2) << "the kitchen display reloads after every download";
 }
 
@@ -214,7 +214,7 @@ TEST_F(DownloadIngest, CustomerMergeTable) {
         download.push_back(customer(id, 5.0, 1, c.incomingAt));
         download.back().id = 1;  // the sender's id: must not overwrite customer 1
     }
-    ASSERT_TRUE(data->insetAllCustomers(download).ok());
+    ASSERT_TRUE(data->ingest().take<CustomerObject>(download).ok());
     for (size_t i = 0; i < cases.size(); ++i) {
         auto stored = data->getCustomerByIdSync("C" + std::to_string(i));
         ASSERT_TRUE(stored.has_value()) << i;
@@ -242,7 +242,7 @@ TEST_F(DownloadIngest, KeyMergesKeepUnsyncedLocalCopies) {
         m.isSync = 0;
         m.id = 77;
     }
-    ASSERT_TRUE(data->insetAllOrderModifiers(mods).ok());
+    ASSERT_TRUE(data->ingest().take<OrderModifierObject>(mods).ok());
     EXPECT_EQ(OrderModifierObjectByIndex::getByOrdermodifierIdSync(db(), "M1")->price, 0.5);
     auto m2 = OrderModifierObjectByIndex::getByOrdermodifierIdSync(db(), "M2");
     EXPECT_EQ(m2->price, 0.9);
@@ -263,9 +263,9 @@ TEST_F(DownloadIngest, KeyMergesKeepUnsyncedLocalCopies) {
     newer.date = kLater;
     fresh.recordId = "P2";
     fresh.id = pay.id;  // another terminal's id that happens to be ours for P1
-    ASSERT_TRUE(data->insertOrUpdatePaymentRecord({older}).ok());
+    ASSERT_TRUE(data->ingest().take<PaymentRecordObject>({older}).ok());
     EXPECT_EQ(PaymentRecordObjectByIndex::getByRecordIdSync(db(), "P1")->amount, 10);
-    ASSERT_TRUE(data->insertOrUpdatePaymentRecord({newer, fresh}).ok());
+    ASSERT_TRUE(data->ingest().take<PaymentRecordObject>({newer, fresh}).ok());
     EXPECT_EQ(PaymentRecordObjectByIndex::getByRecordIdSync(db(), "P1")->amount, 12);
     EXPECT_TRUE(PaymentRecordObjectByIndex::getByRecordIdSync(db(), "P2").has_value());
     EXPECT_EQ(db().query<PaymentRecordObject>().count(), 2);
@@ -279,20 +279,20 @@ TEST_F(DownloadIngest, KeyMergesKeepUnsyncedLocalCopies) {
     ASSERT_TRUE(db().putLocal(shift).ok());
     AttendanceObject echoed = shift;
     echoed.checkOutTime = kLater;
-    ASSERT_TRUE(data->insertOrUpdateAttendance({echoed}).ok());
+    ASSERT_TRUE(data->ingest().take<AttendanceObject>({echoed}).ok());
     EXPECT_EQ(AttendanceObjectByIndex::getByAttendanceIdSync(db(), "A1")->checkOutTime, std::nullopt);
     echoed.updateAt = kLater;
-    ASSERT_TRUE(data->insertOrUpdateAttendance({echoed}).ok());
+    ASSERT_TRUE(data->ingest().take<AttendanceObject>({echoed}).ok());
     EXPECT_EQ(AttendanceObjectByIndex::getByAttendanceIdSync(db(), "A1")->checkOutTime, kLater);
     EXPECT_EQ(db().query<AttendanceObject>().count(), 1);
 }
 
 TEST_F(DownloadIngest, EachMergeOfAKindIsOneTransaction) {
     failWritesOf("OrderObject", "orderId", "L2");
-    EXPECT_FALSE(data->insetAllOrders({orderLine("L1", kNow, 0, 1), orderLine("L2", kNow, 0, 1)}).ok());
+    EXPECT_FALSE(data->ingest().take<OrderObject>({orderLine("L1", kNow, 0, 1), orderLine("L2", kNow, 0, 1)}).ok());
     EXPECT_EQ(db().query<OrderObject>().count(), 0);
     failWritesOf("CustomerObject", "customerId", "C2");
-    EXPECT_FALSE(data->insetAllCustomers({customer("C1", 1, 1, kNow), customer("C2", 1, 1, kNow)}).ok());
+    EXPECT_FALSE(data->ingest().take<CustomerObject>({customer("C1", 1, 1, kNow), customer("C2", 1, 1, kNow)}).ok());
     EXPECT_EQ(db().query<CustomerObject>().count(), 0);
 }
 
@@ -321,12 +321,12 @@ protected:
 // A category new to the venue joins every list that routes by category and lacks it; a deleted one leaves
 // every list; lists that print everything or do not read stay as they are.
 TEST_F(PrinterLists, NewAndDeletedCategoriesKeepTheListsInStep) {
-    ASSERT_TRUE(data->insertCategory({category(2), category(5), category(7)}).ok());
-    ASSERT_TRUE(data->insetAllPrinter({printer(1, "[2, 5]"), printer(2, "[]"), printer(3, ""), printer(4, std::nullopt),
+    ASSERT_TRUE(data->ingest().take<CategoryObject>({category(2), category(5), category(7)}).ok());
+    ASSERT_TRUE(data->ingest().take<PrinterObject>({printer(1, "[2, 5]"), printer(2, "[]"), printer(3, ""), printer(4, std::nullopt),
                                        printer(5, "[2, x]"), printer(6, "[2, 9]"), printer(7, "[5]"),
                                        printer(8, "[2, 7]"), printer(9, "[2]", true)})
                     .ok());
-    ASSERT_TRUE(data->insertCategory({category(9), category(11, 1), category(5, 1)}).ok());
+    ASSERT_TRUE(data->ingest().take<CategoryObject>({category(9), category(11, 1), category(5, 1)}).ok());
     struct Case {
         int64_t printer;
         std::optional<std::string> list;
@@ -354,14 +354,14 @@ TEST_F(PrinterLists, NewAndDeletedCategoriesKeepTheListsInStep) {
 // After a reset the printers may come down before the categories: those are new to this terminal, not to
 // the venue, and the back office's lists stay as they are. Categories made later still join.
 TEST_F(PrinterLists, AResetDownloadLeavesTheBackOfficesListsAlone) {
-    ASSERT_TRUE(data->insertCategory({category(2), category(5)}).ok());
+    ASSERT_TRUE(data->ingest().take<CategoryObject>({category(2), category(5)}).ok());
     ASSERT_TRUE(data->deleteDb().ok());
-    ASSERT_TRUE(data->insetAllPrinter({printer(1, "[2, 5]"), printer(2, "[7]")}).ok());
-    ASSERT_TRUE(data->insertCategory({category(2), category(5), category(7), category(8)}).ok());
+    ASSERT_TRUE(data->ingest().take<PrinterObject>({printer(1, "[2, 5]"), printer(2, "[7]")}).ok());
+    ASSERT_TRUE(data->ingest().take<CategoryObject>({category(2), category(5), category(7), category(8)}).ok());
     EXPECT_EQ(listOf(1), "[2, 5]");
     EXPECT_EQ(listOf(2), "[7]");
     EXPECT_EQ(syncOf(1), 1);
-    ASSERT_TRUE(data->insertCategory({category(12)}).ok());
+    ASSERT_TRUE(data->ingest().take<CategoryObject>({category(12)}).ok());
     EXPECT_EQ(listOf(1), "[2, 5, 12]");
     EXPECT_EQ(listOf(2), "[7, 12]");
     EXPECT_EQ(syncOf(1), 0);
@@ -379,7 +379,7 @@ TEST_F(DownloadIngest, ModifierGroupsAvailabilityWindowsAndMissingLists) {
     again.modifierscategoriesName = "Milks";
     ModifierCategoryObject fresh = group;
     fresh.id = fresh.modicatId = 6;
-    ASSERT_TRUE(data->insertOrUpdateModifierCategory({again, fresh}).ok());
+    ASSERT_TRUE(data->ingest().take<ModifierCategoryObject>({again, fresh}).ok());
     auto stored = db().get<ModifierCategoryObject>(40);
     EXPECT_EQ(stored->modifierscategoriesName, "Milks");
     EXPECT_EQ(stored->drawerOpen, 1);
@@ -396,14 +396,14 @@ TEST_F(DownloadIngest, ModifierGroupsAvailabilityWindowsAndMissingLists) {
         w.isActive = 1;
         return w;
     };
-    ASSERT_TRUE(data->insertCategoryAvalability({window(1), window(2), window(3), window(4)}).ok());
-    ASSERT_TRUE(data->insertCategoryAvalability({window(3), window(5)}).ok());
+    ASSERT_TRUE(data->ingest().take<CategoryAvailability>({window(1), window(2), window(3), window(4)}).ok());
+    ASSERT_TRUE(data->ingest().take<CategoryAvailability>({window(3), window(5)}).ok());
     EXPECT_EQ(db().query<CategoryAvailability>().property(&CategoryAvailability::id), (std::vector<int64_t>{3, 5}));
-    ASSERT_TRUE(data->insertCategoryAvalability({}).ok());
+    ASSERT_TRUE(data->ingest().take<CategoryAvailability>({}).ok());
     EXPECT_EQ(db().query<CategoryAvailability>().count(), 0);
 
-    EXPECT_TRUE(data->insertCustomerPromotions(std::nullopt).ok());
-    EXPECT_TRUE(data->insertSurcharge(std::nullopt).ok());
+    EXPECT_TRUE(data->ingest().takeIfAny<CustomerPromotions>(std::nullopt).ok());
+    EXPECT_TRUE(data->ingest().takeIfAny<SurchargeObject>(std::nullopt).ok());
     EXPECT_EQ(db().query<SurchargeObject>().count(), 0);
 }
 

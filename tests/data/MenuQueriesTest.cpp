@@ -68,7 +68,7 @@ protected:
 };
 
 TEST_F(MenuQueries, CategoriesByPositionWithoutExcludedOnes) {
-    ASSERT_TRUE(data->insertCategory({category(1, 1000), category(2, std::nullopt), category(3, 998), category(4, 5),
+    ASSERT_TRUE(data->ingest().take<CategoryObject>({category(1, 1000), category(2, std::nullopt), category(3, 998), category(4, 5),
                                       category(5, 1, 0, 1), category(6, 2, std::nullopt)})
                     .ok());
     exclude("CATEGORY", 4);
@@ -86,7 +86,7 @@ TEST_F(MenuQueries, CategoriesByPositionWithoutExcludedOnes) {
     b.position.reset();
     c = a;
     c.id = c.subId = 13;
-    ASSERT_TRUE(data->insertSubCategory({a, b, c}).ok());
+    ASSERT_TRUE(data->ingest().take<SubCategoryObject>({a, b, c}).ok());
     exclude("SUB_CATEGORY", 13);
     std::vector<int64_t> subs;
     for (const auto& s : data->getSubCategory(3)) subs.push_back(s.subId);
@@ -97,8 +97,8 @@ TEST_F(MenuQueries, CategoriesByPositionWithoutExcludedOnes) {
 // Kiosk windows in the terminal's zone: open strictly between start and end on their weekday; a category
 // with windows only on other days is shown; a window across midnight never opens. 2026-01-05 is a Monday.
 TEST_F(MenuQueries, KioskCategoriesFollowTheirWindows) {
-    ASSERT_TRUE(data->insertCategory({category(1, 1), category(2, 2), category(3, 3), category(4, 4)}).ok());
-    ASSERT_TRUE(data->insertCategoryAvalability({
+    ASSERT_TRUE(data->ingest().take<CategoryObject>({category(1, 1), category(2, 2), category(3, 3), category(4, 4)}).ok());
+    ASSERT_TRUE(data->ingest().take<CategoryAvailability>({
                                                     window(1, 1, 1, "03:30:00", "05:30:00"),  // 09:00-11:00 local
                                                     window(2, 2, 3, "03:30:00", "05:30:00"),  // Wednesdays only
                                                     window(3, 3, 1, "16:30:00", "20:30:00"),  // 22:00-02:00 local
@@ -124,13 +124,13 @@ TEST_F(MenuQueries, KioskCategoriesFollowTheirWindows) {
 // Searches never offer a deleted or excluded product; an id typed in finds that product; the search field
 // gets its first matches in id order.
 TEST_F(MenuQueries, ProductSearches) {
-    ASSERT_TRUE(data->insertCategory({category(1, 1), category(2, 2, 1)}).ok());
+    ASSERT_TRUE(data->ingest().take<CategoryObject>({category(1, 1), category(2, 2, 1)}).ok());
     std::vector<ProductObject> menu = {product(10, "Latte", 1),           product(12, "Iced latte", 1),
                                        product(13, "Latte 12oz", 1),     product(14, "Deleted latte", 1, 1),
                                        product(15, "Excluded latte", 1), product(16, "Hidden latte", 1, 0, 1),
                                        product(17, "Latte of a hidden tab", 2)};
     menu[0].shortName = "LT";
-    ASSERT_TRUE(data->insertProducts(menu).ok());
+    ASSERT_TRUE(data->ingest().take<ProductObject>(menu).ok());
     exclude("PRODUCT", 15);
     struct Case {
         const char* text;
@@ -194,7 +194,7 @@ TEST_F(MenuQueries, SizesComboGroupProductsAndTheSalesSnapshot) {
         s.is_delete = deleted;
         return s;
     };
-    ASSERT_TRUE(data->insertOrUpdateSize({size(1, "Large"), size(2, "SMALL"), size(3, "Medium"), size(4, "Tall", 1)}).ok());
+    ASSERT_TRUE(data->ingest().take<SizesObject>({size(1, "Large"), size(2, "SMALL"), size(3, "Medium"), size(4, "Tall", 1)}).ok());
     auto sizeIds = [&] {
         Ids out;
         for (const auto& s : data->getSizeByProduct(1)) out.push_back(s.id);
@@ -205,7 +205,7 @@ TEST_F(MenuQueries, SizesComboGroupProductsAndTheSalesSnapshot) {
     pref->set(key::SIZES_TO_HIDE, "large, small");
     EXPECT_EQ(sizeIds(), (Ids{2, 3}));
 
-    ASSERT_TRUE(data->insertProducts({product(20, "Chips", 1), product(21, "Old chips", 1, 1), product(22, "Salad", 1, 0, 1),
+    ASSERT_TRUE(data->ingest().take<ProductObject>({product(20, "Chips", 1), product(21, "Old chips", 1, 1), product(22, "Salad", 1, 0, 1),
                                       product(23, "Secret", 1)})
                     .ok());
     exclude("PRODUCT", 23);
@@ -217,7 +217,7 @@ TEST_F(MenuQueries, SizesComboGroupProductsAndTheSalesSnapshot) {
         e.isDelete = deleted;
         return e;
     };
-    ASSERT_TRUE(data->insertOrUpdateComboGroupProducts(
+    ASSERT_TRUE(data->ingest().take<ComboGroupProductObject>(
                         {entry(1, 20), entry(2, 21), entry(3, 22), entry(4, 23), entry(5, 99), entry(6, 20, 1)})
                     .ok());
     auto entryIds = [](const std::vector<ComboGroupProductObject>& es) {

@@ -27,8 +27,8 @@ const char* kChildTerminalVar = "VORN_PAYMENT_CRASH_TERMINAL";
 // every other one from a customer account (which books two records), reporting each tender that returned,
 // until it is killed.
 TEST(PaymentCrash, ChildPaysUntilKilled) {
-    // Each run is another terminal: ids are unique per terminal and run, and a run that makes them faster
-    // than the clock moves would otherwise meet the ids of the run before.
+    // Every run is the same terminal: a run that makes ids faster than the clock moves must not meet the
+    // ids of the run before.
     const std::string terminal = qEnvironmentVariable(kChildTerminalVar, QStringLiteral("7")).toStdString();
     CrashChild child(kChildDirVar, terminal, 1, "Lunch");
     if (!child.data) GTEST_SKIP() << "runs only as the crash test's child";
@@ -71,17 +71,19 @@ TEST(PaymentCrash, ChildPaysUntilKilled) {
     }
 }
 
-// Kills the child six times over one file, at different points of a payment: each time the file must
-// pass the integrity check, and every ticket's paid total must be exactly what its records hold.
+// Kills the child forty times over one file, one terminal id throughout, at different points of a
+// payment: each time the file must pass the integrity check, and every ticket's paid total must be exactly
+// what its records hold.
 TEST(PaymentCrash, KilledMidRunNeverLeavesAPaymentHalfBooked) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     std::map<std::string, int64_t> reported;  // ticket -> paid cents last reported
-    int run = 0;
-    for (double fraction : {0.15, 0.3, 0.45, 0.6, 0.75, 0.9}) {
+    const double fractions[] = {0.15, 0.3, 0.45, 0.6, 0.75, 0.9};
+    for (int run = 0; run < 40; ++run) {
+        const double fraction = fractions[run % 6];
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(kChildDirVar), dir.path());
-        env.insert(QString::fromLatin1(kChildTerminalVar), QString::number(10 + run++));
+        env.insert(QString::fromLatin1(kChildTerminalVar), QStringLiteral("7"));
         ASSERT_NO_FATAL_FAILURE(killMidStep(dir.path(), "PaymentCrash.ChildPaysUntilKilled", env, "paid", 60, fraction,
                                             [&](const std::string& id, const QByteArray& cents) { reported[id] = cents.toLongLong(); }));
 

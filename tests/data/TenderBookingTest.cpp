@@ -116,3 +116,64 @@ TEST_F(TenderBookingTest, ATenderThatCannotBeBookedStoresNothingOfIt) {
 }
 
 }  // namespace
+
+// Two screens over one ticket: this one read it before the other booked a tender. Its own figures are
+// stale, so the paid total and "PAID" come from what is stored when the tender is booked.
+TEST_F(TenderBookingTest, ATenderAddsToTheStoredPaidTotalNotToTheScreensOwn) {
+    struct Case {
+        const char* what;
+        double elsewhere;  // booked by the other screen first
+        double amount;     // this screen's tender; it read a paid total of 0
+        const char* said;  // the status this screen asks for from its own figures
+        double paidAfter;
+        const char* statusAfter;
+    };
+    const std::vector<Case> cases = {
+        {"full tender over a part paid elsewhere", 5, 12, "PAID", 17, "PAID"},
+        {"part tender that the other part completes", 7, 5, "UNPAID", 12, "PAID"},
+        {"part tender beside a smaller part", 3, 5, "UNPAID", 8, "UNPAID"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clock.advance(2000);  // not the same cart sent twice in a second
+        auto made = create(ticket({line(1, 2, 4.5), line(2, 1, 3)}));
+        ASSERT_TRUE(made.ok()) << made.error().message;
+        TenderBooking other;
+        other.payment.ticketId = *made;
+        other.payment.status = "UNPAID";
+        other.payment.subtotal = 12;
+        other.payment.paid = c.elsewhere;
+        other.payment.amount = c.elsewhere;
+        other.payment.due = 12;
+        other.payment.paymentType = "Cash";
+        ASSERT_TRUE(data->bookTender(other).ok());
+
+        TenderBooking mine = other;
+        mine.payment.status = c.said;
+        mine.payment.paid = c.amount;  // what this screen saw: nothing paid before
+        mine.payment.amount = c.amount;
+        mine.payment.paymentType = "EFTPOS";
+        ASSERT_TRUE(data->bookTender(mine).ok());
+        const TicketsObject t = *data->getTicketById(*made);
+        EXPECT_DOUBLE_EQ(t.paid, c.paidAfter);
+        EXPECT_EQ(t.ticketStatus, c.statusAfter);
+    }
+}
+
+// The start-up recovery books what the card took on the ticket as it is stored now: the record's paid
+// total was read when the card was charged.
+TEST_F(TenderBookingTest, ARecoveredCardPaymentAddsToTheStoredPaidTotal) {
+    TenderBooking cash;
+    cash.payment.ticketId = id;
+    cash.payment.status = "UNPAID";
+    cash.payment.subtotal = 12;
+    cash.payment.paid = 4;
+    cash.payment.amount = 4;
+    cash.payment.paymentType = "Cash";
+    ASSERT_TRUE(data->bookTender(cash).ok());
+    // The card payment of 8 was started when nothing was paid: its record says 8 paid, 4 still due.
+    ASSERT_TRUE(data->updateFailedTicketPayment(8, 8, id, "UNPAID", std::string("4567890")).ok());
+    const TicketsObject t = *data->getTicketById(id);
+    EXPECT_DOUBLE_EQ(t.paid, 12);
+    EXPECT_EQ(t.ticketStatus, "PAID");
+}

@@ -190,6 +190,43 @@ TEST_F(TicketCreation, IdsNeverCollideInOneMillisecond) {
     EXPECT_EQ(db().query<OrderModifierObject>().count(), 4);
 }
 
+// A restarted program (a new id source over the same file) whose clock now stands earlier than the
+// marks already stored, or that ran ahead of its clock before a kill: its next ticket must not take the id
+// of a stored sale, and no new ticket ever replaces one.
+TEST_F(TicketCreation, RestartedBehindItsStoredMarksNeverReplacesASale) {
+    auto paid = create(ticket({line(1, 1, 9.5)}));
+    ASSERT_TRUE(paid.ok());
+    for (int64_t back : {int64_t{0}, int64_t{60000}}) {
+        clock.set(kNow - back);
+        IdSource restarted(clock);
+        DatabaseOptions o;
+        o.directory = dir.path();
+        o.fileName = QStringLiteral("pos.db");
+        o.fullSync = false;
+        data.reset();
+        data = std::make_unique<DatabaseController>(*pref, clock, restarted, dialogs, relay, o);
+        ASSERT_TRUE(data->initialiseDbs().ok());
+        auto next = create(ticket({line(2, 1, 3), line(3, 1, 1)}));
+        ASSERT_TRUE(next.ok()) << next.error().message;
+        EXPECT_GT(IdSource::markOf(*next, kTerminal).value_or(0), IdSource::markOf(*paid, kTerminal).value_or(0))
+            << "clock back " << back;
+        EXPECT_EQ(data->getTicketById(*paid)->subtotal, 9.5) << "clock back " << back;
+        EXPECT_EQ(linesOf(*paid).size(), 1u);
+        EXPECT_EQ(linesOf(*next).size(), 2u);
+        data.reset();
+        data = std::make_unique<DatabaseController>(*pref, clock, ids, dialogs, relay, o);
+        ASSERT_TRUE(data->initialiseDbs().ok());
+    }
+    // A ticket id given by its source (an online order) that is stored already is refused.
+    NewTicket again = ticket({line(2, 1, 3)});
+    again.ticketId = *paid;
+    auto refused = create(again);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().code, Error::Code::Conflict);
+    EXPECT_EQ(data->getTicketById(*paid)->subtotal, 9.5);
+    EXPECT_EQ(linesOf(*paid).size(), 1u);
+}
+
 TEST_F(TicketCreation, ShortNumberFromThisTerminalOrTheHead) {
     pref->set(key::terminal_short_code, "B");
     NewTicket t = ticket({line(1, 1, 4)});

@@ -72,6 +72,12 @@ TEST_F(Tenders, TendersWriteTheTicketAndTheirRecords) {
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(db().clear<PaymentRecordObject>().ok());
+        // A tender adds to the stored paid total: the ticket stands as its caller saw it.
+        if (c.payment.amount > 0) {
+            TicketsObject before = stored();
+            before.paid = c.payment.paid - c.payment.amount;
+            ASSERT_TRUE(data->witeTicket(before).ok());
+        }
         const int64_t at = clock.nowMs();
         ASSERT_TRUE(data->updateTicketPayment(c.payment).ok()) << c.what;
         const TicketsObject t = stored();

@@ -59,13 +59,16 @@ TEST(TicketSaveCrash, ChildSavesUntilKilled) {
     }
 }
 
-// Runs the child three times over one file, killing it at different points of a save: each time the file
-// must pass the integrity check and hold whole tickets only, every reported one among them.
+// Runs the child forty times over one file, always as terminal 7, killing it at different points of a save:
+// each time the file must pass the integrity check and hold whole tickets only, every reported one among
+// them; a restarted run never reuses the id of a stored ticket.
 TEST(TicketSaveCrash, KilledMidRunLeavesOnlyWholeTickets) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     std::map<std::string, int> reported;
-    for (double fraction : {0.3, 0.6, 0.9}) {
+    const double fractions[] = {0.3, 0.6, 0.9};
+    for (int run = 0; run < 40; ++run) {
+        const double fraction = fractions[run % 3];
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(kChildDirVar), dir.path());
         ASSERT_NO_FATAL_FAILURE(killMidStep(dir.path(), "TicketSaveCrash.ChildSavesUntilKilled", env, "saved", 40, fraction,

@@ -158,6 +158,26 @@ TEST_F(TicketUpdates, ReSavingTicketClearsKitchenStateOnlyWithNewLines) {
     EXPECT_FALSE(data->getTicketById("elsewhere-1").has_value());
 }
 
+// A screen that read the ticket open sends new lines after another terminal settled it: the lines would
+// add to a ticket whose money is counted, so the send is refused and nothing is stored.
+TEST_F(TicketUpdates, ASendToATicketSettledElsewhereIsRefused) {
+    for (const char* status : {"UNPAID", "HOLD", "PAID", "VOID", "MERGED"}) {
+        SCOPED_TRACE(status);
+        TicketsObject t = stored();
+        t.ticketStatus = std::string(status);
+        ASSERT_TRUE(data->witeTicket(t).ok());
+        const size_t before = linesOf(id).size();
+        Status st = data->updateTicket(std::nullopt, 3, std::nullopt, 2, {line(3, 1, 3.5)}, 5, 7, id, 15.5, 42);
+        const bool open = std::string(status) == "UNPAID" || std::string(status) == "HOLD";
+        EXPECT_EQ(st.ok(), open);
+        EXPECT_EQ(linesOf(id).size(), before + (open ? 1 : 0));
+        if (!open) {
+            EXPECT_EQ(st.error().code, Error::Code::Conflict);
+            EXPECT_EQ(stored().ticketStatus, status);
+        }
+    }
+}
+
 TEST_F(TicketUpdates, OnlineStateOfAnUnknownTicketIsReported) {
     ASSERT_TRUE(awaitTask(data->changeTicketStatus("nope", "ready")).ok());
     EXPECT_TRUE(host.saw("Ticket not found"));

@@ -1,3 +1,4 @@
+#include <set>
 #include "DataFixture.h"
 
 #include "catalogue/CategoryObject.h"
@@ -175,8 +176,8 @@ TEST_F(UpSync, TicketsAndLinesAreMarkedByTheAcceptedTransactionIds) {
     lineIds.push_back("unknown");
     lineIds.push_back(nullptr);
     tables.reloads = 0;
-    EXPECT_EQ(*data->completeTicketSync(ticketIds), 2);
-    EXPECT_EQ(*data->completeOrderSync(lineIds), 5);
+    EXPECT_EQ(*data->completeTicketSync(*tickets, ticketIds), 2);
+    EXPECT_EQ(*data->completeOrderSync(*lines, lineIds), 5);
     EXPECT_EQ(tables.reloads, 1);
 
     auto waitingTickets = data->getUnSyncTickets();
@@ -186,8 +187,30 @@ TEST_F(UpSync, TicketsAndLinesAreMarkedByTheAcceptedTransactionIds) {
     ASSERT_EQ(waitingLines->size(), 1u);
     EXPECT_EQ(waitingLines->at(0).orderId, linesOf(ids[2])[0].orderId);
 
-    EXPECT_EQ(data->completeTicketSync(Json::object()).error().code, Error::Code::Invalid);
-    EXPECT_EQ(*data->completeTicketSync(Json::array()), 0);
+    EXPECT_EQ(data->completeTicketSync(*tickets, Json::object()).error().code, Error::Code::Invalid);
+    EXPECT_EQ(*data->completeTicketSync(*tickets, Json::array()), 0);
+}
+
+// A void changes a ticket and all its lines in one millisecond (the clock stands still here). Each row
+// carries its own stamp, and an answer that accepts one line marks that line only; rows outside the sent
+// batch are never marked, whatever stamp they carry.
+TEST_F(UpSync, AnAcceptedStampMarksOnlyItsOwnRowOfTheSentBatch) {
+    auto made = create(ticket({line(1, 1, 4.5), line(2, 1, 3), line(3, 1, 3.5)}));
+    ASSERT_TRUE(made.ok());
+    ASSERT_TRUE(data->voidTicket(*made, "customer left").ok());
+    auto lines = data->getUnSyncOrders();
+    ASSERT_TRUE(lines.ok());
+    ASSERT_EQ(lines->size(), 3u);
+    std::set<std::string> stamps;
+    for (const auto& o : *lines) stamps.insert(o.transId);
+    EXPECT_EQ(stamps.size(), 3u) << "every row its own stamp";
+
+    const std::vector<OrderObject> sent = {lines->at(0), lines->at(1)};
+    Json accepted = Json::array({lines->at(0).transId, lines->at(2).transId});
+    EXPECT_EQ(*data->completeOrderSync(sent, accepted), 1);
+    auto waiting = data->getUnSyncOrders();
+    ASSERT_EQ(waiting->size(), 2u);
+    for (const auto& o : *waiting) EXPECT_NE(o.orderId, lines->at(0).orderId);
 }
 
 TEST_F(UpSync, CompletionsSkipRowsNoLongerStored) {

@@ -52,7 +52,7 @@ protected:
 };
 
 TEST_F(VenueLists, AFloorsTablesWithTheirOpenTickets) {
-    ASSERT_TRUE(data->insertOrUpdateTable({table(7, "B", 1), table(3, "C", 1), table(5, "A", 1), table(9, "Z", 2),
+    ASSERT_TRUE(data->ingest().take<TableModelObject>({table(7, "B", 1), table(3, "C", 1), table(5, "A", 1), table(9, "Z", 2),
                                            table(4, "D", 1, 1)})
                     .ok());
     openTicket("T1", "UNPAID", 3);
@@ -100,7 +100,7 @@ TEST_F(VenueLists, AFloorsTablesWithTheirOpenTickets) {
 // local midnight twenty days back.
 TEST_F(VenueLists, BookingsByTimeDateAndTable) {
     const int64_t from = kNow, to = kNow + 3600000;
-    ASSERT_TRUE(data->insertTableBookings({booking(1, from, to - 1), booking(2, from + 1, to - 1), booking(3, from + 1, to),
+    ASSERT_TRUE(data->ingest().take<TableBookingObject>({booking(1, from, to - 1), booking(2, from + 1, to - 1), booking(3, from + 1, to),
                                            booking(4, to, to + 1), booking(5, from + 5, to - 5, "PENDING")})
                     .ok());
     EXPECT_EQ(idsOf(data->getallTableBookingsFromAndTo(from, to), &TableBookingObject::id), (Ids{2, 5}));
@@ -114,7 +114,7 @@ TEST_F(VenueLists, BookingsByTimeDateAndTable) {
     const QDateTime now(QDate(2025, 11, 21), QTime(8, 30), zone);
     clock.set(now.toMSecsSinceEpoch());
     const int64_t midnight = QDateTime(QDate(2025, 11, 1), QTime(0, 0), zone).toMSecsSinceEpoch();
-    ASSERT_TRUE(data->insertTableBookings({booking(6, midnight, midnight + 1), booking(7, midnight + 1, midnight + 2)}).ok());
+    ASSERT_TRUE(data->ingest().take<TableBookingObject>({booking(6, midnight, midnight + 1), booking(7, midnight + 1, midnight + 2)}).ok());
     auto recent = idsOf(data->getallTableBookingsAfterTodays(), &TableBookingObject::id);
     EXPECT_EQ(std::count(recent.begin(), recent.end(), 6), 0);
     EXPECT_EQ(std::count(recent.begin(), recent.end(), 7), 1);
@@ -137,7 +137,7 @@ TEST_F(VenueLists, PrintersAndShortLists) {
         p.isSync = 1;
         return p;
     };
-    ASSERT_TRUE(data->insetAllPrinter({printer(1, "PRINTER_RECEIPT", false), printer(2, "PRINTER_ORDER", true),
+    ASSERT_TRUE(data->ingest().take<PrinterObject>({printer(1, "PRINTER_RECEIPT", false), printer(2, "PRINTER_ORDER", true),
                                        printer(3, "PRINTER_ORDER", false)})
                     .ok());
     EXPECT_EQ(idsOf(data->loadAllPrinter(), &PrinterObject::printerId), (Ids{1, 3}));
@@ -165,7 +165,7 @@ TEST_F(VenueLists, PrintersAndShortLists) {
         return t;
     };
     ASSERT_TRUE(
-        data->insertOrUpdatePaymentType({type(4, "Card", 1, 0), type(5, "Online", 0, 0), type(6, "Old", 1, 1)}).ok());
+        data->ingest().take<PaymentTypeObject>({type(4, "Card", 1, 0), type(5, "Online", 0, 0), type(6, "Old", 1, 1)}).ok());
     auto names = [&] {
         std::vector<std::string> out;
         for (const auto& t : data->getAllPaymentType()) out.push_back(t.name);

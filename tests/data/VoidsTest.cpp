@@ -1,3 +1,4 @@
+#include <set>
 #include <cmath>
 
 #include "DataFixture.h"
@@ -75,8 +76,10 @@ TEST_F(VoidsTest, VoidOneOfThreeLinesThenTheTicketThenRestore) {
         EXPECT_EQ(t.isSync, 0);
         auto ls = lines();
         for (const auto& o : ls) EXPECT_EQ(o.voidItem, 1);
-        EXPECT_EQ(ls[0].transId, *t.transId) << "the ticket and its lines are one change";
-        EXPECT_EQ(ls[1].transId, *t.transId);
+        // One change, yet each row its own stamp: the back office accepts rows by their stamp.
+        EXPECT_NE(ls[0].transId, *t.transId);
+        EXPECT_NE(ls[1].transId, *t.transId);
+        EXPECT_NE(ls[0].transId, ls[1].transId);
         EXPECT_EQ(ls[0].voidReason, "");
         EXPECT_EQ(ls[2].voidReason, "spilt") << "a line voided on its own keeps its reason";
         EXPECT_NE(ls[2].transId, *t.transId) << "and is not written again";
@@ -214,7 +217,8 @@ TEST_F(VoidsTest, RefundedUnitsPerLineOrWholeTicket) {
     EXPECT_EQ(ls[2].refund, 1);
     EXPECT_EQ(stored().ticketStatus, "REFUND");
     const TicketsObject t = stored();
-    for (const auto& o : ls) EXPECT_EQ(o.transId, *t.transId) << "ticket, lines and record are one change";
+    std::set<std::string> stamps{*t.transId};
+    for (const auto& o : ls) EXPECT_TRUE(stamps.insert(o.transId).second) << "each row its own stamp";
 
     // With lines given, only those.
     ASSERT_TRUE(data->setOrderRefundCount(ls[1].orderId, 0).ok());

@@ -240,5 +240,35 @@ TEST(SocketIoSilentServer, DropsAConnectionWhosePingsStop) {
     EXPECT_TRUE(waitUntil([&] { return sessions >= 2 && c.isConnected(); }, 2000));  // and it came back
 }
 
+// A server whose pings carry a large body: the answers stay short, so such pings cannot make this client
+// send back (and keep) what it was sent.
+TEST(SocketIoHostileServer, LongPingBodiesAreNotEchoed) {
+    QWebSocketServer srv(QStringLiteral("pings"), QWebSocketServer::NonSecureMode);
+    ASSERT_TRUE(srv.listen(QHostAddress::LocalHost, 0));
+    std::vector<std::unique_ptr<QWebSocket>> peers;
+    std::vector<qsizetype> pongs;
+    QObject::connect(&srv, &QWebSocketServer::newConnection, [&] {
+        peers.emplace_back(srv.nextPendingConnection());
+        QWebSocket* ws = peers.back().get();
+        QObject::connect(ws, &QWebSocket::textMessageReceived, [ws, &pongs](const QString& m) {
+            if (m == QLatin1String("40")) {
+                ws->sendTextMessage(QStringLiteral("40{\"sid\":\"s\"}"));
+                const QString big = QStringLiteral("2") + QString(1024 * 1024, QLatin1Char('p'));
+                for (int i = 0; i < 8; ++i) ws->sendTextMessage(big);
+                ws->sendTextMessage(QStringLiteral("2"));
+                ws->sendTextMessage(QStringLiteral("2probe"));
+            } else if (m.startsWith(QLatin1Char('3'))) {
+                pongs.push_back(m.size());
+            }
+        });
+        ws->sendTextMessage(QStringLiteral("0{\"sid\":\"e\",\"upgrades\":[],\"pingInterval\":25000,\"pingTimeout\":20000}"));
+    });
+    SocketIoClient c(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(srv.serverPort())));
+    ASSERT_TRUE(waitUntil([&] { return pongs.size() == 10; }, 10000));
+    for (qsizetype n : pongs) EXPECT_LE(n, 17);
+    EXPECT_EQ(pongs.back(), 6);  // "3probe": short bodies are still echoed
+    EXPECT_TRUE(c.isConnected());
+}
+
 }  // namespace
 }  // namespace vorn::test

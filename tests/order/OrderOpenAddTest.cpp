@@ -107,7 +107,9 @@ TEST_P(ForeignLock, IsAskedAboutAndTakenOverOnlyOnConfirm) {
     answer("confirmAlert", c.answer);
     LogCapture log;
     open(existing(id));
-    EXPECT_EQ(host.saw("Ticket is locked by another terminal would you like to continue?"), c.asked);
+    const std::string question = "Ticket is locked by another terminal (terminal " + std::to_string(c.holder.value_or(0)) +
+                                 ") would you like to continue?";
+    EXPECT_EQ(host.saw(question), c.asked);
     EXPECT_EQ(data->getTicketById(id)->locked_by, c.lockAfter);
     EXPECT_EQ(!shell.steps.empty() && shell.steps.back() == "leave", c.left);
     if (c.asked && c.lockAfter == kTerminal) {
@@ -448,6 +450,36 @@ TEST_F(OrderAdd, QuantityOfZeroFromTheKeypadRemovesTheLine) {
     answer("ChangePriceDialog", Json("x"));
     run(session->selectChangePrice());
     EXPECT_DOUBLE_EQ(only().tempRate, 3.0) << "a text that is no number changes nothing";
+}
+
+TEST_F(OrderAdd, AKeyedFigureThatIsNoNumberOrOutOfBoundsChangesNothingAndSaysSo) {
+    answer("/lock", Json(true));
+    add(1);
+    session->onOrderSelect(*session->unorderedList()[0].id);
+    const double price = only().tempRate;
+    const struct {
+        const char* dialog;
+        const char* typed;
+        const char* told;
+    } cases[] = {
+        {"ChangeQuantityDialog", "999999999999", "A line holds at most 9,999: key in a smaller quantity, or add a second line."},
+        {"ChangeQuantityDialog", "10000", "A line holds at most 9,999: key in a smaller quantity, or add a second line."},
+        {"ChangeQuantityDialog", "2x", "\"2x\" is not a quantity: key in digits, with a point for a part (0.5)."},
+        {"ChangePriceDialog", "abc", "\"abc\" is not a price: key in digits, with a point for the cents (4.50)."},
+        {"ChangePriceDialog", "-1", "A price cannot be below 0: key in the price without a minus sign."},
+        {"ChangePriceDialog", "1000000", "A price is at most $999,999.99: check the figure and key it again."},
+    };
+    for (const auto& c : cases) {
+        answer(c.dialog, Json(c.typed));
+        if (std::string(c.dialog) == "ChangeQuantityDialog") run(session->selectChangeQuanity());
+        else run(session->selectChangePrice());
+        EXPECT_TRUE(host.saw(c.told)) << c.typed;
+        EXPECT_DOUBLE_EQ(only().count, 1) << c.typed;
+        EXPECT_DOUBLE_EQ(only().tempRate, price) << c.typed;
+    }
+    answer("ChangeQuantityDialog", Json("9999"));
+    run(session->selectChangeQuanity());
+    EXPECT_DOUBLE_EQ(only().count, 9999) << "the bound itself is taken";
 }
 
 TEST_F(OrderAdd, TheLineAskedAboutIsChangedByItsIdentityWhateverLeftMeanwhile) {

@@ -109,6 +109,7 @@ struct VerifoneCase {
     RouteResult question;  // the NO_RESPONSE question's answer
     const char* statusAfter;
     size_t records;
+    RouteResult pin = std::nullopt;  // the PIN gate's answer when staff accept an unconfirmed payment
 };
 
 class VerifoneOutcome : public OrderPay, public ::testing::WithParamInterface<VerifoneCase> {};
@@ -129,6 +130,7 @@ TEST_P(VerifoneOutcome, SettlesTheRecoveryRecordAsItsRowSays) {
         atCall["port"] = charge.port.toStdString();
     };
     answer("paymentAlert", c.question);
+    if (c.pin) answer(kLockRoute, c.pin);
     newTicketOf1250();
     run(session->makePayment("EFTPOS"));
     ASSERT_EQ(cards.charges.size(), 1u);
@@ -148,6 +150,13 @@ TEST_P(VerifoneOutcome, SettlesTheRecoveryRecordAsItsRowSays) {
     EXPECT_EQ(tickets()[0].ticketStatus, c.records ? "PAID" : "UNPAID");
     const bool success = c.status == PaymentStatus::PAYMENT_SUCCESS || c.status == PaymentStatus::APPROVED_WITH_SIGNATURE;
     EXPECT_EQ(shell.errorSounds, success ? 0 : 1);
+    if (c.status == PaymentStatus::NO_RESPONSE && answeredTrue(c.question)) {
+        // Booking what the terminal never confirmed takes the permission, asked at the PIN gate.
+        bool asked = false;
+        for (size_t i = 0; i < host.shown.size(); ++i)
+            if (host.shown[i] == kLockRoute) asked = host.args[i].dump().find("Accept Card Payment") != std::string::npos;
+        EXPECT_TRUE(asked);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -159,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
                       VerifoneCase{"unknown", PaymentStatus::UNKNOWN_ERROR, std::nullopt, "INCOMPLETE", 0},
                       VerifoneCase{"settlement", PaymentStatus::SETTLEMENT_OK, std::nullopt, "INCOMPLETE", 0},
                       VerifoneCase{"noResponseDeclined", PaymentStatus::NO_RESPONSE, Json(false), "INCOMPLETE", 0},
-                      VerifoneCase{"noResponseAccepted", PaymentStatus::NO_RESPONSE, Json(true), "COMPLETE", 1}),
+                      VerifoneCase{"noResponseAccepted", PaymentStatus::NO_RESPONSE, Json(true), "COMPLETE", 1, Json(true)},
+                      VerifoneCase{"noResponseRefusedAtThePin", PaymentStatus::NO_RESPONSE, Json(true), "INCOMPLETE", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OrderPay, VerifoneWithoutAnAddressOpensTheSettingsAndChargesNothing) {
@@ -226,6 +236,42 @@ INSTANTIATE_TEST_SUITE_P(
         OtherTerminalCase{"smartConnectDeclined", "smartConnect", outcome(false, true, 200, "DECLINED"), "INCOMPLETE", 0},
         OtherTerminalCase{"smartConnectNoAnswer", "smartConnect", outcome(false, false, 0), "INCOMPLETE", 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An approval that could not be booked (the ticket went meanwhile) keeps its recovery record: it is
+// closed only by the booking's commit.
+TEST_F(OrderPay, AnApprovedCardPaymentStaysOpenUntilItIsBooked) {
+    struct Case {
+        const char* type;
+        std::variant<PaymentStatus, CardPaymentOutcome> outcome;
+    };
+    const std::vector<Case> cases = {
+        {"EFTPOS", PaymentStatus::PAYMENT_SUCCESS},
+        {"smartConnect", outcome(true, true, 200, "OK-ACCEPTED")},
+        {"WINCAVE", outcome(true, true, 0, "", 12.5)},
+    };
+    pref->set(key::IP, "127.0.0.1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        pref->set(key::PAYMENT_TYPE, c.type);
+        pref->set(key::PAYMENT_STATUS, "COMPLETE");
+        if (auto* s = std::get_if<PaymentStatus>(&c.outcome))
+            cards.outcomes.push_back(RecordingOrderCards::verifone(*s));
+        else
+            cards.outcomes.push_back(std::get<CardPaymentOutcome>(c.outcome));
+        cards.onCharge = [this](const CardPaymentRequest& charge) {
+            ASSERT_TRUE(db().removeWhere<TicketsObject>(store::q::eq(&TicketsObject::ticketId, charge.ticketId)).ok());
+        };
+        clock.advance(2000);  // not the same cart sent twice in a second
+        const size_t charged = cards.charges.size();
+        newTicketOf1250();
+        run(session->makePayment("EFTPOS"));
+        ASSERT_EQ(cards.charges.size(), charged + 1);
+        EXPECT_EQ(stored(key::PAYMENT_STATUS), "INCOMPLETE");
+        EXPECT_TRUE(payments().empty());
+        EXPECT_FALSE(host.saw("Payment Successful")) << "success is told once it is booked";
+        session.reset();
+    }
+}
 
 TEST_F(OrderPay, WindcaveBooksWhatTheTerminalCharged) {
     pref->set(key::PAYMENT_TYPE, "WINCAVE");

@@ -47,7 +47,7 @@ public:
         CardPaymentOutcome o;
         o.status = s;
         o.approved = isApproval(s);
-        o.outcomeKnown = !isOutcomeUnknown(s);
+        o.outcomeKnown = !isOutcomeUnknown(s) || s == PaymentStatus::HOST_UNAVAILABLE || s == PaymentStatus::TERMINAL_BUSY;
         return o;
     }
     static CardPaymentOutcome smartConnect(int http, std::string result) {

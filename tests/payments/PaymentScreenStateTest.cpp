@@ -221,7 +221,7 @@ TEST_F(PaymentScreenTest, ATicketLockedElsewhereAsksFirst) {
         host.answers["confirmAlert"] = answerWith(c.answer);
         closed = 0;
         auto st = open(id);
-        EXPECT_TRUE(host.saw("Ticket is locked by another terminal would you like to continue?"));
+        EXPECT_TRUE(host.saw("Ticket is locked by another terminal (terminal 9) would you like to continue?"));
         EXPECT_EQ(closed, c.opens ? 0 : 1);
         EXPECT_EQ(stored(id).locked_by, c.opens ? kTerminal : 9) << "a refused screen leaves the other terminal's lock";
         st->dispose();
@@ -337,6 +337,23 @@ TEST_F(PaymentScreenTest, KeypadCardSplitKeyAndCashOut) {
     EXPECT_EQ(prompts.asked.back(), "Cash:0");
     EXPECT_EQ(st->cashOutAmount(), 20);
     EXPECT_EQ(captions().back(), "Cash Out 20.0");
+}
+
+TEST_F(PaymentScreenTest, EqualSharesLeaveNoCentOpen) {
+    const std::string id = sendTicket({line(1, 1, 10)});
+    auto st = open(id);
+    ScriptedPrompts prompts;
+    st->setPrompts(&prompts);
+    prompts.count = "3";
+    const std::vector<std::string> offered = {"3.33", "3.33", "3.34"};
+    for (const std::string& share : offered) {
+        st->chooseCash();
+        QCoro::waitFor(st->splitKey());
+        EXPECT_EQ(st->payAmount(), share);
+        QCoro::waitFor(st->keypadOk());
+    }
+    EXPECT_EQ(prompts.asked.size(), 1u) << "the count is asked once, the share remembered";
+    EXPECT_EQ(recordAmounts(id), (std::vector<double>{3.33, 3.33, 3.34}));
 }
 
 TEST_F(PaymentScreenTest, SplitPartsAndTheCashKey) {

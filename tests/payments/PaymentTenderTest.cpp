@@ -287,6 +287,12 @@ TEST_F(PaymentScreenTest, RefusedTenders) {
         {"zero on EFTPOS", "0", "EFTPOS", "Cant process zero in EFTPOS"},
         {"a lone point", ".", "Cash", "Cant process this transaction"},
         {"a web payment not set up here", "42.30", "CRYPTO", "Pay It Now payments are not available on this terminal yet."},
+        {"zero in cash, like zero on a card", "0", "Cash", "Cant process zero in Cash"},
+        {"zero cents in cash", "0.00", "Cash", "Cant process zero in Cash"},
+        {"a slip of the finger", "99999999999999", "Cash",
+         "Cant process this amount: a tender is at most $999,999.99. Check the figure and key it again."},
+        {"just past the largest amount", "1000000", "Cash",
+         "Cant process this amount: a tender is at most $999,999.99. Check the figure and key it again."},
     };
     const std::string id = ticketOf4230();
     auto st = open(id);
@@ -296,6 +302,7 @@ TEST_F(PaymentScreenTest, RefusedTenders) {
         EXPECT_TRUE(host.saw(c.text)) << c.what;
         EXPECT_TRUE(recordAmounts(id).empty()) << c.what;
         EXPECT_EQ(st->payAmount(), c.amount) << c.what << ": a refused tender leaves the amount";
+        EXPECT_TRUE(printing.drawer.empty()) << c.what << ": a refused tender opens no drawer";
     }
     // A Verifone terminal without its address is reported before anything is written.
     pref->set(key::PAYMENT_TYPE, "EFTPOS");

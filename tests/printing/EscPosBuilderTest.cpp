@@ -243,6 +243,34 @@ TEST(EscPosBuilder, CutsBeepsPulsesAndBarcodes) {
     EXPECT_TRUE(render(framed).contains("\"B40.5:2$D\""));
 }
 
+// The decoder reads UPC-A data as a printer would, so a job whose check digit is wrong shows as such
+// whoever built it; the builder itself only sends codes a printer takes.
+TEST(EscPosBuilder, UpcABarcodesCarryTheirCheckDigit) {
+    auto raw = [](const QByteArray& digits) {
+        return EscPosDecoder::render(QByteArray("\x1d\x6b\x41", 3) + char(digits.size()) + digits).toStdString();
+    };
+    EXPECT_EQ(raw("03600029145"), "BARCODE L upc-a \"03600029145\" w3 h162 check 2 added");
+    EXPECT_EQ(raw("036000291452"), "BARCODE L upc-a \"036000291452\" w3 h162 check-ok");
+    EXPECT_EQ(raw("036000291453"), "BARCODE L upc-a \"036000291453\" w3 h162 check-wrong");
+    EXPECT_EQ(raw("0360002914"), "BARCODE L upc-a \"0360002914\" w3 h162 not-printable");
+
+    const std::vector<std::pair<const char*, const char*>> built = {
+        {"03600029145", "036000291452"}, {"036000291452", "036000291452"}, {"00000000000", "000000000000"},
+        {"12345678901", "123456789012"}, {"40000000017", "400000000176"}};
+    for (const auto& [digits, sent] : built) {
+        EscPosBuilder b;
+        ASSERT_TRUE(b.upcA(QString::fromLatin1(digits), PosBarcode{5, 255, true, PosAlign::Center}).ok()) << digits;
+        EXPECT_EQ(EscPosDecoder::render(b.bytes()).toStdString(),
+                  std::string("BARCODE C upc-a \"") + sent + "\" w5 h255 text-below check-ok")
+            << digits;
+    }
+    for (const char* bad : {"036000291453", "0360002914", "0360002914500", "0360002914a", "", "٠٣٦٠٠٠٢٩١٤٥"}) {
+        EscPosBuilder b;
+        EXPECT_FALSE(b.upcA(QString::fromUtf8(bad)).ok()) << bad;
+        EXPECT_TRUE(b.bytes().isEmpty()) << bad;
+    }
+}
+
 TEST(EscPosBuilder, ImagesBecomeRasterCommands) {
     QImage logo(300, 100, QImage::Format_ARGB32);
     logo.fill(Qt::black);

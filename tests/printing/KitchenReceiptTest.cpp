@@ -78,6 +78,72 @@ TEST_F(KitchenTest, KitchenTicketAsItPrints) {
               "CUT full");
 }
 
+TEST_F(KitchenTest, KitchenBillAsItPrints) {
+    PrinterObject p = K::printer();
+    p.invoiceNumberVisibility = true;
+    p.customerDetailsVisibility = true;
+    TicketsObject t = K::ticket("PICKUP");
+    t.customerId = "C1";
+    t.payBy = 3;
+    t.subtotal = 12;
+    t.surcharge = 10;
+    PaymentRecordObject card;
+    card.recordId = "p1";
+    card.ticketId = t.ticketId;
+    card.name = "Card";
+    card.amount = 13.2;
+    venue->put(card);
+    auto lines = breakfast();
+    lines[1].comboId = "8";
+    lines[1].rateOfDiscount = 50;
+    EXPECT_EQ(render(KitchenLayout::Bill, p, t, lines),
+              "RESET\n"
+              "FONT A\n"
+              "[C 2x1 B] \"Kitchen\"\n"
+              "[C 3x2 B] \"#12\"\n"
+              "[L 1x1] \"------------------------------------------------\"\n"
+              "[C 1x2 B] \"pickup\"\n"
+              "\n"
+              "[L 2x2 B] \"Ruth Moss\"\n"
+              "[L 2x2] \"12 High St.\"\n"
+              "\n"
+              "[L 2x2] \"0412 555 010\"\n"
+              "[L 1x1] \"------------------------------------------------\"\n"
+              "[L 1x1 B] \"Invoice No : 71762000000000\"\n"
+              "[L 1x1 B] \"Served By : Ana \"\n"
+              "[L 2x1 B] \"Paid By : Ana \"\n"
+              "[L 1x1] \"------------------------------------------------\"\n"
+              "[row] @0 2x1 \"2X\" | @93 2x1 \"Flat white\" | @497 2x1 \"$9.00\"\n"
+              "[row] @93 1x1 \"Large\"\n"
+              "[L 1x1] \"     -> extra hot\"\n"
+              "[row] @93 1x1 \" -> Oat milk  $0.50\"\n"
+              "[row] @93 1x1 \" -> Sugar x 2  $0.50\"\n"
+              "\n"
+              "[row] @0 2x1 \"1X\" | @93 2x1 \"Croissant\" | @497 2x1 \"$3.00\"\n"
+              "[L 1x1] \"     -> Breakfast deal\"\n"
+              "\n"
+              "[L 1x1] \"------------------------------------------------\"\n"
+              "[L 2x1] \"Total Items 3\"\n"
+              "[row] @0 2x1 \"Subtotal\" | @232 2x1 \": $12.00\"\n"
+              "[row] @0 2x1 \"Item Discount\" | @232 2x1 \": $1.50\"\n"
+              "[row] @0 2x1 \"Surcharge\" | @232 2x1 \": $1.20\"\n"
+              "[row] @0 2x1 \"GST\" | @232 2x1 \": $1.57\"\n"
+              "\n"
+              "[L 2x1 B] \"Card : $13.20\"\n"
+              "\n"
+              "[L 2x1] \"Total : $13.20\"\n"
+              "[L 1x1] \"------------------------------------------------\"\n"
+              "[C 1x1] \"Thanks\"\n"
+              "FEED 2\n"
+              "FEED 2\n"
+              "\n"
+              "\n"
+              "\n"
+              "\n"
+              "\n"
+              "CUT full");
+}
+
 TEST_F(KitchenTest, OrderTypePlacesAndOnlineBlock) {
     struct Case {
         const char* what;
@@ -284,6 +350,22 @@ TEST_F(KitchenTest, ItemTicketsOnePerLineEachWithTheWholeHead) {
     for (const auto& it : items)
         if (it.isRow() && it.text().contains('X')) itemRows << it.text();
     EXPECT_EQ(itemRows.join('|').toStdString(), "2X Flat white|1X Croissant|1X Muffin");
+    // Cut apart, the item tickets differ only from their item row on: each carries the same whole head.
+    std::vector<QStringList> tickets(1);
+    for (const auto& it : items) {
+        tickets.back() << it.render();
+        if (!it.isLine() && it.command == QStringLiteral("CUT full")) tickets.emplace_back();
+    }
+    ASSERT_EQ(tickets.size(), 4u);
+    EXPECT_TRUE(tickets.back().isEmpty());
+    auto head = [](const QStringList& ticket) {
+        const qsizetype row = ticket.indexOf(QRegularExpression(QStringLiteral("^\\[row\\] @0 2x1 \"\\dX\".*")));
+        return ticket.mid(0, row);
+    };
+    EXPECT_EQ(head(tickets[0]).mid(0, 3).join('|').toStdString(), "RESET|FONT A|[C 2x1 B] \"Kitchen\"");
+    EXPECT_GT(head(tickets[0]).size(), 8);
+    EXPECT_EQ(head(tickets[1]).join('\n').toStdString(), head(tickets[0]).join('\n').toStdString());
+    EXPECT_EQ(head(tickets[2]).join('\n').toStdString(), head(tickets[0]).join('\n').toStdString());
     EXPECT_TRUE(out.contains(QStringLiteral("     -> extra hot")));
     EXPECT_TRUE(receipt->groupedReceipt(p, t, {}, false)->isEmpty());
 }
@@ -318,6 +400,8 @@ TEST_F(KitchenTest, BillTotals) {
          {"Subtotal : $100.00", "Surcharge : $5.00", "GST : $11.74", "Total : $95.00"}},
         {"gratuity", 50, 0, 10, 0, false, "15", {"Subtotal : $50.00", "Grativity : $5.00", "GST : $6.52", "Total : $55.00"}},
     };
+    // The grouped ticket prints the same totals on each item ticket when prices are asked for.
+    set(key::KITCHENPRINTCASH, true);
     for (const auto& c : cases) {
         set(key::VARIABLE_TAX, c.variableTax);
         set(key::TAX_PERCENT, c.rate);
@@ -326,12 +410,18 @@ TEST_F(KitchenTest, BillTotals) {
         t.discount = c.discount;
         t.gratuity = c.gratuity;
         t.surcharge = c.surcharge;
-        QStringList totals;
-        for (const QString& l : printed(KitchenLayout::Bill, K::printer(), t, breakfast()))
-            if (l.contains(QStringLiteral(" : $")) || l.contains(QStringLiteral(": $"))) totals << l;
-        QStringList want;
-        for (const auto& r : c.rows) want << QString::fromStdString(r);
-        EXPECT_EQ(totals, want) << c.what;
+        // Item rows one high and wide, so the grouped ticket's crossed sizes do not wrap the labels.
+        PrinterObject p = K::printer();
+        p.itemHeight = "1";
+        for (KitchenLayout layout : {KitchenLayout::Bill, KitchenLayout::Grouped}) {
+            QStringList totals;
+            for (const QString& l : printed(layout, p, t, {breakfast()[0]}))
+                if (l.contains(QStringLiteral(" : $")) || l.contains(QStringLiteral(": $"))) totals << l;
+            QStringList want;
+            for (const auto& r : c.rows) want << QString::fromStdString(r);
+            EXPECT_EQ(totals.join('|').toStdString(), want.join('|').toStdString())
+                << c.what << (layout == KitchenLayout::Bill ? " (bill)" : " (grouped)");
+        }
     }
     // Line discounts and the ticket's payments.
     PaymentRecordObject cash;

@@ -221,3 +221,28 @@ TEST(JsonParseFast, NestingLimitIs512Levels) {
         }
     }
 }
+
+// Texts that are not JSON must not read as a shorter value: a string followed by a colon where a value
+// ends, a literal running into more letters. Each is an error that says where the text went wrong, by
+// every entry point.
+TEST(JsonParseText, TextAfterAValueIsAnErrorWithItsOffset) {
+    const std::vector<std::string> texts = {
+        R"(["":}])", R"({"a":"b":1}})", R"({"a":"b":"c"})", R"(["x":1])", R"({"a":["b":2]})", R"({"a":"b" "c"})",
+        "nullf ", "falsey", "truex ", "nullf", "[nullf]", "null x", "\"s\":1", "\"s\" 1",
+    };
+    for (const auto& t : texts) {
+        std::string why;
+        auto fast = rec::parseJsonFast(t, &why);
+        EXPECT_FALSE(fast.has_value()) << t << " read as " << fast->dump();
+        EXPECT_NE(why.find("offset"), std::string::npos) << t << ": " << why;
+        EXPECT_TRUE(rec::parseJsonText(t).is_discarded()) << t;
+        EXPECT_TRUE(Json::parse(t, nullptr, false).is_discarded()) << t;  // the general parser agrees
+    }
+    // A record of a download that hides a second value behind its name is no record at all.
+    const std::string download =
+        R"({"status": true, "data": [{"productId": "p1", "name": "Espresso":"hidden"}, {"productId": "p2"}]})";
+    Transcript sink;
+    std::string why;
+    EXPECT_FALSE(rec::streamRoot(download, sink, &why)) << sink.text;
+    EXPECT_NE(why.find("offset"), std::string::npos) << why;
+}

@@ -76,7 +76,7 @@ TEST_F(LoginTest, RefusalsAndUnreadableReplies) {
         replyLogin(c.reply);
         host->dialogs.clear();
         LoginState st(*app);
-        QCoro::waitFor(st.login("", ""));
+        QCoro::waitFor(st.login("a@b", "pw"));
         ASSERT_FALSE(host->dialogs.empty()) << c.what;
         EXPECT_EQ(host->dialogs.back().title, c.title) << c.what;
         if (std::string(c.title) == "Warning..") EXPECT_EQ(host->dialogs.back().text, "Incorrect credentials");
@@ -89,6 +89,26 @@ TEST_F(LoginTest, RefusalsAndUnreadableReplies) {
     LoginState st(*app);
     QCoro::waitFor(st.login("a", "b"));
     EXPECT_EQ(host->dialogs.back().title, "Alert..");
+}
+
+TEST_F(LoginTest, EmptyFieldsAreRefusedBeforeTheBackOfficeIsAsked) {
+    const struct {
+        std::string email, password, told;
+    } cases[] = {
+        {"", "", "Enter the e-mail and the password of the account."},
+        {"  ", "pw", "Enter the e-mail of the account."},
+        {"a@b", "", "Enter the password of the account."},
+        {"a@b", " \t", "Enter the password of the account."},
+    };
+    for (const auto& c : cases) {
+        host->dialogs.clear();
+        LoginState st(*app);
+        QCoro::waitFor(st.login(c.email, c.password));
+        ASSERT_FALSE(host->dialogs.empty()) << c.told;
+        EXPECT_EQ(host->dialogs.back().text, c.told);
+        EXPECT_FALSE(st.isBusy());
+    }
+    EXPECT_TRUE(sim.requestsTo("/api/login").isEmpty());
 }
 
 TEST_F(LoginTest, AnAccountWithoutMainTerminalIsToldAndStillLoggedIn) {

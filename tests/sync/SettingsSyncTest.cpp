@@ -8,6 +8,7 @@
 #include "base/PrefKeys.h"
 #include "cluster/ClusterSettings.h"
 #include "data/DataSettings.h"
+#include "kiosk/KioskSettings.h"
 #include "printing/PrintingSettings.h"
 #include "sync/SyncSettings.h"
 #include "terminals/TerminalsSettings.h"

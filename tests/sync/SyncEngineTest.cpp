@@ -103,6 +103,22 @@ TEST_F(SyncEngineTest, CatalogueEditsGoUpAndAreMarked) {
     EXPECT_EQ(count("/api/category_insert"), 0) << "nothing of that kind waited";
 }
 
+// A card payment whose outcome is not known yet holds a sign-out back: erasing the settings would erase
+// its recovery record, and the local data the ticket it settles.
+TEST_F(SyncEngineTest, SignOutRefusesWhileACardPaymentHasNoOutcome) {
+    const std::string id = pos.openSale(2);
+    pos.pref->set(key::INVOICE_NO, id);
+    pos.pref->set(key::PAYMENT_STATUS, "INCOMPLETE");
+    Status out = test::awaitTask(pos.sync->logout());
+    ASSERT_FALSE(out.ok());
+    EXPECT_EQ(out.error().code, Error::Code::Refused);
+    EXPECT_NE(out.error().message.find("card payment on ticket " + id), std::string::npos) << out.error().message;
+    EXPECT_NE(out.error().message.find("Nothing was erased"), std::string::npos);
+    EXPECT_EQ(pos.pref->get(key::PAYMENT_STATUS), "INCOMPLETE");
+    EXPECT_TRUE(pos.pref->get(key::USER_LOGGED));
+    EXPECT_TRUE(pos.data->getTicketById(id).has_value());
+}
+
 // Signing out while sales wait: they go up first; while any are still waiting nothing is erased and the
 // refusal says why. Once they are up, the settings and the data are erased and the marks start over.
 TEST_F(SyncEngineTest, SignOutUploadsFirstAndRefusesWhileSalesWait) {

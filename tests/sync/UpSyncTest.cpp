@@ -104,7 +104,8 @@ TEST_F(UpSyncTest, ARowEditedMidUploadStaysWaiting) {
     EXPECT_TRUE(std::any_of(kept.begin(), kept.end(), [&](const Json& r) { return r["amount"] == record.amount; }));
 }
 
-// Replies that do not accept the upload mark nothing and answer false; the records go again next time.
+// Replies that do not accept the upload mark nothing and answer false; the records go again next time. Only
+// a 2xx reply can accept: an error page may carry any body.
 TEST_F(UpSyncTest, OnlyAStatusOfTrueAcceptsTheUpload) {
     struct Case {
         const char* name;
@@ -114,6 +115,8 @@ TEST_F(UpSyncTest, OnlyAStatusOfTrueAcceptsTheUpload) {
         {"status false", Reply::json(Json{{"status", false}, {"message", "no"}})},
         {"status as text", Reply::json(Json{{"status", "true"}, {"ticket_trans_ids", Json::array()}})},
         {"server error", Reply::json(Json{{"message", "boom"}}, 500)},
+        {"accepting body under a server error", Reply::json(Json{{"status", true}}, 500)},
+        {"accepting body under not found", Reply::json(Json{{"status", true}}, 404)},
         {"not JSON", Reply{200, "<html>", "text/html", 0}},
         {"no answer in time", Reply{200, "{}", "application/json", -1}},
     };

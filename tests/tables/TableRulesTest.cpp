@@ -129,7 +129,7 @@ protected:
         b.reservationFrom = kNow + fromOffsetMs;
         b.reservationUpto = kNow + fromOffsetMs + 3600000;
         b.reservationStatus = status;
-        ASSERT_TRUE(data->insertTableBookings({b}).ok());
+        ASSERT_TRUE(data->ingest().take<TableBookingObject>({b}).ok());
     }
 };
 
@@ -234,7 +234,7 @@ TEST(TicketTicks, TheOrderOfTicking) {
     ticket.subtotal = 12;
     EXPECT_EQ(TicketTicks::title(ticket), "71762000000000");
     EXPECT_EQ(TicketTicks::guestLine(ticket), "");
-    EXPECT_EQ(TicketTicks::amount(ticket), "$12.0");
+    EXPECT_EQ(TicketTicks::amount(ticket), "$12.00");
     ticket.shortId = "#12";
     ticket.guest = 2;
     ticket.subtotal = 4.25;

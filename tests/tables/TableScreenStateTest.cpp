@@ -95,7 +95,7 @@ TEST_F(Screen, StartShowsTheRememberedFloorOrTheFirst) {
 }
 
 TEST_F(Screen, NoFloorsStillRefreshesTheSettings) {
-    ASSERT_TRUE(data->insertOrUpdateTableGroup({[] {
+    ASSERT_TRUE(data->ingest().take<TableGroupObject>({[] {
                     TableGroupObject g = group(1, "Ground");
                     g.isDelete = 1;
                     return g;
@@ -160,10 +160,10 @@ TEST_F(Screen, TheFirstLoginQuestionIsAskedOnce) {
     pref->set(key::FIRST_LOGIN, true);
     host.answers["confirmAlert"] = answerWith(Json(true));
     s.afterFirstFrame();
-    ASSERT_TRUE(waitUntil([&] { return !platform.exits.empty(); }));
-    EXPECT_EQ(platform.exits, std::vector<int>{0});
+    ASSERT_TRUE(waitUntil([&] { return platform.restarts == 1; }));
+    EXPECT_TRUE(platform.exits.empty()) << "the program starts itself again rather than only ending";
     EXPECT_FALSE(pref->get(key::FIRST_LOGIN));
-    EXPECT_EQ(platform.asked.size(), 1);  // the exit comes instead of the permission
+    EXPECT_EQ(platform.asked.size(), 1);  // the restart comes instead of the permission
 
     s.afterFirstFrame();
     ASSERT_TRUE(waitUntil([&] { return platform.asked.size() == 2; }));

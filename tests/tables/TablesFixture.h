@@ -17,6 +17,11 @@ public:
         return true;
     }
     void exitApplication(int code) override { exits.push_back(code); }
+    bool restartApplication() override {
+        ++restarts;
+        return true;
+    }
+    int restarts = 0;
     void resume() { Q_EMIT resumed(); }
     QStringList asked;
     std::vector<int> exits;
@@ -37,8 +42,8 @@ class TablesTest : public DataTest {
 protected:
     void SetUp() override {
         DataTest::SetUp();
-        ASSERT_TRUE(data->insertOrUpdateTableGroup({group(1, "Ground"), group(2, "Terrace")}).ok());
-        ASSERT_TRUE(data->insertOrUpdateTable({table(1, "T1", 1), table(2, "T2", 1), table(3, "T3", 1),
+        ASSERT_TRUE(data->ingest().take<TableGroupObject>({group(1, "Ground"), group(2, "Terrace")}).ok());
+        ASSERT_TRUE(data->ingest().take<TableModelObject>({table(1, "T1", 1), table(2, "T2", 1), table(3, "T3", 1),
                                                table(4, "Terrace 1", 2), table(5, "Terrace 2", 2)})
                         .ok());
     }

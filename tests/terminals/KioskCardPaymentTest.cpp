@@ -64,7 +64,7 @@ protected:
         return false;
     }
     std::shared_ptr<std::optional<std::optional<KioskPaymentResult>>> pay(double amount) {
-        return test::startTask(kiosk.triggerPayment(amount, "6f1c0e2a-kiosk"));
+        return test::startTask(kiosk.triggerPayment(amount, "6f1c0e2a-kiosk", "K-17"));
     }
     std::vector<std::string> alerts() const { return script.texts("paymentAlertWithoutConfirm"); }
 
@@ -246,7 +246,15 @@ TEST_F(KioskCardPaymentTest, SmartConnectOutcomesAndTheRecordOfAFailure) {
     EXPECT_TRUE(rec.incomplete());
     EXPECT_EQ(rec.type, "smartConnect");
     EXPECT_EQ(rec.paying, "12.4");
-    EXPECT_EQ(rec.invoiceNo, "6f1c0e2a-kiosk");
+    EXPECT_EQ(rec.invoiceNo, "K-17") << "the kiosk ticket the recovery settles";
+
+    // A second unknown outcome never writes over the first: that record is all staff have of it.
+    broker.polls = {test::SmartConnectService::Poll::raw("not json")};
+    clock.advance(60000);
+    auto again = pay(7);
+    ASSERT_TRUE(drive(again));
+    EXPECT_EQ(PaymentRecoveryRecord::read(*pref).paying, "12.4");
+    EXPECT_EQ(PaymentRecoveryRecord::read(*pref).incompleteId, rec.incompleteId);
 
     // A later accepted payment does not wipe that open record.
     broker.polls = {test::SmartConnectService::Poll::completed("OK-ACCEPTED")};
@@ -283,6 +291,7 @@ TEST_F(KioskCardPaymentTest, PortWritesTheRecordBeforeTheTerminalIsCalled) {
     // Marking the outcome is the caller's.
     EXPECT_EQ(pref->get(key::PAYMENT_STATUS), "INCOMPLETE");
     EXPECT_EQ(pref->get(key::INVOICE_NO), "T-9");
+    ASSERT_TRUE(PaymentRecoveryRecord::markComplete(*pref));
 
     // Windcave: the clock's milliseconds and one digit; an unreadable end keeps the outcome open.
     windcaveService.setStatusReplies({{200, "garbage"}});
@@ -294,8 +303,9 @@ TEST_F(KioskCardPaymentTest, PortWritesTheRecordBeforeTheTerminalIsCalled) {
     EXPECT_EQ((*open)->status, PaymentStatus::NO_RESPONSE);
     EXPECT_EQ((*open)->transactionRef, "17000001234567");
     EXPECT_EQ(pref->get(key::TYPE), "WINCAVE");
+    ASSERT_TRUE(PaymentRecoveryRecord::markComplete(*pref));
 
-    // SmartConnect: the ticket id is the reference; a broker failure is no known outcome.
+    // SmartConnect: the ticket id and the moment make the reference; a broker failure is no known outcome.
     broker.omitPollingUrl = true;
     req.kind = TerminalKind::SmartConnect;
     auto sc = test::startTask(terminals.triggerPayment(req));
@@ -303,7 +313,7 @@ TEST_F(KioskCardPaymentTest, PortWritesTheRecordBeforeTheTerminalIsCalled) {
     EXPECT_EQ((*sc)->httpStatus, 201);
     EXPECT_EQ((*sc)->transactionResult, "FAILED");
     EXPECT_FALSE((*sc)->outcomeKnown);
-    EXPECT_EQ((*sc)->transactionRef, "T-9");
+    EXPECT_EQ((*sc)->transactionRef.rfind("T-9-", 0), 0u) << (*sc)->transactionRef;
 
     EXPECT_EQ(terminalKindOf("smartConnect"), TerminalKind::SmartConnect);
     EXPECT_EQ(terminalKindOf("CASH"), std::nullopt);

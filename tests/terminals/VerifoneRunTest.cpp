@@ -116,6 +116,8 @@ TEST_F(VerifoneRunTest, NotFinalRepliesKeepTheRunAliveUntilTheGuard) {
     EXPECT_TRUE(script.openKinds().empty());
 }
 
+// The purchase went out and nothing came back: the terminal may have taken the card, so the outcome is
+// unknown, never "Host Unavailable".
 TEST_F(VerifoneRunTest, ASilentTerminalGivesUpAfterTenStatusTicks) {
     const int64_t start = clock.nowMs();
     auto out = pay();
@@ -126,7 +128,7 @@ TEST_F(VerifoneRunTest, ASilentTerminalGivesUpAfterTenStatusTicks) {
         ASSERT_TRUE(test::waitUntil([&]() { return terminal.statusRequests() == 1 + tick; }));
     }
     ASSERT_TRUE(settle(out));
-    EXPECT_EQ(**out, PaymentStatus::HOST_UNAVAILABLE);
+    EXPECT_EQ(**out, PaymentStatus::NO_RESPONSE);
     EXPECT_EQ(clock.nowMs() - start, 20000);
 }
 
@@ -197,14 +199,14 @@ TEST_F(VerifoneRunTest, ConnectionFailuresAndClosing) {
         EXPECT_EQ(**out, PaymentStatus::HOST_UNAVAILABLE);
     }
 
-    // The terminal hangs up during the payment.
+    // The terminal hangs up after the purchase request: it may have taken the card, so no failure is told.
     terminal.setScript([](const Received& r) -> std::vector<Action> {
         if (r.command == "PR") return {VerifoneTerminal::close()};
         return {};
     });
     auto closed = pay();
     ASSERT_TRUE(settle(closed));
-    EXPECT_EQ(**closed, PaymentStatus::PAYMENT_FAILED);
+    EXPECT_EQ(**closed, PaymentStatus::NO_RESPONSE);
     EXPECT_TRUE(script.openKinds().empty());
 }
 

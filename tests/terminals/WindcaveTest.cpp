@@ -8,6 +8,7 @@
 #include "fakes/ManualTimers.h"
 #include "fakes/RecordingPayments.h"
 #include "fakes/WindcaveService.h"
+#include "core/Money.h"
 #include "terminals/PaymentIntegration.h"
 #include "support/PaymentsTestSupport.h"
 #include "terminals/TerminalsSettings.h"
@@ -197,6 +198,32 @@ TEST_F(WindcaveTest, ASecondPurchaseWaitsForTheFirst) {
     ASSERT_TRUE(drive(third));
     EXPECT_TRUE((*third)->status);
     EXPECT_EQ(service.ofType("Purchase").size(), 2u);
+}
+
+// The ticket keeps its surcharge as a percentage: the fee the terminal charged must come back from it in
+// cents, whatever the subtotal.
+TEST_F(WindcaveTest, TheStoredSurchargeGivesBackTheFeeInCents) {
+    pref->set(key::SURCHARGE_ENABLE, true);
+    const std::vector<std::tuple<double, double, const char*, int64_t>> cases = {
+        // subtotal, the ticket's own surcharge %, the fee in cents, the surcharge in cents after it
+        {1000, 0, "1504", 1504},
+        {333.33, 0, "1000", 1000},
+        {1234.56, 2, "1777", 2469 + 1777},
+    };
+    for (const auto& [subtotal, own, fee, want] : cases) {
+        SCOPED_TRACE(fee);
+        TicketsObject t;
+        t.ticketId = "T1";
+        t.subtotal = subtotal;
+        t.surcharge = own;
+        tickets.tickets["T1"] = t;
+        tickets.params.clear();
+        service.setStatusReplies({WindcaveService::approved({}, {{"AmtS", fee}})});
+        auto out = purchase(20, "T1");
+        ASSERT_TRUE(drive(out));
+        ASSERT_EQ(tickets.params.size(), 1u);
+        EXPECT_EQ(toCents(subtotal * tickets.params[0].surcharge / 100), want);
+    }
 }
 
 TEST_F(WindcaveTest, CardSurchargeOnlyOnApprovalKeepingTheTicketsOwn) {

@@ -11,12 +11,9 @@
 #include <limits>
 #include <memory>
 
-#include "catalogue/CatalogueKinds.h"
 #include "core/Log.h"
 #include "core/ParseInteger.h"
-#include "deals/DealKinds.h"
-#include "sales/SalesKinds.h"
-#include "venue/VenueKinds.h"
+#include "data/RecordKinds.h"
 
 namespace vorn::sim {
 
@@ -52,11 +49,10 @@ BackofficeSim::BackofficeSim(const QString& fixturesDir, QObject* parent)
     : QObject(parent), fixturesDir_(fixturesDir), stamp_(QDateTime::currentMSecsSinceEpoch()) {
     loadFixtures(fixturesDir);
     // Every kind the areas declare is served; one without demo data downloads as an empty list.
-    for (const auto* table : {&catalogueKinds(), &venueKinds(), &sales::salesKinds(), &deals::dealKinds()})
-        for (const store::Kind& k : *table) {
-            const QString path = QString::fromStdString(k.path);
-            if (!path.isEmpty() && !kinds_.count(path)) setKind(path, Json::array());
-        }
+    for (const store::Kind* k : data::recordKinds()) {
+        const QString path = QString::fromStdString(k->path);
+        if (!path.isEmpty() && !kinds_.count(path)) setKind(path, Json::array());
+    }
     installShellRoutes(*this);
     installSessionRoutes(*this);
     installCatalogueRoutes(*this);

@@ -12,12 +12,14 @@ namespace vorn::sim {
 namespace {
 constexpr int64_t kMinute = 60000;
 
-// Replaces a record's offset member ("minutes_ago") by the times it stands for.
+// Replaces a record's offset member ("minutes_ago") by the times it stands for; a line's batch is the send
+// time of its round in microseconds, as a terminal stamps it.
 Json dated(Json r, bool ticket, int64_t nowMs) {
     const int64_t at = nowMs - r.value("minutes_ago", int64_t{0}) * kMinute;
     r.erase("minutes_ago");
     r["update_at"] = at;
     if (ticket) r["create_at"] = at;
+    else r["batch"] = std::to_string(at * 1000);
     return r;
 }
 }  // namespace

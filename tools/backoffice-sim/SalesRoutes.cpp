@@ -7,9 +7,6 @@ namespace vorn::sim {
 
 namespace {
 
-// The sales kinds that terminals upload one kind at a time; their records are named by the kind's key.
-constexpr const char* kUploadPaths[] = {"ticket", "orders", "ordermodifier", "paymentrecord", "attendance"};
-
 Json demoVouchers() {
     return Json::parse(R"([
         {"voucher_code": "40000000017", "value": 25.0, "claimed": 0, "cus_id": "C-1",
@@ -27,10 +24,12 @@ BackofficeSim::Reply refused(const std::string& message) {
 
 void installSalesRoutes(BackofficeSim& sim) {
     // Uploads of one kind ({"data": [...]} or a bare list) are kept and served by that kind's download.
-    for (const char* upload : kUploadPaths) {
-        const store::Kind* kind = store::kindAt(sales::salesKinds(), upload);
-        if (!kind) continue;
-        const QString path = QString::fromLatin1(upload);
+    // The sales kinds of the aggregate upload that are downloaded too: their records are named by the
+    // kind's key.
+    for (const store::Kind& k : sales::salesKinds()) {
+        if (!k.upload || k.upload->member.empty() || k.path.empty()) continue;
+        const store::Kind* kind = &k;
+        const QString path = QString::fromStdString(k.path);
         const std::string key = kind->recordKey;
         sim.on(QStringLiteral("POST"), QStringLiteral("/api/") + path, [&sim, path, key](const BackofficeSim::Request& r) {
             Json body = r.json();

@@ -3,11 +3,8 @@
 #include <memory>
 
 #include "BackofficeSim.h"
-#include "catalogue/CatalogueKinds.h"
 #include "core/ParseInteger.h"
-#include "deals/DealKinds.h"
-#include "sales/SalesKinds.h"
-#include "venue/VenueKinds.h"
+#include "data/RecordKinds.h"
 
 namespace vorn::sim {
 
@@ -22,30 +19,12 @@ Reply refused(const std::string& message, int status = 400) {
 
 // The JSON key that names a record of the kind (its replacing unique key, else its id).
 std::string recordKeyOf(const std::string& kindName) {
-    for (const auto* table : {&catalogueKinds(), &venueKinds(), &sales::salesKinds(), &deals::dealKinds()})
-        for (const store::Kind& k : *table)
-            if (k.name == kindName) return k.recordKey;
-    return "id";
+    const store::Kind* k = data::kindNamed(kindName);
+    return k ? k->recordKey : "id";
 }
 
-// Where each list of the aggregate upload is kept: the kind's download (so the other terminals get it),
-// the key that names its records, and the member whose values the reply confirms.
-struct UploadPart {
-    const char* member;
-    const char* kind;      // the download path it is kept under
-    const char* recordKind;
-    const char* transIds;  // reply member confirming the records' "trans_id"; nullptr: none
-};
-constexpr UploadPart kUploadParts[] = {
-    {"ticket", "ticket", "TicketsObject", "ticket_trans_ids"},
-    {"payment_records", "paymentrecord", "PaymentRecordObject", nullptr},
-    {"orders", "orders", "OrderObject", "order_trans_ids"},
-    {"order_modifier", "ordermodifier", "OrderModifierObject", nullptr},
-    {"attendance", "attendance", "AttendanceObject", nullptr},
-    {"drawer", "open_drawer", "DrawerObject", nullptr},
-    {"printer", "printer", "PrinterObject", nullptr},
-    {"customers", "customers", "CustomerObject", nullptr},
-};
+// Where a kind's uploads are kept: under its download (so the other terminals get it), else its name.
+QString keptUnder(const store::Kind& k) { return QString::fromStdString(k.path.empty() ? k.name : k.path); }
 
 // What the back office holds is uploaded: a terminal that downloads it must not send it back.
 Json asKept(Json r) {
@@ -92,30 +71,32 @@ void installSyncRoutes(BackofficeSim& sim) {
         if (!body.is_object() || !body.contains("data") || !body["data"].is_object())
             return refused("\"data\" must be an object");
         const Json& data = body["data"];
-        std::vector<std::pair<const UploadPart*, Json>> lists;
-        for (const UploadPart& part : kUploadParts) {
-            if (!data.contains(part.member)) continue;
+        std::vector<std::pair<const store::Kind*, Json>> lists;
+        for (const store::Kind* k : data::recordKinds()) {
+            if (!k->upload || k->upload->member.empty()) continue;
+            const std::string& member = k->upload->member;
+            if (!data.contains(member)) continue;
             std::string why;
-            auto list = recordList(data[part.member], recordKeyOf(part.recordKind), why);
-            if (!list) return refused(std::string(part.member) + ": " + why);
-            lists.emplace_back(&part, std::move(*list));
+            auto list = recordList(data[member], k->recordKey, why);
+            if (!list) return refused(member + ": " + why);
+            lists.emplace_back(k, std::move(*list));
         }
         Json reply = Json::object();
         reply["status"] = true;
         reply["message"] = "synced";
-        for (const auto& [part, list] : lists) {
-            const QString kind = QString::fromLatin1(part->kind);
-            const std::string key = recordKeyOf(part->recordKind);
+        for (const auto& [k, list] : lists) {
+            const QString kind = keptUnder(*k);
+            const std::string& key = k->recordKey;
             Json kept = Json::array();
             for (const auto& rec : list) kept.push_back(asKept(rec));
             // A terminal's newer copy replaces the kept one; an older copy that arrives late (from a terminal
             // that was offline) leaves it alone.
             sim.upsert(kind, kept, key, "update_at");
-            if (!part->transIds) continue;
+            if (k->upload->confirmedBy.empty()) continue;
             Json ids = Json::array();
             for (const auto& rec : list)
                 if (rec.contains("trans_id") && !rec["trans_id"].is_null()) ids.push_back(rec["trans_id"]);
-            reply[part->transIds] = std::move(ids);
+            reply[k->upload->confirmedBy] = std::move(ids);
         }
         return Reply::json(reply);
     });
@@ -131,7 +112,7 @@ void installSyncRoutes(BackofficeSim& sim) {
         data["attendance"] = sim.recordsAfter(QStringLiteral("attendance"), mark);
         data["printer"] = sim.recordsAfter(QStringLiteral("printer"), mark);
         data["customer"] = sim.recordsAfter(QStringLiteral("customers"), mark);
-        data["open_drawer"] = sim.recordsAfter(QStringLiteral("open_drawer"), mark);
+        data["open_drawer"] = sim.recordsAfter(QStringLiteral("DrawerObject"), mark);
         Json j = Json::object();
         j["status"] = true;
         j["data"] = std::move(data);
@@ -154,8 +135,9 @@ void installSyncRoutes(BackofficeSim& sim) {
             return Reply::json(Json{{"status", true}, {"message", "synced"}});
         };
     };
-    sim.on(post, QStringLiteral("/api/upsync_table_booking"), keepList(QStringLiteral("downsync_table_booking"), "TableBookingObject"));
-    sim.on(post, QStringLiteral("/api/printer"), keepList(QStringLiteral("printer"), "PrinterObject"));
+    for (const store::Kind* k : data::recordKinds())
+        if (k->upload && !k->upload->path.empty())
+            sim.on(post, QStringLiteral("/api/") + QString::fromStdString(k->upload->path), keepList(keptUnder(*k), k->name));
 
     // Every unpaid and pay-later ticket, once per installation.
     sim.on(get, QStringLiteral("/api/ticket_unpaid_later"), [&sim](const Request&) {

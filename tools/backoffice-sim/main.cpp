@@ -1,6 +1,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <cstdio>
 #include <memory>
 
@@ -8,6 +9,23 @@
 #include "DemoOpenTickets.h"
 #include "DemoPairing.h"
 #include "DemoPrinters.h"
+
+namespace {
+// The demo's "now" for its open tickets: the time kept in the file, else this start's time (kept there).
+int64_t demoStart(const QString& path) {
+    const int64_t now = QDateTime::currentMSecsSinceEpoch();
+    if (path.isEmpty()) return now;
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly)) {
+        bool ok = false;
+        const qlonglong kept = f.readAll().trimmed().toLongLong(&ok);
+        if (ok && kept > 0) return kept;
+        f.close();
+    }
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(QByteArray::number(static_cast<qlonglong>(now)));
+    return now;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -25,9 +43,13 @@ int main(int argc, char** argv) {
     p.addOption({QStringLiteral("events"),
                  QStringLiteral("The demo's event server: POST /demo/pair {\"code\"} then completes a pairing there."),
                  QStringLiteral("url")});
+    p.addOption({QStringLiteral("demo-start"),
+                 QStringLiteral("File keeping the time the demo's open tickets were first dated (written on the first "
+                                "start), so later starts serve the same times."),
+                 QStringLiteral("file")});
     p.process(app);
     vorn::sim::BackofficeSim sim(p.value(QStringLiteral("fixtures")));
-    vorn::sim::addDemoOpenTickets(sim, QDateTime::currentMSecsSinceEpoch(), p.value(QStringLiteral("fixtures")));
+    vorn::sim::addDemoOpenTickets(sim, demoStart(p.value(QStringLiteral("demo-start"))), p.value(QStringLiteral("fixtures")));
     quint16 port = sim.listen(static_cast<quint16>(p.value(QStringLiteral("port")).toUInt()));
     if (!port) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1:%s\n", qPrintable(p.value(QStringLiteral("port"))));

@@ -1,6 +1,7 @@
 #include "EscPosDecoder.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace vorn::printsink {
 
@@ -240,15 +241,28 @@ private:
                 static const char* kinds[] = {"upc-a", "upc-e", "ean13", "ean8", "code39", "itf", "codabar", "code93", "code128"};
                 const int k = m >= 65 ? m - 65 : m;
                 const QString kind = k >= 0 && k <= 8 ? QString::fromLatin1(kinds[k]) : QStringLiteral("type%1").arg(m);
-                return command(QStringLiteral("BARCODE %1 %2 \"%3\" w%4 h%5%6")
+                return command(QStringLiteral("BARCODE %1 %2 \"%3\" w%4 h%5%6%7")
                                    .arg(alignName(), kind, QString::fromLatin1(data))
                                    .arg(barWidth_)
                                    .arg(barHeight_)
-                                   .arg(hri_ == 2 ? QStringLiteral(" text-below") : hri_ == 1 ? QStringLiteral(" text-above") : QString()));
+                                   .arg(hri_ == 2 ? QStringLiteral(" text-below") : hri_ == 1 ? QStringLiteral(" text-above") : QString())
+                                   .arg(k == 0 ? upcVerdict(data) : QString()));
             }
             default:
                 return unknown(2);
         }
+    }
+
+    // What a printer makes of UPC-A data: 11 digits get their check digit added, 12 must end in it.
+    static QString upcVerdict(const QByteArray& d) {
+        if ((d.size() != 11 && d.size() != 12) ||
+            !std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return QStringLiteral(" not-printable");
+        int sum = 0;
+        for (int i = 0; i < 11; ++i) sum += (d[i] - '0') * (i % 2 == 0 ? 3 : 1);
+        const char check = static_cast<char>('0' + (10 - sum % 10) % 10);
+        if (d.size() == 11) return QStringLiteral(" check %1 added").arg(QChar::fromLatin1(check));
+        return d[11] == check ? QStringLiteral(" check-ok") : QStringLiteral(" check-wrong");
     }
 
     void fs() {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "base/ui/BackKey.h"
 #include "base/ui/WrapButton.h"
 #include <QVBoxLayout>
 #include <algorithm>
@@ -67,6 +68,7 @@ DialogView::DialogView(Navigator& nav, const RouteEntry& entry, QWidget* parent)
             x->setIcon(drawnIcon(Glyph::Close, QColor(0x61, 0x61, 0x61)));
             x->setIconSize(QSize(24, 24));
             connect(x, &QToolButton::clicked, this, [this]() { nav_.close(id_); });
+            markBackKey(x);
             row->addWidget(x, 0, Qt::AlignTop);
         }
         lay->addLayout(row);

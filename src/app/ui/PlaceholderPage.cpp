@@ -2,22 +2,44 @@
 
 #include "base/ui/AppStyle.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "base/Config.h"
 #include "base/ui/AssetImage.h"
+#include "base/ui/BackKey.h"
 #include "base/ui/FitLabel.h"
+#include "base/ui/WindowStrip.h"
 
 namespace vorn::ui {
 
-PlaceholderPage::PlaceholderPage(const QString& title, const QString& text, QWidget* parent)
+namespace {
+// The top-left Back key, right of the window's strip.
+void addBackRow(QWidget* page, QVBoxLayout* lay, std::function<void()> back) {
+    if (!back) return;
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(kStripReserve, 0, 0, 0);
+    auto* b = new QPushButton(QStringLiteral("‹ Back"), page);
+    b->setObjectName(QStringLiteral("placeholderBack"));
+    b->setAccessibleName(QStringLiteral("Back"));
+    b->setMinimumSize(120, 48);
+    b->setFocusPolicy(Qt::NoFocus);
+    markBackKey(b);
+    QObject::connect(b, &QPushButton::clicked, page, std::move(back));
+    row->addWidget(b);
+    row->addStretch();
+    lay->insertLayout(0, row);
+}
+}  // namespace
+
+PlaceholderPage::PlaceholderPage(const QString& title, const QString& text, std::function<void()> back, QWidget* parent)
     : QWidget(parent), title_(title) {
     setObjectName(QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground);
     auto* lay = new QVBoxLayout(this);
-    lay->setAlignment(Qt::AlignCenter);
-    lay->setContentsMargins(24, 56, 24, 24);
+    lay->setContentsMargins(24, back ? 0 : 56, 24, 24);
     lay->setSpacing(16);
     auto* logo = new LogoLabel(Config::logo(), 180, QString::fromStdString(Config::name()));
     auto* t = new FitLabel(title);
@@ -26,9 +48,12 @@ PlaceholderPage::PlaceholderPage(const QString& title, const QString& text, QWid
     auto* s = new FitLabel(text);
     s->setObjectName(QStringLiteral("placeholderText"));
     s->setAlignment(Qt::AlignCenter);
+    lay->addStretch();
     lay->addWidget(logo, 0, Qt::AlignHCenter);
     lay->addWidget(t);
     lay->addWidget(s);
+    lay->addStretch();
+    addBackRow(this, lay, std::move(back));
 }
 
 QWidget* PlaceholderPage::spinner() {
@@ -48,15 +73,17 @@ QWidget* PlaceholderPage::locker() {
     return w;
 }
 
-QWidget* PlaceholderPage::codePatch() {
+QWidget* PlaceholderPage::codePatch(std::function<void()> back) {
     auto* w = new QWidget;
     QVBoxLayout* lay = pageLayout(w);
-    lay->setAlignment(Qt::AlignCenter);
+    lay->addStretch();
     for (const char* line : {"Patch No null", "Is Update Available null", "Next Patch Number null", "Is New Patch Ready To Install null"}) {
         auto* l = new FitLabel(QString::fromLatin1(line));
         l->setAlignment(Qt::AlignCenter);
         lay->addWidget(l);
     }
+    lay->addStretch();
+    addBackRow(w, lay, std::move(back));
     return w;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QWidget>
+#include <functional>
 
 namespace vorn::ui {
 
@@ -7,10 +8,13 @@ namespace vorn::ui {
 class PlaceholderPage : public QWidget {
     Q_OBJECT
 public:
-    PlaceholderPage(const QString& title, const QString& text, QWidget* parent = nullptr);
+    // `back` (when given) is what its Back key does: the page then is no dead end.
+    PlaceholderPage(const QString& title, const QString& text, std::function<void()> back = {},
+                    QWidget* parent = nullptr);
     static QWidget* spinner();    // the invisible home router's page
-    static QWidget* codePatch();
-    static QWidget* locker();     // shown while the back office keeps the terminal locked  // the code-patch status page: no patch service here, so every value is null
+    // The code-patch status page: no patch service here, so every value is null.
+    static QWidget* codePatch(std::function<void()> back = {});
+    static QWidget* locker();     // shown while the back office keeps the terminal locked
     QString title() const { return title_; }
 
 private:

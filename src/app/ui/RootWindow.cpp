@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
@@ -18,6 +20,7 @@
 #include "base/Dialogs.h"
 #include "base/BaseSettings.h"
 #include "base/ui/AssetImage.h"
+#include "base/ui/BackKey.h"
 #include "base/ui/DrawnIcons.h"
 
 namespace vorn::ui {
@@ -27,6 +30,9 @@ RootWindow::RootWindow(AppServices& app, QWidget* parent) : QWidget(parent), app
     setObjectName(QStringLiteral("root"));
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
+    // The window keeps the screen's size: a page's minimum (even a passing one, while it builds) never
+    // makes the top-level grow past its screen. Pages fit 800 x 600 by themselves (the walk tests check it).
+    lay->setSizeConstraint(QLayout::SetNoConstraint);
     pages_ = new QStackedWidget(this);
     lay->addWidget(pages_);
 
@@ -89,7 +95,22 @@ RootWindow::~RootWindow() {
 
 void RootWindow::start() { app_.nav.replaceAll(routes::kSplash); }
 
+void RootWindow::noteLayerChange() {
+    // The tap that changed the page or dialog, if it was just now: its second half must not land on the
+    // new layer (a double tap on Send would open the table screen's floor chooser, one on Print Receipt
+    // would print the reopened question's bill again).
+    tapThrough_ = lastTap_.isValid() && lastTap_.elapsed() < QApplication::doubleClickInterval() ? lastTapAt_ : QPoint(-1, -1);
+    layerShown_.start();
+}
+
+bool RootWindow::secondTapThrough(const QMouseEvent* e) const {
+    if (tapThrough_.x() < 0 || !layerShown_.isValid() || layerShown_.elapsed() >= QApplication::doubleClickInterval())
+        return false;
+    return (e->globalPosition().toPoint() - tapThrough_).manhattanLength() <= kTapSlop;
+}
+
 void RootWindow::routeShown(const RouteEntry& e) {
+    noteLayerChange();
     if (isDialogRoute(e.name)) {
         auto* d = new DialogView(app_.nav, e, this);
         widgets_[e.id] = d;
@@ -102,7 +123,9 @@ void RootWindow::routeShown(const RouteEntry& e) {
         return;
     }
     const PageFactory* make = routes_.find(e.name);
-    QWidget* page = make ? (*make)(e, this) : new PlaceholderPage(e.name, QStringLiteral("No screen for this route yet"));
+    std::function<void()> back;
+    if (!app_.nav.nameBelow(e.id).isEmpty()) back = [nav = &app_.nav, id = e.id]() { nav->close(id); };
+    QWidget* page = make ? (*make)(e, this) : new PlaceholderPage(e.name, QStringLiteral("No screen for this route yet"), back);
     page->setProperty("route", e.name);
     widgets_[e.id] = page;
     pages_->addWidget(page);
@@ -116,6 +139,7 @@ void RootWindow::routeShown(const RouteEntry& e) {
 }
 
 void RootWindow::routeRemoved(const RouteEntry& e) {
+    noteLayerChange();
     QWidget* w = widgets_.take(e.id);
     dialogOrder_.removeAll(e.id);
     if (!w) return;
@@ -180,7 +204,42 @@ void RootWindow::showWindowed() {
     if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
+bool RootWindow::goBack() {
+    QWidget* top = widgets_.value(app_.nav.currentId());
+    QAbstractButton* back = backKeyOf(top);
+    if (!back) return false;
+    back->click();
+    return true;
+}
+
 bool RootWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Escape and the mouse's back button press the back key of the page or dialog on top. A key event is
+    // offered to the filter once per widget it climbs through; the first offer that finds a key ends it.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    const bool ours = widget && widget->window() == this;
+    if (ours && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        if (goBack()) return true;
+    }
+    if (ours && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::BackButton) {
+        if (event->type() == QEvent::MouseButtonRelease) goBack();
+        return true;
+    }
+    if (ours && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        auto* m = static_cast<QMouseEvent*>(event);
+        if (secondTapThrough(m)) {
+            swallowRelease_ = true;
+            return true;
+        }
+    }
+    if (ours && event->type() == QEvent::MouseButtonRelease) {
+        if (swallowRelease_) {
+            swallowRelease_ = false;
+            return true;
+        }
+        lastTapAt_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        lastTap_.start();
+    }
     switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:

@@ -1,5 +1,7 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QMap>
+#include <QPoint>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QWidget>
@@ -12,6 +14,7 @@
 #include "app/RootViewState.h"
 
 class QLabel;
+class QMouseEvent;
 class QToolButton;
 
 namespace vorn {
@@ -39,6 +42,9 @@ public:
     QWidget* currentPage() const;
     QWidget* widgetFor(int routeId) const { return widgets_.value(routeId); }
     QWidget* topDialog() const;
+    // Presses the back key of the page or dialog on top, as Escape and the mouse's back button do; false
+    // when it has none (a flavour's home, the PIN pad, the login page).
+    bool goBack();
     void toggleFullScreen();
     void showWindowed();  // leaves full screen: 800 x 600, centred
     // Full screen, covering the screen even where no window manager honours the request.
@@ -57,6 +63,10 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
+    // How far (in pixels) a second tap may stray and still count as the same spot.
+    static constexpr int kTapSlop = 24;
+    void noteLayerChange();
+    bool secondTapThrough(const QMouseEvent* e) const;
     void layoutOverlays();
     void refreshStrip();
     void refreshFullScreenIcon();
@@ -72,6 +82,12 @@ private:
     RouteTable routes_;
     QMap<int, QWidget*> widgets_;
     QList<int> dialogOrder_;
+    // The last tap's release and the last change of the layer on top, for the second-tap guard.
+    QElapsedTimer lastTap_;
+    QPoint lastTapAt_;
+    QElapsedTimer layerShown_;
+    QPoint tapThrough_{-1, -1};
+    bool swallowRelease_ = false;
 };
 
 }  // namespace vorn::ui

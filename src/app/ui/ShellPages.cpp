@@ -24,6 +24,14 @@
 
 namespace vorn::ui {
 
+namespace {
+// A page over another one closes itself; a flavour's first page (nothing beneath it) has no way back.
+std::function<void()> backTo(Navigator& nav, const RouteEntry& e) {
+    if (nav.nameBelow(e.id).isEmpty()) return {};
+    return [&nav, id = e.id]() { nav.close(id); };
+}
+}  // namespace
+
 void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     routes.add(routes::kSplash, [&home](const RouteEntry&, QWidget* parent) { return new SplashPage(home, parent); });
     routes.add(routes::kHome, [&home](const RouteEntry&, QWidget*) {
@@ -37,7 +45,7 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     routes.add(QString::fromLatin1(kLockRoute),
                [&app](const RouteEntry& e, QWidget* parent) { return new LockScreenPage(app, e, parent); });
     routes.add(QString::fromLatin1(kLockerRoute), [](const RouteEntry&, QWidget*) { return PlaceholderPage::locker(); });
-    routes.add(routes::kCodePatch, [](const RouteEntry&, QWidget*) { return PlaceholderPage::codePatch(); });
+    routes.add(routes::kCodePatch, [&app](const RouteEntry& e, QWidget*) { return PlaceholderPage::codePatch(backTo(app.nav, e)); });
     // Screens of the areas still to come: a titled page each, reachable by its route, until the area's own
     // registration replaces it.
     const QList<std::pair<QString, QString>> later = {
@@ -54,7 +62,8 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     for (const auto& [route, title] : later)
         routes.add(route, [&app, title](const RouteEntry& e, QWidget*) {
             return new PlaceholderPage(
-                title, QStringLiteral("Route %1 · %2").arg(e.name, QString::fromStdString(app.pref.get(key::termoinal_name))));
+                title, QStringLiteral("Route %1 · %2").arg(e.name, QString::fromStdString(app.pref.get(key::termoinal_name))),
+                backTo(app.nav, e));
         });
     // The order screen; the program's services come up after the window, so they are asked for per page.
     OrderPageServices order{app.nav, app.pref, [&app]() -> std::optional<OrderServices> {

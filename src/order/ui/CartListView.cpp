@@ -69,8 +69,13 @@ void CartListView::setShrinkWrap(bool on) {
     relayout();
 }
 
+QString CartListView::paintedName(int item) const {
+    return item >= 0 && item < static_cast<int>(painted_.size()) ? painted_[static_cast<size_t>(item)] : QString();
+}
+
 void CartListView::setItems(std::vector<Item> items) {
     items_ = std::move(items);
+    painted_.assign(items_.size(), QString());
     relayout();
 }
 
@@ -368,6 +373,8 @@ void CartListView::paintRow(QPainter& p, int index, const QRect& box) {
     p.setFont(nfPlain);
     p.setPen(text);
     p.drawText(QRect(x, main.top(), nameW + 4, main.height()), Qt::AlignVCenter | Qt::TextDontClip, shownName);
+    if (painted_.size() != items_.size()) painted_.assign(items_.size(), QString());
+    painted_[static_cast<size_t>(index)] = shownName;
     if (r.voided) strikes.push_back({x, x + QFontMetrics(nfPlain).horizontalAdvance(shownName)});
     if (tagW > 0) {
         p.setFont(tagFont);

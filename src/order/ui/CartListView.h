@@ -39,6 +39,8 @@ public:
     // for the screen's own hit tests.
     QRect partRect(int item, Part part) const;
     int itemAt(QPoint viewportPos) const;
+    // The name as the last paint drew it (elided to its room), so a test can tell a row that lost it.
+    QString paintedName(int item) const;
     int contentHeight() const { return total_; }
 
     QSize sizeHint() const override;
@@ -72,6 +74,7 @@ private:
     void handle(QPoint viewportPos, bool longPress);
 
     std::vector<Item> items_;
+    std::vector<QString> painted_;
     std::vector<Geometry> geo_;
     int total_ = 0;
     bool dark_ = false;

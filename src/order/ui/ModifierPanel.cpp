@@ -181,7 +181,7 @@ void ModifierPanel::buildBar() {
         g->addWidget(button(QStringLiteral("Confirm")), 0, 3, 2, 1);
         for (int i = 0; i < 4; ++i) g->setColumnStretch(i, 1);
     } else {
-        // A narrow pane: three two-button columns that scroll sideways, then "Confirm".
+        // A narrow pane: three two-button columns that scroll sideways, then "Confirm" fixed at the right.
         auto* scroll = new QScrollArea;
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -203,11 +203,16 @@ void ModifierPanel::buildBar() {
             }
             row->addLayout(col);
         }
+        scroll->setWidget(inner);
+        // "Confirm" stands beside the scrolling keys, never scrolled out of reach.
         QPushButton* confirm = button(QStringLiteral("Confirm"));
         confirm->setMinimumWidth(110);
-        row->addWidget(confirm);
-        scroll->setWidget(inner);
-        bar_ = scroll;
+        bar_ = new QWidget;
+        auto* outer = new QHBoxLayout(bar_);
+        outer->setContentsMargins(0, 0, 0, 0);
+        outer->setSpacing(6);
+        outer->addWidget(scroll, 1);
+        outer->addWidget(confirm);
         bar_->setFixedHeight(100);
     }
     barHolder_->addWidget(bar_);

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "base/Pref.h"
+#include "base/ShownMoney.h"
 #include "core/Log.h"
 #include "data/DatabaseController.h"
 #include "shared/ui/Keypads.h"
@@ -203,7 +205,7 @@ public:
             const QString name = QString::fromStdString(s.value("name", std::string()));
             const double amount = s.value("amount", 0.0);
             auto* b = new TileButton(name);
-            b->setCornerText(currencySymbol() + plainNumber(amount));
+            b->setCornerText(shownMoney(amount));
             b->setFontPx(15);
             b->setMaxLines(3);
             // Three to a row, about twice as wide as high.
@@ -239,6 +241,10 @@ public:
         auto quickButton = [&](const QString& text, std::function<void()> act) {
             auto* b = new QPushButton(text);
             b->setFocusPolicy(Qt::NoFocus);
+            // A chip keeps its whole note ("Takeaway cup"); the row scrolls sideways instead.
+            QFont f = b->font();
+            f.setPixelSize(16);
+            b->setMinimumWidth(std::max(60, QFontMetrics(f).horizontalAdvance(text) + 40));
             connect(b, &QPushButton::clicked, this, act);
             rl->addWidget(b);
         };
@@ -372,7 +378,7 @@ private:
         std::vector<ProductObject> found = text.empty() ? data_->loadAllProducts() : data_->filterProducts(text, 50);
         if (found.size() > 50) found.resize(50);
         for (const ProductObject& p : found) {
-            auto* b = new TileButton(QString::fromStdString(p.name) + QStringLiteral("   ") + currencySymbol() + money2(p.salePrice));
+            auto* b = new TileButton(QString::fromStdString(p.name) + QStringLiteral("   ") + shownMoney(p.salePrice));
             b->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             b->setMaxLines(1);
             b->setMinimumHeight(48);

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "base/ui/BackKey.h"
 #include "base/ui/RouteTable.h"
 #include "order/OrderRoutes.h"
 #include "order/PhotoCache.h"
@@ -53,6 +54,7 @@ QWidget* titledPage(Navigator& nav, int routeId, const QString& title, const QSt
     auto* back = new QPushButton(QStringLiteral("Back"), page);
     back->setMinimumWidth(200);
     QObject::connect(back, &QPushButton::clicked, page, [&nav, routeId]() { nav.close(routeId); });
+    markBackKey(back);
     lay->addWidget(t);
     lay->addWidget(s);
     lay->addWidget(back, 0, Qt::AlignCenter);

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "base/ui/BackKey.h"
 #include "access/PinGate.h"
 #include "base/ui/WindowStrip.h"
 #include "base/Config.h"
@@ -180,6 +181,7 @@ void ProductScreen::buildLayout() {
     back_->setIcon(QIcon());
     back_->setStyleSheet(QStringLiteral("QPushButton#orderBack { font-size: 34px; border: none; background: transparent; }"));
     connect(back_, &QPushButton::clicked, this, &ProductScreen::back);
+    markBackKey(back_);
     toolbar_ = new OrderToolbar;
     portraitActions_ = new PortraitActions;
     topRow->addWidget(back_);
@@ -195,9 +197,11 @@ void ProductScreen::buildLayout() {
     split_->setChildrenCollapsible(false);
     cart_ = new CartPane;
     products_ = new ProductPane;
-    cart_->setMinimumWidth(200);
+    // Both panes fit beside each other on an 800-pixel screen: the cart keeps room for its names, the
+    // products pane's tiles and keys shrink (an explicit minimum, so no inner part's wish can widen it).
+    cart_->setMinimumWidth(280);
     cart_->setMinimumHeight(160);
-    products_->setMinimumHeight(200);
+    products_->setMinimumSize(360, 200);
     split_->addWidget(cart_);
     split_->addWidget(products_);
     col->addWidget(split_, 1);

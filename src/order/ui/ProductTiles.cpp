@@ -1,5 +1,6 @@
 #include "order/ui/ProductTiles.h"
 
+#include "base/ShownMoney.h"
 #include "shared/ui/OrderFormat.h"
 
 namespace vorn::ui {
@@ -69,10 +70,12 @@ std::vector<ProductTileView> buildTiles(const std::vector<ProductObject>& produc
         t.photo = tilePhoto(p, s.showImages);
         t.background = tileBackground(p, s);
         if (p.salePrice > 0) {
-            t.price = QStringLiteral(" ") + currencySymbol() + money2(tagPrice ? tagPrice(p) : p.salePrice);
+            t.price = QStringLiteral(" ") + shownMoney(tagPrice ? tagPrice(p) : p.salePrice);
+            // The outline keeps a price readable over a photo; on a plain tile it only blurs the digits.
+            t.priceOutlined = !t.photo.isEmpty();
         } else {
             const std::optional<double> size = firstSizePrice ? firstSizePrice(p.id) : std::nullopt;
-            t.price = currencySymbol() + (size ? plainNumber(*size) : QStringLiteral("0"));
+            t.price = shownMoney(size.value_or(0));
             t.priceOutlined = false;
         }
         auto c = counts.find(p.id);

@@ -28,7 +28,7 @@ struct ProductTileView {
     QString name;
     bool outlinedName = false;    // white letters outlined in black (the short-name style)
     QString price;                // " $3.20", or "$4.5" from the first size
-    bool priceOutlined = true;    // the tile's own price; a size's price is plain text
+    bool priceOutlined = true;    // the tile's own price over a photo; elsewhere plain text
     std::optional<QColor> background;
     QString photo;                // the address of a picture to show; empty: none
     bool backing = false;         // name and price stand on the canvas at 50 % (the product has a photo text)

@@ -19,6 +19,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "base/ShownMoney.h"
+#include "base/ui/BackKey.h"
 #include "base/ui/WindowStrip.h"
 #include "core/Money.h"
 #include "shared/ui/KeypadDialogs.h"
@@ -156,7 +158,7 @@ public:
         for (const auto& m : line_.modifiers) {
             QString t = QStringLiteral("+ ") + qs(m.name);
             if (m.quantity > 1) t += QStringLiteral(" x %1").arg(m.quantity);
-            if (m.price != 0) t += QStringLiteral("   ") + qs(moneyText(m.price * static_cast<double>(m.quantity)));
+            if (m.price != 0) t += QStringLiteral("   ") + shownMoney(m.price * static_cast<double>(m.quantity));
             subs_ << t;
         }
         setMinimumHeight(48 + 22 * static_cast<int>(subs_.size()));
@@ -184,7 +186,7 @@ protected:
         const QFontMetrics fm(f);
         const int top = 12, lineH = fm.height();
         const QString count = qs(moneyText(line_.count)).remove(QRegularExpression(QStringLiteral("\\.00$")));
-        const QString amount = qs(moneyText(line_.tempRate * line_.count));
+        const QString amount = shownMoney(line_.tempRate * line_.count);
         const int amountW = fm.horizontalAdvance(amount) + 8;
         const int countW = std::max(44, fm.horizontalAdvance(count) + 12);
         p.drawText(QRect(8, top, countW, lineH), Qt::AlignLeft | Qt::AlignVCenter, count);
@@ -275,6 +277,7 @@ void PaymentPage::build() {
     back_ = smallButton(QStringLiteral("‹ Back"), [this]() { state_->back(); }, bar);
     back_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     back_->setMinimumWidth(96);
+    markBackKey(back_);
     barRow->addWidget(back_);
     // The actions hold no minimum width of their own: a switch of orientation redraws them for the new
     // width, and until then they must not keep the window wider than its screen.
@@ -642,7 +645,7 @@ void PaymentPage::refreshTicketColumn() {
     int row = 0;
     auto add = [&](const QString& name, double amount) {
         totals_->addWidget(label(name, QStringLiteral("font-size: 16px; color: #444;")), row, 0);
-        totals_->addWidget(label(qs(amountText(amount)), QStringLiteral("font-size: 16px;")), row, 1, Qt::AlignRight);
+        totals_->addWidget(label(shownMoney(amount), QStringLiteral("font-size: 16px;")), row, 1, Qt::AlignRight);
         ++row;
     };
     if (st.paidAmount() > 0) add(QStringLiteral("Paid"), st.paidAmount());
@@ -652,8 +655,8 @@ void PaymentPage::refreshTicketColumn() {
     totals_->addWidget(label(QStringLiteral("Tax"), QStringLiteral("font-size: 15px; color: #666;")), row, 0);
     totals_->addWidget(label(QStringLiteral("Total"), QStringLiteral("font-size: 15px; color: #666;")), row, 1, Qt::AlignRight);
     ++row;
-    totals_->addWidget(label(qs(amountText(f.tax())), QStringLiteral("font-size: 17px;")), row, 0);
-    auto* total = label(qs(amountText(f.total())), QStringLiteral("font-size: 26px; font-weight: 800;"));
+    totals_->addWidget(label(shownMoney(f.tax()), QStringLiteral("font-size: 17px;")), row, 0);
+    auto* total = label(shownMoney(f.total()), QStringLiteral("font-size: 26px; font-weight: 800;"));
     total->setObjectName(QStringLiteral("total"));
     totals_->addWidget(total, row, 1, Qt::AlignRight);
 }
@@ -676,7 +679,7 @@ void PaymentPage::refreshTenderPanel() {
     const int cols = std::max(2, paymentSide_->width() / 130);
     for (size_t i = 0; i < st.splitPayments().size(); ++i) {
         const PaymentSplitModel& p = st.splitPayments()[i];
-        auto* b = smallButton(QStringLiteral("$") + qs(amountText(p.splitted_value)), [this, i]() { state_->toggleSplitPart(i); });
+        auto* b = smallButton(shownMoney(p.splitted_value), [this, i]() { state_->toggleSplitPart(i); });
         if (p.paid) {
             b->setEnabled(false);
             b->setStyleSheet(b->styleSheet() + QStringLiteral("QPushButton:disabled { background: rgba(67, 160, 71, 0.5); color: #1b5e20; }"));
@@ -724,7 +727,7 @@ void PaymentPage::refreshOverlay() {
         overlayLines_->addWidget(row);
     }
     overlayLines_->addStretch(1);
-    overlaySplit_->setText(QStringLiteral("Split ") + qs(amountText(st.selectionSplittable())));
+    overlaySplit_->setText(QStringLiteral("Split ") + shownMoney(st.selectionSplittable()));
     overlaySplit_->setEnabled(!st.tendering());
     placeOverlay();
     // Once the new arrangement has been laid out, where the totals stand is known.

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/ui/BackKey.h"
 #include "base/ui/RouteTable.h"
 #include "payments/PaymentRoutes.h"
 #include "payments/ui/PaymentPage.h"
@@ -31,6 +32,7 @@ QWidget* unavailablePage(Navigator& nav, int routeId, QWidget* parent) {
     auto* back = new QPushButton(QStringLiteral("Back"), page);
     back->setMinimumWidth(200);
     QObject::connect(back, &QPushButton::clicked, page, [&nav, routeId]() { nav.close(routeId); });
+    markBackKey(back);
     lay->addWidget(title);
     lay->addWidget(text);
     lay->addWidget(back, 0, Qt::AlignCenter);

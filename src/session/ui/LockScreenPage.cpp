@@ -15,6 +15,7 @@
 #include "session/SessionRoutes.h"
 #include "base/Config.h"
 #include "base/ui/AssetImage.h"
+#include "base/ui/BackKey.h"
 #include "base/ui/DrawnIcons.h"
 #include "base/ui/FitLabel.h"
 #include "core/Clock.h"
@@ -74,6 +75,13 @@ LockScreenPage::LockScreenPage(AppServices& app, const RouteEntry& entry, QWidge
     purpose_->setAlignment(Qt::AlignCenter);
     purpose_->setVisible(!state_.args().purpose.empty());
     lay->addWidget(purpose_);
+    // The pause after too many wrong PINs, counted down on the pad.
+    wait_ = new FitLabel;
+    wait_->setObjectName(QStringLiteral("pinWait"));
+    wait_->setAlignment(Qt::AlignCenter);
+    wait_->setStyleSheet(QStringLiteral("color: #ffb74d; font-size: 20px; font-weight: 700;"));
+    wait_->hide();
+    lay->addWidget(wait_);
 
     // The pad: at most 500 wide and 600 high, shrinking with the room there is (its keys stay finger-sized).
     padArea_ = new QWidget;
@@ -107,6 +115,18 @@ LockScreenPage::LockScreenPage(AppServices& app, const RouteEntry& entry, QWidge
         keys->addWidget(k, i / 3, i % 3);
     }
     pad->addLayout(keys, 1);
+    // A PIN asked for one action (signing out, a protected key) may be declined: the opener hears "no".
+    // The plain staff PIN that guards the terminal has no way around it.
+    if (!state_.args().purpose.empty() || !state_.args().permission.empty()) {
+        cancel_ = new QPushButton(QStringLiteral("Cancel"));
+        cancel_->setObjectName(QStringLiteral("pinCancel"));
+        cancel_->setFocusPolicy(Qt::NoFocus);
+        cancel_->setMinimumHeight(48);
+        markBackKey(cancel_);
+        connect(cancel_, &QPushButton::clicked, this,
+                [nav = &app.nav, id = entry.id]() { nav->close(id, Json(false)); });
+        pad->addWidget(cancel_);
+    }
     auto* band = new QHBoxLayout;
     band->addStretch();
     band->addWidget(padArea_, 4);
@@ -123,6 +143,7 @@ LockScreenPage::LockScreenPage(AppServices& app, const RouteEntry& entry, QWidge
         const QDateTime now = app_.clock.now();
         time_->setText(clockTime(now));
         date_->setText(QLocale(QLocale::English, QLocale::UnitedStates).toString(now.date(), QStringLiteral("ddd, MMMM dd")));
+        showWait();
     };
     tick();
     connect(&clock_, &QTimer::timeout, this, tick);
@@ -156,7 +177,7 @@ QMenu* LockScreenPage::openMenu() {
     m->setAttribute(Qt::WA_DeleteOnClose);
     // Both run in the background and end in a message: "Sync Finished", the update offer or "No update available".
     m->addAction(QStringLiteral("Sync"), this, [app = &app_]() { shell::syncNow(*app); });
-    m->addAction(QStringLiteral("update"), this, [app = &app_]() { shell::checkForUpdate(*app); });
+    m->addAction(QStringLiteral("Update"), this, [app = &app_]() { shell::checkForUpdate(*app); });
     m->popup(menu_->mapToGlobal(QPoint(menu_->width() - m->sizeHint().width(), menu_->height())));
     return m;
 }
@@ -191,7 +212,14 @@ bool LockScreenPage::eventFilter(QObject* o, QEvent* e) {
     return QWidget::eventFilter(o, e);
 }
 
+void LockScreenPage::showWait() {
+    const QString text = state_.waitText();
+    wait_->setText(text);
+    wait_->setVisible(!text.isEmpty());
+}
+
 void LockScreenPage::sync() {
+    showWait();
     for (int i = 0; i < 4; ++i) {
         const QString c = state_.getSubString(i, i + 1);
         // In the first half second a typed character shows as itself; after that as a star.

@@ -10,6 +10,7 @@ class AppServices;
 
 class QLabel;
 class QMenu;
+class QPushButton;
 class QToolButton;
 
 namespace vorn::ui {
@@ -26,10 +27,13 @@ public:
     LockScreenState& state() { return state_; }
     void pressKey(const QString& label);
     QToolButton* menuButton() const { return menu_; }
-    // The menu the button opens ("Sync", "update"); made and shown by openMenu.
+    // The menu the button opens ("Sync", "Update"); made and shown by openMenu.
     QMenu* openMenu();
     FitLabel* footer() const { return footer_; }
     FitLabel* purpose() const { return purpose_; }
+    FitLabel* waitLine() const { return wait_; }
+    // The Cancel key of a PIN asked for one action; none on the plain staff PIN.
+    QPushButton* cancelButton() const { return cancel_; }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -37,6 +41,7 @@ protected:
 
 private:
     void sync();
+    void showWait();
     void menuClicked();
     AppServices& app_;
     LockScreenState state_;
@@ -49,6 +54,8 @@ private:
     QTimer menuTap_;
     QToolButton* menu_;
     FitLabel* purpose_;
+    FitLabel* wait_ = nullptr;
+    QPushButton* cancel_ = nullptr;
     FitLabel* footer_;
     QWidget* padArea_;
 };

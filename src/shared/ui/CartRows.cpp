@@ -2,6 +2,7 @@
 
 #include <QMap>
 
+#include "base/ShownMoney.h"
 #include "shared/ui/OrderFormat.h"
 
 namespace vorn::ui {
@@ -107,7 +108,7 @@ std::vector<CartRowView> buildCartRows(const std::vector<OrderModel>& lines, con
             if (l.comboId) {
                 r.comboHeader = true;
                 r.comboName = cached.combo(*l.comboId);
-                r.comboPrice = money2(combined[i].value_or(0));
+                r.comboPrice = shownMoney(combined[i].value_or(0));
             }
         }
 
@@ -120,7 +121,7 @@ std::vector<CartRowView> buildCartRows(const std::vector<OrderModel>& lines, con
         r.name = QString::fromStdString(l.menu.name);
         if (l.tag) r.tagName = QString::fromStdString(l.tag->tagName);
         r.paidCount = l.paidCount;
-        if (!l.comboId) r.amount = money2(l.tempRate * l.count);
+        if (!l.comboId) r.amount = shownMoney(l.tempRate * l.count);
         if (!l.batch.empty()) r.print = l.printKot == 1 ? CartRowView::Print::Printed : CartRowView::Print::NotPrinted;
         r.tapEnabled = o.sentRules ? (!r.voided && l.count != static_cast<double>(l.paidCount)) : true;
         r.hasLongPress = o.hasLongPress && (o.sentRules || l.comboId.has_value());
@@ -129,17 +130,17 @@ std::vector<CartRowView> buildCartRows(const std::vector<OrderModel>& lines, con
         if (l.size) r.subRows.push_back({QString::fromStdString(*l.size), {}});
         if (l.refund && *l.refund > 0)
             r.subRows.push_back({QStringLiteral("Refund x") + QString::number(*l.refund),
-                                 QStringLiteral("-") + plainNumber(static_cast<double>(*l.refund) * l.tempRate)});
+                                 shownMoney(-static_cast<double>(*l.refund) * l.tempRate)});
         if (l.rateOfDiscount.value_or(0) > 0 && !l.comboId)
             r.subRows.push_back({QStringLiteral("Discount"),
-                                 QStringLiteral("- ") + money2(*l.rateOfDiscount * (l.tempRate * l.count) / 100)});
+                                 shownMoney(-*l.rateOfDiscount * (l.tempRate * l.count) / 100)});
         if (l.promoId) r.subRows.push_back({cached.promo(*l.promoId), {}, true, true});
         if (r.voided) r.subRows.push_back({QString::fromStdString(l.voidReason.value_or("")), {}});
         if (l.kitchenNote)
-            r.subRows.push_back({QString::fromStdString(*l.kitchenNote), l.notePrice ? money2(*l.notePrice) : QString()});
+            r.subRows.push_back({QString::fromStdString(*l.kitchenNote), l.notePrice ? shownMoney(*l.notePrice) : QString()});
         for (const auto& m : l.modifiers)
             r.subRows.push_back({QString::fromStdString(m.name) + QStringLiteral("       x ") + QString::number(m.quantity),
-                                 plainNumber(m.price * static_cast<double>(m.quantity))});
+                                 shownMoney(m.price * static_cast<double>(m.quantity))});
 
         // Background: each rule below replaces the one before.
         if (l.comboId && l.comboBatch) {

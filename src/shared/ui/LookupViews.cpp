@@ -1,4 +1,5 @@
 #include "shared/ui/TileButton.h"
+#include "base/ShownMoney.h"
 #include "shared/ui/LookupViews.h"
 
 #include <QElapsedTimer>
@@ -162,8 +163,8 @@ PayRecordList::PayRecordList(const std::string& ticketId, DatabaseController& da
         rows_ << left + QLatin1Char('|') + right;
     };
     for (const PaymentRecordObject& rec : data.getPaymentRecordByTicket(ticketId)) {
-        row(QString::fromStdString(rec.name), currencySymbol() + money2(rec.amount));
-        if (rec.cashOut && *rec.cashOut != 0) row(QStringLiteral("Cashout"), currencySymbol() + money2(*rec.cashOut));
+        row(QString::fromStdString(rec.name), shownMoney(rec.amount));
+        if (rec.cashOut && *rec.cashOut != 0) row(QStringLiteral("Cashout"), shownMoney(*rec.cashOut));
     }
 }
 
@@ -232,7 +233,7 @@ Selector::Selector(const TicketsObject& ticket, bool selected, DatabaseControlle
     }
     QLabel* time = label(clockTime(ticket.createAt), 18, true);
     const TicketAmounts amounts{ticket.ticketId, ticket.surcharge, ticket.discount, ticket.gratuity};
-    amount_ = currencySymbol() + money2(ticketPrice(amounts, amountLinesOf(data.getTickets(ticket.ticketId))));
+    amount_ = shownMoney(ticketPrice(amounts, amountLinesOf(data.getTickets(ticket.ticketId))));
     QLabel* amount = label(amount_, 18, true);
     amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (QLabel* l : {shortId, type, time, amount}) l->setStyleSheet(fgCss);

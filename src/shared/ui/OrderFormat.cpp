@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/ShownMoney.h"
 #include "core/Money.h"
 #include "data/CartAmounts.h"
 #include "shared/OrderAmounts.h"
@@ -86,7 +87,7 @@ double amountDue(const std::vector<OrderModel>& unsent, const std::vector<OrderM
     return due;
 }
 
-QString payLabel(double due) { return QStringLiteral("Pay : ") + currencySymbol() + money2(due); }
+QString payLabel(double due) { return QStringLiteral("Pay : ") + shownMoney(due); }
 
 QString ticketTypeName(const std::string& ticketType) {
     QString t = QString::fromStdString(ticketType);

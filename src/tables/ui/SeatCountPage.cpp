@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/ui/BackKey.h"
+
 namespace vorn::ui {
 
 SeatCountPage::SeatCountPage(Navigator& nav, const RouteEntry& entry, QWidget* parent)
@@ -59,6 +61,7 @@ SeatCountPage::SeatCountPage(Navigator& nav, const RouteEntry& entry, QWidget* p
     auto* cancel = new QPushButton(QStringLiteral("Cancel"));
     cancel->setFocusPolicy(Qt::NoFocus);
     connect(cancel, &QPushButton::clicked, this, [this]() { nav_.close(id_); });
+    markBackKey(cancel);
     lay->addWidget(cancel);
 }
 

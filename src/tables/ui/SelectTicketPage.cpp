@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "base/ui/BackKey.h"
 #include "data/DatabaseController.h"
 
 namespace vorn::ui {
@@ -129,6 +130,7 @@ SelectTicketPage::SelectTicketPage(Navigator& nav, DatabaseController* data, con
     }
     auto* cancel = new QPushButton(QStringLiteral("Cancel"));
     connect(cancel, &QPushButton::clicked, this, [this]() { nav_.close(id_); });
+    markBackKey(cancel);
     lay->addWidget(cancel);
 }
 

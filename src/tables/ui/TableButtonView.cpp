@@ -90,10 +90,11 @@ void TableButtonView::mousePressEvent(QMouseEvent* e) {
 
 void TableButtonView::mouseReleaseEvent(QMouseEvent* e) {
     // A switched-off table takes no orders; the lock and booking overlays let taps through.
-    const bool tap = pressed_ && !state_.inactive && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+    const bool tap = pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
     pressed_ = false;
     e->accept();
-    if (tap) Q_EMIT tapped();
+    if (tap && state_.inactive) Q_EMIT inactiveTapped();
+    else if (tap) Q_EMIT tapped();
 }
 
 void TableButtonView::paintEvent(QPaintEvent*) {

@@ -22,6 +22,8 @@ public:
 
 Q_SIGNALS:
     void tapped();
+    // A tap on a switched-off table, which opens nothing: the screen says why.
+    void inactiveTapped();
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -68,6 +68,9 @@ QWidget* TableGridView::makeButton(const TableDataModel& model) {
     connect(button, &TableButtonView::tapped, this, [this, copy]() {
         if (onTap) onTap(copy);
     });
+    connect(button, &TableButtonView::inactiveTapped, this, [this, copy]() {
+        if (onInactiveTap) onInactiveTap(copy);
+    });
     return button;
 }
 

@@ -39,6 +39,7 @@ public:
     void setColumnSetting(const std::string& setting);
     void setMode(TableScreenState::LayoutMode mode);
     std::function<void(const TableDataModel&)> onTap;
+    std::function<void(const TableDataModel&)> onInactiveTap;
     std::function<void()> onLayoutChanged;
 
     // Draws every button again from the controller's list and the settings.

@@ -122,6 +122,10 @@ TablePage::TablePage(const TableServices& services, TableContext& context, QWidg
     lay->addWidget(noGroup_, 1);
     grid_ = new TableGridView({context.tables, context.data, services.pref, services.clock, &context.hooks});
     grid_->onTap = [this](const TableDataModel& m) { state_->onTableClicked(m); };
+    grid_->onInactiveTap = [dialogs = &services.dialogs](const TableDataModel& m) {
+        dialogs->toast("Table " + m.table.name +
+                       " is switched off and takes no orders: switch it on at the back office to seat guests there.");
+    };
     grid_->onLayoutChanged = [this]() { grid_->rebuild(); };
     lay->addWidget(grid_, 1);
     tiles_ = new QWidget;

@@ -1,7 +1,10 @@
 // A Friday night's main road through the program's own window and services, against the simulator and
 // two printers on loopback: the staff PIN, a free table for two, a sized coffee and one with a modifier
 // sent to the kitchen, one more line sent after it, the bill paid in two cash tenders (the second with
-// change), the bill on the receipt printer, the table free again and the sale in the back office.
+// change), the bill on the receipt printer, the table free again and the sale in the back office. Walked
+// in a top-level window on a large screen and on an 800 x 600 one: the window never grows past the screen
+// and every cart row keeps its product's name. The second round's Send and the Print Receipt are double
+// taps of a hurried hand: the second tap must land on nothing.
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -58,13 +61,25 @@ class MainRoadWalkTest : public QObject {
 private:
     test::WalkGround ground_;
     int step_ = 0;
+    QSize screen_;
+    QString sizeName_;
     // What each step took, from the tap to what it shows, printed at the end.
     QStringList timings_;
 
     // The step's picture, after the checks a person's eye makes: nothing of the page under the window's
     // strip, no button label of the question cut off.
     void shot(ui::RootWindow& w, const QString& name) {
-        QVERIFY(test::saveShot(w, QStringLiteral("road-%1-%2").arg(++step_, 2, 10, QLatin1Char('0')).arg(name)));
+        QVERIFY(test::saveShot(w, QStringLiteral("road-%1-%2-%3").arg(sizeName_).arg(++step_, 2, 10, QLatin1Char('0')).arg(name)));
+        // The window is the screen's size and no page asks for more.
+        QVERIFY2(w.size() == screen_, qPrintable(QStringLiteral("%1: the window is %2x%3 on a %4 screen")
+                                                     .arg(name).arg(w.width()).arg(w.height()).arg(sizeName_)));
+        const QSize least = w.minimumSizeHint().expandedTo(w.minimumSize());
+        QVERIFY2(least.width() <= screen_.width() && least.height() <= screen_.height(),
+                 qPrintable(QStringLiteral("%1: the page needs %2x%3").arg(name).arg(least.width()).arg(least.height())));
+        if (ui::ProductScreen* s = orderScreen(w)) {
+            const QStringList lost = namesLost(s);
+            QVERIFY2(lost.isEmpty(), qPrintable(name + ": cart rows without a readable name: " + lost.join(", ")));
+        }
         const QStringList under = test::underTheStrip(w);
         QVERIFY2(under.isEmpty(), qPrintable(name + ": under the strip: " + under.join(", ")));
         const QStringList cut = test::cutLabels(test::question(w));
@@ -81,6 +96,26 @@ private:
         return nullptr;
     }
     static ui::ProductScreen* orderScreen(ui::RootWindow& w) { return qobject_cast<ui::ProductScreen*>(w.currentPage()); }
+    // The visible cart rows whose painted name cannot be read: none at all ("1 ⊕ 4.50"), or fewer than eight
+    // of its letters before the ellipsis.
+    static QStringList namesLost(ui::ProductScreen* s) {
+        QStringList lost;
+        for (ui::CartListView* list : {s->cart()->unsentList(), s->cart()->sentList()}) {
+            if (!list->isVisible()) continue;
+            for (int i = 0; i < static_cast<int>(list->items().size()); ++i) {
+                const auto& it = list->items()[static_cast<size_t>(i)];
+                if (it.kind != ui::CartListView::Item::Kind::Row || it.row.name.isEmpty()) continue;
+                if (!list->partRect(i, ui::CartListView::Part::Row).intersects(list->viewport()->rect())) continue;
+                const QString shown = list->paintedName(i);
+                const bool whole = shown == it.row.name;
+                const bool readable = shown.endsWith(QChar(0x2026)) && shown.size() - 1 >= std::min<qsizetype>(8, it.row.name.size());
+                if (!whole && !readable)
+                    lost << QStringLiteral("\"%1\" drawn as \"%2\"").arg(it.row.name, list->paintedName(i));
+            }
+        }
+        return lost;
+    }
+
     static ui::PaymentPage* paymentPage(ui::RootWindow& w) { return qobject_cast<ui::PaymentPage*>(w.currentPage()); }
 
     // The demo venue's printers, moved to this test's loopback sinks before the terminal downloads them.
@@ -111,7 +146,18 @@ private Q_SLOTS:
         ground_.close();
     }
 
+    void fromTheTableToTheBackOffice_data() {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("1366x768") << QSize(1366, 768);
+        QTest::newRow("800x600") << QSize(800, 600);
+    }
+
     void fromTheTableToTheBackOffice() {
+        QFETCH(QSize, screen);
+        screen_ = screen;
+        sizeName_ = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
+        step_ = 0;
+        timings_.clear();
         printsink::PrinterSink kitchen(QStringLiteral("kitchen")), receipt(QStringLiteral("receipt"));
         QVERIFY(kitchen.listen());
         QVERIFY(receipt.listen());
@@ -140,8 +186,9 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(program.sync().sync(false, false)));
 
         ui::RootWindow w(app);
-        w.resize(1366, 768);
+        w.resize(screen_);
         w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.start();
         QVERIFY(test::onRoute(app, QString::fromLatin1(kLockRoute)));
         shot(w, "pin");
@@ -234,9 +281,17 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return s->session().unorderedList().size() == 1; }));
         shot(w, "second-round");
         since.restart();
-        s->cart()->button(QStringLiteral("Send"))->click();
+        // A double tap: the second half comes 120 ms after the first, when the table screen may stand there.
+        QPushButton* send = s->cart()->button(QStringLiteral("Send"));
+        const QPoint sendAt = send->mapTo(&w, send->rect().center());
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, sendAt);
+        QTest::qWait(120);
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, sendAt);
         QVERIFY(test::onRoute(app, routes::kTable));
         timed("second Send to the table screen", since);
+        test::spin(300);
+        QCOMPARE(app.nav.names(), QStringList{routes::kTable});
+        QVERIFY2(!test::question(w), "the second tap opened something on the table screen");
         QVERIFY(test::waitUntil([&] { return kitchen.jobs().size() == 2; }, 8000));
         const QStringList second = printedLines(kitchen.jobs()[1]);
         QVERIFY2(anyLineHas(second, QStringLiteral("Double Espresso")), qPrintable(second.join('\n')));
@@ -285,7 +340,13 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return closing() != nullptr; }));
         timed("last tender to the closing question", since);
         shot(w, "change-due");
-        QVERIFY(closing()->press("Print Receipt"));
+        // A double tap on Print Receipt prints one bill.
+        QPushButton* print = test::visibleButton(closing(), QStringLiteral("Print Receipt"));
+        QVERIFY(print);
+        const QPoint printAt = print->mapTo(&w, print->rect().center());
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, printAt);
+        QTest::qWait(120);
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, printAt);
 
         // The bill: both cash tenders, the total, nothing left to pay.
         const auto billJob = [&]() -> int {
@@ -294,6 +355,11 @@ private Q_SLOTS:
             return -1;
         };
         QVERIFY(test::waitUntil([&] { return billJob() >= 0; }, 8000));
+        test::spin(1500);  // a second bill would be on its way by now
+        int bills = 0;
+        for (const QByteArray& job : receipt.jobs())
+            if (anyLineHas(printedLines(job), QStringLiteral("Total"))) ++bills;
+        QCOMPARE(bills, 1);
         const QStringList bill = printedLines(receipt.jobs()[billJob()]);
         const QString billText = bill.join('\n');
         QVERIFY2(bill.contains(QStringLiteral("Cash : $5.00")), qPrintable(billText));

@@ -431,7 +431,7 @@ private Q_SLOTS:
         QVERIFY2(dialogText(failed).startsWith("Sync failed: "), qPrintable(dialogText(failed)));
         app_->nav.close(app_->nav.currentId());
         menu = lock->openMenu();
-        menu->actions().at(1)->trigger();  // "update"
+        menu->actions().at(1)->trigger();  // "Update"
         menu->close();
         auto* noUpdate = waitDialog("snackbar");
         QVERIFY(noUpdate);
@@ -464,6 +464,7 @@ private Q_SLOTS:
             auto* login = passwordView();
             QVERIFY(login);
             login->findChild<QLineEdit*>("email")->setText(QString::fromStdString(kVenue) + "@example.test");
+            login->findChild<QLineEdit*>("password")->setText(QStringLiteral("a-password"));
             for (auto* b : login->findChildren<QPushButton*>())
                 if (b->text() == "Login") b->click();
             auto* alert = waitDialog("showAlert");

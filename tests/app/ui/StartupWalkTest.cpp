@@ -1,4 +1,5 @@
 #include <QDir>
+#include <functional>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 #include "app/AppSettings.h"
 #include "base/BaseSettings.h"
 #include "tables/TablesSettings.h"
+#include "base/ui/FitLabel.h"
 #include "core/Clock.h"
 #include "base/ui/AppStyle.h"
 #include "app/ui/DialogView.h"
@@ -173,6 +175,98 @@ private Q_SLOTS:
         shot(w, "kds-restart-first-screen");
     }
 
+    // A later start signs the terminal out from its PIN pad: the sign-out PIN can be cancelled, so can the
+    // confirmation (back to the plain pad), and a confirmed sign-out stays on the login page, from which the
+    // terminal signs in again, on a small screen.
+    void signOutEndsOnTheLoginPageAndSignsInAgain() {
+        QString ended;
+        firstStart("signout-", ended);
+        QCOMPARE(ended, routes::kTable);
+
+        auto app = services();
+        Program::Options po;
+        po.dataDir = ground_.dir.path();
+        Program program(*app, po);
+        QVERIFY(program.start().ok());
+        app->program = &program;
+        ui::RootWindow w(*app);
+        w.resize(800, 600);
+        w.show();
+        w.start();
+        QVERIFY(onRoute(*app, QString::fromLatin1(kLockRoute)));
+        const auto lockPage = [&]() { return qobject_cast<ui::LockScreenPage*>(w.currentPage()); };
+        const int base = app->nav.depth();  // the home router and its PIN pad
+        const auto doubleTapMenu = [&]() {
+            QVERIFY(lockPage());
+            lockPage()->menuButton()->click();
+            lockPage()->menuButton()->click();
+            QVERIFY(test::waitUntil([&]() { return app->nav.depth() == base + 1 && lockPage() && lockPage()->cancelButton(); }));
+        };
+        const auto plainPad = [&]() {
+            return app->nav.depth() == base && lockPage() && !lockPage()->cancelButton() && !lockPage()->purpose()->isVisible();
+        };
+        QVERIFY2(lockPage() && !lockPage()->cancelButton(), "the plain staff PIN cannot be skipped");
+
+        doubleTapMenu();
+        shot(w, "signout-pin");
+        QVERIFY(lockPage()->purpose()->isVisible());
+        lockPage()->cancelButton()->click();
+        QVERIFY(test::waitUntil(plainPad));
+        // Escape leaves it as Cancel does.
+        doubleTapMenu();
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(test::waitUntil(plainPad));
+
+        doubleTapMenu();
+        enterPin(w, "1234");
+        QVERIFY(test::waitUntil([&]() { return question(w) != nullptr; }));
+        shot(w, "signout-confirm");
+        QVERIFY(question(w)->press("Cancel"));
+        QVERIFY(test::waitUntil(plainPad));
+        shot(w, "signout-cancelled");
+
+        doubleTapMenu();
+        enterPin(w, "1234");
+        QVERIFY(test::waitUntil([&]() { return question(w) != nullptr; }));
+        QVERIFY(question(w)->press("Confirm"));
+        QVERIFY(onRoute(*app, routes::kLogin));
+        test::spin(600);
+        QCOMPARE(app->nav.names(), QStringList{routes::kLogin});
+        shot(w, "signout-login");
+        QVERIFY(w.width() <= 800 && w.height() <= 600);
+
+        // Signing in again: the password view, registration, the PIN, the tables.
+        QPushButton* withPassword = button(w.currentPage(), "Would you like to login with username and password instead ?");
+        QVERIFY(withPassword);
+        withPassword->click();
+        auto* email = w.currentPage()->findChild<QLineEdit*>("email");
+        auto* password = w.currentPage()->findChild<QLineEdit*>("password");
+        QVERIFY(email && password);
+        email->setText("demo@vorn.local");
+        password->setText("vorn-demo-2468");
+        button(w.currentPage(), "Login")->click();
+        QVERIFY(onRoute(*app, routes::kTerminal));
+        QVERIFY(test::waitUntil([&]() { return button(w.currentPage(), "Front Counter") != nullptr; }));
+        button(w.currentPage(), "Front Counter")->click();
+        QVERIFY(test::waitUntil([&]() { return button(w.currentPage(), "Register") != nullptr; }));
+        button(w.currentPage(), "Register")->click();
+        QVERIFY(onRoute(*app, QString::fromLatin1(kLockRoute)));
+        enterPin(w, "1234");
+        QVERIFY(test::waitUntil([&]() {
+            return app->nav.currentName() == routes::kTable || app->nav.previousName() == routes::kTable;
+        }));
+        shot(w, "signout-signed-in-again");
+        QVERIFY(w.width() <= 800 && w.height() <= 600);
+        // A fresh login asks the first-login question again: answered, so nothing waits on this window.
+        QVERIFY(test::waitUntil([&]() { return question(w) != nullptr; }));
+        QVERIFY(question(w)->press("Cancel"));
+        QVERIFY(test::waitUntil([&]() { return !Pref::instance().get(key::FIRST_LOGIN); }));
+        test::spin(100);
+        while (app->nav.depth() > 0) app->nav.pop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app->program = nullptr;
+    }
+
     // Every route the shell or an area names has a page in the window's table, registered by its area.
     void everyNamedRouteHasAPage() {
         auto app = services();
@@ -186,6 +280,33 @@ private Q_SLOTS:
                                    routes::kTableTickets};
         for (const QString& name : named) QVERIFY2(w.routes().find(name), qPrintable(name));
         QCOMPARE(w.routes().names().size(), named.size());
+    }
+
+    // A stand-in page over another one is no dead end: its Back key, Escape and the mouse's back button each
+    // close it; the first page of the stack has no way back to offer.
+    void placeholdersHaveAWayBack() {
+        auto app = services();
+        ui::RootWindow w(*app);
+        w.resize(800, 600);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        app->nav.replaceAll(routes::kSettings);
+        QVERIFY(!button(w.currentPage(), "‹ Back"));
+        QVERIFY(!w.goBack());
+        const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+            {"Back key", [&]() { button(w.currentPage(), "‹ Back")->click(); }},
+            {"Escape", [&]() { QTest::keyClick(&w, Qt::Key_Escape); }},
+            {"mouse back button", [&]() { QTest::mouseClick(w.windowHandle(), Qt::BackButton, {}, QPoint(400, 300)); }},
+        };
+        for (const auto& [way, press] : ways) {
+            app->nav.open(routes::kUnpaid);
+            QCOMPARE(app->nav.currentName(), routes::kUnpaid);
+            QVERIFY2(button(w.currentPage(), "‹ Back"), way);
+            shot(w, "placeholder-back");
+            press();
+            QVERIFY2(onRoute(*app, routes::kSettings, 2000), way);
+            QCOMPARE(app->nav.depth(), 1);
+        }
     }
 
     void inactivityLocksTheScreenOnce() {

@@ -94,7 +94,9 @@ inline QStringList underTheStrip(ui::RootWindow& w) {
         auto* b = qobject_cast<QAbstractButton*>(c);
         auto* l = qobject_cast<QLabel*>(c);
         if (!c->isVisible() || (!b && !(l && !l->text().isEmpty()))) continue;
-        if (QRect(c->mapTo(&w, QPoint(0, 0)), c->size()).intersects(room))
+        // Only what shows counts: a button scrolled partly out of its row is clipped there.
+        const QRect shown = c->visibleRegion().boundingRect();
+        if (!shown.isEmpty() && QRect(c->mapTo(&w, shown.topLeft()), shown.size()).intersects(room))
             found << QStringLiteral("%1 \"%2\"").arg(c->metaObject()->className(), b ? b->text() : l->text());
     }
     return found;

@@ -183,9 +183,9 @@ private Q_SLOTS:
         QVERIFY(!modifier::quantityText(nullptr, 1));
         QCOMPARE(*modifier::quantityText(&l, 1), std::string("2"));
         QCOMPARE(*modifier::quantityText(&l, 2), std::string());
-        QCOMPARE(modifier::priceText(2.5), std::string(" $2.5"));
-        QCOMPARE(modifier::priceText(2.0), std::string(" $2.0"));
-        QCOMPARE(modifier::priceText(std::nullopt), std::string(" $"));
+        QCOMPARE(modifier::priceText(2.5), std::string(" $2.50"));
+        QCOMPARE(modifier::priceText(2.0), std::string(" $2.00"));
+        QCOMPARE(modifier::priceText(std::nullopt), std::string(" $0.00"));
     }
 
     void sizeChange() {

@@ -188,7 +188,7 @@ private Q_SLOTS:
         const int combo = itemWhere(sent, [](const auto& i) { return i.row.comboHeader; });
         QVERIFY(combo >= 0);
         QCOMPARE(sent->items()[static_cast<size_t>(combo)].row.comboName, QStringLiteral("Breakfast Combo"));
-        QCOMPARE(sent->items()[static_cast<size_t>(combo)].row.comboPrice, QStringLiteral("22.00"));
+        QCOMPARE(sent->items()[static_cast<size_t>(combo)].row.comboPrice, QStringLiteral("$22.00"));
         QVERIFY(itemWhere(sent, [](const auto& i) { return i.row.voided; }) >= 0);
         QVERIFY(s->customerBar()->isVisible());
         QVERIFY(s->customerBar()->text().contains(QStringLiteral("Ann Example")));
@@ -221,7 +221,7 @@ private Q_SLOTS:
         // A name of 60 characters must not widen anything.
         ProductObject longOne = t.product(101);
         longOne.name = "Extra Large Triple Shot Vanilla Caramel Oat Milk Latte Deluxe";
-        QVERIFY(t.data->insertProducts({longOne}).ok());
+        QVERIFY(t.data->ingest().take<ProductObject>({longOne}).ok());
         t.pref->set(key::FAST_CASH, true);
         ProductScreen* s = t.open(OrderParams::newTicket("takeout", false), QSize(768, 1366));
         QVERIFY(s);
@@ -270,7 +270,7 @@ private Q_SLOTS:
             c.position = 10 + i;
             more.push_back(c);
         }
-        QVERIFY(t.data->insertCategory(more).ok());
+        QVERIFY(t.data->ingest().take<CategoryObject>(more).ok());
         ProductScreen* s = t.open(OrderParams::newTicket("takeout", false));
         QVERIFY(s);
         ButtonStrip* strip = s->products()->categories()->strip();
@@ -323,7 +323,7 @@ private Q_SLOTS:
             p.photo = photo;
             edited.push_back(p);
         }
-        QVERIFY(t.data->insertProducts(edited).ok());
+        QVERIFY(t.data->ingest().take<ProductObject>(edited).ok());
         t.pref->set(key::SHOW_IMAGES, true);
         ProductScreen* s = t.open(OrderParams::newTicket("takeout", false));
         QVERIFY(s);

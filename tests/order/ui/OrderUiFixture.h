@@ -131,22 +131,22 @@ public:
     }
     void loadMenu() {
         DatabaseController& d = *data;
-        load<ProductObject>("product", [&](auto l) { return d.insertProducts(std::move(l)); });
-        load<CategoryObject>("category", [&](auto l) { return d.insertCategory(std::move(l)); });
-        load<SubCategoryObject>("subcategory", [&](auto l) { return d.insertSubCategory(std::move(l)); });
-        load<SizesObject>("productsize", [&](auto l) { return d.insertOrUpdateSize(std::move(l)); });
-        load<PriceTagObject>("pricetag", [&](auto l) { return d.insertOrUpdatePriceTag(std::move(l)); });
-        load<ProductPriceTagObject>("productpricetags", [&](auto l) { return d.insertOrUpdateProductPriceTAg(std::move(l)); });
-        load<ModifiersObject>("modifiers", [&](auto l) { return d.insertOrUpdateModifier(std::move(l)); });
-        load<ModifierCategoryObject>("modifierscategory", [&](auto l) { return d.insertOrUpdateModifierCategory(std::move(l)); });
-        load<ProModiCatObject>("ProductModcatMappings", [&](auto l) { return d.insertOrUpdateModCatNew(std::move(l)); });
-        load<ProductModifierObject>("productmodifiersmapping", [&](auto l) { return d.insertOrUpdateProductModifier(std::move(l)); });
+        load<ProductObject>("product", [&](auto l) { return d.ingest().take<ProductObject>(std::move(l)); });
+        load<CategoryObject>("category", [&](auto l) { return d.ingest().take<CategoryObject>(std::move(l)); });
+        load<SubCategoryObject>("subcategory", [&](auto l) { return d.ingest().take<SubCategoryObject>(std::move(l)); });
+        load<SizesObject>("productsize", [&](auto l) { return d.ingest().take<SizesObject>(std::move(l)); });
+        load<PriceTagObject>("pricetag", [&](auto l) { return d.ingest().take<PriceTagObject>(std::move(l)); });
+        load<ProductPriceTagObject>("productpricetags", [&](auto l) { return d.ingest().take<ProductPriceTagObject>(std::move(l)); });
+        load<ModifiersObject>("modifiers", [&](auto l) { return d.ingest().take<ModifiersObject>(std::move(l)); });
+        load<ModifierCategoryObject>("modifierscategory", [&](auto l) { return d.ingest().take<ModifierCategoryObject>(std::move(l)); });
+        load<ProModiCatObject>("ProductModcatMappings", [&](auto l) { return d.ingest().take<ProModiCatObject>(std::move(l)); });
+        load<ProductModifierObject>("productmodifiersmapping", [&](auto l) { return d.ingest().take<ProductModifierObject>(std::move(l)); });
         load<ProductModifierDirectMappingObject>("modifier_map_to_products_getapp",
-                                                 [&](auto l) { return d.insertOrUpdateProductModifierDirectMapping(std::move(l)); });
-        load<ComboObject>("get_combos", [&](auto l) { return d.insertOrUpdateCombo(std::move(l)); });
-        load<CustomerObject>("customers", [&](auto l) { return d.insetAllCustomers(std::move(l)); });
-        load<StaffObject>("staff", [&](auto l) { return d.insertOrUpdateStaff(std::move(l)); });
-        load<TableModelObject>("table", [&](auto l) { return d.insertOrUpdateTable(std::move(l)); });
+                                                 [&](auto l) { return d.ingest().take<ProductModifierDirectMappingObject>(std::move(l)); });
+        load<ComboObject>("get_combos", [&](auto l) { return d.ingest().take<ComboObject>(std::move(l)); });
+        load<CustomerObject>("customers", [&](auto l) { return d.ingest().take<CustomerObject>(std::move(l)); });
+        load<StaffObject>("staff", [&](auto l) { return d.ingest().take<StaffObject>(std::move(l)); });
+        load<TableModelObject>("table", [&](auto l) { return d.ingest().take<TableModelObject>(std::move(l)); });
     }
 
     // Opens the order screen as the table screen or the retail till would, and waits for its load.

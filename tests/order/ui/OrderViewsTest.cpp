@@ -65,12 +65,12 @@ private Q_SLOTS:
         Names names;
         const auto rows = buildCartRows({plain, weighed, rich}, CartRowOptions::unsent(false, std::nullopt), &names);
         QCOMPARE(rows[0].quantity, QStringLiteral("2"));
-        QCOMPARE(rows[0].amount, QStringLiteral("9.60"));
+        QCOMPARE(rows[0].amount, QStringLiteral("$9.60"));
         QCOMPARE(rows[1].quantity, QStringLiteral("0.500"));
         QCOMPARE(rows[2].tagName, QStringLiteral("Happy Hour"));
         QCOMPARE(rows[2].paidCount, int64_t(1));
-        QCOMPARE(subRows(rows[2]), QStringList({"Large|", "Refund x2|-9.0", "Discount|- 0.45", "Two for one|", "No onions|0.50",
-                                                "Cheese       x 3|1.5"}));
+        QCOMPARE(subRows(rows[2]), QStringList({"Large|", "Refund x2|-$9.00", "Discount|-$0.45", "Two for one|", "No onions|$0.50",
+                                                "Cheese       x 3|$1.50"}));
         QVERIFY(rows[2].subRows[3].dim && rows[2].subRows[3].italic);
         QCOMPARE(rows[0].key, QStringLiteral("un0"));
         // Unsent rows carry their controls unless modifiers inhibit them.
@@ -92,8 +92,8 @@ private Q_SLOTS:
         Names names;
         const auto rows = buildCartRows(lines, CartRowOptions::unsent(false, std::nullopt), &names);
         QVERIFY(rows[0].comboHeader && !rows[1].comboHeader && !rows[2].comboHeader && rows[3].comboHeader);
-        QCOMPARE(rows[0].comboPrice, QStringLiteral("17.50"));
-        QCOMPARE(rows[3].comboPrice, QStringLiteral("10.00"));
+        QCOMPARE(rows[0].comboPrice, QStringLiteral("$17.50"));
+        QCOMPARE(rows[3].comboPrice, QStringLiteral("$10.00"));
         QCOMPARE(names.asked, 1);  // one look-up per combo id in a build
         for (const auto& r : rows) QVERIFY(r.amount.isEmpty());  // combo lines show no amount
         QVERIFY(subRows(rows[1]).filter(QStringLiteral("Discount")).isEmpty());  // nor a discount
@@ -245,8 +245,8 @@ private Q_SLOTS:
         QCOMPARE(tiles[0].badge, QStringLiteral("x 3.0"));
         QCOMPARE(tiles[1].badge, QString());
         QCOMPARE(tiles[0].price, QStringLiteral(" $2.56"));
-        QCOMPARE(tiles[4].price, QStringLiteral("$12.5"));
-        QCOMPARE(tiles[5].price, QStringLiteral("$0"));
+        QCOMPARE(tiles[4].price, QStringLiteral("$12.50"));
+        QCOMPARE(tiles[5].price, QStringLiteral("$0.00"));
         for (const auto& t : tiles) QVERIFY(t.photo.isEmpty());  // photos off: colours everywhere
         for (int i : {0, 1, 2, 3}) QVERIFY(tiles[static_cast<size_t>(i)].background);
         QVERIFY(tiles[0].backing && !tiles[1].backing && tiles[2].backing);

@@ -58,8 +58,8 @@ private Q_SLOTS:
         CategoryObject c;
         c.id = c.catId = 1;
         c.catName = "Coffee";
-        QVERIFY(program.data().insertCategory({c}).ok());
-        QVERIFY(program.data().insertProducts({p}).ok());
+        QVERIFY(program.data().ingest().take<CategoryObject>({c}).ok());
+        QVERIFY(program.data().ingest().take<ProductObject>({p}).ok());
 
         OrderParams retail = OrderParams::newTicket("retail", false);
         app.nav.open(routes::kRetailOrder, retail.toArgs());

@@ -1,0 +1,256 @@
+#include "ClusterFixture.h"
+
+#include <QProcess>
+
+#include "cluster/ClusterSession.h"
+#include "record/JsonParse.h"
+#include "sales/OrderModifierObject.h"
+#include "sales/OrderObject.h"
+#include "sales/PaymentRecordObject.h"
+#include "sales/TicketsObject.h"
+#include "support/PeakMemory.h"
+
+using namespace vorn;
+using namespace vorn::test;
+
+namespace {
+
+constexpr qint64 kMiB = 1024 * 1024;
+
+// tests/fakes/hostile_ws_peer.py: a peer on plain sockets that sends what no WebSocket library would.
+class RawPeer {
+public:
+    explicit RawPeer(QStringList args) {
+        proc_.setProgram(QStringLiteral("/usr/bin/python3"));
+        proc_.setArguments(QStringList{QStringLiteral(VORN_SOURCE_DIR "/tests/fakes/hostile_ws_peer.py")} + args);
+        proc_.start();
+    }
+    ~RawPeer() { stop(); }
+    void stop() {
+        if (proc_.state() != QProcess::NotRunning) {
+            proc_.kill();
+            proc_.waitForFinished(3000);
+        }
+    }
+    bool ready() {
+        out_ += proc_.readAllStandardOutput();
+        return out_.contains("READY");
+    }
+    Json report(int timeoutMs = 20000) {
+        waitUntil([&]() { return proc_.state() == QProcess::NotRunning; }, timeoutMs);
+        out_ += proc_.readAllStandardOutput();
+        const QByteArray err = proc_.readAllStandardError();
+        if (!err.isEmpty()) ADD_FAILURE() << err.toStdString();
+        const QList<QByteArray> lines = out_.trimmed().split('\n');
+        return rec::parseJsonText(lines.last().toStdString());
+    }
+
+private:
+    QProcess proc_;
+    QByteArray out_;
+};
+
+class ClusterHostileTest : public ClusterTest {
+protected:
+    void SetUp() override {
+        ClusterTest::SetUp();
+        a = &add(1);
+        b = &add(2);
+        ASSERT_TRUE(linkAll());
+        QObject::connect(&a->link, &ClusterLink::down, &context, [this] { ++downs; });
+        QObject::connect(&b->link, &ClusterLink::down, &context, [this] { ++downs; });
+    }
+    QStringList args(const char* mode, bool withKey, double seconds = 3.0) {
+        QStringList out{QStringLiteral("--port"), QString::number(head->port()), QStringLiteral("--mode"),
+                        QString::fromLatin1(mode), QStringLiteral("--seconds"), QString::number(seconds)};
+        if (withKey) out << QStringLiteral("--key") << QString::fromStdString(key);
+        return out;
+    }
+    // The legitimate members still reach each other through the head, and neither lost its link.
+    void expectHeadStillRelays() {
+        const std::string id = a->createTicket({a->line(1, ++tickets)});  // a new cart each time
+        EXPECT_TRUE(waitUntil([&]() { return b->hasTicket(id); }));
+        EXPECT_EQ(head->clientCount(), 2);
+        EXPECT_EQ(downs, 0);
+    }
+
+    Terminal* a = nullptr;
+    Terminal* b = nullptr;
+    QObject context;
+    int downs = 0;
+    int tickets = 0;
+};
+
+// A frame announced far beyond what the connection may send ends it on its header, before and after the
+// key is proved; the head never gathers the payload.
+TEST_F(ClusterHostileTest, AHugeFrameIsRefusedOnItsHeader) {
+    for (bool withKey : {false, true}) {
+        SCOPED_TRACE(withKey ? "after the proof" : "before the proof");
+        QStringList big = args("bigframe", withKey);
+        big << QStringLiteral("--length") << QString::number(1LL << 30) << QStringLiteral("--send")
+            << QString::number(192 * kMiB);
+        RawPeer peer(big);
+        PeakMemory memory(400 * kMiB, [&] { peer.stop(); });
+        Json r = peer.report();
+        ASSERT_TRUE(r.is_object()) << rec::dumpJson(r);
+        EXPECT_LT(r.value("sent", 0LL), 64 * kMiB) << rec::dumpJson(r);
+        EXPECT_FALSE(r["closed"].is_null()) << rec::dumpJson(r);
+        EXPECT_LT(memory.grown(), PeakMemory::bound(100 * kMiB));
+        expectHeadStillRelays();
+    }
+}
+
+// Qt answers pings by itself; a peer that pings without reading the answers is closed once they pile up.
+TEST_F(ClusterHostileTest, APeerThatPingsAndNeverReadsIsClosed) {
+    for (bool withKey : {false, true}) {
+        SCOPED_TRACE(withKey ? "after the proof" : "before the proof");
+        QStringList pings = args("pings", withKey, 4.0);
+        pings << QStringLiteral("--send") << QString::number(256 * kMiB);
+        RawPeer peer(pings);
+        PeakMemory memory(400 * kMiB, [&] { peer.stop(); });
+        Json r = peer.report();
+        ASSERT_TRUE(r.is_object()) << rec::dumpJson(r);
+        EXPECT_FALSE(r["closed"].is_null()) << rec::dumpJson(r);
+        EXPECT_LT(memory.grown(), PeakMemory::bound(100 * kMiB));
+        expectHeadStillRelays();
+    }
+}
+
+// A member that stops reading is dropped once what waits for it passes the limit; the others go on.
+TEST_F(ClusterHostileTest, AMemberThatStopsReadingIsDropped) {
+    RawPeer peer(args("mute", true, 4.0));
+    ASSERT_TRUE(waitUntil([&]() { return peer.ready() && head->clientCount() == 3; }, 10000));
+    PeakMemory memory(400 * kMiB, [&] { peer.stop(); });
+    const Json big{{"text", std::string(512 * 1024, 'x')}};
+    for (int i = 0; i < 600 && head->clientCount() == 3; ++i) {
+        ASSERT_TRUE(a->link.sendDirect("CUSTOMER_DISPLAY_REFRESH", big));
+        spin(5);
+    }
+    EXPECT_TRUE(waitUntil([&]() { return head->clientCount() == 2; }));
+    // What may wait for one member (64 MiB) and the frames in passage.
+    EXPECT_LT(memory.grown(), PeakMemory::bound(150 * kMiB));
+    Json r = peer.report();
+    ASSERT_TRUE(r.is_object()) << rec::dumpJson(r);
+    expectHeadStillRelays();
+}
+
+// Frames that pass the seal but not the members' reading: the head closes their sender with 1008 and
+// passes none of them on, so no member is knocked off its link; it never throws.
+TEST_F(ClusterHostileTest, AFrameNoMemberCouldOpenClosesItsSenderOnly) {
+    std::string deep = "1";
+    for (int i = 0; i < 600; ++i) deep = "[" + deep + "]";
+    const std::vector<std::pair<const char*, std::string>> bodies = {
+        {"repeated member in a short-number request", R"("event":"GET_ME_SHORT_ID","data":{"RequestedAt":1,"RequestedAt":2})"},
+        {"nested 600 deep", R"("event":"GET_ME_SHORT_ID","data":{"RequestedAt":)" + deep + "}"},
+        {"a second value behind a string", R"("event":"TICKET","data":{"ticketId":"T-1":"hidden"})"},
+        {"a repeated member in a relayed frame", R"("event":"TICKET","data":{"ticketId":"T-1","ticketId":"T-2"})"},
+        {"a literal running on", R"("event":"TICKET","data":nullx)"},
+        {"no event name", R"("event":7,"data":{})"},
+    };
+    for (const auto& [what, body] : bodies) {
+        SCOPED_TRACE(what);
+        QStringList frame = args("frame", true, 2.0);
+        frame << QStringLiteral("--body") << QString::fromStdString(body);
+        RawPeer peer(frame);
+        Json r = peer.report();
+        ASSERT_TRUE(r.is_object()) << rec::dumpJson(r);
+        EXPECT_EQ(r["closed"], 1008) << rec::dumpJson(r);
+        expectHeadStillRelays();
+    }
+}
+
+// A flood of connections that never prove the key: only a bounded number wait for their proof, the rest
+// are cut off at once, and members still get in.
+TEST_F(ClusterHostileTest, ConnectionsWaitingForTheProofAreBounded) {
+    QStringList flood = args("flood", false);
+    flood << QStringLiteral("--count") << QStringLiteral("100");
+    RawPeer peer(flood);
+    Json r = peer.report();
+    ASSERT_TRUE(r.is_object()) << rec::dumpJson(r);
+    EXPECT_LE(r.value("challenged", 1000), 32) << rec::dumpJson(r);
+    EXPECT_GE(r.value("cut", 0), 68) << rec::dumpJson(r);
+    EXPECT_TRUE(waitUntil([&]() { return head->pendingCount() == 0; }));
+    expectHeadStillRelays();
+    Terminal& c = add(3);
+    c.link.loacSyncInit();
+    EXPECT_TRUE(waitUntil([&]() { return c.link.isConnected() && head->clientCount() == 3; }));
+}
+
+}  // namespace
+
+namespace {
+
+// A line as a busy terminal writes it: every optional text filled, a long kitchen note.
+OrderObject fullLine(const std::string& ticketId, int n) {
+    OrderObject o;
+    o.orderId = ticketId + "-L" + std::to_string(n);
+    o.ticketId = ticketId;
+    o.userId = 42;
+    o.productId = 1000 + n;
+    o.productCount = 2;
+    o.terminalId = 1;
+    o.tempRate = 12.5;
+    o.modifier = std::string(120, 'm');
+    o.kitchenNote = std::string(200, 'k');
+    o.createdAt = o.updatedAt = "2026-12-15T12:34:56.789Z";
+    o.size = "Large";
+    o.status = "SENT";
+    o.batchId = o.batch = "#T1-120";
+    o.transId = "c0ffee00-1234-4abc-9def-0123456789ab";
+    o.editedTerminal = 1;
+    o.updateAt = 1765800000000;
+    return o;
+}
+
+}  // namespace
+
+// The frame limit must not refuse what members legitimately send: the catch-up answer after a whole busy
+// day away (a thousand tickets of ten lines, each line with two modifiers, each ticket paid in two parts:
+// about 20 MB) fits under the head's limit and under what a member will send.
+TEST(ClusterFrameLimit, ABusyDaysCatchUpFits) {
+    Json answer{{"you", 2}, {"ticketsData", Json::array()}, {"paymentRecords", Json::array()},
+                {"orderModifiers", Json::array()}, {"ordersData", Json::array()}};
+    size_t oneTicket = 0;
+    for (int t = 0; t < 1000; ++t) {
+        TicketsObject ticket;
+        ticket.ticketId = "c0ffee00-1234-4abc-9def-" + std::to_string(100000000000 + t);
+        ticket.ticketType = "dinein";
+        ticket.ticketStatus = "PAID";
+        ticket.createdAt = ticket.updatedAt = "2026-12-15T12:34:56.789Z";
+        ticket.shortId = "#T1-" + std::to_string(t);
+        ticket.discountReason = ticket.co_ref_note = std::string(100, 'n');
+        Json lines = Json::array(), mods = Json::array();
+        for (int l = 0; l < 10; ++l) {
+            OrderObject line = fullLine(ticket.ticketId, l);
+            ticket.orders.push_back(line.toJson());
+            lines.push_back(line.toJson());
+            for (int m = 0; m < 2; ++m) {
+                OrderModifierObject mod;
+                mod.ordermodifierId = line.orderId + "-M" + std::to_string(m);
+                mod.orderId = line.orderId;
+                mod.modifier = std::string(40, 'x');
+                mods.push_back(mod.toJson());
+            }
+        }
+        Json pays = Json::array();
+        for (int p = 0; p < 2; ++p) {
+            PaymentRecordObject pay;
+            pay.recordId = ticket.ticketId + "-P" + std::to_string(p);
+            pay.ticketId = ticket.ticketId;
+            pay.name = "Card";
+            pays.push_back(pay.toJson());
+        }
+        const Json tj = ticket.toJson();
+        if (t == 0) oneTicket = rec::dumpJson(tj).size() + rec::dumpJson(lines).size() + rec::dumpJson(mods).size() +
+                                rec::dumpJson(pays).size();
+        answer["ticketsData"].push_back(tj);
+        for (auto& x : lines) answer["ordersData"].push_back(std::move(x));
+        for (auto& x : mods) answer["orderModifiers"].push_back(std::move(x));
+        for (auto& x : pays) answer["paymentRecords"].push_back(std::move(x));
+    }
+    const size_t frame = ClusterSession::body("I_AM_AWAKE_RESPONSE", answer).size();
+    RecordProperty("catchUpBytes", static_cast<int>(frame));
+    RecordProperty("ticketWithLinesBytes", static_cast<int>(oneTicket));
+    EXPECT_LT(frame, ClusterLink::Options{}.maxFrameBytes);
+    EXPECT_LT(static_cast<qint64>(frame) + 200, ClusterHeadServer::Options{}.maxMessageBytes);
+}

@@ -1,0 +1,210 @@
+#!/usr/bin/python3
+"""A WebSocket peer that breaks the rules a well-behaved client keeps, written on plain sockets so that it can
+send what a WebSocket library never would. It talks to 127.0.0.1 only, stops by itself after --seconds or a
+bounded number of bytes, and prints one JSON object with what happened.
+
+Modes:
+  bigframe  announce a text frame of --length bytes and stream at most --send bytes of it
+  pings     send 125-byte pings as fast as the socket takes them and never read the answers
+  mute      read nothing at all for --seconds (the head's frames pile up for it), then see whether it was closed
+  frame     send the sealed frame whose body ("event":E,"data":D) is --body, then wait for the close
+  flood     open --count connections at once; count those that got a challenge and those cut off
+With --key the peer proves the venue key first (modes bigframe, pings, mute, frame).
+"""
+import argparse
+import base64
+import json
+import os
+import select
+import socket
+import struct
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from cluster_peer import LABEL_HEAD, LABEL_TERMINAL, Session, derive, venue_key  # noqa: E402
+
+
+def upgrade(port, timeout=5.0):
+    s = socket.create_connection(("127.0.0.1", port), timeout=timeout)
+    key = base64.b64encode(os.urandom(16)).decode()
+    s.sendall(("GET / HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+               "Sec-WebSocket-Key: %s\r\nSec-WebSocket-Version: 13\r\n\r\n" % (port, key)).encode())
+    head = b""
+    while b"\r\n\r\n" not in head:
+        chunk = s.recv(4096)
+        if not chunk:
+            raise RuntimeError("closed during the upgrade")
+        head += chunk
+    if b" 101 " not in head.split(b"\r\n")[0]:
+        raise RuntimeError("upgrade refused")
+    return s, head.split(b"\r\n\r\n", 1)[1]
+
+
+def header(opcode, length):
+    first = bytes([0x80 | opcode])
+    if length < 126:
+        h = first + bytes([0x80 | length])
+    elif length < 65536:
+        h = first + bytes([0x80 | 126]) + struct.pack("!H", length)
+    else:
+        h = first + bytes([0x80 | 127]) + struct.pack("!Q", length)
+    return h + b"\0\0\0\0"  # a zero mask: the payload goes as it is
+
+
+def frame(opcode, payload):
+    return header(opcode, len(payload)) + payload
+
+
+class Reader:
+    def __init__(self, sock, pending=b""):
+        self.sock, self.buf = sock, pending
+
+    def _need(self, n):
+        while len(self.buf) < n:
+            chunk = self.sock.recv(65536)
+            if not chunk:
+                raise EOFError()
+            self.buf += chunk
+        out, self.buf = self.buf[:n], self.buf[n:]
+        return out
+
+    def frame(self):
+        """(opcode, payload) of the next frame; close frames answer (8, code)."""
+        b0, b1 = self._need(2)
+        n = b1 & 0x7F
+        if n == 126:
+            n = struct.unpack("!H", self._need(2))[0]
+        elif n == 127:
+            n = struct.unpack("!Q", self._need(8))[0]
+        payload = self._need(n)
+        op = b0 & 0x0F
+        if op == 8:
+            return 8, struct.unpack("!H", payload[:2])[0] if len(payload) >= 2 else 1005
+        return op, payload
+
+    def text(self):
+        while True:
+            op, payload = self.frame()
+            if op == 1:
+                return payload.decode()
+            if op == 8:
+                raise EOFError()
+
+
+def closed_code(reader, seconds):
+    """The close code the peer receives within `seconds` (None: still open, 1006: cut without one)."""
+    reader.sock.settimeout(seconds)
+    try:
+        while True:
+            op, payload = reader.frame()
+            if op == 8:
+                return payload
+    except socket.timeout:
+        return None
+    except (EOFError, OSError):
+        return 1006
+
+
+def prove(sock, reader, key_text):
+    key = venue_key(key_text)
+    challenge = json.loads(reader.text())
+    nh = bytes.fromhex(challenge["data"]["nonce"])
+    nt = os.urandom(32)
+    proof = derive(key, LABEL_TERMINAL, nh, nt)
+    answer = json.dumps({"event": "AUTH_RESPONSE", "data": {"nonce": nt.hex(), "proof": proof.hex()}})
+    sock.sendall(frame(1, answer.encode()))
+    accept = json.loads(reader.text())
+    if accept.get("event") != "AUTH_ACCEPT" or bytes.fromhex(accept["data"]["proof"]) != derive(key, LABEL_HEAD, nh, nt):
+        raise RuntimeError("not accepted")
+    return Session(key, nh, nt)
+
+
+def send_until_closed(sock, data, deadline):
+    """Sends `data`; False when the other side ended the connection or the time is up first."""
+    view = memoryview(data)
+    while view:
+        if time.monotonic() > deadline:
+            return False
+        _, writable, _ = select.select([], [sock], [], 0.05)
+        if not writable:
+            continue
+        try:
+            n = sock.send(view)
+        except OSError:
+            return False
+        view = view[n:]
+    return True
+
+
+def main(a):
+    out = {"mode": a.mode}
+    deadline = time.monotonic() + a.seconds
+    if a.mode == "flood":
+        socks, challenged, cut = [], 0, 0
+        for _ in range(a.count):
+            try:
+                s, pending = upgrade(a.port)
+                socks.append((s, pending))
+            except (OSError, RuntimeError):
+                cut += 1
+        for s, pending in socks:
+            try:
+                s.settimeout(1.0)
+                Reader(s, pending).text()
+                challenged += 1
+            except (OSError, EOFError, ValueError):
+                cut += 1
+        out["challenged"], out["cut"] = challenged, cut
+        for s, _ in socks:
+            s.close()
+        print(json.dumps(out), flush=True)
+        return
+    sock, pending = upgrade(a.port)
+    # A small receive window: what the head sends piles up on its side, not in this socket.
+    sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+    reader = Reader(sock, pending)
+    session = prove(sock, reader, a.key) if a.key else None
+    if not session:
+        reader.text()  # the challenge
+    print("READY", flush=True)
+    sock.setblocking(False)
+    if a.mode == "bigframe":
+        sent = 0
+        ok = send_until_closed(sock, header(1, a.length), deadline)
+        chunk = b" " * (1 << 20)
+        while ok and sent < a.send:
+            ok = send_until_closed(sock, chunk, deadline)
+            sent += len(chunk) if ok else 0
+        out["sent"] = sent
+    elif a.mode == "pings":
+        ping = frame(9, b"p" * 125) * 64
+        sent = 0
+        while sent < a.send and send_until_closed(sock, ping, deadline):
+            sent += len(ping)
+        out["sent"] = sent
+    elif a.mode == "mute":
+        time.sleep(max(0.0, deadline - time.monotonic()))
+    elif a.mode == "frame":
+        send_until_closed(sock, frame(1, session.seal_body(a.body).encode()), deadline)
+    sock.setblocking(True)
+    out["closed"] = closed_code(reader, max(0.5, deadline - time.monotonic()) if a.mode != "mute" else 2.0)
+    sock.close()
+    print(json.dumps(out), flush=True)
+
+
+if __name__ == "__main__":
+    p = argparse.ArgumentParser()
+    p.add_argument("--port", type=int, required=True)
+    p.add_argument("--mode", required=True)
+    p.add_argument("--key", default="")
+    p.add_argument("--seconds", type=float, default=3.0)
+    p.add_argument("--length", type=int, default=1 << 30)
+    p.add_argument("--send", type=int, default=256 << 20)
+    p.add_argument("--count", type=int, default=100)
+    p.add_argument("--body", default="")
+    try:
+        main(p.parse_args())
+    except Exception as e:  # the test reads the reason
+        print(json.dumps({"error": repr(e)}), flush=True)
+        sys.exit(1)
