@@ -8,7 +8,7 @@
 
 // X(type, Identifier, "stored key", default, "label"); a "-" in a stored key becomes "_" in its identifier.
 #define VORN_KIOSK_SETTINGS(X) \
-    X(std::string, DISCAILMER_BODY, "DISCAILMER_BODY", "", "Disclaimer body") \
+    X(std::string, DISCAILMER_BODY, "DISCAILMER_BODY", "", "Disclaimer Body") \
     X(std::string, KIOSK_BUFFER_TIM, "KIOSK_BUFFER_TIM", "0", "Kiosk buffer time") \
     X(std::string, KIOSK_LAST_BUFFER_TIME_FETCHED_TIMESTAMP, "KIOSK_LAST_BUFFER_TIME_FETCHED_TIMESTAMP", "0", "Kiosk buffer time fetched at")
 

@@ -38,7 +38,7 @@
     X(std::string, PRINTER_RELAY, "PRINTER_RELAY", "NONE", "Printer relay") \
     X(std::string, PRINTER_RELAY_IP, "PRINTER_RELAY_IP", "NONE", "Printer relay address") \
     X(bool, RELAY_PRINT_TO_SUB_POS, "RELAY_PRINT_TO_SUB_POS", false, "Relay prints to other terminals") \
-    X(bool, smart_pay_receipt, "smart_pay_receipt", false, "Print the card terminal's receipt") \
+    X(bool, smart_pay_receipt, "smart_pay_receipt", false, "Eftpos Receipt Via POS (windcave & SmartPay)") \
     X(bool, SHORT_NAME_IN_KITCHENPRINT, "SHORT_NAME_IN_KITCHENPRINT", false, "Short names in kitchen print") \
     X(bool, ShowTotalNoOfItemsInKitchenPrint, "ShowTotalNoOfItemsInKitchenPrint", true, "Item total in kitchen print") \
     X(bool, SUB_CATEGORY_PRINT, "SUB_CATEGORY_PRINT", false, "Print sub-categories") \
