@@ -1,6 +1,5 @@
 #include "base/Pref.h"
 
-#include "base/BaseSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -304,7 +303,7 @@ Status Pref::store(const std::string& key, Stored v) {
 }
 
 Status Pref::setPref(const std::string& key, const std::string& value) {
-    if (key == key::STAFF_ID.key && staffIdListener_) staffIdListener_(parseInteger(value).value_or(0));
+    if (key == "STAFF_ID" && staffIdListener_) staffIdListener_(parseInteger(value).value_or(0));
     return store(key, value);
 }
 
@@ -342,7 +341,7 @@ Status Pref::clear() {
     return {};
 }
 
-int64_t getCurrentTerminal(const Pref& pref) { return parseInteger(pref.get(key::TERMINAL_ID)).value_or(1); }
+int64_t getCurrentTerminal(const Pref& pref) { return parseInteger(pref.getPrefDef("TERMINAL_ID", "0")).value_or(1); }
 
 rec::DecodeContext decodeContextOf(const Pref& pref, const Clock& clock) {
     return rec::DecodeContext{getCurrentTerminal(pref), &clock};
