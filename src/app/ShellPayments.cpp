@@ -3,7 +3,7 @@
 #include "app/AlertNotification.h"
 #include "base/Pref.h"
 #include "base/PrefKeys.h"
-#include "core/Log.h"
+#include "shared/CustomerDisplaySender.h"
 
 namespace vorn {
 
@@ -16,10 +16,9 @@ void ShellPaymentFeedback::declinedSound() {
 }
 
 void ShellPaymentFeedback::customerDisplay(const std::string& message, const std::string& title, const std::string& type) {
-    Log::debug(QStringLiteral("payments"), QString::fromStdString("customer display (none paired here): " + title + " / " +
-                                                                  message + " / " + type));
+    display_.sendPaymentDetailsToCustomerDisplay(message, title, type);
 }
 
-void ShellPaymentFeedback::clearCustomerDisplay() {}
+void ShellPaymentFeedback::clearCustomerDisplay() { display_.clearCustomerDisplay(); }
 
 }  // namespace vorn
