@@ -47,7 +47,9 @@ struct Display {
             ++messages;
             state.customerDisplayEvent(m);
         });
-        if (!venueKey.empty()) EXPECT_TRUE(links->enterVenueKey(venueKey).ok());
+        if (!venueKey.empty()) {
+            EXPECT_TRUE(links->enterVenueKey(venueKey).ok());
+        }
         links->start();
         const Status st = links->connectLocalLink("ws://127.0.0.1:" + std::to_string(headPort));
         linkRefused = !st.ok();
@@ -167,10 +169,13 @@ TEST_F(DisplayChannelsTest, TheCartOverTheVenueLinkDoesNotWaitForTheRelayPace) {
 }
 
 TEST_F(DisplayChannelsTest, AVoidedLineIsShownStruckAndNotCharged) {
-    OrderModel voided = line(2, 1, 3.0);
-    voided.voidItem = 1;
-    voided.voidReason = "Customer changed mind";
-    const std::string ticketId = storedTicket({line(1, 2, 4.5), voided});
+    const std::string ticketId = storedTicket({line(1, 2, 4.5), line(2, 1, 3.0)});
+    for (OrderObject o : linesOf(ticketId)) {
+        if (o.productId != 2) continue;
+        o.voidItem = 1;
+        o.voidReason = "Customer changed mind";
+        ASSERT_TRUE(data->updateOrder(o).ok());
+    }
     openWithDisplay(existing(ticketId));
     ASSERT_TRUE(shows([](auto& st) { return st.lines().size() == 2; }));
     int voids = 0;

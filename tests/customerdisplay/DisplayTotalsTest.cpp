@@ -39,10 +39,13 @@ TEST_F(DisplayTotalsTest, TheDisplayShowsThePaymentScreensFigures) {
     OrderModel coffee = line(1, 3, 4.5, {modifier(11, "Oat milk", 0.8, 2), modifier(12, "Extra shot", 1.2)});
     OrderModel juice = line(3, 2, 3.5);
     juice.rateOfDiscount = 10;
-    OrderModel voided = line(2, 1, 3.0, {modifier(13, "Butter", 0.5)});
-    voided.voidItem = 1;
-    voided.voidReason = "Dropped";
-    const std::string ticketId = storedTicket({coffee, juice, voided});
+    const std::string ticketId = storedTicket({coffee, juice, line(2, 1, 3.0, {modifier(13, "Butter", 0.5)})});
+    for (OrderObject o : linesOf(ticketId)) {
+        if (o.productId != 2) continue;
+        o.voidItem = 1;
+        o.voidReason = "Dropped";
+        ASSERT_TRUE(data->updateOrder(o).ok());
+    }
     ASSERT_TRUE(data->updateTicketParams(7.5, std::string("Staff"), 0, 12.5, ticketId).ok());
 
     session = std::make_unique<OrderSession>(
@@ -50,6 +53,9 @@ TEST_F(DisplayTotalsTest, TheDisplayShowsThePaymentScreensFigures) {
     session->start();
     ASSERT_TRUE(waitUntil([&] { return session->loaded(); }));
     ASSERT_EQ(state.lines().size(), 3u);
+    int voided = 0;
+    for (const auto& l : state.lines()) voided += l.voided() ? 1 : 0;
+    ASSERT_EQ(voided, 1);
 
     PaymentScreenState::Services ps{*pref, clock, nav, dialogs, *gate, *data, terminal, billing, billing, {}};
     auto payment = PaymentScreenState::create(std::move(ps), ticketId, false);
