@@ -18,6 +18,6 @@ QString forFirstFlavour(F&& get) {
 
 QString DisplayConfig::eventServer() { return forFirstFlavour([] { return Config::eventServer(); }); }
 QString DisplayConfig::vornNode() { return forFirstFlavour([] { return Config::vornNode(); }); }
-QString DisplayConfig::logo() { return QStringLiteral(":/assets/images/vornlogo2@4x.png"); }
+QString DisplayConfig::logo() { return QStringLiteral(":/assets/images/vornlogo.png"); }
 
 }  // namespace vorn::customerdisplay

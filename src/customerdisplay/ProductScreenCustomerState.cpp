@@ -115,11 +115,14 @@ void ProductScreenCustomerState::customerDisplayEvent(const Json& message) {
             return;
         }
     }
+    // The figures go with the lines, so the redraw that fireSync asks for shows both.
+    std::optional<Json> before = std::move(totals_);
+    totals_ = std::move(totals);
     if (Status st = fireSync(*orders); !st) {
+        totals_ = std::move(before);
         Log::warning(kArea, QString::fromStdString("a cart that does not read was dropped: " + st.error().message));
         return;
     }
-    totals_ = totals;
     if (discount) {
         discount_ = *discount;
         Q_EMIT changed();

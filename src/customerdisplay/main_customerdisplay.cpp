@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     DisplayLinks links(*settings, id, lo);
     links.setHandler([&state](const Json& message) { state.customerDisplayEvent(message); });
 
-    IpDialog::Actions actions;
+    ui::IpDialog::Actions actions;
     actions.connectHead = [&links](const std::string& address) { return links.connectLocalLink(address); };
     actions.enterKey = [&links](const std::string& key) { return links.enterVenueKey(key); };
     actions.address = [&settings]() { return settings->getPref(box::kAddress, ""); };

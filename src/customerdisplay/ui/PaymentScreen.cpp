@@ -22,10 +22,11 @@ QLabel* text(const QString& t, int px, QWidget* parent, const QString& extra = {
 QString money(const std::string& amount) { return QString::fromStdString(DisplayConfig::currency() + amount); }
 
 // Label left, amount right.
-void sumRow(QGridLayout* g, int row, const QString& name, const std::string& amount, int px, bool bold, QWidget* parent) {
+void sumRow(QGridLayout* g, int row, const QString& name, const std::string& amount, int px, bool bold, QWidget* parent,
+            const QString& sign = {}) {
     const QString weight = bold ? QStringLiteral("font-weight: 700; color: black;") : QStringLiteral("color: black;");
     g->addWidget(text(name, px, parent, weight), row, 0);
-    auto* a = text(money(amount), px, parent, weight);
+    auto* a = text(sign + money(amount), px, parent, weight);
     a->setObjectName(QStringLiteral("sum") + QString(name).remove(QLatin1Char(' ')));
     a->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     g->addWidget(a, row, 1);
@@ -46,16 +47,18 @@ PaymentScreen::PaymentScreen(const ProductScreenCustomerState& state, QWidget* p
     upper->setStyleSheet(QStringLiteral("#paymentUpper { background: rgba(255,255,255,0.85); }"));
     auto* u = new QVBoxLayout(upper);
     u->setContentsMargins(20, 16, 20, 16);
-    u->setAlignment(Qt::AlignCenter);
     if (qr) {
-        auto* title = text(QStringLiteral("Scan to pay"), 20, upper, QStringLiteral("color: black;"));
+        auto* title = text(QStringLiteral("Pay with Crypto"), 20, upper, QStringLiteral("color: black;"));
         title->setAlignment(Qt::AlignCenter);
         u->addWidget(title);
         auto* code = new QrView(state.qrText(), upper);
         code->setObjectName(QStringLiteral("paymentQr"));
         code->setMaximumSize(350, 350);
-        u->addWidget(code, 1, Qt::AlignHCenter);
+        u->addStretch(1);
+        u->addWidget(code, 0, Qt::AlignHCenter);
+        u->addStretch(1);
     } else {
+        u->setAlignment(Qt::AlignCenter);
         const bool failed = state.resultTitle() == "Transaction Failed";
         auto* icon = text(failed ? QStringLiteral("✕") : QStringLiteral("✓"), 56, upper,
                           failed ? QStringLiteral("color: #c62828;") : QStringLiteral("color: #2e7d32;"));
@@ -91,7 +94,7 @@ PaymentScreen::PaymentScreen(const ProductScreenCustomerState& state, QWidget* p
     sumRow(g, row++, QStringLiteral("Tax"), sums.tax, 18, false, lower);
     sumRow(g, row++, QStringLiteral("Sub Total"), sums.subTotal, 18, false, lower);
     if (sums.surcharge != "0.00") sumRow(g, row++, QStringLiteral("Surcharge"), sums.surcharge, 18, false, lower);
-    if (sums.discount != "0.00") sumRow(g, row++, QStringLiteral("Discount"), "-" + sums.discount, 18, false, lower);
+    if (sums.discount != "0.00") sumRow(g, row++, QStringLiteral("Discount"), sums.discount, 18, false, lower, QStringLiteral("-"));
     sumRow(g, row++, QStringLiteral("Total"), sums.total, 22, true, lower);
     if (sums.due != sums.total) sumRow(g, row++, QStringLiteral("Amount Due"), sums.due, 20, true, lower);
     col->addWidget(lower, 5);

@@ -49,10 +49,7 @@ ProductScreenCustomer::ProductScreenCustomer(ProductScreenCustomerState& state, 
         if (list_) list_->verticalScrollBar()->setValue(list_->verticalScrollBar()->maximum());
     });
     connect(&state_, &ProductScreenCustomerState::changed, this, &ProductScreenCustomer::redraw);
-    connect(&state_, &ProductScreenCustomerState::closeOverlays, this, [this]() {
-        if (dialog_) dialog_->deleteLater();
-        dialog_ = nullptr;
-    });
+    connect(&state_, &ProductScreenCustomerState::closeOverlays, this, [this]() { closeIdDialog(); });
     redraw();
 }
 
@@ -147,6 +144,7 @@ QWidget* ProductScreenCustomer::cartPanel(QWidget* parent) {
 
     const auto sums = state_.sums();
     auto* g = new QGridLayout();
+    g->setContentsMargins(4, 0, 12, 4);
     auto row = [&](int r, const QString& name, const QString& amount, int px, bool bold) {
         const QString weight = bold ? QStringLiteral("font-weight: 700;") : QString();
         g->addWidget(text(name, px, panel, weight), r, 0);
@@ -192,7 +190,11 @@ void ProductScreenCustomer::fetchShopLogo() {
 
 void ProductScreenCustomer::redraw() {
     fetchShopLogo();
-    if (content_) content_->deleteLater();
+    if (content_) {
+        // A tap on the old view may be what led here: it goes once the event is over.
+        content_->hide();
+        content_->deleteLater();
+    }
     list_ = nullptr;
     content_ = new QWidget(this);
     content_->setObjectName(QStringLiteral("displayContent"));
@@ -266,13 +268,18 @@ void ProductScreenCustomer::redraw() {
 void ProductScreenCustomer::openIdDialog() {
     if (dialog_) return;
     dialog_ = new IpDialog(state_.id(), linkActions_, this);
-    connect(dialog_, &IpDialog::closed, this, [this]() {
-        if (dialog_) dialog_->deleteLater();
-        dialog_ = nullptr;
-    });
+    connect(dialog_, &IpDialog::closed, this, &ProductScreenCustomer::closeIdDialog);
     placeDialog();
     dialog_->show();
     dialog_->raise();
+}
+
+void ProductScreenCustomer::closeIdDialog() {
+    if (!dialog_) return;
+    // Its own button may be what closes it: it goes once the click is over.
+    dialog_->hide();
+    dialog_->deleteLater();
+    dialog_ = nullptr;
 }
 
 void ProductScreenCustomer::placeDialog() {

@@ -27,6 +27,7 @@ public:
     ProductScreenCustomer(ProductScreenCustomerState& state, Customer& images, IpDialog::Actions linkActions,
                           QWidget* parent = nullptr);
     void openIdDialog();
+    void closeIdDialog();
     bool idDialogOpen() const { return dialog_ != nullptr; }
 
 protected:

@@ -13,6 +13,7 @@ class QrView : public QWidget {
 public:
     explicit QrView(const std::string& text, QWidget* parent = nullptr);
     bool hasCode() const { return code_.has_value(); }
+    QSize sizeHint() const override { return QSize(300, 300); }
 
 protected:
     void paintEvent(QPaintEvent*) override;

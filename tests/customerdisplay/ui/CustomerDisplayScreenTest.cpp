@@ -78,9 +78,11 @@ class CustomerDisplayScreenTest : public QObject {
                      qPrintable(c->objectName() + QStringLiteral(" of %1 lies outside").arg(QLatin1String(c->metaObject()->className()))));
         }
     }
+    // The shown label of that name (a view being replaced lingers hidden until it is deleted).
     QString labelText(QWidget& w, const QString& name) {
-        auto* l = w.findChild<QLabel*>(name);
-        return l ? l->text() : QString();
+        for (auto* l : w.findChildren<QLabel*>(name))
+            if (l->isVisible()) return l->text();
+        return QString();
     }
 
 private Q_SLOTS:
@@ -135,7 +137,7 @@ private Q_SLOTS:
         QVERIFY(save);
         save->click();
         QVERIFY(labelText(*dialog, "idMessage").contains("not a venue key"));
-        QVERIFY(screen.idDialogOpen()) << "a refused key keeps the dialog open with what to do";
+        QVERIFY2(screen.idDialogOpen(), "a refused key keeps the dialog open with what to do");
         for (auto* b : dialog->findChildren<QPushButton*>())
             if (b->text() == "Close") b->click();
         QTRY_VERIFY(!screen.idDialogOpen());
@@ -157,7 +159,7 @@ private Q_SLOTS:
         list->verticalScrollBar()->setValue(0);
         shot(screen, "display-cart-top-" + tag);
         int prices = 0;
-        for (auto* l : screen.findChildren<QLabel*>("linePrice")) prices += l->text().contains("1.500") ? 1 : 0;
+        for (auto* l : screen.findChildren<QLabel*>("linePrice")) prices += l->isVisible() && l->text().contains("1.500") ? 1 : 0;
         QCOMPARE(prices, 1);
 
         state.customerDisplayEvent(Json{{"alert", "Change Due 9.22"}, {"type", "Cash"}, {"tittle", "Change Due"}});
@@ -171,7 +173,9 @@ private Q_SLOTS:
         shot(screen, "display-failed-" + tag);
 
         state.customerDisplayEvent(Json{{"PAY_IT_NOW_QR", "payitnow:invoice=1042&amount=90.78&currency=NZD"}});
-        QVERIFY(screen.findChild<QWidget*>("paymentQr"));
+        bool qr = false;
+        for (auto* w : screen.findChildren<QWidget*>("paymentQr")) qr = qr || w->isVisible();
+        QVERIFY(qr);
         fits(screen);
         shot(screen, "display-qr-" + tag);
     }
