@@ -14,7 +14,7 @@ Result<Menu> Menu::fromJson(const Json& j) {
     auto description = read::optionalText(j, "description");
     auto sale = read::number(j, "sale_price");
     auto photo = read::optionalText(j, "photo");
-    auto cost = read::number(j, "cost");
+    auto cost = read::numberOrZero(j, "cost");  // the terminal leaves it out for a product without one
     for (const Error* e : {id ? nullptr : &id.error(), category ? nullptr : &category.error(),
                            user ? nullptr : &user.error(), name ? nullptr : &name.error(),
                            description ? nullptr : &description.error(), sale ? nullptr : &sale.error(),

@@ -79,8 +79,10 @@ TEST_F(DisplayTest, ACartWithALineThatDoesNotReadIsDroppedWhole) {
         ASSERT_EQ(state.lines().size(), 1u) << bad.dump();
         EXPECT_EQ(state.lines()[0].menu.name, "Kept");
     }
-    // The lenient members: no note price, an empty combo batch and combo price.
+    // The lenient members: no note price, an empty combo batch and combo price, a product without a cost
+    // (the terminal leaves it out then).
     Json lenient = without("notePrice");
+    lenient["menu"].erase("cost");
     state.customerDisplayEvent(Json{{"orders", Json::array({lenient})}});
     ASSERT_EQ(state.lines().size(), 1u);
     EXPECT_EQ(state.lines()[0].notePrice, 0);
