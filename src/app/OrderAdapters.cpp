@@ -80,7 +80,7 @@ struct OrderAdapters::Impl {
     explicit Impl(Services services)
         : s(services),
           print(s.printer, s.app.pref),
-          display(s.app.pref, s.relay),
+          display(s.display),
           shell(s.app.nav) {}
 };
 
@@ -93,9 +93,6 @@ OrderServices OrderAdapters::services() {
 }
 
 void OrderAdapters::setErrorSound(std::function<void()> play) { d_->shell.sound = std::move(play); }
-void OrderAdapters::setCloudDisplaySender(std::function<void(const std::string&, const Json&)> send) {
-    d_->display.setCloudSender(std::move(send));
-}
 
 OrderPrintPort& OrderAdapters::printing() { return d_->print; }
 CustomerDisplayPort& OrderAdapters::display() { return d_->display; }

@@ -8,6 +8,8 @@
 #include "app/GlobalStateController.h"
 #include "app/NavigatorShellScreens.h"
 #include "app/ShellPorts.h"
+#include "base/BaseSettings.h"
+#include "base/PrefKeys.h"
 #include "core/Log.h"
 
 namespace vorn {
@@ -132,7 +134,8 @@ Program::Program(AppServices& app, Options options)
                                              &recorder_, {}, {}}),
       smartConnect_(SmartConnectController::Services{app.pref, app.clock, timers_, nam_, receipts_, &app.dialogs}),
       cards_(CardTerminals::Services{app.pref, app.clock, verifone_, windcave_, smartConnect_, {}}),
-      paymentFeedback_(app.pref),
+      displaySender_(app.pref),
+      paymentFeedback_(app.pref, displaySender_),
       kds_(data_, app.pref, app.clock) {}
 
 Program::~Program() {
@@ -158,7 +161,21 @@ Status Program::start() {
     data_.setKitchenPrinter(printer_.get());
     receipts_.attach(printer_.get());
     relayedPrint_ = std::make_unique<ShellRelayedPrint>(*printer_);
-    order_ = std::make_unique<OrderAdapters>(OrderAdapters::Services{app_, data_, *printer_, cards_, cluster_.relay()});
+    displaySender_.setLocal([this](const std::string& event, const Json& message) {
+        return cluster_.link().sendDirect(event, message);
+    });
+    displaySender_.setCloud([this](const std::string& event, const Json& message) {
+        if (!displayEvents_) {
+            displayEvents_ = std::make_unique<events::EventController>(app_.pref);
+            displayEvents_->socket().connect();
+        }
+        return displayEvents_->socket().emitEvent(event, message);
+    });
+    if (!app_.pref.get(key::CUS_DIS_ID).empty()) {
+        displayEvents_ = std::make_unique<events::EventController>(app_.pref);
+        displayEvents_->socket().connect();
+    }
+    order_ = std::make_unique<OrderAdapters>(OrderAdapters::Services{app_, data_, *printer_, cards_, displaySender_});
     billPrinting_ = std::make_unique<PaymentPrinting>(*printer_);
     payments_.reset(new PaymentProgram{data_, cards_, *billPrinting_, paymentFeedback_});
     cluster_.attach(data_);

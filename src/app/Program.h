@@ -10,6 +10,8 @@
 #include "cluster/RelayedPrintPort.h"
 #include "core/IdSource.h"
 #include "data/DatabaseController.h"
+#include "events/EventController.h"
+#include "shared/CustomerDisplaySender.h"
 #include "kds/KdsController.h"
 #include "terminals/CardTerminals.h"
 #include "app/ShellPayments.h"
@@ -127,6 +129,9 @@ public:
     PrintController& printer() { return *printer_; }
     PaymentTerminal& cardTerminals() { return cards_; }
     PaymentRecorder& paymentRecorder() { return recorder_; }
+    // What the screens tell the paired customer display: the cart over the venue link at once, the rest
+    // through the cloud event channel (opened the first time a display is paired).
+    CustomerDisplaySender& displaySender() { return displaySender_; }
     // The order screen's ports over these services (made by start()).
     OrderAdapters& orderAdapters() { return *order_; }
     OrderServices orderServices() { return order_->services(); }
@@ -172,6 +177,8 @@ private:
     SmartConnectController smartConnect_;
     CardTerminals cards_;
     DataPaymentRecorder recorder_{data_};
+    CustomerDisplaySender displaySender_;
+    std::unique_ptr<events::EventController> displayEvents_;
     std::unique_ptr<OrderAdapters> order_;
     ShellPaymentFeedback paymentFeedback_;
     std::unique_ptr<PaymentPrinting> billPrinting_;

@@ -4,6 +4,7 @@
 #include "base/Pref.h"
 #include "order/OrderSettings.h"
 #include "core/Log.h"
+#include "shared/CustomerDisplaySender.h"
 
 namespace vorn {
 
@@ -16,10 +17,9 @@ void ShellPaymentFeedback::declinedSound() {
 }
 
 void ShellPaymentFeedback::customerDisplay(const std::string& message, const std::string& title, const std::string& type) {
-    Log::debug(QStringLiteral("payments"), QString::fromStdString("customer display (none paired here): " + title + " / " +
-                                                                  message + " / " + type));
+    display_.sendPaymentDetailsToCustomerDisplay(message, title, type);
 }
 
-void ShellPaymentFeedback::clearCustomerDisplay() {}
+void ShellPaymentFeedback::clearCustomerDisplay() { display_.clearCustomerDisplay(); }
 
 }  // namespace vorn

@@ -291,7 +291,9 @@ void OrderSession::cartMirror() {
     store::Store* db = &s_.data.store();
     for (const auto& l : unordered_) list.push_back(l.toJson(db));
     for (const auto& l : ordered_) list.push_back(l.toJson(db));
-    s_.display.fireCustomerDisplay(list);
+    const TicketsObject none;
+    const TicketsObject& t = ticket_ ? *ticket_ : none;
+    s_.display.fireCart(list, DisplayTotals::of(lineTotal(), t.surcharge, t.discount, t.gratuity, ticket_ ? t.paid : 0));
 }
 
 OrderModel* OrderSession::unsentLine(const std::string& lineId) {

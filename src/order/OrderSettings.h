@@ -41,8 +41,7 @@
     X(bool, SHOW_PRODUCT_SHORT_NAME, "SHOW_PRODUCT_SHORT_NAME", false, "Show product short names") \
     X(bool, SHOW_PROMO_CHECK, "SHOW_PROMO_CHECK", false, "Show the promotion check") \
     X(bool, SUB_CATEGORY_TWO_LINE, "SUB_CATEGORY_TWO_LINE", false, "Sub-categories on two lines") \
-    X(bool, SUBMITTED_ORDER_EDITABLE, "SUBMITTED_ORDER_EDITABLE", false, "Submitted orders editable") \
-    X(std::string, CUS_DIS_ID, "CUS_DIS_ID", "", "Paired customer display")
+    X(bool, SUBMITTED_ORDER_EDITABLE, "SUBMITTED_ORDER_EDITABLE", false, "Submitted orders editable")
 
 namespace vorn::key {
 

@@ -47,7 +47,7 @@ protected:
         program = std::make_unique<Program>(*app, o);
         ASSERT_TRUE(program->start().ok());
         adapters = std::make_unique<OrderAdapters>(
-            OrderAdapters::Services{*app, program->data(), program->printer(), terminal, relay});
+            OrderAdapters::Services{*app, program->data(), program->printer(), terminal, displaySender});
     }
     void TearDown() override {
         adapters.reset();
@@ -63,7 +63,7 @@ protected:
     std::unique_ptr<test::ScriptedHost> host;
     std::unique_ptr<Program> program;
     ScriptedTerminal terminal;
-    test::RecordingRelay relay;
+    CustomerDisplaySender displaySender{*pref};
     std::unique_ptr<OrderAdapters> adapters;
 };
 

@@ -81,7 +81,7 @@ const LayerTable& layerTable() {
         {"customers", Tier::Feature, {"access", "platform"}},
         {"settings", Tier::Feature, {"access", "platform"}},
         {"devices", Tier::Feature, {"access", "platform"}},
-        {"customerdisplay", Tier::Feature, {"access", "platform"}},
+        {"customerdisplay", Tier::Feature, {"access", "platform", "events", "cluster"}},
         {"app", Tier::Shell, {"session", "order", "orderlists", "payments", "tables", "kds", "online", "shifts", "customers",
                               "kiosk", "settings", "devices", "customerdisplay", "terminals", "printing", "sync", "cluster",
                               "events"}},

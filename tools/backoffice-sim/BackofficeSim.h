@@ -49,7 +49,8 @@ public:
     QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
 
     // A handler for one method and path (an exact path such as "/api/login"); replaces any earlier one.
-    // GET and POST of one path are two handlers.
+    // GET and POST of one path are two handlers. A path ending in "/*" takes any last part (an id) that
+    // has no exact handler.
     void on(const QString& method, const QString& path, Handler handler);
     // The handler installed for a method and path (empty: none), so a test can wrap it.
     Handler handler(const QString& method, const QString& path) const;
