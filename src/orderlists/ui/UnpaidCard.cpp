@@ -1,0 +1,59 @@
+#include "orderlists/ui/UnpaidCard.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "base/Config.h"
+#include "data/DatabaseController.h"
+#include "orderlists/OrderListSettings.h"
+#include "orderlists/ui/CartHeaderView.h"
+#include "orderlists/ui/TicketLinesView.h"
+
+namespace vorn::ui {
+
+UnpaidCard::UnpaidCard(const TicketsObject& ticket, DatabaseController& data, Dialogs& dialogs, const Pref& pref,
+                       const QTimeZone& zone, Flags flags, QWidget* parent)
+    : QFrame(parent), ticket_(ticket) {
+    setObjectName(QStringLiteral("ticketCard"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(8, 8, 8, 8);
+    col->setSpacing(6);
+    col->addWidget(new CartHeaderView(ticket, data, dialogs, zone));
+    auto* rule = new QFrame;
+    rule->setFrameShape(QFrame::HLine);
+    col->addWidget(rule);
+    auto* lines = new TicketLinesView;
+    lines->setLines(data.getTickets(ticket.ticketId));
+    col->addWidget(lines, 1);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(6);
+    auto add = [&](const QString& label, void (UnpaidCard::*signal)(const TicketsObject&)) {
+        auto* b = new QPushButton(label);
+        b->setObjectName(QStringLiteral("cardKey"));
+        b->setMinimumHeight(60);
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        connect(b, &QPushButton::clicked, this, [this, signal]() { Q_EMIT(this->*signal)(ticket_); });
+        row->addWidget(b, 1);
+        buttons_ << b;
+    };
+    if (orderlists::printBillOnUnpaidScreen(pref)) add(QStringLiteral("Print bill"), &UnpaidCard::printBill);
+    if (flags.canOpen) add(QStringLiteral("Open"), &UnpaidCard::open);
+    if (flags.canPay && !Config::isHandHeld()) add(QStringLiteral("Pay"), &UnpaidCard::pay);
+    if (flags.canKot) add(QStringLiteral("Kitchen Reprint"), &UnpaidCard::kitchenReprint);
+    col->addLayout(row);
+}
+
+QStringList UnpaidCard::buttonLabels() const {
+    QStringList out;
+    for (auto* b : buttons_) out << b->text();
+    return out;
+}
+
+QPushButton* UnpaidCard::button(const QString& label) const {
+    for (auto* b : buttons_)
+        if (b->text() == label) return b;
+    return nullptr;
+}
+
+}  // namespace vorn::ui
