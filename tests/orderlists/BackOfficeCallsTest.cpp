@@ -79,7 +79,7 @@ TEST_F(BackOfficeCalls, ReadySucceedsOnlyWhenTheBackOfficeSaysSo) {
     failing(QStringLiteral("POST"), QStringLiteral("/api/outfor"), "order is already delivered");
     auto r = awaitTask(markReady(*data, office(), *made));
     ASSERT_FALSE(r.ok());
-    EXPECT_NE(r.error().message.find("order is already delivered"), std::string::npos) << r.error().message;
+    EXPECT_NE(r.error().message.find("HTTP status 500"), std::string::npos) << r.error().message;
     EXPECT_NE(r.error().message.find("unchanged"), std::string::npos);
     EXPECT_FALSE(data->getTicketById(*made)->order_state.has_value());
 

@@ -96,8 +96,8 @@ TEST_F(PaidTab, FiltersAndSearchTexts) {
 }
 
 TEST_F(PaidTab, UndoVoidPutsTheTicketBack) {
-    auto made = create(ticket({line(1, 1, 4.5)}, "dining"));
-    ASSERT_TRUE(made.ok());
+    auto made = create(ticket({line(1, 1, 4.5)}, "bar"));
+    ASSERT_TRUE(made.ok()) << made.error().message;
     ASSERT_TRUE(data->voidTicket(*made, "wrong table").ok());
     auto t = *data->getTicketById(*made);
     t.payAt = dayStart() + 5;

@@ -61,8 +61,9 @@ TEST_F(UnpaidTabs, EachFilterListsItsTickets) {
 
 TEST_F(UnpaidTabs, TileAmountsAreReadForTheWholeList) {
     auto a = create(ticket({line(1, 2, 4.5, {modifier(11, "Oat milk", 0.5)}), line(2, 1, 3.0)}));
-    auto b = create(ticket({line(3, 3, 3.5)}, "dining"));
-    ASSERT_TRUE(a.ok() && b.ok());
+    auto b = create(ticket({line(3, 3, 3.5)}, "bar"));
+    ASSERT_TRUE(a.ok()) << a.error().message;
+    ASSERT_TRUE(b.ok()) << b.error().message;
     auto t = *data->getTicketById(*a);
     t.discount = 10;
     ASSERT_TRUE(db().putLocal(t).ok());
