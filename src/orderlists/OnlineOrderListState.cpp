@@ -189,7 +189,7 @@ QCoro::Task<std::vector<OnlineOrderEntry>> OnlineOrderListState::decode(Json ord
             } else {
                 // The order still shows: the line keeps its price and count, marked as not on this terminal.
                 l.menu.id = productId.value_or(0);
-                l.menu.name = "Product " + std::to_string(productId.value_or(0)) + " is not on this terminal";
+                l.menu.name = "Missing product " + std::to_string(productId.value_or(0));
                 l.menu.isDelete = 1;
                 e.missingLines.push_back(e.lines.size());
             }

@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 
 #include "base/Dialogs.h"
+#include "base/ui/FitLabel.h"
+#include "base/ui/WrapButton.h"
 #include "data/DatabaseController.h"
 #include "orderlists/TicketResend.h"
 #include "shared/ui/LookupViews.h"
@@ -15,15 +17,12 @@
 namespace vorn::ui {
 
 namespace {
-QLabel* text(const QString& t, int px = 15, bool bold = false) {
-    auto* l = new QLabel(t);
+QLabel* text(const QString& t, int px = 15, bool bold = false, FitLabel::Mode mode = FitLabel::Mode::Wrap) {
+    auto* l = new FitLabel(t, mode);
     QFont f = l->font();
     f.setPixelSize(px);
     f.setBold(bold);
     l->setFont(f);
-    l->setTextInteractionFlags(Qt::NoTextInteraction);
-    // Long names give way instead of widening the card.
-    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return l;
 }
 }  // namespace
@@ -42,31 +41,32 @@ CartHeaderView::CartHeaderView(const TicketsObject& ticket, DatabaseController& 
     col->setSpacing(3);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(text(facts_.identity, 18, true), 1);
+    top->addWidget(text(facts_.identity, 18, true, FitLabel::Mode::Elide), 1);
     if (facts_.pager) top->addWidget(text(QStringLiteral("Pager No : ") + *facts_.pager, 15, true));
+    col->addLayout(top);
+
+    // The invoice (a tap copies the id), then the e-mail and resend keys.
+    auto* inv = new QHBoxLayout;
+    invoice_ = new WrapButton(QStringLiteral("Invoice : ") + facts_.invoice);
+    invoice_->setObjectName(QStringLiteral("invoiceId"));
+    invoice_->setFlat(true);
+    invoice_->setMinimumWidth(96);
+    invoice_->setToolTip(QStringLiteral("Copy the ticket id"));
     email_ = new QPushButton(QStringLiteral("E-mail"));
     email_->setObjectName(QStringLiteral("headerKey"));
     share_ = new QPushButton(QStringLiteral("Resend"));
     share_->setObjectName(QStringLiteral("headerKey"));
     share_->setToolTip(QStringLiteral("Send this ticket to the other terminals again"));
-    top->addWidget(email_);
-    top->addWidget(share_);
-    col->addLayout(top);
-
-    auto* inv = new QHBoxLayout;
-    inv->addWidget(text(QStringLiteral("Invoice : "), 15, false));
-    invoice_ = new QPushButton(facts_.invoice);
-    invoice_->setObjectName(QStringLiteral("invoiceId"));
-    invoice_->setFlat(true);
-    inv->addWidget(invoice_);
-    inv->addStretch();
+    inv->addWidget(invoice_, 1);
+    inv->addWidget(email_);
+    inv->addWidget(share_);
     col->addLayout(inv);
     col->addWidget(text(QStringLiteral("Created : ") + facts_.created));
     if (facts_.kioskPromised) col->addWidget(text(QStringLiteral("Kiosk Promised Delivery Time : ") + *facts_.kioskPromised));
     if (facts_.pay) col->addWidget(text(QStringLiteral("Pay : ") + *facts_.pay));
     for (const auto& [label, amount] : facts_.adjustments) col->addWidget(text(label + amount));
     if (facts_.customerLine) col->addWidget(text(*facts_.customerLine, 15, true));
-    if (facts_.addressLine) col->addWidget(text(*facts_.addressLine));
+    if (facts_.addressLine) col->addWidget(text(*facts_.addressLine, 15, false, FitLabel::Mode::Elide));
     if (facts_.delivery) {
         QLabel* d = text(*facts_.delivery, 15, true);
         d->setObjectName(QStringLiteral("deliveryCard"));

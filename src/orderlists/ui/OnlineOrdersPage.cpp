@@ -11,6 +11,7 @@
 #include "base/Dialogs.h"
 #include "base/Navigator.h"
 #include "base/ui/BackKey.h"
+#include "base/ui/WindowStrip.h"
 #include "core/Clock.h"
 #include "data/DatabaseController.h"
 #include "orderlists/OrderListPorts.h"
@@ -33,6 +34,7 @@ OnlineOrdersPage::OnlineOrdersPage(const OrderListServices& services, OrderListC
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(8, 6, 8, 6);
     auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(kStripReserve - 8, 0, 0, 0);
     auto* backKey = new QPushButton(QStringLiteral("Back"));
     markBackKey(backKey);
     auto* title = new QLabel(QStringLiteral("Pending Online Orders"));

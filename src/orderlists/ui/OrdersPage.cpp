@@ -12,6 +12,7 @@
 #include "base/Dialogs.h"
 #include "base/Navigator.h"
 #include "base/ui/BackKey.h"
+#include "base/ui/WindowStrip.h"
 #include "data/DatabaseController.h"
 #include "orderlists/ui/PaidTabView.h"
 #include "orderlists/ui/UnpaidTabView.h"
@@ -27,10 +28,10 @@ QPushButton#barKey { min-height: 48px; min-width: 48px; font-size: 17px; padding
 QTabBar::tab { min-height: 44px; padding: 0 14px; font-size: 15px; font-weight: 600; }
 QTabBar::tab:selected { color: #ff8100; border-bottom: 3px solid #ff8100; }
 QFrame#ticketCard { background: white; border: 1px solid #e0e0e5; border-radius: 10px; }
-QPushButton#cardKey { font-size: 16px; font-weight: 600; border-radius: 8px; border: 1px solid #d8d8dc; background: #fafafa; }
+QPushButton#cardKey { font-size: 15px; font-weight: 600; padding: 2px 4px; border-radius: 8px; border: 1px solid #d8d8dc; background: #fafafa; }
 QPushButton#cardKey:pressed { background: #febf01; }
 QPushButton#headerKey { min-height: 44px; font-size: 14px; padding: 0 8px; }
-QPushButton#invoiceId { min-height: 32px; font-size: 15px; font-weight: 700; color: #1565c0; text-align: left; }
+QPushButton#invoiceId { min-height: 44px; font-size: 15px; font-weight: 700; color: #1565c0; text-align: left; }
 QFrame#lineChosen { background: #fff3c4; border-radius: 6px; }
 QLabel#deliveryCard { background: #fff3e0; border-radius: 6px; padding: 4px 8px; }
 )";
@@ -50,7 +51,7 @@ OrdersPage::OrdersPage(const OrderListServices& services, OrderListContext& cont
     auto* bar = new QFrame;
     bar->setObjectName(QStringLiteral("ordersBar"));
     auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(8, 6, 8, 6);
+    row->setContentsMargins(kStripReserve, 6, 8, 6);
     auto* backKey = new QPushButton(QStringLiteral("Back"));
     backKey->setObjectName(QStringLiteral("barKey"));
     markBackKey(backKey);

@@ -1,11 +1,14 @@
 #include "orderlists/ui/PaidCard.h"
 
+#include <QGridLayout>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "base/ShownMoney.h"
 #include "core/Money.h"
+#include "base/ui/WrapButton.h"
 #include "orderlists/ui/CartHeaderView.h"
 #include "orderlists/ui/TicketLinesView.h"
 
@@ -25,16 +28,16 @@ PaidCard::PaidCard(const TicketsObject& ticket, std::vector<OrderModel> lines, D
     lines_ = new TicketLinesView;
     col->addWidget(lines_, 1);
     connect(lines_, &TicketLinesView::lineTapped, this, &PaidCard::tapLine);
-    auto* row = new QHBoxLayout;
+    // The keys stand in rows of two: a card beside the list is narrow.
+    auto* row = new QGridLayout;
     row->setSpacing(6);
     const bool voided = ticket.ticketStatus == "VOID";
     auto add = [&](const QString& label, void (PaidCard::*signal)(const TicketsObject&)) {
-        auto* b = new QPushButton(label);
+        auto* b = new WrapButton(label);
         b->setObjectName(QStringLiteral("cardKey"));
         b->setMinimumHeight(60);
         b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         connect(b, &QPushButton::clicked, this, [this, signal]() { Q_EMIT(this->*signal)(ticket_); });
-        row->addWidget(b, 1);
         buttons_ << b;
         return b;
     };
@@ -42,6 +45,8 @@ PaidCard::PaidCard(const TicketsObject& ticket, std::vector<OrderModel> lines, D
     if (!voided) refund_ = add(refundLabel(), &PaidCard::refund);
     if (!retail && !voided) add(QStringLiteral("Reprint Kitchen"), &PaidCard::reprintKitchen);
     if (voided) add(QStringLiteral("Undo Void"), &PaidCard::undoVoid);
+    const int perRow = buttons_.size() == 1 ? 1 : 2;
+    for (int i = 0; i < buttons_.size(); ++i) row->addWidget(buttons_[i], i / std::max(1, perRow), i % std::max(1, perRow));
     col->addLayout(row);
     refresh();
 }

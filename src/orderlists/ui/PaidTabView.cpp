@@ -56,9 +56,12 @@ PaidTabView::PaidTabView(const OrderListServices& services, OrderListContext& co
     dates->addWidget(start_, 1);
     dates->addWidget(new QLabel(QStringLiteral("To")));
     dates->addWidget(end_, 1);
-    dates->addWidget(search_);
-    dates->addWidget(filters_);
     col->addLayout(dates);
+    // The keys under the dates: the dates keep their width on a small screen.
+    auto* keys = new QHBoxLayout;
+    keys->addWidget(search_, 1);
+    keys->addWidget(filters_, 1);
+    col->addLayout(keys);
     fold_ = new QWidget;
     auto* fold = new QVBoxLayout(fold_);
     fold->setContentsMargins(0, 0, 0, 0);
@@ -95,11 +98,11 @@ PaidTabView::PaidTabView(const OrderListServices& services, OrderListContext& co
     col->addWidget(offer_, 1);
     tiles_ = new SelectorScreen(context.data);
     col->addWidget(tiles_, 1);
-    row->addWidget(left_, 60);
+    row->addWidget(left_, 50);
     cardBox_ = new QWidget;
     cardLayout_ = new QHBoxLayout(cardBox_);
     cardLayout_->setContentsMargins(0, 8, 8, 8);
-    row->addWidget(cardBox_, 40);
+    row->addWidget(cardBox_, 50);
 
     connect(filters_, &QPushButton::toggled, fold_, &QWidget::setVisible);
     connect(search_, &QPushButton::clicked, this, &PaidTabView::runSearch);

@@ -12,7 +12,7 @@ namespace vorn::ui {
 
 namespace {
 
-QLabel* cell(const QString& t, int px, bool bold, bool strike = false, bool italic = false) {
+QLabel* cell(const QString& t, int px, bool bold, bool strike = false, bool italic = false, bool gives = false) {
     auto* l = new QLabel(t);
     QFont f = l->font();
     f.setPixelSize(px);
@@ -20,7 +20,8 @@ QLabel* cell(const QString& t, int px, bool bold, bool strike = false, bool ital
     f.setStrikeOut(strike);
     f.setItalic(italic);
     l->setFont(f);
-    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Only a name gives way: counts and amounts keep their width.
+    if (gives) l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return l;
 }
 
@@ -64,7 +65,7 @@ void TicketLinesView::setLines(const std::vector<OrderModel>& lines, std::functi
     for (const CartRowView& r : rows) {
         if (r.comboHeader) {
             auto* h = new QHBoxLayout;
-            h->addWidget(cell(r.comboName.isEmpty() ? QStringLiteral("Combo") : r.comboName, 15, true), 1);
+            h->addWidget(cell(r.comboName.isEmpty() ? QStringLiteral("Combo") : r.comboName, 15, true, false, false, true), 1);
             h->addWidget(cell(r.comboPrice, 15, true));
             column_->insertLayout(column_->count() - 1, h);
         }
@@ -85,9 +86,8 @@ void TicketLinesView::setLines(const std::vector<OrderModel>& lines, std::functi
         if (!r.tagName.isEmpty()) name += QStringLiteral(" ( %1 )").arg(r.tagName);
         const auto refunded = lines[index].refund.value_or(0);
         if (refunded > 0) name += QStringLiteral("  (%1 refunded)").arg(refunded);
-        if (missing) name += QStringLiteral("  — not on this terminal");
         main->addWidget(cell(r.quantity, 16, true));
-        QLabel* n = cell(name, 16, false, r.voided, r.italic);
+        QLabel* n = cell(name, 16, false, r.voided, r.italic, true);
         if (missing) n->setStyleSheet(QStringLiteral("color: #e53935;"));
         main->addWidget(n, 1);
         main->addWidget(cell(r.voided ? QStringLiteral("VOID") : r.amount, 16, true));
@@ -95,7 +95,7 @@ void TicketLinesView::setLines(const std::vector<OrderModel>& lines, std::functi
         for (const CartSubRow& s : r.subRows) {
             auto* sub = new QHBoxLayout;
             sub->setContentsMargins(24, 0, 0, 0);
-            sub->addWidget(cell(s.text, 14, false, false, s.italic), 1);
+            sub->addWidget(cell(s.text, 14, false, false, s.italic, true), 1);
             sub->addWidget(cell(s.amount, 14, false));
             col->addLayout(sub);
         }

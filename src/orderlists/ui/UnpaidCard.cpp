@@ -1,5 +1,7 @@
 #include "orderlists/ui/UnpaidCard.h"
 
+#include <QGridLayout>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -7,6 +9,7 @@
 #include "base/Config.h"
 #include "data/DatabaseController.h"
 #include "orderlists/OrderListSettings.h"
+#include "base/ui/WrapButton.h"
 #include "orderlists/ui/CartHeaderView.h"
 #include "orderlists/ui/TicketLinesView.h"
 
@@ -26,21 +29,23 @@ UnpaidCard::UnpaidCard(const TicketsObject& ticket, DatabaseController& data, Di
     auto* lines = new TicketLinesView;
     lines->setLines(data.getTickets(ticket.ticketId));
     col->addWidget(lines, 1);
-    auto* row = new QHBoxLayout;
+    // The keys stand in rows of two: a card beside the list is narrow.
+    auto* row = new QGridLayout;
     row->setSpacing(6);
     auto add = [&](const QString& label, void (UnpaidCard::*signal)(const TicketsObject&)) {
-        auto* b = new QPushButton(label);
+        auto* b = new WrapButton(label);
         b->setObjectName(QStringLiteral("cardKey"));
         b->setMinimumHeight(60);
         b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         connect(b, &QPushButton::clicked, this, [this, signal]() { Q_EMIT(this->*signal)(ticket_); });
-        row->addWidget(b, 1);
         buttons_ << b;
     };
     if (orderlists::printBillOnUnpaidScreen(pref)) add(QStringLiteral("Print bill"), &UnpaidCard::printBill);
     if (flags.canOpen) add(QStringLiteral("Open"), &UnpaidCard::open);
     if (flags.canPay && !Config::isHandHeld()) add(QStringLiteral("Pay"), &UnpaidCard::pay);
     if (flags.canKot) add(QStringLiteral("Kitchen Reprint"), &UnpaidCard::kitchenReprint);
+    const int perRow = buttons_.size() == 1 ? 1 : 2;
+    for (int i = 0; i < buttons_.size(); ++i) row->addWidget(buttons_[i], i / std::max(1, perRow), i % std::max(1, perRow));
     col->addLayout(row);
 }
 

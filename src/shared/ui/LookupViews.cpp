@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/ui/FitLabel.h"
 #include "data/CartAmounts.h"
 #include "data/DatabaseController.h"
 #include "shared/OrderAmounts.h"
@@ -228,7 +229,12 @@ Selector::Selector(const TicketsObject& ticket, bool selected, DatabaseControlle
     type->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     typeBox->addWidget(type, 1);
     if (ticket.ticketType == "dining" || ticket.tableId) {
-        auto* table = new FutureTableName(ticket.tableId, data, 20, false);
+        // The table's name as FutureTableName names it, cut with "…" so the time and the amount keep their room.
+        const auto found = ticket.tableId ? data.getTableById(ticket.tableId) : std::nullopt;
+        auto* table = new FitLabel(found ? QString::fromStdString(found->name) : QStringLiteral("--"), FitLabel::Mode::Elide);
+        QFont tf = table->font();
+        tf.setPixelSize(20);
+        table->setFont(tf);
         table->setStyleSheet(fgCss);
         typeBox->addWidget(table);
     }

@@ -1,3 +1,4 @@
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -110,7 +111,8 @@ private Q_SLOTS:
         open[0].customerId = data().store().query<CustomerObject>().findFirst()->customerId;
         open[1].ticketStatus = "VOID";
         open[1].payAt = clock_.nowMs() - 1000;
-        for (const auto& t : {open[0], open[1]}) QVERIFY(data().store().putLocal(t).ok());
+        QVERIFY(data().store().putLocal(open[0]).ok());
+        QVERIFY(data().store().putLocal(open[1]).ok());
     }
     void cleanup() {
         global_.reset();
@@ -191,7 +193,8 @@ private Q_SLOTS:
     }
 
     void onlineOrdersPage() {
-        Json item = {{"product_id", 1}, {"count", 2}, {"price", "4.50"}, {"discount", 0}, {"kitchen_note", ""}, {"modifiers", Json::array()}};
+        const int64_t stored = data().store().query<ProductObject>().findFirst()->id;
+        Json item = {{"product_id", stored}, {"count", 2}, {"price", "4.50"}, {"discount", 0}, {"kitchen_note", ""}, {"modifiers", Json::array()}};
         Json missing = item;
         missing["product_id"] = 99999;
         Json d = {{"data", Json::array({item, missing})}, {"order_type", "ONLINE_DELIVERY"}, {"total", "16.00"}, {"surcharge", "0"},
