@@ -109,15 +109,13 @@ TEST_F(UnpaidTabs, BurstsOfChangesCoalesceAndAGoneTabHearsNothing) {
     auto s = std::make_unique<UnpaidTabState>(OrdersScreen::Till, "ALL", *data);
     s->start();
     const int first = s->loads();
-    // A terminal relaying a ticket record by record: 60 notices within about 1.2 s.
+    // A terminal relaying a ticket record by record: 60 notices, each delivered before the next is sent.
     for (int i = 0; i < 60; ++i) {
         data->databaseEvents().fire(TableChangedEvent{});
-        spin(20);
+        QCoreApplication::processEvents();
     }
-    spin(400);
-    const int reloads = s->loads() - first;
-    EXPECT_GE(reloads, 1);
-    EXPECT_LE(reloads, 2);
+    ASSERT_TRUE(waitUntil([&] { return !s->coalescer().pending(); }, 5000));
+    EXPECT_EQ(s->loads() - first, 1);
     // The listening ends with the tab.
     s.reset();
     data->databaseEvents().fire(UIUPDATEEVENT{});
