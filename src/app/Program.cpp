@@ -178,6 +178,8 @@ Status Program::start() {
     order_ = std::make_unique<OrderAdapters>(OrderAdapters::Services{app_, data_, *printer_, cards_, displaySender_});
     billPrinting_ = std::make_unique<PaymentPrinting>(*printer_);
     payments_.reset(new PaymentProgram{data_, cards_, *billPrinting_, paymentFeedback_});
+    orderListOffice_ = std::make_unique<OrderListOffice>(app_.pref, app_.clock, data_);
+    orderLists_.reset(new OrderListContext{data_, *printer_, *orderListOffice_, refunds_});
     cluster_.attach(data_);
     if (ClusterExchange* x = cluster_.exchange()) {
         x->setPrinter(relayedPrint_.get());

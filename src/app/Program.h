@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "app/OrderAdapters.h"
+#include "app/OrderListOffice.h"
+#include "orderlists/OrderListServices.h"
 #include "cluster/Cluster.h"
 #include "cluster/RelayedPrintPort.h"
 #include "core/IdSource.h"
@@ -154,6 +156,8 @@ public:
     KdsController& kitchenDisplay() { return kds_; }
     ShellTableHooks& tableHooks() { return tableHooks_; }
     TableContext& tableContext() { return tableContext_; }
+    // The order lists' services; none before start().
+    OrderListContext* orderListContext() { return orderLists_.get(); }
 
     // The global state as the entry point runs it: its ports on this program's services and the shell's
     // screens. Its start-up duties run when onInit is called, once the window can show their pages.
@@ -195,6 +199,9 @@ private:
     ShellTableHooks tableHooks_;
     TableContext tableContext_{data_, tables_, tableHooks_, platform_};
     std::shared_ptr<void> clusterKitchenReload_;
+    std::unique_ptr<OrderListOffice> orderListOffice_;
+    RefundsNotYet refunds_;
+    std::unique_ptr<OrderListContext> orderLists_;
 };
 
 }  // namespace vorn

@@ -110,5 +110,6 @@ void installVenueRoutes(BackofficeSim& sim);
 void installDealRoutes(BackofficeSim& sim);
 void installEventRoutes(BackofficeSim& sim);
 void installSyncRoutes(BackofficeSim& sim);       // up-sync, aggregate down-sync, settings, tokens
+void installOrderListRoutes(BackofficeSim& sim);  // one ticket, online orders, ready and ready time
 
 }  // namespace vorn::sim

@@ -15,6 +15,8 @@
 #include "customers/CustomerRoutes.h"
 #include "order/ui/OrderPages.h"
 #include "orderlists/OrderListRoutes.h"
+#include "orderlists/OrderListServices.h"
+#include "orderlists/ui/OrderListPages.h"
 #include "app/Program.h"
 #include "payments/ui/PaymentPages.h"
 #include "settings/SettingsRoutes.h"
@@ -55,7 +57,6 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
         {routes::kKds, QStringLiteral("Kitchen display — coming with the kitchen display")},
         {routes::kCustomer, QStringLiteral("Customers — coming with the customer screens")},
         {routes::kAddCustomer, QStringLiteral("Add customer — coming with the customer screens")},
-        {routes::kUnpaid, QStringLiteral("Unpaid orders — coming with the order lists")},
         {routes::kSettings, QStringLiteral("Settings — coming with the settings screens")},
         {routes::kWeb, QStringLiteral("Back office — coming with the web view")},
     };
@@ -85,6 +86,10 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
                          [&app]() -> TableContext* { return app.program ? &app.program->tableContext() : nullptr; },
                          routes::kOrder, routes::kUnpaid};
     registerTablePages(routes, tables);
+    // The orders screens run on the program's services too.
+    OrderListServices orderLists{app.nav, app.dialogs, app.gate, app.pref, app.clock,
+                                 [&app]() { return app.program ? app.program->orderListContext() : nullptr; }};
+    registerOrderListPages(routes, orderLists);
 }
 
 }  // namespace vorn::ui

@@ -277,7 +277,7 @@ private Q_SLOTS:
                                    routes::kOnlineOrders, routes::kAttendance, routes::kKiosk, routes::kKds,
                                    routes::kCustomer, routes::kAddCustomer, routes::kUnpaid, routes::kSettings,
                                    routes::kPayment, routes::kOrder, ui::kOrderLater, routes::kTableGuests,
-                                   routes::kTableTickets};
+                                   routes::kTableTickets, routes::kKioskOrders, routes::kOnlineOrderList};
         for (const QString& name : named) QVERIFY2(w.routes().find(name), qPrintable(name));
         QCOMPARE(w.routes().names().size(), named.size());
     }
@@ -299,8 +299,8 @@ private Q_SLOTS:
             {"mouse back button", [&]() { QTest::mouseClick(w.windowHandle(), Qt::BackButton, {}, QPoint(400, 300)); }},
         };
         for (const auto& [way, press] : ways) {
-            app->nav.open(routes::kUnpaid);
-            QCOMPARE(app->nav.currentName(), routes::kUnpaid);
+            app->nav.open(routes::kCustomer);
+            QCOMPARE(app->nav.currentName(), routes::kCustomer);
             QVERIFY2(button(w.currentPage(), "‹ Back"), way);
             shot(w, "placeholder-back");
             press();
