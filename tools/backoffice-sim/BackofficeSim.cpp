@@ -61,6 +61,7 @@ BackofficeSim::BackofficeSim(const QString& fixturesDir, QObject* parent)
     installDealRoutes(*this);
     installEventRoutes(*this);
     installSyncRoutes(*this);
+    installShiftCheckoutRoutes(*this);
     server_.setMissingHandler([this](const QHttpServerRequest& req, QHttpServerResponder&& responder) {
         Request r{methodName(req.method()), req.url().path(), req.query(), req.body(), req.headers()};
         requests_.push_back(r);

@@ -109,5 +109,6 @@ void installVenueRoutes(BackofficeSim& sim);
 void installDealRoutes(BackofficeSim& sim);
 void installEventRoutes(BackofficeSim& sim);
 void installSyncRoutes(BackofficeSim& sim);       // up-sync, aggregate down-sync, settings, tokens
+void installShiftCheckoutRoutes(BackofficeSim& sim);  // the shop shift's status, start and end
 
 }  // namespace vorn::sim
