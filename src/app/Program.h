@@ -30,6 +30,10 @@
 #include "sync/SyncController.h"
 #include "tables/TableController.h"
 #include "tables/TableServices.h"
+#include "shifts/PrinterShiftPrinting.h"
+#include "shifts/RecordedCashUp.h"
+#include "shifts/ShiftController.h"
+#include "shifts/ShiftServices.h"
 
 namespace vorn {
 
@@ -149,12 +153,16 @@ public:
     KdsController& kitchenDisplay() { return kds_; }
     ShellTableHooks& tableHooks() { return tableHooks_; }
     TableContext& tableContext() { return tableContext_; }
+    // The shift controller and the shift screens' services (after start).
+    ShiftController* shifts() { return shifts_.get(); }
+    ShiftServices* shiftServices() { return shiftServices_.get(); }
 
     // The global state as the entry point runs it: its ports on this program's services and the shell's
     // screens. Its start-up duties run when onInit is called, once the window can show their pages.
     std::unique_ptr<GlobalStateController> makeGlobalState();
 
 private:
+    void startShifts();
     AppServices& app_;
     Options opt_;
     IdSource ids_;
@@ -188,6 +196,11 @@ private:
     ShellTableHooks tableHooks_;
     TableContext tableContext_{data_, tables_, tableHooks_, platform_};
     std::shared_ptr<void> clusterKitchenReload_;
+    // The shift area, last: it uses the print and data services above.
+    std::unique_ptr<RecordedCashUp> shiftCashUp_;
+    std::unique_ptr<PrinterShiftPrinting> shiftPrinting_;
+    std::unique_ptr<ShiftController> shifts_;
+    std::unique_ptr<ShiftServices> shiftServices_;
 };
 
 }  // namespace vorn
