@@ -18,7 +18,6 @@ bool isOneOf(const TicketsObject& t, std::initializer_list<const char*> statuses
     return false;
 }
 
-bool within(std::optional<int64_t> at, int64_t from, int64_t to) { return at && *at >= from && *at <= to; }
 
 // A percentage of the subtotal, rounded once.
 int64_t share(double subtotal, double percent) { return toCents(subtotal * percent / 100.0); }

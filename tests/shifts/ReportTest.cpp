@@ -161,7 +161,7 @@ TEST(Report, FiguresOfAnEveningWorkedByHand) {
     // The other terminal sees its own side; the venue figures stay the same.
     const ReportTotals other = Report::aggregate(evening(), kOther);
     EXPECT_EQ(other.terminalSubtotal, 4000);
-    EXPECT_EQ(other.terminalEftpos, 3000);
+    EXPECT_EQ(other.terminalEftpos, -1500) << "only the part given back was EFTPOS there";
     EXPECT_EQ(other.terminalRefunds, -1500);
     EXPECT_EQ(other.terminalPaymentSum, 2500);
     EXPECT_EQ(other.terminalGuests, 1);
