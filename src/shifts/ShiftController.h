@@ -88,6 +88,8 @@ public:
     // retried, and a failure is said.
     QCoro::Task<Status> endShift();
     bool validateUnpaidTickets() const { return s_.hasUnpaidTickets && s_.hasUnpaidTickets(); }
+    // How the other terminals are told of a start or an end (set once the event channel exists).
+    void setEmitShiftChange(std::function<void()> emit) { s_.emitShiftChange = std::move(emit); }
 
     // The moment as the back office keeps shift times.
     static int64_t micros(int64_t ms) { return ms * 1000; }
