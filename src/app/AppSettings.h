@@ -12,7 +12,6 @@
     X(std::string, AUTO_LOCK_DURATION, "AUTO_LOCK_DURATION", "10", "Auto lock after (seconds)") \
     X(bool, AUTO_LOCK_SCREEN, "AUTO_LOCK_SCREEN", false, "Auto lock screen") \
     X(std::string, CASHUP_SKIP_TERMINALS, "CASHUP_SKIP_TERMINALS", "", "Terminals left out of the cash-up") \
-    X(bool, MARK_AS_MAIN_TERMINAL, "MARK_AS_MAIN_TERMINAL", false, "Main terminal of the venue") \
     X(std::string, SELECTED_EXCLUSION_TERMINALS, "SELECTED_EXCLUSION_TERMINALS", "", "Excluded terminals")
 
 namespace vorn::key {

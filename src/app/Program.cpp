@@ -11,6 +11,10 @@
 #include "base/BaseSettings.h"
 #include "base/PrefKeys.h"
 #include "core/Log.h"
+#include "base/Config.h"
+#include "session/SessionRoutes.h"
+#include "settings/SettingsRoutes.h"
+#include "shifts/ShiftRoutes.h"
 
 namespace vorn {
 
@@ -139,6 +143,8 @@ Program::Program(AppServices& app, Options options)
       kds_(data_, app.pref, app.clock) {}
 
 Program::~Program() {
+    app_.shiftOpen = {};
+    tableHooks_.shiftCheck = {};
     // The first download and the sign-out must not run a sync that is gone.
     app_.download.setRunner({});
     app_.signOut = {};
@@ -202,7 +208,39 @@ Status Program::start() {
     }
     network_ = std::make_unique<NetworkController>(*sync_, *connectivity, &app_.dialogs);
     network_->onInit();
+    startShifts();
     return {};
+}
+
+namespace {
+QCoro::Task<bool> askVoidUnpaid(Navigator* nav) {
+    QString route = shiftroutes::kVoidUnpaid;
+    Json args = Json::object();
+    RouteResult r = co_await nav->push(std::move(route), std::move(args));
+    // Only "Proceed With Unpaid" goes on; every other way out keeps the shift open.
+    co_return !(r && r->is_boolean() && !r->get<bool>());
+}
+
+QCoro::Task<void> checkShift(ShiftController* shifts) { co_await shifts->checkShiftStatus(); }
+}  // namespace
+
+void Program::startShifts() {
+    shiftCashUp_ = std::make_unique<RecordedCashUp>(app_.dialogs);
+    shiftPrinting_ = std::make_unique<PrinterShiftPrinting>(*printer_, data_, app_.pref, app_.clock);
+    ShiftController::Services s{app_.pref, app_.clock, app_.nav, app_.dialogs, *shiftCashUp_, {}, {}, {}, {}};
+    s.hasUnpaidTickets = [this]() { return !data_.tickets().getAllUnpaidTickets().empty(); };
+    s.askVoidUnpaid = [nav = &app_.nav]() { return askVoidUnpaid(nav); };
+    s.openDrawer = [p = shiftPrinting_.get()]() { p->openDrawer(); };
+    // No cloud event channel runs in this program yet: the other terminals see the change at their next
+    // status check (the table screen checks each time it opens).
+    s.emitShiftChange = []() { Log::info(kArea, QStringLiteral("shift changed; no event channel to tell the other terminals")); };
+    shifts_ = std::make_unique<ShiftController>(std::move(s));
+    shifts_->onInit();
+    shiftServices_ = std::make_unique<ShiftServices>(ShiftServices{
+        app_.pref, app_.clock, app_.nav, app_.dialogs, app_.gate, data_, *shifts_, *shiftPrinting_,
+        [app = &app_]() { return app->logout(); }, {}, routes::kSettings, {}, routes::kLogin, Config::timeSheet()});
+    tableHooks_.shiftCheck = [c = shifts_.get()]() { checkShift(c); };
+    app_.shiftOpen = [c = shifts_.get()]() { return c->shiftOpen(); };
 }
 
 QCoro::Task<Status> Program::signOut() {

@@ -34,6 +34,10 @@
 #include "sync/SyncController.h"
 #include "tables/TableController.h"
 #include "tables/TableServices.h"
+#include "shifts/PrinterShiftPrinting.h"
+#include "shifts/RecordedCashUp.h"
+#include "shifts/ShiftController.h"
+#include "shifts/ShiftServices.h"
 
 namespace vorn {
 
@@ -158,12 +162,16 @@ public:
     TableContext& tableContext() { return tableContext_; }
     // The order lists' services; none before start().
     OrderListContext* orderListContext() { return orderLists_.get(); }
+    // The shift controller and the shift screens' services (after start).
+    ShiftController* shifts() { return shifts_.get(); }
+    ShiftServices* shiftServices() { return shiftServices_.get(); }
 
     // The global state as the entry point runs it: its ports on this program's services and the shell's
     // screens. Its start-up duties run when onInit is called, once the window can show their pages.
     std::unique_ptr<GlobalStateController> makeGlobalState();
 
 private:
+    void startShifts();
     AppServices& app_;
     Options opt_;
     IdSource ids_;
@@ -202,6 +210,11 @@ private:
     std::unique_ptr<OrderListOffice> orderListOffice_;
     RefundsNotYet refunds_;
     std::unique_ptr<OrderListContext> orderLists_;
+    // The shift area, last: it uses the print and data services above.
+    std::unique_ptr<RecordedCashUp> shiftCashUp_;
+    std::unique_ptr<PrinterShiftPrinting> shiftPrinting_;
+    std::unique_ptr<ShiftController> shifts_;
+    std::unique_ptr<ShiftServices> shiftServices_;
 };
 
 }  // namespace vorn

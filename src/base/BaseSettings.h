@@ -24,6 +24,8 @@
     X(std::string, NODE_DELETE_AUTH, "NODE_DELETE_AUTH", "plumb", "Node service delete code") \
     /* the cluster and the sync */ \
     X(bool, LOCAL_SYNC, "LOCAL_SYNC", false, "Local network sync") \
+    X(bool, MARK_AS_MAIN_TERMINAL, "MARK_AS_MAIN_TERMINAL", false, "Main terminal of the venue") \
+    X(bool, SHIFT_OPTION, "SHIFT_OPTION", false, "Shifts") \
     X(std::string, CUS_DIS_ID, "CUS_DIS_ID", "", "Paired customer display") \
     X(bool, CLUSTER_HEAD, "CLUSTER_HEAD", false, "Run the local cluster head") \
     X(std::string, SYNC_DURATION, "SYNC_DURATION", "5", "Sync every (minutes)") \

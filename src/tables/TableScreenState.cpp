@@ -262,6 +262,29 @@ void TableScreenState::gotoProduct(const std::string& ticketType) { runGotoProdu
 
 void TableScreenState::gotoOrders() { runGotoOrders(s_, autoLogout_); }
 
+namespace {
+QCoro::Task<void> runMenu(TableScreenServices s, bool autoLogout) {
+    DialogForm form;
+    form.kind = "tableMenu";
+    form.title = "Menu";
+    if (!s.shiftsRoute.isEmpty()) form.buttons.emplace_back("Shifts", Json("shifts"), "ok", "Go to");
+    if (!s.attendanceRoute.isEmpty()) form.buttons.emplace_back("Clock In/Clock Out", Json("attendance"), "ok", "Go to");
+    if (!s.reportRoute.isEmpty()) form.buttons.emplace_back("Terminal Report", Json("report"), "ok", "Go to");
+    form.buttons.emplace_back("Cancel", std::nullopt, "cancel");
+    RouteResult r = co_await s.dialogs->ask(std::move(form));
+    const std::string choice = r && r->is_string() ? r->get<std::string>() : "";
+    if (choice == "shifts") s.nav->open(s.shiftsRoute);
+    if (choice == "attendance") s.nav->open(s.attendanceRoute, Json{{"useShiftStart", false}});
+    if (choice != "report") co_return;
+    std::optional<bool> force = autoLogout;
+    std::optional<std::string> permission = std::string("Terminal Report");
+    const bool ok = co_await s.gate->validateLockScreenPin(force, permission, false);
+    if (ok) s.nav->open(s.reportRoute, Json{{"start", nullptr}, {"end", s.clock->nowMs() * 1000}});
+}
+}  // namespace
+
+void TableScreenState::openMenu() { runMenu(s_, autoLogout_); }
+
 void TableScreenState::selectGroup() { runSelectGroup(s_, QPointer<TableScreenState>(this), tableGroups_); }
 
 void TableScreenState::showGroup(const TableGroupObject& group) {

@@ -17,6 +17,7 @@
 #include "kds/KdsSettings.h"
 #include "kiosk/KioskSettings.h"
 #include "order/OrderSettings.h"
+#include "shifts/ShiftSettings.h"
 #include "orderlists/OrderListSettings.h"
 #include "payments/PaymentsSettings.h"
 #include "printing/PrintingSettings.h"
@@ -40,7 +41,7 @@ const AreaTable kTables[] = {
     {"printing", key::printingSettings}, {"payments", key::paymentsSettings}, {"order", key::orderSettings},
     {"tables", key::tablesSettings},     {"kds", key::kdsSettings},           {"kiosk", key::kioskSettings},
     {"terminals", key::terminalsSettings}, {"session", key::sessionSettings}, {"app", key::appSettings},
-    {"orderlists", key::orderlistsSettings},
+    {"orderlists", key::orderlistsSettings}, {"shifts", key::shiftsSettings},
 };
 
 }  // namespace

@@ -62,6 +62,7 @@ BackofficeSim::BackofficeSim(const QString& fixturesDir, QObject* parent)
     installEventRoutes(*this);
     installSyncRoutes(*this);
     installOrderListRoutes(*this);
+    installShiftCheckoutRoutes(*this);
     server_.setMissingHandler([this](const QHttpServerRequest& req, QHttpServerResponder&& responder) {
         Request r{methodName(req.method()), req.url().path(), req.query(), req.body(), req.headers()};
         requests_.push_back(r);

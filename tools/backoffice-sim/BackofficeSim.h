@@ -111,5 +111,6 @@ void installDealRoutes(BackofficeSim& sim);
 void installEventRoutes(BackofficeSim& sim);
 void installSyncRoutes(BackofficeSim& sim);       // up-sync, aggregate down-sync, settings, tokens
 void installOrderListRoutes(BackofficeSim& sim);  // one ticket, online orders, ready and ready time
+void installShiftCheckoutRoutes(BackofficeSim& sim);  // the shop shift's status, start and end
 
 }  // namespace vorn::sim

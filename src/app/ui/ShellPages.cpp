@@ -23,6 +23,8 @@
 #include "tables/TableRoutes.h"
 #include "tables/TableServices.h"
 #include "tables/ui/TablePages.h"
+#include "shifts/ShiftRoutes.h"
+#include "shifts/ui/ShiftPages.h"
 
 namespace vorn::ui {
 
@@ -52,7 +54,6 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     // registration replaces it.
     const QList<std::pair<QString, QString>> later = {
         {routes::kOnlineOrders, QStringLiteral("Online orders — coming with the online-order screen")},
-        {routes::kAttendance, QStringLiteral("Time clock — coming with the attendance screen")},
         {routes::kKiosk, QStringLiteral("Kiosk — coming with the self-ordering kiosk")},
         {routes::kKds, QStringLiteral("Kitchen display — coming with the kitchen display")},
         {routes::kCustomer, QStringLiteral("Customers — coming with the customer screens")},
@@ -74,6 +75,8 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     order.routes.unpaid = routes::kUnpaid;
     order.routes.customer = routes::kCustomer;
     order.routes.settings = routes::kSettings;
+    order.routes.shifts = routes::kShifts;
+    order.routes.terminalReport = routes::kTerminalReport;
     registerOrderPages(routes, std::move(order));
     // The payment screen; the program's services come up after the window, so they are asked for per page.
     PaymentServices payments{app.pref, app.clock, app.nav, app.dialogs, app.gate,
@@ -84,12 +87,14 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     // The table screen runs on the program's services, which exist once the entry point has started them.
     TableServices tables{app.nav, app.dialogs, app.gate, app.pref, app.clock,
                          [&app]() -> TableContext* { return app.program ? &app.program->tableContext() : nullptr; },
-                         routes::kOrder, routes::kUnpaid};
+                         routes::kOrder, routes::kUnpaid, routes::kShifts, routes::kAttendance, routes::kTerminalReport};
     registerTablePages(routes, tables);
     // The orders screens run on the program's services too.
     OrderListServices orderLists{app.nav, app.dialogs, app.gate, app.pref, app.clock,
                                  [&app]() { return app.program ? app.program->orderListContext() : nullptr; }};
     registerOrderListPages(routes, orderLists);
+    // The shift page, the time clock and their dialogs, on the program's services once it runs.
+    registerShiftPages(routes, app.nav, [&app]() -> ShiftServices* { return app.program ? app.program->shiftServices() : nullptr; });
 }
 
 }  // namespace vorn::ui

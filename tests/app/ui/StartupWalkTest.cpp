@@ -277,7 +277,9 @@ private Q_SLOTS:
                                    routes::kOnlineOrders, routes::kAttendance, routes::kKiosk, routes::kKds,
                                    routes::kCustomer, routes::kAddCustomer, routes::kUnpaid, routes::kSettings,
                                    routes::kPayment, routes::kOrder, ui::kOrderLater, routes::kTableGuests,
-                                   routes::kTableTickets, routes::kKioskOrders, routes::kOnlineOrderList};
+                                   routes::kTableTickets, routes::kKioskOrders, routes::kOnlineOrderList,
+                                   routes::kShifts, routes::kTerminalReport, shiftroutes::kForceClockout,
+                                   shiftroutes::kVoidUnpaid};
         for (const QString& name : named) QVERIFY2(w.routes().find(name), qPrintable(name));
         QCOMPARE(w.routes().names().size(), named.size());
     }
