@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "core/Clock.h"
 #include "core/Log.h"
 #include "data/DataContext.h"
 #include "store/Store.h"
@@ -18,9 +19,19 @@ void logRefused(const char* kind, const std::string& key, const char* why) {
                           .arg(QLatin1String(kind), QString::fromStdString(key), QLatin1String(why)));
 }
 
+bool tooFarAhead(const DataContext& ctx, int64_t stamp, const char* kind, const std::string& key) {
+    const int64_t ahead = stamp - ctx.clock.nowMs();
+    if (ahead <= ReceivedRecords::kClockMargin) return false;
+    Log::warning(kArea, QStringLiteral("received %1 %2 not stored: stamped %3 s ahead of this terminal's clock")
+                            .arg(QLatin1String(kind), QString::fromStdString(key))
+                            .arg(ahead / 1000));
+    return true;
+}
+
 // Stores `received` unless the stored copy with the same key is newer. `stored` finds that copy.
 template <class R, class Find>
 Result<bool> storeUnlessOlder(DataContext& ctx, R& received, const char* kind, const std::string& key, Find stored) {
+    if (tooFarAhead(ctx, received.updateAt, kind, key)) return false;
     auto& db = ctx.db();
     bool written = false;
     Status st = db.write([&]() -> Status {
@@ -47,8 +58,11 @@ Result<bool> storeReceived(DataContext& ctx, R& received) {
 
 bool ReceivedRecords::replacesTicket(const TicketsObject& stored, const TicketsObject& received) {
     if (received.updateAt < stored.updateAt) return false;
-    if (stored.ticketStatus != std::optional<std::string>("PAID")) return true;
     const std::string status = received.ticketStatus.value_or("");
+    const std::string was = stored.ticketStatus.value_or("");
+    // Money handed back here and not yet sent outlasts a paid copy from elsewhere, as on download.
+    if (status == "PAID" && (was == "VOID" || was == "REFUND") && stored.isSync == int64_t{0}) return false;
+    if (was != "PAID") return true;
     // A paid ticket goes back to open only through a frame that is clearly newer; never to "UNPAID".
     if (status == "UNPAID") return false;
     static const std::set<std::string> reopening = {"HOLD", "LATER", "VOID"};
@@ -57,6 +71,7 @@ bool ReceivedRecords::replacesTicket(const TicketsObject& stored, const TicketsO
 }
 
 Result<bool> ReceivedRecords::updateTicketFromLocalSync(TicketsObject ticket) {
+    if (tooFarAhead(ctx_, ticket.updateAt, "ticket", ticket.ticketId)) return false;
     auto& db = ctx_.db();
     bool written = false;
     Status st = db.write([&]() -> Status {
@@ -96,6 +111,7 @@ Result<bool> ReceivedRecords::updateAttendanceFromLocalSync(AttendanceObject rec
 }
 
 Result<bool> ReceivedRecords::updateCustomerFromLocalSync(CustomerObject customer) {
+    if (customer.updateAt && tooFarAhead(ctx_, *customer.updateAt, "customer", customer.customerId)) return false;
     auto& db = ctx_.db();
     bool written = false;
     Status st = db.write([&]() -> Status {

@@ -23,6 +23,10 @@ class ReceivedRecords {
 public:
     explicit ReceivedRecords(DataContext& ctx) : ctx_(ctx) {}
 
+    // How far ahead of this terminal's clock a peer's change stamp may be. Terminals keep their own time and
+    // drift by seconds; a stamp minutes ahead would outrank every later edit made here, so it is refused.
+    static constexpr int64_t kClockMargin = 5 * 60 * 1000;
+
     // Reloads the table views when stored.
     Result<bool> updateTicketFromLocalSync(TicketsObject ticket);
     Result<bool> updateOrderFromLocalSync(OrderObject line);

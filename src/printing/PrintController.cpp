@@ -2,6 +2,7 @@
 #include "printing/PrintController.h"
 
 #include <QCoroTimer>
+#include <QRegularExpression>
 #include <algorithm>
 #include <set>
 
@@ -9,6 +10,7 @@
 #include "base/ErrorReport.h"
 #include "base/Pref.h"
 #include "base/PrefKeys.h"
+#include "base/ShownMoney.h"
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "data/DatabaseController.h"
@@ -779,12 +781,23 @@ QCoro::Task<void> PrintController::openDrawer(bool log) {
     });
 }
 
+namespace {
+// The payment screens hand over the amount as they compute it ("43.30"); staff read it in the money format
+// every other screen uses. Anything else (a message) is shown as it came.
+std::string shownAmountLine(const std::string& content) {
+    static const QRegularExpression bare(QStringLiteral("^-?[0-9]+(\\.[0-9]{1,2})?$"));
+    const QString text = QString::fromStdString(content);
+    if (!bare.match(text).hasMatch()) return content;
+    return shownMoney(text.toDouble()).toStdString();
+}
+}  // namespace
+
 DialogForm PrintController::printAlertForm(const PaymentAlert& alert) {
     DialogForm f;
     f.kind = "paymentDone";
     f.title = alert.title;
-    f.text = alert.content;
-    if (alert.cashOut) f.text = "Cash Out $" + QString::number(*alert.cashOut, 'f', 2).toStdString() + "\n\n" + f.text;
+    f.text = shownAmountLine(alert.content);
+    if (alert.cashOut) f.text = "Cash Out " + shownMoney(*alert.cashOut).toStdString() + "\n\n" + f.text;
     f.dismissible = true;
     if (alert.click) {
         f.buttons.push_back(DialogButton{"Print Receipt", Json{{"action", "print"}}, "ok"});

@@ -1,6 +1,5 @@
 #include "ClusterFixture.h"
 
-#include <QProcess>
 
 #include "cluster/ClusterSession.h"
 #include "record/JsonParse.h"
@@ -8,6 +7,7 @@
 #include "sales/OrderObject.h"
 #include "sales/PaymentRecordObject.h"
 #include "sales/TicketsObject.h"
+#include "support/HostilePeer.h"
 #include "support/PeakMemory.h"
 
 using namespace vorn;
@@ -16,39 +16,6 @@ using namespace vorn::test;
 namespace {
 
 constexpr qint64 kMiB = 1024 * 1024;
-
-// tests/fakes/hostile_ws_peer.py: a peer on plain sockets that sends what no WebSocket library would.
-class RawPeer {
-public:
-    explicit RawPeer(QStringList args) {
-        proc_.setProgram(QStringLiteral("/usr/bin/python3"));
-        proc_.setArguments(QStringList{QStringLiteral(VORN_SOURCE_DIR "/tests/fakes/hostile_ws_peer.py")} + args);
-        proc_.start();
-    }
-    ~RawPeer() { stop(); }
-    void stop() {
-        if (proc_.state() != QProcess::NotRunning) {
-            proc_.kill();
-            proc_.waitForFinished(3000);
-        }
-    }
-    bool ready() {
-        out_ += proc_.readAllStandardOutput();
-        return out_.contains("READY");
-    }
-    Json report(int timeoutMs = 20000) {
-        waitUntil([&]() { return proc_.state() == QProcess::NotRunning; }, timeoutMs);
-        out_ += proc_.readAllStandardOutput();
-        const QByteArray err = proc_.readAllStandardError();
-        if (!err.isEmpty()) ADD_FAILURE() << err.toStdString();
-        const QList<QByteArray> lines = out_.trimmed().split('\n');
-        return rec::parseJsonText(lines.last().toStdString());
-    }
-
-private:
-    QProcess proc_;
-    QByteArray out_;
-};
 
 class ClusterHostileTest : public ClusterTest {
 protected:
@@ -132,6 +99,43 @@ TEST_F(ClusterHostileTest, AMemberThatStopsReadingIsDropped) {
     Json r = peer.report();
     ASSERT_TRUE(r.is_object()) << rec::dumpJson(r);
     expectHeadStillRelays();
+}
+
+// The same two floods from the other side: a terminal whose head address leads to a hostile server ends
+// the link on the announced frame's header, and once the answers to pings it cannot deliver pile up.
+TEST(ClusterHostileHead, ATerminalEndsTheLinkToAHeadThatFloodsIt) {
+    struct Case {
+        const char* mode;
+        qint64 send;
+    };
+    for (const Case& c : {Case{"bigframe", 192 * kMiB}, Case{"pings", 256 * kMiB}}) {
+        SCOPED_TRACE(c.mode);
+        RawPeer peer({QStringLiteral("--serve"), QStringLiteral("--mode"), QString::fromLatin1(c.mode), QStringLiteral("--seconds"),
+                      QStringLiteral("6"), QStringLiteral("--length"), QString::number(1LL << 30), QStringLiteral("--send"),
+                      QString::number(c.send)});
+        const quint16 port = peer.servingPort();
+        ASSERT_NE(port, 0);
+        auto pref = Pref::inMemory();
+        ASSERT_TRUE(ClusterKey::ensure(*pref));
+        pref->set(key::LOCAL_SYNC, true);
+        pref->set(key::local_sync_endpoint, "ws://127.0.0.1:" + std::to_string(port));
+        // Only the flood may end the link here, not the wait for the head's proof.
+        ClusterLink::Options o;
+        o.authTimeout = std::chrono::seconds(60);
+        o.reconnect = std::chrono::seconds(60);
+        ClusterLink link(*pref, o);
+        PeakMemory memory(400 * kMiB, [&] { peer.stop(); });
+        link.loacSyncInit();
+        Json r = peer.report();
+        ASSERT_TRUE(r.is_object()) << rec::dumpJson(r);
+        EXPECT_FALSE(r["closed"].is_null()) << rec::dumpJson(r);
+        if (std::string(c.mode) == "bigframe") {
+            EXPECT_LT(r.value("sent", 0LL), 64 * kMiB) << rec::dumpJson(r);
+        }
+        // What may wait to be written to the head (64 MiB) and the frames in passage.
+        EXPECT_LT(memory.grown(), PeakMemory::bound(150 * kMiB));
+        EXPECT_FALSE(link.isConnected());
+    }
 }
 
 // Frames that pass the seal but not the members' reading: the head closes their sender with 1008 and

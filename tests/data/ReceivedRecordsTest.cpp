@@ -75,6 +75,62 @@ TEST_F(ReceivedRecordsTest, ATicketReplacesTheStoredOneUnlessItIsOlderOrWouldReo
     EXPECT_EQ(data->getAllTicketCount(), n);
 }
 
+// A peer's clock decides which copy wins, so two things must not hang on it: money handed back here and not
+// yet sent, and a stamp so far ahead that no later edit on this terminal could ever replace it.
+TEST_F(ReceivedRecordsTest, AnUnsentVoidOrRefundOutlastsAPaidCopyAndStampsFarAheadAreRefused) {
+    struct Case {
+        const char* what;
+        std::string storedStatus;
+        int64_t storedSync;  // -1: nothing stored
+        std::string receivedStatus;
+        int64_t receivedAt;
+        bool stored;
+    };
+    const int64_t t = kNow, ahead = ReceivedRecords::kClockMargin;
+    const Case cases[] = {
+        {"unsent void, newer paid copy", "VOID", 0, "PAID", t + 10, false},
+        {"unsent refund, newer paid copy", "REFUND", 0, "PAID", t + 10, false},
+        {"sent void, newer paid copy", "VOID", 1, "PAID", t + 10, true},
+        {"unsent void, newer void copy", "VOID", 0, "VOID", t + 10, true},
+        {"open ticket, stamp just inside the margin", "UNPAID", 1, "UNPAID", t + ahead, true},
+        {"open ticket, stamp beyond the margin", "UNPAID", 1, "UNPAID", t + ahead + 1, false},
+        {"new ticket, stamp beyond the margin", "", -1, "UNPAID", t + ahead + 1, false},
+        {"new ticket, stamp inside the margin", "", -1, "UNPAID", t + 1000, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string id = "9" + std::to_string(++n);
+        if (c.storedSync >= 0) {
+            TicketsObject mine = remoteTicket(id, c.storedStatus, t);
+            mine.isSync = c.storedSync;
+            storeLocal(mine);
+        }
+        auto r = data->updateTicketFromLocalSync(remoteTicket(id, c.receivedStatus, c.receivedAt));
+        ASSERT_TRUE(r) << c.what;
+        EXPECT_EQ(*r, c.stored) << c.what;
+        auto after = stored(id);
+        if (c.stored)
+            EXPECT_EQ(after->ticketStatus, c.receivedStatus) << c.what;
+        else if (c.storedSync >= 0)
+            EXPECT_EQ(after->ticketStatus, c.storedStatus) << c.what;
+        else
+            EXPECT_FALSE(after) << c.what;
+    }
+
+    OrderObject line;
+    line.orderId = "o-ahead";
+    line.ticketId = "t-1";
+    line.updateAt = t + ahead + 1;
+    EXPECT_FALSE(*data->updateOrderFromLocalSync(line));
+    AttendanceObject a;
+    a.attendanceId = "att-ahead";
+    a.staffId = 3;
+    a.checkInTime = t;
+    a.updateAt = t + ahead + 1;
+    EXPECT_FALSE(*data->received().updateAttendanceFromLocalSync(a));
+    EXPECT_EQ(db().query<OrderObject>().count(), 0);
+}
+
 TEST_F(ReceivedRecordsTest, ANewTicketIsAddedUnderAnIdOfOursAndTheTablesReload) {
     TicketsObject ours = remoteTicket("local-1", "UNPAID", kNow);
     storeLocal(ours);

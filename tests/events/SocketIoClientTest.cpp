@@ -4,6 +4,8 @@
 
 #include "core/NetGuard.h"
 #include "events/EventTestSupport.h"
+#include "support/HostilePeer.h"
+#include "support/PeakMemory.h"
 
 namespace vorn::test {
 namespace {
@@ -268,6 +270,29 @@ TEST(SocketIoHostileServer, LongPingBodiesAreNotEchoed) {
     for (qsizetype n : pongs) EXPECT_LE(n, 17);
     EXPECT_EQ(pongs.back(), 6);  // "3probe": short bodies are still echoed
     EXPECT_TRUE(c.isConnected());
+}
+
+// A server that pings without reading the answers: Qt pongs by itself, so what waits to be written grows
+// until the client sees the server does not read and drops the connection.
+TEST(SocketIoHostileServer, AServerThatPingsAndNeverReadsIsDropped) {
+    constexpr qint64 kMiB = 1024 * 1024;
+    RawPeer peer({QStringLiteral("--serve"), QStringLiteral("--mode"), QStringLiteral("pings"), QStringLiteral("--seconds"),
+                  QStringLiteral("6"), QStringLiteral("--send"), QString::number(256 * kMiB)});
+    const quint16 port = peer.servingPort();
+    ASSERT_NE(port, 0);
+    PeakMemory memory(400 * kMiB, [&] { peer.stop(); });
+    SocketIoClient::Options o;
+    o.reconnection = false;
+    SocketIoClient c(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)), o);
+    QString reason;
+    QObject::connect(&c, &SocketIoClient::connectError, [&](const QString& why) { reason = why; });
+    Json r = peer.report();
+    EXPECT_EQ(reason, QStringLiteral("the server does not read"));
+    ASSERT_TRUE(r.is_object()) << rec::dumpJson(r);
+    EXPECT_FALSE(r["closed"].is_null()) << rec::dumpJson(r);
+    EXPECT_LT(r.value("sent", 0LL), 256 * kMiB) << "dropped before the flood ended";
+    EXPECT_LT(memory.grown(), PeakMemory::bound(100 * kMiB));
+    EXPECT_FALSE(c.isConnected());
 }
 
 }  // namespace

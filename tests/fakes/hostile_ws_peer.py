@@ -10,9 +10,12 @@ Modes:
   frame     send the sealed frame whose body ("event":E,"data":D) is --body, then wait for the close
   flood     open --count connections at once; count those that got a challenge and those cut off
 With --key the peer proves the venue key first (modes bigframe, pings, mute, frame).
+With --serve it is a hostile cluster head instead: it listens on a free loopback port (printed as "PORT n"),
+takes one terminal's upgrade and, in mode bigframe or pings, sends to it without any challenge.
 """
 import argparse
 import base64
+import hashlib
 import json
 import os
 import select
@@ -41,15 +44,44 @@ def upgrade(port, timeout=5.0):
     return s, head.split(b"\r\n\r\n", 1)[1]
 
 
+def accept_one(a):
+    """Listens on a free loopback port, answers one terminal's upgrade and returns its socket."""
+    server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    server.bind(("127.0.0.1", 0))
+    server.listen(1)
+    server.settimeout(a.seconds + 10)
+    print("PORT %d" % server.getsockname()[1], flush=True)
+    s, _ = server.accept()
+    server.close()
+    request = b""
+    while b"\r\n\r\n" not in request:
+        chunk = s.recv(4096)
+        if not chunk:
+            raise RuntimeError("closed during the upgrade")
+        request += chunk
+    key = ""
+    for line in request.split(b"\r\n"):
+        if line.lower().startswith(b"sec-websocket-key:"):
+            key = line.split(b":", 1)[1].strip().decode()
+    accept = base64.b64encode(hashlib.sha1((key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11").encode()).digest()).decode()
+    s.sendall(("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+               "Sec-WebSocket-Accept: %s\r\n\r\n" % accept).encode())
+    return s
+
+
+MASKED = True  # a client masks its frames; a head must not
+
+
 def header(opcode, length):
     first = bytes([0x80 | opcode])
+    bit = 0x80 if MASKED else 0
     if length < 126:
-        h = first + bytes([0x80 | length])
+        h = first + bytes([bit | length])
     elif length < 65536:
-        h = first + bytes([0x80 | 126]) + struct.pack("!H", length)
+        h = first + bytes([bit | 126]) + struct.pack("!H", length)
     else:
-        h = first + bytes([0x80 | 127]) + struct.pack("!Q", length)
-    return h + b"\0\0\0\0"  # a zero mask: the payload goes as it is
+        h = first + bytes([bit | 127]) + struct.pack("!Q", length)
+    return h + (b"\0\0\0\0" if MASKED else b"")  # a zero mask: the payload goes as it is
 
 
 def frame(opcode, payload):
@@ -160,12 +192,17 @@ def main(a):
             s.close()
         print(json.dumps(out), flush=True)
         return
-    sock, pending = upgrade(a.port)
+    if a.serve:
+        global MASKED
+        MASKED = False
+        sock, pending = accept_one(a), b""
+    else:
+        sock, pending = upgrade(a.port)
     # A small receive window: what the head sends piles up on its side, not in this socket.
     sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
     reader = Reader(sock, pending)
-    session = prove(sock, reader, a.key) if a.key else None
-    if not session:
+    session = prove(sock, reader, a.key) if a.key and not a.serve else None
+    if not session and not a.serve:
         reader.text()  # the challenge
     print("READY", flush=True)
     sock.setblocking(False)
@@ -195,7 +232,8 @@ def main(a):
 
 if __name__ == "__main__":
     p = argparse.ArgumentParser()
-    p.add_argument("--port", type=int, required=True)
+    p.add_argument("--port", type=int, default=0)
+    p.add_argument("--serve", action="store_true")
     p.add_argument("--mode", required=True)
     p.add_argument("--key", default="")
     p.add_argument("--seconds", type=float, default=3.0)

@@ -171,6 +171,16 @@ TEST_F(PrintTest, ThePostPaymentDialog) {
         EXPECT_EQ(f.text, c.text) << c.what;
         EXPECT_EQ(f.title, "Paid");
     }
+    // The amount line comes as the payment screens compute it; it is shown in the screens' money format,
+    // and a line that is not a bare amount is left as it is.
+    const std::pair<std::string, std::string> shown[] = {
+        {"43.30", "$43.30"}, {"-22.30", "-$22.30"}, {"0.00", "$0.00"}, {"Change $5.00", "Change $5.00"},
+        {"Something went wrong", "Something went wrong"}, {"12.5.1", "12.5.1"}, {"", ""}};
+    for (const auto& [content, text] : shown) {
+        PaymentAlert a;
+        a.content = content;
+        EXPECT_EQ(PrintController::printAlertForm(a).text, text) << content;
+    }
 
     // "Print Receipt" and "Email Receipt" leave the dialog open; "Close" clears the customer display.
     int prints = 0, mails = 0, clears = 0;

@@ -164,6 +164,34 @@ void ProductGridView::paintEvent(QPaintEvent* e) {
         }
 }
 
+namespace {
+constexpr int kLeastNamePx = 10;
+}
+
+ProductGridView::NameLayout ProductGridView::fitName(const QFont& nameFont, const QString& name, int width, int maxLines) {
+    NameLayout l;
+    l.px = nameFont.pixelSize();
+    const QFontMetrics fm(nameFont);
+    QString longestWord;
+    int longest = 0;
+    for (const QString& w : name.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (const int a = fm.horizontalAdvance(w); a > longest) {
+            longest = a;
+            longestWord = w;
+        }
+    QFont f = nameFont;
+    if (longest > width && longest > 0) {
+        // Type does not shrink in proportion: step down from the estimate until the longest word fits,
+        // so a name such as "Cappuccino" is not broken inside the word.
+        l.px = std::max(kLeastNamePx, nameFont.pixelSize() * width / longest);
+        for (f.setPixelSize(l.px); l.px > kLeastNamePx && QFontMetrics(f).horizontalAdvance(longestWord) > width;)
+            f.setPixelSize(--l.px);
+    }
+    f.setPixelSize(l.px);
+    l.lines = wrapLines(f, name, width, maxLines);
+    return l;
+}
+
 const ProductGridView::NameLayout& ProductGridView::nameLayout(const QString& name, int width, int maxLines) {
     if (width != layoutWidth_) {
         names_.clear();
@@ -173,16 +201,7 @@ const ProductGridView::NameLayout& ProductGridView::nameLayout(const QString& na
     auto it = names_.find(key);
     if (it != names_.end()) return *it;
     if (names_.size() > 4000) names_.clear();
-    NameLayout l;
-    l.px = nameFont_.pixelSize();
-    const QFontMetrics fm(nameFont_);
-    int longest = 0;
-    for (const QString& w : name.split(QLatin1Char(' '), Qt::SkipEmptyParts)) longest = std::max(longest, fm.horizontalAdvance(w));
-    if (longest > width && longest > 0) l.px = std::max(11, nameFont_.pixelSize() * width / longest);
-    QFont f = nameFont_;
-    f.setPixelSize(l.px);
-    l.lines = wrapLines(f, name, width, maxLines);
-    return *names_.insert(key, l);
+    return *names_.insert(key, fitName(nameFont_, name, width, maxLines));
 }
 
 const QImage& ProductGridView::outline(const QString& text, const QFont& font) {

@@ -41,6 +41,13 @@ public:
     // The grid's tile ratio for a window (the order screen's rule): flat tiles in portrait.
     static double aspectFor(QSize window, bool portrait);
 
+    // A name's type size (its longest word fits `width`, down to a least size) and its lines.
+    struct NameLayout {
+        int px = 16;
+        QStringList lines;
+    };
+    static NameLayout fitName(const QFont& nameFont, const QString& name, int width, int maxLines);
+
 Q_SIGNALS:
     void productTapped(int64_t productId);
     void productLongPressed(int64_t productId);
@@ -56,11 +63,7 @@ private:
     void relayout();
     QSize tileSize() const;
     void paintTile(QPainter& p, int index, const QRect& r);
-    // A name's type size (its longest word fits the tile) and its lines, kept while the tiles' width holds.
-    struct NameLayout {
-        int px = 16;
-        QStringList lines;
-    };
+    // `fitName`, kept while the tiles' width holds.
     const NameLayout& nameLayout(const QString& name, int width, int maxLines);
     // Outlined texts drawn once into images, kept by text and size (prices repeat from tile to tile).
     const QImage& outline(const QString& text, const QFont& font);

@@ -525,6 +525,7 @@ void PaymentPage::resizeEvent(QResizeEvent* e) {
     }
     sizeKeypadCard();
     placeOverlay();
+    fitActions();
 }
 
 void PaymentPage::sizeKeypadCard() {
@@ -611,11 +612,46 @@ void PaymentPage::refreshActions() {
             }
             b->setText(b->fontMetrics().elidedText(caption, Qt::ElideRight, maxCaption));
             b->setToolTip(caption);
+            b->setProperty("caption", caption);
             connect(b, &QPushButton::clicked, this, [this, id]() { state_->runAction(id); });
         }
         b->setFocusPolicy(Qt::NoFocus);
         b->setEnabled(idle);
         actions_->addWidget(b);
+    }
+    fitActions();
+}
+
+void PaymentPage::fitActions() {
+    // Five captions at the bar's own size need more than an 800-pixel screen leaves beside Back: a squeezed
+    // button cuts its caption ("urcharge"). First a smaller type and padding, then each caption shortened
+    // with an ellipsis to its share of the bar.
+    std::vector<QPushButton*> buttons;
+    for (int i = 0; i < actions_->count(); ++i)
+        if (auto* b = qobject_cast<QPushButton*>(actions_->itemAt(i)->widget()); b && b->property("caption").isValid())
+            buttons.push_back(b);
+    if (buttons.empty()) return;
+    const int spacing = actions_->spacing();
+    const int avail = width() - kStripReserve - 8 - back_->sizeHint().width() - 2 * spacing;
+    auto needed = [&](int px, int pad) {
+        QFont f = font();
+        f.setPixelSize(px);
+        const QFontMetrics fm(f);
+        int sum = spacing * static_cast<int>(buttons.size() - 1);
+        for (QPushButton* b : buttons) sum += fm.horizontalAdvance(b->property("caption").toString()) + 2 * pad + 6;
+        return sum;
+    };
+    const bool compact = needed(17, 12) > avail;
+    const int px = compact ? 15 : 17, pad = compact ? 6 : 12;
+    QFont f = font();
+    f.setPixelSize(px);
+    const QFontMetrics fm(f);
+    const int share = (avail - spacing * static_cast<int>(buttons.size() - 1)) / static_cast<int>(buttons.size()) - 2 * pad - 6;
+    const bool elide = needed(px, pad) > avail;
+    for (QPushButton* b : buttons) {
+        b->setStyleSheet(compact ? QStringLiteral("font-size: %1px; padding: 0 %2px;").arg(px).arg(pad) : QString());
+        const QString caption = b->property("caption").toString();
+        b->setText(elide ? fm.elidedText(caption, Qt::ElideRight, std::max(share, 24)) : caption);
     }
 }
 

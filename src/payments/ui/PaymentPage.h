@@ -51,6 +51,7 @@ private:
     void build();
     void refresh();
     void refreshActions();
+    void fitActions();
     void refreshTicketColumn();
     void rebuildLines();
     void refreshTenderPanel();

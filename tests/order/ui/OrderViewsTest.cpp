@@ -8,6 +8,7 @@
 #include "shared/ui/Keypads.h"
 #include "shared/ui/LookupViews.h"
 #include "shared/ui/OrderFormat.h"
+#include "order/ui/ProductGridView.h"
 #include "order/ui/ProductTiles.h"
 #include "order/ui/OrderUiFixture.h"
 
@@ -205,6 +206,34 @@ private Q_SLOTS:
         QVERIFY(!colorFromHex(std::string("#zzzzzz")));
         QVERIFY(!colorFromHex(std::nullopt));
         QVERIFY(!colorFromHex(std::string("")));
+    }
+
+    // A tile's name breaks between words: the type steps down until the longest word fits the tile, and
+    // only a word that cannot fit even at the least size is cut.
+    void tileNamesBreakBetweenWords() {
+        QFont base;
+        base.setPixelSize(16);
+        base.setWeight(QFont::DemiBold);
+        const QStringList names = {QStringLiteral("Cappuccino"), QStringLiteral("Double Espresso"),
+                                   QStringLiteral("Macchiato"), QStringLiteral("Chocolate Brownie Supreme"),
+                                   QStringLiteral("Affogato")};
+        for (int width : {58, 64, 70, 90}) {
+            for (const QString& name : names) {
+                const auto l = ProductGridView::fitName(base, name, width, 3);
+                QFont f = base;
+                f.setPixelSize(l.px);
+                const QStringList words = name.split(QLatin1Char(' '));
+                bool tooLong = false;
+                for (const QString& w : words) tooLong |= QFontMetrics(f).horizontalAdvance(w) > width;
+                QCOMPARE(tooLong, l.px == 10 && tooLong);  // shrunk as far as it goes before any cut
+                if (tooLong) continue;
+                for (const QString& line : l.lines)
+                    for (const QString& piece : line.split(QLatin1Char(' ')))
+                        QVERIFY2(words.contains(piece) || piece.endsWith(QChar(0x2026)),
+                                 qPrintable(QStringLiteral("%1 at %2 px: \"%3\" at %4 px").arg(name).arg(width).arg(line).arg(l.px)));
+                QVERIFY(l.px <= 16 && l.px >= 10);
+            }
+        }
     }
 
     void productTiles() {

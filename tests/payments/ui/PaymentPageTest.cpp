@@ -169,6 +169,11 @@ private Q_SLOTS:
         shot(w, "payment-landscape-1366");
         w.resize(800, 600);
         shot(w, "payment-landscape-800");
+        // The bar's actions fit beside Back at 800 pixels: none squeezed below what its caption needs.
+        for (auto* b : page()->findChildren<QPushButton*>(QStringLiteral("barAction")))
+            if (b->isVisible())
+                QVERIFY2(b->sizeHint().width() <= b->width(),
+                         qPrintable(QStringLiteral("%1: %2 of %3 px").arg(b->text()).arg(b->width()).arg(b->sizeHint().width())));
 
         // A part payment in cash: 20 of 48.50.
         btn("CASH")->click();
