@@ -68,7 +68,8 @@ public:
         if (keypad) {
             auto* pad = new KeyPad(false);
             pad->setObjectName(QStringLiteral("keypad"));
-            pad->setFixedWidth(std::max(200, w / 2 - 40));
+            padWidth_ = std::max(200, w / 2 - 40);
+            pad->setFixedWidth(padWidth_);
             connect(pad, &KeyPad::keyPressed, this, [this](const QString& k) {
                 if (k == QLatin1String("Save")) {
                     onSave();
@@ -139,11 +140,16 @@ protected:
         left_->addWidget(scroll, 1);
         return g;
     }
+    // How many preset buttons of this width stand in a row of the left side.
+    int columns(int width) const {
+        const int left = card()->width() - 40 - (padWidth_ > 0 ? padWidth_ + 16 : 0);
+        return std::max(1, (left + 10) / (width + 10));
+    }
     QPushButton* presetButton(const QString& label, int width, std::function<void()> tap) {
         auto* b = new QPushButton(label);
         b->setFocusPolicy(Qt::NoFocus);
         b->setMinimumSize(width, 60);
-        b->setMaximumWidth(std::max(width, 160));
+        b->setMaximumWidth(std::max(width, 240));
         b->setStyleSheet(QStringLiteral("QPushButton { background: #f2f2f4; border: 1px solid #d0d0d4; border-radius: 8px; "
                                         "font-size: 15px; padding: 2px 6px; }"));
         connect(b, &QPushButton::clicked, this, [this, tap]() {
@@ -198,6 +204,7 @@ private:
         return f;
     }
     QVBoxLayout* left_ = nullptr;
+    int padWidth_ = 0;
     QLineEdit* percent_ = nullptr;
     QLineEdit* amount_ = nullptr;
     QLabel* message_ = nullptr;
@@ -228,7 +235,7 @@ public:
         left()->addWidget(reason_);
         QGridLayout* g = addPresetArea();
         const std::vector<std::string> labels = state->presetLabels();
-        const int cols = state->showsKeypad() ? 2 : 3;
+        const int cols = columns(100);
         for (size_t i = 0; i < labels.size(); ++i) {
             auto* b = presetButton(q(labels[i]), 100, [this, i]() {
                 if (i == 0) state->cancelDiscount();
@@ -270,9 +277,10 @@ public:
         left()->addWidget(note);
         QGridLayout* g = addPresetArea();
         int i = 0;
+        const int cols = std::min(4, columns(80));
         for (const auto& [label, value] : GratuityDialogState::presets()) {
             const std::string l = label;
-            g->addWidget(presetButton(q(label), 80, [this, l]() { state->choosePreset(l); }), i / 4, i % 4);
+            g->addWidget(presetButton(q(label), 80, [this, l]() { state->choosePreset(l); }), i / cols, i % cols);
             ++i;
         }
         sync();
@@ -297,12 +305,14 @@ public:
         addFields(QStringLiteral("Surcharge:"), true);
         QGridLayout* g = addPresetArea();
         const std::vector<std::string> labels = state->buttonLabels();
+        // The labels are long ("Service Charge(10%)"): wide buttons, as many to a row as fit.
+        const int cols = columns(200);
         for (size_t i = 0; i < labels.size(); ++i) {
             const std::string l = labels[i];
-            g->addWidget(presetButton(q(l), 130, [this, l]() {
+            g->addWidget(presetButton(q(l), 200, [this, l]() {
                              if (std::optional<double> done = state->pressButton(l)) answer(Json(*done));
                          }),
-                         static_cast<int>(i) / 2, static_cast<int>(i) % 2);
+                         static_cast<int>(i) / cols, static_cast<int>(i) % cols);
         }
         sync();
     }

@@ -75,8 +75,8 @@ private Q_SLOTS:
             QVERIFY(d->press(QStringLiteral("1")));
             QVERIFY(d->press(QStringLiteral("2")));
             QVERIFY(d->press(QStringLiteral("0")));
-            t.shot(*t.window, QStringLiteral("order-discount-refused-") + sizeName(size));
             QVERIFY(d->press(QStringLiteral("Save")));
+            t.shot(*t.window, QStringLiteral("order-discount-refused-") + sizeName(size));
             QVERIFY2(!d->findChild<QLabel*>(QStringLiteral("message"))->text().isEmpty(), "120 % is refused with a message");
             QVERIFY(s->dialogHost()->top() == d);
             QVERIFY(d->press(QStringLiteral("Clear")));
