@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <cstdio>
 
 #include "EscPosDecoder.h"
 #include "PrinterSink.h"
@@ -19,6 +22,28 @@
 #include "venue/PrinterObject.h"
 
 using namespace vorn;
+
+namespace {
+
+// The ticket a card payment is interrupted on: two flat whites, 9.50.
+Result<std::string> twoFlatWhites(Program& program) {
+    OrderModel line;
+    line.menu.id = 1;
+    line.menu.name = "Flat white";
+    line.count = 2;
+    line.tempRate = 4.75;
+    NewTicket t;
+    t.staffId = 3;
+    t.cart = {line};
+    t.terminalId = 2;
+    t.type = "takeout";
+    t.userId = 42;
+    t.subtotal = 9.5;
+    t.shortId = "#1";
+    return test::awaitTask(program.data().createTicket(std::move(t)));
+}
+
+}  // namespace
 
 // The demo's road through the program's own services: a dining ticket paid in cash on the payment screen,
 // the drawer pulsed once, "Print Receipt" in the closing dialog prints the bill on the receipt printer,
@@ -136,20 +161,7 @@ TEST(PaymentProgram, AStartAfterAnInterruptedCardPaymentSettlesTheTicketOnce) {
     ASSERT_TRUE(program.start().ok());
     app.program = &program;
 
-    OrderModel line;
-    line.menu.id = 1;
-    line.menu.name = "Flat white";
-    line.count = 2;
-    line.tempRate = 4.75;
-    NewTicket t;
-    t.staffId = 3;
-    t.cart = {line};
-    t.terminalId = 2;
-    t.type = "takeout";
-    t.userId = 42;
-    t.subtotal = 9.5;
-    t.shortId = "#1";
-    auto id = test::awaitTask(program.data().createTicket(std::move(t)));
+    auto id = twoFlatWhites(program);
     ASSERT_TRUE(id.ok());
     ASSERT_TRUE(PaymentRecoveryRecord::write(*pref, {"EFTPOS", "4567890", *id, 9.5, 9.5, 0}));
 
@@ -177,5 +189,126 @@ TEST(PaymentProgram, AStartAfterAnInterruptedCardPaymentSettlesTheTicketOnce) {
         EXPECT_DOUBLE_EQ(records[0].amount, 9.5);
     }
     EXPECT_EQ(terminal.statusRequests(), 1);
+    app.nav.setHost(nullptr);
+}
+
+// The till the next test kills: it tenders a ticket by card on the payment screen, against the terminal
+// its settings name, and is killed while the terminal has the request. Run by itself it has nothing to do.
+TEST(PaymentProgram, ChildTendersByCardUntilKilled) {
+    const QString folder = qEnvironmentVariable("VORN_CARD_CHILD_DIR");
+    if (folder.isEmpty()) GTEST_SKIP() << "the till that AKillDuringACardPaymentIsBookedOnceAtTheNextStart kills";
+    auto pref = Pref::open(QDir(folder).filePath(QStringLiteral("settings.json")));
+    ASSERT_TRUE(pref);
+    auto db = store::Store::open(folder);
+    ASSERT_TRUE(db.ok());
+    SystemClock clock;
+    AppServices app(**pref, **db, clock);
+    test::ScriptedHost host(app.nav);
+    app.nav.setHost(&host);
+    Program::Options o;
+    o.dataDir = folder;
+    Program program(app, o);
+    ASSERT_TRUE(program.start().ok());
+    app.program = &program;
+    auto id = twoFlatWhites(program);
+    ASSERT_TRUE(id.ok());
+    std::printf("TICKET %s\n", id->c_str());
+    std::fflush(stdout);
+    PaymentProgram& pay = *program.payments();
+    auto st = PaymentScreenState::create(
+        PaymentScreenState::Services{**pref, clock, app.nav, app.dialogs, app.gate, pay.data, pay.terminals, pay.printing,
+                                     pay.feedback, {}},
+        *id, false);
+    QCoro::waitFor(st->loadData());
+    st->chooseEftpos();
+    QCoro::waitFor(st->keypadOk());
+    ADD_FAILURE() << "the payment ended before the till was killed";
+}
+
+// A till killed while the card terminal approves a payment: the terminal has the money, the ticket is not
+// booked. The next start's home check asks, "Ok" asks the terminal how its last payment ended and books
+// it, and a start after that finds nothing left to settle: the ticket is paid once.
+TEST(PaymentProgram, AKillDuringACardPaymentIsBookedOnceAtTheNextStart) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString settings = QDir(dir.path()).filePath(QStringLiteral("settings.json"));
+    {
+        auto pref = Pref::open(settings);
+        ASSERT_TRUE(pref);
+        Pref& p = **pref;
+        ASSERT_TRUE(p.set(key::USER_ID, "42") && p.set(key::TERMINAL_ID, "2") && p.set(key::STAFF_ID, "3") &&
+                    p.set(key::IP, "127.0.0.1") && p.set(key::PAYMENT_TYPE, "EFTPOS") && p.set(key::TERMINAL_LOGGED, true));
+    }
+    test::VerifoneTerminal terminal;
+    ASSERT_NE(terminal.listen(), 0);
+    {
+        auto pref = Pref::open(settings);
+        ASSERT_TRUE((*pref)->set(key::PORT, std::to_string(terminal.port())));
+    }
+    QProcess child;
+    int purchases = 0;
+    // The purchase is approved on the terminal, and the till dies before it hears so; afterwards the
+    // terminal tells anyone who asks that its last payment was approved.
+    terminal.setScript([&](const test::VerifoneTerminal::Received& r) -> std::vector<test::VerifoneTerminal::Action> {
+        if (r.command == "PR") {
+            ++purchases;
+            child.kill();
+            return {};
+        }
+        return {test::VerifoneTerminal::reply(test::VerifoneTerminal::answer(r, "00"))};
+    });
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VORN_CARD_CHILD_DIR"), dir.path());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=PaymentProgram.ChildTendersByCardUntilKilled")});
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(test::waitUntil([&] { return child.state() == QProcess::NotRunning; }, 30000))
+        << child.readAllStandardOutput().toStdString();
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << out.toStdString();
+    ASSERT_EQ(purchases, 1) << out.toStdString();
+    const qsizetype at = out.indexOf(QStringLiteral("TICKET "));
+    ASSERT_GE(at, 0) << out.toStdString();
+    const std::string id = out.mid(at + 7, out.indexOf(QLatin1Char('\n'), at) - at - 7).trimmed().toStdString();
+
+    auto pref = Pref::open(settings);
+    ASSERT_TRUE(pref);
+    EXPECT_EQ((*pref)->get(key::PAYMENT_STATUS, ""), "INCOMPLETE") << "the record was on disk before the charge";
+    auto db = store::Store::open(dir.path());
+    ASSERT_TRUE(db.ok());
+    SystemClock clock;
+    AppServices app(**pref, **db, clock);
+    test::ScriptedHost host(app.nav);
+    app.nav.setHost(&host);
+    Program::Options o;
+    o.dataDir = dir.path();
+    Program program(app, o);
+    ASSERT_TRUE(program.start().ok());
+    app.program = &program;
+    EXPECT_EQ(program.data().getTicketById(id)->ticketStatus, "UNPAID");
+
+    host.answers[QStringLiteral("queryLastPrintStatus")] = [](const Json&) -> RouteResult { return Json(true); };
+    host.answers[QStringLiteral("paymentAlertWithoutConfirm")] = [](const Json&) -> RouteResult { return std::nullopt; };
+    const QString lock = QString::fromLatin1(kLockRoute);
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        HomeCheck home(app);
+        app.nav.replaceAll(routes::kHome);
+        home.checkTerminal();
+        ASSERT_TRUE(test::waitUntil([&] { return host.count(lock) == start; }, 8000));
+        EXPECT_EQ((*pref)->get(key::PAYMENT_STATUS, ""), "COMPLETE");
+        const auto stored = program.data().getTicketById(id);
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(stored->ticketStatus, "PAID");
+        EXPECT_DOUBLE_EQ(stored->paid, 9.5);
+        const auto records = program.data().store().query<PaymentRecordObject>().findAll();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_DOUBLE_EQ(records[0].amount, 9.5);
+    }
+    std::string asked;
+    for (const auto& r : terminal.received) asked += r.command + " ";
+    // The purchase goes with its status question; the first start asks once more, the second not at all.
+    EXPECT_EQ(asked, "PR RS? RS? ");
     app.nav.setHost(nullptr);
 }
