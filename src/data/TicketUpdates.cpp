@@ -420,7 +420,6 @@ Status TicketUpdates::UpdateOrders(int64_t staffId, const std::vector<OrderModel
             o.sizeId = l.sizeId;
             o.batch = l.batch;
             o.comboId = l.comboId;
-            o.promoId = l.promoId;
             o.comboBatchId = l.comboBatch;
             o.voidItem = 0;
             o.voidReason = l.voidReason.value_or("");

@@ -17,7 +17,7 @@ std::string twoDecimals(double v) {
     return buf;
 }
 
-std::string plainNumber(double v) {
+std::string shortestNumber(double v) {
     if (!std::isfinite(v)) return {};
     char buf[64];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
@@ -49,7 +49,7 @@ PercentAmount::PercentAmount(double base, double current, Kind kind) : base_(bas
     if (current > 0) {
         percent_ = twoDecimals(current);
         const double a = base / 100.0 * current;
-        amount_ = kind == Kind::Gratuity ? plainNumber(a) : twoDecimals(a);
+        amount_ = kind == Kind::Gratuity ? shortestNumber(a) : twoDecimals(a);
     }
 }
 

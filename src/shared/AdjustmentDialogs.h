@@ -37,7 +37,7 @@ inline constexpr const char* kSurcharge = "SurchargeDialog";
 // A value written with exactly two decimals, the half away from zero (12.5 -> "12.50", 1/3 -> "0.33").
 std::string twoDecimals(double v);
 // The shortest text that reads back as the value, with ".0" on a whole number (4.5 -> "4.5", 10 -> "10.0").
-std::string plainNumber(double v);
+std::string shortestNumber(double v);
 // A decimal number, blanks around it allowed; nothing for any other text or a value that is not finite.
 std::optional<double> readDecimal(const std::string& text);
 

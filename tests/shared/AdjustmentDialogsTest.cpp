@@ -178,9 +178,9 @@ TEST(NumberTexts, TwoDecimalsAndPlainNumbers) {
     EXPECT_EQ(twoDecimals(12.5), "12.50");
     EXPECT_EQ(twoDecimals(1.0 / 3.0), "0.33");
     EXPECT_EQ(twoDecimals(-0.001), "0.00");
-    EXPECT_EQ(plainNumber(4.5), "4.5");
-    EXPECT_EQ(plainNumber(10), "10.0");
-    EXPECT_EQ(plainNumber(0.1 + 0.2), "0.30000000000000004");
+    EXPECT_EQ(shortestNumber(4.5), "4.5");
+    EXPECT_EQ(shortestNumber(10), "10.0");
+    EXPECT_EQ(shortestNumber(0.1 + 0.2), "0.30000000000000004");
     EXPECT_EQ(readDecimal(" 2.5 "), 2.5);
     EXPECT_FALSE(readDecimal("1e3"));
     EXPECT_FALSE(readDecimal("inf"));
