@@ -245,6 +245,7 @@ Result<TicketCreation::OrderRows> TicketCreation::makeOrderRows(int64_t staffId,
         o.batch = batch;
         o.isSync = 0;
         o.comboId = l.comboId;
+        o.promoId = l.promoId;
         o.comboBatchId = l.comboBatch;
         o.customerPromoId = l.customerPromoId;
         o.customerid = l.customerId;

@@ -149,7 +149,7 @@ ProductScreen::ProductScreen(const OrderPageServices& page, OrderServices servic
             if (self) self->cart_->scrollUnsentToEnd();
         });
     });
-    connect(s, &OrderSession::priceTagDialogRequested, this, [this]() { later(QStringLiteral("Price Tag")); });
+    connect(s, &OrderSession::priceTagDialogRequested, this, [this]() { onToolbar(ToolbarAction::PriceTag); });
     if (photos_) connect(photos_, &PhotoCache::ready, this, [] {});
     qApp->installEventFilter(this);
     s->start();
@@ -565,7 +565,10 @@ void ProductScreen::onCartLongPress(int list, int line, CartListView::Part part)
         if (part != CartListView::Part::Delete && l->comboId) later(QStringLiteral("Combo customisation"));
         return;
     }
-    later(QStringLiteral("Line options"), QStringLiteral("Discount, price, void and note of a sent line come with the line edits."));
+    if (!l->id) return;
+    spawn([s = QPointer<OrderSession>(session_.get()), id = *l->id]() -> QCoro::Task<void> {
+        if (s) co_await s->moreOptionsLong(id);
+    });
 }
 
 void ProductScreen::onPanelAction(const QString& action) {
@@ -588,11 +591,17 @@ void ProductScreen::onPanelAction(const QString& action) {
             if (s) co_await s->changeSize();
         });
     } else if (action == QLatin1String("Discount")) {
-        later(QStringLiteral("Line discount"));
+        spawn([s]() -> QCoro::Task<void> {
+            if (s) co_await s->discountSelected();
+        });
     } else if (action == QLatin1String("PriceTag")) {
-        later(QStringLiteral("Price tag of a line"));
+        spawn([s]() -> QCoro::Task<void> {
+            if (s) co_await s->selectPriceTag();
+        });
     } else if (action == QLatin1String("Notes")) {
-        later(QStringLiteral("Kitchen note"));
+        spawn([s]() -> QCoro::Task<void> {
+            if (s) co_await s->selectKitchenNote();
+        });
     }
 }
 
@@ -655,7 +664,9 @@ void ProductScreen::openSearch(const std::string& text) {
 
 void ProductScreen::editTicketNote() {
     if (session_->selectedOrderId()) {
-        later(QStringLiteral("Kitchen note"));
+        spawn([s = QPointer<OrderSession>(session_.get())]() -> QCoro::Task<void> {
+            if (s) co_await s->selectKitchenNote();
+        });
         return;
     }
     Navigator* nav = &page_.nav;
@@ -713,13 +724,21 @@ void ProductScreen::onToolbar(ToolbarAction a) {
             break;
         }
         case ToolbarAction::Note: editTicketNote(); break;
-        case ToolbarAction::PromoCheck: later(QStringLiteral("Promo Check")); break;
+        case ToolbarAction::PromoCheck:
+            spawn([s = QPointer<OrderSession>(session_.get())]() -> QCoro::Task<void> {
+                if (s) co_await s->promoCheck();
+            });
+            break;
         case ToolbarAction::ComboToggle:
             comboMode_ = !comboMode_;
             rebuildPane();
             rebuildToolbar();
             break;
-        case ToolbarAction::PriceTag: later(QStringLiteral("Price Tag")); break;
+        case ToolbarAction::PriceTag:
+            spawn([s = QPointer<OrderSession>(session_.get())]() -> QCoro::Task<void> {
+                if (s) co_await s->openPriceTag();
+            });
+            break;
         case ToolbarAction::ChangeTable: later(QStringLiteral("Change Table")); break;
         case ToolbarAction::Receipt:
             if (page_.routes.unpaid.isEmpty()) later(QStringLiteral("Receipts"));
