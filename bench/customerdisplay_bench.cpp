@@ -11,6 +11,8 @@
 #include "OrderWorld.h"
 #include "cluster/ClusterHeadServer.h"
 #include "cluster/ClusterKey.h"
+#include "cluster/ClusterSettings.h"
+#include "order/OrderSettings.h"
 #include "cluster/ClusterLink.h"
 #include "customerdisplay/Customer.h"
 #include "customerdisplay/DisplayLinks.h"

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 
+#include "base/BaseSettings.h"
 #include "base/Dialogs.h"
 #include "base/Navigator.h"
 #include "base/Pref.h"
@@ -100,7 +101,7 @@ void BM_PaidSearch(benchmark::State& state) {
         s.start = gClock->now().date().addDays(-30);
         s.end = gClock->now().date();
         s.voided = false;
-        s.invoiceText = "5";
+        s.invoiceText.assign(1, '5');  // GCC 12 warns wrongly on a one-letter literal here
         if (!s.search()) std::exit(1);
         benchmark::DoNotOptimize(s.lines().size());
         state.counters["tickets"] = static_cast<double>(s.tickets().size());

@@ -7,6 +7,7 @@
 
 #include "access/PinGate.h"
 #include "access/StaffDirectory.h"
+#include "base/BaseSettings.h"
 #include "base/Dialogs.h"
 #include "base/Navigator.h"
 #include "base/Pref.h"

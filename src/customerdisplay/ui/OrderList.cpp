@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "base/ShownMoney.h"
 #include "core/Money.h"
 #include "customerdisplay/DisplayConfig.h"
 
@@ -12,7 +13,7 @@ namespace vorn::customerdisplay::ui {
 
 namespace {
 
-QString money(double v) { return QString::fromStdString(DisplayConfig::currency() + moneyText(v)); }
+QString money(double v) { return shownMoney(v); }
 
 QLabel* label(const QString& text, int px, QWidget* parent, const QString& extra = {}) {
     auto* l = new QLabel(text, parent);
