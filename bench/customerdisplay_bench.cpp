@@ -49,8 +49,7 @@ void BM_CartChangeToDisplay(benchmark::State& state) {
         const int before = s.redraws;
         const double count = s.session->unorderedList().front().count + 1;
         QCoro::waitFor(s.session->incrementOrder(lineId));
-        if (!spinUntil([&] { return s.redraws > before && !s.state->lines().empty() && s.state->lines().front().count == count; },
-                       5000)) {
+        if (!spinUntil([&] { return s.redraws > before && !s.state->lines().empty() && s.state->lines().front().count == count; }, 5000)) {
             state.SkipWithError("the display did not receive the cart");
             return;
         }

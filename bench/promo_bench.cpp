@@ -24,7 +24,7 @@ bench::World* gWorld = nullptr;
 // 200 promotions of the seven kinds, each with 3 rules over the menu's products, asking more units than a
 // tapped line holds.
 void fillPromotions(store::Store& db) {
-    const char* kinds[] = {promoType::FIXED_DISCOUNT,  promoType::PERCENTAGE_DISCOUNT,      promoType::COMBO_OFF,
+    const char* kinds[] = {promoType::FIXED_DISCOUNT,   promoType::PERCENTAGE_DISCOUNT,      promoType::COMBO_OFF,
                            promoType::GROUPED_DISCOUNT, promoType::GROUP_SELECT_FIXED_PRICE, promoType::COMBO_FREE,
                            promoType::BUY_N_GET_M_FREE};
     std::vector<PromotionsObject> promos;

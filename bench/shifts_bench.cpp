@@ -191,13 +191,22 @@ int main(int argc, char** argv) {
     gClock = &timeClock;
 
     benchmark::Initialize(&argc, argv);
-    benchmark::RegisterBenchmark("time clock tick, 50 staff", BM_TimeClockTick)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("worked time of a month, 50 staff", BM_ClassTimeMonth)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("time clock tick, 50 staff", BM_TimeClockTick)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("worked time of a month, 50 staff", BM_ClassTimeMonth)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("report: 10,000 tickets, 50,000 lines, 20,000 payments", BM_ReportAggregation)
         ->Unit(benchmark::kMillisecond)
         ->Repetitions(5)
         ->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("report sums alone", BM_ReportSumsOnly)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("report sums alone", BM_ReportSumsOnly)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -7,8 +7,7 @@
 #include "base/Setting.h"
 
 // X(type, Identifier, "stored key", default, "label"); a "-" in a stored key becomes "_" in its identifier.
-#define VORN_ACCESS_SETTINGS(X) \
-    X(bool, AUTO_LOGOUT, "AUTO_LOGOUT", false, "Ask staff PIN for protected actions")
+#define VORN_ACCESS_SETTINGS(X) X(bool, AUTO_LOGOUT, "AUTO_LOGOUT", false, "Ask staff PIN for protected actions")
 
 namespace vorn::key {
 

@@ -79,8 +79,6 @@ QCoro::Task<Status> OrderListOffice::updatePickupTime(std::string ticketId, std:
     co_return accepted(reply, "The ready time was not sent");
 }
 
-QCoro::Task<Status> RefundsNotYet::refund(RefundRequest) {
-    co_return fail("Refunds are not available yet", Error::Code::Refused);
-}
+QCoro::Task<Status> RefundsNotYet::refund(RefundRequest) { co_return fail("Refunds are not available yet", Error::Code::Refused); }
 
 }  // namespace vorn

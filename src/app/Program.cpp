@@ -46,26 +46,18 @@ QCoro::Task<void> ShellRelayedPrint::printRelayedKitchen(std::string ticketId, b
     (void)run;
 }
 
-QCoro::Task<void> ShellRelayedPrint::printReceipt(TicketsObject ticket) {
-    co_await printer_.printToPrinter(std::move(ticket));
-}
+QCoro::Task<void> ShellRelayedPrint::printReceipt(TicketsObject ticket) { co_await printer_.printToPrinter(std::move(ticket)); }
 
-QCoro::Task<void> ShellRelayedPrint::reportPrint(QByteArray bytes) {
-    co_await printer_.reportPrint(std::move(bytes), true);
-}
+QCoro::Task<void> ShellRelayedPrint::reportPrint(QByteArray bytes) { co_await printer_.reportPrint(std::move(bytes), true); }
 
 void ShellTerminalReceipts::windcaveReceipt(const std::string& text) {
-    if (printer_)
-        printer_->printWincavePosReceipt(text);
-    else
-        Log::info(kArea, QStringLiteral("card terminal receipt (%1 characters) not printed: no print service yet").arg(text.size()));
+    if (printer_) printer_->printWincavePosReceipt(text);
+    else Log::info(kArea, QStringLiteral("card terminal receipt (%1 characters) not printed: no print service yet").arg(text.size()));
 }
 
 void ShellTerminalReceipts::smartConnectReceipt(const std::string& text) {
-    if (printer_)
-        printer_->printSmartPosReceipt(text);
-    else
-        Log::info(kArea, QStringLiteral("card terminal receipt (%1 characters) not printed: no print service yet").arg(text.size()));
+    if (printer_) printer_->printSmartPosReceipt(text);
+    else Log::info(kArea, QStringLiteral("card terminal receipt (%1 characters) not printed: no print service yet").arg(text.size()));
 }
 
 void ShellTableHooks::checkShiftStatus() {
@@ -119,7 +111,8 @@ QCoro::Task<Status> fullSync(Sync& sync) {
     const bool ran = co_await sync.sync(false, false);
     if (!ran) co_return fail("no terminal is logged in", Error::Code::Refused);
     const size_t failed = sync.lastFailedKinds().size();
-    if (failed > 0) co_return fail(std::to_string(failed) + " downloads failed; they are asked again at the next sync", Error::Code::Network);
+    if (failed > 0)
+        co_return fail(std::to_string(failed) + " downloads failed; they are asked again at the next sync", Error::Code::Network);
     co_return Status{};
 }
 
@@ -131,11 +124,9 @@ Program::Program(AppServices& app, Options options)
       ids_(app.clock),
       cluster_(app.pref, app.clock, opt_.cluster),
       data_(app.db, app.pref, app.clock, ids_, app.dialogs, cluster_.relay()),
-      paymentLog_(opt_.dataDir.isEmpty() ? QString() : QDir(opt_.dataDir).filePath(QStringLiteral("payment-logs")),
-                  app.clock),
+      paymentLog_(opt_.dataDir.isEmpty() ? QString() : QDir(opt_.dataDir).filePath(QStringLiteral("payment-logs")), app.clock),
       verifone_(timers_, &app.dialogs),
-      windcave_(PaymentIntegration::Services{app.pref, app.clock, timers_, nam_, receipts_, paymentLog_, &app.dialogs,
-                                             &recorder_, {}, {}}),
+      windcave_(PaymentIntegration::Services{app.pref, app.clock, timers_, nam_, receipts_, paymentLog_, &app.dialogs, &recorder_, {}, {}}),
       smartConnect_(SmartConnectController::Services{app.pref, app.clock, timers_, nam_, receipts_, &app.dialogs}),
       cards_(CardTerminals::Services{app.pref, app.clock, verifone_, windcave_, smartConnect_, {}}),
       displaySender_(app.pref),
@@ -167,9 +158,7 @@ Status Program::start() {
     data_.setKitchenPrinter(printer_.get());
     receipts_.attach(printer_.get());
     relayedPrint_ = std::make_unique<ShellRelayedPrint>(*printer_);
-    displaySender_.setLocal([this](const std::string& event, const Json& message) {
-        return cluster_.link().sendDirect(event, message);
-    });
+    displaySender_.setLocal([this](const std::string& event, const Json& message) { return cluster_.link().sendDirect(event, message); });
     displaySender_.setCloud([this](const std::string& event, const Json& message) {
         if (!displayEvents_) {
             displayEvents_ = std::make_unique<events::EventController>(app_.pref);
@@ -236,9 +225,20 @@ void Program::startShifts() {
     s.emitShiftChange = []() { Log::info(kArea, QStringLiteral("shift changed; no event channel to tell the other terminals")); };
     shifts_ = std::make_unique<ShiftController>(std::move(s));
     shifts_->onInit();
-    shiftServices_ = std::make_unique<ShiftServices>(ShiftServices{
-        app_.pref, app_.clock, app_.nav, app_.dialogs, app_.gate, data_, *shifts_, *shiftPrinting_,
-        [app = &app_]() { return app->logout(); }, {}, routes::kSettings, {}, routes::kLogin, Config::timeSheet()});
+    shiftServices_ = std::make_unique<ShiftServices>(ShiftServices{app_.pref,
+                                                                   app_.clock,
+                                                                   app_.nav,
+                                                                   app_.dialogs,
+                                                                   app_.gate,
+                                                                   data_,
+                                                                   *shifts_,
+                                                                   *shiftPrinting_,
+                                                                   [app = &app_]() { return app->logout(); },
+                                                                   {},
+                                                                   routes::kSettings,
+                                                                   {},
+                                                                   routes::kLogin,
+                                                                   Config::timeSheet()});
     tableHooks_.shiftCheck = [c = shifts_.get()]() { checkShift(c); };
     app_.shiftOpen = [c = shifts_.get()]() { return c->shiftOpen(); };
 }

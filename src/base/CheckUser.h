@@ -7,9 +7,7 @@
 namespace vorn {
 
 struct CheckUser {
-    static bool checkUser(const Pref& p) {
-        return p.get(key::USER_LOGGED) && p.get(key::TERMINAL_LOGGED);
-    }
+    static bool checkUser(const Pref& p) { return p.get(key::USER_LOGGED) && p.get(key::TERMINAL_LOGGED); }
 };
 
 }  // namespace vorn

@@ -89,14 +89,18 @@ public:
     // tell "never written" from any value.
     std::optional<std::string> stored(const Setting<std::string>& s) const { return getPref(s.key); }
     template <class T>
-    bool contains(const Setting<T>& s) const { return contains(std::string(s.key)); }
+    bool contains(const Setting<T>& s) const {
+        return contains(std::string(s.key));
+    }
     Status set(const Setting<std::string>& s, const std::string& v) { return setPref(s.key, v); }
     Status set(const Setting<bool>& s, bool v) { return setPrefBool(s.key, v); }
     Status set(const ComposedSetting<std::string>& s, const std::string& v) { return setPref(s.key, v); }
     Status set(const ComposedSetting<bool>& s, bool v) { return setPrefBool(s.key, v); }
     Status set(const ComposedSetting<double>& s, double v) { return setNumber(s.key, v); }
     template <class T>
-    Status remove(const Setting<T>& s) { return remove(std::string(s.key)); }
+    Status remove(const Setting<T>& s) {
+        return remove(std::string(s.key));
+    }
 
     QString path() const { return path_; }
     std::vector<std::string> keys() const;

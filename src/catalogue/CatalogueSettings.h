@@ -7,7 +7,7 @@
 #include "base/Setting.h"
 
 // X(type, Identifier, "stored key", default, "label"); a "-" in a stored key becomes "_" in its identifier.
-#define VORN_CATALOGUE_SETTINGS(X) \
+#define VORN_CATALOGUE_SETTINGS(X)                                   \
     X(std::string, KIOSK_IMAGES, "KIOSK_IMAGES", "", "Kiosk images") \
     X(std::string, SIZES_TO_HIDE, "SIZES_TO_HIDE", "", "Sizes to hide")
 

@@ -16,8 +16,12 @@ QString forFirstFlavour(F&& get) {
 }
 }  // namespace
 
-QString DisplayConfig::eventServer() { return forFirstFlavour([] { return Config::eventServer(); }); }
-QString DisplayConfig::vornNode() { return forFirstFlavour([] { return Config::vornNode(); }); }
+QString DisplayConfig::eventServer() {
+    return forFirstFlavour([] { return Config::eventServer(); });
+}
+QString DisplayConfig::vornNode() {
+    return forFirstFlavour([] { return Config::vornNode(); });
+}
 QString DisplayConfig::logo() { return QStringLiteral(":/assets/images/vornlogo.png"); }
 
 }  // namespace vorn::customerdisplay

@@ -11,7 +11,7 @@ public:
     static QString eventServer();
     static QString vornNode();  // ends with "/"
     static std::string currency() { return "$"; }
-    static QString logo();      // the product logo among the program's images
+    static QString logo();  // the product logo among the program's images
 };
 
 }  // namespace vorn::customerdisplay

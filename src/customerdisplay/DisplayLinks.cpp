@@ -28,14 +28,12 @@ void DisplayLinks::start() {
         cloud_ = std::make_unique<events::SocketIoClient>(opt_.eventServer, opt_.socket);
         connect(cloud_.get(), &events::SocketIoClient::connected, this, &DisplayLinks::linksChanged);
         connect(cloud_.get(), &events::SocketIoClient::disconnected, this, &DisplayLinks::linksChanged);
-        if (!cloud_->hasListeners(id_))
-            cloud_->on(id_, [this](const events::SioEvent& e) { deliver(e.data()); });
+        if (!cloud_->hasListeners(id_)) cloud_->on(id_, [this](const events::SioEvent& e) { deliver(e.data()); });
         cloud_->connect();
     }
     const std::string address = box_.get(box::kAddress);
     if (!address.empty()) {
-        if (Status st = connectLocalLink(address); !st)
-            Log::warning(kArea, QString::fromStdString("no venue link: " + st.error().message));
+        if (Status st = connectLocalLink(address); !st) Log::warning(kArea, QString::fromStdString("no venue link: " + st.error().message));
     }
 }
 
@@ -48,8 +46,7 @@ Status DisplayLinks::connectLocalLink(const std::string& typed) {
     const std::string address = QString::fromStdString(typed).trimmed().toStdString();
     if (address.empty()) return fail("no address of the cluster head is entered", Error::Code::Invalid);
     const QUrl url(QString::fromStdString(linkUrl(address)));
-    if (!url.isValid() || url.host().isEmpty() ||
-        (url.scheme() != QLatin1String("ws") && url.scheme() != QLatin1String("wss")))
+    if (!url.isValid() || url.host().isEmpty() || (url.scheme() != QLatin1String("ws") && url.scheme() != QLatin1String("wss")))
         return fail("\"" + address + "\" is not an address of the cluster head", Error::Code::Invalid);
     box_.set(box::kAddress, address);
     // The link reads its switch, its address and the venue key from the settings it is given: the box.

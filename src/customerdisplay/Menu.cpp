@@ -15,9 +15,8 @@ Result<Menu> Menu::fromJson(const Json& j) {
     auto sale = read::number(j, "sale_price");
     auto photo = read::optionalText(j, "photo");
     auto cost = read::numberOrZero(j, "cost");  // the terminal leaves it out for a product without one
-    for (const Error* e : {id ? nullptr : &id.error(), category ? nullptr : &category.error(),
-                           user ? nullptr : &user.error(), name ? nullptr : &name.error(),
-                           description ? nullptr : &description.error(), sale ? nullptr : &sale.error(),
+    for (const Error* e : {id ? nullptr : &id.error(), category ? nullptr : &category.error(), user ? nullptr : &user.error(),
+                           name ? nullptr : &name.error(), description ? nullptr : &description.error(), sale ? nullptr : &sale.error(),
                            photo ? nullptr : &photo.error(), cost ? nullptr : &cost.error()})
         if (e) return *e;
     m.id = *id;

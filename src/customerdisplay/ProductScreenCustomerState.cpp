@@ -41,8 +41,7 @@ std::optional<std::string> amount(const Json& v) {
 
 }  // namespace
 
-ProductScreenCustomerState::ProductScreenCustomerState(Pref& box, const Clock& clock, Customer& images, Options options,
-                                                       QObject* parent)
+ProductScreenCustomerState::ProductScreenCustomerState(Pref& box, const Clock& clock, Customer& images, Options options, QObject* parent)
     : QObject(parent), box_(box), clock_(clock), images_(images), opt_(options), lastTap_(clock.nowMs()) {}
 
 void ProductScreenCustomerState::start() {
@@ -218,8 +217,7 @@ QCoro::Task<void> ProductScreenCustomerState::getImages() {
     const Options opt = opt_;
     if (opt.imageDelay.count() > 0) co_await QCoro::sleepFor(opt.imageDelay);
     HttpTextRequest r;
-    r.url = QUrl(DisplayConfig::vornNode() + QStringLiteral("customer/getcustomerdisplayimage/") +
-                 QString::fromStdString(account));
+    r.url = QUrl(DisplayConfig::vornNode() + QStringLiteral("customer/getcustomerdisplayimage/") + QString::fromStdString(account));
     r.timeoutMs = opt.imageTimeoutMs;
     r.logArea = kArea;
     r.logLabel = QStringLiteral("the display's images");
@@ -230,8 +228,7 @@ QCoro::Task<void> ProductScreenCustomerState::getImages() {
         Json j = Json::parse(*reply, nullptr, false);
         if (j.is_object() && j.contains("datas") && j["datas"].is_object()) {
             const Json& d = j["datas"];
-            if (d.contains("customerdisplayImages") && d["customerdisplayImages"].is_array() && d.contains("meta") &&
-                d["meta"].is_object())
+            if (d.contains("customerdisplayImages") && d["customerdisplayImages"].is_array() && d.contains("meta") && d["meta"].is_object())
                 datas = d;
         }
     }

@@ -41,8 +41,7 @@ public:
         bool fromTerminal = false;
     };
 
-    ProductScreenCustomerState(Pref& box, const Clock& clock, Customer& images, Options options,
-                               QObject* parent = nullptr);
+    ProductScreenCustomerState(Pref& box, const Clock& clock, Customer& images, Options options, QObject* parent = nullptr);
     ProductScreenCustomerState(Pref& box, const Clock& clock, Customer& images, QObject* parent = nullptr)
         : ProductScreenCustomerState(box, clock, images, Options{}, parent) {}
 

@@ -6,8 +6,7 @@ namespace vorn::customerdisplay {
 
 std::optional<QrCode> QrCode::encode(const std::string& text) {
     if (text.empty()) return std::nullopt;
-    QRcode* code = QRcode_encodeData(static_cast<int>(text.size()), reinterpret_cast<const unsigned char*>(text.data()), 0,
-                                     QR_ECLEVEL_M);
+    QRcode* code = QRcode_encodeData(static_cast<int>(text.size()), reinterpret_cast<const unsigned char*>(text.data()), 0, QR_ECLEVEL_M);
     if (!code) return std::nullopt;
     QrCode out;
     out.size = code->width;

@@ -19,12 +19,11 @@ Result<TicketObject> TicketObject::fromJson(const Json& j) {
     auto comboName = read::optionalText(j, "combo_name");
     auto batch = read::optionalText(j, "combo_batch_id");
     auto comboPrice = read::numberOrZero(j, "combo_combined_price", true);
-    for (const Error* e : {id ? nullptr : &id.error(), count ? nullptr : &count.error(),
-                           voidItem ? nullptr : &voidItem.error(), note ? nullptr : &note.error(),
-                           notePrice ? nullptr : &notePrice.error(), discount ? nullptr : &discount.error(),
-                           rate ? nullptr : &rate.error(), size ? nullptr : &size.error(), paid ? nullptr : &paid.error(),
-                           comboName ? nullptr : &comboName.error(), batch ? nullptr : &batch.error(),
-                           comboPrice ? nullptr : &comboPrice.error()})
+    for (const Error* e :
+         {id ? nullptr : &id.error(), count ? nullptr : &count.error(), voidItem ? nullptr : &voidItem.error(),
+          note ? nullptr : &note.error(), notePrice ? nullptr : &notePrice.error(), discount ? nullptr : &discount.error(),
+          rate ? nullptr : &rate.error(), size ? nullptr : &size.error(), paid ? nullptr : &paid.error(),
+          comboName ? nullptr : &comboName.error(), batch ? nullptr : &batch.error(), comboPrice ? nullptr : &comboPrice.error()})
         if (e) return *e;
     auto menu = j.find("menu");
     if (menu == j.end()) return fail("\"menu\" is missing", Error::Code::Decode);

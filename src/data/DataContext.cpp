@@ -27,9 +27,7 @@ Result<int64_t> DataContext::wholeSetting(const Setting<std::string>& k) const {
     return fail(std::string("the setting ") + k.key + " is not a whole number", Error::Code::Invalid);
 }
 
-int64_t DataContext::currentTerminal() const {
-    return parseInteger(pref.get(key::TERMINAL_ID)).value_or(1);
-}
+int64_t DataContext::currentTerminal() const { return parseInteger(pref.get(key::TERMINAL_ID)).value_or(1); }
 
 bool DataContext::trainingMode() const { return pref.get(key::TRAINING_MODE); }
 bool DataContext::localSync() const { return pref.get(key::LOCAL_SYNC); }

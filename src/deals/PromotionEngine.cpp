@@ -59,7 +59,8 @@ struct GroupPrice {
 
 Result<std::optional<GroupPrice>> groupPrice(const Promotion& p, const std::vector<PromoCartLine>& cart, const SalePrice& salePrice) {
     const Json clause = Json::parse(p.clause, nullptr, false);
-    if (!clause.is_object()) return fail("promotion " + std::to_string(p.id) + ": the clause is no {\"count\", \"price\"}", Error::Code::Decode);
+    if (!clause.is_object())
+        return fail("promotion " + std::to_string(p.id) + ": the clause is no {\"count\", \"price\"}", Error::Code::Decode);
     const std::optional<double> n = numberIn(clause.value("count", Json()));
     const std::optional<double> price = numberIn(clause.value("price", Json()));
     if (!n || !price) return fail("promotion " + std::to_string(p.id) + ": the clause lacks a count or a price", Error::Code::Decode);
@@ -194,8 +195,8 @@ bool startsMatching(const PromoCartLine& line, bool autoApplyOff, bool byHand, c
 
 // --- candidates ---
 
-std::vector<const Promotion*> candidates(const PromotionSet& set, const std::vector<PromoCartLine>& cart,
-                                         const PromoExclusions& ex, const SalePrice& salePrice) {
+std::vector<const Promotion*> candidates(const PromotionSet& set, const std::vector<PromoCartLine>& cart, const PromoExclusions& ex,
+                                         const SalePrice& salePrice) {
     std::vector<const Promotion*> out;
     for (const Promotion& p : set.promotions()) {
         bool met = false;
@@ -215,8 +216,8 @@ std::vector<const Promotion*> candidates(const PromotionSet& set, const std::vec
 
 // --- application ---
 
-Result<std::vector<PromoCartLine>> applyPromotion(const Promotion& p, std::vector<PromoCartLine> cart,
-                                                  const PromoExclusions& ex, const SalePrice& salePrice) {
+Result<std::vector<PromoCartLine>> applyPromotion(const Promotion& p, std::vector<PromoCartLine> cart, const PromoExclusions& ex,
+                                                  const SalePrice& salePrice) {
     const std::string promo = std::to_string(p.id);
     double clauseValue = 0;   // money off each rule line
     double percentValue = 0;  // percentage off each rule line
@@ -271,8 +272,9 @@ Result<std::vector<PromoCartLine>> applyPromotion(const Promotion& p, std::vecto
                 return fail("promotion " + promo + ": a free product lacks its id or quantity", Error::Code::Decode);
             const auto productId = static_cast<int64_t>(*id);
             const std::optional<double> price = salePrice(productId);
-            if (!price) return fail("promotion " + promo + ": free product " + std::to_string(productId) + " is not in the catalogue",
-                                    Error::Code::NotFound);
+            if (!price)
+                return fail("promotion " + promo + ": free product " + std::to_string(productId) + " is not in the catalogue",
+                            Error::Code::NotFound);
             PromoCartLine l;
             l.productId = productId;
             l.count = *quantity;

@@ -95,14 +95,14 @@ using SalePrice = std::function<std::optional<double>(int64_t productId)>;
 bool startsMatching(const PromoCartLine& line, bool autoApplyOff, bool byHand, const PromoExclusions& ex);
 
 // The promotions the cart meets, in the set's order.
-std::vector<const Promotion*> candidates(const PromotionSet& set, const std::vector<PromoCartLine>& cart,
-                                         const PromoExclusions& ex, const SalePrice& salePrice);
+std::vector<const Promotion*> candidates(const PromotionSet& set, const std::vector<PromoCartLine>& cart, const PromoExclusions& ex,
+                                         const SalePrice& salePrice);
 
 // The cart after the promotion: lines it changed, and the lines it added at the end. An unreadable clause,
 // a free product missing from the catalogue or a COMBO_OFF rule without a product fails, and the cart is
 // then left as it was.
-Result<std::vector<PromoCartLine>> applyPromotion(const Promotion& p, std::vector<PromoCartLine> cart,
-                                                  const PromoExclusions& ex, const SalePrice& salePrice);
+Result<std::vector<PromoCartLine>> applyPromotion(const Promotion& p, std::vector<PromoCartLine> cart, const PromoExclusions& ex,
+                                                  const SalePrice& salePrice);
 
 // A rate of the line amount kept within 0 to 100 (0 for anything that is not a finite number).
 double clampRate(double rate);

@@ -17,9 +17,7 @@ const QString kArea = QStringLiteral("events");
 std::string EventNames::U(const Pref& pref) { return pref.get(key::USER_ID); }
 std::string EventNames::T(const Pref& pref) { return pref.get(key::TERMINAL_ID); }
 std::string EventNames::C(const Pref& pref) { return std::to_string(getCurrentTerminal(pref)); }
-std::string EventNames::M(const Pref& pref) {
-    return std::to_string(parseInteger(pref.get(key::MAIN_TERMINAL)).value_or(0));
-}
+std::string EventNames::M(const Pref& pref) { return std::to_string(parseInteger(pref.get(key::MAIN_TERMINAL)).value_or(0)); }
 std::optional<std::string> EventNames::N(const Pref& pref) {
     auto v = parseInteger(U(pref));
     if (!v) return std::nullopt;
@@ -95,8 +93,6 @@ bool EventController::listen(const std::string& name, SocketIoClient::Handler ha
     return true;
 }
 
-void EventController::addRegistration(std::function<void(EventController&)> routine) {
-    registrations_.push_back(std::move(routine));
-}
+void EventController::addRegistration(std::function<void(EventController&)> routine) { registrations_.push_back(std::move(routine)); }
 
 }  // namespace vorn::events

@@ -7,7 +7,7 @@
 #include "base/Setting.h"
 
 // X(type, Identifier, "stored key", default, "label"); a "-" in a stored key becomes "_" in its identifier.
-#define VORN_KDS_SETTINGS(X) \
+#define VORN_KDS_SETTINGS(X)                                                                                     \
     X(std::string, exclusion_categories, "exclusion_categories", "", "Categories hidden on the kitchen display") \
     X(std::string, ORDER_HOLD_STATUS, "ORDER_HOLD_STATUS", "24", "Hold orders for (hours)")
 
@@ -23,9 +23,8 @@ inline ComposedSetting<std::string> kdsSize(std::string_view item) {
         std::string_view item;
         const char* def;
     };
-    static constexpr Size sizes[] = {{"product", "20.0"},      {"combo", "20.0"},   {"modifier", "14.0"},
-                                     {"kitchen_note", "16.0"}, {"customerName", "18.0"}, {"shortId", "22.0"},
-                                     {"tableName", "22.0"},    {"done_button_height_", "55"}};
+    static constexpr Size sizes[] = {{"product", "20.0"},      {"combo", "20.0"},   {"modifier", "14.0"},  {"kitchen_note", "16.0"},
+                                     {"customerName", "18.0"}, {"shortId", "22.0"}, {"tableName", "22.0"}, {"done_button_height_", "55"}};
     const char* def = "";
     for (const Size& s : sizes)
         if (s.item == item) def = s.def;

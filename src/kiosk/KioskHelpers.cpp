@@ -14,9 +14,7 @@ namespace {
 
 constexpr int64_t kFailedBufferTime = 30;
 
-int64_t fetchedAt(const Pref& pref) {
-    return parseInteger(pref.get(key::KIOSK_LAST_BUFFER_TIME_FETCHED_TIMESTAMP)).value_or(0);
-}
+int64_t fetchedAt(const Pref& pref) { return parseInteger(pref.get(key::KIOSK_LAST_BUFFER_TIME_FETCHED_TIMESTAMP)).value_or(0); }
 
 // The reply text as a buffer time: 0 without data, 30 when it cannot be read; caches a good value.
 int64_t bufferTimeFromReply(const Result<std::string>& text, Pref& pref, const Clock& clock) {
@@ -43,9 +41,7 @@ std::optional<std::string> configText(const Json& c, const char* member) {
 
 }  // namespace
 
-int64_t KioskHelpers::lastFetchedKioskBufferTime() const {
-    return parseInteger(pref_.get(key::KIOSK_BUFFER_TIM)).value_or(0);
-}
+int64_t KioskHelpers::lastFetchedKioskBufferTime() const { return parseInteger(pref_.get(key::KIOSK_BUFFER_TIM)).value_or(0); }
 
 QCoro::Task<int64_t> KioskHelpers::getBufferTimeFromApi() {
     // Held here: the settings and the clock live for the whole program, this object perhaps not.
@@ -94,9 +90,7 @@ std::optional<uint32_t> KioskHelpers::getKioskContainerBackground(const Json& co
 
 uint32_t KioskHelpers::getKioskColor(uint32_t light, uint32_t dark, bool darkTheme) { return darkTheme ? dark : light; }
 
-bool KioskHelpers::isKioskEntityHidden(const std::string& kind, const std::string& id) const {
-    return pref_.get(key::kioskHide(kind, id));
-}
+bool KioskHelpers::isKioskEntityHidden(const std::string& kind, const std::string& id) const { return pref_.get(key::kioskHide(kind, id)); }
 
 void KioskHelpers::changeKioskEntity(const std::string& kind, const std::string& id, bool hidden) {
     if (Status st = pref_.set(key::kioskHide(kind, id), hidden); !st)

@@ -7,10 +7,11 @@
 #include "base/Setting.h"
 
 // X(type, Identifier, "stored key", default, "label"); a "-" in a stored key becomes "_" in its identifier.
-#define VORN_KIOSK_SETTINGS(X) \
-    X(std::string, DISCAILMER_BODY, "DISCAILMER_BODY", "", "Disclaimer Body") \
-    X(std::string, KIOSK_BUFFER_TIM, "KIOSK_BUFFER_TIM", "0", "Kiosk buffer time") \
-    X(std::string, KIOSK_LAST_BUFFER_TIME_FETCHED_TIMESTAMP, "KIOSK_LAST_BUFFER_TIME_FETCHED_TIMESTAMP", "0", "Kiosk buffer time fetched at")
+#define VORN_KIOSK_SETTINGS(X)                                                                                \
+    X(std::string, DISCAILMER_BODY, "DISCAILMER_BODY", "", "Disclaimer Body")                                 \
+    X(std::string, KIOSK_BUFFER_TIM, "KIOSK_BUFFER_TIM", "0", "Kiosk buffer time")                            \
+    X(std::string, KIOSK_LAST_BUFFER_TIME_FETCHED_TIMESTAMP, "KIOSK_LAST_BUFFER_TIME_FETCHED_TIMESTAMP", "0", \
+      "Kiosk buffer time fetched at")
 
 namespace vorn::key {
 

@@ -85,8 +85,7 @@ QCoro::Task<void> OrderSession::moreOptionsLong(std::string sentLineId) {
     if (voided) {
         form.buttons = {DialogButton("Undo Void", Json(kOptionFirst), "ok")};
     } else {
-        form.buttons = {DialogButton("Discount", Json(kOptionFirst), "ok"),
-                        DialogButton("Change Price", Json(kOptionPrice), "ok")};
+        form.buttons = {DialogButton("Discount", Json(kOptionFirst), "ok"), DialogButton("Change Price", Json(kOptionPrice), "ok")};
     }
     RouteResult r = co_await s_.dialogs.ask(std::move(form));
     if (!self || !r || !r->is_number_integer()) co_return;

@@ -77,8 +77,7 @@ QCoro::Task<void> OrderSession::matchOnce(OrderModel changed, bool byHand) {
         return p ? std::optional<double>(p->salePrice) : std::nullopt;
     };
     std::vector<std::pair<int64_t, std::string>> offer;
-    for (const deals::Promotion* p : deals::candidates(promotions().get(), promoCart(), ex, salePrice))
-        offer.emplace_back(p->id, p->name);
+    for (const deals::Promotion* p : deals::candidates(promotions().get(), promoCart(), ex, salePrice)) offer.emplace_back(p->id, p->name);
     if (offer.empty()) co_return;
     std::optional<int64_t> chosen = co_await dialogs_.choosePromotion(std::move(offer));
     if (!self || !chosen || cartLocked("a promotion")) co_return;

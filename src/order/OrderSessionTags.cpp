@@ -26,8 +26,7 @@ QCoro::Task<void> OrderSession::openPriceTag() {
     std::optional<PriceTagObject> tag;
     if (pick->tagId) {
         tag = s_.data.getSinglePriceTag(*pick->tagId);
-        if (!tag || !tag->id)
-            Log::warning(kArea, QStringLiteral("price tag %1 is gone: the cart goes back to no tag").arg(*pick->tagId));
+        if (!tag || !tag->id) Log::warning(kArea, QStringLiteral("price tag %1 is gone: the cart goes back to no tag").arg(*pick->tagId));
     }
     if (!tag || !tag->id) {
         resetPriceTag();

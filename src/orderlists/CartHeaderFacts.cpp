@@ -10,7 +10,7 @@
 namespace vorn {
 
 namespace {
-const std::set<std::string> kDeliveryTypes = {"ONLINE_ORDER",    "ONLINE_ORDER_NEW", "ONLINE_PICKUP", "ONLINE_DELIVERY",
+const std::set<std::string> kDeliveryTypes = {"ONLINE_ORDER",     "ONLINE_ORDER_NEW", "ONLINE_PICKUP", "ONLINE_DELIVERY",
                                               "ONLINE_TAKE_AWAY", "PICKUP",           "DELIVERY"};
 
 QString staffName(DatabaseController& data, std::optional<int64_t> id) {
@@ -69,15 +69,15 @@ CartHeaderFacts cartHeaderFacts(const TicketsObject& t, DatabaseController& data
                 }
                 return {};
             };
-            f.customerLine = pick(&CustomerObject::name) + QStringLiteral(" - ") + pick(&CustomerObject::tel) +
-                             QStringLiteral(" - ") + pick(&CustomerObject::email);
+            f.customerLine = pick(&CustomerObject::name) + QStringLiteral(" - ") + pick(&CustomerObject::tel) + QStringLiteral(" - ") +
+                             pick(&CustomerObject::email);
             f.addressLine = pick(&CustomerObject::addressLine1);
         }
         if (t.deliveryType && !t.deliveryType->empty()) {
             QString d = QString::fromStdString(*t.deliveryType);
             if (*t.deliveryType == "SCHEDULED" && t.deliveryTime)
-                d += QStringLiteral(" - ") + QLocale::c().toString(QDateTime::fromMSecsSinceEpoch(*t.deliveryTime, zone),
-                                                                  QStringLiteral("dd-MM-yyyy hh:mm AP"));
+                d += QStringLiteral(" - ") +
+                     QLocale::c().toString(QDateTime::fromMSecsSinceEpoch(*t.deliveryTime, zone), QStringLiteral("dd-MM-yyyy hh:mm AP"));
             f.delivery = d;
         }
     }

@@ -15,14 +15,14 @@ class DatabaseController;
 struct CartHeaderFacts {
     QString identity;  // "Table T4 , 2 guests" for dine-in, else the type in capitals
     std::optional<QString> pager;
-    QString invoice;   // " #<ticket id>"
-    QString created;   // "2024-05-03  01:05 PM , Aroha"
+    QString invoice;  // " #<ticket id>"
+    QString created;  // "2024-05-03  01:05 PM , Aroha"
     std::optional<QString> kioskPromised;
     std::optional<QString> pay;
     std::vector<std::pair<QString, QString>> adjustments;  // ("Discount : ", "5.00") ...
-    std::optional<QString> customerLine;  // "name - tel - e-mail"
+    std::optional<QString> customerLine;                   // "name - tel - e-mail"
     std::optional<QString> addressLine;
-    std::optional<QString> delivery;      // "ASAP", "SCHEDULED - 03-05-2024 01:05 PM"
+    std::optional<QString> delivery;  // "ASAP", "SCHEDULED - 03-05-2024 01:05 PM"
 };
 
 CartHeaderFacts cartHeaderFacts(const TicketsObject& ticket, DatabaseController& data, const QTimeZone& zone);

@@ -45,8 +45,7 @@ public:
     // Fetches the list; an error says what failed and leaves the list empty.
     static QCoro::Task<Status> load(QPointer<OnlineOrderListState> self, OrderListBackOffice& office);
     // The orders of the reply's list, as in-memory tickets.
-    static QCoro::Task<std::vector<OnlineOrderEntry>> decode(Json orders, DatabaseController& data, Pref& pref,
-                                                             const Clock& clock);
+    static QCoro::Task<std::vector<OnlineOrderEntry>> decode(Json orders, DatabaseController& data, Pref& pref, const Clock& clock);
     void ticketClicked(const std::string& ticketId);
 
     const std::vector<OnlineOrderEntry>& orders() const { return orders_; }

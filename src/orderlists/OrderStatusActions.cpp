@@ -16,8 +16,7 @@ QCoro::Task<Result<std::string>> markReady(DatabaseController& data, OrderListBa
     std::string id = ticketId;
     Status told = co_await office.markOrderAsTakeOut(std::move(id));
     if (!told)
-        co_return fail("The order was not marked ready: " + told.error().message +
-                           ". Its state is unchanged; try again.",
+        co_return fail("The order was not marked ready: " + told.error().message + ". Its state is unchanged; try again.",
                        told.error().code);
     std::string state = "ready";
     Status st = co_await data.changeTicketStatus(ticketId, std::move(state));
@@ -34,8 +33,8 @@ QCoro::Task<Result<std::string>> markCompleted(DatabaseController& data, std::st
     co_return std::string("Order marked as completed");
 }
 
-QCoro::Task<Result<std::string>> updateReadyTime(OrderListBackOffice& office, std::string ticketId, QDate today,
-                                                 QTime chosen, QTimeZone zone) {
+QCoro::Task<Result<std::string>> updateReadyTime(OrderListBackOffice& office, std::string ticketId, QDate today, QTime chosen,
+                                                 QTimeZone zone) {
     std::string at = readyTimeUtc(today, chosen, zone);
     Status st = co_await office.updatePickupTime(std::move(ticketId), std::move(at));
     if (!st) co_return fail("Something went wrong please try again (" + st.error().message + ")", st.error().code);

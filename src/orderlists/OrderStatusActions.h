@@ -20,8 +20,8 @@ enum class OrderStatusChoice { Ready = 1, Completed = 2, UpdateReadyTime = 3 };
 // The text to show when it went through; an error whose message says what failed.
 QCoro::Task<Result<std::string>> markReady(DatabaseController& data, OrderListBackOffice& office, std::string ticketId);
 QCoro::Task<Result<std::string>> markCompleted(DatabaseController& data, std::string ticketId);
-QCoro::Task<Result<std::string>> updateReadyTime(OrderListBackOffice& office, std::string ticketId, QDate today,
-                                                 QTime chosen, QTimeZone zone);
+QCoro::Task<Result<std::string>> updateReadyTime(OrderListBackOffice& office, std::string ticketId, QDate today, QTime chosen,
+                                                 QTimeZone zone);
 // The day at that hour and minute in the zone, in UTC: "2024-05-03T04:30:00.000Z".
 std::string readyTimeUtc(QDate day, QTime time, const QTimeZone& zone);
 

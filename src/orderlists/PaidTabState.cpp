@@ -10,13 +10,10 @@
 namespace vorn {
 
 namespace {
-int64_t msAt(const QDate& day, QTime time, const Clock& clock) {
-    return QDateTime(day, time, clock.timeZone()).toMSecsSinceEpoch();
-}
+int64_t msAt(const QDate& day, QTime time, const Clock& clock) { return QDateTime(day, time, clock.timeZone()).toMSecsSinceEpoch(); }
 }  // namespace
 
-PaidTabState::PaidTabState(DatabaseController& data, const Clock& clock, QObject* parent)
-    : QObject(parent), data_(data), clock_(clock) {}
+PaidTabState::PaidTabState(DatabaseController& data, const Clock& clock, QObject* parent) : QObject(parent), data_(data), clock_(clock) {}
 
 void PaidTabState::firstLoad() {
     const QDate today = clock_.now().date();

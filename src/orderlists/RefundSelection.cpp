@@ -31,8 +31,7 @@ int64_t chargedCents(const OrderModel& l) {
 
 }  // namespace
 
-RefundSelection::RefundSelection(const TicketsObject& ticket, std::vector<OrderModel> lines)
-    : ticket_(ticket), lines_(std::move(lines)) {}
+RefundSelection::RefundSelection(const TicketsObject& ticket, std::vector<OrderModel> lines) : ticket_(ticket), lines_(std::move(lines)) {}
 
 int64_t RefundSelection::refundable(size_t line) const {
     if (line >= lines_.size()) return 0;

@@ -20,7 +20,8 @@ int resendTicket(DatabaseController& data, const TicketsObject& ticket) {
     for (const auto& o : data.getOrdersByTicketId(ticket.ticketId)) {
         data.relayOrderToOtherPos(o.orderId);
         ++records;
-        for (const auto& m : data.store().query<OrderModifierObject>().where(store::q::eq(&OrderModifierObject::orderId, o.orderId)).findAll()) {
+        for (const auto& m :
+             data.store().query<OrderModifierObject>().where(store::q::eq(&OrderModifierObject::orderId, o.orderId)).findAll()) {
             data.relayOrderModifiersToOtherPos(m.ordermodifierId);
             ++records;
         }

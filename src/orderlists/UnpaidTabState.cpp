@@ -15,10 +15,8 @@ void UnpaidTabState::start() {
     started_ = true;
     load();
     // The connection and the watch end with this state: a tab that is gone hears nothing.
-    if (screen_ == OrdersScreen::Till)
-        data_.databaseEvents().listen(this, [this](const DatabaseEvent&) { coalescer_.notice(); });
-    else
-        watch_ = data_.tickets().getunpaidTicketWatchQuery([this](std::vector<TicketsObject>) { coalescer_.notice(); });
+    if (screen_ == OrdersScreen::Till) data_.databaseEvents().listen(this, [this](const DatabaseEvent&) { coalescer_.notice(); });
+    else watch_ = data_.tickets().getunpaidTicketWatchQuery([this](std::vector<TicketsObject>) { coalescer_.notice(); });
 }
 
 std::vector<TicketsObject> UnpaidTabState::query() {

@@ -84,11 +84,11 @@ QCoro::Task<void> HomeCheck::checkTerminal() {
                 Log::warning(kArea, QStringLiteral("no card terminals to ask: the unfinished card payment stays open"));
             }
         } else if (answer) {
-            Log::warning(kArea, QStringLiteral("unfinished %1 card payment of %2 on ticket %3 (reference %4) left unsettled by staff")
-                                    .arg(QString::fromStdString(app_.pref.get(key::TYPE)),
-                                         QString::fromStdString(app_.pref.get(key::PAYING)),
-                                         QString::fromStdString(app_.pref.get(key::INVOICE_NO)),
-                                         QString::fromStdString(app_.pref.get(key::PAYMENT_INCOMPLETE_ID))));
+            Log::warning(kArea,
+                         QStringLiteral("unfinished %1 card payment of %2 on ticket %3 (reference %4) left unsettled by staff")
+                             .arg(QString::fromStdString(app_.pref.get(key::TYPE)), QString::fromStdString(app_.pref.get(key::PAYING)),
+                                  QString::fromStdString(app_.pref.get(key::INVOICE_NO)),
+                                  QString::fromStdString(app_.pref.get(key::PAYMENT_INCOMPLETE_ID))));
             app_.pref.set(key::PAYMENT_STATUS, "COMPLETE");
         }
     }

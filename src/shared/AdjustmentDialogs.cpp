@@ -96,8 +96,7 @@ bool PercentAmount::key(const std::string& k) {
 
 // --- discount ---
 
-DiscountDialogState::DiscountDialogState(double base, double current, std::vector<DiscountObject> presets,
-                                         bool preventManual)
+DiscountDialogState::DiscountDialogState(double base, double current, std::vector<DiscountObject> presets, bool preventManual)
     : fields(base, current, PercentAmount::Kind::Discount), presets_(std::move(presets)), preventManual_(preventManual) {}
 
 std::vector<std::string> DiscountDialogState::presetLabels() const {
@@ -162,8 +161,7 @@ std::optional<Json> DiscountDialogState::save() {
 GratuityDialogState::GratuityDialogState(double base, double current) : fields(base, current, PercentAmount::Kind::Gratuity) {}
 
 const std::vector<std::pair<std::string, std::string>>& GratuityDialogState::presets() {
-    static const std::vector<std::pair<std::string, std::string>> p = {
-        {"No Tip", "0"}, {"10%", "10"}, {"15%", "15"}, {"20%", "20"}};
+    static const std::vector<std::pair<std::string, std::string>> p = {{"No Tip", "0"}, {"10%", "10"}, {"15%", "15"}, {"20%", "20"}};
     return p;
 }
 
@@ -270,8 +268,8 @@ QCoro::Task<std::optional<DiscountAnswer>> AdjustmentDialogs::askDiscount(double
     co_return a;
 }
 
-QCoro::Task<std::optional<GratuityAnswer>> AdjustmentDialogs::askGratuity(PinGate& gate, std::optional<bool> force,
-                                                                          double base, double current) {
+QCoro::Task<std::optional<GratuityAnswer>> AdjustmentDialogs::askGratuity(PinGate& gate, std::optional<bool> force, double base,
+                                                                          double current) {
     std::optional<std::string> permission = std::string("Gratuity");
     const bool may = co_await gate.validateLockScreenPin(force, permission);
     if (!may) co_return std::nullopt;

@@ -165,8 +165,7 @@ public:
     // `base`: the line amount or the subtotal; `current`: the present percentage.
     QCoro::Task<std::optional<DiscountAnswer>> askDiscount(double base, double current, bool preventManual);
     // Asks the staff PIN gate for "Gratuity" first; a refusal answers nothing.
-    QCoro::Task<std::optional<GratuityAnswer>> askGratuity(PinGate& gate, std::optional<bool> force, double base,
-                                                           double current);
+    QCoro::Task<std::optional<GratuityAnswer>> askGratuity(PinGate& gate, std::optional<bool> force, double base, double current);
     QCoro::Task<std::optional<double>> askSurcharge(double base, double current);
 
 private:

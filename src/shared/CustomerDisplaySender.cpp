@@ -11,8 +11,7 @@ namespace {
 const QString kArea = QStringLiteral("customer display");
 }
 
-DisplayTotals DisplayTotals::of(double subTotal, double surchargePercent, double discountPercent,
-                                double gratuityPercent, double paid) {
+DisplayTotals DisplayTotals::of(double subTotal, double surchargePercent, double discountPercent, double gratuityPercent, double paid) {
     DisplayTotals t;
     t.subTotal = subTotal;
     t.surcharge = subTotal * surchargePercent / 100;
@@ -26,8 +25,9 @@ DisplayTotals DisplayTotals::of(double subTotal, double surchargePercent, double
 }
 
 Json DisplayTotals::toJson() const {
-    return Json{{"sub_total", moneyText(subTotal)}, {"tax", moneyText(tax)},     {"discount", moneyText(discount)},
-                {"surcharge", moneyText(surcharge)}, {"gratuity", moneyText(gratuity)}, {"total", moneyText(total)},
+    return Json{{"sub_total", moneyText(subTotal)}, {"tax", moneyText(tax)},
+                {"discount", moneyText(discount)},  {"surcharge", moneyText(surcharge)},
+                {"gratuity", moneyText(gratuity)},  {"total", moneyText(total)},
                 {"paid", moneyText(paid)},          {"due", moneyText(due)}};
 }
 
@@ -64,9 +64,7 @@ void CustomerDisplaySender::sendAlertToCustomerDisplay(const std::string& messag
     fireCustomerDisplayRaw(Json{{"alert", message}, {"tittle", "Payment Status...."}});
 }
 
-void CustomerDisplaySender::showPayItNowQr(const std::string& paymentText) {
-    fireCustomerDisplayRaw(Json{{"PAY_IT_NOW_QR", paymentText}});
-}
+void CustomerDisplaySender::showPayItNowQr(const std::string& paymentText) { fireCustomerDisplayRaw(Json{{"PAY_IT_NOW_QR", paymentText}}); }
 
 void CustomerDisplaySender::closePayItNowQr() { fireCustomerDisplayRaw(Json{{"PAY_IT_NOW_QR_CLOSE", true}}); }
 

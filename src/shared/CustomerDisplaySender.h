@@ -31,8 +31,7 @@ struct DisplayTotals {
     double paid = 0;
     double due = 0;
 
-    static DisplayTotals of(double subTotal, double surchargePercent, double discountPercent, double gratuityPercent,
-                            double paid);
+    static DisplayTotals of(double subTotal, double surchargePercent, double discountPercent, double gratuityPercent, double paid);
     // {"sub_total": "21.00", "tax": ..., "discount": ..., "surcharge": ..., "gratuity": ..., "total": ...,
     //  "paid": ..., "due": ...}: amounts as texts of two decimals, as shown.
     Json toJson() const;
@@ -54,8 +53,7 @@ public:
     void fireCustomerDisplay(const Json& orders, const std::optional<DisplayTotals>& totals = std::nullopt);
     void clearCustomerDisplay() { fireCustomerDisplay(Json::array()); }
     // A tender's result: the three exact result texts travel as "status", any other text as "alert".
-    void sendPaymentDetailsToCustomerDisplay(const std::string& message, const std::string& title,
-                                             const std::string& type);
+    void sendPaymentDetailsToCustomerDisplay(const std::string& message, const std::string& title, const std::string& type);
     // A note without a payment type: the display only clears its earlier note.
     void sendAlertToCustomerDisplay(const std::string& message);
     // The text a Pay It Now payment is made with; the display draws its QR code itself.

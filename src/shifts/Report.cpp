@@ -18,7 +18,6 @@ bool isOneOf(const TicketsObject& t, std::initializer_list<const char*> statuses
     return false;
 }
 
-
 // A percentage of the subtotal, rounded once.
 int64_t share(double subtotal, double percent) { return toCents(subtotal * percent / 100.0); }
 

@@ -144,8 +144,10 @@ QCoro::Task<Status> ShiftController::endShift() {
     for (;;) {
         for (int attempt = 0; attempt < std::max(1, timing_.endAttempts); ++attempt) {
             if (attempt > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(timing_.endRetryPauseMs));
-            Json body{{"date", micros(s_.clock.nowMs())}, {"start_shift", shiftStart_ ? Json(*shiftStart_) : Json()},
-                      {"id", shiftId_ ? Json(*shiftId_) : Json()}, {"end_shift", *shiftEnd_}};
+            Json body{{"date", micros(s_.clock.nowMs())},
+                      {"start_shift", shiftStart_ ? Json(*shiftStart_) : Json()},
+                      {"id", shiftId_ ? Json(*shiftId_) : Json()},
+                      {"end_shift", *shiftEnd_}};
             Result<Json> reply = co_await post(std::move(body));
             if (reply) {
                 sent = Status{};
@@ -153,7 +155,7 @@ QCoro::Task<Status> ShiftController::endShift() {
             }
             sent = reply.error();
             Log::warning(kArea, QString::fromStdString("shift end not recorded (attempt " + std::to_string(attempt + 1) +
-                                                    "): " + reply.error().message));
+                                                       "): " + reply.error().message));
         }
         if (sent) break;
         DialogForm form;

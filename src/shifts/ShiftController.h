@@ -58,7 +58,7 @@ public:
         std::function<void()> emitShiftChange;
     };
     struct Timing {
-        int endAttempts = 3;        // posts of a shift end before the person is asked
+        int endAttempts = 3;  // posts of a shift end before the person is asked
         int endRetryPauseMs = 2000;
     };
 

@@ -14,9 +14,7 @@ QCoro::Task<void> recheck(ShiftController* shifts) { co_await shifts->checkShift
 std::function<void()> linkShiftEvents(events::EventController& ec, const Pref& pref, ShiftController& shifts) {
     ShiftController* c = &shifts;
     const Pref* p = &pref;
-    ec.addRegistration([c, p](events::EventController& e) {
-        e.listen(shiftEvent(*p), [c](const events::SioEvent&) { recheck(c); });
-    });
+    ec.addRegistration([c, p](events::EventController& e) { e.listen(shiftEvent(*p), [c](const events::SioEvent&) { recheck(c); }); });
     events::EventController* e = &ec;
     return [e, p]() { e->socket().emitEvent(shiftEvent(*p), Json("SHIFT_UPDATE")); };
 }

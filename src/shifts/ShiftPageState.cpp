@@ -45,10 +45,8 @@ bool ShiftPageState::showClockButton() const {
 
 std::string ShiftPageState::shiftLine() const {
     const int64_t now = s_.clock.nowMs();
-    if (s_.shifts.shiftOpen() && s_.shifts.shiftStart())
-        return "Shift started @ " + relativePhrase(*s_.shifts.shiftStart() / 1000, now);
-    if (!s_.shifts.shiftOpen() && s_.shifts.shiftEnd())
-        return "Shift Ended @ " + relativePhrase(*s_.shifts.shiftEnd() / 1000, now);
+    if (s_.shifts.shiftOpen() && s_.shifts.shiftStart()) return "Shift started @ " + relativePhrase(*s_.shifts.shiftStart() / 1000, now);
+    if (!s_.shifts.shiftOpen() && s_.shifts.shiftEnd()) return "Shift Ended @ " + relativePhrase(*s_.shifts.shiftEnd() / 1000, now);
     return {};
 }
 
@@ -117,8 +115,7 @@ QCoro::Task<void> ShiftPageState::openReport() {
     const bool ok = co_await s.gate.validateLockScreenPin(force, permission, false);
     if (!ok) co_return;
     const std::optional<int64_t> start = s.shifts.shiftStart();
-    s.nav.open(routes::kTerminalReport,
-               Json{{"start", start ? Json(*start) : Json()}, {"end", ShiftController::micros(s.clock.nowMs())}});
+    s.nav.open(routes::kTerminalReport, Json{{"start", start ? Json(*start) : Json()}, {"end", ShiftController::micros(s.clock.nowMs())}});
 }
 
 QCoro::Task<void> ShiftPageState::signOut() {

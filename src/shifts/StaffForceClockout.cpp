@@ -11,9 +11,7 @@ namespace vorn {
 StaffForceClockout::StaffForceClockout(ShiftServices services, std::vector<std::string> attendanceIds, int64_t shiftDayMs)
     : s_(std::move(services)), ids_(std::move(attendanceIds)), shiftDayMs_(shiftDayMs) {}
 
-QDate StaffForceClockout::shiftDay() const {
-    return QDateTime::fromMSecsSinceEpoch(shiftDayMs_, s_.clock.timeZone()).date();
-}
+QDate StaffForceClockout::shiftDay() const { return QDateTime::fromMSecsSinceEpoch(shiftDayMs_, s_.clock.timeZone()).date(); }
 
 std::string StaffForceClockout::formatTime(const QDateTime& at, const std::string& pattern) {
     return DateTimeExtension::format(at, pattern);
@@ -40,8 +38,7 @@ Status StaffForceClockout::check(const std::string& attendanceId, const QDateTim
     const QTimeZone zone = s_.clock.timeZone();
     if (ms < a->checkInTime)
         return fail("The clock-out time cannot be before the clock-in at " +
-                        formatTime(QDateTime::fromMSecsSinceEpoch(a->checkInTime, zone), "DD-MM-YYYY hh:mm A") +
-                        ": choose a later time.",
+                        formatTime(QDateTime::fromMSecsSinceEpoch(a->checkInTime, zone), "DD-MM-YYYY hh:mm A") + ": choose a later time.",
                     Error::Code::Invalid);
     if (ms > s_.clock.nowMs())
         return fail("The clock-out time cannot be later than now: choose a time that has passed.", Error::Code::Invalid);

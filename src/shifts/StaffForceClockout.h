@@ -31,8 +31,8 @@ public:
     Status check(const std::string& attendanceId, const QDateTime& at) const;
     // Behind "Settings": asks to confirm and stores the check-out. An error says why nothing was stored
     // (refused moment, permission, cancelled).
-    static QCoro::Task<Status> clockOut(ShiftServices s, std::vector<std::string> ids, int64_t shiftDayMs,
-                                        std::string attendanceId, QDateTime at);
+    static QCoro::Task<Status> clockOut(ShiftServices s, std::vector<std::string> ids, int64_t shiftDayMs, std::string attendanceId,
+                                        QDateTime at);
     static QCoro::Task<Json> proceed(ShiftServices s, std::vector<std::string> ids, int64_t shiftDayMs);
 
     static std::string formatTime(const QDateTime& at, const std::string& pattern);

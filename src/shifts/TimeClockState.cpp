@@ -13,9 +13,7 @@
 namespace vorn {
 
 namespace {
-QDate dateOf(int64_t micros, const Clock& clock) {
-    return QDateTime::fromMSecsSinceEpoch(micros / 1000, clock.timeZone()).date();
-}
+QDate dateOf(int64_t micros, const Clock& clock) { return QDateTime::fromMSecsSinceEpoch(micros / 1000, clock.timeZone()).date(); }
 }  // namespace
 
 TimeClockState::TimeClockState(ShiftServices services, bool useShiftStart, Timing timing, QObject* parent)
@@ -28,8 +26,7 @@ TimeClockState::TimeClockState(ShiftServices services, bool useShiftStart, Timin
 void TimeClockState::start() {
     tick_.start(timing_.tickMs);
     lock_.start(timing_.lockMs);
-    if (!s_.timeClockFlavour)
-        QTimer::singleShot(timing_.closeMs, this, [this]() { Q_EMIT closeRequested(); });
+    if (!s_.timeClockFlavour) QTimer::singleShot(timing_.closeMs, this, [this]() { Q_EMIT closeRequested(); });
 }
 
 QCoro::Task<void> TimeClockState::load() {

@@ -7,7 +7,7 @@
 #include "base/Setting.h"
 
 // X(type, Identifier, "stored key", default, "label"); a "-" in a stored key becomes "_" in its identifier.
-#define VORN_SYNC_SETTINGS(X) \
+#define VORN_SYNC_SETTINGS(X)                                         \
     X(bool, laterSynced, "laterSynced", false, "Later download done") \
     X(bool, PREFDOWN, "PREFDOWN", false, "Settings downloaded")
 

@@ -36,12 +36,23 @@ struct AreaTable {
 };
 
 const AreaTable kTables[] = {
-    {"base", key::baseSettings},         {"access", key::accessSettings},     {"catalogue", key::catalogueSettings},
-    {"data", key::dataSettings},         {"cluster", key::clusterSettings},   {"sync", key::syncSettings},
-    {"printing", key::printingSettings}, {"payments", key::paymentsSettings}, {"order", key::orderSettings},
-    {"tables", key::tablesSettings},     {"kds", key::kdsSettings},           {"kiosk", key::kioskSettings},
-    {"terminals", key::terminalsSettings}, {"session", key::sessionSettings}, {"app", key::appSettings},
-    {"orderlists", key::orderlistsSettings}, {"shifts", key::shiftsSettings},
+    {"base", key::baseSettings},
+    {"access", key::accessSettings},
+    {"catalogue", key::catalogueSettings},
+    {"data", key::dataSettings},
+    {"cluster", key::clusterSettings},
+    {"sync", key::syncSettings},
+    {"printing", key::printingSettings},
+    {"payments", key::paymentsSettings},
+    {"order", key::orderSettings},
+    {"tables", key::tablesSettings},
+    {"kds", key::kdsSettings},
+    {"kiosk", key::kioskSettings},
+    {"terminals", key::terminalsSettings},
+    {"session", key::sessionSettings},
+    {"app", key::appSettings},
+    {"orderlists", key::orderlistsSettings},
+    {"shifts", key::shiftsSettings},
 };
 
 }  // namespace
@@ -68,9 +79,15 @@ TEST(Settings, EachKeyIsDeclaredOnceUnderItsCataloguedKind) {
 TEST(Settings, AnEmptyStoreReadsTheResolvedDefaults) {
     auto pref = Pref::inMemory();
     const std::pair<const Setting<std::string>*, const char*> texts[] = {
-        {&key::IP, "192.168.1.200"},      {&key::MAIN_TERMINAL, "0"},      {&key::PAGER_ON_KIOSK_LABEL, "Pager"},
-        {&key::PAYMENT_STATUS, "0"},      {&key::SELECTED_FLAVOR, "VORN"}, {&key::STAFF_ID, "0"},
-        {&key::TERMINAL_ID, "0"},         {&key::USER_ID, "0"},            {&key::USER_NAME, "vorn pos"},
+        {&key::IP, "192.168.1.200"},
+        {&key::MAIN_TERMINAL, "0"},
+        {&key::PAGER_ON_KIOSK_LABEL, "Pager"},
+        {&key::PAYMENT_STATUS, "0"},
+        {&key::SELECTED_FLAVOR, "VORN"},
+        {&key::STAFF_ID, "0"},
+        {&key::TERMINAL_ID, "0"},
+        {&key::USER_ID, "0"},
+        {&key::USER_NAME, "vorn pos"},
         {&key::smartConnectApiUUid, "1"},
     };
     for (const auto& [setting, expected] : texts) EXPECT_EQ(pref->get(*setting), expected) << setting->key;

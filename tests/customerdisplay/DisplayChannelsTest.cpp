@@ -93,10 +93,12 @@ protected:
         customer = std::make_unique<Display>(events.url(), head->port(), venueKey);
         pref->set(key::CUS_DIS_ID, customer->id);
         pref->set(key::CUSTOMER_DISPLAY, true);
-        ASSERT_TRUE(waitUntil([&] {
-            return posLink->isConnected() && posCloud->isConnected() && customer->links->cloudConnected() &&
-                   customer->links->localConnected() && head->clientCount() == 2;
-        }, 15000));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return posLink->isConnected() && posCloud->isConnected() && customer->links->cloudConnected() &&
+                       customer->links->localConnected() && head->clientCount() == 2;
+            },
+            15000));
     }
     void TearDown() override {
         session.reset();
@@ -108,8 +110,8 @@ protected:
         OrderTest::TearDown();
     }
     OrderSession& openWithDisplay(OrderParams p = OrderParams::newTicket("takeout", false)) {
-        session = std::make_unique<OrderSession>(
-            OrderServices{*pref, clock, *data, dialogs, *gate, print, cards, orderDisplay, shell}, std::move(p));
+        session = std::make_unique<OrderSession>(OrderServices{*pref, clock, *data, dialogs, *gate, print, cards, orderDisplay, shell},
+                                                 std::move(p));
         session->start();
         EXPECT_TRUE(waitUntil([&] { return session->loaded(); }));
         return *session;
@@ -188,8 +190,8 @@ TEST_F(DisplayChannelsTest, AVoidedLineIsShownStruckAndNotCharged) {
 
 TEST_F(DisplayChannelsTest, ADisplayTakesOnlyWhatIsAddressedToIt) {
     Display other(events.url(), head->port(), venueKey);
-    ASSERT_TRUE(waitUntil([&] { return other.links->cloudConnected() && other.links->localConnected() && head->clientCount() == 3; },
-                          10000));
+    ASSERT_TRUE(
+        waitUntil([&] { return other.links->cloudConnected() && other.links->localConnected() && head->clientCount() == 3; }, 10000));
     openWithDisplay();
     ASSERT_TRUE(add(1));  // over the link, which the head hands to every member
     pref->set(key::LOCAL_SYNC, false);

@@ -22,15 +22,35 @@ TEST_F(DisplayTest, OnlyTheFirstMemberOfTheReadingOrderActs) {
         std::string status, alert, type;
     };
     const std::vector<Case> cases = {
-        {"a result with a type", {{"status", "Payment failed"}, {"type", "EFTPOS"}, {"orders", Json::array()}}, View::PaymentResult, 1,
-         "Payment failed", "", "EFTPOS"},
-        {"a note with a type", {{"alert", "Accept or decline payment"}, {"type", "EFTPOS"}}, View::PaymentResult, 1, "",
-         "Accept or decline payment", "EFTPOS"},
-        {"a note without a type only clears", {{"alert", "Payment failed"}, {"tittle", "Payment Status...."}}, View::PaymentResult,
-         1, "", "", "EFTPOS"},
+        {"a result with a type",
+         {{"status", "Payment failed"}, {"type", "EFTPOS"}, {"orders", Json::array()}},
+         View::PaymentResult,
+         1,
+         "Payment failed",
+         "",
+         "EFTPOS"},
+        {"a note with a type",
+         {{"alert", "Accept or decline payment"}, {"type", "EFTPOS"}},
+         View::PaymentResult,
+         1,
+         "",
+         "Accept or decline payment",
+         "EFTPOS"},
+        {"a note without a type only clears",
+         {{"alert", "Payment failed"}, {"tittle", "Payment Status...."}},
+         View::PaymentResult,
+         1,
+         "",
+         "",
+         "EFTPOS"},
         {"the QR", {{"PAY_IT_NOW_QR", "pay:abc"}, {"orders", Json::array()}}, View::PaymentQr, 1, "", "", "crypto"},
-        {"a cart with lines keeps the payment view", {{"orders", Json::array({displayLine("Tea", 1, 3)})}}, View::PaymentQr, 1, "",
-         "", "crypto"},
+        {"a cart with lines keeps the payment view",
+         {{"orders", Json::array({displayLine("Tea", 1, 3)})}},
+         View::PaymentQr,
+         1,
+         "",
+         "",
+         "crypto"},
         {"the QR's close", {{"PAY_IT_NOW_QR_CLOSE", true}, {"clear", true}}, View::Cart, 1, "", "", ""},
         {"a result without a type", {{"status", "Payment success"}}, View::Cart, 1, "", "", ""},
         {"clear", {{"clear", 1}, {"orders", Json::array({displayLine("A", 1, 1), displayLine("B", 1, 1)})}}, View::Idle, 0, "", "", ""},
@@ -73,8 +93,8 @@ TEST_F(DisplayTest, ACartWithALineThatDoesNotReadIsDroppedWhole) {
     Json badMenu = displayLine("Bad", 1, 1);
     badMenu["menu"].erase("sale_price");
     Json badModifier = displayLine("Bad", 1, 1, Json::array({Json{{"quantity", 1}, {"price", "1.00"}}}));
-    for (const Json& bad : {without("count"), without("tempRate"), without("rateOfDiscount"), without("menu"),
-                            without("modifiers"), with("count", "2"), with("voidItem", "0"), badMenu, badModifier}) {
+    for (const Json& bad : {without("count"), without("tempRate"), without("rateOfDiscount"), without("menu"), without("modifiers"),
+                            with("count", "2"), with("voidItem", "0"), badMenu, badModifier}) {
         state.customerDisplayEvent(Json{{"orders", Json::array({displayLine("Fine", 1, 1), bad})}});
         ASSERT_EQ(state.lines().size(), 1u) << bad.dump();
         EXPECT_EQ(state.lines()[0].menu.name, "Kept");
@@ -91,8 +111,8 @@ TEST_F(DisplayTest, ACartWithALineThatDoesNotReadIsDroppedWhole) {
 }
 
 TEST_F(DisplayTest, TheTerminalsFiguresAreShownAsSent) {
-    Json totals{{"sub_total", "21.00"}, {"tax", "2.83"}, {"discount", "1.05"}, {"surcharge", "2.10"},
-                {"gratuity", "0.00"},   {"total", "22.05"}, {"paid", "5.00"}, {"due", "17.05"}};
+    Json totals{{"sub_total", "21.00"}, {"tax", "2.83"},    {"discount", "1.05"}, {"surcharge", "2.10"},
+                {"gratuity", "0.00"},   {"total", "22.05"}, {"paid", "5.00"},     {"due", "17.05"}};
     state.customerDisplayEvent(Json{{"orders", Json::array({displayLine("Tea", 2, 10)})}, {"totals", totals}});
     const auto s = state.sums();
     EXPECT_TRUE(s.fromTerminal);

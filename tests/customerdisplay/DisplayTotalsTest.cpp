@@ -49,8 +49,8 @@ TEST_F(DisplayTotalsTest, TheDisplayShowsThePaymentScreensFigures) {
     }
     ASSERT_TRUE(data->updateTicketParams(7.5, std::string("Staff"), 0, 12.5, ticketId).ok());
 
-    session = std::make_unique<OrderSession>(
-        OrderServices{*pref, clock, *data, dialogs, *gate, print, cards, orderDisplay, shell}, existing(ticketId));
+    session = std::make_unique<OrderSession>(OrderServices{*pref, clock, *data, dialogs, *gate, print, cards, orderDisplay, shell},
+                                             existing(ticketId));
     session->start();
     ASSERT_TRUE(waitUntil([&] { return session->loaded(); }));
     ASSERT_EQ(state.lines().size(), 3u);

@@ -92,14 +92,13 @@ TEST_P(OrderEditGate, TheNamedPermissionIsAlwaysCheckedAndAutoLogoutOnlyDecidesT
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OrderEditGate,
-    ::testing::Values(
-        GateCase{"offGrantedPanelDiscount", false, {"Discount"}, Edit::PanelDiscount, false, true},
-        GateCase{"offLackingPanelDiscount", false, {"Change Price"}, Edit::PanelDiscount, true, false},
-        GateCase{"offLackingPanelPrice", false, {"Change Price"}, Edit::PanelPrice, true, false},
-        GateCase{"onSentPriceWithChangePriceOnly", true, {"Change Price"}, Edit::SentPrice, false, true},
-        GateCase{"onPanelPriceAsksForDiscount", true, {"Change Price"}, Edit::PanelPrice, true, false},
-        GateCase{"offUndoVoidNeedsVoidOrder", false, {"Discount", "Change Price"}, Edit::UndoVoid, true, false},
-        GateCase{"onUndoVoidGranted", true, {"Void Order"}, Edit::UndoVoid, false, true}),
+    ::testing::Values(GateCase{"offGrantedPanelDiscount", false, {"Discount"}, Edit::PanelDiscount, false, true},
+                      GateCase{"offLackingPanelDiscount", false, {"Change Price"}, Edit::PanelDiscount, true, false},
+                      GateCase{"offLackingPanelPrice", false, {"Change Price"}, Edit::PanelPrice, true, false},
+                      GateCase{"onSentPriceWithChangePriceOnly", true, {"Change Price"}, Edit::SentPrice, false, true},
+                      GateCase{"onPanelPriceAsksForDiscount", true, {"Change Price"}, Edit::PanelPrice, true, false},
+                      GateCase{"offUndoVoidNeedsVoidOrder", false, {"Discount", "Change Price"}, Edit::UndoVoid, true, false},
+                      GateCase{"onUndoVoidGranted", true, {"Void Order"}, Edit::UndoVoid, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- the selected line ---
@@ -132,8 +131,7 @@ TEST_P(OrderEditSelectedDiscount, TheDialogGetsTheLineAmountAndOnlyAPercentOfThe
 INSTANTIATE_TEST_SUITE_P(
     Cases, OrderEditSelectedDiscount,
     ::testing::Values(SelectedDiscountCase{"taken", Json{{"discount", "25"}, {"discountReason", ""}, {"meta_data", Json::object()}}, 25},
-                      SelectedDiscountCase{"cancelled", std::nullopt, 0},
-                      SelectedDiscountCase{"noNumber", Json{{"discount", "abc"}}, 0},
+                      SelectedDiscountCase{"cancelled", std::nullopt, 0}, SelectedDiscountCase{"noNumber", Json{{"discount", "abc"}}, 0},
                       SelectedDiscountCase{"aboveTheLine", Json{{"discount", "150"}}, 0},
                       SelectedDiscountCase{"negative", Json{{"discount", "-5"}}, 0}),
     [](const auto& info) { return std::string(info.param.name); });

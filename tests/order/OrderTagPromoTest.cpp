@@ -58,16 +58,15 @@ TEST_P(TagRules, ALineTakesTheTagsPriceOnlyWhenPlainAndResetGivesItsOwnPriceBack
     EXPECT_FALSE(cart[0].tag);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TagRules,
-    ::testing::Values(TagCase{"plain", cartLine(1, 4.5), 4.0, true, 4.5},
-                      TagCase{"sized", cartLine(1, 5.5, "Large"), 5.5, true, 5.5},
-                      TagCase{"combo", cartLine(1, 2.25, std::nullopt, "9"), 2.25, true, 2.25},
-                      TagCase{"asked", cartLine(1, 7, std::nullopt, std::nullopt, true), 7, false, 7},
-                      TagCase{"zeroTagPrice", cartLine(2, 3.0), 3.0, true, 3.0},
-                      TagCase{"noTagPrice", cartLine(3, 3.5), 3.5, false, 3.5},
-                      TagCase{"pricedByHandBeforeTheTag", cartLine(1, 6.0), 4.0, true, 6.0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TagRules,
+                         ::testing::Values(TagCase{"plain", cartLine(1, 4.5), 4.0, true, 4.5},
+                                           TagCase{"sized", cartLine(1, 5.5, "Large"), 5.5, true, 5.5},
+                                           TagCase{"combo", cartLine(1, 2.25, std::nullopt, "9"), 2.25, true, 2.25},
+                                           TagCase{"asked", cartLine(1, 7, std::nullopt, std::nullopt, true), 7, false, 7},
+                                           TagCase{"zeroTagPrice", cartLine(2, 3.0), 3.0, true, 3.0},
+                                           TagCase{"noTagPrice", cartLine(3, 3.5), 3.5, false, 3.5},
+                                           TagCase{"pricedByHandBeforeTheTag", cartLine(1, 6.0), 4.0, true, 6.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- the session ---
 
@@ -203,7 +202,10 @@ protected:
         }
     }
     int offers() const { return static_cast<int>(std::count(host.shown.begin(), host.shown.end(), dialogkind::kPromoChoice)); }
-    void settle() { EXPECT_TRUE(waitUntil([&] { return !session->matchingPromotions(); })); spin(10); }
+    void settle() {
+        EXPECT_TRUE(waitUntil([&] { return !session->matchingPromotions(); }));
+        spin(10);
+    }
     const OrderModel& at(size_t i) { return session->unorderedList().at(i); }
     int64_t nextRule = 1;
 };

@@ -22,20 +22,30 @@ protected:
         d["customer_name"] = "Maximilian Bartholomew-Fitzgerald";
         d["customer_phone"] = "021 555 0100";
         d["customer_email"] = "max@example.org";
-        return Json{{"id", 1}, {"order_id", id}, {"orderData", d}, {"payment_status", "PAID"}, {"order_status", status},
-                    {"payment_type", "card"}, {"uber_order", false}};
+        return Json{{"id", 1},
+                    {"order_id", id},
+                    {"orderData", d},
+                    {"payment_status", "PAID"},
+                    {"order_status", status},
+                    {"payment_type", "card"},
+                    {"uber_order", false}};
     }
     static Json item(int64_t productId, double count, const std::string& price, Json modifiers = Json::array()) {
-        return Json{{"product_id", productId}, {"count", count}, {"price", price}, {"discount", 0}, {"kitchen_note", ""},
-                    {"combo_id", nullptr}, {"modifiers", std::move(modifiers)}};
+        return Json{{"product_id", productId},
+                    {"count", count},
+                    {"price", price},
+                    {"discount", 0},
+                    {"kitchen_note", ""},
+                    {"combo_id", nullptr},
+                    {"modifiers", std::move(modifiers)}};
     }
 };
 
 TEST_F(BackOfficeCalls, OnlineOrdersAskTheDatesOnTheTwentyFourHourClock) {
-    sim().setKind(QStringLiteral("online_orders"),
-                  Json::array({onlineOrder("OOT-1", "PENDING", Json::array({item(1, 2, "4.50"), item(999, 1, "7.00")})),
-                               onlineOrder("OOT-2", "PENDING", Json::array({item(2, 1, "3.00")})),
-                               onlineOrder("OOT-3", "ACCEPTED", Json::array())}));
+    sim().setKind(
+        QStringLiteral("online_orders"),
+        Json::array({onlineOrder("OOT-1", "PENDING", Json::array({item(1, 2, "4.50"), item(999, 1, "7.00")})),
+                     onlineOrder("OOT-2", "PENDING", Json::array({item(2, 1, "3.00")})), onlineOrder("OOT-3", "ACCEPTED", Json::array())}));
     OnlineOrderListState s(*data, *pref, clock);
     s.initialize();
     s.start = QDateTime(QDate(2026, 5, 3), QTime(13, 5, 0), clock.timeZone());

@@ -16,9 +16,8 @@ TEST(OrderTabs, TabSetsPerScreenAndFlavour) {
         return out;
     };
     using L = std::vector<std::string>;
-    EXPECT_EQ(labels(OrdersScreen::Till, false),
-              (L{"ALL-UNPAID=ALL", "DINE IN=dining", "DELIVERY=delivery", "PICKUP=takeout", "BAR=bar",
-                 "ONLINE ORDER=ONLINE_ORDER", "PAID=PAID"}));
+    EXPECT_EQ(labels(OrdersScreen::Till, false), (L{"ALL-UNPAID=ALL", "DINE IN=dining", "DELIVERY=delivery", "PICKUP=takeout", "BAR=bar",
+                                                    "ONLINE ORDER=ONLINE_ORDER", "PAID=PAID"}));
     EXPECT_EQ(labels(OrdersScreen::Till, true), (L{"ALL=ALL", "PAID=PAID"}));
     EXPECT_EQ(labels(OrdersScreen::Kiosk, false).front(), "UNPAID=ALL");
     EXPECT_EQ(labels(OrdersScreen::Kiosk, false)[5], "ONLINE DELIVERY=ONLINE_ORDER");

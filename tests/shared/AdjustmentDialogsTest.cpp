@@ -56,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
         SyncCase{"gratuityFollowsAHalf", Kind::Gratuity, 80, 0, {".", "5"}, ".5", "0.40", ""},
         SyncCase{"surchargeSaysAnAmountIsNoNumber", Kind::Surcharge, 80, 10, {"@amount", "Clear", "."}, "10.00", ".", "Invalid Surcharge"},
         SyncCase{"surchargeOfNoSubtotalIsRefused", Kind::Surcharge, 0, 0, {"@amount", "5"}, "", "5", "Invalid Surcharge"},
-        SyncCase{"discountOfNoAmountSaysWhy", Kind::Discount, 0, 0, {"@amount", "5"}, "", "5", "The amount is 0: enter a percentage instead"},
+        SyncCase{
+            "discountOfNoAmountSaysWhy", Kind::Discount, 0, 0, {"@amount", "5"}, "", "5", "The amount is 0: enter a percentage instead"},
         SyncCase{"clearingLeavesTheOtherField", Kind::Discount, 80, 10, {"Clear"}, "", "8.00", ""},
         SyncCase{"backOnAnEmptyFieldStaysEmpty", Kind::Gratuity, 80, 0, {"<", "<"}, "", "", ""},
         SyncCase{"backTakesOneCharacter", Kind::Discount, 80, 0, {"1", "5", "<"}, "1", "0.80", ""},
@@ -120,8 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DiscountRefusal,
                                            RefusalCase{"overAHundred", 80, {"1", "5", "0"}, false},
                                            RefusalCase{"amountOverTheBase", 80, {"@amount", "9", "0"}, false},
                                            RefusalCase{"amountOfTheWholeBase", 80, {"@amount", "8", "0"}, true},
-                                           RefusalCase{"noNumber", 80, {".", "."}, false},
-                                           RefusalCase{"none", 80, {}, true}),
+                                           RefusalCase{"noNumber", 80, {".", "."}, false}, RefusalCase{"none", 80, {}, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DiscountDialog, PreventedManualEntryLeavesOnlyThePresets) {
@@ -156,8 +156,7 @@ TEST(SurchargeDialog, FixedButtonsOffersAndAFeeAboveASmallSubtotal) {
     evening.label = "Evening";
     evening.value = 5;
     SurchargeDialogState s(1.5, 0, {evening});
-    EXPECT_EQ(s.buttonLabels(),
-              (std::vector<std::string>{"No Surcharge(0)", "Additional Fee(2)", "Service Charge(10%)", "Evening(5)"}));
+    EXPECT_EQ(s.buttonLabels(), (std::vector<std::string>{"No Surcharge(0)", "Additional Fee(2)", "Service Charge(10%)", "Evening(5)"}));
     EXPECT_EQ(s.pressButton("No Surcharge(0)"), 0.0);
     EXPECT_FALSE(s.pressButton("Additional Fee(2)"));
     EXPECT_EQ(s.fields.amount(), "2");

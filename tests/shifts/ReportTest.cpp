@@ -8,8 +8,8 @@ namespace {
 
 constexpr int64_t kMine = 7, kOther = 8;
 
-TicketsObject ticket(const char* id, int64_t terminal, const char* status, double subtotal, double paid, int64_t createAt,
-                     int64_t payAt, std::optional<int64_t> guest, double surcharge = 0, double gratuity = 0, double discount = 0) {
+TicketsObject ticket(const char* id, int64_t terminal, const char* status, double subtotal, double paid, int64_t createAt, int64_t payAt,
+                     std::optional<int64_t> guest, double surcharge = 0, double gratuity = 0, double discount = 0) {
     TicketsObject t;
     t.ticketId = id;
     t.terminalId = terminal;
@@ -81,10 +81,10 @@ ReportRows evening() {
                   cashOut,
                   pay("P3", "Voucher Card", 40, kOther, "T2"),
                   pay("P4", "Cash", 10, kMine, "T3"),
-                  pay("P5", "Cash", -25, kMine, "T6", 1),         // the whole refund of T6
-                  pay("P6", "EFTPOS", -15, kOther, "T2", 1),      // part of T2 given back
-                  pay("P7", "REFUND", 5, kMine, std::nullopt),    // a refund kept under its own name
-                  pay("P8", "Customer", 12, kMine, "T5"),         // charged to an account
+                  pay("P5", "Cash", -25, kMine, "T6", 1),       // the whole refund of T6
+                  pay("P6", "EFTPOS", -15, kOther, "T2", 1),    // part of T2 given back
+                  pay("P7", "REFUND", 5, kMine, std::nullopt),  // a refund kept under its own name
+                  pay("P8", "Customer", 12, kMine, "T5"),       // charged to an account
                   accountCharge,
                   topUp,
                   pay("VA123", "Cash", 20, kMine, std::nullopt),  // a voucher sold for cash

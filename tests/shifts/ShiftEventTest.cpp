@@ -23,8 +23,8 @@ TEST_F(ShiftEventTest, AStartOnTheMainTerminalClosesTheOtherTerminalsShiftPage) 
         t->pref->set(key::SHIFT_OPTION, true);
         t->pref->set(key::USER_ID, "345");
         t->logIn();
-        shifts.push_back(std::make_unique<ShiftController>(
-            ShiftController::Services{*t->pref, t->clock, t->nav, t->dialogs, cashUp, {}, {}, {}, {}}));
+        shifts.push_back(
+            std::make_unique<ShiftController>(ShiftController::Services{*t->pref, t->clock, t->nav, t->dialogs, cashUp, {}, {}, {}, {}}));
         channels.push_back(std::make_unique<events::EventController>(*t->pref, server->url()));
     }
     shifts[0]->setEmitShiftChange(linkShiftEvents(*channels[0], *main.pref, *shifts[0]));

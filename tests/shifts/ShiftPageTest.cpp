@@ -66,10 +66,12 @@ TEST_F(ShiftPageTest, PermissionsByRole) {
     ShiftPageState page(s);
     const std::vector<Row> actions = {
         {"terminal report", [&]() { return page.openReport(); }, "Terminal Report", false},
-        {"void all unpaid", [&]() -> QCoro::Task<void> {
+        {"void all unpaid",
+         [&]() -> QCoro::Task<void> {
              const bool stop = co_await VoidUnpaidOnEndShift::left(s, false);
              (void)stop;
-         }, "Void Order", false},
+         },
+         "Void Order", false},
         {"forced clock-out",
          [&]() -> QCoro::Task<void> {
              std::vector<std::string> ids{att->attendanceId};
@@ -120,7 +122,15 @@ TEST_F(ShiftPageTest, WhatThePageShows) {
         {"open, main", true, true, now - 5 * 60'000'000LL, {}, true, false, true, "Shift started @ 5 minutes ago", ""},
         {"ended, other terminal", false, false, now - 7'200'000'000LL, now - 3'600'000'000LL, false, false, false,
          "Shift Ended @ about an hour ago", "Please Start the Shift from main Terminal to Continue"},
-        {"open, other terminal", false, true, now - 60'000'000LL, {}, true, false, false, "Shift started @ a minute ago",
+        {"open, other terminal",
+         false,
+         true,
+         now - 60'000'000LL,
+         {},
+         true,
+         false,
+         false,
+         "Shift started @ a minute ago",
          "Please End the Shift from main Terminal to Continue"},
     };
     for (const auto& c : cases) {
@@ -148,7 +158,6 @@ TEST_F(ShiftPageTest, WhatThePageShows) {
     ShiftPageState page(services());
     EXPECT_NE(page.officeLine().find("press Retry"), std::string::npos) << page.officeLine();
 }
-
 
 // Five open tickets at the end: "Yes" voids them all (each with the reason, relayed, later uploaded) and
 // leaves the shift open; the next End Shift finds none and goes on to the cash-up.

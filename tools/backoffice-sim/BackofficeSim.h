@@ -35,7 +35,9 @@ public:
         QByteArray body;
         QByteArray contentType = "application/json";
         int delayMs = 0;  // answer late (time-out tests); -1 never answers
-        static Reply json(const Json& j, int status = 200) { return Reply{status, QByteArray::fromStdString(j.dump()), "application/json", 0}; }
+        static Reply json(const Json& j, int status = 200) {
+            return Reply{status, QByteArray::fromStdString(j.dump()), "application/json", 0};
+        }
     };
     using Handler = std::function<Reply(const Request&)>;
 
@@ -102,15 +104,15 @@ private:
 };
 
 // Route groups, one file each, installed by the constructor.
-void installShellRoutes(BackofficeSim& sim);      // node service, status ping, permissions, configuration
-void installSessionRoutes(BackofficeSim& sim);    // login, terminals, registration
+void installShellRoutes(BackofficeSim& sim);    // node service, status ping, permissions, configuration
+void installSessionRoutes(BackofficeSim& sim);  // login, terminals, registration
 void installCatalogueRoutes(BackofficeSim& sim);
 void installSalesRoutes(BackofficeSim& sim);
 void installVenueRoutes(BackofficeSim& sim);
 void installDealRoutes(BackofficeSim& sim);
 void installEventRoutes(BackofficeSim& sim);
-void installSyncRoutes(BackofficeSim& sim);       // up-sync, aggregate down-sync, settings, tokens
-void installOrderListRoutes(BackofficeSim& sim);  // one ticket, online orders, ready and ready time
+void installSyncRoutes(BackofficeSim& sim);           // up-sync, aggregate down-sync, settings, tokens
+void installOrderListRoutes(BackofficeSim& sim);      // one ticket, online orders, ready and ready time
 void installShiftCheckoutRoutes(BackofficeSim& sim);  // the shop shift's status, start and end
 
 }  // namespace vorn::sim

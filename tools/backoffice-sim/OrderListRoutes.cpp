@@ -11,9 +11,7 @@ namespace {
 using Request = BackofficeSim::Request;
 using Reply = BackofficeSim::Reply;
 
-Reply refused(const std::string& message, int status = 400) {
-    return Reply::json(Json{{"status", false}, {"message", message}}, status);
-}
+Reply refused(const std::string& message, int status = 400) { return Reply::json(Json{{"status", false}, {"message", message}}, status); }
 
 Json where(const Json& records, const char* key, const Json& value) {
     Json out = Json::array();
@@ -23,9 +21,7 @@ Json where(const Json& records, const char* key, const Json& value) {
 }
 
 // The lists read are the date range's start and end, on the 24-hour clock.
-bool isWireDate(const QString& text) {
-    return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).isValid();
-}
+bool isWireDate(const QString& text) { return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).isValid(); }
 
 }  // namespace
 
@@ -62,8 +58,8 @@ void installOrderListRoutes(BackofficeSim& sim) {
         const QString to = r.query.queryItemValue(QStringLiteral("to_date"), QUrl::FullyDecoded);
         if (status.isEmpty()) return refused("status is required");
         if (!isWireDate(from) || !isWireDate(to)) return refused("from_date and to_date must read yyyy-MM-dd HH:mm:ss.zzz");
-        return Reply::json(Json{{"status", true},
-                                {"data", where(sim.records(QStringLiteral("online_orders")), "order_status", status.toStdString())}});
+        return Reply::json(
+            Json{{"status", true}, {"data", where(sim.records(QStringLiteral("online_orders")), "order_status", status.toStdString())}});
     });
 
     sim.on(QStringLiteral("POST"), QStringLiteral("/api/outfor"), [&sim](const Request& r) {

@@ -68,9 +68,8 @@ void installShellRoutes(BackofficeSim& sim) {
 
     // The update manifest of the demo: build 1 is the newest, so "update" answers that there is none.
     sim.on(QStringLiteral("GET"), QStringLiteral("/api/get_pos_update"), [](const Request&) {
-        Json windows{{"versionName", "0.1.0"}, {"versionCode", 1}, {"minSupport", 1},
-                     {"downloadUrl", "http://127.0.0.1/none"}, {"changeLog", ""}, {"sourceUrl", ""},
-                     {"sha256checksum", ""}};
+        Json windows{{"versionName", "0.1.0"}, {"versionCode", 1}, {"minSupport", 1},     {"downloadUrl", "http://127.0.0.1/none"},
+                     {"changeLog", ""},        {"sourceUrl", ""},  {"sha256checksum", ""}};
         return Reply::json(Json{{"windows", windows}});
     });
 
@@ -79,9 +78,10 @@ void installShellRoutes(BackofficeSim& sim) {
         Json images = Json::array();
         for (int n = 1; n <= 3; ++n)
             images.push_back(Json{{"image", (sim.baseUrl() + QStringLiteral("/demo/display/slide%1.png").arg(n)).toStdString()}});
-        Json datas{{"customerdisplayImages", images},
-                   {"restaurant", Json{{"name", "Harbour Lights Cafe"}, {"shop_logo", nullptr}}},
-                   {"meta", Json{{"footer_information", "Thank you for visiting Harbour Lights Cafe"}, {"mobile", "Call us on 09 555 0142"}}}};
+        Json datas{
+            {"customerdisplayImages", images},
+            {"restaurant", Json{{"name", "Harbour Lights Cafe"}, {"shop_logo", nullptr}}},
+            {"meta", Json{{"footer_information", "Thank you for visiting Harbour Lights Cafe"}, {"mobile", "Call us on 09 555 0142"}}}};
         return Reply::json(Json{{"status", true}, {"datas", datas}});
     });
     for (int n = 1; n <= 3; ++n) {

@@ -43,8 +43,7 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
         return PlaceholderPage::spinner();
     });
     routes.add(routes::kLogin, [&app](const RouteEntry&, QWidget* parent) { return new LoginPage(app, parent); });
-    routes.add(routes::kTerminal,
-               [&app](const RouteEntry& e, QWidget* parent) { return new TerminalPage(app, e.args, parent); });
+    routes.add(routes::kTerminal, [&app](const RouteEntry& e, QWidget* parent) { return new TerminalPage(app, e.args, parent); });
     // The staff PIN page: the access area's state under the shell's menu (sync, update, sign-out).
     routes.add(QString::fromLatin1(kLockRoute),
                [&app](const RouteEntry& e, QWidget* parent) { return new LockScreenPage(app, e, parent); });
@@ -68,10 +67,16 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
                 backTo(app.nav, e));
         });
     // The order screen; the program's services come up after the window, so they are asked for per page.
-    OrderPageServices order{app.nav, app.pref, [&app]() -> std::optional<OrderServices> {
+    OrderPageServices order{app.nav,
+                            app.pref,
+                            [&app]() -> std::optional<OrderServices> {
                                 if (!app.program) return std::nullopt;
                                 return app.program->orderServices();
-                            }, {}, {}, {}, {}};
+                            },
+                            {},
+                            {},
+                            {},
+                            {}};
     order.routes.unpaid = routes::kUnpaid;
     order.routes.customer = routes::kCustomer;
     order.routes.settings = routes::kSettings;
@@ -79,19 +84,27 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     order.routes.terminalReport = routes::kTerminalReport;
     registerOrderPages(routes, std::move(order));
     // The payment screen; the program's services come up after the window, so they are asked for per page.
-    PaymentServices payments{app.pref, app.clock, app.nav, app.dialogs, app.gate,
-                             [&app]() { return app.program ? app.program->payments() : nullptr; }, {}};
+    PaymentServices payments{
+        app.pref, app.clock, app.nav, app.dialogs, app.gate, [&app]() { return app.program ? app.program->payments() : nullptr; }, {}};
     payments.routes.table = routes::kTable;
     payments.routes.retailOrder = routes::kRetailOrder;
     registerPaymentPages(routes, payments);
     // The table screen runs on the program's services, which exist once the entry point has started them.
-    TableServices tables{app.nav, app.dialogs, app.gate, app.pref, app.clock,
+    TableServices tables{app.nav,
+                         app.dialogs,
+                         app.gate,
+                         app.pref,
+                         app.clock,
                          [&app]() -> TableContext* { return app.program ? &app.program->tableContext() : nullptr; },
-                         routes::kOrder, routes::kUnpaid, routes::kShifts, routes::kAttendance, routes::kTerminalReport};
+                         routes::kOrder,
+                         routes::kUnpaid,
+                         routes::kShifts,
+                         routes::kAttendance,
+                         routes::kTerminalReport};
     registerTablePages(routes, tables);
     // The orders screens run on the program's services too.
-    OrderListServices orderLists{app.nav, app.dialogs, app.gate, app.pref, app.clock,
-                                 [&app]() { return app.program ? app.program->orderListContext() : nullptr; }};
+    OrderListServices orderLists{app.nav,  app.dialogs, app.gate,
+                                 app.pref, app.clock,   [&app]() { return app.program ? app.program->orderListContext() : nullptr; }};
     registerOrderListPages(routes, orderLists);
     // The shift page, the time clock and their dialogs, on the program's services once it runs.
     registerShiftPages(routes, app.nav, [&app]() -> ShiftServices* { return app.program ? app.program->shiftServices() : nullptr; });

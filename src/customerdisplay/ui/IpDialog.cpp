@@ -12,16 +12,16 @@
 
 namespace vorn::customerdisplay::ui {
 
-IpDialog::IpDialog(const std::string& displayId, Actions actions, QWidget* parent)
-    : QFrame(parent), actions_(std::move(actions)) {
+IpDialog::IpDialog(const std::string& displayId, Actions actions, QWidget* parent) : QFrame(parent), actions_(std::move(actions)) {
     const std::string address = actions_.address ? actions_.address() : std::string();
     const bool linked = actions_.hasKey && actions_.hasKey();
     setObjectName(QStringLiteral("idDialog"));
-    setStyleSheet(QStringLiteral("#idDialog { background: white; border-radius: 8px; }"
-                                 "QLabel { color: black; background: transparent; }"
-                                 "QLineEdit { min-height: 44px; font-size: 16px; color: black; background: white;"
-                                 " border: 1px solid #888; }"
-                                 "QPushButton { min-height: 44px; min-width: 110px; font-size: 16px; }"));
+    setStyleSheet(
+        QStringLiteral("#idDialog { background: white; border-radius: 8px; }"
+                       "QLabel { color: black; background: transparent; }"
+                       "QLineEdit { min-height: 44px; font-size: 16px; color: black; background: white;"
+                       " border: 1px solid #888; }"
+                       "QPushButton { min-height: 44px; min-width: 110px; font-size: 16px; }"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(16, 12, 16, 12);
     auto* title = new QLabel(QStringLiteral("Display id: scan or type it into the terminal's customer display setting"), this);

@@ -56,8 +56,7 @@ OrderList::OrderList(const TicketObject& line, int index, bool comboHeader, bool
     }
 
     auto* main = new QHBoxLayout();
-    auto* name = label(QString::fromStdString(line.menu.name.value_or("")), 14, this,
-                       QStringLiteral("font-weight: 600;") + strike);
+    auto* name = label(QString::fromStdString(line.menu.name.value_or("")), 14, this, QStringLiteral("font-weight: 600;") + strike);
     name->setObjectName(QStringLiteral("lineName"));
     name->setWordWrap(true);
     // At most three lines of a long name; the rest is cut with an ellipsis.
@@ -70,8 +69,7 @@ OrderList::OrderList(const TicketObject& line, int index, bool comboHeader, bool
     }
     if (line.voidItem.value_or(0) == 1) main->addWidget(label(QStringLiteral("✕"), 24, this, QStringLiteral("color: #c62828;")));
     const QString count = QString::fromStdString(countText(line.count));
-    const QString price = line.inCombo() ? QStringLiteral("@  X  ") + count
-                                         : money(line.tempRate) + QStringLiteral("  X  ") + count;
+    const QString price = line.inCombo() ? QStringLiteral("@  X  ") + count : money(line.tempRate) + QStringLiteral("  X  ") + count;
     auto* priceLabel = label(price, 15, this, strike);
     priceLabel->setObjectName(QStringLiteral("linePrice"));
     priceLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

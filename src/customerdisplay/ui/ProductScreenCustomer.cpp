@@ -34,8 +34,8 @@ QString money(const std::string& amount) { return QString::fromStdString(Display
 
 }  // namespace
 
-ProductScreenCustomer::ProductScreenCustomer(ProductScreenCustomerState& state, Customer& images,
-                                             IpDialog::Actions linkActions, QWidget* parent)
+ProductScreenCustomer::ProductScreenCustomer(ProductScreenCustomerState& state, Customer& images, IpDialog::Actions linkActions,
+                                             QWidget* parent)
     : QWidget(parent), state_(state), linkActions_(std::move(linkActions)) {
     setObjectName(QStringLiteral("customerDisplay"));
     setAutoFillBackground(false);
@@ -118,8 +118,9 @@ QWidget* ProductScreenCustomer::cartPanel(QWidget* parent) {
     scroll->setObjectName(QStringLiteral("cartLines"));
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { border: none; border-top: 1px solid #ccc; border-bottom: 1px solid #ccc;"
-                                         " background: white; }"));
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea { border: none; border-top: 1px solid #ccc; border-bottom: 1px solid #ccc;"
+                       " background: white; }"));
     auto* inner = new QWidget(scroll);
     inner->setStyleSheet(QStringLiteral("background: white;"));
     auto* rows = new QVBoxLayout(inner);

@@ -24,8 +24,7 @@ class Slideshow;
 class ProductScreenCustomer : public QWidget {
     Q_OBJECT
 public:
-    ProductScreenCustomer(ProductScreenCustomerState& state, Customer& images, IpDialog::Actions linkActions,
-                          QWidget* parent = nullptr);
+    ProductScreenCustomer(ProductScreenCustomerState& state, Customer& images, IpDialog::Actions linkActions, QWidget* parent = nullptr);
     void openIdDialog();
     void closeIdDialog();
     bool idDialogOpen() const { return dialog_ != nullptr; }

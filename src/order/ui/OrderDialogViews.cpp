@@ -71,7 +71,8 @@ QWidget* priceKeys(const std::function<void(const QString&)>& pressed) {
 
 class AskPriceView : public OrderDialogView {
 public:
-    AskPriceView(Navigator& nav, const RouteEntry& e, QWidget* window) : OrderDialogView(nav, e, window), state_(product(e.args), e.args.value("scale", false)) {
+    AskPriceView(Navigator& nav, const RouteEntry& e, QWidget* window)
+        : OrderDialogView(nav, e, window), state_(product(e.args), e.args.value("scale", false)) {
         addBar([this]() { answer(state_.result()); });
         if (state_.showsPrice()) {
             body()->addWidget(caption(QStringLiteral("price")));
@@ -168,8 +169,7 @@ public:
             f.setPixelSize(20);
             f.setBold(true);  // the ButtonText face
             b->setFont(f);
-            if (labels[i] == QLatin1String("Ok"))
-                b->setStyleSheet(QStringLiteral("background: #ff8100; color: white; border: none;"));
+            if (labels[i] == QLatin1String("Ok")) b->setStyleSheet(QStringLiteral("background: #ff8100; color: white; border: none;"));
             const QString k = labels[i];
             connect(b, &QPushButton::clicked, this, [this, k]() {
                 if (k == QLatin1String("Ok")) {
@@ -250,7 +250,8 @@ public:
             auto* b = new QPushButton(QString::fromStdString(t.tagName));
             b->setFocusPolicy(Qt::NoFocus);
             b->setFixedSize(130, 60);
-            b->setStyleSheet(QStringLiteral("QPushButton { background: #f2f2f4; border: 1px solid #d0d0d4; border-radius: 8px; font-size: 15px; }"));
+            b->setStyleSheet(
+                QStringLiteral("QPushButton { background: #f2f2f4; border: 1px solid #d0d0d4; border-radius: 8px; font-size: 15px; }"));
             const Json pick = {{"id", *t.id}, {"tagName", t.tagName}};
             connect(b, &QPushButton::clicked, this, [this, pick]() { answer(pick); });
             g->addWidget(b, i / 3, i % 3, Qt::AlignCenter);
@@ -267,8 +268,9 @@ public:
             b->setFocusPolicy(Qt::NoFocus);
             b->setMinimumHeight(50);
             b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-            b->setStyleSheet(QStringLiteral("QPushButton { background: #ff8100; color: white; border: none; border-radius: 8px; "
-                                            "font-size: 17px; font-weight: 700; }"));
+            b->setStyleSheet(
+                QStringLiteral("QPushButton { background: #ff8100; color: white; border: none; border-radius: 8px; "
+                               "font-size: 17px; font-weight: 700; }"));
             const bool reset = label == QLatin1String("Reset");
             connect(b, &QPushButton::clicked, this, [this, reset]() {
                 if (reset) answer(Json(0));
@@ -285,7 +287,8 @@ class PromoChoiceView : public OrderDialogView {
 public:
     PromoChoiceView(Navigator& nav, const RouteEntry& e, QWidget* window) : OrderDialogView(nav, e, window) {
         card()->setFixedWidth(std::min(520, window->width() - 24));
-        card()->setStyleSheet(QStringLiteral("QFrame#orderCard { background: #303030; border-radius: 16px; } QFrame#orderCard QLabel { color: white; }"));
+        card()->setStyleSheet(
+            QStringLiteral("QFrame#orderCard { background: #303030; border-radius: 16px; } QFrame#orderCard QLabel { color: white; }"));
         auto* title = new QLabel(QStringLiteral("Please Select Promo To Apply"));
         title->setWordWrap(true);
         title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 700;"));
@@ -303,8 +306,9 @@ public:
             auto* b = new QPushButton(QString::fromStdString(p.value("name", std::string())));
             b->setFocusPolicy(Qt::NoFocus);
             b->setMinimumHeight(56);
-            b->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: white; border: 2px solid white; "
-                                            "border-radius: 8px; font-size: 21px; padding: 4px 10px; }"));
+            b->setStyleSheet(
+                QStringLiteral("QPushButton { background: transparent; color: white; border: 2px solid white; "
+                               "border-radius: 8px; font-size: 21px; padding: 4px 10px; }"));
             const int64_t id = p.value("id", int64_t{0});
             connect(b, &QPushButton::clicked, this, [this, id]() { answer(Json(id)); });
             v->addWidget(b);
@@ -418,7 +422,6 @@ private:
     QLineEdit* field_;
 };
 
-
 class ProductSearchView : public OrderDialogView {
 public:
     ProductSearchView(Navigator& nav, const RouteEntry& e, QWidget* window, DatabaseController* data)
@@ -511,7 +514,8 @@ public:
         shown_ = new QLabel;
         shown_->setObjectName(QStringLiteral("cashAmount"));
         shown_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        shown_->setStyleSheet(QStringLiteral("font-size: 34px; font-weight: 700; padding: 6px 10px; background: #f5f5f7; border-radius: 8px;"));
+        shown_->setStyleSheet(
+            QStringLiteral("font-size: 34px; font-weight: 700; padding: 6px 10px; background: #f5f5f7; border-radius: 8px;"));
         body()->addWidget(shown_);
         auto* pad = new KeyPad(false);
         pad->setMinimumHeight(std::min(330, window->height() - 200));
@@ -544,19 +548,18 @@ DialogTable orderDialogTable(DatabaseController* data) {
     DialogTable t;
     auto kind = [](const char* k) { return QString::fromLatin1(k); };
     t.add(kind(dialogkind::kAskPrice), [](Navigator& nav, const RouteEntry& e, QWidget* w) { return new AskPriceView(nav, e, w); });
-    t.add(kind(dialogkind::kChangePrice), [](Navigator& nav, const RouteEntry& e, QWidget* w) {
-        return new AmountView(nav, e, w, AmountEntryState::Kind::Price);
-    });
-    t.add(kind(dialogkind::kChangeQuantity), [](Navigator& nav, const RouteEntry& e, QWidget* w) {
-        return new AmountView(nav, e, w, AmountEntryState::Kind::Quantity);
-    });
+    t.add(kind(dialogkind::kChangePrice),
+          [](Navigator& nav, const RouteEntry& e, QWidget* w) { return new AmountView(nav, e, w, AmountEntryState::Kind::Price); });
+    t.add(kind(dialogkind::kChangeQuantity),
+          [](Navigator& nav, const RouteEntry& e, QWidget* w) { return new AmountView(nav, e, w, AmountEntryState::Kind::Quantity); });
     t.add(kind(dialogkind::kSeatCount), [](Navigator& nav, const RouteEntry& e, QWidget* w) { return new SeatCountView(nav, e, w); });
     t.add(kind(dialogkind::kProductSize), [](Navigator& nav, const RouteEntry& e, QWidget* w) { return new SizeView(nav, e, w); });
     t.add(kind(dialogkind::kNote), [data](Navigator& nav, const RouteEntry& e, QWidget* w) { return new NoteView(nav, e, w, data); });
     t.add(kind(dialogkind::kWeight), [](Navigator& nav, const RouteEntry& e, QWidget* w) { return new WeightView(nav, e, w); });
     t.add(kind(kProductSearch), [data](Navigator& nav, const RouteEntry& e, QWidget* w) { return new ProductSearchView(nav, e, w, data); });
     t.add(kind(kCashKeypad), [](Navigator& nav, const RouteEntry& e, QWidget* w) { return new CashKeypadView(nav, e, w); });
-    t.add(kind(dialogkind::kPriceTag), [data](Navigator& nav, const RouteEntry& e, QWidget* w) { return new PriceTagView(nav, e, w, data); });
+    t.add(kind(dialogkind::kPriceTag),
+          [data](Navigator& nav, const RouteEntry& e, QWidget* w) { return new PriceTagView(nav, e, w, data); });
     t.add(kind(dialogkind::kPromoChoice), [](Navigator& nav, const RouteEntry& e, QWidget* w) { return new PromoChoiceView(nav, e, w); });
     addAdjustmentDialogs(t, data);
     return t;

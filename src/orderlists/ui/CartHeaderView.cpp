@@ -27,8 +27,8 @@ QLabel* text(const QString& t, int px = 15, bool bold = false, FitLabel::Mode mo
 }
 }  // namespace
 
-CartHeaderView::CartHeaderView(const TicketsObject& ticket, DatabaseController& data, Dialogs& dialogs,
-                               const QTimeZone& zone, QWidget* parent)
+CartHeaderView::CartHeaderView(const TicketsObject& ticket, DatabaseController& data, Dialogs& dialogs, const QTimeZone& zone,
+                               QWidget* parent)
     : QScrollArea(parent), facts_(cartHeaderFacts(ticket, data, zone)) {
     setObjectName(QStringLiteral("cartHeader"));
     setFrameShape(QFrame::NoFrame);
@@ -85,9 +85,8 @@ CartHeaderView::CartHeaderView(const TicketsObject& ticket, DatabaseController& 
         const int n = resendTicket(data, t);
         dialogs.snackbar("Alert", std::to_string(n) + " records sent to the other terminals");
     });
-    connect(email_, &QPushButton::clicked, this, [&dialogs]() {
-        dialogs.toast("E-mailed receipts are not available yet: print the receipt instead.");
-    });
+    connect(email_, &QPushButton::clicked, this,
+            [&dialogs]() { dialogs.toast("E-mailed receipts are not available yet: print the receipt instead."); });
 }
 
 }  // namespace vorn::ui

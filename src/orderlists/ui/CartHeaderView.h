@@ -10,7 +10,7 @@ class QPushButton;
 namespace vorn {
 class DatabaseController;
 class Dialogs;
-}
+}  // namespace vorn
 
 namespace vorn::ui {
 

@@ -21,7 +21,10 @@
 namespace vorn::ui {
 
 OnlineOrdersPage::OnlineOrdersPage(const OrderListServices& services, OrderListContext& context, int routeId, QWidget* parent)
-    : QWidget(parent), services_(services), context_(context), routeId_(routeId),
+    : QWidget(parent),
+      services_(services),
+      context_(context),
+      routeId_(routeId),
       state_(std::make_unique<OnlineOrderListState>(context.data, services.pref, services.clock)) {
     setObjectName(QStringLiteral("ordersPage"));
     setAttribute(Qt::WA_StyledBackground);
@@ -136,7 +139,8 @@ QCoro::Task<void> OnlineOrdersPage::load(OrderListServices s, OrderListContext& 
     s.nav.close(spinner);
     if (!self) co_return;
     if (!st) {
-        self->error_->setText(QString::fromStdString(st.error().message) + QStringLiteral(" Check the connection, then choose the status again."));
+        self->error_->setText(QString::fromStdString(st.error().message) +
+                              QStringLiteral(" Check the connection, then choose the status again."));
         self->error_->show();
     }
 }

@@ -13,8 +13,9 @@ namespace vorn::ui {
 
 namespace {
 QWidget* notStarted() {
-    auto* l = new QLabel(QStringLiteral("The orders are not available yet: the data service has not started.\n"
-                                        "Restart the program if this stays."));
+    auto* l =
+        new QLabel(QStringLiteral("The orders are not available yet: the data service has not started.\n"
+                                  "Restart the program if this stays."));
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
     return l;

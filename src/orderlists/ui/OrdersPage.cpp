@@ -37,10 +37,9 @@ QLabel#deliveryCard { background: #fff3e0; border-radius: 6px; padding: 4px 8px;
 )";
 }  // namespace
 
-OrdersPage::OrdersPage(const OrderListServices& services, OrderListContext& context, OrdersScreen screen, bool retail,
-                       int initialTab, QWidget* parent)
-    : QWidget(parent), services_(services), context_(context), screen_(screen), retail_(retail),
-      tabs_(orderTabs(screen, retail)) {
+OrdersPage::OrdersPage(const OrderListServices& services, OrderListContext& context, OrdersScreen screen, bool retail, int initialTab,
+                       QWidget* parent)
+    : QWidget(parent), services_(services), context_(context), screen_(screen), retail_(retail), tabs_(orderTabs(screen, retail)) {
     setObjectName(QStringLiteral("ordersPage"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QString::fromLatin1(kStyle));

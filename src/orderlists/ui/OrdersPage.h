@@ -17,8 +17,8 @@ class UnpaidTabView;
 class OrdersPage : public QWidget {
     Q_OBJECT
 public:
-    OrdersPage(const OrderListServices& services, OrderListContext& context, OrdersScreen screen, bool retail,
-               int initialTab, QWidget* parent = nullptr);
+    OrdersPage(const OrderListServices& services, OrderListContext& context, OrdersScreen screen, bool retail, int initialTab,
+               QWidget* parent = nullptr);
     int tabCount() const;
     int currentTab() const;
     void showTab(int index);

@@ -10,7 +10,7 @@ class QPushButton;
 namespace vorn {
 class DatabaseController;
 class Dialogs;
-}
+}  // namespace vorn
 
 namespace vorn::ui {
 
@@ -21,8 +21,8 @@ class TicketLinesView;
 class PaidCard : public QFrame {
     Q_OBJECT
 public:
-    PaidCard(const TicketsObject& ticket, std::vector<OrderModel> lines, DatabaseController& data, Dialogs& dialogs,
-             const QTimeZone& zone, bool retail, QWidget* parent = nullptr);
+    PaidCard(const TicketsObject& ticket, std::vector<OrderModel> lines, DatabaseController& data, Dialogs& dialogs, const QTimeZone& zone,
+             bool retail, QWidget* parent = nullptr);
     RefundSelection& selection() { return selection_; }
     void tapLine(size_t line);
     QStringList buttonLabels() const;

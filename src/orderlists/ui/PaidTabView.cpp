@@ -36,7 +36,10 @@ QDateEdit* dateField(const QString& name) {
 }  // namespace
 
 PaidTabView::PaidTabView(const OrderListServices& services, OrderListContext& context, bool retail, QWidget* parent)
-    : QWidget(parent), services_(services), context_(context), retail_(retail),
+    : QWidget(parent),
+      services_(services),
+      context_(context),
+      retail_(retail),
       state_(std::make_unique<PaidTabState>(context.data, services.clock)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -182,8 +185,7 @@ QCoro::Task<void> PaidTabView::downloadTicket(OrderListServices s, OrderListCont
     if (!st) s.dialogs.errorAlert(st.error().message);
 }
 
-QCoro::Task<void> PaidTabView::refundTicket(OrderListServices s, OrderListContext& c, QPointer<PaidTabView> self,
-                                            RefundRequest request) {
+QCoro::Task<void> PaidTabView::refundTicket(OrderListServices s, OrderListContext& c, QPointer<PaidTabView> self, RefundRequest request) {
     std::optional<std::string> permission = std::string("Refund");
     bool allowed = co_await s.gate.validateLockScreenPin(true, std::move(permission), true);
     if (!allowed || !self) co_return;

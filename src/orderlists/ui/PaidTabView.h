@@ -42,8 +42,7 @@ private:
     void rebuild();
     bool portrait() const { return height() > width(); }
     static QCoro::Task<void> downloadTicket(OrderListServices s, OrderListContext& c, QPointer<PaidTabView> self);
-    static QCoro::Task<void> refundTicket(OrderListServices s, OrderListContext& c, QPointer<PaidTabView> self,
-                                          RefundRequest request);
+    static QCoro::Task<void> refundTicket(OrderListServices s, OrderListContext& c, QPointer<PaidTabView> self, RefundRequest request);
     static QCoro::Task<void> undoVoid(OrderListServices s, QPointer<PaidTabView> self);
     OrderListServices services_;
     OrderListContext& context_;

@@ -16,8 +16,9 @@ namespace vorn::ui {
 ReadyTimePicker::ReadyTimePicker(QTime start, QWidget* host) : QFrame(host) {
     setObjectName(QStringLiteral("readyTimePicker"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QFrame#readyTimePicker { background: white; border: 1px solid #9e9e9e; border-radius: 8px; }"
-                                 "QTimeEdit { font-size: 28px; min-height: 56px; } QPushButton { min-height: 48px; font-size: 18px; }"));
+    setStyleSheet(
+        QStringLiteral("QFrame#readyTimePicker { background: white; border: 1px solid #9e9e9e; border-radius: 8px; }"
+                       "QTimeEdit { font-size: 28px; min-height: 56px; } QPushButton { min-height: 48px; font-size: 18px; }"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(16, 12, 16, 12);
     col->addWidget(new QLabel(QStringLiteral("Ready time")));
@@ -59,8 +60,12 @@ QCoro::Task<void> say(Dialogs& dialogs, QCoro::Task<Result<std::string>> task) {
 void runTileChoice(const OrderListServices& s, OrderListContext& c, const TicketsObject& ticket, int choice, QWidget* host) {
     Dialogs& dialogs = s.dialogs;
     switch (choice) {
-        case 1: say(dialogs, markReady(c.data, c.office, ticket.ticketId)); break;
-        case 2: say(dialogs, markCompleted(c.data, ticket.ticketId)); break;
+        case 1:
+            say(dialogs, markReady(c.data, c.office, ticket.ticketId));
+            break;
+        case 2:
+            say(dialogs, markCompleted(c.data, ticket.ticketId));
+            break;
         case 3: {
             const Clock& clock = s.clock;
             auto* picker = new ReadyTimePicker(clock.now().time(), host);
@@ -71,7 +76,8 @@ void runTileChoice(const OrderListServices& s, OrderListContext& c, const Ticket
             });
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

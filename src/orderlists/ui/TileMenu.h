@@ -26,7 +26,6 @@ private:
 };
 
 // Runs the tile menu's choice (1 Ready, 2 Completed, 3 Update Ready Time) and says how it went.
-void runTileChoice(const OrderListServices& services, OrderListContext& context, const TicketsObject& ticket, int choice,
-                   QWidget* host);
+void runTileChoice(const OrderListServices& services, OrderListContext& context, const TicketsObject& ticket, int choice, QWidget* host);
 
 }  // namespace vorn::ui

@@ -15,8 +15,8 @@
 
 namespace vorn::ui {
 
-UnpaidCard::UnpaidCard(const TicketsObject& ticket, DatabaseController& data, Dialogs& dialogs, const Pref& pref,
-                       const QTimeZone& zone, Flags flags, QWidget* parent)
+UnpaidCard::UnpaidCard(const TicketsObject& ticket, DatabaseController& data, Dialogs& dialogs, const Pref& pref, const QTimeZone& zone,
+                       Flags flags, QWidget* parent)
     : QFrame(parent), ticket_(ticket) {
     setObjectName(QStringLiteral("ticketCard"));
     auto* col = new QVBoxLayout(this);

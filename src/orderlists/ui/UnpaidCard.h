@@ -9,7 +9,7 @@ namespace vorn {
 class DatabaseController;
 class Dialogs;
 class Pref;
-}
+}  // namespace vorn
 
 namespace vorn::ui {
 
@@ -25,8 +25,8 @@ public:
         bool canOpen = true;
         bool canPay = true;
     };
-    UnpaidCard(const TicketsObject& ticket, DatabaseController& data, Dialogs& dialogs, const Pref& pref,
-               const QTimeZone& zone, Flags flags, QWidget* parent = nullptr);
+    UnpaidCard(const TicketsObject& ticket, DatabaseController& data, Dialogs& dialogs, const Pref& pref, const QTimeZone& zone,
+               Flags flags, QWidget* parent = nullptr);
     const TicketsObject& ticket() const { return ticket_; }
     QStringList buttonLabels() const;
     QPushButton* button(const QString& label) const;

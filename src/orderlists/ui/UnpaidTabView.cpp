@@ -14,9 +14,11 @@
 
 namespace vorn::ui {
 
-UnpaidTabView::UnpaidTabView(const OrderListServices& services, OrderListContext& context, OrdersScreen screen,
-                             std::string filter, QWidget* parent)
-    : QWidget(parent), services_(services), context_(context),
+UnpaidTabView::UnpaidTabView(const OrderListServices& services, OrderListContext& context, OrdersScreen screen, std::string filter,
+                             QWidget* parent)
+    : QWidget(parent),
+      services_(services),
+      context_(context),
       state_(std::make_unique<UnpaidTabState>(screen, std::move(filter), context.data)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

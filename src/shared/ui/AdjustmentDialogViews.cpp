@@ -29,8 +29,7 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 // The frame the three dialogs share: the fields and presets on the left, the keypad on the right.
 class AdjustmentView : public DialogCard {
 public:
-    AdjustmentView(Navigator& nav, const RouteEntry& e, QWidget* window, PercentAmount& fields, const QString& title,
-                   bool keypad)
+    AdjustmentView(Navigator& nav, const RouteEntry& e, QWidget* window, PercentAmount& fields, const QString& title, bool keypad)
         : DialogCard(nav, e, window), fields_(fields) {
         const int w = std::min(window->width() - 24, std::max(window->width() / 2, keypad ? 640 : 360));
         const int h = std::min(window->height() - 16, std::max(window->height() / 2, 420));
@@ -55,8 +54,9 @@ public:
         save->setObjectName(QStringLiteral("save"));
         save->setAccessibleName(QStringLiteral("save"));
         save->setFixedSize(52, 48);
-        save->setStyleSheet(QStringLiteral("QPushButton#save { background: #43a047; color: white; border: none; border-radius: 8px; "
-                                           "font-size: 24px; font-weight: 700; }"));
+        save->setStyleSheet(
+            QStringLiteral("QPushButton#save { background: #43a047; color: white; border: none; border-radius: 8px; "
+                           "font-size: 24px; font-weight: 700; }"));
         for (auto* b : {close, save}) {
             b->setFocusPolicy(Qt::NoFocus);
             head->addWidget(b);
@@ -150,8 +150,9 @@ protected:
         b->setFocusPolicy(Qt::NoFocus);
         b->setMinimumSize(width, 60);
         b->setMaximumWidth(std::max(width, 240));
-        b->setStyleSheet(QStringLiteral("QPushButton { background: #f2f2f4; border: 1px solid #d0d0d4; border-radius: 8px; "
-                                        "font-size: 15px; padding: 2px 6px; }"));
+        b->setStyleSheet(
+            QStringLiteral("QPushButton { background: #f2f2f4; border: 1px solid #d0d0d4; border-radius: 8px; "
+                           "font-size: 15px; padding: 2px 6px; }"));
         connect(b, &QPushButton::clicked, this, [this, tap]() {
             tap();
             sync();
@@ -309,9 +310,10 @@ public:
         const int cols = columns(200);
         for (size_t i = 0; i < labels.size(); ++i) {
             const std::string l = labels[i];
-            g->addWidget(presetButton(q(l), 200, [this, l]() {
-                             if (std::optional<double> done = state->pressButton(l)) answer(Json(*done));
-                         }),
+            g->addWidget(presetButton(q(l), 200,
+                                      [this, l]() {
+                                          if (std::optional<double> done = state->pressButton(l)) answer(Json(*done));
+                                      }),
                          static_cast<int>(i) / cols, static_cast<int>(i) % cols);
         }
         sync();

@@ -19,9 +19,10 @@ DialogCard::DialogCard(Navigator& nav, const RouteEntry& entry, QWidget* window)
     dismissible_ = entry.args.value("dismissible", true);
     setObjectName(QStringLiteral("orderDialog"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#orderDialog { background: rgba(0,0,0,0.55); }"
-                                 "QFrame#orderCard { background: white; border-radius: 16px; }"
-                                 "QFrame#orderCard QLabel { color: #1d1d1f; }"));
+    setStyleSheet(
+        QStringLiteral("QWidget#orderDialog { background: rgba(0,0,0,0.55); }"
+                       "QFrame#orderCard { background: white; border-radius: 16px; }"
+                       "QFrame#orderCard QLabel { color: #1d1d1f; }"));
     setProperty("dialogKind", kind_);
     auto* outer = new QVBoxLayout(this);
     outer->setAlignment(Qt::AlignCenter);
@@ -50,8 +51,9 @@ void DialogCard::addBar(std::function<void()> done, int width) {
     auto* ok = new QPushButton(QStringLiteral("✓"));
     ok->setAccessibleName(QStringLiteral("done"));
     ok->setObjectName(QStringLiteral("done"));
-    ok->setStyleSheet(QStringLiteral("QPushButton#done { background: #43a047; color: white; border: none; min-height: 60px; "
-                                     "font-size: 28px; font-weight: 700; }"));
+    ok->setStyleSheet(
+        QStringLiteral("QPushButton#done { background: #43a047; color: white; border: none; min-height: 60px; "
+                       "font-size: 28px; font-weight: 700; }"));
     for (auto* b : {close, ok}) {
         b->setFocusPolicy(Qt::NoFocus);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

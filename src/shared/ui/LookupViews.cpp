@@ -109,8 +109,7 @@ void MarqueeLabel::paintEvent(QPaintEvent*) {
 
 // --- lookups ---
 
-FutureCustomer::FutureCustomer(DatabaseController& data, const std::optional<std::string>& customerId, int px, bool bold,
-                               QWidget* parent)
+FutureCustomer::FutureCustomer(DatabaseController& data, const std::optional<std::string>& customerId, int px, bool bold, QWidget* parent)
     : MarqueeLabel(parent) {
     setFontSpec(px, bold);
     const auto c = customerId ? data.getCustomerById(customerId) : std::nullopt;
@@ -137,12 +136,11 @@ QString FutureTable::textOf(DatabaseController& data, std::optional<int64_t> gue
     return QStringLiteral("Table %1 , %2 guests").arg(QString::fromStdString(t->name)).arg(guests.value_or(0));
 }
 
-FutureTable::FutureTable(std::optional<int64_t> guests, std::optional<int64_t> tableId, DatabaseController& data,
-                         QWidget* parent)
+FutureTable::FutureTable(std::optional<int64_t> guests, std::optional<int64_t> tableId, DatabaseController& data, QWidget* parent)
     : QLabel(textOf(data, guests, tableId), parent) {}
 
-FutureTableName::FutureTableName(std::optional<int64_t> tableId, DatabaseController& data, int size,
-                                 bool fromTableResevation, QWidget* parent)
+FutureTableName::FutureTableName(std::optional<int64_t> tableId, DatabaseController& data, int size, bool fromTableResevation,
+                                 QWidget* parent)
     : QLabel(parent) {
     QFont f = font();
     f.setPixelSize(size);
@@ -175,9 +173,7 @@ QStringList PayRecordList::rows() const { return rows_; }
 namespace {
 class StatusMark : public QWidget {
 public:
-    StatusMark(bool refund, QWidget* parent) : QWidget(parent), refund_(refund) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
+    StatusMark(bool refund, QWidget* parent) : QWidget(parent), refund_(refund) { setAttribute(Qt::WA_TransparentForMouseEvents); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -240,8 +236,7 @@ Selector::Selector(const TicketsObject& ticket, bool selected, DatabaseControlle
     }
     QLabel* time = label(clockTime(ticket.createAt), 18, true);
     const TicketAmounts amounts{ticket.ticketId, ticket.surcharge, ticket.discount, ticket.gratuity};
-    amount_ = shownMoney(amountCents ? fromCents(*amountCents)
-                                     : ticketPrice(amounts, amountLinesOf(data.getTickets(ticket.ticketId))));
+    amount_ = shownMoney(amountCents ? fromCents(*amountCents) : ticketPrice(amounts, amountLinesOf(data.getTickets(ticket.ticketId))));
     QLabel* amount = label(amount_, 18, true);
     amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (QLabel* l : {shortId, type, time, amount}) l->setStyleSheet(fgCss);
@@ -335,14 +330,14 @@ void Selector::paintEvent(QPaintEvent* e) {
     QFrame::paintEvent(e);
 }
 
-
 // --- SelectorScreen ---
 
 SelectorScreen::SelectorScreen(DatabaseController& data, QWidget* parent) : QScrollArea(parent), data_(data) {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setStyleSheet(QStringLiteral("SelectorScreen, SelectorScreen > QWidget, SelectorScreen > QWidget > QWidget { background: transparent; }"));
+    setStyleSheet(
+        QStringLiteral("SelectorScreen, SelectorScreen > QWidget, SelectorScreen > QWidget > QWidget { background: transparent; }"));
     content_ = new QWidget;
     content_->setObjectName(QStringLiteral("selectorColumn"));
     column_ = new QVBoxLayout(content_);
@@ -353,13 +348,12 @@ SelectorScreen::SelectorScreen(DatabaseController& data, QWidget* parent) : QScr
     viewport()->setAutoFillBackground(false);
 }
 
-void SelectorScreen::setTickets(const std::vector<TicketsObject>& tickets, const std::optional<std::string>& selectedId,
-                                bool dark) {
+void SelectorScreen::setTickets(const std::vector<TicketsObject>& tickets, const std::optional<std::string>& selectedId, bool dark) {
     setTickets(tickets, selectedId, dark, {});
 }
 
-void SelectorScreen::setTickets(const std::vector<TicketsObject>& tickets, const std::optional<std::string>& selectedId,
-                                bool dark, const std::map<std::string, int64_t>& amountsCents) {
+void SelectorScreen::setTickets(const std::vector<TicketsObject>& tickets, const std::optional<std::string>& selectedId, bool dark,
+                                const std::map<std::string, int64_t>& amountsCents) {
     for (Selector* s : tiles_) retire(s);
     tiles_.clear();
     for (const TicketsObject& t : tickets) {

@@ -207,8 +207,9 @@ VoidUnpaidPage::VoidUnpaidPage(ShiftServices services, const RouteEntry& entry, 
     title->setObjectName(QStringLiteral("cardTitle"));
     title->setAlignment(Qt::AlignCenter);
     col->addWidget(title);
-    auto* text = new QLabel(QStringLiteral("You have unpaid tickets please clear before you end the shift? \n"
-                                           " Would you like to void all unpaid tickets?"));
+    auto* text =
+        new QLabel(QStringLiteral("You have unpaid tickets please clear before you end the shift? \n"
+                                  " Would you like to void all unpaid tickets?"));
     text->setWordWrap(true);
     col->addWidget(text);
     auto* sw = new QCheckBox(QStringLiteral("End Shift With Unpaid Tickets"));

@@ -112,7 +112,9 @@ public:
     }
     void display(const Resolved& r) {
         mark_->set(r.onBreak, r.status == "In");
-        label_->setText(r.paidBreak ? QStringLiteral("Paid Break") : r.onBreak ? QStringLiteral("Unpaid Break") : QString::fromStdString(r.status));
+        label_->setText(r.paidBreak ? QStringLiteral("Paid Break")
+                        : r.onBreak ? QStringLiteral("Unpaid Break")
+                                    : QString::fromStdString(r.status));
         time_->setText(QString::fromStdString(ClassTime::printDuration(r.totalDuration)));
     }
     std::function<void()> onTap;

@@ -22,13 +22,13 @@ using View = ProductScreenCustomerState::View;
 
 namespace {
 
-const std::string kLong =
-    "Slow-roasted free-range chicken and leek pie with buttery flaky pastry, seasonal greens and proper gravy";
+const std::string kLong = "Slow-roasted free-range chicken and leek pie with buttery flaky pastry, seasonal greens and proper gravy";
 
 Json cart() {
     Json lines = Json::array();
-    Json pie = test::displayLine(kLong, 1.5, 18.5, Json::array({test::displayModifier("Extra gravy on the side, please", 1.5),
-                                                               test::displayModifier("No peas", 0)}));
+    Json pie = test::displayLine(
+        kLong, 1.5, 18.5,
+        Json::array({test::displayModifier("Extra gravy on the side, please", 1.5), test::displayModifier("No peas", 0)}));
     pie["kitchenNote"] = "Allergy: no nuts at all in anything on this plate";
     pie["notePrice"] = 1;
     lines.push_back(pie);
@@ -48,8 +48,8 @@ Json cart() {
         lines.push_back(c);
     }
     for (int i = 0; i < 8; ++i) lines.push_back(test::displayLine("Sparkling water " + std::to_string(i + 1), 1, 3.5));
-    Json totals{{"sub_total", "86.45"}, {"tax", "11.84"}, {"discount", "4.32"}, {"surcharge", "8.65"},
-                {"gratuity", "0.00"},   {"total", "90.78"}, {"paid", "0.00"}, {"due", "90.78"}};
+    Json totals{{"sub_total", "86.45"}, {"tax", "11.84"},   {"discount", "4.32"}, {"surcharge", "8.65"},
+                {"gratuity", "0.00"},   {"total", "90.78"}, {"paid", "0.00"},     {"due", "90.78"}};
     return Json{{"orders", lines}, {"display", "x"}, {"totals", totals}};
 }
 
@@ -151,9 +151,8 @@ private Q_SLOTS:
         QVERIFY(list);
         QVERIFY(list->width() <= size.width());
         // The newest line comes into view a second after the redraw.
-        QTRY_VERIFY_WITH_TIMEOUT(list->verticalScrollBar()->maximum() == 0 ||
-                                     list->verticalScrollBar()->value() == list->verticalScrollBar()->maximum(),
-                                 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            list->verticalScrollBar()->maximum() == 0 || list->verticalScrollBar()->value() == list->verticalScrollBar()->maximum(), 3000);
         fits(screen);
         shot(screen, "display-cart-" + tag);
         list->verticalScrollBar()->setValue(0);

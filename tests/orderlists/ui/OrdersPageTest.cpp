@@ -196,14 +196,23 @@ private Q_SLOTS:
 
     void onlineOrdersPage() {
         const int64_t stored = data().store().query<ProductObject>().findFirst()->id;
-        Json item = {{"product_id", stored}, {"count", 2}, {"price", "4.50"}, {"discount", 0}, {"kitchen_note", ""}, {"modifiers", Json::array()}};
+        Json item = {{"product_id", stored}, {"count", 2},         {"price", "4.50"},
+                     {"discount", 0},        {"kitchen_note", ""}, {"modifiers", Json::array()}};
         Json missing = item;
         missing["product_id"] = 99999;
-        Json d = {{"data", Json::array({item, missing})}, {"order_type", "ONLINE_DELIVERY"}, {"total", "16.00"}, {"surcharge", "0"},
-                  {"discount", 0}, {"notes", ""}, {"customer_name", longName_}, {"delivery_type", "ASAP"}};
-        sim_->setKind(QStringLiteral("online_orders"),
-                      Json::array({Json{{"order_id", "OOT-77"}, {"orderData", d}, {"payment_status", "PAID"},
-                                        {"order_status", "PENDING"}, {"payment_type", "card"}}}));
+        Json d = {{"data", Json::array({item, missing})},
+                  {"order_type", "ONLINE_DELIVERY"},
+                  {"total", "16.00"},
+                  {"surcharge", "0"},
+                  {"discount", 0},
+                  {"notes", ""},
+                  {"customer_name", longName_},
+                  {"delivery_type", "ASAP"}};
+        sim_->setKind(QStringLiteral("online_orders"), Json::array({Json{{"order_id", "OOT-77"},
+                                                                         {"orderData", d},
+                                                                         {"payment_status", "PAID"},
+                                                                         {"order_status", "PENDING"},
+                                                                         {"payment_type", "card"}}}));
         ui::RootWindow w(*app_);
         for (const QSize size : {QSize(1366, 768), QSize(800, 600)}) {
             w.resize(size);

@@ -120,8 +120,8 @@ private Q_SLOTS:
         QVERIFY(page->state().showStart());
         // Started elsewhere: the menu is how a person comes back to the page.
         sim_->on("GET", "/api/get_shop_checkout", [](const sim::BackofficeSim::Request&) {
-            return sim::BackofficeSim::Reply::json(
-                Json{{"data", {{"id", 1}, {"start_shift", (QDateTime::currentMSecsSinceEpoch() - 600000) * 1000}, {"end_shift", nullptr}}}});
+            return sim::BackofficeSim::Reply::json(Json{
+                {"data", {{"id", 1}, {"start_shift", (QDateTime::currentMSecsSinceEpoch() - 600000) * 1000}, {"end_shift", nullptr}}}});
         });
         QCoro::waitFor(program_->shifts()->checkShiftStatus(true));
         QVERIFY(test::waitUntil([&] { return app_->nav.currentName() == routes::kTable; }));
@@ -168,8 +168,9 @@ private Q_SLOTS:
 
             // The back office out of reach: the page says so and offers Retry.
             const auto own = sim_->handler("GET", "/api/get_shop_checkout");
-            sim_->on("GET", "/api/get_shop_checkout",
-                     [](const sim::BackofficeSim::Request&) { return sim::BackofficeSim::Reply::json(Json{{"m", "down"}}, 503); });
+            sim_->on("GET", "/api/get_shop_checkout", [](const sim::BackofficeSim::Request&) {
+                return sim::BackofficeSim::Reply::json(Json{{"m", "down"}}, 503);
+            });
             QCoro::waitFor(page->state().refresh());
             QVERIFY(!page->state().officeLine().empty());
             fits(w, size);
