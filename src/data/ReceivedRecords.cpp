@@ -1,11 +1,13 @@
 #include "data/ReceivedRecords.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "data/DataContext.h"
+#include "sales/TicketsObject.h"
 #include "store/Store.h"
 #include "venue/VenueQueries.h"
 
@@ -131,13 +133,34 @@ Result<bool> ReceivedRecords::updateCustomerFromLocalSync(CustomerObject custome
 
 Status ReceivedRecords::updatepaymentSplitIntoDbFromLocalSync(std::vector<PaymentSplitModel> rows) {
     if (rows.empty()) return {};
+    // The rows of each ticket named, in the order the sender listed them.
+    std::vector<std::string> tickets;
+    for (auto& r : rows) {
+        r.id.reset();
+        r.selected = false;
+        if (std::find(tickets.begin(), tickets.end(), r.ticket_id) == tickets.end()) tickets.push_back(r.ticket_id);
+    }
     auto& db = ctx_.db();
-    const std::string ticketId = rows.front().ticket_id;
-    for (auto& r : rows) r.id.reset();
     return db.write([&]() -> Status {
-        auto removed = db.query<PaymentSplitModel>().where(store::q::eq(&PaymentSplitModel::ticket_id, ticketId)).deleteAll();
-        if (!removed) return removed.error();
-        return db.putAll(rows);
+        for (const std::string& ticketId : tickets) {
+            // Parts change only while the ticket can still be paid here: a late frame must not reopen the
+            // split of a ticket this terminal has closed, nor leave parts of a ticket it does not hold.
+            auto ticket = TicketsObjectByIndex::getByTicketIdSync(db, ticketId);
+            if (!ticket) {
+                logRefused("split parts of ticket", ticketId, "the ticket is not stored here");
+                continue;
+            }
+            if (ticket->ticketStatus != "UNPAID" && ticket->ticketStatus != "HOLD" && ticket->ticketStatus != "LATER") {
+                logRefused("split parts of ticket", ticketId, "the ticket is no longer open");
+                continue;
+            }
+            auto removed = db.removeWhere<PaymentSplitModel>(store::q::eq(&PaymentSplitModel::ticket_id, ticketId));
+            if (!removed) return removed.error();
+            for (auto& r : rows)
+                if (r.ticket_id == ticketId)
+                    if (Status s = db.putLocal(r); !s) return s;
+        }
+        return {};
     });
 }
 

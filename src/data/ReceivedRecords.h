@@ -34,8 +34,9 @@ public:
     Result<bool> updatePaymentRecordFromLocalSync(PaymentRecordObject record);
     Result<bool> updateCustomerFromLocalSync(CustomerObject customer);
     Result<bool> updateAttendanceFromLocalSync(AttendanceObject record);
-    // The ticket named by the first row then has exactly the received split rows; an empty list changes
-    // nothing.
+    // Each ticket the rows name then has exactly its received rows, as long as it is stored here and still
+    // open (unpaid, on hold or to pay later); the rows of any other ticket are dropped. An empty list
+    // changes nothing.
     Status updatepaymentSplitIntoDbFromLocalSync(std::vector<PaymentSplitModel> rows);
 
     // Whether a received copy of a ticket may replace the stored one.

@@ -2,6 +2,8 @@
 #include <QCoroTask>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/Result.h"
 #include "data/OrderModel.h"
@@ -33,6 +35,22 @@ public:
     Result<std::optional<OrderModel>> createNewOrder(const OrderModel& line, double count);
     // As createNewOrder, the new line voided.
     Result<std::optional<OrderModel>> createNewVoidOrder(const OrderModel& line, double count);
+
+    // The split by items, in one transaction: `newTicket` is stored with the selected quantities of the
+    // source's lines. A line selected whole moves under its order id; part of a line becomes a new line
+    // that takes its share of the modifiers' prices (in cents, the rest stays) and the whole note price,
+    // and the stored line keeps the other units. The new ticket's subtotal is the moved lines' amount and
+    // the source's stored subtotal drops by it. Refused, storing nothing, for a
+    // line that is not the source's, a quantity that is no part of the line's unpaid units, or a new
+    // ticket id that is taken. An empty ticket id or transaction id is made here; the answer is the new
+    // ticket's id and the amount moved.
+    Result<std::pair<std::string, double>> splitBill(const std::string& sourceTicketId, TicketsObject newTicket,
+                                                     const std::vector<std::pair<OrderModel, double>>& selection);
+    // One line into `parts` equal lines, in one transaction: each of count / parts units, with its share of
+    // the note price and of each modifier's price in cents (the remainder on the last line), and the kitchen
+    // note suffix "/-Splitted"; the copies keep the line's kitchen mark, as the kitchen has it already.
+    // The lines add up to the line before. Refused for a line with paid units or fewer than one part.
+    Status splitLine(const std::string& orderId, int64_t parts);
 
     // The ticket stored last.
     std::optional<TicketsObject> getlastTicket();

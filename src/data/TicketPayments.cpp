@@ -14,6 +14,8 @@
 #include "data/RecordRelay.h"
 #include "data/TicketQueries.h"
 #include "store/Store.h"
+#include "venue/CustomerObject.h"
+#include "venue/VenueQueries.h"
 
 namespace vorn {
 
@@ -76,7 +78,31 @@ std::string TicketPayments::recoveryRecordId(int64_t terminal, const std::string
     return std::to_string(terminal) + std::to_string(stableHash(ticketId + '\x1f' + reference));
 }
 
-Status TicketPayments::updateTicketPayment(const TicketPayment& p) { return bookTender(TenderBooking{p, {}, {}, {}}); }
+Status TicketPayments::updateTicketPayment(const TicketPayment& p) { return bookTender(TenderBooking{p, {}, {}, {}, 0}); }
+
+namespace {
+
+// The unpaid parts a recovered card payment of `cents` paid: the first k parts, or the first k - 1 and the
+// last (the share with the remainder), whichever adds up to the amount exactly; none when neither does.
+std::vector<size_t> partsPaidBy(const std::vector<PaymentSplitModel>& parts, int64_t cents) {
+    std::vector<size_t> unpaid;
+    for (size_t i = 0; i < parts.size(); ++i)
+        if (!parts[i].paid) unpaid.push_back(i);
+    int64_t sum = 0;
+    for (size_t k = 0; k < unpaid.size(); ++k) {
+        sum += toCents(parts[unpaid[k]].splitted_value);
+        if (sum == cents) return std::vector<size_t>(unpaid.begin(), unpaid.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+        const int64_t withLast = sum - toCents(parts[unpaid[k]].splitted_value) + toCents(parts[unpaid.back()].splitted_value);
+        if (k + 1 < unpaid.size() && withLast == cents) {
+            std::vector<size_t> out(unpaid.begin(), unpaid.begin() + static_cast<std::ptrdiff_t>(k));
+            out.push_back(unpaid.back());
+            return out;
+        }
+    }
+    return {};
+}
+
+}  // namespace
 
 Status TicketPayments::bookTender(const TenderBooking& booking) {
     const TicketPayment& p = booking.payment;
@@ -88,6 +114,7 @@ Status TicketPayments::bookTender(const TenderBooking& booking) {
         !st)
         return st;
     if (p.cashOut && !std::isfinite(*p.cashOut)) return fail("the cash-out is not a number", Error::Code::Invalid);
+    if (!std::isfinite(booking.creditSpent)) return fail("the credit spent is not a number", Error::Code::Invalid);
     for (const auto& [line, units] : booking.paidLines)
         if (!std::isfinite(units) || units < 0) return fail("units paid must be a number of 0 or more", Error::Code::Invalid);
     for (const auto& part : booking.splitParts)
@@ -171,10 +198,20 @@ Status TicketPayments::bookTender(const TenderBooking& booking) {
         }
         for (auto& part : parts)
             if (Status s = db.putLocal(part); !s) return s;
+        if (booking.creditSpent != 0) {
+            if (!p.customerId) return fail("credit spent without a customer", Error::Code::Invalid);
+            auto customer = venue::getByCustomerIdSync(db, *p.customerId);
+            if (!customer) return fail("no customer " + *p.customerId + " is stored", Error::Code::NotFound);
+            CustomerObject c = customer->copyWith();
+            c.credit = fromCents(toCents(customer->credit) - toCents(booking.creditSpent));
+            c.isSync = 0;
+            if (Status s = db.put(c); !s) return s;
+        }
         return {};
     });
     if (!st) return st;
     relay_.relayTicketToOtherPos(p.ticketId);
+    if (booking.creditSpent != 0 && p.customerId) relay_.relayCustomerToOtherPos(*p.customerId);
     for (const auto& r : records) relay_.relayPaymentRecordToOtherPos(r.recordId);
     for (const auto& id : changedLines) relay_.relayOrderToOtherPos(id);
     std::set<std::string> relayed;
@@ -212,7 +249,9 @@ Status TicketPayments::updateFailedTicketPayment(double paidTotal, double amount
 
     auto& db = ctx_.db();
     bool written = false;
+    bool partsChanged = false;
     Status st = db.write([&]() -> Status {
+        partsChanged = false;
         auto stored = TicketsObjectByIndex::getByTicketIdSync(db, ticketId);
         if (!stored) return notStored(ticketId);
         if (reference) {
@@ -243,6 +282,21 @@ Status TicketPayments::updateFailedTicketPayment(double paidTotal, double amount
         if (Status s = db.putLocal(t); !s) return s;
         if (withRecord)
             if (Status s = db.putLocal(record); !s) return s;
+        // A part of a split bill paid by the card: the parts the payment covered are paid with it.
+        if (withRecord) {
+            auto parts = db.query<PaymentSplitModel>().where(q::eq(&PaymentSplitModel::ticket_id, ticketId)).tryFindAll();
+            if (!parts) return parts.error();
+            std::vector<size_t> covered;
+            if (t.ticketStatus == "PAID")
+                for (size_t i = 0; i < parts->size(); ++i) covered.push_back(i);
+            else covered = partsPaidBy(*parts, toCents(amount));
+            for (size_t i : covered) {
+                if ((*parts)[i].paid) continue;
+                (*parts)[i].paid = true;
+                if (Status s = db.putLocal((*parts)[i]); !s) return s;
+                partsChanged = true;
+            }
+        }
         written = true;
         return {};
     });
@@ -250,6 +304,7 @@ Status TicketPayments::updateFailedTicketPayment(double paidTotal, double amount
     if (written) {
         relay_.relayTicketToOtherPos(ticketId);
         if (withRecord) relay_.relayPaymentRecordToOtherPos(record.recordId);
+        if (partsChanged) relay_.relaySplitPaymentToOtherPos(ticketId);
     }
     ctx_.reloadTables();
     return {};
@@ -364,6 +419,34 @@ Status TicketPayments::deleteAllPaymentSplitFromDB(const std::string& ticketId) 
         if (!removed) return removed.error();
         return {};
     });
+}
+
+Status TicketPayments::replaceSplitParts(const std::string& ticketId, std::vector<PaymentSplitModel> parts) {
+    for (auto& part : parts) {
+        if (part.ticket_id != ticketId) return fail("a split part names another ticket", Error::Code::Invalid);
+        if (!std::isfinite(part.splitted_value) || !std::isfinite(part.total_value))
+            return fail("a split part's amount is not a number", Error::Code::Invalid);
+        part.id.reset();
+    }
+    auto& db = ctx_.db();
+    Status st = db.write([&]() -> Status {
+        auto paid = db.query<PaymentSplitModel>()
+                        .where(q::eq(&PaymentSplitModel::ticket_id, ticketId) && q::eq(&PaymentSplitModel::paid, true))
+                        .tryFindFirst();
+        if (!paid) return paid.error();
+        if (*paid) return fail("a part of ticket " + ticketId + " is paid already", Error::Code::Conflict);
+        auto removed = db.removeWhere<PaymentSplitModel>(q::eq(&PaymentSplitModel::ticket_id, ticketId));
+        if (!removed) return removed.error();
+        for (auto& part : parts)
+            if (Status s = db.putLocal(part); !s) return s;
+        return {};
+    });
+    if (!st) {
+        for (auto& part : parts) part.id.reset();
+        return st;
+    }
+    if (!parts.empty()) relay_.relaySplitPaymentToOtherPos(ticketId);
+    return {};
 }
 
 std::vector<PaymentSplitModel> TicketPayments::getSplitPaymentRecords(const std::string& ticketId) {

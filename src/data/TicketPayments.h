@@ -48,6 +48,9 @@ struct TenderBooking {
     std::vector<std::pair<OrderModel, double>> paidLines;
     // The ticket's equal parts as they stand after the tender (a row with a database id replaces its own).
     std::vector<PaymentSplitModel> splitParts;
+    // Paid from the customer's account: the credit the payment's customer gives up, taken off their
+    // balance in the same transaction, so the money is never both spent and still on the account.
+    double creditSpent = 0;
 };
 
 // Tenders and their bookkeeping: a ticket's payment state and its payment records, the close of tickets
@@ -91,6 +94,10 @@ public:
     // Stores the split rows (a row with a database id replaces its own) and relays each ticket's rows.
     Status updatepaymentSplitIntoDb(std::vector<PaymentSplitModel> rows);
     Status deleteAllPaymentSplitFromDB(const std::string& ticketId);
+    // The ticket's parts become exactly `parts` (their ids are dropped), in one transaction; refused with
+    // Conflict while a stored part of the ticket is paid, and with Invalid for a part of another ticket
+    // or an amount that is no number. The new parts are relayed.
+    Status replaceSplitParts(const std::string& ticketId, std::vector<PaymentSplitModel> parts);
     std::vector<PaymentSplitModel> getSplitPaymentRecords(const std::string& ticketId);
 
     // A new payment record id: the prefix, the terminal, a millisecond mark never handed out twice and a

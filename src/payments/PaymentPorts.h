@@ -3,6 +3,7 @@
 // kitchen, drawer and its post-payment dialog), the sounds and the customer display, and the screen's own
 // keypad prompts, which the page draws over itself.
 #include <QCoroTask>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -53,6 +54,9 @@ public:
     virtual QCoro::Task<std::optional<std::string>> cashKeypad(std::string title, std::string amount) = 0;
     // The split count: the typed text, or nothing when closed.
     virtual QCoro::Task<std::optional<std::string>> splitCount() = 0;
+    // The number selection ("Please select the split count"): the typed whole number, or nothing when
+    // closed or when the text is no whole number.
+    virtual QCoro::Task<std::optional<int64_t>> selectNumber() = 0;
 };
 
 }  // namespace vorn

@@ -9,6 +9,8 @@ namespace vorn::routes {
 //               goes back to the screen that opened it once the ticket is paid.
 // The screen answers nothing when it closes. Openers put an unpaid ticket on hold before they open it.
 inline const QString kPayment = QStringLiteral("/payment");
+// The pay-later list: the tickets set aside to pay later, their search, and the payment of one; no args.
+inline const QString kPayLater = QStringLiteral("/paylater");
 // The card-terminal settings page; no args. Until it is registered the window shows its placeholder.
 inline const QString kPaymentSettings = QStringLiteral("/payment/settings");
 }  // namespace vorn::routes

@@ -400,14 +400,11 @@ QCoro::Task<void> PaymentScreenState::pressPanelKey(std::string id) {
     } else if (id == "cashOut") {
         co_await cashOut();
     } else if (id == "splitTender") {
-        std::string what = "Split Tender";
-        co_await notYet(what);
+        co_await splitTender();
     } else if (id == "splitBill") {
-        std::string what = "Split Bill";
-        co_await notYet(what);
+        co_await splitBillClicked();
     } else if (id == "splitItem") {
-        std::string what = "Split Item";
-        co_await notYet(what);
+        co_await splitOrder();
     } else if (id == "voucher") {
         std::string what = "Voucher";
         co_await notYet(what);
@@ -525,24 +522,28 @@ QCoro::Task<void> PaymentScreenState::runAction(std::string id) {
     if (id == "cart") {
         showCart();
     } else if (id == "customer") {
-        std::string what = "Choosing the customer";
-        co_await notYet(what);
+        co_await selectCustomer();
     } else if (id == "surcharge") {
-        std::string what = "Surcharge";
-        co_await notYet(what);
+        co_await surchargeClicked();
     } else if (id == "gratuity") {
-        std::string what = "Gratuity";
-        co_await notYet(what);
-    } else if (id == "discount" || id == "selectionDiscount") {
-        std::string what = "Discount";
-        co_await notYet(what);
+        co_await gratuityClicked();
+    } else if (id == "discount") {
+        co_await discountClicked();
+    } else if (id == "selectionDiscount") {
+        // The selection's discount is the discount of its one line; several lines are discounted one by one.
+        if (selected_.size() == 1 && selected_.front().line.id) {
+            std::string line = *selected_.front().line.id;
+            co_await discountOrdered(line);
+            if (shown_) co_await loadData();
+        } else {
+            std::string text = "Select one item to discount it, or use Discount for the whole ticket.";
+            co_await error(text);
+        }
     } else if (id == "account" || id == "payLater") {
         if (!s_.pref.get(key::PAY_LATER_VISIBILITY)) co_return;
-        std::string what = "Pay later";
-        co_await notYet(what);
+        co_await payLaterClicked();
     } else if (id == "splitBill") {
-        std::string what = "Split Bill";
-        co_await notYet(what);
+        co_await splitBillClicked();
     }
 }
 

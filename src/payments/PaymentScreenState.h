@@ -171,6 +171,32 @@ public:
     void showPaymentRecords();
     static DialogForm paymentRecordsForm(const std::vector<PaymentRecordObject>& records, const QTimeZone& zone);
 
+    // --- adjustments of the ticket ---
+    // Each asks its staff permission and its dialog; a refusal or a closed dialog changes nothing.
+    QCoro::Task<void> gratuityClicked();
+    QCoro::Task<void> surchargeClicked();
+    // The ticket's discount, or the lines' of the products or categories the answer names.
+    QCoro::Task<void> discountClicked();
+    QCoro::Task<void> selectCustomer();
+    // The ticket waits as "LATER" for the customer, who pays from their account credit what it covers.
+    QCoro::Task<void> payLaterClicked();
+    QCoro::Task<void> completePayLater();
+    // A line's long press: "Discount", "Void Item" or "Change Price"; the screen reloads afterwards.
+    QCoro::Task<void> moreOptionsLong(std::string orderId);
+    QCoro::Task<void> discountOrdered(std::string orderId);
+    QCoro::Task<void> voidOrdered(std::string orderId);
+    QCoro::Task<void> changePrice(std::string orderId);
+
+    // --- splits ---
+    // Equal parts of the amount due: asks the count (2 to 99) and only then replaces the unpaid parts.
+    QCoro::Task<void> splitTender();
+    // The selected quantities move to a new ticket, paid at once on a payment screen of its own.
+    QCoro::Task<void> splitBillClicked();
+    // The one selected line becomes n equal lines.
+    QCoro::Task<void> splitOrder();
+    // What the selected quantities of the lines cost, without the ticket's percentages.
+    double getTotalAmountSplittable() const { return selectionSplittable(); }
+
     // --- app bar and navigation ---
     std::vector<ScreenAction> actions(bool portrait) const;
     QCoro::Task<void> runAction(std::string id);
@@ -200,6 +226,9 @@ private:
     void close();
     QCoro::Task<void> error(std::string text);
     QCoro::Task<void> notYet(std::string what);
+    Status updateTicketParams();
+    QCoro::Task<bool> pin(std::string permission);
+    OrderModel* lineById(const std::string& orderId);
     void resultDialog(std::string text, std::string title, bool customerFacing);
     void recomputeSelection();
     void redraw() { Q_EMIT changed(); }

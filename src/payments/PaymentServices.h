@@ -8,6 +8,7 @@
 #include "core/Clock.h"
 #include "payments/PaymentPorts.h"
 #include "terminals/PaymentTerminal.h"
+#include "customers/CustomerRoutes.h"
 #include "order/OrderRoutes.h"
 #include "tables/TableRoutes.h"
 
@@ -30,6 +31,9 @@ struct PaymentRoutes {
     QString order = routes::kOrder;  // args as the order screen takes them
     QString retailOrder = routes::kRetailOrder;
     QString paymentSettings;  // none: the missing terminal settings are only reported
+    // The customer picker: args {"picker": true, "customerId": text or null}; answers a customer's JSON
+    // form, -1 to remove the customer, or nothing.
+    QString addCustomer = routes::kAddCustomer;
 };
 
 // What the payment pages are made with: the shell's services, the program's once they are up (nothing

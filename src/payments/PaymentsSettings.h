@@ -7,9 +7,10 @@
 #include "base/Setting.h"
 
 // X(type, Identifier, "stored key", default, "label"); a "-" in a stored key becomes "_" in its identifier.
-#define VORN_PAYMENTS_SETTINGS(X)                                                               \
-    X(std::string, AUTOMATIC_DISCOUNT, "AUTOMATIC_DISCOUNT", "0", "Automatic discount (%)")     \
-    X(bool, CASH_OUT_WINDCAVE, "CASH_OUT_WINDCAVE", false, "Cash-out on the Windcave terminal") \
+#define VORN_PAYMENTS_SETTINGS(X)                                                                             \
+    X(std::string, AUTOMATIC_DISCOUNT, "AUTOMATIC_DISCOUNT", "0", "Automatic discount (%)")                   \
+    X(bool, CASH_OUT_WINDCAVE, "CASH_OUT_WINDCAVE", false, "Cash-out on the Windcave terminal")               \
+    X(bool, ALLOW_VOID_IN_PAID_TICKET, "ALLOW_VOID_IN_PAID_TICKET", false, "Void lines of part-paid tickets") \
     X(bool, PAY_LATER_VISIBILITY, "PAY_LATER_VISIBILITY", true, "Pay later")
 
 namespace vorn::key {

@@ -4,6 +4,7 @@
 
 #include "record/JsonParse.h"
 #include "sales/PaymentRecordObject.h"
+#include "sales/PaymentSplitModel.h"
 
 using namespace vorn;
 using namespace vorn::test;
@@ -113,6 +114,38 @@ TEST_F(ClusterPeerTest, WithAWrongKeyAPeerIsClosedBeforeAnyRecord) {
     spin(100);
     EXPECT_FALSE(b->hasTicket("INJECTED-1"));
     EXPECT_EQ(head->clientCount(), 2);
+}
+
+// Split parts rewrite what a ticket still owes: a peer without the key, or with a wrong one, changes none.
+TEST_F(ClusterPeerTest, SplitPartsFromAPeerWithoutTheKeyAreRefused) {
+    const std::string id = a->createTicket({a->line(1, 2)});
+    ASSERT_TRUE(waitUntil([&]() { return b->hasTicket(id); }));
+    PaymentSplitModel part;
+    part.ticket_id = id;
+    part.total_value = 9;
+    part.splitted_value = 4.5;
+    part.split_count = 2;
+    ASSERT_TRUE(b->data->payments().updatepaymentSplitIntoDb({part, part}).ok());
+    Json forged = Json::array();
+    PaymentSplitModel paid = part;
+    paid.paid = true;
+    paid.splitted_value = 9;
+    paid.split_count = 1;
+    forged.push_back(paid.toJson());
+    const std::string frame = rec::dumpJson(Json{{"data", forged}});
+    for (const char* mode : {"nokey", "wrongkey"}) {
+        QStringList withSplit = args(mode, std::string(mode) == "wrongkey" ? ClusterKey::generate() : std::string(), 1.0);
+        withSplit << QStringLiteral("--ticket") << QString::fromStdString(frame) << QStringLiteral("--event")
+                  << QStringLiteral("PAYMENT_SPLIT");
+        Peer peer(withSplit);
+        Json r = peer.report();
+        ASSERT_TRUE(r.is_object()) << rec::dumpJson(r);
+        EXPECT_EQ(r["closed"], 1008) << mode;
+        spin(100);
+        const auto parts = b->data->payments().getSplitPaymentRecords(id);
+        ASSERT_EQ(parts.size(), 2u) << mode;
+        EXPECT_FALSE(parts[0].paid || parts[1].paid) << mode;
+    }
 }
 
 TEST_F(ClusterPeerTest, AReplayedFrameIsRefusedOnItsOwnConnectionAndOnAnother) {

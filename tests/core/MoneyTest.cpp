@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/Money.h"
+#include "core/MoneySplit.h"
 
 using namespace vorn;
 
@@ -40,6 +41,35 @@ TEST(Money, TheLineRule) {
     EXPECT_DOUBLE_EQ(linesTotal({l, voided}), 2 * lineAmount(l));
     EXPECT_DOUBLE_EQ(voidedTotal({l, voided}), lineAmount(l));
     EXPECT_EQ(moneyText(2.5), "2.50");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Money, SplitSharesAddUpWithTheRemainderOnTheLast) {
+    struct Case {
+        int64_t total;
+        int64_t parts;
+        std::vector<int64_t> shares;
+    };
+    for (const auto& c : std::vector<Case>{{1000, 3, {333, 333, 334}},
+                                           {5, 2, {2, 3}},
+                                           {98, 99, {}},  // checked by sum below
+                                           {1000, 1, {1000}},
+                                           {-1000, 3, {-333, -333, -334}},
+                                           {1000, 0, {}}}) {
+        const auto got = splitCents(c.total, c.parts);
+        if (!c.shares.empty()) EXPECT_EQ(got, c.shares) << c.total << " in " << c.parts;
+        if (c.parts < 1) {
+            EXPECT_TRUE(got.empty());
+            continue;
+        }
+        ASSERT_EQ(got.size(), static_cast<size_t>(c.parts));
+        int64_t sum = 0;
+        for (int64_t s : got) sum += s;
+        EXPECT_EQ(sum, c.total) << c.total << " in " << c.parts;
+    }
 }
 
 }  // namespace

@@ -224,7 +224,7 @@ TEST_F(ReceivedRecordsTest, PaymentsModifiersAndCustomersLandOnTheRecordWithTheS
     EXPECT_EQ(db().query<CustomerObject>().count(), 2);
 }
 
-TEST_F(ReceivedRecordsTest, ReceivedSplitRowsReplaceTheTicketsRows) {
+TEST_F(ReceivedRecordsTest, ReceivedSplitRowsReplaceTheRowsOfEachOpenTicketTheyName) {
     auto row = [](const std::string& ticket, double part) {
         PaymentSplitModel r;
         r.id = 5;
@@ -234,16 +234,29 @@ TEST_F(ReceivedRecordsTest, ReceivedSplitRowsReplaceTheTicketsRows) {
         r.split_count = 3;
         return r;
     };
-    std::vector<PaymentSplitModel> three = {row("t-1", 10), row("t-1", 10), row("t-1", 10), row("t-2", 15)};
-    for (auto& r : three) r.id.reset();
-    ASSERT_TRUE(db().write([&]() { return db().putAll(three); }));
-    ASSERT_TRUE(data->updatepaymentSplitIntoDbFromLocalSync({row("t-1", 12), row("t-1", 18)}));
-    auto rows = db().query<PaymentSplitModel>().where(store::q::eq(&PaymentSplitModel::ticket_id, std::string("t-1"))).findAll();
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_DOUBLE_EQ(rows[0].splitted_value + rows[1].splitted_value, 30);
-    EXPECT_EQ(db().query<PaymentSplitModel>().count(), 3);  // the other ticket's row stays
+    storeLocal(remoteTicket("t-1", "UNPAID", kNow));
+    storeLocal(remoteTicket("t-2", "LATER", kNow));
+    storeLocal(remoteTicket("t-paid", "PAID", kNow));
+    std::vector<PaymentSplitModel> before = {row("t-1", 10), row("t-1", 10), row("t-1", 10),
+                                             row("t-2", 15), row("t-2", 15), row("t-paid", 30)};
+    for (auto& r : before) r.id.reset();
+    ASSERT_TRUE(db().write([&]() { return db().putAll(before); }));
+    auto values = [&](const std::string& ticket) {
+        std::vector<double> out;
+        for (const auto& r : db().query<PaymentSplitModel>().where(store::q::eq(&PaymentSplitModel::ticket_id, ticket)).findAll())
+            out.push_back(r.splitted_value);
+        return out;
+    };
+    // One frame naming two tickets replaces the rows of both, not only the first one's.
+    ASSERT_TRUE(data->updatepaymentSplitIntoDbFromLocalSync({row("t-1", 12), row("t-2", 7), row("t-1", 18), row("t-2", 23)}));
+    EXPECT_EQ(values("t-1"), (std::vector<double>{12, 18}));
+    EXPECT_EQ(values("t-2"), (std::vector<double>{7, 23}));
+    // A closed ticket keeps its parts; a ticket this terminal does not hold gets none.
+    ASSERT_TRUE(data->updatepaymentSplitIntoDbFromLocalSync({row("t-paid", 1), row("t-unknown", 1)}));
+    EXPECT_EQ(values("t-paid"), (std::vector<double>{30}));
+    EXPECT_TRUE(values("t-unknown").empty());
     ASSERT_TRUE(data->updatepaymentSplitIntoDbFromLocalSync({}));
-    EXPECT_EQ(db().query<PaymentSplitModel>().count(), 3);
+    EXPECT_EQ(db().query<PaymentSplitModel>().count(), 5);
 }
 
 TEST_F(ReceivedRecordsTest, CatchUpSelectsThisTerminalsTicketsChangedStrictlyAfter) {

@@ -139,9 +139,9 @@ async def main(a):
             out["events"] = quiet
             if closed is None:
                 ticket = json.loads(a.ticket)
-                sent = await send_quietly(ws, json.dumps({"event": "TICKET", "data": ticket}))
+                sent = await send_quietly(ws, json.dumps({"event": a.event, "data": ticket}))
                 sent = await send_quietly(ws, json.dumps({"event": "GET_ME_SHORT_ID", "data": {"RequestedAt": 5}})) and sent
-                forged = '{"mac":"%s","event":"TICKET","data":%s,"seq":0}' % ("0" * 64, json.dumps(ticket))
+                forged = '{"mac":"%s","event":"%s","data":%s,"seq":0}' % ("0" * 64, a.event, json.dumps(ticket))
                 sent = await send_quietly(ws, forged) and sent
                 more, closed, _ = await collect(ws, 1.0)
                 out["events"] += more
@@ -151,7 +151,7 @@ async def main(a):
             key = venue_key(a.key)
             nh, nt = await handshake(ws, key)
             s = Session(key, nh, nt)
-            await send_quietly(ws, s.seal("TICKET", json.loads(a.ticket)))
+            await send_quietly(ws, s.seal(a.event, json.loads(a.ticket)))
             out["events"], out["closed"], _ = await collect(ws, a.seconds)
             out["events"].insert(0, "AUTH_CHALLENGE")
     elif a.mode == "replay":
@@ -184,6 +184,7 @@ if __name__ == "__main__":
     p.add_argument("--key", default="")
     p.add_argument("--seconds", type=float, default=1.0)
     p.add_argument("--ticket", default="{}")
+    p.add_argument("--event", default="TICKET")  # the record frame the ticket argument is sent as
     p.add_argument("--payment", default="{}")
     try:
         asyncio.run(main(p.parse_args()))

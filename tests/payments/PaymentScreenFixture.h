@@ -113,6 +113,26 @@ public:
     std::optional<Completion<bool>> hold;
 };
 
+// The keypad prompts as staff would answer them.
+class ScriptedPrompts : public PaymentPrompts {
+public:
+    QCoro::Task<std::optional<std::string>> cashKeypad(std::string title, std::string amount) override {
+        asked.push_back(title + ":" + amount);
+        co_return cash;
+    }
+    QCoro::Task<std::optional<std::string>> splitCount() override {
+        asked.push_back("split");
+        co_return count;
+    }
+    QCoro::Task<std::optional<int64_t>> selectNumber() override {
+        asked.push_back("number");
+        co_return number;
+    }
+    std::optional<std::string> cash, count;
+    std::optional<int64_t> number;
+    std::vector<std::string> asked;
+};
+
 // The payment screen's state over a real data service, a scripted terminal and a recorded print side.
 class PaymentScreenTest : public DataTest {
 protected:

@@ -100,21 +100,6 @@ TEST(PaymentAmounts, LinesSortByComboBatchThenNameDescending) {
     EXPECT_EQ(toString(sort::ASCEDING), "sort.ASCEDING");
 }
 
-// The keypad prompts as staff would answer them.
-class ScriptedPrompts : public PaymentPrompts {
-public:
-    QCoro::Task<std::optional<std::string>> cashKeypad(std::string title, std::string amount) override {
-        asked.push_back(title + ":" + amount);
-        co_return cash;
-    }
-    QCoro::Task<std::optional<std::string>> splitCount() override {
-        asked.push_back("split");
-        co_return count;
-    }
-    std::optional<std::string> cash, count;
-    std::vector<std::string> asked;
-};
-
 TEST_F(PaymentScreenTest, LoadingTakesTheTicketsFiguresAndLock) {
     // A line of 3 at 2.00 with 10 % off, a 0.50 note and a modifier of 1.00 counted 3 times: 8.90.
     OrderModel l = line(1, 3, 2.0, {modifier(11, "Oat milk", 1.0, 3)});

@@ -18,6 +18,7 @@
 #include "orderlists/OrderListServices.h"
 #include "orderlists/ui/OrderListPages.h"
 #include "app/Program.h"
+#include "payments/PaymentRoutes.h"
 #include "payments/ui/PaymentPages.h"
 #include "settings/SettingsRoutes.h"
 #include "tables/TableRoutes.h"
@@ -82,6 +83,7 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     order.routes.settings = routes::kSettings;
     order.routes.shifts = routes::kShifts;
     order.routes.terminalReport = routes::kTerminalReport;
+    order.routes.payLater = routes::kPayLater;
     registerOrderPages(routes, std::move(order));
     // The payment screen; the program's services come up after the window, so they are asked for per page.
     PaymentServices payments{

@@ -23,6 +23,8 @@
 #include "base/ui/BackKey.h"
 #include "base/ui/WindowStrip.h"
 #include "core/Money.h"
+#include "payments/ui/NumberSelectionDialog.h"
+#include "payments/ui/PaymentDialogHost.h"
 #include "shared/ui/KeypadDialogs.h"
 #include "shared/ui/PaymentKeys.h"
 
@@ -152,8 +154,15 @@ private:
 // One cart line: count, name (elided to fit), amount, then its size, note and modifiers in small type.
 class LineRow : public QWidget {
 public:
-    LineRow(const OrderModel& line, double selected, std::function<void()> tap, QWidget* parent = nullptr)
-        : QWidget(parent), line_(line), selected_(selected), tap_(std::move(tap)) {
+    LineRow(const OrderModel& line, double selected, std::function<void()> tap, QWidget* parent = nullptr,
+            std::function<void()> longPress = {})
+        : QWidget(parent), line_(line), selected_(selected), tap_(std::move(tap)), longPress_(std::move(longPress)) {
+        hold_.setSingleShot(true);
+        hold_.setInterval(500);
+        QObject::connect(&hold_, &QTimer::timeout, this, [this]() {
+            held_ = true;
+            if (longPress_) longPress_();
+        });
         if (line_.size && !line_.size->empty()) subs_ << QString::fromStdString(*line_.size);
         if (line_.kitchenNote && !line_.kitchenNote->empty()) subs_ << QStringLiteral("+ ") + qs(*line_.kitchenNote);
         for (const auto& m : line_.modifiers) {
@@ -169,8 +178,15 @@ public:
     QSize sizeHint() const override { return {200, minimumHeight()}; }
 
 protected:
+    void mousePressEvent(QMouseEvent*) override {
+        held_ = false;
+        if (longPress_ && isEnabled()) hold_.start();
+    }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        if (rect().contains(e->pos()) && tap_ && isEnabled()) tap_();
+        hold_.stop();
+        // A long press opened the line's options: the release is no tap.
+        if (!held_ && rect().contains(e->pos()) && tap_ && isEnabled()) tap_();
+        held_ = false;
     }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
@@ -214,6 +230,9 @@ private:
     OrderModel line_;
     double selected_;
     std::function<void()> tap_;
+    std::function<void()> longPress_;
+    QTimer hold_;
+    bool held_ = false;
     QStringList subs_;
 };
 
@@ -240,6 +259,7 @@ PaymentPage::PaymentPage(const PaymentServices& services, PaymentProgram& progra
     const bool split = entry.args.is_object() && entry.args.value("split", false) == true;
     state_ = PaymentScreenState::create(std::move(s), ticketId, split, entry.id);
     state_->setPrompts(this);
+    dialogHost_ = new PaymentDialogHost(services.nav, this, &program.data);
     setObjectName(QStringLiteral("paymentPage"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(kPageStyle);
@@ -712,7 +732,9 @@ void PaymentPage::rebuildLines() {
     clearLayout(lines_);
     for (const OrderModel& l : st.orderList()) {
         const std::string id = l.id.value_or("");
-        lines_->addWidget(new LineRow(l, std::floor(st.getCount(id)), [this, id]() { state_->selectOrder(id); }));
+        lines_->addWidget(new LineRow(
+            l, std::floor(st.getCount(id)), [this, id]() { state_->selectOrder(id); }, nullptr,
+            [this, id]() { state_->moreOptionsLong(id); }));
     }
     lines_->addStretch(1);
 }
@@ -795,6 +817,16 @@ QCoro::Task<std::optional<std::string>> PaymentPage::splitCount() {
     prompt_ = d;
     std::optional<std::string> typed = co_await d->answer();
     co_return typed;
+}
+
+QCoro::Task<std::optional<int64_t>> PaymentPage::selectNumber() {
+    if (prompt_) prompt_->finish(std::nullopt);
+    auto* d = new NumberSelectionDialog(this);
+    prompt_ = d;
+    std::optional<std::string> typed = co_await d->answer();
+    NumberSelection n;
+    for (char c : typed.value_or(std::string())) n.key(std::string(1, c));
+    co_return n.result();
 }
 
 }  // namespace vorn::ui

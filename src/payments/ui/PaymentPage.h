@@ -23,6 +23,7 @@ namespace vorn::ui {
 
 class CashKeypadDialog;
 class KeypadOverlay;
+class PaymentDialogHost;
 class SplitCountDialog;
 
 // The payment screen of one ticket: the ticket column (head, lines, totals) beside the payment side
@@ -42,6 +43,7 @@ public:
 
     QCoro::Task<std::optional<std::string>> cashKeypad(std::string title, std::string amount) override;
     QCoro::Task<std::optional<std::string>> splitCount() override;
+    QCoro::Task<std::optional<int64_t>> selectNumber() override;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -100,6 +102,7 @@ private:
     QPushButton* overlaySplit_ = nullptr;
 
     QPointer<KeypadOverlay> prompt_;
+    PaymentDialogHost* dialogHost_ = nullptr;
 };
 
 }  // namespace vorn::ui

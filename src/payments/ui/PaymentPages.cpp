@@ -7,6 +7,7 @@
 #include "base/ui/BackKey.h"
 #include "base/ui/RouteTable.h"
 #include "payments/PaymentRoutes.h"
+#include "payments/ui/PayLaterPage.h"
 #include "payments/ui/PaymentPage.h"
 
 namespace vorn::ui {
@@ -46,6 +47,11 @@ void registerPaymentPages(RouteTable& routes, const PaymentServices& services) {
         PaymentProgram* program = services.program ? services.program() : nullptr;
         if (!program) return unavailablePage(services.nav, e.id, parent);
         return new PaymentPage(services, *program, e, parent);
+    });
+    routes.add(routes::kPayLater, [services](const RouteEntry& e, QWidget* parent) -> QWidget* {
+        PaymentProgram* program = services.program ? services.program() : nullptr;
+        if (!program) return unavailablePage(services.nav, e.id, parent);
+        return new PayLaterPage(services, *program, e.id, parent);
     });
 }
 

@@ -1,0 +1,58 @@
+#include "payments/PayLaterSearch.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include "data/DatabaseController.h"
+
+namespace vorn {
+
+namespace {
+
+std::optional<QDate> dayOf(const std::string& text) {
+    const QDate d = QDate::fromString(QString::fromStdString(text).trimmed(), QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid()) return std::nullopt;
+    return d;
+}
+
+}  // namespace
+
+std::vector<TicketsObject> payLaterTickets(DatabaseController& data) { return data.tickets().getPayLaterTickets(); }
+
+PayLaterSearch filterPayLater(DatabaseController& data, const PayLaterState& fields, const QTimeZone& zone) {
+    PayLaterSearch r;
+    const std::string customer = QString::fromStdString(fields.customerField).trimmed().toStdString();
+    if (!fields.startDateField.empty() && !fields.endDateField.empty() && !customer.empty()) {
+        const auto from = dayOf(fields.startDateField);
+        const auto to = dayOf(fields.endDateField);
+        if (!from || !to) {
+            r.message = "Enter both dates as yyyy-MM-dd, for example 2024-03-05";
+            return r;
+        }
+        if (*from > *to) {
+            r.message = "start date must be lower than end date";
+            return r;
+        }
+        const int64_t fromMs = QDateTime(*from, QTime(0, 0), zone).toMSecsSinceEpoch();
+        // The start of the day after the last one; the range's end is inclusive, so one millisecond less.
+        const int64_t toMs = QDateTime(to->addDays(1), QTime(0, 0), zone).toMSecsSinceEpoch() - 1;
+        r.tickets = data.tickets().getLaterTickets(fromMs, toMs, customer);
+    } else if (!customer.empty()) {
+        r.tickets = data.tickets().getLaterTicketsByCustomers(customer);
+    } else {
+        r.tickets = payLaterTickets(data);
+    }
+    r.searched = true;
+    r.message = "success";
+    return r;
+}
+
+void applySearch(PayLaterState& state, const PayLaterSearch& result) {
+    if (!result.searched) return;
+    state.tickets = result.tickets;
+    if (state.tickets.empty()) state.selectedTicket.reset();
+    else state.selectedTicket = state.tickets.front();
+}
+
+}  // namespace vorn
