@@ -24,6 +24,12 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 // Beyond this many parts a share is a cent or two and the buttons no longer fit a screen.
 constexpr int64_t kMostParts = 99;
 
+// The parts were made from the amount due: moving or dividing lines under them would leave parts that no
+// longer add up to what the ticket owes.
+const char* const partsStandText =
+    "This ticket's amount is split in parts: pay the parts first, or split the amount again once the items are as they "
+    "should be.";
+
 }  // namespace
 
 QCoro::Task<void> PaymentScreenState::splitTender() {
@@ -83,6 +89,11 @@ QCoro::Task<void> PaymentScreenState::splitBillClicked() {
         co_return;
     }
     if (selected_.empty()) co_return;
+    if (!splitPayments_.empty()) {
+        std::string text = partsStandText;
+        co_await error(text);
+        co_return;
+    }
     // Whole orders: every unit of every live line selected; a voided line has nothing to split off.
     int64_t liveUnits = 0, selectedUnits = 0;
     for (const auto& l : orderList_)
@@ -156,6 +167,11 @@ QCoro::Task<void> PaymentScreenState::splitOrder() {
     }
     const OrderModel line = selected_.front().line;
     if (!line.id) co_return;
+    if (!splitPayments_.empty()) {
+        std::string text = partsStandText;
+        co_await error(text);
+        co_return;
+    }
     if (line.paidCount > 0) {
         std::string text = "Part of this item is paid already, so it cannot be split. Pay the rest of it as it stands.";
         co_await error(text);

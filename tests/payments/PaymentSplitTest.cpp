@@ -127,7 +127,7 @@ TEST_F(PaymentScreenTest, TheLastPartClosesTheTicket) {
     const std::vector<std::string> tenders = {"Cash", "EFTPOS", "Cash"};
     for (size_t i = 0; i < tenders.size(); ++i) {
         EXPECT_EQ(stored(id).ticketStatus, "UNPAID") << "before part " << i;
-        if (tenders[i] == "EFTPOS") terminal.outcomes.push_back(ScriptedTerminal::verifone(PaymentStatus::APPROVED));
+        if (tenders[i] == "EFTPOS") terminal.outcomes.push_back(ScriptedTerminal::verifone(PaymentStatus::PAYMENT_SUCCESS));
         st->toggleSplitPart(i);
         QCoro::waitFor(st->paymentUpdate(tenders[i]));
         if (i + 1 < tenders.size()) QCoro::waitFor(st->loadData());

@@ -1,5 +1,6 @@
 #include "payments/ui/PayLaterPage.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,7 +35,7 @@ void clearLayout(QLayout* lay) {
     }
 }
 
-QPushButton* key(const QString& text, QWidget* parent) {
+QPushButton* pageKey(const QString& text, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     b->setMinimumHeight(48);
     b->setFocusPolicy(Qt::NoFocus);
@@ -70,7 +71,7 @@ PayLaterPage::PayLaterPage(const PaymentServices& services, PaymentProgram& prog
     bar->setStyleSheet(QStringLiteral("background: white; border-bottom: 1px solid #e0e0e5;"));
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(8, 6, 8, 6);
-    auto* backKey = key(QStringLiteral("‹ Back"), bar);
+    auto* backKey = pageKey(QStringLiteral("‹ Back"), bar);
     backKey->setMinimumWidth(96);
     connect(backKey, &QPushButton::clicked, this, [this]() { back(); });
     markBackKey(backKey);
@@ -95,10 +96,9 @@ PayLaterPage::PayLaterPage(const PaymentServices& services, PaymentProgram& prog
     start_ = input(QStringLiteral("Start Date"), searchBar);
     end_ = input(QStringLiteral("End Date"), searchBar);
     customer_ = input(QStringLiteral("Customer"), searchBar);
-    start_->setInputMask(QString());
     auto* to = new QLabel(QStringLiteral("To"), searchBar);
     to->setStyleSheet(QStringLiteral("font-size: 17px;"));
-    auto* go = key(QStringLiteral("Search"), searchBar);
+    auto* go = pageKey(QStringLiteral("Search"), searchBar);
     connect(go, &QPushButton::clicked, this, [this]() { search(); });
     sb->addWidget(start_, 0, 0);
     sb->addWidget(to, 0, 1);
@@ -143,7 +143,7 @@ PayLaterPage::PayLaterPage(const PaymentServices& services, PaymentProgram& prog
     cardTotal_ = new QLabel(cardPane_);
     cardTotal_->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 800;"));
     cl->addWidget(cardTotal_);
-    auto* payKey = key(QStringLiteral("Pay"), cardPane_);
+    auto* payKey = pageKey(QStringLiteral("Pay"), cardPane_);
     payKey->setStyleSheet(payKey->styleSheet() + QStringLiteral("QPushButton { background: #43a047; color: white; font-weight: 700; }"));
     connect(payKey, &QPushButton::clicked, this, [this]() { pay(); });
     cl->addWidget(payKey);
@@ -205,7 +205,7 @@ void PayLaterPage::refresh() {
         if (t.customerName && !t.customerName->empty()) text += QStringLiteral("  ·  ") + qs(*t.customerName);
         else if (t.customerId) text += QStringLiteral("  ·  ") + qs(*t.customerId);
         text += QStringLiteral("  ·  ") + shownMoney(dueOf(t));
-        auto* tile = key(text, this);
+        auto* tile = pageKey(text, this);
         tile->setObjectName(QStringLiteral("payLaterTile"));
         const bool marked = !port && state_.selectedTicket && state_.selectedTicket->ticketId == t.ticketId;
         if (marked)

@@ -1,0 +1,221 @@
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "session/AppServices.h"
+#include "base/ui/AppStyle.h"
+#include "app/ui/RootWindow.h"
+#include "base/Pref.h"
+#include "base/BaseSettings.h"
+#include "payments/PaymentsSettings.h"
+#include "core/Clock.h"
+#include "core/IdSource.h"
+#include "data/DatabaseController.h"
+#include "fakes/RecordingRelay.h"
+#include "payments/PaymentRoutes.h"
+#include "shared/ui/KeypadDialogs.h"
+#include "payments/ui/PaymentPage.h"
+#include "payments/ui/PaymentPages.h"
+#include "payments/ui/NumberSelectionDialog.h"
+#include "payments/ui/PayLaterPage.h"
+#include "sales/PaymentSplitModel.h"
+#include "catalogue/ProductObject.h"
+#include "sales/PaymentTypeObject.h"
+#include "venue/TableModelObject.h"
+#include "store/Store.h"
+#include "support/TestSupport.h"
+
+using namespace vorn;
+
+namespace {
+
+class ApprovingTerminal : public PaymentTerminal {
+public:
+    QCoro::Task<CardPaymentOutcome> triggerPayment(CardPaymentRequest) override {
+        CardPaymentOutcome o;
+        o.approved = true;
+        o.status = PaymentStatus::PAYMENT_SUCCESS;
+        o.recordWritten = true;
+        co_return o;
+    }
+};
+
+class QuietPrinting : public BillPrinting, public PaymentFeedback {
+public:
+    QCoro::Task<void> printBill(TicketsObject) override { co_return; }
+    QCoro::Task<void> printToKitchen(std::string) override { co_return; }
+    QCoro::Task<void> openDrawer(bool) override {
+        ++pulses;
+        co_return;
+    }
+    QCoro::Task<RouteResult> paymentDone(PaymentDoneAlert a) override {
+        alerts.push_back(a.title + " " + a.content);
+        co_return RouteResult(Json(false));
+    }
+    void successSound() override {}
+    void declinedSound() override {}
+    void customerDisplay(const std::string&, const std::string&, const std::string&) override {}
+    void clearCustomerDisplay() override {}
+    int pulses = 0;
+    std::vector<std::string> alerts;
+};
+
+}  // namespace
+
+// The split pages and the pay-later list as the terminal draws them, on the two screen sizes.
+class PaymentSplitPageTest : public QObject {
+    Q_OBJECT
+
+    void shot(QWidget& w, const QString& name) {
+        const QString folder = qEnvironmentVariable("VORN_SCREENSHOT_DIR", QDir::tempPath());
+        QDir().mkpath(folder);
+        test::spin(150);
+        QVERIFY(w.grab().save(QDir(folder).filePath(name + ".png")));
+    }
+    OrderModel line(int64_t productId, double count, double price) {
+        OrderModel l;
+        l.menu.id = productId;
+        l.menu.name = productId == 2 ? "Sharing platter with " + std::string(39, 'W') : "Flat white";
+        l.menu.categoryId = 1;
+        l.count = count;
+        l.tempRate = price;
+        l.notePrice = 0;
+        l.rateOfDiscount = 0;
+        return l;
+    }
+    std::string ticket(DatabaseController& data, const std::vector<OrderModel>& cart, const std::string& shortId) {
+        NewTicket t;
+        t.staffId = 3;
+        t.cart = cart;
+        t.terminalId = 7;
+        t.type = "takeout";
+        t.userId = 42;
+        t.shortId = shortId;
+        for (const auto& l : t.cart) t.subtotal += l.get();
+        auto id = test::awaitTask(data.createTicket(std::move(t)));
+        return id.ok() ? *id : std::string();
+    }
+
+private Q_SLOTS:
+    void drawsTheSplitsAndThePayLaterList() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        auto pref = Pref::inMemory();
+        pref->set(key::TERMINAL_ID, "7");
+        pref->set(key::USER_ID, "42");
+        pref->set(key::STAFF_ID, "3");
+        auto db = store::Store::open(dir.path());
+        QVERIFY(db.ok());
+        qApp->setStyleSheet(ui::appStyleSheet());
+        FakeClock clock(1762000000000, QTimeZone::utc());
+        AppServices app(*pref, **db, clock);
+        IdSource ids(clock);
+        test::RecordingRelay relay;
+        DatabaseController data(**db, *pref, clock, ids, app.dialogs, relay);
+        QVERIFY(data.initialiseDbs().ok());
+        for (int64_t p = 1; p <= 2; ++p) {
+            ProductObject product;
+            product.id = p;
+            product.categoryId = 1;
+            product.name = line(p, 1, 1).menu.name;
+            QVERIFY(data.store().putLocal(product).ok());
+        }
+        ApprovingTerminal terminal;
+        QuietPrinting printing;
+        PaymentProgram program{data, terminal, printing, printing};
+        ui::RootWindow w(app);
+        PaymentServices services{*pref, clock, app.nav, app.dialogs, app.gate, [&program]() { return &program; }, {}};
+        ui::registerPaymentPages(w.routes(), services);
+        w.resize(1366, 768);
+        w.show();
+
+        // Split tender: the count on the number keys, then the parts to pay one by one.
+        const std::string id = ticket(data, {line(1, 2, 4.5), line(2, 1, 28)}, "#12");
+        app.nav.open(routes::kPayment, Json{{"ticketId", id}});
+        auto page = [&]() { return qobject_cast<ui::PaymentPage*>(w.currentPage()); };
+        QVERIFY(page());
+        QVERIFY(test::waitUntil([&] { return !page()->state().isLoading(); }));
+        test::spin(30);
+        QVERIFY(page()->button("Split Tender"));
+        page()->button("Split Tender")->click();
+        QVERIFY(test::waitUntil([&] { return page()->openPrompt() != nullptr; }));
+        auto* count = qobject_cast<ui::NumberSelectionDialog*>(page()->openPrompt());
+        QVERIFY(count);
+        count->press("0");
+        count->press("3");
+        QCOMPARE(count->shown(), QStringLiteral("03"));
+        shot(w, "split-count-1366");
+        w.resize(800, 600);
+        shot(w, "split-count-800");
+        count->press("OK");
+        QVERIFY(test::waitUntil([&] { return page()->state().splitPayments().size() == 3; }));
+        test::spin(30);
+        QVERIFY(page()->button("$12.33"));
+        QVERIFY(page()->button("$12.34"));
+        page()->button("$12.33")->click();
+        shot(w, "split-parts-800");
+        w.resize(1366, 768);
+        shot(w, "split-parts-1366");
+
+        // Split bill: one of the two coffees on a ticket of its own, on its own payment screen.
+        page()->state().back();
+        const std::string other = ticket(data, {line(1, 2, 4.5), line(2, 1, 28)}, "#13");
+        app.nav.open(routes::kPayment, Json{{"ticketId", other}});
+        QVERIFY(test::waitUntil([&] { return page() && page()->state().ticketId() == other && !page()->state().isLoading(); }));
+        page()->state().selectOrder(*page()->state().orderList().back().id);
+        test::spin(30);
+        QVERIFY(page()->button("Split Bill"));
+        page()->button("Split Bill")->click();
+        QVERIFY(test::waitUntil([&] { return page() && page()->state().ticketId() != other; }));
+        QVERIFY(page()->state().split());
+        QVERIFY(test::waitUntil([&] { return !page()->state().isLoading(); }));
+        shot(w, "split-bill-new-ticket-1366");
+        w.resize(800, 600);
+        shot(w, "split-bill-new-ticket-800");
+        page()->state().back();
+        QVERIFY(test::waitUntil([&] { return page() && page()->state().ticketId() == other; }));
+
+        // The pay-later list with long customer names, and a search that names no ticket.
+        page()->state().back();
+        for (int i = 0; i < 3; ++i) {
+            const std::string later = ticket(data, {line(1, 1 + i, 4.5)}, "#2" + std::to_string(i));
+            QVERIFY(
+                data.updates()
+                    .updateTicketStatus(std::string("customer-with-a-long-name-") + std::to_string(i), "LATER", *data.getTicketById(later))
+                    .ok());
+        }
+        app.nav.open(routes::kPayLater);
+        auto list = [&]() { return qobject_cast<ui::PayLaterPage*>(w.currentPage()); };
+        QVERIFY(list());
+        QCOMPARE(list()->state().tickets.size(), size_t(3));
+        QVERIFY(list()->state().selectedTicket.has_value());
+        w.resize(800, 600);
+        shot(w, "paylater-800");
+        w.resize(1366, 768);
+        shot(w, "paylater-1366");
+        list()->field("Start Date")->setText("2025-11-02");
+        list()->field("End Date")->setText("2025-11-01");
+        list()->field("Customer")->setText("long");
+        list()->search();
+        QCOMPARE(list()->state().tickets.size(), size_t(3)) << "a refused search keeps the list";
+        list()->field("Start Date")->clear();
+        list()->field("Customer")->setText("customer-with-a-long-name-1");
+        list()->search();
+        QCOMPARE(list()->state().tickets.size(), size_t(1));
+        // Portrait: the ticket replaces the list; back brings the list again, then leaves.
+        w.resize(600, 800);
+        test::spin(50);
+        list()->choose(0);
+        shot(w, "paylater-portrait-ticket-600");
+        QVERIFY(!list()->state().listShown(true));
+        list()->back();
+        QVERIFY(list()->state().listShown(true));
+        list()->back();
+        QVERIFY(test::waitUntil([&] { return !app.nav.contains(routes::kPayLater); }));
+    }
+};
+
+QTEST_MAIN(PaymentSplitPageTest)
+#include "PaymentSplitPageTest.moc"
