@@ -5,6 +5,7 @@
 
 #include "base/Pref.h"
 #include "base/Setting.h"
+#include "shared/SharedSettings.h"
 
 // X(type, Identifier, "stored key", default, "label"); a "-" in a stored key becomes "_" in its identifier.
 #define VORN_ORDER_SETTINGS(X)                                                                             \
@@ -41,7 +42,6 @@
     X(bool, SHOW_LOGOUT_BUTTON, "SHOW_LOGOUT_BUTTON", false, "Show the logout button")                     \
     X(bool, SHOW_PRODUCT_SHORT_NAME, "SHOW_PRODUCT_SHORT_NAME", false, "Show product short names")         \
     X(bool, SHOW_PROMO_CHECK, "SHOW_PROMO_CHECK", false, "Show the promotion check")                       \
-    X(bool, PREVENT_MANUAL_DISCOUNT, "PREVENT_MANUAL_DISCOUNT", false, "Prevent manual discounts")         \
     X(bool, PROMO_AUTO_APPLY_OFF, "PROMO_AUTO_APPLY_OFF", false, "Promotions not applied by themselves")   \
     X(std::string, PROMO_EXCLUSIONS, "PROMO_EXCLUSIONS", "", "Promotions left out")                        \
     X(bool, SUB_CATEGORY_TWO_LINE, "SUB_CATEGORY_TWO_LINE", false, "Sub-categories on two lines")          \

@@ -108,7 +108,7 @@ QCoro::Task<void> PaymentScreenState::discountClicked() {
     AdjustmentDialogs dialogs(s_.dialogs);
     const double base = subTotal_;
     const double current = discountPercent_;
-    const bool preventManual = false;  // PREVENT_MANUAL_DISCOUNT_PENDING
+    const bool preventManual = s_.pref.get(key::PREVENT_MANUAL_DISCOUNT);
     std::optional<DiscountAnswer> a = co_await dialogs.askDiscount(base, current, preventManual);
     if (!a || !shown_) co_return;
     const std::string type = a->metaData.is_object() ? a->metaData.value("type", std::string()) : std::string();
@@ -306,7 +306,7 @@ QCoro::Task<void> PaymentScreenState::discountOrdered(std::string orderId) {
     AdjustmentDialogs dialogs(s_.dialogs);
     const double base = fromCents(toCents(l->tempRate * l->count));
     const double current = l->rateOfDiscount.value_or(0);
-    const bool preventManual = false;  // PREVENT_MANUAL_DISCOUNT_PENDING
+    const bool preventManual = s_.pref.get(key::PREVENT_MANUAL_DISCOUNT);
     std::optional<DiscountAnswer> a = co_await dialogs.askDiscount(base, current, preventManual);
     if (!a || !shown_) co_return;
     const std::optional<double> percent = a->percent();

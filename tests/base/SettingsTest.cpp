@@ -20,6 +20,7 @@
 #include "shifts/ShiftSettings.h"
 #include "orderlists/OrderListSettings.h"
 #include "payments/PaymentsSettings.h"
+#include "shared/SharedSettings.h"
 #include "printing/PrintingSettings.h"
 #include "session/SessionSettings.h"
 #include "sync/SyncSettings.h"
@@ -36,23 +37,12 @@ struct AreaTable {
 };
 
 const AreaTable kTables[] = {
-    {"base", key::baseSettings},
-    {"access", key::accessSettings},
-    {"catalogue", key::catalogueSettings},
-    {"data", key::dataSettings},
-    {"cluster", key::clusterSettings},
-    {"sync", key::syncSettings},
-    {"printing", key::printingSettings},
-    {"payments", key::paymentsSettings},
-    {"order", key::orderSettings},
-    {"tables", key::tablesSettings},
-    {"kds", key::kdsSettings},
-    {"kiosk", key::kioskSettings},
-    {"terminals", key::terminalsSettings},
-    {"session", key::sessionSettings},
-    {"app", key::appSettings},
-    {"orderlists", key::orderlistsSettings},
-    {"shifts", key::shiftsSettings},
+    {"base", key::baseSettings},         {"access", key::accessSettings},         {"catalogue", key::catalogueSettings},
+    {"data", key::dataSettings},         {"cluster", key::clusterSettings},       {"sync", key::syncSettings},
+    {"printing", key::printingSettings}, {"payments", key::paymentsSettings},     {"order", key::orderSettings},
+    {"shared", key::sharedSettings},     {"tables", key::tablesSettings},         {"kds", key::kdsSettings},
+    {"kiosk", key::kioskSettings},       {"terminals", key::terminalsSettings},   {"session", key::sessionSettings},
+    {"app", key::appSettings},           {"orderlists", key::orderlistsSettings}, {"shifts", key::shiftsSettings},
 };
 
 }  // namespace

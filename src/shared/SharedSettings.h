@@ -1,0 +1,19 @@
+#pragma once
+// Settings that order entry and the payment screen both read.
+#include <string>
+#include <string_view>
+
+#include "base/Pref.h"
+#include "base/Setting.h"
+
+// X(type, Identifier, "stored key", default, "label").
+#define VORN_SHARED_SETTINGS(X)                                                                    \
+    X(bool, PREVENT_MANUAL_DISCOUNT, "PREVENT_MANUAL_DISCOUNT", false, "Prevent manual discounts") \
+    X(bool, ALLOW_VOID_IN_PAID_TICKET, "ALLOW_VOID_IN_PAID_TICKET", false, "Void lines of part-paid tickets")
+
+namespace vorn::key {
+
+VORN_SHARED_SETTINGS(VORN_DECLARE_SETTING)
+inline constexpr SettingEntry sharedSettings[] = {VORN_SHARED_SETTINGS(VORN_LIST_SETTING)};
+
+}  // namespace vorn::key
