@@ -42,9 +42,9 @@ TEST(BillSplitCrash, ChildSplitsUntilKilled) {
                 m.quantity = 1;
                 l.modifiers.push_back(m);
             }
-            t.subtotal += l.get();
             t.cart.push_back(l);
         }
+        t.subtotal = cartTotal(t.cart);
         auto id = awaitTask(data.createTicket(std::move(t)));
         ASSERT_TRUE(id.ok()) << id.error().message;
         const auto lines = data.tickets().getTickets(*id);

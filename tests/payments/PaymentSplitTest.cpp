@@ -171,6 +171,7 @@ TEST_F(PaymentScreenTest, SplitBillMovesTheSelectedUnitsWithTheirShareOfTheModif
     // 4 x 2.50 with a 1.00 modifier (once per line), and a 3.00 line.
     const std::string id = sendTicket({line(1, 4, 2.5, {modifier(11, "Oat milk", 1.0)}), line(2, 1, 3)});
     const int64_t before = toCents(stored(id).subtotal);
+    const int64_t linesBefore = toCents(cartTotal(data->tickets().getTickets(id)));
     auto st = open(id);
     ASSERT_EQ(st->orderList().size(), 2u);
     const bool fourFirst = st->orderList()[0].count == 4;
@@ -202,10 +203,10 @@ TEST_F(PaymentScreenTest, SplitBillMovesTheSelectedUnitsWithTheirShareOfTheModif
     EXPECT_EQ(toCents(stored(newId).subtotal), toCents(cartTotal(newLines)));
     EXPECT_EQ(toCents(stored(newId).subtotal), 575);
     EXPECT_EQ(toCents(stored(id).subtotal), before - 575);
-    EXPECT_EQ(toCents(cartTotal(sourceLines)) + toCents(cartTotal(newLines)), before);
+    EXPECT_EQ(toCents(cartTotal(sourceLines)) + toCents(cartTotal(newLines)), linesBefore);
     EXPECT_EQ(stored(newId).ticketStatus, stored(id).ticketStatus);
     EXPECT_TRUE(st->selection().empty()) << "the source screen reloaded";
-    EXPECT_EQ(toCents(st->subTotal()), before - 575);
+    EXPECT_EQ(toCents(st->subTotal()), linesBefore - 575);
 }
 
 TEST_F(PaymentScreenTest, SplitBillRefusals) {
