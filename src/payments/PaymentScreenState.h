@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Result.h"
 #include "data/OrderModel.h"
 #include "payments/LineSort.h"
 #include "payments/PaymentAmounts.h"

@@ -60,7 +60,9 @@ TEST(Money, SplitSharesAddUpWithTheRemainderOnTheLast) {
                                            {-1000, 3, {-333, -333, -334}},
                                            {1000, 0, {}}}) {
         const auto got = splitCents(c.total, c.parts);
-        if (!c.shares.empty()) EXPECT_EQ(got, c.shares) << c.total << " in " << c.parts;
+        if (!c.shares.empty()) {
+            EXPECT_EQ(got, c.shares) << c.total << " in " << c.parts;
+        }
         if (c.parts < 1) {
             EXPECT_TRUE(got.empty());
             continue;

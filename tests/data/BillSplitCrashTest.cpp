@@ -27,6 +27,7 @@ TEST(BillSplitCrash, ChildSplitsUntilKilled) {
         t.terminalId = 7;
         t.type = "takeout";
         t.shortId = "#" + std::to_string(i);
+        t.origin = TicketOrigin::Online;  // one cart after another, as the guard against a double send would refuse
         for (int k = 0; k < 3; ++k) {
             OrderModel l;
             l.menu = child.product;

@@ -2,6 +2,7 @@
 
 #include "core/Money.h"
 #include "payments/PaymentsSettings.h"
+#include "shared/AdjustmentDialogs.h"
 #include "venue/CustomerObject.h"
 
 using namespace vorn;
