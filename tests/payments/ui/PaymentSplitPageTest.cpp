@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -160,8 +161,8 @@ private Q_SLOTS:
         shot(w, "split-parts-1366");
 
         // Split bill: one of the two coffees on a ticket of its own, on its own payment screen.
-        page()->state().back();
-        const std::string other = ticket(data, {line(1, 2, 4.5), line(2, 1, 28)}, "#13");
+        const std::string other = ticket(data, {line(1, 3, 4.5), line(2, 1, 28)}, "#13");
+        QVERIFY(!other.empty());
         app.nav.open(routes::kPayment, Json{{"ticketId", other}});
         QVERIFY(test::waitUntil([&] { return page() && page()->state().ticketId() == other && !page()->state().isLoading(); }));
         page()->state().selectOrder(*page()->state().orderList().back().id);
@@ -179,8 +180,11 @@ private Q_SLOTS:
 
         // The pay-later list with long customer names, and a search that names no ticket.
         page()->state().back();
+        QVERIFY(test::waitUntil([&] { return page() && page()->state().ticketId() == id; }));
+        page()->state().back();
         for (int i = 0; i < 3; ++i) {
-            const std::string later = ticket(data, {line(1, 1 + i, 4.5)}, "#2" + std::to_string(i));
+            const std::string later = ticket(data, {line(1, 4 + i, 4.5)}, "#2" + std::to_string(i));
+            QVERIFY(!later.empty());
             QVERIFY(
                 data.updates()
                     .updateTicketStatus(std::string("customer-with-a-long-name-") + std::to_string(i), "LATER", *data.getTicketById(later))
@@ -199,7 +203,7 @@ private Q_SLOTS:
         list()->field("End Date")->setText("2025-11-01");
         list()->field("Customer")->setText("long");
         list()->search();
-        QCOMPARE(list()->state().tickets.size(), size_t(3)) << "a refused search keeps the list";
+        QCOMPARE(list()->state().tickets.size(), size_t(3));  // a refused search keeps the list
         list()->field("Start Date")->clear();
         list()->field("Customer")->setText("customer-with-a-long-name-1");
         list()->search();
