@@ -288,6 +288,7 @@ private Q_SLOTS:
                                    routes::kUnpaid,
                                    routes::kSettings,
                                    routes::kPayment,
+                                   routes::kPayLater,
                                    routes::kOrder,
                                    ui::kOrderLater,
                                    routes::kTableGuests,
