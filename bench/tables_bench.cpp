@@ -137,7 +137,7 @@ void burst() {
         TicketsObject t = open[static_cast<size_t>(sent) % open.size()];
         t.subtotal += 1;
         t.updateAt = gClock->nowMs();
-        (void)gData->updateTicketFromLocalSync(t);
+        (void)gData->received().updateTicketFromLocalSync(t);
         gData->databaseEvents().fire(TableChangedEvent{});
         ++sent;
     });

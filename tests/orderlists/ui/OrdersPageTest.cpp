@@ -96,9 +96,9 @@ private Q_SLOTS:
         QVERIFY(test::loadDemoVenue(data(), *sim_, pref(), clock_));
         qApp->setStyleSheet(ui::appStyleSheet());
         // Long names where a screen can least afford them.
-        auto t1 = *data().getTableById(1);
+        auto t1 = *data().venue().getTableById(1);
         t1.name = "Terrace by the Harbour Window " + longName_;
-        QVERIFY(data().UpdateTable(t1).ok());
+        QVERIFY(data().venue().UpdateTable(t1).ok());
         for (auto c : data().store().query<CustomerObject>().findAll()) {
             c.name = longName_;
             QVERIFY(data().store().putLocal(c).ok());

@@ -148,11 +148,11 @@ private Q_SLOTS:
         const std::string sixty = std::string("Wiremu ") + std::string(53, 'W');
         QCOMPARE(sixty.size(), size_t(60));
         for (int i = 0; i < 7; ++i) addStaff(100 + i, i == 0 ? sixty : sixty.substr(0, 59) + char('A' + i));
-        auto a = program_->data().checkinStaff(100, clock_.now().date());
+        auto a = program_->data().attendance().checkinStaff(100, clock_.now().date());
         QVERIFY(a.ok());
-        auto b = program_->data().checkinStaff(101, clock_.now().date());
+        auto b = program_->data().attendance().checkinStaff(101, clock_.now().date());
         QVERIFY(b.ok());
-        QVERIFY(program_->data().logBreakIn(b->attendanceId, "unpaid").ok());
+        QVERIFY(program_->data().attendance().logBreakIn(b->attendanceId, "unpaid").ok());
         pref().set(key::termoinal_name, "Terminal " + sixty);
         ui::RootWindow w(*app_);
         for (const QSize size : {QSize(1366, 768), QSize(800, 600)}) {

@@ -140,12 +140,12 @@ private Q_SLOTS:
 
     void longNamesAndTheDarkThemeFitTheSmallScreen() {
         const std::string sixty(60, 'W');
-        auto groups = program_->data().getAllTableGroups();
+        auto groups = program_->data().venue().getAllTableGroups();
         groups[0].floorname = "Floor " + sixty;
         QVERIFY(program_->data().ingest().take<TableGroupObject>({groups[0]}).ok());
-        auto t3 = *program_->data().getTableById(3);
+        auto t3 = *program_->data().venue().getTableById(3);
         t3.name = sixty;
-        QVERIFY(program_->data().UpdateTable(t3).ok());
+        QVERIFY(program_->data().venue().UpdateTable(t3).ok());
         pref().set(key::termoinal_name, "Terminal " + sixty);
         pref().set(key::DARK_THEME, true);
         global_->getTheme();
@@ -268,10 +268,10 @@ private Q_SLOTS:
         QVERIFY(static_cast<ui::DialogView*>(w.topDialog())->press("Confirm"));
         QVERIFY(test::waitUntil([&] { return app_->nav.currentName() == "/order"; }));
         QCOMPARE(app_->nav.entry(app_->nav.currentId())->args["ticketId"], Json("117620010000003"));
-        auto merged = program_->data().getTicketById("117620010000003");
+        auto merged = program_->data().tickets().getTicketById("117620010000003");
         QCOMPARE(merged->subtotal, 3.2 + 9.0 + 9.6);
-        QCOMPARE(program_->data().getTicketById("117620010000002")->ticketStatus, std::optional<std::string>("MERGED"));
-        QCOMPARE(program_->data().getOrdersByTicketId("117620010000003").size(), size_t{3});
+        QCOMPARE(program_->data().tickets().getTicketById("117620010000002")->ticketStatus, std::optional<std::string>("MERGED"));
+        QCOMPARE(program_->data().tickets().getOrdersByTicketId("117620010000003").size(), size_t{3});
         QVERIFY(openTable(w));
         QVERIFY(test::waitUntil([&] { return button(page(w), "T2") && button(page(w), "T2")->state().guests == 1; }));
         shot(w, QStringLiteral("after-merge"));
