@@ -213,7 +213,7 @@ TEST_F(PaymentScreenTest, SplitBillRefusals) {
     const std::string id = sendTicket({line(1, 1, 4), line(2, 2, 3)});
     OrderObject v = linesOf(id)[0];
     v.voidItem = 1;
-    ASSERT_TRUE(data->updateOrder(v).ok());
+    ASSERT_TRUE(data->updates().updateOrder(v).ok());
     auto st = open(id);
     // Every live unit selected is the whole order, whatever the voided line.
     for (const auto& l : st->orderList())

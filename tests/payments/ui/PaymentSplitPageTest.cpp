@@ -95,7 +95,7 @@ class PaymentSplitPageTest : public QObject {
         t.userId = 42;
         t.shortId = shortId;
         for (const auto& l : t.cart) t.subtotal += l.get();
-        auto id = test::awaitTask(data.createTicket(std::move(t)));
+        auto id = test::awaitTask(data.creation().createTicket(std::move(t)));
         return id.ok() ? *id : std::string();
     }
 
@@ -185,10 +185,10 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i) {
             const std::string later = ticket(data, {line(1, 4 + i, 4.5)}, "#2" + std::to_string(i));
             QVERIFY(!later.empty());
-            QVERIFY(
-                data.updates()
-                    .updateTicketStatus(std::string("customer-with-a-long-name-") + std::to_string(i), "LATER", *data.getTicketById(later))
-                    .ok());
+            QVERIFY(data.updates()
+                        .updateTicketStatus(std::string("customer-with-a-long-name-") + std::to_string(i), "LATER",
+                                            *data.tickets().getTicketById(later))
+                        .ok());
         }
         app.nav.open(routes::kPayLater);
         auto list = [&]() { return qobject_cast<ui::PayLaterPage*>(w.currentPage()); };
