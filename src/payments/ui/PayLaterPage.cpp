@@ -12,6 +12,7 @@
 #include "base/Dialogs.h"
 #include "base/ShownMoney.h"
 #include "base/ui/BackKey.h"
+#include "base/ui/WindowStrip.h"
 #include "core/Money.h"
 #include "data/CartAmounts.h"
 #include "data/DatabaseController.h"
@@ -70,7 +71,7 @@ PayLaterPage::PayLaterPage(const PaymentServices& services, PaymentProgram& prog
     auto* bar = new QWidget(this);
     bar->setStyleSheet(QStringLiteral("background: white; border-bottom: 1px solid #e0e0e5;"));
     auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(8, 6, 8, 6);
+    barRow->setContentsMargins(kStripReserve, 6, 8, 6);  // the window's own strip stands at the top left
     auto* backKey = pageKey(QStringLiteral("‹ Back"), bar);
     backKey->setMinimumWidth(96);
     connect(backKey, &QPushButton::clicked, this, [this]() { back(); });
@@ -111,6 +112,7 @@ PayLaterPage::PayLaterPage(const PaymentServices& services, PaymentProgram& prog
     auto* scroll = new QScrollArea(listPane_);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* tileBox = new QWidget(scroll);
     tiles_ = new QVBoxLayout(tileBox);
     tiles_->setContentsMargins(0, 0, 0, 0);
@@ -207,6 +209,7 @@ void PayLaterPage::refresh() {
         text += QStringLiteral("  ·  ") + shownMoney(dueOf(t));
         auto* tile = pageKey(text, this);
         tile->setObjectName(QStringLiteral("payLaterTile"));
+        tile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);  // a long name never widens the list
         const bool marked = !port && state_.selectedTicket && state_.selectedTicket->ticketId == t.ticketId;
         if (marked)
             tile->setStyleSheet(tile->styleSheet() + QStringLiteral("QPushButton { border: 2px solid #ff8100; font-weight: 700; }"));
