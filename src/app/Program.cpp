@@ -145,6 +145,12 @@ Program::~Program() {
     data_.setKitchenDisplay(nullptr);
 }
 
+SettingsPorts Program::settingsPorts() {
+    if (!sync_) return {};  // before start
+    if (!settings_) settings_ = std::make_unique<SettingsAdapters>(app_, *this);
+    return settings_->ports();
+}
+
 Status Program::start() {
     if (Status st = data_.initialiseDbs(); !st) return st;
     // Every stored ticket reloads the table views, and on a kitchen display the kitchen display too.
