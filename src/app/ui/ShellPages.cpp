@@ -116,7 +116,8 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
                          routes::kUnpaid,
                          routes::kShifts,
                          routes::kAttendance,
-                         routes::kTerminalReport};
+                         routes::kTerminalReport,
+                         routes::kSettings};
     registerTablePages(routes, tables);
     // The orders screens run on the program's services too.
     OrderListServices orderLists{app.nav,  app.dialogs, app.gate,
