@@ -60,7 +60,11 @@ void SettingsList::refilter() {
 }
 
 void SettingsList::handOver(const Json& routeArgs) {
-    const QString title = handedTitle(routeArgs, titles());
+    // Only the rows the page shows now count: a row the page leaves out would leave the list empty.
+    std::vector<QString> present;
+    for (auto* r : rows_)
+        if (!r->row()->property("absent").toBool()) present.push_back(r->title());
+    const QString title = handedTitle(routeArgs, present);
     if (title.isEmpty()) return;
     QPointer<SettingsList> self(this);
     QTimer::singleShot(0, this, [self, title]() {

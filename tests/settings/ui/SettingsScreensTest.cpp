@@ -196,6 +196,7 @@ private Q_SLOTS:
         app_->nav.replaceAll(routes::kTable);
         app_->nav.open(routes::kSettings);
         QVERIFY(waitPage<ui::SettingsHomePage>(w));
+        pref().set(key::LOCAL_SYNC, true);  // so that the head address row is there
         for (const SearchModel& r : globalSearchList()) {
             if (!opensAdminTools(r.page)) continue;
             app_->nav.open(routes::kAdminCode, searchArgs(QString::fromUtf8(r.title)));
@@ -216,6 +217,18 @@ private Q_SLOTS:
             tools->findChild<QPushButton*>(QStringLiteral("settingsBack"))->click();
             QVERIFY(test::waitUntil([&] { return app_->nav.currentName() == routes::kSettings; }));
         }
+
+        // With local sync off the head address row is left out: its result opens every row instead.
+        pref().set(key::LOCAL_SYNC, false);
+        app_->nav.open(routes::kAdminCode, searchArgs(QStringLiteral("Local Sync Url")));
+        typeCode(waitPage<ui::AdminCodePage>(w), QStringLiteral("5273"));
+        auto* whole = waitPage<ui::AdminToolsPage>(w);
+        QVERIFY(whole);
+        test::spin(30);
+        QVERIFY(whole->list()->searchBox()->text().isEmpty());
+        QVERIFY(visibleRows(whole).size() > 10);
+        whole->findChild<QPushButton*>(QStringLiteral("settingsBack"))->click();
+        QVERIFY(test::waitUntil([&] { return app_->nav.currentName() == routes::kSettings; }));
 
         // The search page's tap, and a wrong code: the dialog stays and the next page gets no title.
         app_->nav.open(routes::kSettingsSearch);
