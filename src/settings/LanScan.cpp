@@ -42,7 +42,8 @@ LanScan::~LanScan() { stop(); }
 
 QString LanScan::prefixOf(const QString& ipv4) {
     QHostAddress a;
-    if (ipv4.isEmpty() || !a.setAddress(ipv4) || a.protocol() != QAbstractSocket::IPv4Protocol) return {};
+    // Four dotted numbers only: the resolver's short forms ("1.2.3") name other addresses.
+    if (ipv4.count(QLatin1Char('.')) != 3 || !a.setAddress(ipv4) || a.protocol() != QAbstractSocket::IPv4Protocol) return {};
     return ipv4.left(ipv4.lastIndexOf(QLatin1Char('.')));
 }
 

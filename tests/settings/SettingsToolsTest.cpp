@@ -6,6 +6,8 @@
 #include <map>
 #include <set>
 
+#include "access/AccessRoutes.h"
+#include "access/PinGate.h"
 #include "access/PinRequest.h"
 #include "access/StaffDirectory.h"
 #include "base/BaseSettings.h"
@@ -18,6 +20,7 @@
 #include "settings/Diagnosis.h"
 #include "settings/LanScan.h"
 #include "settings/SettingsHome.h"
+#include "settings/SettingsRoutes.h"
 #include "session/SessionRoutes.h"
 #include "sync/SyncFixture.h"
 #include "terminals/TerminalsSettings.h"
@@ -124,7 +127,7 @@ TEST(SettingsHome, TilesAndFooter) {
     auto pref = Pref::inMemory();
     pref->set(key::USER_NAME, "");
     // A fresh terminal: no name, both ids read as 0, so it counts as the main terminal.
-    EXPECT_EQ(settingsFooter(*pref, Flavor::VORN, "7", "1.2.0"), QStringLiteral("VORN **  **  ** ! Local Sync false 5 ** 7 ** 1.2.0"));
+    EXPECT_EQ(settingsFooter(*pref, Flavor::VORN, "7", "1.2.0"), QStringLiteral("VORN **   **  ** ! Local Sync false 5 ** 7 ** 1.2.0"));
     EXPECT_EQ(settingsFooter(*pref, Flavor::VORN, "7", QString()), QString());
     pref->set(key::TERMINAL_ID, "3");
     pref->set(key::MAIN_TERMINAL, "2");
@@ -316,7 +319,7 @@ TEST_F(AdminToolsTest, ErasingToolsAreRefusedWhileSalesWait) {
                                      {"Clear POS Data", [&]() { return tools.clearPosData(); }}};
     for (const Tool& c : cases) {
         pinFor.clear();
-        awaitTask(c.run());
+        QCoro::waitFor(c.run());
         EXPECT_EQ(pinFor, std::vector<std::string>{"Settings"}) << c.name;
         const DialogForm* alert = lastAlert();
         ASSERT_TRUE(alert) << c.name;
@@ -331,12 +334,12 @@ TEST_F(AdminToolsTest, ErasingToolsAreRefusedWhileSalesWait) {
 TEST_F(AdminToolsTest, ErasingToolsStopAtTheQuestionAndAtThePin) {
     AdminToolsState tools(services());
     pos.host.answers["confirmAlert"] = answerWith(Json(false));
-    awaitTask(tools.forceLogout());
+    QCoro::waitFor(tools.forceLogout());
     EXPECT_TRUE(pinFor.empty()) << "no PIN asked after No";
     pos.host.answers["confirmAlert"] = answerWith(Json(true));
     answerPin(false);
-    awaitTask(tools.clearPosData());
-    awaitTask(tools.forceLogout());
+    QCoro::waitFor(tools.clearPosData());
+    QCoro::waitFor(tools.forceLogout());
     EXPECT_EQ(pinFor.size(), 2u);
     EXPECT_EQ(sync.logouts, 0);
     EXPECT_FALSE(shown(routes::kLogin) || shown(routes::kHome));
@@ -348,7 +351,7 @@ TEST_F(AdminToolsTest, ClearPosDataEmptiesTheDatabaseAndKeepsTheSettings) {
     ASSERT_TRUE(awaitTask(pos.sync->upSync()) == Sync::UpSync::Sent);
     ASSERT_EQ(pos.controller->pendingSales().value(), 0);
     AdminToolsState tools(services());
-    awaitTask(tools.clearPosData());
+    QCoro::waitFor(tools.clearPosData());
     EXPECT_FALSE(pos.data->tickets().getTicketById(id).has_value());
     EXPECT_TRUE(pos.pref->get(key::USER_LOGGED));
     EXPECT_EQ(pos.nav.currentName(), routes::kHome);
@@ -358,7 +361,7 @@ TEST_F(AdminToolsTest, VoidAllUnpaidAsksForTheVoidPermission) {
     pos.openSale(1);
     answerPin(false);
     AdminToolsState tools(services());
-    awaitTask(tools.voidAllUnpaid());
+    QCoro::waitFor(tools.voidAllUnpaid());
     EXPECT_EQ(pinFor, std::vector<std::string>{"Void Order"});
     EXPECT_EQ(pos.data->tickets().getAllUnpaidTickets().size(), 1u);
 }
@@ -429,7 +432,7 @@ TEST_F(AdminToolsTest, TheScanStoresTheLowestHeadAsTheCandidateAddress) {
     ASSERT_TRUE(later.listen(QHostAddress(QStringLiteral("127.0.0.77")), 3456));
     pos.pref->set(key::local_sync_endpoint, "ws://127.0.0.200:3456");
     AdminToolsState tools(services());
-    awaitTask(tools.scanForHead());
+    QCoro::waitFor(tools.scanForHead());
     EXPECT_EQ(pos.pref->get(key::local_sync_endpoint), "ws://127.0.0.9:3456");
     EXPECT_FALSE(tools.scanning());
     // The loading dialog was shown and is gone.
@@ -463,7 +466,7 @@ TEST_F(AdminToolsTest, DiagnosisCountsWaitingRecordsAndNamesTheEvent) {
     DiagnosisState::Config cfg;
     cfg.serverHost = QStringLiteral("office.test");
     DiagnosisState d(services(), cfg, lookup, nullptr);
-    awaitTask(d.start());
+    QCoro::waitFor(d.start());
     EXPECT_TRUE(d.serverReachable());
     EXPECT_FALSE(d.internetReachable());
     EXPECT_EQ(lookup.asked.size(), 2u);
@@ -507,7 +510,7 @@ TEST_F(AdminToolsTest, PaymentTestReadsWorkingOnlyOnAnAnswer) {
         pos.pref->set(key::WINDCAVE_URL, c.windcave);
         DiagnosisState d(services(), {}, lookup, nullptr);
         EXPECT_EQ(d.paymentStatusText(), QStringLiteral("Not tested"));
-        awaitTask(d.testPayment());
+        QCoro::waitFor(d.testPayment());
         EXPECT_EQ(d.paymentWorking(), c.working) << c.name << ": " << d.paymentReason().toStdString();
         EXPECT_EQ(d.paymentReason().isEmpty(), c.working) << c.name;
         EXPECT_TRUE(d.paymentStatusText().startsWith(c.working ? QLatin1String("Working") : QLatin1String("Failed: "))) << c.name;

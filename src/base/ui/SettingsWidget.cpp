@@ -1,6 +1,7 @@
 #include "base/ui/SettingsWidget.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <QPainterPath>
 
 #include "base/ui/AssetImage.h"
@@ -33,12 +34,12 @@ SettingsWidget::SettingsWidget(const std::string& asset, const QString& caption,
 
 int SettingsWidget::widthFor(int screenWidth) { return screenWidth >= 500 ? screenWidth / 4 : screenWidth / 2; }
 
-void SettingsWidget::setScreenWidth(int w) {
-    screenWidth_ = w;
+void SettingsWidget::setScreenSize(QSize s) {
+    screen_ = s;
     updateGeometry();
 }
 
-QSize SettingsWidget::sizeHint() const { return {widthFor(screenWidth_), kHeight}; }
+QSize SettingsWidget::sizeHint() const { return {widthFor(screen_.width()), kHeight}; }
 
 void SettingsWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -59,7 +60,7 @@ void SettingsWidget::paintEvent(QPaintEvent*) {
         p.drawPath(path);
     }
     QFont f = font();
-    f.setPixelSize(screenWidth_ <= 600 ? 12 : 16);
+    f.setPixelSize(std::min(screen_.width(), screen_.height()) <= 600 ? 12 : 16);
     f.setBold(true);
     p.setFont(f);
     p.setPen(settingsText(dark_));

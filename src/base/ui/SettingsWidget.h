@@ -22,7 +22,9 @@ public:
     static int widthFor(int screenWidth);
     static constexpr int kHeight = 150;
     QSize sizeHint() const override;
-    void setScreenWidth(int w);
+    // The screen's size: its width sets the tile's, a phone-sized screen (shortest side 600 or less) the
+    // smaller caption.
+    void setScreenSize(QSize s);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -30,7 +32,7 @@ protected:
 private:
     QPixmap image_;
     bool dark_;
-    int screenWidth_ = 1366;
+    QSize screen_{1366, 768};
 };
 
 }  // namespace vorn::ui

@@ -77,7 +77,7 @@ void SettingsHomePage::layoutTiles() {
     const int columns = width >= 500 ? 4 : 2;
     const int tileWidth = (width - 50 - 24) / columns;
     for (auto* t : tiles_) {
-        t->setScreenWidth(width);
+        t->setScreenSize(window() ? window()->size() : size());
         t->setFixedSize(tileWidth, SettingsWidget::kHeight);
     }
     if (columns == columns_) return;

@@ -15,6 +15,8 @@
 #include "base/BaseSettings.h"
 #include "base/Config.h"
 #include "base/PrefKeys.h"
+#include "printing/PrintingSettings.h"
+#include "tables/TablesSettings.h"
 #include "base/SettingsSearch.h"
 #include "base/ui/AppStyle.h"
 #include "base/ui/SearchWrapper.h"
