@@ -21,7 +21,7 @@ QString settingsPageStyle(bool dark) {
     return QStringLiteral(
         "QWidget#settingsPage, QWidget#settingsPage QScrollArea, QWidget#settingsPage QScrollArea > QWidget > QWidget "
         "{ background: #212121; }"
-        "QWidget#settingsPage QLabel, QWidget#settingsPage QCheckBox { color: #fafafa; }"
+        "QWidget#settingsPage QLabel, QWidget#settingsPage QCheckBox, QWidget#settingsPage QPushButton#settingsEntry { color: #fafafa; }"
         "QWidget#settingsPage QFrame#topBar { background: #212121; }");
 }
 

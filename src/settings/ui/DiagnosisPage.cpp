@@ -69,7 +69,7 @@ DiagnosisPage::DiagnosisPage(SettingsServices services, const RouteEntry& entry,
     payRow->addWidget(test_);
     outer->addLayout(payRow);
     auto* links = new QHBoxLayout;
-    auto* data = new QPushButton(QStringLiteral("⭳ data"));
+    auto* data = new QPushButton(QStringLiteral("↓ data"));
     connect(data, &QPushButton::clicked, this, [&nav]() { nav.open(routes::kDataDownload); });
     links->addWidget(data);
     const QUrl support = state_->config().remoteSupport, site = state_->config().makerSite;
