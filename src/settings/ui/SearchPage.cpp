@@ -35,6 +35,9 @@ SearchPage::SearchPage(SettingsServices services, int routeId, QWidget* parent)
     bar->insertWidget(3, clear);
     list_->setObjectName(QStringLiteral("searchResults"));
     list_->setWordWrap(true);
+    list_->setResizeMode(QListView::Adjust);
+    list_->setTextElideMode(Qt::ElideNone);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list_->setStyleSheet(QStringLiteral("QListWidget { border: none; background: transparent; font-size: 18px; }"
                                         "QListWidget::item { min-height: 56px; padding: 8px 24px; border-bottom: 1px solid #616161; %1 }")
