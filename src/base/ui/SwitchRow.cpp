@@ -29,7 +29,13 @@ SwitchRow::SwitchRow(const Setting<bool>& setting, const QString& label, Pref& p
     row->addWidget(text, 1);
     box_->setObjectName(QStringLiteral("settingSwitch"));
     box_->setMinimumSize(56, 44);
-    box_->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 44px; height: 28px; }"));
+    // On and off told apart by colour and by the knob's side, in either theme.
+    box_->setStyleSheet(QStringLiteral(
+        "QCheckBox::indicator { width: 44px; height: 26px; border-radius: 13px; }"
+        "QCheckBox::indicator:unchecked { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #fafafa, stop:0.45 #fafafa, "
+        "stop:0.46 #9e9e9e, stop:1 #9e9e9e); border: 2px solid #9e9e9e; }"
+        "QCheckBox::indicator:checked { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #febf01, stop:0.54 #febf01, "
+        "stop:0.55 #fafafa, stop:1 #fafafa); border: 2px solid #febf01; }"));
     row->addWidget(box_);
     refresh();
     connect(box_, &QCheckBox::clicked, this, [this]() {
