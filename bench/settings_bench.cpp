@@ -48,7 +48,7 @@ void fill(DatabaseController& data, int64_t now) {
             o.ticketId = t.ticketId;
             o.productCount = 1;
             o.tempRate = 4.5;
-            o.isSync = t.isSync;
+            o.isSync = i % 100 == 0 ? 0 : 1;
             lines.push_back(o);
         }
     }
