@@ -1,4 +1,5 @@
 #include "app/Program.h"
+#include "app/SettingsAdapters.h"
 
 #include <QDir>
 
@@ -147,7 +148,9 @@ Program::~Program() {
 
 SettingsPorts Program::settingsPorts() {
     if (!sync_) return {};  // before start
-    if (!settings_) settings_ = std::make_unique<SettingsAdapters>(app_, *this);
+    if (!settings_)
+        settings_ = std::make_unique<SettingsAdapters>(
+            SettingsAdapters::Services{app_, *sync_, *syncController_, cluster_, kds_, [this]() { return displayEvents_.get(); }});
     return settings_->ports();
 }
 

@@ -7,7 +7,7 @@
 
 #include "app/OrderAdapters.h"
 #include "app/OrderListOffice.h"
-#include "app/SettingsAdapters.h"
+#include "settings/SettingsPorts.h"
 #include "orderlists/OrderListServices.h"
 #include "cluster/Cluster.h"
 #include "cluster/RelayedPrintPort.h"
@@ -43,6 +43,7 @@
 namespace vorn {
 
 class AlertNotification;
+class SettingsAdapters;
 class AppServices;
 class GlobalStateController;
 

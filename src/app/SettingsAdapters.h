@@ -1,6 +1,7 @@
 #pragma once
 // The settings screens' ports over the program's services: the cloud sync, the cluster, the kitchen
 // display the program already runs, and the cloud event channel.
+#include <functional>
 #include <memory>
 
 #include "settings/SettingsPorts.h"
@@ -8,11 +9,25 @@
 namespace vorn {
 
 class AppServices;
-class Program;
+class Cluster;
+class KdsController;
+class Sync;
+class SyncController;
+namespace events {
+class EventController;
+}
 
 class SettingsAdapters {
 public:
-    SettingsAdapters(AppServices& app, Program& program);
+    struct Services {
+        AppServices& app;
+        Sync& sync;
+        SyncController& controller;
+        Cluster& cluster;
+        KdsController& kds;
+        std::function<events::EventController*()> events;  // the cloud channel, once opened
+    };
+    explicit SettingsAdapters(Services s);
     ~SettingsAdapters();
     SettingsPorts ports();
 

@@ -19,16 +19,17 @@ QVBoxLayout* settingsFrame(QWidget* page, const QString& title, bool dark, std::
     page->setStyleSheet(settingsPageStyle(dark));
     QHBoxLayout* row = nullptr;
     QFrame* top = topBar(row);
-    auto* b = new QPushButton(QStringLiteral("‹"));
-    b->setObjectName(QStringLiteral("settingsBack"));
-    b->setAccessibleName(QStringLiteral("Back"));
-    b->setFixedSize(56, 56);
-    b->setStyleSheet(QStringLiteral("font-size: 34px; padding: 0;"));
-    markBackKey(b);
-    QObject::connect(b, &QPushButton::clicked, page, [back]() {
-        if (back) back();
-    });
-    row->addWidget(b);
+    // The first page of the stack has nothing to go back to, and offers no key for it.
+    if (back) {
+        auto* b = new QPushButton(QStringLiteral("‹"));
+        b->setObjectName(QStringLiteral("settingsBack"));
+        b->setAccessibleName(QStringLiteral("Back"));
+        b->setFixedSize(56, 56);
+        b->setStyleSheet(QStringLiteral("font-size: 34px; padding: 0;"));
+        markBackKey(b);
+        QObject::connect(b, &QPushButton::clicked, page, back);
+        row->addWidget(b);
+    }
     auto* t = new FitLabel(title);
     t->setObjectName(QStringLiteral("title"));
     t->setAlignment(Qt::AlignCenter);

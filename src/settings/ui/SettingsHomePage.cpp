@@ -25,12 +25,12 @@ SettingsHomePage::SettingsHomePage(SettingsServices services, int routeId, bool 
     const bool dark = s_.pref.get(key::DARK_THEME);
     Navigator& nav = s_.nav;
     QHBoxLayout* bar = nullptr;
-    QVBoxLayout* col = settingsFrame(
-        this, general ? QStringLiteral("General Settings") : QStringLiteral(" Settings"), dark, [&nav, routeId]() { nav.close(routeId); },
-        &bar);
+    std::function<void()> back;
+    if (!nav.nameBelow(routeId).isEmpty()) back = [&nav, routeId]() { nav.close(routeId); };
+    QVBoxLayout* col = settingsFrame(this, general ? QStringLiteral("General Settings") : QStringLiteral(" Settings"), dark, back, &bar);
     if (!general) {
         auto* logo = new LogoLabel(Config::logo(), 120, QString::fromStdString(Config::name()));
-        bar->insertWidget(1, logo, 0, Qt::AlignVCenter);
+        bar->insertWidget(bar->count() - 1, logo, 0, Qt::AlignVCenter);  // before the title
         auto* search = new QPushButton(QStringLiteral("Search"));
         search->setObjectName(QStringLiteral("settingsSearchKey"));
         search->setMinimumSize(120, 56);
