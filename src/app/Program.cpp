@@ -1,4 +1,5 @@
 #include "app/Program.h"
+#include "app/SettingsAdapters.h"
 
 #include <QDir>
 
@@ -143,6 +144,14 @@ Program::~Program() {
     // The table views and the kitchen display go before the data service that calls them.
     data_.setTableViews(nullptr);
     data_.setKitchenDisplay(nullptr);
+}
+
+SettingsPorts Program::settingsPorts() {
+    if (!sync_) return {};  // before start
+    if (!settings_)
+        settings_ = std::make_unique<SettingsAdapters>(
+            SettingsAdapters::Services{app_, *sync_, *syncController_, cluster_, kds_, [this]() { return displayEvents_.get(); }});
+    return settings_->ports();
 }
 
 Status Program::start() {

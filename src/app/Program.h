@@ -7,6 +7,7 @@
 
 #include "app/OrderAdapters.h"
 #include "app/OrderListOffice.h"
+#include "settings/SettingsPorts.h"
 #include "orderlists/OrderListServices.h"
 #include "cluster/Cluster.h"
 #include "cluster/RelayedPrintPort.h"
@@ -42,6 +43,7 @@
 namespace vorn {
 
 class AlertNotification;
+class SettingsAdapters;
 class AppServices;
 class GlobalStateController;
 
@@ -157,6 +159,12 @@ public:
     QCoro::Task<void> recoverCardPayment();
     TableController& tables() { return tables_; }
     KdsController& kitchenDisplay() { return kds_; }
+    // The cloud event channel, once a paired display opened it (none before).
+    events::EventController* cloudEvents() const { return displayEvents_.get(); }
+    // The network watcher's connectivity changes (after start; none before).
+    Connectivity* connectivity() const { return opt_.connectivity ? opt_.connectivity : ownConnectivity_.get(); }
+    // The settings screens' ports over these services.
+    SettingsPorts settingsPorts();
     ShellTableHooks& tableHooks() { return tableHooks_; }
     TableContext& tableContext() { return tableContext_; }
     // The order lists' services; none before start().
@@ -214,6 +222,7 @@ private:
     std::unique_ptr<PrinterShiftPrinting> shiftPrinting_;
     std::unique_ptr<ShiftController> shifts_;
     std::unique_ptr<ShiftServices> shiftServices_;
+    std::unique_ptr<SettingsAdapters> settings_;
 };
 
 }  // namespace vorn

@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "base/BaseSettings.h"
 #include "session/SessionSettings.h"
 
 #include <QCoreApplication>

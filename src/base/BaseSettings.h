@@ -22,6 +22,8 @@
     X(bool, TERMINAL_LOGGED, "TERMINAL_LOGGED", false, "Terminal registered")                                     \
     X(std::string, MANUAL_IP, "MANUAL_IP", "", "Fixed address of this terminal")                                  \
     X(std::string, NODE_DELETE_AUTH, "NODE_DELETE_AUTH", "plumb", "Node service delete code")                     \
+    X(std::string, SELECTED_FLAVOR, "SELECTED_FLAVOR", "VORN", "Terminal flavour")                                \
+    X(std::string, ADMIN_TOOLS_ACCESS_CODE, "ADMIN_TOOLS_ACCESS_CODE", "5273", "Administration tools code")       \
     /* the cluster and the sync */                                                                                \
     X(bool, LOCAL_SYNC, "LOCAL_SYNC", false, "Local network sync")                                                \
     X(bool, MARK_AS_MAIN_TERMINAL, "MARK_AS_MAIN_TERMINAL", false, "Main terminal of the venue")                  \
@@ -29,6 +31,7 @@
     X(std::string, CUS_DIS_ID, "CUS_DIS_ID", "", "Paired customer display")                                       \
     X(bool, CLUSTER_HEAD, "CLUSTER_HEAD", false, "Run the local cluster head")                                    \
     X(std::string, SYNC_DURATION, "SYNC_DURATION", "5", "Sync every (minutes)")                                   \
+    X(std::string, local_sync_endpoint, "local_sync_endpoint", "", "Cluster head address")                        \
     X(bool, TRAINING_MODE, "TRAINING_MODE", false, "Training mode")                                               \
     /* the look */                                                                                                \
     X(bool, DARK_THEME, "DARK_THEME", true, "Dark theme")                                                         \

@@ -291,7 +291,8 @@
     X(WINDCAVE_URL, "WINDCAVE_URL")                     \
     X(WINDCAVE_AUTHORIZATION, "WINDCAVE_AUTHORIZATION") \
     X(SMART_CONNECT_URL, "SMART_CONNECT_URL")           \
-    X(CLUSTER_KEY, "CLUSTER_KEY")
+    X(CLUSTER_KEY, "CLUSTER_KEY")                       \
+    X(ADMIN_TOOLS_ACCESS_CODE, "ADMIN_TOOLS_ACCESS_CODE")
 
 namespace vorn::key {
 

@@ -3,14 +3,14 @@
 #include <string>
 #include <string_view>
 
+#include "base/BaseSettings.h"  // the head address, which the settings screens write too
 #include "base/Pref.h"
 #include "base/Setting.h"
 
 // X(type, Identifier, "stored key", default, "label"); a "-" in a stored key becomes "_" in its identifier.
-#define VORN_CLUSTER_SETTINGS(X)                                              \
-    X(std::string, CLUSTER_KEY, "CLUSTER_KEY", "", "Cluster key")             \
-    X(std::string, last_refresh, "last_refresh", "0", "Cluster refreshed at") \
-    X(std::string, local_sync_endpoint, "local_sync_endpoint", "", "Cluster head address")
+#define VORN_CLUSTER_SETTINGS(X)                                  \
+    X(std::string, CLUSTER_KEY, "CLUSTER_KEY", "", "Cluster key") \
+    X(std::string, last_refresh, "last_refresh", "0", "Cluster refreshed at")
 
 namespace vorn::key {
 

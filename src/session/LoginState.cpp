@@ -10,6 +10,7 @@
 #include "base/Constants.h"
 #include "base/NetworkUtil.h"
 #include "session/HomeCheck.h"
+#include "base/BaseSettings.h"
 #include "session/SessionSettings.h"
 #include "events/Login.h"
 #include "core/Clock.h"

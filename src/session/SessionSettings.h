@@ -12,8 +12,7 @@
     X(std::string, DEMO_LOGIN_PASSWORD, "DEMO_LOGIN_PASSWORD", "vorn-demo-2468", "Demo login password") \
     X(bool, IS_SELF_KIOS, "IS_SELF_KIOS", false, "Self-service kiosk")                                  \
     X(std::string, MASTER_ID, "MASTER_ID", "0", "Master account")                                       \
-    X(std::string, TERMINAL_DATA, "TERMINAL_DATA", "", "Terminal registration")                         \
-    X(std::string, SELECTED_FLAVOR, "SELECTED_FLAVOR", "VORN", "Terminal flavour")
+    X(std::string, TERMINAL_DATA, "TERMINAL_DATA", "", "Terminal registration")
 
 namespace vorn::key {
 

@@ -268,11 +268,19 @@ QCoro::Task<void> runMenu(TableScreenServices s, bool autoLogout) {
     if (!s.shiftsRoute.isEmpty()) form.buttons.emplace_back("Shifts", Json("shifts"), "ok", "Go to");
     if (!s.attendanceRoute.isEmpty()) form.buttons.emplace_back("Clock In/Clock Out", Json("attendance"), "ok", "Go to");
     if (!s.reportRoute.isEmpty()) form.buttons.emplace_back("Terminal Report", Json("report"), "ok", "Go to");
+    if (!s.settingsRoute.isEmpty()) form.buttons.emplace_back("Settings", Json("settings"), "ok", "Go to");
     form.buttons.emplace_back("Cancel", std::nullopt, "cancel");
     RouteResult r = co_await s.dialogs->ask(std::move(form));
     const std::string choice = r && r->is_string() ? r->get<std::string>() : "";
     if (choice == "shifts") s.nav->open(s.shiftsRoute);
     if (choice == "attendance") s.nav->open(s.attendanceRoute, Json{{"useShiftStart", false}});
+    if (choice == "settings") {
+        std::optional<bool> force = autoLogout;
+        std::optional<std::string> permission = std::string("Settings");
+        const bool may = co_await s.gate->validateLockScreenPin(force, permission, false);
+        if (may) s.nav->open(s.settingsRoute);
+        co_return;
+    }
     if (choice != "report") co_return;
     std::optional<bool> force = autoLogout;
     std::optional<std::string> permission = std::string("Terminal Report");

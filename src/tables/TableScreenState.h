@@ -40,6 +40,7 @@ struct TableScreenServices {
     QString shiftsRoute;
     QString attendanceRoute;
     QString reportRoute;
+    QString settingsRoute;
 };
 
 // The table screen's state while it lives: the floors, the one shown, the settings it keeps and re-reads

@@ -61,7 +61,8 @@ struct TableServices {
     // The menu's screens of other areas (empty: not offered).
     QString shiftsRoute;
     QString attendanceRoute;
-    QString reportRoute;  // args {"start": null, "end": microseconds}
+    QString reportRoute;    // args {"start": null, "end": microseconds}
+    QString settingsRoute;  // behind the staff PIN with "Settings"
 };
 
 }  // namespace vorn

@@ -9,6 +9,7 @@
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
 #include "support/TestSupport.h"
+#include "base/BaseSettings.h"
 #include "session/SessionSettings.h"
 
 using namespace vorn;

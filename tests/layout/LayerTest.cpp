@@ -86,7 +86,7 @@ const LayerTable& layerTable() {
         {"online", Tier::Feature, {"access", "platform"}},
         {"shifts", Tier::Feature, {"access", "platform", "printing", "events"}},
         {"customers", Tier::Feature, {"access", "platform"}},
-        {"settings", Tier::Feature, {"access", "platform"}},
+        {"settings", Tier::Feature, {"access", "platform", "printing", "terminals"}},
         {"devices", Tier::Feature, {"access", "platform"}},
         {"customerdisplay", Tier::Feature, {"access", "platform", "events", "cluster"}},
         {"app",

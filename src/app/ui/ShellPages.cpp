@@ -21,6 +21,9 @@
 #include "payments/PaymentRoutes.h"
 #include "payments/ui/PaymentPages.h"
 #include "settings/SettingsRoutes.h"
+#include "settings/ui/SettingsPages.h"
+#include "base/Config.h"
+#include <QUrl>
 #include "tables/TableRoutes.h"
 #include "tables/TableServices.h"
 #include "tables/ui/TablePages.h"
@@ -58,7 +61,20 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
         {routes::kKds, QStringLiteral("Kitchen display — coming with the kitchen display")},
         {routes::kCustomer, QStringLiteral("Customers — coming with the customer screens")},
         {routes::kAddCustomer, QStringLiteral("Add customer — coming with the customer screens")},
-        {routes::kSettings, QStringLiteral("Settings — coming with the settings screens")},
+        {routes::kOrderSettings, QStringLiteral("Order Settings — coming with the settings pages")},
+        {routes::kScreenOptions, QStringLiteral("Screen Options — coming with the settings pages")},
+        {routes::kDineInTable, QStringLiteral("DINEIN/TABLE/TAKEAWAY — coming with the settings pages")},
+        {routes::kShiftOptions, QStringLiteral("Shift Options — coming with the settings pages")},
+        {routes::kCategoryGrouping, QStringLiteral("Category Grouping — coming with the settings pages")},
+        {routes::kPriceTag, QStringLiteral("Set Price Tag — coming with the settings pages")},
+        {routes::kAddOnFeatures, QStringLiteral("Add Onn Features — coming with the settings pages")},
+        {routes::kPrintOptions, QStringLiteral("Printers & Settings — coming with the printer screens")},
+        {routes::kProducts, QStringLiteral("Products — coming with the label printing screens")},
+        {routes::kKioskSettings, QStringLiteral("Kiosk Settings — coming with the kiosk screens")},
+        {routes::kOnlineOptions, QStringLiteral("Online Options — coming with the online-order screens")},
+        {routes::kSyncInfo, QStringLiteral("Sync Status — coming with the sync pages")},
+        {routes::kReupload, QStringLiteral("Reupload Data — coming with the sync pages")},
+        {routes::kDataDownload, QStringLiteral("Data Download — coming with the sync pages")},
         {routes::kWeb, QStringLiteral("Back office — coming with the web view")},
     };
     for (const auto& [route, title] : later)
@@ -102,7 +118,8 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
                          routes::kUnpaid,
                          routes::kShifts,
                          routes::kAttendance,
-                         routes::kTerminalReport};
+                         routes::kTerminalReport,
+                         routes::kSettings};
     registerTablePages(routes, tables);
     // The orders screens run on the program's services too.
     OrderListServices orderLists{app.nav,  app.dialogs, app.gate,
@@ -110,6 +127,18 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     registerOrderListPages(routes, orderLists);
     // The shift page, the time clock and their dialogs, on the program's services once it runs.
     registerShiftPages(routes, app.nav, [&app]() -> ShiftServices* { return app.program ? app.program->shiftServices() : nullptr; });
+    // The settings home, search, administration tools and diagnosis; the program's services once it runs.
+    static AdminCodeAttempts codeAttempts;
+    SettingsPageServices settings{
+        SettingsServices{app.nav, app.dialogs, app.gate, app.pref, app.clock,
+                         [&app]() -> DatabaseController* { return app.program ? &app.program->data() : nullptr; },
+                         [&app]() { return app.program ? app.program->settingsPorts() : SettingsPorts{}; }, codeAttempts},
+        {},
+        nullptr,
+        [&app]() -> Connectivity* { return app.program ? app.program->connectivity() : nullptr; },
+        nullptr};
+    settings.diagnosis.serverHost = QUrl(Config::endPoint()).host();
+    registerSettingsPages(routes, std::move(settings));
 }
 
 }  // namespace vorn::ui

@@ -82,6 +82,7 @@ TablePage::TablePage(const TableServices& services, TableContext& context, QWidg
     s.shiftsRoute = services.shiftsRoute;
     s.attendanceRoute = services.attendanceRoute;
     s.reportRoute = services.reportRoute;
+    s.settingsRoute = services.settingsRoute;
     state_ = std::make_unique<TableScreenState>(s);
 
     auto* lay = new QVBoxLayout(this);

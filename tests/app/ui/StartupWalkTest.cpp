@@ -298,7 +298,27 @@ private Q_SLOTS:
                                    routes::kShifts,
                                    routes::kTerminalReport,
                                    shiftroutes::kForceClockout,
-                                   shiftroutes::kVoidUnpaid};
+                                   shiftroutes::kVoidUnpaid,
+                                   routes::kGeneralSettings,
+                                   routes::kSettingsSearch,
+                                   routes::kAdminCode,
+                                   routes::kAdminTools,
+                                   routes::kDiagnosis,
+                                   routes::kClusterHead,
+                                   routes::kOrderSettings,
+                                   routes::kScreenOptions,
+                                   routes::kDineInTable,
+                                   routes::kShiftOptions,
+                                   routes::kCategoryGrouping,
+                                   routes::kPriceTag,
+                                   routes::kAddOnFeatures,
+                                   routes::kPrintOptions,
+                                   routes::kProducts,
+                                   routes::kKioskSettings,
+                                   routes::kOnlineOptions,
+                                   routes::kSyncInfo,
+                                   routes::kReupload,
+                                   routes::kDataDownload};
         for (const QString& name : named) QVERIFY2(w.routes().find(name), qPrintable(name));
         QCOMPARE(w.routes().names().size(), named.size());
     }

@@ -1,0 +1,29 @@
+#pragma once
+#include <functional>
+
+#include "settings/AdminCode.h"
+#include "settings/SettingsPorts.h"
+
+namespace vorn {
+
+class Clock;
+class DatabaseController;
+class Dialogs;
+class Navigator;
+class PinGate;
+class Pref;
+
+// What the settings screens are given. The data service and the ports exist once the program runs
+// (before that: none, and the pages say so).
+struct SettingsServices {
+    Navigator& nav;
+    Dialogs& dialogs;
+    PinGate& gate;
+    Pref& pref;
+    const Clock& clock;
+    std::function<DatabaseController*()> data;
+    std::function<SettingsPorts()> ports;
+    AdminCodeAttempts& codeAttempts;
+};
+
+}  // namespace vorn

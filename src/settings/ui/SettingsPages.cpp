@@ -1,0 +1,39 @@
+#include "settings/ui/SettingsPages.h"
+
+#include <QDesktopServices>
+
+#include "base/ui/RouteTable.h"
+#include "core/NetGuard.h"
+#include "settings/SettingsRoutes.h"
+#include "settings/ui/AdminCodePage.h"
+#include "settings/ui/AdminToolsPage.h"
+#include "settings/ui/ClusterHeadPage.h"
+#include "settings/ui/DiagnosisPage.h"
+#include "settings/ui/SearchPage.h"
+#include "settings/ui/SettingsHomePage.h"
+
+namespace vorn::ui {
+
+bool DesktopBrowser::open(const QUrl& url) {
+    if (!NetGuard::allow(url, QStringLiteral("browser"))) return false;
+    return QDesktopServices::openUrl(url);
+}
+
+void registerSettingsPages(RouteTable& routes, SettingsPageServices services) {
+    auto s = std::make_shared<SettingsPageServices>(std::move(services));
+    static DesktopBrowser desktop;
+    routes.add(routes::kSettings,
+               [s](const RouteEntry& e, QWidget* parent) { return new SettingsHomePage(s->settings, e.id, false, parent); });
+    routes.add(routes::kGeneralSettings,
+               [s](const RouteEntry& e, QWidget* parent) { return new SettingsHomePage(s->settings, e.id, true, parent); });
+    routes.add(routes::kSettingsSearch, [s](const RouteEntry& e, QWidget* parent) { return new SearchPage(s->settings, e.id, parent); });
+    routes.add(routes::kAdminCode, [s](const RouteEntry& e, QWidget* parent) { return new AdminCodePage(s->settings, e, parent); });
+    routes.add(routes::kAdminTools, [s](const RouteEntry& e, QWidget* parent) { return new AdminToolsPage(s->settings, e, parent); });
+    routes.add(routes::kClusterHead, [s](const RouteEntry& e, QWidget* parent) { return new ClusterHeadPage(s->settings, e, parent); });
+    routes.add(routes::kDiagnosis, [s](const RouteEntry& e, QWidget* parent) {
+        return new DiagnosisPage(s->settings, e, s->diagnosis, s->lookup ? *s->lookup : HostLookup::system(),
+                                 s->connectivity ? s->connectivity() : nullptr, s->browser ? s->browser : &desktop, parent);
+    });
+}
+
+}  // namespace vorn::ui
