@@ -305,6 +305,9 @@ QCoro::Task<std::optional<std::string>> OrderDialogs::chooseMoveTarget(std::vect
 }
 
 QCoro::Task<std::optional<OrderTypeChoice>> OrderDialogs::chooseOrderType(std::vector<std::string> types, bool askCovers) {
+    // The screen (and this object with it) may go while the first dialog is open: the guest question
+    // after it goes through the program-long dialogs alone.
+    Dialogs& dialogs = dialogs_;
     Json extra = {{"title", "Select the order type"}, {"types", types}};
     RouteResult r = co_await ask(dialogkind::kOrderType, true, std::move(extra), false);
     if (!r || !r->is_object()) co_return std::nullopt;
@@ -318,7 +321,8 @@ QCoro::Task<std::optional<OrderTypeChoice>> OrderDialogs::chooseOrderType(std::v
         if (!askCovers) {
             c.guest = 1;
         } else {
-            std::optional<int64_t> n = co_await seatCount();
+            OrderDialogs guests(dialogs);
+            std::optional<int64_t> n = co_await guests.seatCount();
             c.guest = n.value_or(0);
         }
     }

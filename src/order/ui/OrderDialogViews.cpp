@@ -340,7 +340,9 @@ public:
         rl->setContentsMargins(0, 0, 0, 0);
         auto quickButton = [&](const QString& text, std::function<void()> act) {
             auto* b = new QPushButton(text);
+            b->setObjectName(QStringLiteral("quickNote"));
             b->setFocusPolicy(Qt::NoFocus);
+            b->setMinimumHeight(48);
             // A chip keeps its whole note ("Takeaway cup"); the row scrolls sideways instead.
             QFont f = b->font();
             f.setPixelSize(16);

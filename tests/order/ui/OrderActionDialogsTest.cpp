@@ -209,7 +209,11 @@ private Q_SLOTS:
             });
             OrderDialogView* v = waitDialog(s, QString::fromLatin1(dialogkind::kNote));
             fits(v, f.t.window.get());
-            QVERIFY(v->press(QString()));  // the quick note without text
+            QPushButton* blankNote = nullptr;
+            for (auto* b : v->findChildren<QPushButton*>(QStringLiteral("quickNote")))
+                if (b->text().isEmpty()) blankNote = b;
+            QVERIFY2(blankNote, "the quick note without text is offered");
+            blankNote->click();
             QVERIFY(v->press(QStringLiteral("Hot")));
             auto* pickup = v->findChild<QComboBox*>(QStringLiteral("pickup"));
             QVERIFY(pickup);
