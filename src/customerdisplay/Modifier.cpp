@@ -7,18 +7,12 @@ namespace vorn::customerdisplay {
 Result<Modifier> Modifier::fromJson(const Json& j) {
     if (!j.is_object()) return fail("a modifier is not an object", Error::Code::Decode);
     Modifier m;
-    auto id = read::optionalInt(j, "id");
-    auto quantity = read::optionalInt(j, "quantity");
-    auto name = read::optionalText(j, "name");
-    auto price = read::number(j, "price");
-    if (!id) return id.error();
-    if (!quantity) return quantity.error();
-    if (!name) return name.error();
-    if (!price) return price.error();
-    m.id = *id;
-    m.quantity = *quantity;
-    m.name = *name;
-    m.price = *price;
+    read::Members r(j);
+    m.id = r.optionalInt("id");
+    m.quantity = r.optionalInt("quantity");
+    m.name = r.optionalText("name");
+    m.price = r.number("price");
+    if (r.failure()) return *r.failure();
     return m;
 }
 

@@ -51,9 +51,9 @@ protected:
         auto id = create(std::move(t));
         EXPECT_TRUE(id.ok());
         clock.advance(5000);
-        TicketsObject s = *data->getTicketById(*id);
+        TicketsObject s = *data->tickets().getTicketById(*id);
         s.isSync = 1;
-        EXPECT_TRUE(data->witeTicket(s).ok());
+        EXPECT_TRUE(data->updates().witeTicket(s).ok());
         for (auto o : linesOf(*id)) {
             o.isSync = 1;
             EXPECT_TRUE(db().putLocal(o).ok());
@@ -71,7 +71,7 @@ protected:
         for (const auto& f : relay.frames) n += f.event == "TICKET" && TicketsObject::fromJson(f.data).ticketId == id;
         return n;
     }
-    TicketsObject storedTicket(const std::string& id) { return *data->getTicketById(id); }
+    TicketsObject storedTicket(const std::string& id) { return *data->tickets().getTicketById(id); }
 };
 
 struct MoveCase {

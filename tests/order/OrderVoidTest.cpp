@@ -27,7 +27,7 @@ public:
     void payPart() {
         TicketsObject s = tickets().at(0);
         s.paid = 2;
-        ASSERT_TRUE(data->witeTicket(s).ok());
+        ASSERT_TRUE(data->updates().witeTicket(s).ok());
     }
     // The logged-in staff member (3) holds a role with exactly these permissions.
     void grant(const std::vector<std::string>& titles) {
@@ -141,7 +141,7 @@ TEST_F(OrderVoid, TheWholeTicketIsStoredWithItsUnsentLinesVoidedAndPrintedAgainA
     EXPECT_TRUE(run(session->voidCart()));
 
     EXPECT_TRUE(host.saw("Sure you want to empty cart?"));
-    auto t = data->getTicketById(ticketId);
+    auto t = data->tickets().getTicketById(ticketId);
     ASSERT_TRUE(t);
     EXPECT_EQ(t->ticketStatus, "VOID");
     auto lines = storedLines(ticketId);
@@ -179,7 +179,7 @@ TEST_P(OrderVoidRefusal, NothingIsVoidedAndTheReasonIsShown) {
     EXPECT_EQ(run(session->voidCart()), c.answer);
 
     EXPECT_EQ(snapshot(ticketId), before);
-    EXPECT_EQ(data->getTicketById(ticketId)->ticketStatus, "UNPAID");
+    EXPECT_EQ(data->tickets().getTicketById(ticketId)->ticketStatus, "UNPAID");
     if (*c.shown) {
         EXPECT_TRUE(host.saw(c.shown)) << c.shown;
     }
@@ -210,7 +210,7 @@ TEST_F(OrderVoid, TheLastLiveLineVoidedFromItsOptionsVoidsTheTicket) {
     const auto lines = storedLines(ticketId);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].voidReason, "wrong dish");
-    EXPECT_EQ(data->getTicketById(ticketId)->ticketStatus, "VOID");
+    EXPECT_EQ(data->tickets().getTicketById(ticketId)->ticketStatus, "VOID");
     EXPECT_EQ(print.asks.size(), 1u);
 }
 
