@@ -272,11 +272,13 @@ TEST_F(OrderTicketAction, ACustomerPickReplacesTheStoredCountsAndAClosedPickerCh
     host.answers[routes::kAddCustomer.toStdString()] = answerWith(c.toJson());
     run(session->openCustomer());
     run(session->openCustomer());
+    ASSERT_TRUE(session->customer());
     EXPECT_EQ(session->customer()->customerId, "C1");
     EXPECT_EQ(session->customerPromoMap(), Json::parse(R"({"1": 2})")) << "picked twice, counted once";
 
     host.answers[routes::kAddCustomer.toStdString()] = answerWith(std::nullopt);
     run(session->openCustomer());
+    ASSERT_TRUE(session->customer());
     EXPECT_EQ(session->customer()->customerId, "C1");
     EXPECT_EQ(session->customerPromoMap(), Json::parse(R"({"1": 2})"));
 }
