@@ -11,6 +11,7 @@
 #define VORN_ORDER_SETTINGS(X)                                                                             \
     X(bool, ALERT_ON_DECLINED_PAYMENTS, "ALERT_ON_DECLINED_PAYMENTS", false, "Alert on declined payments") \
     X(bool, ALERT_ON_FASTCASH, "ALERT_ON_FASTCASH", false, "Confirm fast cash payments")                   \
+    X(bool, ALLOW_VOID_IN_PAID_TICKET, "ALLOW_VOID_IN_PAID_TICKET", false, "Void in part-paid tickets")    \
     X(bool, AUTO_MODIFIER, "AUTO_MODIFIER", false, "Open modifiers on adding a product")                   \
     X(bool, AUTO_PRICE_TAG_POPUP, "AUTO_PRICE_TAG_POPUP", false, "Ask for a price tag")                    \
     X(bool, bar_mode, "bar_mode", false, "Bar mode")                                                       \
@@ -45,7 +46,8 @@
     X(bool, PROMO_AUTO_APPLY_OFF, "PROMO_AUTO_APPLY_OFF", false, "Promotions not applied by themselves")   \
     X(std::string, PROMO_EXCLUSIONS, "PROMO_EXCLUSIONS", "", "Promotions left out")                        \
     X(bool, SUB_CATEGORY_TWO_LINE, "SUB_CATEGORY_TWO_LINE", false, "Sub-categories on two lines")          \
-    X(bool, SUBMITTED_ORDER_EDITABLE, "SUBMITTED_ORDER_EDITABLE", false, "Submitted orders editable")
+    X(bool, SUBMITTED_ORDER_EDITABLE, "SUBMITTED_ORDER_EDITABLE", false, "Submitted orders editable")      \
+    X(bool, VOID_REASON_MANDATORY, "VOID_REASON_MANDATORY", false, "Void reason required")
 
 namespace vorn::key {
 
