@@ -11,6 +11,7 @@
 #include "data/Voids.h"
 #include "order/OrderSession.h"
 #include "order/OrderSessionParts.h"
+#include "shared/SharedSettings.h"
 #include "order/OrderSettings.h"
 
 namespace vorn {

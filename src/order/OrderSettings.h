@@ -11,7 +11,6 @@
 #define VORN_ORDER_SETTINGS(X)                                                                             \
     X(bool, ALERT_ON_DECLINED_PAYMENTS, "ALERT_ON_DECLINED_PAYMENTS", false, "Alert on declined payments") \
     X(bool, ALERT_ON_FASTCASH, "ALERT_ON_FASTCASH", false, "Confirm fast cash payments")                   \
-    X(bool, ALLOW_VOID_IN_PAID_TICKET, "ALLOW_VOID_IN_PAID_TICKET", false, "Void in part-paid tickets")    \
     X(bool, AUTO_MODIFIER, "AUTO_MODIFIER", false, "Open modifiers on adding a product")                   \
     X(bool, AUTO_PRICE_TAG_POPUP, "AUTO_PRICE_TAG_POPUP", false, "Ask for a price tag")                    \
     X(bool, bar_mode, "bar_mode", false, "Bar mode")                                                       \
