@@ -14,6 +14,7 @@
 #include "data/DatabaseEvents.h"
 #include "data/DealLookups.h"
 #include "data/DownloadIngest.h"
+#include "data/KitchenDoneMarks.h"
 #include "data/MenuQueries.h"
 #include "data/NewTicket.h"
 #include "data/OrderModel.h"
@@ -164,6 +165,10 @@ public:
     Status markOrderAsCompleted(bool flag, const std::string& orderId) {
         return updates_.markOrderAsCompleted(flag, orderId);
     }
+    // Ticked off on this terminal's kitchen display; all of them at once for a repaint of many cards.
+    bool isOrderCompleted(const std::string& orderId) { return KitchenDoneMarks::isDone(store(), ctx_.pref, orderId); }
+    std::unordered_set<std::string> completedOrders() { return KitchenDoneMarks::all(store()); }
+    Result<int64_t> pruneCompletedOrders(int64_t before) { return KitchenDoneMarks::pruneBefore(store(), before); }
     std::vector<std::optional<TicketsObject>> getUnPrintedOrders() { return updates_.getUnPrintedOrders(); }
 
     // --- ticket and line queries ---

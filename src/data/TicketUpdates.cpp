@@ -1,5 +1,7 @@
 #include "data/TicketUpdates.h"
 
+#include "data/KitchenDoneMarks.h"
+
 #include <algorithm>
 
 #include "base/Dialogs.h"
@@ -473,7 +475,7 @@ Status TicketUpdates::refreshTicket(const RefreshTicket& reply) {
 }
 
 Status TicketUpdates::markOrderAsCompleted(bool flag, const std::string& orderId) {
-    return ctx_.pref.set(key::orderLineDone(orderId), flag);
+    return KitchenDoneMarks::mark(ctx_.db(), ctx_.pref, orderId, flag, ctx_.nowMs());
 }
 
 std::vector<std::optional<TicketsObject>> TicketUpdates::getUnPrintedOrders() {

@@ -13,6 +13,7 @@
 #include "core/Log.h"
 #include "core/ParseInteger.h"
 #include "data/DatabaseController.h"
+#include "kds/KdsKeys.h"
 
 namespace vorn {
 
@@ -57,9 +58,12 @@ QCoro::Task<void> KdsController::loadData() {
 void KdsController::reload() {
     ++loads_;
     const std::vector<int64_t> categories = categoryList(pref_.get(key::exclusion_categories, ""));
-    const int64_t hours = parseInteger(pref_.get(key::ORDER_HOLD_STATUS, "24")).value_or(24);
+    const int64_t hours = parseInteger(pref_.get(key::ORDER_HOLD_STATUS, kds::kHoldHours)).value_or(24);
     const int64_t now = clock_.nowMs();
     const std::string me = std::to_string(getCurrentTerminal(pref_));
+    // Marks of lines that have left the window are never shown again.
+    if (auto pruned = data_.pruneCompletedOrders(now - hours * kHourMs); !pruned)
+        Log::error(kArea, QString::fromStdString(pruned.error().message));
 
     std::vector<KdsTicket> pending;
     std::vector<KdsTicket> completed;
