@@ -11,6 +11,7 @@
 #include "core/IdSource.h"
 #include "data/DatabaseController.h"
 #include "kds/KdsController.h"
+#include "kds/KdsServices.h"
 #include "terminals/CardTerminals.h"
 #include "app/ShellPayments.h"
 #include "terminals/DataPaymentRecorder.h"
@@ -52,6 +53,24 @@ public:
     std::function<void()> shiftCheck;
     std::function<void()> eventStart;
     std::function<void()> resumeDownSync;
+};
+
+// What the kitchen display asks of the shell: the theme, the local link's state and its dot's two actions.
+// The cloud channel answers offline until the event subsystem sets its test.
+class ShellKdsHooks : public KdsHooks {
+public:
+    explicit ShellKdsHooks(Cluster& cluster) : cluster_(cluster) {}
+    bool darkTheme() const override;
+    bool linkConnected() const override;
+    void reconnectLink() override;
+    void closeLink() override;
+    bool eventsOnline() const override { return eventsUp && eventsUp(); }
+
+    QPointer<GlobalStateController> global;
+    std::function<bool()> eventsUp;
+
+private:
+    Cluster& cluster_;
 };
 
 // The kitchen-ticket sound, played by the shell's alert sounds once they exist.
@@ -148,6 +167,8 @@ public:
     TableController& tables() { return tables_; }
     KdsController& kitchenDisplay() { return kds_; }
     ShellTableHooks& tableHooks() { return tableHooks_; }
+    ShellKdsHooks& kdsHooks() { return kdsHooks_; }
+    KdsContext& kdsContext() { return kdsContext_; }
     TableContext& tableContext() { return tableContext_; }
 
     // The global state as the entry point runs it: its ports on this program's services and the shell's
@@ -187,6 +208,8 @@ private:
     ShellKitchenSound kitchenSound_;
     ShellTableHooks tableHooks_;
     TableContext tableContext_{data_, tables_, tableHooks_, platform_};
+    ShellKdsHooks kdsHooks_{cluster_};
+    KdsContext kdsContext_{data_, kds_, kdsHooks_};
     std::shared_ptr<void> clusterKitchenReload_;
 };
 

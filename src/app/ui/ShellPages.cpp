@@ -13,6 +13,8 @@
 #include "base/PrefKeys.h"
 #include "base/ui/RouteTable.h"
 #include "customers/CustomerRoutes.h"
+#include "kds/KdsServices.h"
+#include "kds/ui/KdsPages.h"
 #include "order/ui/OrderPages.h"
 #include "orderlists/OrderListRoutes.h"
 #include "app/Program.h"
@@ -52,7 +54,6 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
         {routes::kOnlineOrders, QStringLiteral("Online orders — coming with the online-order screen")},
         {routes::kAttendance, QStringLiteral("Time clock — coming with the attendance screen")},
         {routes::kKiosk, QStringLiteral("Kiosk — coming with the self-ordering kiosk")},
-        {routes::kKds, QStringLiteral("Kitchen display — coming with the kitchen display")},
         {routes::kCustomer, QStringLiteral("Customers — coming with the customer screens")},
         {routes::kAddCustomer, QStringLiteral("Add customer — coming with the customer screens")},
         {routes::kUnpaid, QStringLiteral("Unpaid orders — coming with the order lists")},
@@ -85,6 +86,11 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
                          [&app]() -> TableContext* { return app.program ? &app.program->tableContext() : nullptr; },
                          routes::kOrder, routes::kUnpaid};
     registerTablePages(routes, tables);
+    // The kitchen display, the kitchen-display flavour's first screen, on the program's services too.
+    KdsServices kds{app.nav, app.dialogs, app.pref, app.clock,
+                    [&app]() -> KdsContext* { return app.program ? &app.program->kdsContext() : nullptr; },
+                    routes::kSettings};
+    registerKdsPages(routes, kds);
 }
 
 }  // namespace vorn::ui
