@@ -45,7 +45,8 @@ bool secretName(QStringView name) {
     static const QStringList inside = {QStringLiteral("password"), QStringLiteral("passwd"), QStringLiteral("token"),
                                        QStringLiteral("secret"),   QStringLiteral("apikey"), QStringLiteral("privatekey"),
                                        QStringLiteral("vouchercode"), QStringLiteral("couponcode"),
-                                       QStringLiteral("authorization"), QStringLiteral("credential")};
+                                       QStringLiteral("authorization"), QStringLiteral("credential"),
+                                       QStringLiteral("verificationcode")};
     QString joined, word;
     bool hit = false;
     auto flush = [&] {
