@@ -110,6 +110,7 @@ private Q_SLOTS:
         pref().set(key::FIRST_LOGIN, false);
         pref().set(key::DARK_THEME, true);
         pref().set(key::LOCAL_SYNC, true);
+        pref().set(key::local_sync_endpoint, "ws://127.0.0.1:1");  // nothing listens: the dot stays red
         auto s = store::Store::open(dir_.path(), QStringLiteral("kds-%1.db").arg(QDateTime::currentMSecsSinceEpoch()));
         QVERIFY(s.ok());
         db_ = std::move(*s);
