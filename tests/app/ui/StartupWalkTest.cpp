@@ -21,6 +21,8 @@
 #include "app/ui/PlaceholderPage.h"
 #include "app/ui/RootWindow.h"
 #include "customers/CustomerRoutes.h"
+#include "kds/KdsRoutes.h"
+#include "kds/ui/KdsHomePage.h"
 #include "order/OrderRoutes.h"
 #include "order/ui/OrderPageServices.h"
 #include "orderlists/OrderListRoutes.h"
@@ -157,8 +159,14 @@ private Q_SLOTS:
         firstStart("kds-", ended);
         QCOMPARE(ended, routes::kKds);
 
-        // The next start finds the account and the terminal: the PIN, then the kitchen display.
+        // The next start finds the account and the terminal: the PIN, then the kitchen display's home on
+        // the program's services.
         auto app = services();
+        Program::Options po;
+        po.dataDir = ground_.dir.path();
+        Program program(*app, po);
+        QVERIFY(program.start().ok());
+        app->program = &program;
         ui::RootWindow w(*app);
         w.resize(1280, 800);
         w.show();
@@ -166,10 +174,9 @@ private Q_SLOTS:
         QVERIFY(onRoute(*app, QString::fromLatin1(kLockRoute)));
         enterPin(w, "2222");
         QVERIFY(onRoute(*app, routes::kKds));
-        auto* page = qobject_cast<ui::PlaceholderPage*>(w.currentPage());
-        QVERIFY(page);
-        QVERIFY(page->title().startsWith("Kitchen display"));
+        QVERIFY(test::waitUntil([&] { return qobject_cast<ui::KdsHomePage*>(w.currentPage()) != nullptr; }));
         shot(w, "kds-restart-first-screen");
+        app->program = nullptr;
     }
 
     // A later start signs the terminal out from its PIN pad: the sign-out PIN can be cancelled, so can the
@@ -274,7 +281,7 @@ private Q_SLOTS:
                                    routes::kOnlineOrders, routes::kAttendance, routes::kKiosk, routes::kKds,
                                    routes::kCustomer, routes::kAddCustomer, routes::kUnpaid, routes::kSettings,
                                    routes::kPayment, routes::kOrder, ui::kOrderLater, routes::kTableGuests,
-                                   routes::kTableTickets};
+                                   routes::kTableTickets, routes::kKdsTicket, routes::kKdsSettings};
         for (const QString& name : named) QVERIFY2(w.routes().find(name), qPrintable(name));
         QCOMPARE(w.routes().names().size(), named.size());
     }
