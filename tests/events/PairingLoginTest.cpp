@@ -216,11 +216,13 @@ TEST_F(PairingLoginTest, ANewCodeStopsListeningForTheOldOne) {
     login->generateUniqueId();  // what the end of the countdown does
     const QString second = login->pairingCode();
     EXPECT_EQ(second, QStringLiteral("7310"));
-    send(first, reply());
+    // Each step stands on the one before: a send that never went out must end the test here, not leave it
+    // reading a hand-over that never came.
+    ASSERT_NO_FATAL_FAILURE(send(first, reply()));
     spin(500);
     EXPECT_TRUE(handedOver.empty());
-    send(second, reply());
-    EXPECT_TRUE(waitUntil([&] { return handedOver.size() == 1; }));
+    ASSERT_NO_FATAL_FAILURE(send(second, reply()));
+    ASSERT_TRUE(waitUntil([&] { return handedOver.size() == 1; }));
     EXPECT_TRUE(handedOver.front().is_null());  // no "terminal" member: none handed over
 }
 
