@@ -173,6 +173,7 @@ TEST_F(KdsScreens, ABurstOfRelayedLinesGivesOneReload) {
         o.updateAt = kNow;
         ASSERT_TRUE(data->insertOrUpdateOrders({o}).ok());
     }
+    ASSERT_TRUE(test::waitUntil([&] { return kds->loads() > before; }));
     test::spin(200);
     EXPECT_EQ(kds->loads() - before, 1);
     // A later change is a burst of its own.
@@ -183,6 +184,7 @@ TEST_F(KdsScreens, ABurstOfRelayedLinesGivesOneReload) {
     late.productCount = 1;
     late.updateAt = kNow;
     ASSERT_TRUE(data->insertOrUpdateOrders({late}).ok());
+    ASSERT_TRUE(test::waitUntil([&] { return kds->loads() > before + 1; }));
     test::spin(200);
     EXPECT_EQ(kds->loads() - before, 2);
 }

@@ -20,6 +20,7 @@
 #include "base/PrefKeys.h"
 #include "base/DurationText.h"
 #include "base/ui/BackKey.h"
+#include "base/ui/WindowStrip.h"
 #include "kds/KdsRoutes.h"
 #include "kds/ui/KdsTicketCard.h"
 #include "shared/ui/LinkIndicator.h"
@@ -41,6 +42,7 @@ QPushButton* headerButton(const QString& text) {
     auto* b = new QPushButton(text);
     b->setMinimumHeight(44);
     b->setMinimumWidth(44);
+    b->setStyleSheet(QStringLiteral("QPushButton { font-size: 15px; padding: 4px 10px; }"));
     return b;
 }
 
@@ -66,6 +68,7 @@ KdsHomePage::KdsHomePage(const KdsServices& services, KdsContext& context, const
     col->setSpacing(4);
     auto* bar = new QHBoxLayout;
     bar->setSpacing(6);
+    bar->addSpacing(kStripReserve);  // the window's own buttons sit there
     Navigator& nav = services_.nav;
     if (!nav.nameBelow(routeId_).isEmpty()) {
         auto* back = headerButton(QStringLiteral("\u2190"));
@@ -104,7 +107,7 @@ KdsHomePage::KdsHomePage(const KdsServices& services, KdsContext& context, const
     clear->setObjectName(QStringLiteral("kdsClearAll"));
     connect(clear, &QPushButton::clicked, this, [this]() { askClearAll(); });
     bar->addWidget(clear);
-    auto* settings = headerButton(QStringLiteral("\u2699 Settings"));
+    auto* settings = headerButton(QStringLiteral("Settings"));
     settings->setObjectName(QStringLiteral("kdsSettings"));
     connect(settings, &QPushButton::clicked, this, [&nav]() { nav.open(routes::kKdsSettings); });
     bar->addWidget(settings);

@@ -13,6 +13,7 @@
 #include "base/Pref.h"
 #include "base/PrefKeys.h"
 #include "base/ui/BackKey.h"
+#include "base/ui/WindowStrip.h"
 #include "base/ui/Spinner.h"
 #include "kds/KdsKeys.h"
 
@@ -45,6 +46,7 @@ KdsSettingsPage::KdsSettingsPage(const KdsServices& services, const RouteEntry& 
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(4, 4, 4, 4);
     auto* bar = new QHBoxLayout;
+    bar->addSpacing(kStripReserve);  // the window's own buttons sit there
     auto* back = button(QStringLiteral("\u2190"));
     back->setToolTip(QStringLiteral("Back"));
     markBackKey(back);
@@ -194,7 +196,6 @@ QCoro::Task<void> KdsSettingsPage::selectCategories() {
 }
 
 void KdsSettingsPage::showCategories(std::vector<KdsSettingsState::Category> list) {
-    if (chooser_) chooser_->deleteLater();
     auto* frame = new QFrame(this);
     chooser_ = frame;
     frame->setObjectName(QStringLiteral("kdsCategories"));
@@ -224,10 +225,15 @@ void KdsSettingsPage::showCategories(std::vector<KdsSettingsState::Category> lis
     cancel->setObjectName(QStringLiteral("categoriesCancel"));
     auto* ok = button(QStringLiteral("OK"));
     ok->setObjectName(QStringLiteral("categoriesOk"));
-    connect(cancel, &QPushButton::clicked, frame, [frame]() { frame->deleteLater(); });
-    connect(ok, &QPushButton::clicked, frame, [this, frame, selection]() {
-        state_.saveSelection(*selection);
+    auto close = [this, frame]() {
+        frame->hide();
+        if (chooser_ == frame) chooser_ = nullptr;
         frame->deleteLater();
+    };
+    connect(cancel, &QPushButton::clicked, frame, close);
+    connect(ok, &QPushButton::clicked, frame, [this, close, selection]() {
+        state_.saveSelection(*selection);
+        close();
     });
     buttons->addStretch(1);
     buttons->addWidget(cancel);

@@ -160,11 +160,11 @@ KdsTicketCard::KdsTicketCard(const KdsCardModel& model, const KdsCardLook& look,
         if (toggle) toggle();
     });
     buttons->addWidget(done, 1);
-    auto* expand = new QPushButton(QStringLiteral("\u2922"));
+    auto* expand = new QPushButton(QStringLiteral("Open"));
     expand->setObjectName(QStringLiteral("kdsExpand"));
     expand->setToolTip(QStringLiteral("Open this ticket enlarged"));
     expand->setFixedSize(std::max(44, h), h);
-    expand->setStyleSheet(QStringLiteral("QPushButton { background: rgba(128,128,128,90); color: white; font-size: 20px; border-radius: 6px; }"));
+    expand->setStyleSheet(QStringLiteral("QPushButton { background: rgba(128,128,128,90); color: white; font-size: 14px; border-radius: 6px; }"));
     auto open = actions.expand;
     connect(expand, &QPushButton::clicked, this, [open]() {
         if (open) open();
@@ -180,7 +180,8 @@ KdsTicketCard::KdsTicketCard(const KdsCardModel& model, const KdsCardLook& look,
         f.setPixelSize(px);
         f.setBold(bold);
         l->setFont(f);
-        l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour));
+        l->setStyleSheet(QStringLiteral("color: %1; background: transparent; font-size: %2px; font-weight: %3;")
+                             .arg(colour).arg(px).arg(bold ? QStringLiteral("bold") : QStringLiteral("normal")));
         l->setAlignment(Qt::AlignCenter);
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
         stamps_.push_back(l);

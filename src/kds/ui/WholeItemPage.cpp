@@ -10,6 +10,7 @@
 
 #include "base/Navigator.h"
 #include "base/ui/BackKey.h"
+#include "base/ui/WindowStrip.h"
 #include "data/DatabaseController.h"
 #include "kds/KdsRoutes.h"
 #include "kds/ui/KdsTicketCard.h"
@@ -51,6 +52,7 @@ WholeItemPage::WholeItemPage(const KdsServices& services, KdsContext& context, c
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(4, 4, 4, 4);
     auto* bar = new QHBoxLayout;
+    bar->addSpacing(kStripReserve);  // the window's own buttons sit there
     auto* backButton = new QPushButton(QStringLiteral("\u2190"));
     backButton->setToolTip(QStringLiteral("Back"));
     backButton->setMinimumSize(44, 44);

@@ -243,8 +243,9 @@ private Q_SLOTS:
         for (int i = 0; i < 5; ++i) {
             auto* whole = page<ui::WholeItemPage>(w);
             QVERIFY(whole && whole->card());
+            const int before = app_->nav.currentId();
             QTest::mouseClick(whole->card()->findChild<QPushButton*>(QStringLiteral("kdsExpand")), Qt::LeftButton);
-            QVERIFY(test::waitUntil([&] { return page<ui::WholeItemPage>(w) && page<ui::WholeItemPage>(w) != whole; }));
+            QVERIFY(test::waitUntil([&] { return page<ui::WholeItemPage>(w) && app_->nav.currentId() != before; }));
             QCOMPARE(app_->nav.depth(), base + 1);
         }
         QTest::keyClick(w.currentPage(), Qt::Key_5);
