@@ -241,6 +241,7 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return page<ui::WholeItemPage>(w) != nullptr; }));
         QCOMPARE(app_->nav.depth(), base + 1);
         for (int i = 0; i < 5; ++i) {
+            test::spin(700);  // the view builds its card once more half a second after it opens
             auto* whole = page<ui::WholeItemPage>(w);
             QVERIFY(whole && whole->card());
             const int before = app_->nav.currentId();
