@@ -109,8 +109,9 @@ struct Forward {
         const QUrl url(QStringLiteral("ws://127.0.0.1:%1").arg(server.serverPort()));
         from.open(url);
         to.open(url);
-        runUntil([this]() { return from.state() == QAbstractSocket::ConnectedState &&
-                                   to.state() == QAbstractSocket::ConnectedState && peers.size() == 2; });
+        runUntil([this]() {
+            return from.state() == QAbstractSocket::ConnectedState && to.state() == QAbstractSocket::ConnectedState && peers.size() == 2;
+        });
     }
 };
 Forward* gForward = nullptr;
@@ -144,10 +145,13 @@ struct Relay {
         }
         a = std::make_unique<ClusterLink>(*aPref, lo);
         b = std::make_unique<ClusterLink>(*bPref, lo);
-        b->setHandler("TICKET", [this](const Json&) -> Status {
-            ++received;
-            return {};
-        }, true);
+        b->setHandler(
+            "TICKET",
+            [this](const Json&) -> Status {
+                ++received;
+                return {};
+            },
+            true);
         a->loacSyncInit();
         b->loacSyncInit();
         runUntil([this]() { return a->isConnected() && b->isConnected(); });
@@ -333,7 +337,9 @@ int main(int argc, char** argv) {
 
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("echo, bare WebSocket server: rate", BM_EchoRate)->UseManualTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("bare forwarding server, two clients: rate", BM_ForwardRate)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("bare forwarding server, two clients: rate", BM_ForwardRate)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("relay through the head, pace 0: rate", BM_RelayRate)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("echo, bare WebSocket server: one frame", BM_EchoLatency)->UseManualTime()->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("relay through the head: one frame", BM_RelayLatency)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -162,9 +162,7 @@ void bindValue(sqlite3_stmt* st, int i, const rec::Value& v) {
         void operator()(int64_t x) const { sqlite3_bind_int64(st, i, x); }
         void operator()(double x) const { sqlite3_bind_double(st, i, x); }
         void operator()(bool x) const { sqlite3_bind_int64(st, i, x ? 1 : 0); }
-        void operator()(const std::string& s) const {
-            sqlite3_bind_text(st, i, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
-        }
+        void operator()(const std::string& s) const { sqlite3_bind_text(st, i, s.data(), static_cast<int>(s.size()), SQLITE_STATIC); }
         void operator()(const rec::DateTime& d) const { sqlite3_bind_int64(st, i, d.usec); }
         void operator()(const rec::TextList&) const { sqlite3_bind_text(st, i, "[]", 2, SQLITE_STATIC); }
     };
@@ -255,8 +253,7 @@ public:
 };
 
 void setSync(bool full) {
-    sqlite3_exec(gData->store().handle(), full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", nullptr, nullptr,
-                 nullptr);
+    sqlite3_exec(gData->store().handle(), full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
 }
 
 }  // namespace
@@ -314,8 +311,8 @@ int main(int argc, char** argv) {
             if (name.rfind("bare sqlite 10x2" + suffix, 0) == 0) bare = ns;
         }
         if (ours > 0 && bare > 0)
-            std::printf("ticket save 10 lines x 20 modifiers, synchronous=%s: ours %.0f us, bare %.0f us, ratio %.2f\n", mode,
-                        ours / 1000, bare / 1000, ours / bare);
+            std::printf("ticket save 10 lines x 20 modifiers, synchronous=%s: ours %.0f us, bare %.0f us, ratio %.2f\n", mode, ours / 1000,
+                        bare / 1000, ours / bare);
     }
     return 0;
 }

@@ -153,8 +153,7 @@ void BM_CaseFreeSearch(benchmark::State& state) {
         const std::string needle = needles[k++ % 4];
         auto r = (*s)->query<ProductObject>()
                      .where(ProductObjectQueryFilter::isDeleteEqualTo() &&
-                            (ProductObjectQueryFilter::nameContains(needle) ||
-                             ProductObjectQueryFilter::shortNameContains(needle) ||
+                            (ProductObjectQueryFilter::nameContains(needle) || ProductObjectQueryFilter::shortNameContains(needle) ||
                              ProductObjectQueryFilter::codeContains(needle)))
                      .findAll();
         found += r.size();
@@ -177,9 +176,10 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     if (!gOurs.empty() && !gBare.empty()) {
         const double ours = median(gOurs), bare = median(gBare);
-        std::printf("\ningest of 50000 products (median of %zu): decode+store %.1f ms, bare insert loop %.1f ms, "
-                    "ratio (bare/ours) %.2f\n",
-                    gOurs.size(), ours * 1000, bare * 1000, bare / ours);
+        std::printf(
+            "\ningest of 50000 products (median of %zu): decode+store %.1f ms, bare insert loop %.1f ms, "
+            "ratio (bare/ours) %.2f\n",
+            gOurs.size(), ours * 1000, bare * 1000, bare / ours);
     }
     return 0;
 }

@@ -131,8 +131,8 @@ void burst() {
     }
     const qint64 stored = clock.elapsed();
     while (clock.elapsed() < stored + 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::printf("burst: 100 relayed lines stored in %lld ms gave %d reloads of the kitchen display\n",
-                static_cast<long long>(stored), gKds->loads() - before);
+    std::printf("burst: 100 relayed lines stored in %lld ms gave %d reloads of the kitchen display\n", static_cast<long long>(stored),
+                gKds->loads() - before);
 }
 
 }  // namespace

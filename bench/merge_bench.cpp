@@ -235,9 +235,8 @@ void BM_BareInsertLoop(benchmark::State& state) {
 }
 
 // What a person types into the search field, keystroke by keystroke, and the slowest single answer.
-const std::vector<std::string> kKeystrokes = {"l",  "la",  "lat",  "latt",  "latte", "c",     "cr",    "crè",
-                                              "p",  "p1",  "p19",  "p199",  "p1999", "c1",    "c10",   "c1000",
-                                              "c10001", "1", "12", "123",  "z",     "zq",    "zqx",   "nothing"};
+const std::vector<std::string> kKeystrokes = {"l",     "la", "lat", "latt",  "latte",  "c", "cr", "crè", "p", "p1", "p19", "p199",
+                                              "p1999", "c1", "c10", "c1000", "c10001", "1", "12", "123", "z", "zq", "zqx", "nothing"};
 std::map<std::string, std::vector<double>> gKeystrokeMs;
 
 void BM_ProductSearchPerKeystroke(benchmark::State& state) {
@@ -279,9 +278,10 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     const double ours = median(gOurs), bare = median(gBare);
     if (ours > 0 && bare > 0)
-        std::printf("\nfirst download of %d products and %d lines into %d tickets (median): data service %.1f ms, "
-                    "bare insert loop %.1f ms, ratio (bare/ours) %.2f\n",
-                    kProducts, kLines, kTickets, ours * 1000, bare * 1000, bare / ours);
+        std::printf(
+            "\nfirst download of %d products and %d lines into %d tickets (median): data service %.1f ms, "
+            "bare insert loop %.1f ms, ratio (bare/ours) %.2f\n",
+            kProducts, kLines, kTickets, ours * 1000, bare * 1000, bare / ours);
     // The median of each keystroke's answers, and the slowest of those medians.
     std::string slowest;
     double worst = 0;

@@ -113,9 +113,7 @@ int main(int argc, char** argv) {
     sqlite3_exec(w.data->store().handle(), "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
 
     benchmark::Initialize(&argc, argv);
-    benchmark::RegisterBenchmark("send 50 lines x 2 modifiers (synchronous=FULL)", BM_Send50)
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(2.0);
+    benchmark::RegisterBenchmark("send 50 lines x 2 modifiers (synchronous=FULL)", BM_Send50)->Unit(benchmark::kMillisecond)->MinTime(2.0);
     benchmark::RegisterBenchmark("open a stored 100-line ticket", BM_Open100)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

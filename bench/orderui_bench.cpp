@@ -75,8 +75,9 @@ void BM_GridRedraw500With50LineCart(benchmark::State& state) {
     QImage target(grid.size(), QImage::Format_ARGB32_Premultiplied);
     TileSettings ts;
     for (auto _ : state) {
-        auto tiles = buildTiles(menu, ts, cartCounts(lines), [&](const ProductObject& p) { return tags.price(1, p); },
-                                [](int64_t) { return std::optional<double>(); });
+        auto tiles = buildTiles(
+            menu, ts, cartCounts(lines), [&](const ProductObject& p) { return tags.price(1, p); },
+            [](int64_t) { return std::optional<double>(); });
         grid.setTiles(std::move(tiles));
         QPainter p(&target);
         grid.viewport()->render(&p);

@@ -143,9 +143,10 @@ struct Kitchen {
         records = std::make_unique<PrintRecords>(*db);
         receipt = std::make_unique<KitchenReceipt>(*frame, *records, clock);
         printer = fixture().printer;
-        for (std::string PrinterObject::*code : {&PrinterObject::departmentHeight, &PrinterObject::departmentWidth, &PrinterObject::itemHeight,
-                           &PrinterObject::itemWidth, &PrinterObject::subItemHeight, &PrinterObject::subItemWidth,
-                           &PrinterObject::customerNameHeight, &PrinterObject::customerNameWidth})
+        for (std::string PrinterObject::*code :
+             {&PrinterObject::departmentHeight, &PrinterObject::departmentWidth, &PrinterObject::itemHeight, &PrinterObject::itemWidth,
+              &PrinterObject::subItemHeight, &PrinterObject::subItemWidth, &PrinterObject::customerNameHeight,
+              &PrinterObject::customerNameWidth})
             printer.*code = "1";
         printer.itemHeight = "2";
         printer.orderTypeVisibility = printer.departmentVisibility = printer.invoiceNumberVisibility = true;
@@ -227,7 +228,7 @@ void BM_Dispatch4Printers2Copies(benchmark::State& state) {
     po.connect = [](const PrinterObject&) { return std::make_shared<InstantPrinter>(); };
     PrintController ctl(data, *pref, clock, ids, dialogs, printRelay, po);
     const QByteArray job = *kitchen().receipt->groupedReceipt(kitchen().printer, kitchen().ticket,
-                                                               {kitchen().lines.begin(), kitchen().lines.begin() + 5}, false);
+                                                              {kitchen().lines.begin(), kitchen().lines.begin() + 5}, false);
     std::vector<PrintJob> jobs;
     for (int i = 0; i < 4; ++i) {
         PrintJob j;

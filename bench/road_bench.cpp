@@ -59,8 +59,8 @@ struct Road {
     std::unique_ptr<PaymentProgram> payments;
 
     PaymentScreenState::Services paymentServices() {
-        return PaymentScreenState::Services{*w.pref, w.clock, w.nav, w.dialogs, *w.gate, payments->data,
-                                            payments->terminals, payments->printing, payments->feedback, {}};
+        return PaymentScreenState::Services{
+            *w.pref, w.clock, w.nav, w.dialogs, *w.gate, payments->data, payments->terminals, payments->printing, payments->feedback, {}};
     }
     OrderParams freeTable() {
         OrderParams p = OrderParams::newTicket("dining", false);

@@ -268,8 +268,7 @@ int main(int argc, char** argv) {
     }
     gData = &data;
     fill(data.store(), clock.nowMs());
-    for (const char* t : {"TicketsObject", "OrderObject", "OrderModifierObject", "PaymentRecordObject", "AttendanceObject",
-                          "DrawerObject"})
+    for (const char* t : {"TicketsObject", "OrderObject", "OrderModifierObject", "PaymentRecordObject", "AttendanceObject", "DrawerObject"})
         printPlan(t);
 
     benchmark::Initialize(&argc, argv);
@@ -278,20 +277,16 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("select unsynced lines", BM_Select<OrderObject>, &DatabaseController::getUnSyncOrders)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("bare sqlite loop, same lines", BM_BareLines)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("select unsynced modifiers", BM_Select<OrderModifierObject>,
-                                 &DatabaseController::getUnSyncOrderModifiers)
+    benchmark::RegisterBenchmark("select unsynced modifiers", BM_Select<OrderModifierObject>, &DatabaseController::getUnSyncOrderModifiers)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("select unsynced payments", BM_Select<PaymentRecordObject>,
-                                 &DatabaseController::getUnSyncPaymentRecords)
+    benchmark::RegisterBenchmark("select unsynced payments", BM_Select<PaymentRecordObject>, &DatabaseController::getUnSyncPaymentRecords)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("select unsynced attendance", BM_Select<AttendanceObject>,
-                                 &DatabaseController::getUnSyncAttendance)
+    benchmark::RegisterBenchmark("select unsynced attendance", BM_Select<AttendanceObject>, &DatabaseController::getUnSyncAttendance)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("select unsynced drawers", BM_Select<DrawerObject>, &DatabaseController::getUnSyncDrawers)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("complete 1000 lines by transaction id", BM_CompleteLines)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("complete 1000 payment records, compared", BM_CompletePayments)
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("complete 1000 payment records, compared", BM_CompletePayments)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

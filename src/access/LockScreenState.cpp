@@ -20,8 +20,7 @@ const char* kIncorrect = "You Have Entered An Incorrect Pin";
 const char* kNoPermission = "Sorry you don't have enough permission for the option";
 }  // namespace
 
-LockScreenState::LockScreenState(StaffDirectory& staff, Pref& pref, Dialogs& dialogs, Args args, Close close,
-                                 QObject* parent)
+LockScreenState::LockScreenState(StaffDirectory& staff, Pref& pref, Dialogs& dialogs, Args args, Close close, QObject* parent)
     : QObject(parent), staff_(staff), pref_(pref), dialogs_(dialogs), args_(std::move(args)), close_(std::move(close)) {}
 
 int64_t LockScreenState::waitLeftMs() const { return staff_.pinAttempts().waitLeftMs(Clock::instance().nowMs()); }
@@ -51,9 +50,7 @@ void LockScreenState::removeLast() {
     Q_EMIT changed();
 }
 
-QString LockScreenState::getSubString(int start, int end) const {
-    return pin_.size() >= end ? pin_.mid(start, end - start) : QString();
-}
+QString LockScreenState::getSubString(int start, int end) const { return pin_.size() >= end ? pin_.mid(start, end - start) : QString(); }
 
 QCoro::Task<void> LockScreenState::sorry(std::string text) {
     std::vector<DialogButton> ok(1);
@@ -128,8 +125,7 @@ QCoro::Task<void> LockScreenState::checkPin() {
             if (self) close_(Json(false));
             co_return;
         }
-        if (Status st = pref_.set(key::STAFF_ID, std::to_string(member->id)); !st)
-            throw std::runtime_error(st.error().message);
+        if (Status st = pref_.set(key::STAFF_ID, std::to_string(member->id)); !st) throw std::runtime_error(st.error().message);
         checking_ = false;
         close_(Json(true));
     } catch (const std::exception& e) {

@@ -24,8 +24,7 @@ public:
     using Args = PinRequest;
     using Close = std::function<void(RouteResult)>;
 
-    LockScreenState(StaffDirectory& staff, Pref& pref, Dialogs& dialogs, Args args, Close close,
-                    QObject* parent = nullptr);
+    LockScreenState(StaffDirectory& staff, Pref& pref, Dialogs& dialogs, Args args, Close close, QObject* parent = nullptr);
 
     void addPin(const QString& digit);
     void removeLast();

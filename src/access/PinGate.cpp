@@ -22,8 +22,7 @@ QCoro::Task<bool> PinGate::askPin(const std::optional<std::string>& permission, 
     PinRequest args;
     args.permission = permission.value_or("");
     // A cashier stopped by a protected key learns which permission it needs, not just a bare pad.
-    if (purpose.empty() && permission && !permission->empty())
-        purpose = "\"" + *permission + "\" needs a staff PIN whose role allows it";
+    if (purpose.empty() && permission && !permission->empty()) purpose = "\"" + *permission + "\" needs a staff PIN whose role allows it";
     args.purpose = std::move(purpose);
     QString route = QString::fromLatin1(kLockRoute);
     Json routeArgs = args.toJson();
@@ -31,8 +30,8 @@ QCoro::Task<bool> PinGate::askPin(const std::optional<std::string>& permission, 
     co_return answeredTrue(r);
 }
 
-QCoro::Task<bool> PinGate::validateLockScreenPin(std::optional<bool> force, std::optional<std::string> permission,
-                                                 bool signOut, std::string purpose) {
+QCoro::Task<bool> PinGate::validateLockScreenPin(std::optional<bool> force, std::optional<std::string> permission, bool signOut,
+                                                 std::string purpose) {
     if (signOut) co_return co_await askPin(permission, std::move(purpose));
     const bool protectedHere = force.value_or(pref_.get(key::AUTO_LOGOUT, false));
     if (!protectedHere) {

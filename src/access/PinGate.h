@@ -19,8 +19,7 @@ public:
 
     // force: absent reads "AUTO_LOGOUT"; permission: the exact role entry title required;
     // signOut: always ask for a PIN; purpose: what the PIN page says it is asked for (empty: nothing).
-    QCoro::Task<bool> validateLockScreenPin(std::optional<bool> force = std::nullopt,
-                                            std::optional<std::string> permission = std::nullopt,
+    QCoro::Task<bool> validateLockScreenPin(std::optional<bool> force = std::nullopt, std::optional<std::string> permission = std::nullopt,
                                             bool signOut = false, std::string purpose = {});
     // True when the staff member of "STAFF_ID" is live and (with a permission) their role grants it exactly.
     bool currentStaffMay(const std::optional<std::string>& permission) const;

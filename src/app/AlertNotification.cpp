@@ -5,8 +5,7 @@
 namespace vorn {
 
 AlertNotification::AlertNotification(std::unique_ptr<SoundPlayer> player, QString kitchenSound, QObject* parent)
-    : QObject(parent), player_(player ? std::move(player) : std::make_unique<SilentPlayer>()),
-      kitchenSound_(std::move(kitchenSound)) {
+    : QObject(parent), player_(player ? std::move(player) : std::make_unique<SilentPlayer>()), kitchenSound_(std::move(kitchenSound)) {
     stopTimer_.setSingleShot(true);
     connect(&stopTimer_, &QTimer::timeout, this, &AlertNotification::stopNotification);
 }

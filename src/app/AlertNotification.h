@@ -34,8 +34,7 @@ public:
     static inline const QString kSuccess = QStringLiteral("audio/payment_success.wav");
     static inline const QString kError = QStringLiteral("audio/errorAlert.wav");
 
-    explicit AlertNotification(std::unique_ptr<SoundPlayer> player, QString kitchenSound = {},
-                               QObject* parent = nullptr);
+    explicit AlertNotification(std::unique_ptr<SoundPlayer> player, QString kitchenSound = {}, QObject* parent = nullptr);
 
     void playNotification();        // loops, stops 30 s after the call
     void playNotificationSingle();  // loops, stops 5 s after the call

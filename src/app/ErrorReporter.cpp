@@ -13,10 +13,18 @@ const QString kArea = QStringLiteral("error");
 
 void qtMessages(QtMsgType type, const QMessageLogContext&, const QString& msg) {
     switch (type) {
-        case QtDebugMsg: Log::debug(QStringLiteral("qt"), msg); break;
-        case QtInfoMsg: Log::info(QStringLiteral("qt"), msg); break;
-        case QtWarningMsg: Log::warning(QStringLiteral("qt"), msg); break;
-        default: Log::error(QStringLiteral("qt"), msg); break;
+        case QtDebugMsg:
+            Log::debug(QStringLiteral("qt"), msg);
+            break;
+        case QtInfoMsg:
+            Log::info(QStringLiteral("qt"), msg);
+            break;
+        case QtWarningMsg:
+            Log::warning(QStringLiteral("qt"), msg);
+            break;
+        default:
+            Log::error(QStringLiteral("qt"), msg);
+            break;
     }
 }
 
@@ -27,8 +35,7 @@ void onTerminate() {
             std::rethrow_exception(e);
         } catch (const std::exception& x) {
             what = QString::fromUtf8(x.what());
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     Log::error(kArea, QStringLiteral("uncaught: ") + what);
     std::abort();

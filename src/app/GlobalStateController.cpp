@@ -20,9 +20,7 @@ std::string userIdText(const Pref& pref) {
     return id ? std::to_string(*id) : std::string();
 }
 
-QString nodeUrl(const char* path, const std::string& id) {
-    return Config::vornNode() + QLatin1String(path) + QString::fromStdString(id);
-}
+QString nodeUrl(const char* path, const std::string& id) { return Config::vornNode() + QLatin1String(path) + QString::fromStdString(id); }
 
 QString pingUrl(const Pref& p, const std::string& version) {
     return Constants::PING_ME() + QStringLiteral("?user_id=") + QString::fromStdString(p.get(key::USER_ID, "0")) +
@@ -33,9 +31,7 @@ QString pingUrl(const Pref& p, const std::string& version) {
 Json terminalListRequest() { return Json{{"data", ""}}; }
 
 void logWarning(const char* text) { Log::warning(kArea, QString::fromLatin1(text)); }
-void logError(const char* what, const std::string& why) {
-    Log::error(kArea, QString::fromLatin1(what) + QString::fromStdString(why));
-}
+void logError(const char* what, const std::string& why) { Log::error(kArea, QString::fromLatin1(what) + QString::fromStdString(why)); }
 
 }  // namespace
 

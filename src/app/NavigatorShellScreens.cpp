@@ -17,9 +17,7 @@ QCoro::Task<void> NavigatorShellScreens::showAcknowledgeAlert(QString message) {
     co_await dialogs_.ask(std::move(s));
 }
 
-bool NavigatorShellScreens::isServerLockShown() const {
-    return dialogs_.navigator().contains(QString::fromLatin1(kLockerRoute));
-}
+bool NavigatorShellScreens::isServerLockShown() const { return dialogs_.navigator().contains(QString::fromLatin1(kLockerRoute)); }
 
 void NavigatorShellScreens::openServerLock() { dialogs_.navigator().open(QString::fromLatin1(kLockerRoute)); }
 

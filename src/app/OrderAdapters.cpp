@@ -15,9 +15,7 @@ namespace vorn {
 
 namespace {
 
-QString orderRouteFor(const Json& args) {
-    return args.value("ticketType", "") == "retail" ? routes::kRetailOrder : routes::kOrder;
-}
+QString orderRouteFor(const Json& args) { return args.value("ticketType", "") == "retail" ? routes::kRetailOrder : routes::kOrder; }
 
 bool isOrderRoute(const QString& name) { return name == routes::kOrder || name == routes::kRetailOrder; }
 
@@ -30,9 +28,7 @@ public:
         RouteResult r = co_await nav_.push(std::move(route), std::move(args));
         (void)r;
     }
-    void replaceWithPayment(std::string ticketId) override {
-        nav_.replace(routes::kPayment, Json{{"ticketId", ticketId}});
-    }
+    void replaceWithPayment(std::string ticketId) override { nav_.replace(routes::kPayment, Json{{"ticketId", ticketId}}); }
     void leaveOrder() override {
         // Dialogs over the order screen go with it.
         while (isDialogRoute(nav_.currentName())) nav_.pop();
@@ -77,19 +73,15 @@ struct OrderAdapters::Impl {
     OrderPrinting print;
     OrderDisplay display;
     ShellAdapter shell;
-    explicit Impl(Services services)
-        : s(services),
-          print(s.printer, s.app.pref),
-          display(s.app.pref, s.relay),
-          shell(s.app.nav) {}
+    explicit Impl(Services services) : s(services), print(s.printer, s.app.pref), display(s.app.pref, s.relay), shell(s.app.nav) {}
 };
 
 OrderAdapters::OrderAdapters(Services s) : d_(std::make_unique<Impl>(s)) {}
 OrderAdapters::~OrderAdapters() = default;
 
 OrderServices OrderAdapters::services() {
-    return OrderServices{d_->s.app.pref, d_->s.app.clock, d_->s.data,    d_->s.app.dialogs, d_->s.app.gate,
-                         d_->print,      d_->s.cards,       d_->display,   d_->shell};
+    return OrderServices{d_->s.app.pref, d_->s.app.clock, d_->s.data,  d_->s.app.dialogs, d_->s.app.gate,
+                         d_->print,      d_->s.cards,     d_->display, d_->shell};
 }
 
 void OrderAdapters::setErrorSound(std::function<void()> play) { d_->shell.sound = std::move(play); }

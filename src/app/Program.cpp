@@ -40,26 +40,18 @@ QCoro::Task<void> ShellRelayedPrint::printRelayedKitchen(std::string ticketId, b
     (void)run;
 }
 
-QCoro::Task<void> ShellRelayedPrint::printReceipt(TicketsObject ticket) {
-    co_await printer_.printToPrinter(std::move(ticket));
-}
+QCoro::Task<void> ShellRelayedPrint::printReceipt(TicketsObject ticket) { co_await printer_.printToPrinter(std::move(ticket)); }
 
-QCoro::Task<void> ShellRelayedPrint::reportPrint(QByteArray bytes) {
-    co_await printer_.reportPrint(std::move(bytes), true);
-}
+QCoro::Task<void> ShellRelayedPrint::reportPrint(QByteArray bytes) { co_await printer_.reportPrint(std::move(bytes), true); }
 
 void ShellTerminalReceipts::windcaveReceipt(const std::string& text) {
-    if (printer_)
-        printer_->printWincavePosReceipt(text);
-    else
-        Log::info(kArea, QStringLiteral("card terminal receipt (%1 characters) not printed: no print service yet").arg(text.size()));
+    if (printer_) printer_->printWincavePosReceipt(text);
+    else Log::info(kArea, QStringLiteral("card terminal receipt (%1 characters) not printed: no print service yet").arg(text.size()));
 }
 
 void ShellTerminalReceipts::smartConnectReceipt(const std::string& text) {
-    if (printer_)
-        printer_->printSmartPosReceipt(text);
-    else
-        Log::info(kArea, QStringLiteral("card terminal receipt (%1 characters) not printed: no print service yet").arg(text.size()));
+    if (printer_) printer_->printSmartPosReceipt(text);
+    else Log::info(kArea, QStringLiteral("card terminal receipt (%1 characters) not printed: no print service yet").arg(text.size()));
 }
 
 void ShellTableHooks::checkShiftStatus() {
@@ -83,9 +75,7 @@ QCoro::Task<std::string> ShellTableHooks::terminalName(int64_t terminalId) {
 
 bool ShellKdsHooks::darkTheme() const { return !global || global->darkTheme(); }
 bool ShellKdsHooks::linkConnected() const { return cluster_.link().isConnected(); }
-void ShellKdsHooks::reconnectLink() {
-    cluster_.link().loacSyncInit();
-}
+void ShellKdsHooks::reconnectLink() { cluster_.link().loacSyncInit(); }
 void ShellKdsHooks::closeLink() { cluster_.link().closeSocket(); }
 
 void ShellKitchenSound::platKds() {
@@ -120,7 +110,8 @@ QCoro::Task<Status> fullSync(Sync& sync) {
     const bool ran = co_await sync.sync(false, false);
     if (!ran) co_return fail("no terminal is logged in", Error::Code::Refused);
     const size_t failed = sync.lastFailedKinds().size();
-    if (failed > 0) co_return fail(std::to_string(failed) + " downloads failed; they are asked again at the next sync", Error::Code::Network);
+    if (failed > 0)
+        co_return fail(std::to_string(failed) + " downloads failed; they are asked again at the next sync", Error::Code::Network);
     co_return Status{};
 }
 
@@ -132,11 +123,9 @@ Program::Program(AppServices& app, Options options)
       ids_(app.clock),
       cluster_(app.pref, app.clock, opt_.cluster),
       data_(app.db, app.pref, app.clock, ids_, app.dialogs, cluster_.relay()),
-      paymentLog_(opt_.dataDir.isEmpty() ? QString() : QDir(opt_.dataDir).filePath(QStringLiteral("payment-logs")),
-                  app.clock),
+      paymentLog_(opt_.dataDir.isEmpty() ? QString() : QDir(opt_.dataDir).filePath(QStringLiteral("payment-logs")), app.clock),
       verifone_(timers_, &app.dialogs),
-      windcave_(PaymentIntegration::Services{app.pref, app.clock, timers_, nam_, receipts_, paymentLog_, &app.dialogs,
-                                             &recorder_, {}, {}}),
+      windcave_(PaymentIntegration::Services{app.pref, app.clock, timers_, nam_, receipts_, paymentLog_, &app.dialogs, &recorder_, {}, {}}),
       smartConnect_(SmartConnectController::Services{app.pref, app.clock, timers_, nam_, receipts_, &app.dialogs}),
       cards_(CardTerminals::Services{app.pref, app.clock, verifone_, windcave_, smartConnect_, {}}),
       paymentFeedback_(app.pref),

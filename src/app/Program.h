@@ -98,8 +98,7 @@ private:
 class ShellRelayedPrint : public RelayedPrintPort {
 public:
     explicit ShellRelayedPrint(PrintController& printer) : printer_(printer) {}
-    QCoro::Task<void> printRelayedKitchen(std::string ticketId, bool fromOnlineOrder, bool reprintKot,
-                                          std::string printedFrom) override;
+    QCoro::Task<void> printRelayedKitchen(std::string ticketId, bool fromOnlineOrder, bool reprintKot, std::string printedFrom) override;
     QCoro::Task<void> printReceipt(TicketsObject ticket) override;
     QCoro::Task<void> reportPrint(QByteArray bytes) override;
 

@@ -16,8 +16,8 @@ void ShellPaymentFeedback::declinedSound() {
 }
 
 void ShellPaymentFeedback::customerDisplay(const std::string& message, const std::string& title, const std::string& type) {
-    Log::debug(QStringLiteral("payments"), QString::fromStdString("customer display (none paired here): " + title + " / " +
-                                                                  message + " / " + type));
+    Log::debug(QStringLiteral("payments"),
+               QString::fromStdString("customer display (none paired here): " + title + " / " + message + " / " + type));
 }
 
 void ShellPaymentFeedback::clearCustomerDisplay() {}

@@ -10,8 +10,7 @@
 
 namespace vorn {
 
-SingleInstance::SingleInstance(const QString& dataDir, QObject* parent)
-    : QObject(parent), name_(channelName(dataDir)) {}
+SingleInstance::SingleInstance(const QString& dataDir, QObject* parent) : QObject(parent), name_(channelName(dataDir)) {}
 
 QString SingleInstance::channelName(const QString& dataDir) {
     const QByteArray key = QDir(dataDir).absolutePath().toUtf8();

@@ -37,18 +37,13 @@ bool UiUtil::isLocalSyncEnabled(const Pref& pref) { return pref.get(key::LOCAL_S
 bool UiUtil::containsChineese(const Pref& pref) { return pref.get(key::CONTAINS_CHINEESE, false); }
 bool UiUtil::dynamicTableView(const Pref& pref) { return pref.get(key::DynamicTableView, false); }
 
-ButtonStyle UiUtil::getButtonStyle(bool darkTheme) {
-    return ButtonStyle{darkTheme ? 0xFF424242u : 0xFFF5F5F5u, 5.0, 0xFF9E9E9Eu};
-}
+ButtonStyle UiUtil::getButtonStyle(bool darkTheme) { return ButtonStyle{darkTheme ? 0xFF424242u : 0xFFF5F5F5u, 5.0, 0xFF9E9E9Eu}; }
 
-DeviceScreenType UiUtil::getDeviceType(double width, double height) {
-    return Config::deviceTypeFor(std::min(width, height));
-}
+DeviceScreenType UiUtil::getDeviceType(double width, double height) { return Config::deviceTypeFor(std::min(width, height)); }
 
 std::optional<std::string> UiUtil::printIps() {
     for (const QHostAddress& a : QNetworkInterface::allAddresses())
-        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback() && !a.isLinkLocal())
-            return a.toString().toStdString();
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback() && !a.isLinkLocal()) return a.toString().toStdString();
     return std::nullopt;
 }
 

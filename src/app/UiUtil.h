@@ -28,7 +28,7 @@ public:
     // A new cancel token; the previous one is neither cancelled nor reused.
     static CancelToken tokenCheck(std::optional<CancelToken> previous);
 
-    static std::optional<int64_t> getUser(const Pref& pref);  // "USER_ID" (default "0")
+    static std::optional<int64_t> getUser(const Pref& pref);                            // "USER_ID" (default "0")
     static std::optional<std::vector<int64_t>> getExcludedTerminals(const Pref& pref);  // nullopt: a piece is no number
     static std::string getCurrentTerminalName(const Pref& pref);
     static bool trainingMode(const Pref& pref);

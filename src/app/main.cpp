@@ -83,8 +83,7 @@ int main(int argc, char** argv) {
     const Clock& clock = registry.put<Clock>(unowned(Clock::instance()));
     Config::setAppFlavor(startup::readFlavor(settings));
 
-    auto& services =
-        registry.put<AppServices>(std::make_shared<AppServices>(settings, registry.get<store::Store>(), clock));
+    auto& services = registry.put<AppServices>(std::make_shared<AppServices>(settings, registry.get<store::Store>(), clock));
     app.setStyleSheet(ui::appStyleSheet());
     ui::RootWindow window(services);
     window.resize(800, 600);

@@ -7,9 +7,7 @@
 namespace vorn {
 
 struct CheckUser {
-    static bool checkUser(const Pref& p) {
-        return p.get(key::USER_LOGGED, false) && p.get(key::TERMINAL_LOGGED, false);
-    }
+    static bool checkUser(const Pref& p) { return p.get(key::USER_LOGGED, false) && p.get(key::TERMINAL_LOGGED, false); }
 };
 
 }  // namespace vorn

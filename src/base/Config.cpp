@@ -19,17 +19,24 @@ struct FlavorRow {
 // One row per flavour, in declaration order.
 constexpr std::array<FlavorRow, kFlavorCount> kFlavors = {{
     {Flavor::VORN, "VORN", ServerKind::ProductionRest, ServerKind::ProductionNode, false, "Vorn", false, false, false, false, false},
-    {Flavor::VORN_RETAIL, "VORN_RETAIL", ServerKind::ProductionRest, ServerKind::ProductionNode, false, "Vorn Retail", true, false, false, false, false},
-    {Flavor::VORN_DEV, "VORN_DEV", ServerKind::DevelopmentRest, ServerKind::DevelopmentNode, false, "Vorn", false, false, false, false, false},
-    {Flavor::VORN_RETAIL_DEV, "VORN_RETAIL_DEV", ServerKind::DevelopmentRest, ServerKind::DevelopmentNode, false, "Vorn", true, false, false, false, false},
+    {Flavor::VORN_RETAIL, "VORN_RETAIL", ServerKind::ProductionRest, ServerKind::ProductionNode, false, "Vorn Retail", true, false, false,
+     false, false},
+    {Flavor::VORN_DEV, "VORN_DEV", ServerKind::DevelopmentRest, ServerKind::DevelopmentNode, false, "Vorn", false, false, false, false,
+     false},
+    {Flavor::VORN_RETAIL_DEV, "VORN_RETAIL_DEV", ServerKind::DevelopmentRest, ServerKind::DevelopmentNode, false, "Vorn", true, false,
+     false, false, false},
     {Flavor::VORN_PRO_DEV_, "VORN_PRO_DEV_", ServerKind::CopyRest, ServerKind::CopyRest, false, "Vorn", false, false, false, false, false},
     {Flavor::BRAMO, "BRAMO", ServerKind::BrandRest, ServerKind::BrandNode, true, "Bramo", false, true, false, false, false},
-    {Flavor::VORN_ONLINE_ORDERING, "VORN_ONLINE_ORDERING", ServerKind::ProductionRest, ServerKind::ProductionNode, false, "Vorn", false, true, false, false, false},
-    {Flavor::KIOSK, "KIOSK", ServerKind::ProductionRest, ServerKind::ProductionNode, false, "Vorn Self Kiosk", false, false, false, false, false},
+    {Flavor::VORN_ONLINE_ORDERING, "VORN_ONLINE_ORDERING", ServerKind::ProductionRest, ServerKind::ProductionNode, false, "Vorn", false,
+     true, false, false, false},
+    {Flavor::KIOSK, "KIOSK", ServerKind::ProductionRest, ServerKind::ProductionNode, false, "Vorn Self Kiosk", false, false, false, false,
+     false},
     {Flavor::STAGING, "STAGING", ServerKind::LiveCopyRest, ServerKind::ProductionNode, false, "Vorn", false, false, false, false, false},
     {Flavor::KDS, "KDS", ServerKind::ProductionRest, ServerKind::SecondRest, false, "KDS", false, false, true, false, false},
-    {Flavor::HAND_HELD, "HAND_HELD", ServerKind::ProductionRest, ServerKind::ProductionNode, false, "Vorn", false, false, false, true, false},
-    {Flavor::TIME_CLOCK, "TIME_CLOCK", ServerKind::ProductionRest, ServerKind::ProductionNode, false, "Vorn", false, false, false, false, true},
+    {Flavor::HAND_HELD, "HAND_HELD", ServerKind::ProductionRest, ServerKind::ProductionNode, false, "Vorn", false, false, false, true,
+     false},
+    {Flavor::TIME_CLOCK, "TIME_CLOCK", ServerKind::ProductionRest, ServerKind::ProductionNode, false, "Vorn", false, false, false, false,
+     true},
 }};
 
 const FlavorRow& row() { return kFlavors[static_cast<size_t>(Config::appFlavor())]; }
@@ -51,24 +58,33 @@ std::map<ServerKind, QString>& hostOverrides() {
 
 ServerRow serverRow(ServerKind k) {
     switch (k) {
-        case ServerKind::ProductionRest: return {"https://api.vorn.example", "/public/api/"};
-        case ServerKind::DevelopmentRest: return {"https://dev.vorn.example", "/dev_server/public/api/"};
-        case ServerKind::CopyRest: return {"https://copy.vorn.example", "/vorn_server3_copy/public/api/"};
-        case ServerKind::BrandRest: return {"https://api.bramo.example", "/vorn-backend/public/api/"};
-        case ServerKind::LiveCopyRest: return {"https://live.vorn.example", "/vorn_server_live/public/api/"};
-        case ServerKind::SecondRest: return {"https://second.vorn.example", "/vorn_server2/public/api/"};
-        case ServerKind::ProductionNode: return {"https://node.vorn.example", "/"};
-        case ServerKind::DevelopmentNode: return {"https://node-dev.vorn.example", "/"};
-        case ServerKind::BrandNode: return {"https://node.bramo.example", "/"};
-        case ServerKind::ProductEvent: return {"https://events.vorn.example", ""};
-        case ServerKind::BrandEvent: return {"https://events.bramo.example", ""};
+        case ServerKind::ProductionRest:
+            return {"https://api.vorn.example", "/public/api/"};
+        case ServerKind::DevelopmentRest:
+            return {"https://dev.vorn.example", "/dev_server/public/api/"};
+        case ServerKind::CopyRest:
+            return {"https://copy.vorn.example", "/vorn_server3_copy/public/api/"};
+        case ServerKind::BrandRest:
+            return {"https://api.bramo.example", "/vorn-backend/public/api/"};
+        case ServerKind::LiveCopyRest:
+            return {"https://live.vorn.example", "/vorn_server_live/public/api/"};
+        case ServerKind::SecondRest:
+            return {"https://second.vorn.example", "/vorn_server2/public/api/"};
+        case ServerKind::ProductionNode:
+            return {"https://node.vorn.example", "/"};
+        case ServerKind::DevelopmentNode:
+            return {"https://node-dev.vorn.example", "/"};
+        case ServerKind::BrandNode:
+            return {"https://node.bramo.example", "/"};
+        case ServerKind::ProductEvent:
+            return {"https://events.vorn.example", ""};
+        case ServerKind::BrandEvent:
+            return {"https://events.bramo.example", ""};
     }
     return {"", ""};
 }
 
-bool isNodeKind(ServerKind k) {
-    return k == ServerKind::ProductionNode || k == ServerKind::DevelopmentNode || k == ServerKind::BrandNode;
-}
+bool isNodeKind(ServerKind k) { return k == ServerKind::ProductionNode || k == ServerKind::DevelopmentNode || k == ServerKind::BrandNode; }
 bool isEventKind(ServerKind k) { return k == ServerKind::ProductEvent || k == ServerKind::BrandEvent; }
 
 // VORN_SERVER without a trailing "/", or empty.
@@ -159,8 +175,7 @@ std::string Config::razorSecret() { return envOr("VORN_RAZORPAY_SECRET", ""); }
 
 QString Config::payItNowCheckUrl() {
     const QString local = localServer();
-    const QString host = local.isEmpty() ? QString::fromStdString(envOr("VORN_PAYITNOW_HOST", "https://payitnow.example"))
-                                         : local;
+    const QString host = local.isEmpty() ? QString::fromStdString(envOr("VORN_PAYITNOW_HOST", "https://payitnow.example")) : local;
     return host + QStringLiteral("/api/checkPaymentComplete");
 }
 
@@ -172,9 +187,12 @@ DeviceScreenType Config::deviceTypeFor(double shorterSide) {
 
 std::string deviceScreenTypeText(DeviceScreenType t) {
     switch (t) {
-        case DeviceScreenType::Desktop: return "DeviceScreenType.Desktop";
-        case DeviceScreenType::Tablet: return "DeviceScreenType.Tablet";
-        case DeviceScreenType::Mobile: return "DeviceScreenType.Mobile";
+        case DeviceScreenType::Desktop:
+            return "DeviceScreenType.Desktop";
+        case DeviceScreenType::Tablet:
+            return "DeviceScreenType.Tablet";
+        case DeviceScreenType::Mobile:
+            return "DeviceScreenType.Mobile";
     }
     return {};
 }

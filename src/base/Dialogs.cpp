@@ -70,8 +70,7 @@ DialogForm DialogForm::fromJson(const Json& j) {
 DialogForm Dialogs::formFor(const std::string& kind, const std::string& text, const std::string& title) {
     using Make = std::function<DialogForm()>;
     const std::string t = text;
-    static const auto plain = [](std::string kind, std::string title, std::string text, std::vector<DialogButton> bs,
-                                 bool dismissible) {
+    static const auto plain = [](std::string kind, std::string title, std::string text, std::vector<DialogButton> bs, bool dismissible) {
         DialogForm s;
         s.kind = std::move(kind);
         s.title = std::move(title);
@@ -87,45 +86,58 @@ DialogForm Dialogs::formFor(const std::string& kind, const std::string& text, co
         {"alertAlert", [&] { return plain("alertAlert", "Alert", t, {}, true); }},
         {"toast", [&] { return plain("toast", "Alert", t, {}, true); }},
         {"snackbar", [&] { return plain("snackbar", title, t, {}, true); }},  // an empty title stays empty
-        {"confirmAlert", [&] {
+        {"confirmAlert",
+         [&] {
              auto s = plain("confirmAlert", "", t, {button("Confirm", true, "confirm"), button("Cancel", false, "cancel")}, false);
              s.closeIcon = true;
              return s;
          }},
-        {"validateClick", [&] {
+        {"validateClick",
+         [&] {
              return plain("validateClick", "Alert", "Are you sure to change " + t + " ?",
                           {button("Cancel", false, "cancel"), button("Ok", true, "ok")}, true);
          }},
-        {"paymentAlert", [&] {
+        {"paymentAlert",
+         [&] {
              return plain("paymentAlert", ttl, t, {button("Accept Payment", true, "danger"), button("Decline", false, "danger")}, true);
          }},
-        {"paymentAlertWithoutConfirm", [&] { return plain("paymentAlertWithoutConfirm", ttl, t, {button("OK", std::nullopt, "ok")}, true); }},
-        {"queryLastPrintStatus", [&] {
+        {"paymentAlertWithoutConfirm",
+         [&] { return plain("paymentAlertWithoutConfirm", ttl, t, {button("OK", std::nullopt, "ok")}, true); }},
+        {"queryLastPrintStatus",
+         [&] {
              return plain("queryLastPrintStatus", "Payment Update", "Query Last Incomplete payment status",
                           {button("Ok", true, "confirm"), button("Cancel", false, "danger")}, true);
          }},
         {"notify", [&] { return plain("notify", "", t, {button("Ok", true, "danger")}, false); }},
-        {"loadingAlert", [&] {
+        {"loadingAlert",
+         [&] {
              auto s = plain("loadingAlert", "", "Loading", {}, false);
              s.spinner = true;
              return s;
          }},
-        {"confirmAlertThree", [&] {
+        {"confirmAlertThree",
+         [&] {
              return plain("confirmAlertThree", "", t, {button("Save", "SAVE", "ok"), button("Print", "SAVE_AND_PRINT", "ok")}, false);
          }},
-        {"breakAlert", [&] {
+        {"breakAlert",
+         [&] {
              return plain("breakAlert", "", t,
-                          {button("Break", "break", "ok"), button("Clock Out", "clockout", "ok"), button("Cancel", "cancel", "cancel")}, false);
-         }},
-        {"breakOptions", [&] {
-             return plain("breakOptions", "", t,
-                          {button("Paid \n Break", "paid", "ok"), button("Unpaid \n Break", "unpaid", "ok"), button("Cancel", "cancel", "cancel")},
+                          {button("Break", "break", "ok"), button("Clock Out", "clockout", "ok"), button("Cancel", "cancel", "cancel")},
                           false);
          }},
-        {"breakEndAlert", [&] {
+        {"breakOptions",
+         [&] {
+             return plain(
+                 "breakOptions", "", t,
+                 {button("Paid \n Break", "paid", "ok"), button("Unpaid \n Break", "unpaid", "ok"), button("Cancel", "cancel", "cancel")},
+                 false);
+         }},
+        {"breakEndAlert",
+         [&] {
              return plain("breakEndAlert", "", t, {button("End Break", "break", "ok"), button("Cancel", "cancel", "cancel")}, false);
          }},
-        {"showLoadingDialog", [&] {
+        {"showLoadingDialog",
+         [&] {
              auto s = plain("showLoadingDialog", "", t, {}, true);
              s.spinner = true;
              return s;
@@ -242,8 +254,7 @@ QCoro::Task<RouteResult> Dialogs::breakEndAlert(std::string text) {
 }
 int Dialogs::showLoadingDialog(std::string text) { return show(formFor("showLoadingDialog", text)); }
 
-QCoro::Task<RouteResult> Dialogs::message(std::string title, std::string text, std::vector<DialogButton> buttons,
-                                          bool dismissible) {
+QCoro::Task<RouteResult> Dialogs::message(std::string title, std::string text, std::vector<DialogButton> buttons, bool dismissible) {
     DialogForm s;
     s.kind = "message";
     s.title = title.empty() ? "Alert" : title;

@@ -12,8 +12,7 @@ namespace vorn {
 
 // One button of a dialog: its label and the answer it closes the dialog with (none: closes answering nothing).
 struct DialogButton {
-    DialogButton(std::string label = {}, std::optional<Json> answer = std::nullopt, std::string role = {},
-                 std::string group = {})
+    DialogButton(std::string label = {}, std::optional<Json> answer = std::nullopt, std::string role = {}, std::string group = {})
         : label(std::move(label)), answer(std::move(answer)), role(std::move(role)), group(std::move(group)) {}
     std::string label;
     std::optional<Json> answer;
@@ -25,18 +24,18 @@ struct DialogButton {
 
 // Everything a dialog shows and how it closes; the window draws it from this, a test reads it.
 struct DialogForm {
-    std::string kind;   // the operation that made it, e.g. "confirmAlert"
+    std::string kind;  // the operation that made it, e.g. "confirmAlert"
     std::string title;
     std::string text;
     std::vector<DialogButton> buttons;
-    bool dismissible = true;   // a tap outside closes it, answering nothing
-    bool closeIcon = false;    // a close icon that answers nothing
+    bool dismissible = true;  // a tap outside closes it, answering nothing
+    bool closeIcon = false;   // a close icon that answers nothing
     bool spinner = false;
-    int autoCloseMs = 0;       // closes itself (only itself) after this long
+    int autoCloseMs = 0;  // closes itself (only itself) after this long
     // With autoCloseMs: a line that counts the seconds down to the automatic close ("%1" is the number), so
     // the reader sees that it goes ahead by itself.
     std::string countdown;
-    int textSize = 0;          // pixel size of the text; 0: the dialogs' usual size
+    int textSize = 0;  // pixel size of the text; 0: the dialogs' usual size
     Json toJson() const;
     static DialogForm fromJson(const Json& j);
 };
@@ -63,8 +62,8 @@ public:
     // A message that closes itself after `seconds`, unless it stands directly over the home router page.
     void toast(std::string text, int seconds = 3);
     void snackbar(std::string title, std::string text);
-    QCoro::Task<RouteResult> confirmAlert(std::string text);         // true, false, or nothing (close icon)
-    QCoro::Task<bool> validateClick(std::string name);              // dismissed: false
+    QCoro::Task<RouteResult> confirmAlert(std::string text);  // true, false, or nothing (close icon)
+    QCoro::Task<bool> validateClick(std::string name);        // dismissed: false
     QCoro::Task<RouteResult> paymentAlert(std::string content, std::string title);
     QCoro::Task<void> paymentAlertWithoutConfirm(std::string content, std::string title, bool customerFacing = false);
     QCoro::Task<RouteResult> queryLastPrintStatus();
@@ -76,8 +75,7 @@ public:
     QCoro::Task<RouteResult> breakEndAlert(std::string text);      // "break" / "cancel"
     int showLoadingDialog(std::string text = {});
     // The standard message dialog with the given buttons ("Sorry" / "You Have Entered An Incorrect Pin" / "Ok").
-    QCoro::Task<RouteResult> message(std::string title, std::string text, std::vector<DialogButton> buttons,
-                                     bool dismissible = true);
+    QCoro::Task<RouteResult> message(std::string title, std::string text, std::vector<DialogButton> buttons, bool dismissible = true);
 
     // Goes back one step unless the route beneath the top is the home router page.
     void closeOnce();

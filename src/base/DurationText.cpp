@@ -10,11 +10,10 @@ std::string printDuration(int64_t milliseconds) {
     const int64_t minutes = (total / 60) % 60;
     const int64_t seconds = total % 60;
     char buf[48];
-    if (hours == 0)
-        std::snprintf(buf, sizeof buf, "%02lld:%02lld", static_cast<long long>(minutes), static_cast<long long>(seconds));
+    if (hours == 0) std::snprintf(buf, sizeof buf, "%02lld:%02lld", static_cast<long long>(minutes), static_cast<long long>(seconds));
     else
-        std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", static_cast<long long>(hours),
-                      static_cast<long long>(minutes), static_cast<long long>(seconds));
+        std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", static_cast<long long>(hours), static_cast<long long>(minutes),
+                      static_cast<long long>(seconds));
     return buf;
 }
 

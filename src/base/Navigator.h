@@ -57,7 +57,7 @@ public:
     bool close(int id, RouteResult result = std::nullopt);
 
     QString currentName() const;
-    QString previousName() const;  // the route beneath the top one, or empty
+    QString previousName() const;     // the route beneath the top one, or empty
     QString nameBelow(int id) const;  // the route beneath that one, or empty
     int currentId() const;
     bool contains(const QString& name) const;

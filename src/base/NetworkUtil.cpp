@@ -55,9 +55,7 @@ QByteArray encode(const Json& j) {
 }
 
 // What the log may say of an outcome: the status or the transport failure, never a body.
-QString describe(int status, bool answered, const QString& error) {
-    return answered ? QStringLiteral("status %1").arg(status) : error;
-}
+QString describe(int status, bool answered, const QString& error) { return answered ? QStringLiteral("status %1").arg(status) : error; }
 
 }  // namespace
 
@@ -76,9 +74,8 @@ NetworkUtil::Headers NetworkUtil::getHeader(const Pref& pref) {
     return h;
 }
 
-QCoro::Task<NetworkUtil::Outcome> NetworkUtil::send(QNetworkAccessManager& client, QByteArray verb, QString url,
-                                                    Headers headers, std::optional<QByteArray> body,
-                                                    qint64 maxBytes) {
+QCoro::Task<NetworkUtil::Outcome> NetworkUtil::send(QNetworkAccessManager& client, QByteArray verb, QString url, Headers headers,
+                                                    std::optional<QByteArray> body, qint64 maxBytes) {
     Log::debug(kApiCall, url);
     Outcome out;
     const QUrl target(url);
@@ -118,15 +115,12 @@ QCoro::Task<NetworkUtil::Outcome> NetworkUtil::send(QNetworkAccessManager& clien
         out.status = status.toInt();
         out.body = reply->readAll();
     } else {
-        if (NetGuard::redirectRefused(reply))
-            out.error = QStringLiteral("redirect refused");
+        if (NetGuard::redirectRefused(reply)) out.error = QStringLiteral("redirect refused");
         else if (NetGuard::deadlineHit(reply) || reply->error() == QNetworkReply::OperationCanceledError ||
                  reply->error() == QNetworkReply::TimeoutError) {
             out.error = QStringLiteral("timed out after %1 ms").arg(limitMs);
             out.timedOut = true;
-        }
-        else
-            out.error = reply->errorString();
+        } else out.error = reply->errorString();
     }
     reply->deleteLater();
     co_return out;
@@ -189,8 +183,7 @@ QCoro::Task<Result<Json>> NetworkUtil::postWithReason(QString url, std::optional
             co_return fail(QStringLiteral("no answer from %1 within %2 s").arg(where).arg(secs).toStdString(), Error::Code::Timeout);
         }
         if (o.broken)
-            co_return fail(QStringLiteral("the reply from %1 cannot be read (%2)").arg(where, o.error).toStdString(),
-                           Error::Code::Decode);
+            co_return fail(QStringLiteral("the reply from %1 cannot be read (%2)").arg(where, o.error).toStdString(), Error::Code::Decode);
         co_return fail(QStringLiteral("could not connect to %1 (%2)").arg(where.isEmpty() ? url : where, o.error).toStdString(),
                        Error::Code::Network);
     }
@@ -217,8 +210,7 @@ QCoro::Task<std::optional<Json>> NetworkUtil::postFormData(std::vector<std::pair
 }
 
 QCoro::Task<Result<std::string>> NetworkUtil::deleteRequest(QString url, Json body) {
-    Headers h{{"content-type", "application/json"},
-              {"Auth", QByteArray::fromStdString(pref_.get(key::NODE_DELETE_AUTH, "plumb"))}};
+    Headers h{{"content-type", "application/json"}, {"Auth", QByteArray::fromStdString(pref_.get(key::NODE_DELETE_AUTH, "plumb"))}};
     QByteArray payload = encode(body);
     const qint64 cap = capsSlot().other;
     Outcome o = co_await send(postClient_, "DELETE", url, std::move(h), std::move(payload), cap);

@@ -99,8 +99,8 @@ private:
         bool broken = false;  // the server answered, but its body could not be read (cut, not decodable, too large)
         bool ok2xx() const { return answered && status >= 200 && status < 300; }
     };
-    QCoro::Task<Outcome> send(QNetworkAccessManager& client, QByteArray verb, QString url, Headers headers,
-                              std::optional<QByteArray> body, qint64 maxBytes);
+    QCoro::Task<Outcome> send(QNetworkAccessManager& client, QByteArray verb, QString url, Headers headers, std::optional<QByteArray> body,
+                              qint64 maxBytes);
 
     // Shared and never destroyed with this object: a caller's coroutine resumes inside its reply's finished
     // signal and may destroy this object there, where neither the reply nor its manager may be deleted.

@@ -96,10 +96,10 @@ QString lastGoodCopy(const QString& path) { return path + QStringLiteral(".last-
 // meanwhile are gathered into the next one.
 struct Pref::Disk {
     QString path;
-    Pref* owner = nullptr;   // UI thread only; null once the store is gone
-    std::mutex fileLock;     // one writer of the files at a time, the pool's or a blocking one
-    uint64_t written = 0;    // under fileLock: the newest generation on disk (an older one never overwrites it)
-    uint64_t wanted = 0;     // the rest: UI thread only
+    Pref* owner = nullptr;  // UI thread only; null once the store is gone
+    std::mutex fileLock;    // one writer of the files at a time, the pool's or a blocking one
+    uint64_t written = 0;   // under fileLock: the newest generation on disk (an older one never overwrites it)
+    uint64_t wanted = 0;    // the rest: UI thread only
     uint64_t onDisk = 0;
     bool running = false;
     bool scheduled = false;
@@ -342,8 +342,6 @@ Status Pref::clear() {
 
 int64_t getCurrentTerminal(const Pref& pref) { return parseInteger(pref.getPrefDef("TERMINAL_ID", "0")).value_or(1); }
 
-rec::DecodeContext decodeContextOf(const Pref& pref, const Clock& clock) {
-    return rec::DecodeContext{getCurrentTerminal(pref), &clock};
-}
+rec::DecodeContext decodeContextOf(const Pref& pref, const Clock& clock) { return rec::DecodeContext{getCurrentTerminal(pref), &clock}; }
 
 }  // namespace vorn

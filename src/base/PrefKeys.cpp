@@ -42,8 +42,8 @@ bool composedSetting(std::string_view name) {
         for (std::string_view kind : {"COMBO_CATEGORY", "CATEGORY"})
             if (startsWith(rest, kind) && allDigits(rest.substr(kind.size()))) return true;
     }
-    for (std::string_view item : {"product", "combo", "modifier", "kitchen_note", "customerName", "shortId", "tableName",
-                                  "done_button_height_"})
+    for (std::string_view item :
+         {"product", "combo", "modifier", "kitchen_note", "customerName", "shortId", "tableName", "done_button_height_"})
         if (name.size() == item.size() + 4 && startsWith(name, item) && endsWith(name, "size")) return true;
     for (std::string_view edge : {"LEFT", "TOP", "RIGHT", "BOTTOM"})
         if (endsWith(name, edge) && allDigits(name.substr(0, name.size() - edge.size()))) return true;

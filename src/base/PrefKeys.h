@@ -13,288 +13,288 @@
 #include "base/Pref.h"
 
 // Flags.
-#define VORN_PREF_FLAG_KEYS(X) \
-    X(ALERT_ON_DECLINED_PAYMENTS, "ALERT_ON_DECLINED_PAYMENTS") \
-    X(ALERT_ON_FASTCASH, "ALERT_ON_FASTCASH") \
-    X(AlertOnSuccessfullPayments, "AlertOnSuccessfullPayments") \
-    X(ALLOW_VOID_IN_PAID_TICKET, "ALLOW_VOID_IN_PAID_TICKET") \
-    X(alt_table_option, "alt_table_option") \
-    X(ALTERNATIVECOUNT, "ALTERNATIVECOUNT") \
-    X(AUTO_ACCEPT_ORDER, "AUTO_ACCEPT_ORDER") \
-    X(AUTO_ACCEPT_TABLE_ORDER, "AUTO_ACCEPT_TABLE_ORDER") \
-    X(AUTO_BACK_NAV_SELFKIOSK, "AUTO_BACK_NAV_SELFKIOSK") \
-    X(AUTO_LOCK_SCREEN, "AUTO_LOCK_SCREEN") \
-    X(AUTO_LOGOUT, "AUTO_LOGOUT") \
-    X(AUTO_MODIFIER, "AUTO_MODIFIER") \
-    X(AUTO_PRICE_TAG_POPUP, "AUTO_PRICE_TAG_POPUP") \
-    X(AUTO_PRINT_RECEIPT, "AUTO_PRINT_RECEIPT") \
-    X(AutoReTryForkitchenPrint, "AutoReTryForkitchenPrint") \
-    X(bar_mode, "bar_mode") \
-    X(BIG_ORDER_PRINT, "BIG_ORDER_PRINT") \
-    X(CAN_PROCESS_ZERO_ORDER, "CAN_PROCESS_ZERO_ORDER") \
-    X(CAS_BARCODE, "CAS_BARCODE") \
-    X(CASH_DRAWER_VIA_RECEIPT_PRINTER, "CASH_DRAWER_VIA_RECEIPT_PRINTER") \
-    X(CASH_IN_VISIBILITY, "CASH_IN_VISIBILITY") \
-    X(CASH_OUT_ENABLED, "CASH_OUT_ENABLED") \
-    X(CASH_OUT_WINDCAVE, "CASH_OUT_WINDCAVE") \
-    X(CENTER_ALIGN_CATEGORY_NAME, "CENTER_ALIGN_CATEGORY_NAME") \
-    X(CENTRAL_SHORT_ID, "CENTRAL_SHORT_ID") \
-    X(checkDrawerOnEftPosPayment, "checkDrawerOnEftPosPayment") \
-    X(CLUSTER_HEAD, "CLUSTER_HEAD") \
-    X(ColorAletForUnprintedOrderInTableButton, "ColorAletForUnprintedOrderInTableButton") \
-    X(COMBO_VISIBILITY, "COMBO_VISIBILITY") \
-    X(COMPLETE_DATA_DOWNSYNC, "COMPLETE_DATA_DOWNSYNC") \
-    X(CONTAINS_CHINEESE, "CONTAINS_CHINEESE") \
-    X(CUSTOMER_DISPLAY, "CUSTOMER_DISPLAY") \
+#define VORN_PREF_FLAG_KEYS(X)                                                                \
+    X(ALERT_ON_DECLINED_PAYMENTS, "ALERT_ON_DECLINED_PAYMENTS")                               \
+    X(ALERT_ON_FASTCASH, "ALERT_ON_FASTCASH")                                                 \
+    X(AlertOnSuccessfullPayments, "AlertOnSuccessfullPayments")                               \
+    X(ALLOW_VOID_IN_PAID_TICKET, "ALLOW_VOID_IN_PAID_TICKET")                                 \
+    X(alt_table_option, "alt_table_option")                                                   \
+    X(ALTERNATIVECOUNT, "ALTERNATIVECOUNT")                                                   \
+    X(AUTO_ACCEPT_ORDER, "AUTO_ACCEPT_ORDER")                                                 \
+    X(AUTO_ACCEPT_TABLE_ORDER, "AUTO_ACCEPT_TABLE_ORDER")                                     \
+    X(AUTO_BACK_NAV_SELFKIOSK, "AUTO_BACK_NAV_SELFKIOSK")                                     \
+    X(AUTO_LOCK_SCREEN, "AUTO_LOCK_SCREEN")                                                   \
+    X(AUTO_LOGOUT, "AUTO_LOGOUT")                                                             \
+    X(AUTO_MODIFIER, "AUTO_MODIFIER")                                                         \
+    X(AUTO_PRICE_TAG_POPUP, "AUTO_PRICE_TAG_POPUP")                                           \
+    X(AUTO_PRINT_RECEIPT, "AUTO_PRINT_RECEIPT")                                               \
+    X(AutoReTryForkitchenPrint, "AutoReTryForkitchenPrint")                                   \
+    X(bar_mode, "bar_mode")                                                                   \
+    X(BIG_ORDER_PRINT, "BIG_ORDER_PRINT")                                                     \
+    X(CAN_PROCESS_ZERO_ORDER, "CAN_PROCESS_ZERO_ORDER")                                       \
+    X(CAS_BARCODE, "CAS_BARCODE")                                                             \
+    X(CASH_DRAWER_VIA_RECEIPT_PRINTER, "CASH_DRAWER_VIA_RECEIPT_PRINTER")                     \
+    X(CASH_IN_VISIBILITY, "CASH_IN_VISIBILITY")                                               \
+    X(CASH_OUT_ENABLED, "CASH_OUT_ENABLED")                                                   \
+    X(CASH_OUT_WINDCAVE, "CASH_OUT_WINDCAVE")                                                 \
+    X(CENTER_ALIGN_CATEGORY_NAME, "CENTER_ALIGN_CATEGORY_NAME")                               \
+    X(CENTRAL_SHORT_ID, "CENTRAL_SHORT_ID")                                                   \
+    X(checkDrawerOnEftPosPayment, "checkDrawerOnEftPosPayment")                               \
+    X(CLUSTER_HEAD, "CLUSTER_HEAD")                                                           \
+    X(ColorAletForUnprintedOrderInTableButton, "ColorAletForUnprintedOrderInTableButton")     \
+    X(COMBO_VISIBILITY, "COMBO_VISIBILITY")                                                   \
+    X(COMPLETE_DATA_DOWNSYNC, "COMPLETE_DATA_DOWNSYNC")                                       \
+    X(CONTAINS_CHINEESE, "CONTAINS_CHINEESE")                                                 \
+    X(CUSTOMER_DISPLAY, "CUSTOMER_DISPLAY")                                                   \
     X(CustomerPaylaterPaidTransactionVisibility, "CustomerPaylaterPaidTransactionVisibility") \
-    X(CUSTOMISE_BUTTON_IN_KIOSK_PRODUCTS, "CUSTOMISE_BUTTON_IN_KIOSK_PRODUCTS") \
-    X(DARK_THEME, "DARK_THEME") \
-    X(DEPARTMENT_NAME_IN_BOTTOM, "DEPARTMENT_NAME_IN_BOTTOM") \
-    X(DISABLE_CUSTOMER_SEARCH_ON_ADD_CUSTOMER, "DISABLE_CUSTOMER_SEARCH_ON_ADD_CUSTOMER") \
-    X(DISABLE_TABLE_COVER, "DISABLE_TABLE_COVER") \
-    X(DISCOUNT_SHOWN_IN_COMBBO, "DISCOUNT_SHOWN_IN_COMBBO") \
-    X(DoNotPrintVoidOrderInReceipt, "DoNotPrintVoidOrderInReceipt") \
-    X(DONT_SHOW_TABLES, "DONT_SHOW_TABLES") \
-    X(DRAWER_TYPE, "DRAWER_TYPE") \
-    X(DRAWER_USB, "DRAWER_USB") \
-    X(DynamicTableView, "DynamicTableView") \
-    X(EFTPOS_ON_KIOSK, "EFTPOS_ON_KIOSK") \
-    X(EFTPOSENABLE, "EFTPOSENABLE") \
-    X(ENABLE_BAR, "ENABLE_BAR") \
-    X(ENABLE_DELIVERY, "ENABLE_DELIVERY") \
-    X(ENABLE_ONLINE_ORDER, "ENABLE_ONLINE_ORDER") \
-    X(ENABLE_PICKUP, "ENABLE_PICKUP") \
-    X(ENABLE_TABLE, "ENABLE_TABLE") \
-    X(ENABLE_TAKEOUT, "ENABLE_TAKEOUT") \
-    X(ENLARDED_SUB_CATEGORY, "ENLARDED_SUB_CATEGORY") \
-    X(FAST_CASH, "FAST_CASH") \
-    X(firebase_push, "firebase_push") \
-    X(FIRST_LOGIN, "FIRST_LOGIN") \
-    X(FORCE_RESPONSIVE, "FORCE_RESPONSIVE") \
-    X(GAP_AFTER_PRODUCT_PRINT_IN_GROUP, "GAP_AFTER_PRODUCT_PRINT_IN_GROUP") \
-    X(GRIDSTYLECATEGORY, "GRIDSTYLECATEGORY") \
-    X(GROUP_CATEGORY, "GROUP_CATEGORY") \
-    X(hide_dine_in_from_home, "hide_dine_in_from_home") \
-    X(HIDE_SUBCATEGORY_ALL, "HIDE_SUBCATEGORY_ALL") \
-    X(Hold_Visibility, "Hold_Visibility") \
-    X(IMIN_CASH, "IMIN_CASH") \
-    X(IMIN_CASH_V2, "IMIN_CASH_V2") \
-    X(INHIBIT_MODIFIER_ADDED, "INHIBIT_MODIFIER_ADDED") \
-    X(IS_SELF_KIOS, "IS_SELF_KIOS") \
-    X(KIOSK_BUFFER_TIME_USAGE, "KIOSK_BUFFER_TIME_USAGE") \
-    X(KIOSK_PRODUCT_TITLE_IN_THREE_LINE, "KIOSK_PRODUCT_TITLE_IN_THREE_LINE") \
-    X(KITCHEN_PRINT_IN_CATEGORY_ORDER, "KITCHEN_PRINT_IN_CATEGORY_ORDER") \
-    X(KITCHENPRINTCASH, "KITCHENPRINTCASH") \
-    X(KOT_DISPLAY, "KOT_DISPLAY") \
-    X(laterSynced, "laterSynced") \
-    X(Line_Below_Category_Print, "Line_Below_Category_Print") \
-    X(LOCAL_SYNC, "LOCAL_SYNC") \
-    X(MARK_AS_MAIN_TERMINAL, "MARK_AS_MAIN_TERMINAL") \
-    X(MERGE_ORDER, "MERGE_ORDER") \
-    X(MINI_MODE, "MINI_MODE") \
-    X(MODIFIER_FORCE_SELECTION, "MODIFIER_FORCE_SELECTION") \
-    X(MODIFIER_VALIDATION, "MODIFIER_VALIDATION") \
-    X(NEW_ORDER_ON_KIOSK_NOTIFICATION, "NEW_ORDER_ON_KIOSK_NOTIFICATION") \
-    X(NewProductView, "NewProductView") \
-    X(NO_FOOTER_SPACING, "NO_FOOTER_SPACING") \
-    X(ONLINE_ORDER_ACCEPT_PROMPT, "ONLINE_ORDER_ACCEPT_PROMPT") \
-    X(ONLINE_ORDER_PEDING_ALERT, "ONLINE_ORDER_PEDING_ALERT") \
-    X(ONLINE_ORDER_STATUS_CONTROL, "ONLINE_ORDER_STATUS_CONTROL") \
-    X(PAGER_ON_KIOSK, "PAGER_ON_KIOSK") \
-    X(PAGER_ON_POS, "PAGER_ON_POS") \
-    X(PAY_AT_COUNTER, "PAY_AT_COUNTER") \
-    X(PAY_LATER_VISIBILITY, "PAY_LATER_VISIBILITY") \
+    X(CUSTOMISE_BUTTON_IN_KIOSK_PRODUCTS, "CUSTOMISE_BUTTON_IN_KIOSK_PRODUCTS")               \
+    X(DARK_THEME, "DARK_THEME")                                                               \
+    X(DEPARTMENT_NAME_IN_BOTTOM, "DEPARTMENT_NAME_IN_BOTTOM")                                 \
+    X(DISABLE_CUSTOMER_SEARCH_ON_ADD_CUSTOMER, "DISABLE_CUSTOMER_SEARCH_ON_ADD_CUSTOMER")     \
+    X(DISABLE_TABLE_COVER, "DISABLE_TABLE_COVER")                                             \
+    X(DISCOUNT_SHOWN_IN_COMBBO, "DISCOUNT_SHOWN_IN_COMBBO")                                   \
+    X(DoNotPrintVoidOrderInReceipt, "DoNotPrintVoidOrderInReceipt")                           \
+    X(DONT_SHOW_TABLES, "DONT_SHOW_TABLES")                                                   \
+    X(DRAWER_TYPE, "DRAWER_TYPE")                                                             \
+    X(DRAWER_USB, "DRAWER_USB")                                                               \
+    X(DynamicTableView, "DynamicTableView")                                                   \
+    X(EFTPOS_ON_KIOSK, "EFTPOS_ON_KIOSK")                                                     \
+    X(EFTPOSENABLE, "EFTPOSENABLE")                                                           \
+    X(ENABLE_BAR, "ENABLE_BAR")                                                               \
+    X(ENABLE_DELIVERY, "ENABLE_DELIVERY")                                                     \
+    X(ENABLE_ONLINE_ORDER, "ENABLE_ONLINE_ORDER")                                             \
+    X(ENABLE_PICKUP, "ENABLE_PICKUP")                                                         \
+    X(ENABLE_TABLE, "ENABLE_TABLE")                                                           \
+    X(ENABLE_TAKEOUT, "ENABLE_TAKEOUT")                                                       \
+    X(ENLARDED_SUB_CATEGORY, "ENLARDED_SUB_CATEGORY")                                         \
+    X(FAST_CASH, "FAST_CASH")                                                                 \
+    X(firebase_push, "firebase_push")                                                         \
+    X(FIRST_LOGIN, "FIRST_LOGIN")                                                             \
+    X(FORCE_RESPONSIVE, "FORCE_RESPONSIVE")                                                   \
+    X(GAP_AFTER_PRODUCT_PRINT_IN_GROUP, "GAP_AFTER_PRODUCT_PRINT_IN_GROUP")                   \
+    X(GRIDSTYLECATEGORY, "GRIDSTYLECATEGORY")                                                 \
+    X(GROUP_CATEGORY, "GROUP_CATEGORY")                                                       \
+    X(hide_dine_in_from_home, "hide_dine_in_from_home")                                       \
+    X(HIDE_SUBCATEGORY_ALL, "HIDE_SUBCATEGORY_ALL")                                           \
+    X(Hold_Visibility, "Hold_Visibility")                                                     \
+    X(IMIN_CASH, "IMIN_CASH")                                                                 \
+    X(IMIN_CASH_V2, "IMIN_CASH_V2")                                                           \
+    X(INHIBIT_MODIFIER_ADDED, "INHIBIT_MODIFIER_ADDED")                                       \
+    X(IS_SELF_KIOS, "IS_SELF_KIOS")                                                           \
+    X(KIOSK_BUFFER_TIME_USAGE, "KIOSK_BUFFER_TIME_USAGE")                                     \
+    X(KIOSK_PRODUCT_TITLE_IN_THREE_LINE, "KIOSK_PRODUCT_TITLE_IN_THREE_LINE")                 \
+    X(KITCHEN_PRINT_IN_CATEGORY_ORDER, "KITCHEN_PRINT_IN_CATEGORY_ORDER")                     \
+    X(KITCHENPRINTCASH, "KITCHENPRINTCASH")                                                   \
+    X(KOT_DISPLAY, "KOT_DISPLAY")                                                             \
+    X(laterSynced, "laterSynced")                                                             \
+    X(Line_Below_Category_Print, "Line_Below_Category_Print")                                 \
+    X(LOCAL_SYNC, "LOCAL_SYNC")                                                               \
+    X(MARK_AS_MAIN_TERMINAL, "MARK_AS_MAIN_TERMINAL")                                         \
+    X(MERGE_ORDER, "MERGE_ORDER")                                                             \
+    X(MINI_MODE, "MINI_MODE")                                                                 \
+    X(MODIFIER_FORCE_SELECTION, "MODIFIER_FORCE_SELECTION")                                   \
+    X(MODIFIER_VALIDATION, "MODIFIER_VALIDATION")                                             \
+    X(NEW_ORDER_ON_KIOSK_NOTIFICATION, "NEW_ORDER_ON_KIOSK_NOTIFICATION")                     \
+    X(NewProductView, "NewProductView")                                                       \
+    X(NO_FOOTER_SPACING, "NO_FOOTER_SPACING")                                                 \
+    X(ONLINE_ORDER_ACCEPT_PROMPT, "ONLINE_ORDER_ACCEPT_PROMPT")                               \
+    X(ONLINE_ORDER_PEDING_ALERT, "ONLINE_ORDER_PEDING_ALERT")                                 \
+    X(ONLINE_ORDER_STATUS_CONTROL, "ONLINE_ORDER_STATUS_CONTROL")                             \
+    X(PAGER_ON_KIOSK, "PAGER_ON_KIOSK")                                                       \
+    X(PAGER_ON_POS, "PAGER_ON_POS")                                                           \
+    X(PAY_AT_COUNTER, "PAY_AT_COUNTER")                                                       \
+    X(PAY_LATER_VISIBILITY, "PAY_LATER_VISIBILITY")                                           \
     X(PaylaterTicketsVisibilityInTerminalReport, "PaylaterTicketsVisibilityInTerminalReport") \
-    X(PAYMENT_STATUS_IN_KIOSK_PRINT, "PAYMENT_STATUS_IN_KIOSK_PRINT") \
-    X(PIN_ENABLE, "PIN_ENABLE") \
-    X(PREVENT_MANUAL_DISCOUNT, "PREVENT_MANUAL_DISCOUNT") \
-    X(PRINT_BILL_ON_UNPAID_SCREEN, "PRINT_BILL_ON_UNPAID_SCREEN") \
-    X(PRINT_CASHUP_ON_START_SHIFT, "PRINT_CASHUP_ON_START_SHIFT") \
-    X(PRINT_ONLINE_ORDER_ON_KITCHEN_PRINTER, "PRINT_ONLINE_ORDER_ON_KITCHEN_PRINTER") \
-    X(print_short_id, "print_short_id") \
-    X(PRINT_VOID_ORDER, "PRINT_VOID_ORDER") \
-    X(PROMO_AUTO_APPLY_OFF, "PROMO_AUTO_APPLY_OFF") \
-    X(Reduced, "Reduced") \
-    X(RELAY_PRINT_TO_SUB_POS, "RELAY_PRINT_TO_SUB_POS") \
-    X(REVERSE_ORDER_SORTING, "REVERSE_ORDER_SORTING") \
-    X(SCALE, "SCALE") \
-    X(SHIFT_OPTION, "SHIFT_OPTION") \
-    X(SHORT_NAME_IN_KITCHENPRINT, "SHORT_NAME_IN_KITCHENPRINT") \
-    X(SHOW_ELAPSED_ONLINE_ORDER_DIALOG, "SHOW_ELAPSED_ONLINE_ORDER_DIALOG") \
-    X(SHOW_IMAGES, "SHOW_IMAGES") \
-    X(SHOW_LOGOUT_BUTTON, "SHOW_LOGOUT_BUTTON") \
-    X(SHOW_PRODUCT_PRICING_KIOSK, "SHOW_PRODUCT_PRICING_KIOSK") \
-    X(SHOW_PRODUCT_SHORT_NAME, "SHOW_PRODUCT_SHORT_NAME") \
-    X(SHOW_PROMO_CHECK, "SHOW_PROMO_CHECK") \
-    X(ShowFloorButtons, "ShowFloorButtons") \
-    X(ShowTotalNoOfItemsInKitchenPrint, "ShowTotalNoOfItemsInKitchenPrint") \
-    X(smart_pay_receipt, "smart_pay_receipt") \
-    X(STAY_ON_ORDER, "STAY_ON_ORDER") \
-    X(SUB_CATEGORY_PRINT, "SUB_CATEGORY_PRINT") \
-    X(SUB_CATEGORY_TWO_LINE, "SUB_CATEGORY_TWO_LINE") \
-    X(SUBMITTED_ORDER_EDITABLE, "SUBMITTED_ORDER_EDITABLE") \
-    X(SURCHARGE_ENABLE, "SURCHARGE_ENABLE") \
-    X(TABLE_VISIBILITY, "TABLE_VISIBILITY") \
-    X(TERMINAL_LOGGED, "TERMINAL_LOGGED") \
-    X(TIME_SHEET_VISIBILITY, "TIME_SHEET_VISIBILITY") \
-    X(TRAINING_MODE, "TRAINING_MODE") \
-    X(ULTRA_BIG_ORDER_PRINT, "ULTRA_BIG_ORDER_PRINT") \
-    X(UnprintedOrderListInTableScreen, "UnprintedOrderListInTableScreen") \
-    X(use_delete_combo_items, "use_delete_combo_items") \
-    X(USER_LOGGED, "USER_LOGGED") \
-    X(VARIABLE_TAX, "VARIABLE_TAX") \
-    X(VERY_BIG_ORDER_PRINT, "VERY_BIG_ORDER_PRINT") \
-    X(VOID_REASON_MANDATORY, "VOID_REASON_MANDATORY") \
-    X(WINDOWS_PRINT_LIBRARY_FOR_IP_PRINTING, "WINDOWS_PRINT_LIBRARY_FOR_IP_PRINTING") \
+    X(PAYMENT_STATUS_IN_KIOSK_PRINT, "PAYMENT_STATUS_IN_KIOSK_PRINT")                         \
+    X(PIN_ENABLE, "PIN_ENABLE")                                                               \
+    X(PREVENT_MANUAL_DISCOUNT, "PREVENT_MANUAL_DISCOUNT")                                     \
+    X(PRINT_BILL_ON_UNPAID_SCREEN, "PRINT_BILL_ON_UNPAID_SCREEN")                             \
+    X(PRINT_CASHUP_ON_START_SHIFT, "PRINT_CASHUP_ON_START_SHIFT")                             \
+    X(PRINT_ONLINE_ORDER_ON_KITCHEN_PRINTER, "PRINT_ONLINE_ORDER_ON_KITCHEN_PRINTER")         \
+    X(print_short_id, "print_short_id")                                                       \
+    X(PRINT_VOID_ORDER, "PRINT_VOID_ORDER")                                                   \
+    X(PROMO_AUTO_APPLY_OFF, "PROMO_AUTO_APPLY_OFF")                                           \
+    X(Reduced, "Reduced")                                                                     \
+    X(RELAY_PRINT_TO_SUB_POS, "RELAY_PRINT_TO_SUB_POS")                                       \
+    X(REVERSE_ORDER_SORTING, "REVERSE_ORDER_SORTING")                                         \
+    X(SCALE, "SCALE")                                                                         \
+    X(SHIFT_OPTION, "SHIFT_OPTION")                                                           \
+    X(SHORT_NAME_IN_KITCHENPRINT, "SHORT_NAME_IN_KITCHENPRINT")                               \
+    X(SHOW_ELAPSED_ONLINE_ORDER_DIALOG, "SHOW_ELAPSED_ONLINE_ORDER_DIALOG")                   \
+    X(SHOW_IMAGES, "SHOW_IMAGES")                                                             \
+    X(SHOW_LOGOUT_BUTTON, "SHOW_LOGOUT_BUTTON")                                               \
+    X(SHOW_PRODUCT_PRICING_KIOSK, "SHOW_PRODUCT_PRICING_KIOSK")                               \
+    X(SHOW_PRODUCT_SHORT_NAME, "SHOW_PRODUCT_SHORT_NAME")                                     \
+    X(SHOW_PROMO_CHECK, "SHOW_PROMO_CHECK")                                                   \
+    X(ShowFloorButtons, "ShowFloorButtons")                                                   \
+    X(ShowTotalNoOfItemsInKitchenPrint, "ShowTotalNoOfItemsInKitchenPrint")                   \
+    X(smart_pay_receipt, "smart_pay_receipt")                                                 \
+    X(STAY_ON_ORDER, "STAY_ON_ORDER")                                                         \
+    X(SUB_CATEGORY_PRINT, "SUB_CATEGORY_PRINT")                                               \
+    X(SUB_CATEGORY_TWO_LINE, "SUB_CATEGORY_TWO_LINE")                                         \
+    X(SUBMITTED_ORDER_EDITABLE, "SUBMITTED_ORDER_EDITABLE")                                   \
+    X(SURCHARGE_ENABLE, "SURCHARGE_ENABLE")                                                   \
+    X(TABLE_VISIBILITY, "TABLE_VISIBILITY")                                                   \
+    X(TERMINAL_LOGGED, "TERMINAL_LOGGED")                                                     \
+    X(TIME_SHEET_VISIBILITY, "TIME_SHEET_VISIBILITY")                                         \
+    X(TRAINING_MODE, "TRAINING_MODE")                                                         \
+    X(ULTRA_BIG_ORDER_PRINT, "ULTRA_BIG_ORDER_PRINT")                                         \
+    X(UnprintedOrderListInTableScreen, "UnprintedOrderListInTableScreen")                     \
+    X(use_delete_combo_items, "use_delete_combo_items")                                       \
+    X(USER_LOGGED, "USER_LOGGED")                                                             \
+    X(VARIABLE_TAX, "VARIABLE_TAX")                                                           \
+    X(VERY_BIG_ORDER_PRINT, "VERY_BIG_ORDER_PRINT")                                           \
+    X(VOID_REASON_MANDATORY, "VOID_REASON_MANDATORY")                                         \
+    X(WINDOWS_PRINT_LIBRARY_FOR_IP_PRINTING, "WINDOWS_PRINT_LIBRARY_FOR_IP_PRINTING")         \
     X(PREFDOWN, "PREFDOWN")
 
 // Texts.
-#define VORN_PREF_TEXT_KEYS(X) \
-    X(ALERT_DURATION, "ALERT_DURATION") \
-    X(AUTO_BACK_NAV_SELFKIOSK_DURATION, "AUTO_BACK_NAV_SELFKIOSK_DURATION") \
-    X(AUTO_LOCK_DURATION, "AUTO_LOCK_DURATION") \
-    X(AUTOMATIC_DISCOUNT, "AUTOMATIC_DISCOUNT") \
-    X(BALANCE, "BALANCE") \
-    X(BAR_CATEGORY, "BAR_CATEGORY") \
-    X(CASHUP_SKIP_TERMINALS, "CASHUP_SKIP_TERMINALS") \
-    X(CATEGORY_BUTTON_HEIGHT, "CATEGORY_BUTTON_HEIGHT") \
-    X(CATEGORY_NAME, "CATEGORY_NAME") \
-    X(COMBO_NAME, "COMBO_NAME") \
-    X(CONTROLLER, "CONTROLLER") \
-    X(CUS_DIS_ID, "CUS_DIS_ID") \
-    X(DELIVERY_CATEGORY, "DELIVERY_CATEGORY") \
-    X(DEVICE_ID, "DEVICE_ID") \
-    X(DINE_IN_CATEGORY, "DINE-IN_CATEGORY") \
-    X(DISCAILMER_BODY, "DISCAILMER_BODY") \
-    X(DISCAILMER_HEADING, "DISCAILMER_HEADING") \
-    X(DRAWER_IP, "DRAWER_IP") \
-    X(DRAWER_PORT, "DRAWER_PORT") \
-    X(ENLARDED_SUB_CATEGORY_DOUBLE_HEIGHT, "ENLARDED_SUB_CATEGORY_DOUBLE_HEIGHT") \
-    X(ENLARDED_SUB_CATEGORY_SINGLE_HEIGHT, "ENLARDED_SUB_CATEGORY_SINGLE_HEIGHT") \
-    X(exclusion_categories, "exclusion_categories") \
-    X(HR_CHARACHTER, "HR_CHARACHTER") \
-    X(HR_LENGTH, "HR_LENGTH") \
-    X(INVOICE_NO, "INVOICE_NO") \
-    X(IP, "IP") \
-    X(ITEM_COUNT_CHARACHTER, "ITEM_COUNT_CHARACHTER") \
-    X(KDS_TYPE, "KDS_TYPE") \
-    X(KEY, "KEY") \
-    X(KIOSK_BUFFER_LABEL, "KIOSK_BUFFER_LABEL") \
-    X(KIOSK_BUFFER_TIM, "KIOSK_BUFFER_TIM") \
-    X(KIOSK_CATEGORY_HEIGHT, "KIOSK_CATEGORY_HEIGHT") \
-    X(KIOSK_IMAGES, "KIOSK_IMAGES") \
+#define VORN_PREF_TEXT_KEYS(X)                                                              \
+    X(ALERT_DURATION, "ALERT_DURATION")                                                     \
+    X(AUTO_BACK_NAV_SELFKIOSK_DURATION, "AUTO_BACK_NAV_SELFKIOSK_DURATION")                 \
+    X(AUTO_LOCK_DURATION, "AUTO_LOCK_DURATION")                                             \
+    X(AUTOMATIC_DISCOUNT, "AUTOMATIC_DISCOUNT")                                             \
+    X(BALANCE, "BALANCE")                                                                   \
+    X(BAR_CATEGORY, "BAR_CATEGORY")                                                         \
+    X(CASHUP_SKIP_TERMINALS, "CASHUP_SKIP_TERMINALS")                                       \
+    X(CATEGORY_BUTTON_HEIGHT, "CATEGORY_BUTTON_HEIGHT")                                     \
+    X(CATEGORY_NAME, "CATEGORY_NAME")                                                       \
+    X(COMBO_NAME, "COMBO_NAME")                                                             \
+    X(CONTROLLER, "CONTROLLER")                                                             \
+    X(CUS_DIS_ID, "CUS_DIS_ID")                                                             \
+    X(DELIVERY_CATEGORY, "DELIVERY_CATEGORY")                                               \
+    X(DEVICE_ID, "DEVICE_ID")                                                               \
+    X(DINE_IN_CATEGORY, "DINE-IN_CATEGORY")                                                 \
+    X(DISCAILMER_BODY, "DISCAILMER_BODY")                                                   \
+    X(DISCAILMER_HEADING, "DISCAILMER_HEADING")                                             \
+    X(DRAWER_IP, "DRAWER_IP")                                                               \
+    X(DRAWER_PORT, "DRAWER_PORT")                                                           \
+    X(ENLARDED_SUB_CATEGORY_DOUBLE_HEIGHT, "ENLARDED_SUB_CATEGORY_DOUBLE_HEIGHT")           \
+    X(ENLARDED_SUB_CATEGORY_SINGLE_HEIGHT, "ENLARDED_SUB_CATEGORY_SINGLE_HEIGHT")           \
+    X(exclusion_categories, "exclusion_categories")                                         \
+    X(HR_CHARACHTER, "HR_CHARACHTER")                                                       \
+    X(HR_LENGTH, "HR_LENGTH")                                                               \
+    X(INVOICE_NO, "INVOICE_NO")                                                             \
+    X(IP, "IP")                                                                             \
+    X(ITEM_COUNT_CHARACHTER, "ITEM_COUNT_CHARACHTER")                                       \
+    X(KDS_TYPE, "KDS_TYPE")                                                                 \
+    X(KEY, "KEY")                                                                           \
+    X(KIOSK_BUFFER_LABEL, "KIOSK_BUFFER_LABEL")                                             \
+    X(KIOSK_BUFFER_TIM, "KIOSK_BUFFER_TIM")                                                 \
+    X(KIOSK_CATEGORY_HEIGHT, "KIOSK_CATEGORY_HEIGHT")                                       \
+    X(KIOSK_IMAGES, "KIOSK_IMAGES")                                                         \
     X(KIOSK_LAST_BUFFER_TIME_FETCHED_TIMESTAMP, "KIOSK_LAST_BUFFER_TIME_FETCHED_TIMESTAMP") \
-    X(KIOSK_SELECTED_PRODUCTS, "KIOSK_SELECTED_PRODUCTS") \
-    X(LABEL_PRINT_SIZE, "LABEL_PRINT_SIZE") \
-    X(last_refresh, "last_refresh") \
-    X(LAST_SELECTED_TABLE, "LAST_SELECTED_TABLE") \
-    X(LAST_UPDATED, "LAST_UPDATED") \
-    X(local_sync_endpoint, "local_sync_endpoint") \
-    X(MAIN_TERMINAL, "MAIN_TERMINAL") \
-    X(MANUAL_IP, "MANUAL_IP") \
-    X(MASTER_ID, "MASTER_ID") \
-    X(MERCHAT_ID, "MERCHAT_ID") \
-    X(MODIFIER_COLUMNS, "MODIFIER_COLUMNS") \
-    X(ORDER_HOLD_STATUS, "ORDER_HOLD_STATUS") \
-    X(ORDER_RELAY, "ORDER_RELAY") \
-    X(PAGER_ON_KIOSK_LABEL, "PAGER_ON_KIOSK_LABEL") \
-    X(PAID, "PAID") \
-    X(PAPER_CUT_COMMAND, "PAPER_CUT_COMMAND") \
-    X(PAYING, "PAYING") \
-    X(PAYMENT_INCOMPLETE_ID, "PAYMENT_INCOMPLETE_ID") \
-    X(PAYMENT_STATUS, "PAYMENT_STATUS") \
-    X(PAYMENT_TYPE, "PAYMENT_TYPE") \
-    X(PIN_MERCHANT, "PIN_MERCHANT") \
-    X(PORT, "PORT") \
-    X(PRINT_LETTER_FORMAT, "PRINT_LETTER_FORMAT") \
-    X(PRINTER_RELAY, "PRINTER_RELAY") \
-    X(PRINTER_RELAY_IP, "PRINTER_RELAY_IP") \
-    X(PRODUCT_COLUMNS, "PRODUCT_COLUMNS") \
-    X(PRODUCT_NAME, "PRODUCT_NAME") \
-    X(PROMO_EXCLUSIONS, "PROMO_EXCLUSIONS") \
-    X(SELECTED_EXCLUSION_TERMINALS, "SELECTED_EXCLUSION_TERMINALS") \
-    X(SELECTED_FLAVOR, "SELECTED_FLAVOR") \
-    X(SELF_KIOSK_LINE_ONE, "SELF_KIOSK_LINE_ONE") \
-    X(SELF_KIOSK_LINE_THREE_TEXT, "SELF_KIOSK_LINE_THREE_TEXT") \
-    X(SELF_KIOSK_LINE_TWO_TEXT, "SELF_KIOSK_LINE_TWO_TEXT") \
-    X(SIZES_TO_HIDE, "SIZES_TO_HIDE") \
-    X(smartConnectApiUUid, "smartConnectApiUUid") \
-    X(STAFF_ID, "STAFF_ID") \
-    X(STATION, "STATION") \
-    X(SYNC_DURATION, "SYNC_DURATION") \
-    X(TABLE_COLUMNS, "TABLE_COLUMNS") \
-    X(TAKEOUT_CATEGORY, "TAKEOUT_CATEGORY") \
-    X(TAX_PERCENT, "TAX_PERCENT") \
-    X(TERMINAL_DATA, "TERMINAL_DATA") \
-    X(TERMINAL_ID, "TERMINAL_ID") \
-    X(terminal_short_code, "terminal_short_code") \
-    X(termoinal_name, "termoinal_name") \
-    X(TOKEN, "TOKEN") \
-    X(TYPE, "TYPE") \
-    X(USER, "USER") \
-    X(USER_DATA, "USER_DATA") \
-    X(USER_ID, "USER_ID") \
+    X(KIOSK_SELECTED_PRODUCTS, "KIOSK_SELECTED_PRODUCTS")                                   \
+    X(LABEL_PRINT_SIZE, "LABEL_PRINT_SIZE")                                                 \
+    X(last_refresh, "last_refresh")                                                         \
+    X(LAST_SELECTED_TABLE, "LAST_SELECTED_TABLE")                                           \
+    X(LAST_UPDATED, "LAST_UPDATED")                                                         \
+    X(local_sync_endpoint, "local_sync_endpoint")                                           \
+    X(MAIN_TERMINAL, "MAIN_TERMINAL")                                                       \
+    X(MANUAL_IP, "MANUAL_IP")                                                               \
+    X(MASTER_ID, "MASTER_ID")                                                               \
+    X(MERCHAT_ID, "MERCHAT_ID")                                                             \
+    X(MODIFIER_COLUMNS, "MODIFIER_COLUMNS")                                                 \
+    X(ORDER_HOLD_STATUS, "ORDER_HOLD_STATUS")                                               \
+    X(ORDER_RELAY, "ORDER_RELAY")                                                           \
+    X(PAGER_ON_KIOSK_LABEL, "PAGER_ON_KIOSK_LABEL")                                         \
+    X(PAID, "PAID")                                                                         \
+    X(PAPER_CUT_COMMAND, "PAPER_CUT_COMMAND")                                               \
+    X(PAYING, "PAYING")                                                                     \
+    X(PAYMENT_INCOMPLETE_ID, "PAYMENT_INCOMPLETE_ID")                                       \
+    X(PAYMENT_STATUS, "PAYMENT_STATUS")                                                     \
+    X(PAYMENT_TYPE, "PAYMENT_TYPE")                                                         \
+    X(PIN_MERCHANT, "PIN_MERCHANT")                                                         \
+    X(PORT, "PORT")                                                                         \
+    X(PRINT_LETTER_FORMAT, "PRINT_LETTER_FORMAT")                                           \
+    X(PRINTER_RELAY, "PRINTER_RELAY")                                                       \
+    X(PRINTER_RELAY_IP, "PRINTER_RELAY_IP")                                                 \
+    X(PRODUCT_COLUMNS, "PRODUCT_COLUMNS")                                                   \
+    X(PRODUCT_NAME, "PRODUCT_NAME")                                                         \
+    X(PROMO_EXCLUSIONS, "PROMO_EXCLUSIONS")                                                 \
+    X(SELECTED_EXCLUSION_TERMINALS, "SELECTED_EXCLUSION_TERMINALS")                         \
+    X(SELECTED_FLAVOR, "SELECTED_FLAVOR")                                                   \
+    X(SELF_KIOSK_LINE_ONE, "SELF_KIOSK_LINE_ONE")                                           \
+    X(SELF_KIOSK_LINE_THREE_TEXT, "SELF_KIOSK_LINE_THREE_TEXT")                             \
+    X(SELF_KIOSK_LINE_TWO_TEXT, "SELF_KIOSK_LINE_TWO_TEXT")                                 \
+    X(SIZES_TO_HIDE, "SIZES_TO_HIDE")                                                       \
+    X(smartConnectApiUUid, "smartConnectApiUUid")                                           \
+    X(STAFF_ID, "STAFF_ID")                                                                 \
+    X(STATION, "STATION")                                                                   \
+    X(SYNC_DURATION, "SYNC_DURATION")                                                       \
+    X(TABLE_COLUMNS, "TABLE_COLUMNS")                                                       \
+    X(TAKEOUT_CATEGORY, "TAKEOUT_CATEGORY")                                                 \
+    X(TAX_PERCENT, "TAX_PERCENT")                                                           \
+    X(TERMINAL_DATA, "TERMINAL_DATA")                                                       \
+    X(TERMINAL_ID, "TERMINAL_ID")                                                           \
+    X(terminal_short_code, "terminal_short_code")                                           \
+    X(termoinal_name, "termoinal_name")                                                     \
+    X(TOKEN, "TOKEN")                                                                       \
+    X(TYPE, "TYPE")                                                                         \
+    X(USER, "USER")                                                                         \
+    X(USER_DATA, "USER_DATA")                                                               \
+    X(USER_ID, "USER_ID")                                                                   \
     X(USER_NAME, "USER_NAME")
 
 // Last-sync times of the record kinds (text, "0" when absent) and the settings sync's own checksum.
-#define VORN_PREF_SYNC_TIME_KEYS(X) \
-    X(ALL_DOWN_SYNC_TIME, "ALL_DOWN_SYNC_TIME") \
-    X(ATTENDACE_TIME, "ATTENDACE_TIME") \
-    X(CATEGORY_AVAILABILITY_TIME, "CATEGORY_AVAILABILITY_TIME") \
-    X(CATEGORY_TIME, "CATEGORY_TIME") \
-    X(COMBO_CATEGARY_TIME, "COMBO_CATEGARY_TIME") \
-    X(COMBO_CATEGORY_GROUPING_TIME, "COMBO_CATEGORY_GROUPING_TIME") \
-    X(COMBO_CORE_TIME, "COMBO_CORE_TIME") \
-    X(COMBO_GROUP_PRODUCTS_TIME, "COMBO_GROUP_PRODUCTS_TIME") \
-    X(COMBO_GROUP_TIME, "COMBO_GROUP_TIME") \
-    X(COMBO_PROD_TIME, "COMBO_PROD_TIME") \
-    X(CUSTOMER_PROMO_TIME, "CUSTOMER_PROMO_TIME") \
-    X(CUSTOMER_TIME, "CUSTOMER_TIME") \
-    X(DATA_EXCLUSION_TIME, "DATA_EXCLUSION_TIME") \
-    X(DISCOUNT_TIME, "DISCOUNT_TIME") \
-    X(EXLCUDED_SIZE_TIME, "EXLCUDED_SIZE_TIME") \
-    X(FILES_TIME, "FILES_TIME") \
-    X(MODCATNEW_TIME, "MODCATNEW_TIME") \
-    X(MODIFIER_TIME, "MODIFIER_TIME") \
-    X(MODIFIERCATEGORY_TIME, "MODIFIERCATEGORY_TIME") \
-    X(ORDER_TIME, "ORDER_TIME") \
-    X(ORDERMODIFIER_TIME, "ORDERMODIFIER_TIME") \
-    X(PAYMENTRECORD_TIME, "PAYMENTRECORD_TIME") \
-    X(PAYMENTTYPE_TIME, "PAYMENTTYPE_TIME") \
-    X(PREF_TIME, "PREF_TIME") \
-    X(PREFERENCE_TIME, "PREFERENCE_TIME") \
-    X(PRICETAG_TIME, "PRICETAG_TIME") \
-    X(PRINTER_TIME, "PRINTER_TIME") \
+#define VORN_PREF_SYNC_TIME_KEYS(X)                                               \
+    X(ALL_DOWN_SYNC_TIME, "ALL_DOWN_SYNC_TIME")                                   \
+    X(ATTENDACE_TIME, "ATTENDACE_TIME")                                           \
+    X(CATEGORY_AVAILABILITY_TIME, "CATEGORY_AVAILABILITY_TIME")                   \
+    X(CATEGORY_TIME, "CATEGORY_TIME")                                             \
+    X(COMBO_CATEGARY_TIME, "COMBO_CATEGARY_TIME")                                 \
+    X(COMBO_CATEGORY_GROUPING_TIME, "COMBO_CATEGORY_GROUPING_TIME")               \
+    X(COMBO_CORE_TIME, "COMBO_CORE_TIME")                                         \
+    X(COMBO_GROUP_PRODUCTS_TIME, "COMBO_GROUP_PRODUCTS_TIME")                     \
+    X(COMBO_GROUP_TIME, "COMBO_GROUP_TIME")                                       \
+    X(COMBO_PROD_TIME, "COMBO_PROD_TIME")                                         \
+    X(CUSTOMER_PROMO_TIME, "CUSTOMER_PROMO_TIME")                                 \
+    X(CUSTOMER_TIME, "CUSTOMER_TIME")                                             \
+    X(DATA_EXCLUSION_TIME, "DATA_EXCLUSION_TIME")                                 \
+    X(DISCOUNT_TIME, "DISCOUNT_TIME")                                             \
+    X(EXLCUDED_SIZE_TIME, "EXLCUDED_SIZE_TIME")                                   \
+    X(FILES_TIME, "FILES_TIME")                                                   \
+    X(MODCATNEW_TIME, "MODCATNEW_TIME")                                           \
+    X(MODIFIER_TIME, "MODIFIER_TIME")                                             \
+    X(MODIFIERCATEGORY_TIME, "MODIFIERCATEGORY_TIME")                             \
+    X(ORDER_TIME, "ORDER_TIME")                                                   \
+    X(ORDERMODIFIER_TIME, "ORDERMODIFIER_TIME")                                   \
+    X(PAYMENTRECORD_TIME, "PAYMENTRECORD_TIME")                                   \
+    X(PAYMENTTYPE_TIME, "PAYMENTTYPE_TIME")                                       \
+    X(PREF_TIME, "PREF_TIME")                                                     \
+    X(PREFERENCE_TIME, "PREFERENCE_TIME")                                         \
+    X(PRICETAG_TIME, "PRICETAG_TIME")                                             \
+    X(PRINTER_TIME, "PRINTER_TIME")                                               \
     X(PRODUC_MODIFIER_DIRECT_MAPPING_TIME, "PRODUC_MODIFIER_DIRECT_MAPPING_TIME") \
-    X(PRODUCT_COMBO_MAPPING_TIME, "PRODUCT_COMBO_MAPPING_TIME") \
-    X(PRODUCT_TAG_TIME, "PRODUCT_TAG_TIME") \
-    X(PRODUCT_TIME, "PRODUCT_TIME") \
-    X(PRODUCTMODIFIER_TIME, "PRODUCTMODIFIER_TIME") \
-    X(PRODUCTPRICETAG_TIME, "PRODUCTPRICETAG_TIME") \
-    X(PRODUCTSIZE_TIME, "PRODUCTSIZE_TIME") \
-    X(PROMO_TIME, "PROMO_TIME") \
-    X(PROMOS_RULES_TIME, "PROMOS_RULES_TIME") \
-    X(QUIKNOTE_TIME, "QUIKNOTE_TIME") \
-    X(ROLE_TIME, "ROLE_TIME") \
-    X(STAFF_TIME, "STAFF_TIME") \
-    X(SUBCATEGORY_TIME, "SUBCATEGORY_TIME") \
-    X(SURCHARGE_TIME, "SURCHARGE_TIME") \
-    X(TABLE_BOOKING_SYNC_TIME, "TABLE_BOOKING_SYNC_TIME") \
-    X(TABLE_TIME, "TABLE_TIME") \
-    X(TABLEGROUP_TIME, "TABLEGROUP_TIME") \
-    X(TICKET_TIME, "TICKET_TIME") \
-    X(VOIDREASON_TIME, "VOIDREASON_TIME") \
-    X(WALLET_POINT_TIME, "WALLET_POINT_TIME") \
+    X(PRODUCT_COMBO_MAPPING_TIME, "PRODUCT_COMBO_MAPPING_TIME")                   \
+    X(PRODUCT_TAG_TIME, "PRODUCT_TAG_TIME")                                       \
+    X(PRODUCT_TIME, "PRODUCT_TIME")                                               \
+    X(PRODUCTMODIFIER_TIME, "PRODUCTMODIFIER_TIME")                               \
+    X(PRODUCTPRICETAG_TIME, "PRODUCTPRICETAG_TIME")                               \
+    X(PRODUCTSIZE_TIME, "PRODUCTSIZE_TIME")                                       \
+    X(PROMO_TIME, "PROMO_TIME")                                                   \
+    X(PROMOS_RULES_TIME, "PROMOS_RULES_TIME")                                     \
+    X(QUIKNOTE_TIME, "QUIKNOTE_TIME")                                             \
+    X(ROLE_TIME, "ROLE_TIME")                                                     \
+    X(STAFF_TIME, "STAFF_TIME")                                                   \
+    X(SUBCATEGORY_TIME, "SUBCATEGORY_TIME")                                       \
+    X(SURCHARGE_TIME, "SURCHARGE_TIME")                                           \
+    X(TABLE_BOOKING_SYNC_TIME, "TABLE_BOOKING_SYNC_TIME")                         \
+    X(TABLE_TIME, "TABLE_TIME")                                                   \
+    X(TABLEGROUP_TIME, "TABLEGROUP_TIME")                                         \
+    X(TICKET_TIME, "TICKET_TIME")                                                 \
+    X(VOIDREASON_TIME, "VOIDREASON_TIME")                                         \
+    X(WALLET_POINT_TIME, "WALLET_POINT_TIME")                                     \
     X(prefCheckSum_TIME, "prefCheckSum_TIME")
 
 // Settings of this program that hold values other builds had fixed in code.
-#define VORN_PREF_OWN_TEXT_KEYS(X) \
-    X(NODE_DELETE_AUTH, "NODE_DELETE_AUTH") \
-    X(DEMO_LOGIN_EMAIL, "DEMO_LOGIN_EMAIL") \
-    X(DEMO_LOGIN_PASSWORD, "DEMO_LOGIN_PASSWORD") \
-    X(WINDCAVE_URL, "WINDCAVE_URL") \
+#define VORN_PREF_OWN_TEXT_KEYS(X)                      \
+    X(NODE_DELETE_AUTH, "NODE_DELETE_AUTH")             \
+    X(DEMO_LOGIN_EMAIL, "DEMO_LOGIN_EMAIL")             \
+    X(DEMO_LOGIN_PASSWORD, "DEMO_LOGIN_PASSWORD")       \
+    X(WINDCAVE_URL, "WINDCAVE_URL")                     \
     X(WINDCAVE_AUTHORIZATION, "WINDCAVE_AUTHORIZATION") \
-    X(SMART_CONNECT_URL, "SMART_CONNECT_URL") \
+    X(SMART_CONNECT_URL, "SMART_CONNECT_URL")           \
     X(CLUSTER_KEY, "CLUSTER_KEY")
 
 namespace vorn::key {
@@ -318,20 +318,17 @@ inline constexpr TextKey ownTextKeys[] = {VORN_PREF_OWN_TEXT_KEYS(VORN_LIST_KEY)
 // services, none of which another copy of the settings may replace.
 inline constexpr const char* localOnlyKeys[] = {
     // the cluster
-    CLUSTER_KEY.name, CLUSTER_HEAD.name, LOCAL_SYNC.name, local_sync_endpoint.name, last_refresh.name,
-    MARK_AS_MAIN_TERMINAL.name,
+    CLUSTER_KEY.name, CLUSTER_HEAD.name, LOCAL_SYNC.name, local_sync_endpoint.name, last_refresh.name, MARK_AS_MAIN_TERMINAL.name,
     // this terminal and its login
-    TERMINAL_ID.name, TERMINAL_DATA.name, termoinal_name.name, terminal_short_code.name, TERMINAL_LOGGED.name,
-    USER_LOGGED.name, USER_DATA.name, USER_ID.name, USER_NAME.name, MASTER_ID.name, STAFF_ID.name, FIRST_LOGIN.name,
-    SELECTED_FLAVOR.name, TOKEN.name, CUS_DIS_ID.name, LAST_SELECTED_TABLE.name,
+    TERMINAL_ID.name, TERMINAL_DATA.name, termoinal_name.name, terminal_short_code.name, TERMINAL_LOGGED.name, USER_LOGGED.name,
+    USER_DATA.name, USER_ID.name, USER_NAME.name, MASTER_ID.name, STAFF_ID.name, FIRST_LOGIN.name, SELECTED_FLAVOR.name, TOKEN.name,
+    CUS_DIS_ID.name, LAST_SELECTED_TABLE.name,
     // an interrupted card payment
-    PAYMENT_STATUS.name, PAYMENT_INCOMPLETE_ID.name, INVOICE_NO.name, PAYING.name, CONTROLLER.name, PAID.name,
-    BALANCE.name, TYPE.name,
+    PAYMENT_STATUS.name, PAYMENT_INCOMPLETE_ID.name, INVOICE_NO.name, PAYING.name, CONTROLLER.name, PAID.name, BALANCE.name, TYPE.name,
     // the payment services' credentials
     USER.name, KEY.name, STATION.name, DEVICE_ID.name, smartConnectApiUUid.name, PIN_MERCHANT.name, MERCHAT_ID.name,
     // what the downloads have reached, and their caches
-    PREFDOWN.name, laterSynced.name, COMPLETE_DATA_DOWNSYNC.name, KIOSK_IMAGES.name,
-    KIOSK_LAST_BUFFER_TIME_FETCHED_TIMESTAMP.name};
+    PREFDOWN.name, laterSynced.name, COMPLETE_DATA_DOWNSYNC.name, KIOSK_IMAGES.name, KIOSK_LAST_BUFFER_TIME_FETCHED_TIMESTAMP.name};
 inline bool isLocalOnly(std::string_view name) {
     for (const char* k : localOnlyKeys)
         if (name == k) return true;
@@ -353,9 +350,7 @@ bool isSynced(std::string_view name);
 // The composed families: the parts are joined with no separator.
 
 // ticket type + "_CUSTOMER_INFO_MANDATORY": customer details are required for tickets of that type.
-inline ComposedFlagKey customerInfoMandatory(std::string_view ticketType) {
-    return {std::string(ticketType) + "_CUSTOMER_INFO_MANDATORY"};
-}
+inline ComposedFlagKey customerInfoMandatory(std::string_view ticketType) { return {std::string(ticketType) + "_CUSTOMER_INFO_MANDATORY"}; }
 // The same, for one customer field: "Name", "Telephone" or "Address".
 inline ComposedFlagKey customerInfoMandatory(std::string_view ticketType, std::string_view field) {
     return {std::string(ticketType) + "_CUSTOMER_INFO_MANDATORY" + std::string(field)};
@@ -363,9 +358,7 @@ inline ComposedFlagKey customerInfoMandatory(std::string_view ticketType, std::s
 // order type ("dining", "delivery", "bar", "takeout", "PICKUP", "retail") + "PAGER_ON_POS".
 inline ComposedFlagKey pagerOnPos(std::string_view orderType) { return {std::string(orderType) + "PAGER_ON_POS"}; }
 // "PRICETAG_DEFAULT" + "BAR_CATEGORY" / "DINE-IN_CATEGORY" / "TAKEOUT_CATEGORY" / "DELIVERY_CATEGORY".
-inline ComposedTextKey priceTagDefault(std::string_view categoryKey) {
-    return {"PRICETAG_DEFAULT" + std::string(categoryKey)};
-}
+inline ComposedTextKey priceTagDefault(std::string_view categoryKey) { return {"PRICETAG_DEFAULT" + std::string(categoryKey)}; }
 // The category list of the pick-up type: "PICKUP" + "CATEGORY", with no underscore unlike its siblings.
 inline constexpr TextKey PICKUPCATEGORY{"PICKUPCATEGORY"};
 // "FLOAT_CASHUP" + terminal id: the float counted at shift start on that terminal.
@@ -377,9 +370,7 @@ inline ComposedFlagKey kioskHide(std::string_view kind, std::string_view id) {
 // order-line id + "ORDER_ID": the line is marked completed on the kitchen display.
 inline ComposedFlagKey orderLineDone(std::string_view lineId) { return {std::string(lineId) + "ORDER_ID"}; }
 // table id + "LEFT" / "TOP" / "RIGHT" / "BOTTOM": an edge of the table's box in the free layout.
-inline ComposedTextKey tableEdge(std::string_view tableId, std::string_view edge) {
-    return {std::string(tableId) + std::string(edge)};
-}
+inline ComposedTextKey tableEdge(std::string_view tableId, std::string_view edge) { return {std::string(tableId) + std::string(edge)}; }
 // display item ("product", "combo", "modifier", "kitchen_note", "customerName", "shortId", "tableName",
 // "done_button_height_") + "size": font sizes and button height of the kitchen display.
 inline ComposedTextKey kdsSize(std::string_view item) { return {std::string(item) + "size"}; }

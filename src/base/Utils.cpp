@@ -9,8 +9,7 @@ std::string Utils::lastIpv4(const QList<QNetworkInterface>& interfaces) {
     for (const QNetworkInterface& i : interfaces)
         for (const QNetworkAddressEntry& e : i.addressEntries()) {
             const QHostAddress a = e.ip();
-            if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback() && !a.isLinkLocal())
-                last = a.toString().toStdString();
+            if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback() && !a.isLinkLocal()) last = a.toString().toStdString();
         }
     return last;
 }

@@ -18,8 +18,9 @@ const std::vector<store::Kind>& catalogueKinds() {
     static const std::vector<store::Kind> kinds = {
         // Products, categories and modifiers made on the terminal go up when they are saved.
         downloadedKind<ProductObject>("product").uploaded({.path = "product_insert", .flag = "is_sync", .pending = false}),
-        downloadedKind<CategoryObject>("category").mergedBy("categories").uploaded(
-            {.path = "category_insert", .flag = "is_sync", .pending = false}),
+        downloadedKind<CategoryObject>("category")
+            .mergedBy("categories")
+            .uploaded({.path = "category_insert", .flag = "is_sync", .pending = false}),
         downloadedKind<SubCategoryObject>("subcategory"),
         downloadedKind<CategoryAvailability>("cat_availability").mergedBy("every window"),
         downloadedKind<DataExlusionObject>("dataexclusions"),

@@ -113,7 +113,7 @@ bool availabilityWindowOpen(const CategoryAvailability& window, const QDateTime&
     auto e = localHours(window.end);
     if (!s || !e) return false;
     const double n = now.time().hour() + now.time().minute() / 60.0;
-    return *s < n && *e > n;
+    return *s<n&& * e> n;
 }
 
 std::vector<CategoryObject> getAllCategory(store::Store& db) { return getAllCategory(db, false, QDateTime()); }
@@ -134,9 +134,8 @@ std::vector<CategoryObject> getAllCategory(store::Store& db, bool selfkiosk, con
                            .where(CategoryAvailabilityQueryFilter::isDeleteEqualTo())
                            .findAll();
         std::erase_if(windows, [&](const CategoryAvailability& w) { return w.day != weekday; });
-        const bool open = windows.empty() || std::any_of(windows.begin(), windows.end(), [&](const auto& w) {
-                              return availabilityWindowOpen(w, now);
-                          });
+        const bool open =
+            windows.empty() || std::any_of(windows.begin(), windows.end(), [&](const auto& w) { return availabilityWindowOpen(w, now); });
         if (open) out.push_back(std::move(c));
         else Log::debug(QStringLiteral("Category availability"), QString::fromStdString(c.catName));
     }
@@ -165,8 +164,7 @@ store::Query<ProductObject> liveProducts(store::Store& db) {
 
 std::vector<ProductObject> loadAllProducts(store::Store& db) { return liveProducts(db).findAll(); }
 
-std::vector<ProductObject> getFoodMenuOfCategoryOrSubcategory(store::Store& db, int64_t categoryId,
-                                                              std::optional<int64_t> subcategoryId) {
+std::vector<ProductObject> getFoodMenuOfCategoryOrSubcategory(store::Store& db, int64_t categoryId, std::optional<int64_t> subcategoryId) {
     return liveProducts(db)
         .where(subcategoryId ? ProductObjectQueryFilter::subcategoryIdEqualTo(*subcategoryId)
                              : ProductObjectQueryFilter::categoryIdEqualTo(categoryId))
@@ -184,11 +182,10 @@ std::vector<ProductObject> filterProducts(store::Store& db, const std::string& t
 }
 
 std::vector<ProductObject> getAllProductsSortedByCategroy(store::Store& db) {
-        return liveProducts(db).sortBy(ProductObjectQuerySortBy::sortByCategoryId()).findAll();
+    return liveProducts(db).sortBy(ProductObjectQuerySortBy::sortByCategoryId()).findAll();
 }
 
-std::vector<ProductObject> productSearch(store::Store& db, const std::string& text, const QDateTime& now,
-                                         std::optional<int64_t> limit) {
+std::vector<ProductObject> productSearch(store::Store& db, const std::string& text, const QDateTime& now, std::optional<int64_t> limit) {
     std::vector<int64_t> shown;
     for (const auto& c : getAllCategory(db, true, now)) shown.push_back(c.catId);
     if (shown.empty()) return {};
@@ -248,9 +245,8 @@ std::vector<ModifierGroup> getModifierGroups(store::Store& db, std::optional<int
         auto group = getModifierCategoriesByCategoryId(db, modicatId);
         if (!group) return;
         auto mods = getModifiersByCategoryId(db, group->modicatId);
-        std::stable_sort(mods.begin(), mods.end(), [](const ModifiersObject& a, const ModifiersObject& b) {
-            return a.positionValue() < b.positionValue();
-        });
+        std::stable_sort(mods.begin(), mods.end(),
+                         [](const ModifiersObject& a, const ModifiersObject& b) { return a.positionValue() < b.positionValue(); });
         linked.push_back(ModifierGroup{count, std::move(*group), std::move(mods)});
     };
     // 1. The product's own group links; 2. its category's links, with their forced counts.
@@ -267,9 +263,8 @@ std::vector<ModifierGroup> getModifierGroups(store::Store& db, std::optional<int
     std::set<int64_t> seen;
     for (auto& g : linked)
         if (seen.insert(g.category.id).second) groups.push_back(std::move(g));
-    std::stable_sort(groups.begin(), groups.end(), [](const ModifierGroup& a, const ModifierGroup& b) {
-        return a.category.position < b.category.position;
-    });
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const ModifierGroup& a, const ModifierGroup& b) { return a.category.position < b.category.position; });
     if (forKiosk) {
         std::erase_if(groups, [](const ModifierGroup& g) { return g.category.hideOnline != 0; });
         for (auto& g : groups) std::erase_if(g.modifier, [](const ModifiersObject& m) { return m.hideOnline != 0; });
@@ -304,8 +299,7 @@ std::vector<ModifierGroup> getModifierGroups(store::Store& db, std::optional<int
     if (sizeId) {
         std::set<int64_t> hidden;
         for (const auto& x : getAllExcludedSizeObjectsBySizeId(db, *sizeId)) hidden.insert(x.modfierId);
-        for (auto& g : groups)
-            std::erase_if(g.modifier, [&](const ModifiersObject& m) { return hidden.count(m.id) > 0; });
+        for (auto& g : groups) std::erase_if(g.modifier, [&](const ModifiersObject& m) { return hidden.count(m.id) > 0; });
     }
     std::erase_if(groups, [](const ModifierGroup& g) { return g.modifier.empty(); });
     return groups;

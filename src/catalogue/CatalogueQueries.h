@@ -73,12 +73,10 @@ std::vector<SubCategoryObject> getSubCategory(store::Store& db, std::optional<in
 // --- products (each list without the "PRODUCT" exclusions) ---
 std::vector<ProductObject> loadAllProducts(store::Store& db);
 // The order screen's grid: a sub-category's products when one is chosen, else the category's; by position.
-std::vector<ProductObject> getFoodMenuOfCategoryOrSubcategory(store::Store& db, int64_t categoryId,
-                                                              std::optional<int64_t> subcategoryId);
+std::vector<ProductObject> getFoodMenuOfCategoryOrSubcategory(store::Store& db, int64_t categoryId, std::optional<int64_t> subcategoryId);
 // Name, short name or code containing the text (ignoring case), or the id the text reads as.
 // `limit`: only the first so many, for a list that shows no more.
-std::vector<ProductObject> filterProducts(store::Store& db, const std::string& text,
-                                          std::optional<int64_t> limit = std::nullopt);
+std::vector<ProductObject> filterProducts(store::Store& db, const std::string& text, std::optional<int64_t> limit = std::nullopt);
 std::vector<ProductObject> getAllProductsSortedByCategroy(store::Store& db);
 // The kiosk's search: shown products whose name holds the text, of the categories on the kiosk menu `now`;
 // the first `limit` of them when one is given.

@@ -2,7 +2,6 @@
 
 namespace vorn {
 
-
 const rec::Schema<CategoryAvailability>& CategoryAvailability::schema() {
     using T = CategoryAvailability;
     static const rec::Schema<T> s("CategoryAvailability", "id", rec::IdKind::Own,
@@ -45,23 +44,27 @@ const rec::Schema<DataExlusionObject>& DataExlusionObject::schema() {
 
 const char* exclusionKeyName(exclusionKeys k) {
     switch (k) {
-        case exclusionKeys::CATEGORY: return "CATEGORY";
-        case exclusionKeys::SUB_CATEGORY: return "SUB_CATEGORY";
-        case exclusionKeys::PRODUCT: return "PRODUCT";
-        case exclusionKeys::MODIFIERS: return "MODIFIERS";
-        case exclusionKeys::MODIFIER_CATEGORY: return "MODIFIER_CATEGORY";
-        case exclusionKeys::COMBOS: return "COMBOS";
-        case exclusionKeys::COMBO_CATEGORY: return "COMBO_CATEGORY";
-        case exclusionKeys::SURCHARGE: return "SURCHARGE";
+        case exclusionKeys::CATEGORY:
+            return "CATEGORY";
+        case exclusionKeys::SUB_CATEGORY:
+            return "SUB_CATEGORY";
+        case exclusionKeys::PRODUCT:
+            return "PRODUCT";
+        case exclusionKeys::MODIFIERS:
+            return "MODIFIERS";
+        case exclusionKeys::MODIFIER_CATEGORY:
+            return "MODIFIER_CATEGORY";
+        case exclusionKeys::COMBOS:
+            return "COMBOS";
+        case exclusionKeys::COMBO_CATEGORY:
+            return "COMBO_CATEGORY";
+        case exclusionKeys::SURCHARGE:
+            return "SURCHARGE";
     }
     return "";
 }
 
-Result<CategoryAvailablity> categoryAvailablityFromJson(std::string_view text) {
-    return rec::decodeRoot<CategoryAvailability>(text);
-}
-Result<DataExclusions> dataExclusionsFromJson(std::string_view text) {
-    return rec::decodeRoot<DataExlusionObject>(text);
-}
+Result<CategoryAvailablity> categoryAvailablityFromJson(std::string_view text) { return rec::decodeRoot<CategoryAvailability>(text); }
+Result<DataExclusions> dataExclusionsFromJson(std::string_view text) { return rec::decodeRoot<DataExlusionObject>(text); }
 
 }  // namespace vorn

@@ -24,7 +24,9 @@ struct CategoryAvailability {
 
     static const rec::Schema<CategoryAvailability>& schema();
     VORN_COPY_WITH(CategoryAvailability)
-    static CategoryAvailability fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<CategoryAvailability>(j, ctx); }
+    static CategoryAvailability fromJson(const Json& j, const rec::DecodeContext& ctx = {}) {
+        return rec::fromJson<CategoryAvailability>(j, ctx);
+    }
     Json toJson() const { return rec::toJson(*this); }
 };
 
@@ -41,7 +43,9 @@ struct DataExlusionObject {
 
     static const rec::Schema<DataExlusionObject>& schema();
     VORN_COPY_WITH(DataExlusionObject)
-    static DataExlusionObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<DataExlusionObject>(j, ctx); }
+    static DataExlusionObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) {
+        return rec::fromJson<DataExlusionObject>(j, ctx);
+    }
     Json toJson() const { return rec::toJson(*this); }
 };
 

@@ -52,7 +52,9 @@ struct SubCategoryObject {
 
     static const rec::Schema<SubCategoryObject>& schema();
     VORN_COPY_WITH(SubCategoryObject)
-    static SubCategoryObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<SubCategoryObject>(j, ctx); }
+    static SubCategoryObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) {
+        return rec::fromJson<SubCategoryObject>(j, ctx);
+    }
     Json toJson() const { return rec::toJson(*this); }
 };
 

@@ -8,7 +8,6 @@
 
 namespace vorn {
 
-
 const rec::Schema<KioskImage>& KioskImage::schema() {
     using T = KioskImage;
     static const rec::Schema<T> s("KioskImage", "id", rec::IdKind::Local,

@@ -4,7 +4,6 @@
 
 namespace vorn {
 
-
 const rec::Schema<ModifiersObject>& ModifiersObject::schema() {
     using T = ModifiersObject;
     // Rows in the order the JSON form writes them.
@@ -39,28 +38,27 @@ int64_t ModifiersObject::positionValue() const { return parseInteger(position).v
 
 const rec::Schema<ModifierCategoryObject>& ModifierCategoryObject::schema() {
     using T = ModifierCategoryObject;
-    static const rec::Schema<T> s(
-        "ModifierCategoryObject", "id", rec::IdKind::Own,
-        {
-            VORN_FIELD(T, id).readKeys({"modicat_id"}),
-            VORN_FIELD(T, modicatId).json("modicat_id"),
-            VORN_FIELD(T, userId).json("user_id"),
-            VORN_FIELD(T, modifierscategoriesName).json("modifierscategories_name"),
-            VORN_FIELD(T, isDelete).json("is_delete"),
-            VORN_FIELD(T, createdAt).json("created_at"),
-            VORN_FIELD(T, updatedAt).json("updated_at"),
-            VORN_FIELD(T, position).json("position").orDefault(int64_t{0}),
-            VORN_FIELD(T, minModifier).json("min_modifier"),
-            VORN_FIELD(T, maxModifier).json("max_modifier"),
-            VORN_FIELD(T, allowSame).json("allow_same"),
-            VORN_FIELD(T, isMandatory).json("is_mandatory"),
-            VORN_FIELD(T, hideOnline).json("hide_online"),
-            VORN_FIELD(T, drawerOpen),
-        },
-        {
-            // A downloaded group is matched to the stored one by the back office's id.
-            rec::plainIndex({"modicatId"}),
-        });
+    static const rec::Schema<T> s("ModifierCategoryObject", "id", rec::IdKind::Own,
+                                  {
+                                      VORN_FIELD(T, id).readKeys({"modicat_id"}),
+                                      VORN_FIELD(T, modicatId).json("modicat_id"),
+                                      VORN_FIELD(T, userId).json("user_id"),
+                                      VORN_FIELD(T, modifierscategoriesName).json("modifierscategories_name"),
+                                      VORN_FIELD(T, isDelete).json("is_delete"),
+                                      VORN_FIELD(T, createdAt).json("created_at"),
+                                      VORN_FIELD(T, updatedAt).json("updated_at"),
+                                      VORN_FIELD(T, position).json("position").orDefault(int64_t{0}),
+                                      VORN_FIELD(T, minModifier).json("min_modifier"),
+                                      VORN_FIELD(T, maxModifier).json("max_modifier"),
+                                      VORN_FIELD(T, allowSame).json("allow_same"),
+                                      VORN_FIELD(T, isMandatory).json("is_mandatory"),
+                                      VORN_FIELD(T, hideOnline).json("hide_online"),
+                                      VORN_FIELD(T, drawerOpen),
+                                  },
+                                  {
+                                      // A downloaded group is matched to the stored one by the back office's id.
+                                      rec::plainIndex({"modicatId"}),
+                                  });
     return s;
 }
 
@@ -72,9 +70,7 @@ ModifierCategoryObject ModifierCategoryObject::copyWith(int64_t databaseId) cons
 }
 
 Result<ModifiersRoot> modifiersRootFromJson(std::string_view text) { return rec::decodeRoot<ModifiersObject>(text); }
-Result<ModifiersCategoryRoot> modifiersCategoryRootFromJson(std::string_view text) {
-    return rec::decodeRoot<ModifierCategoryObject>(text);
-}
+Result<ModifiersCategoryRoot> modifiersCategoryRootFromJson(std::string_view text) { return rec::decodeRoot<ModifierCategoryObject>(text); }
 
 Result<ModifiersRootOne> modifiersRootOneFromJson(std::string_view text) { return rec::decodeReply<ModifiersRootOne>(text); }
 

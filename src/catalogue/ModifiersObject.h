@@ -55,7 +55,9 @@ struct ModifierCategoryObject {
     int64_t drawerOpen = 1;
 
     static const rec::Schema<ModifierCategoryObject>& schema();
-    static ModifierCategoryObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<ModifierCategoryObject>(j, ctx); }
+    static ModifierCategoryObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) {
+        return rec::fromJson<ModifierCategoryObject>(j, ctx);
+    }
     Json toJson() const { return rec::toJson(*this); }
     // The same group under another database id, its panel open.
     ModifierCategoryObject copyWith(int64_t databaseId) const;

@@ -2,7 +2,6 @@
 
 namespace vorn {
 
-
 const rec::Schema<PriceTagObject>& PriceTagObject::schema() {
     using T = PriceTagObject;
     static const rec::Schema<T> s("PriceTagObject", "id", rec::IdKind::Local,
@@ -36,11 +35,7 @@ const rec::Schema<ProductPriceTagObject>& ProductPriceTagObject::schema() {
     return s;
 }
 
-Result<PriceTagResponseRoot> priceTagResponseRootFromJson(std::string_view text) {
-    return rec::decodeRoot<PriceTagObject>(text);
-}
-Result<ProductPriceTagRoot> productPriceTagRootFromJson(std::string_view text) {
-    return rec::decodeRoot<ProductPriceTagObject>(text);
-}
+Result<PriceTagResponseRoot> priceTagResponseRootFromJson(std::string_view text) { return rec::decodeRoot<PriceTagObject>(text); }
+Result<ProductPriceTagRoot> productPriceTagRootFromJson(std::string_view text) { return rec::decodeRoot<ProductPriceTagObject>(text); }
 
 }  // namespace vorn

@@ -34,7 +34,9 @@ struct ProductPriceTagObject {
 
     static const rec::Schema<ProductPriceTagObject>& schema();
     VORN_COPY_WITH(ProductPriceTagObject)
-    static ProductPriceTagObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<ProductPriceTagObject>(j, ctx); }
+    static ProductPriceTagObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) {
+        return rec::fromJson<ProductPriceTagObject>(j, ctx);
+    }
     Json toJson() const { return rec::toJson(*this); }
 };
 

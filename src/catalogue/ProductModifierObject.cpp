@@ -2,7 +2,6 @@
 
 namespace vorn {
 
-
 const rec::Schema<ProModiCatObject>& ProModiCatObject::schema() {
     using T = ProModiCatObject;
     static const rec::Schema<T> s("ProModiCatObject", "id", rec::IdKind::Own,

@@ -36,7 +36,9 @@ struct ProductModifierObject {
 
     static const rec::Schema<ProductModifierObject>& schema();
     VORN_COPY_WITH(ProductModifierObject)
-    static ProductModifierObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<ProductModifierObject>(j, ctx); }
+    static ProductModifierObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) {
+        return rec::fromJson<ProductModifierObject>(j, ctx);
+    }
     Json toJson() const { return rec::toJson(*this); }
 };
 

@@ -2,7 +2,6 @@
 
 namespace vorn {
 
-
 const rec::Schema<ProductTagObject>& ProductTagObject::schema() {
     using T = ProductTagObject;
     static const rec::Schema<T> s("ProductTagObject", "id", rec::IdKind::Own,

@@ -2,7 +2,6 @@
 
 namespace vorn {
 
-
 const rec::Schema<SizesObject>& SizesObject::schema() {
     using T = SizesObject;
     static const rec::Schema<T> s("SizesObject", "id", rec::IdKind::Own,

@@ -38,7 +38,9 @@ struct SizeExcludedModifiersObject {
 
     static const rec::Schema<SizeExcludedModifiersObject>& schema();
     VORN_COPY_WITH(SizeExcludedModifiersObject)
-    static SizeExcludedModifiersObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<SizeExcludedModifiersObject>(j, ctx); }
+    static SizeExcludedModifiersObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) {
+        return rec::fromJson<SizeExcludedModifiersObject>(j, ctx);
+    }
     Json toJson() const { return rec::toJson(*this); }
 };
 

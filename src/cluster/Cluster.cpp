@@ -15,9 +15,7 @@ Cluster::Cluster(Pref& pref, const Clock& clock, Options options, QObject* paren
 
 Cluster::~Cluster() = default;
 
-void Cluster::attach(DatabaseController& data) {
-    exchange_ = std::make_unique<ClusterExchange>(link_, data, pref_, clock_, opt_.exchange);
-}
+void Cluster::attach(DatabaseController& data) { exchange_ = std::make_unique<ClusterExchange>(link_, data, pref_, clock_, opt_.exchange); }
 
 Status Cluster::startHead() {
     if (!pref_.get(key::CLUSTER_HEAD, false)) return {};

@@ -42,11 +42,10 @@ Status outcome(const Result<T>& r) {
 }
 }  // namespace
 
-ClusterExchange::ClusterExchange(ClusterLink& link, DatabaseController& data, Pref& pref, const Clock& clock,
-                                 Options options, QObject* parent)
+ClusterExchange::ClusterExchange(ClusterLink& link, DatabaseController& data, Pref& pref, const Clock& clock, Options options,
+                                 QObject* parent)
     : QObject(parent), link_(link), data_(data), pref_(pref), clock_(clock), opt_(std::move(options)) {
-    if (!opt_.answerDelay)
-        opt_.answerDelay = []() { return std::chrono::milliseconds(1000 * QRandomGenerator::global()->bounded(10)); };
+    if (!opt_.answerDelay) opt_.answerDelay = []() { return std::chrono::milliseconds(1000 * QRandomGenerator::global()->bounded(10)); };
     install();
     connect(&link_, &ClusterLink::up, this, &ClusterExchange::linkUp);
     connect(&link_, &ClusterLink::down, this, &ClusterExchange::linkDown);
@@ -57,8 +56,10 @@ int64_t ClusterExchange::me() const { return getCurrentTerminal(pref_); }
 void ClusterExchange::stampRefresh() { pref_.set(key::last_refresh, std::to_string(clock_.nowMs())); }
 
 void ClusterExchange::install() {
-    link_.setHandler("I_AM_AWAKE_RESPONSE", [this](const Json& d) { return onAwakeResponse(d); }, true);
-    link_.setHandler("I_AM_AWAKE", [this](const Json& d) { return onAwake(d); }, false);
+    link_.setHandler(
+        "I_AM_AWAKE_RESPONSE", [this](const Json& d) { return onAwakeResponse(d); }, true);
+    link_.setHandler(
+        "I_AM_AWAKE", [this](const Json& d) { return onAwake(d); }, false);
 
     // Each record frame: stamp the time, store the record by the receive rules, tell the table views.
     auto record = [this](const char* received, std::function<Status(const Json&)> apply) {
@@ -71,31 +72,47 @@ void ClusterExchange::install() {
         };
     };
     auto& data = data_;
-    link_.setHandler("TICKET", record("Ticket Received", [&data](const Json& d) {
-                         return outcome(data.updateTicketFromLocalSync(TicketsObject::fromJson(d)));
-                     }), true);
-    link_.setHandler("PAYMENT_RECORD", record("PAYMENT_RECORD Received", [&data](const Json& d) {
-                         return outcome(data.updatePaymentRecordFromLocalSync(PaymentRecordObject::fromJson(d)));
-                     }), true);
-    link_.setHandler("CUSTOMER", record("CUSTOMER Received", [&data](const Json& d) {
-                         return outcome(data.updateCustomerFromLocalSync(CustomerObject::fromJson(d)));
-                     }), true);
-    link_.setHandler("ATTENDANCE", record("ATTENDANCE Received", [&data](const Json& d) {
-                         return outcome(data.received().updateAttendanceFromLocalSync(AttendanceObject::fromJson(d)));
-                     }), true);
-    link_.setHandler("ORDER", record("ORDER Received", [this, &data](const Json& d) {
-                         Status st = outcome(data.updateOrderFromLocalSync(OrderObject::fromJson(d)));
-                         if (st) kitchenReload();
-                         return st;
-                     }), true);
-    link_.setHandler("ORDER_MODIFIER", record("ORDER_MODIFIER Received", [&data](const Json& d) {
-                         return outcome(data.received().updateOrderModifierFromLocalSync(OrderModifierObject::fromJson(d)));
-                     }), true);
-    link_.setHandler("PAYMENT_SPLIT", record("PAYMENT_SPLIT Received", [&data](const Json& d) -> Status {
-                         if (!d.is_object()) return fail("the split rows are not an object");
-                         return data.updatepaymentSplitIntoDbFromLocalSync(decodeList<PaymentSplitModel>(d, "data"));
-                     }), true);
-    link_.setHandler("PRINT_DATA", [this](const Json& d) { return onPrintData(d); }, false);
+    link_.setHandler(
+        "TICKET",
+        record("Ticket Received", [&data](const Json& d) { return outcome(data.updateTicketFromLocalSync(TicketsObject::fromJson(d))); }),
+        true);
+    link_.setHandler(
+        "PAYMENT_RECORD",
+        record("PAYMENT_RECORD Received",
+               [&data](const Json& d) { return outcome(data.updatePaymentRecordFromLocalSync(PaymentRecordObject::fromJson(d))); }),
+        true);
+    link_.setHandler("CUSTOMER",
+                     record("CUSTOMER Received",
+                            [&data](const Json& d) { return outcome(data.updateCustomerFromLocalSync(CustomerObject::fromJson(d))); }),
+                     true);
+    link_.setHandler(
+        "ATTENDANCE",
+        record("ATTENDANCE Received",
+               [&data](const Json& d) { return outcome(data.received().updateAttendanceFromLocalSync(AttendanceObject::fromJson(d))); }),
+        true);
+    link_.setHandler("ORDER",
+                     record("ORDER Received",
+                            [this, &data](const Json& d) {
+                                Status st = outcome(data.updateOrderFromLocalSync(OrderObject::fromJson(d)));
+                                if (st) kitchenReload();
+                                return st;
+                            }),
+                     true);
+    link_.setHandler("ORDER_MODIFIER",
+                     record("ORDER_MODIFIER Received",
+                            [&data](const Json& d) {
+                                return outcome(data.received().updateOrderModifierFromLocalSync(OrderModifierObject::fromJson(d)));
+                            }),
+                     true);
+    link_.setHandler("PAYMENT_SPLIT",
+                     record("PAYMENT_SPLIT Received",
+                            [&data](const Json& d) -> Status {
+                                if (!d.is_object()) return fail("the split rows are not an object");
+                                return data.updatepaymentSplitIntoDbFromLocalSync(decodeList<PaymentSplitModel>(d, "data"));
+                            }),
+                     true);
+    link_.setHandler(
+        "PRINT_DATA", [this](const Json& d) { return onPrintData(d); }, false);
 }
 
 void ClusterExchange::kitchenReload() {
@@ -187,7 +204,8 @@ Status ClusterExchange::onPrintData(const Json& d) {
         auto reprint = flag("reprintKot");
         auto online = flag("fromOnlineOrder");
         auto from = text("PRINTED_FROM");
-        if (!ticketId || !reprint || !online || !from) return fail("a kitchen request needs TICKET_ID, reprintKot, fromOnlineOrder and PRINTED_FROM");
+        if (!ticketId || !reprint || !online || !from)
+            return fail("a kitchen request needs TICKET_ID, reprintKot, fromOnlineOrder and PRINTED_FROM");
         if (printer_) printer_->printRelayedKitchen(*ticketId, *online, *reprint, *from);
     } else if (type == "RECEIPT") {
         auto ticketId = text("TICKET_ID");
@@ -200,8 +218,7 @@ Status ClusterExchange::onPrintData(const Json& d) {
         QByteArray bytes;
         bytes.reserve(static_cast<qsizetype>(it->size()));
         for (const auto& b : *it) {
-            if (!b.is_number_integer() || b.get<int64_t>() < 0 || b.get<int64_t>() > 255)
-                return fail("the receipt bytes are not bytes");
+            if (!b.is_number_integer() || b.get<int64_t>() < 0 || b.get<int64_t>() > 255) return fail("the receipt bytes are not bytes");
             bytes.append(static_cast<char>(b.get<int64_t>()));
         }
         if (printer_) printer_->reportPrint(std::move(bytes));

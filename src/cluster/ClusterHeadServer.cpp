@@ -27,8 +27,8 @@ constexpr qint64 kHandshakeBacklogBytes = 64 * 1024;
 
 const std::set<std::string>& relayedEvents() {
     static const std::set<std::string> events = {
-        "TABLE",     "TICKET",     "CUSTOMER_DISPLAY_REFRESH", "PAYMENT_RECORD", "CUSTOMER",   "ATTENDANCE",
-        "ORDER",     "ORDER_MODIFIER", "I_AM_AWAKE",           "I_AM_AWAKE_RESPONSE", "PRINT_DATA", "PAYMENT_SPLIT"};
+        "TABLE",          "TICKET",     "CUSTOMER_DISPLAY_REFRESH", "PAYMENT_RECORD", "CUSTOMER",     "ATTENDANCE", "ORDER",
+        "ORDER_MODIFIER", "I_AM_AWAKE", "I_AM_AWAKE_RESPONSE",      "PRINT_DATA",     "PAYMENT_SPLIT"};
     return events;
 }
 
@@ -86,9 +86,7 @@ Status ClusterHeadServer::initServer() {
     }
     if (!server_->listen(address, opt_.port)) {
         const std::string why = server_->errorString().toStdString();
-        Log::error(kArea, QStringLiteral("the cluster head cannot listen on port %1: %2")
-                              .arg(opt_.port)
-                              .arg(QString::fromStdString(why)));
+        Log::error(kArea, QStringLiteral("the cluster head cannot listen on port %1: %2").arg(opt_.port).arg(QString::fromStdString(why)));
         return fail("the cluster head cannot listen: " + why, Error::Code::Busy);
     }
     Log::info(kArea, QStringLiteral("cluster head listening on port %1").arg(server_->serverPort()));
@@ -144,9 +142,7 @@ void ClusterHeadServer::accept() {
     if (!conns_.empty() && !backlogTimer_->isActive()) backlogTimer_->start(opt_.backlogCheck);
 }
 
-qint64 ClusterHeadServer::backlogLimit(const Conn* c) const {
-    return c->client ? opt_.maxBacklogBytes : kHandshakeBacklogBytes;
-}
+qint64 ClusterHeadServer::backlogLimit(const Conn* c) const { return c->client ? opt_.maxBacklogBytes : kHandshakeBacklogBytes; }
 
 // Qt answers every ping itself and says nothing of it, so a peer that pings and never reads is found by
 // looking at what waits for it.
@@ -225,11 +221,10 @@ void ClusterHeadServer::answerShortId(Conn* c, const Json& data) {
     std::string batch = "#";
     batch += std::to_string(*number);
     const Json answer{{"batch_id", batch}, {"RequestedAt", data["RequestedAt"]}};
-    c->ws->sendTextMessage(
-        QString::fromStdString(c->session->seal(ClusterSession::body("GET_ME_SHORT_ID_RESPONSE", answer))));
-    Log::debug(kArea, QStringLiteral("short number %1 for request %2")
-                          .arg(*number)
-                          .arg(QString::fromStdString(rec::dumpJson(data["RequestedAt"]))));
+    c->ws->sendTextMessage(QString::fromStdString(c->session->seal(ClusterSession::body("GET_ME_SHORT_ID_RESPONSE", answer))));
+    Log::debug(
+        kArea,
+        QStringLiteral("short number %1 for request %2").arg(*number).arg(QString::fromStdString(rec::dumpJson(data["RequestedAt"]))));
 }
 
 void ClusterHeadServer::refuse(Conn* c, const QString& why) {

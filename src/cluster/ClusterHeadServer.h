@@ -50,8 +50,7 @@ public:
     };
 
     ClusterHeadServer(Pref& pref, const Clock& clock, Options options, QObject* parent = nullptr);
-    ClusterHeadServer(Pref& pref, const Clock& clock, QObject* parent = nullptr)
-        : ClusterHeadServer(pref, clock, Options{}, parent) {}
+    ClusterHeadServer(Pref& pref, const Clock& clock, QObject* parent = nullptr) : ClusterHeadServer(pref, clock, Options{}, parent) {}
     ~ClusterHeadServer() override;
 
     // Starts listening. Fails when the port cannot be bound (taken, or this server already listens) or when

@@ -79,9 +79,7 @@ std::string ClusterKey::generate() {
     return out;
 }
 
-std::optional<QByteArray> ClusterKey::secret(const Pref& pref) {
-    return decode(pref.get(key::CLUSTER_KEY, ""));
-}
+std::optional<QByteArray> ClusterKey::secret(const Pref& pref) { return decode(pref.get(key::CLUSTER_KEY, "")); }
 
 Result<std::string> ClusterKey::ensure(Pref& pref) {
     const std::string stored = pref.get(key::CLUSTER_KEY, "");
@@ -97,8 +95,7 @@ Result<std::string> ClusterKey::ensure(Pref& pref) {
 
 Status ClusterKey::enter(Pref& pref, const std::string& typed) {
     auto key = normalise(typed);
-    if (!key) return fail("that is not a cluster key: 32 letters and digits, as shown on the cluster head",
-                          Error::Code::Invalid);
+    if (!key) return fail("that is not a cluster key: 32 letters and digits, as shown on the cluster head", Error::Code::Invalid);
     return pref.set(key::CLUSTER_KEY, *key);
 }
 

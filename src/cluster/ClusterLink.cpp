@@ -16,8 +16,7 @@ namespace {
 const QString kArea = QStringLiteral("cluster");
 }
 
-ClusterLink::ClusterLink(Pref& pref, Options options, QObject* parent)
-    : QObject(parent), pref_(pref), opt_(options) {
+ClusterLink::ClusterLink(Pref& pref, Options options, QObject* parent) : QObject(parent), pref_(pref), opt_(options) {
     paceTimer_.setSingleShot(true);
     connect(&paceTimer_, &QTimer::timeout, this, &ClusterLink::pump);
     authTimer_.setSingleShot(true);
@@ -44,9 +43,7 @@ ClusterLink::~ClusterLink() {
 
 bool ClusterLink::localSync() const { return pref_.get(key::LOCAL_SYNC, false); }
 
-void ClusterLink::setHandler(const std::string& event, Handler handler, bool fatal) {
-    handlers_[event] = Entry{std::move(handler), fatal};
-}
+void ClusterLink::setHandler(const std::string& event, Handler handler, bool fatal) { handlers_[event] = Entry{std::move(handler), fatal}; }
 
 void ClusterLink::loacSyncInit() {
     Q_EMIT changed();
@@ -113,7 +110,10 @@ void ClusterLink::endSocket(const QString& why) {
     ws->disconnect(this);
     if (ws->state() == QAbstractSocket::ConnectedState) {
         connect(ws, &QWebSocket::disconnected, ws, &QObject::deleteLater);
-        QTimer::singleShot(1000, ws, [ws]() { ws->abort(); ws->deleteLater(); });
+        QTimer::singleShot(1000, ws, [ws]() {
+            ws->abort();
+            ws->deleteLater();
+        });
         ws->close();
     } else {
         ws->abort();

@@ -74,8 +74,7 @@ Result<Json> handshake(std::string_view text, const char* event) {
     if (j.is_discarded() || !j.is_object()) return fail("the handshake message is not a JSON object", Error::Code::Refused);
     auto e = j.find("event");
     auto d = j.find("data");
-    if (e == j.end() || *e != event || d == j.end() || !d->is_object())
-        return fail(std::string("expected ") + event, Error::Code::Refused);
+    if (e == j.end() || *e != event || d == j.end() || !d->is_object()) return fail(std::string("expected ") + event, Error::Code::Refused);
     return *d;
 }
 
@@ -85,11 +84,7 @@ constexpr const char* kHeadToTerminal = "vorn-cluster/1 head-to-terminal";
 constexpr const char* kTerminalToHead = "vorn-cluster/1 terminal-to-head";
 }  // namespace
 
-ClusterSession::ClusterSession(Side side, QByteArray venueKey)
-    : side_(side),
-      key_(std::move(venueKey)),
-      sendMac_(),
-      recvMac_() {}
+ClusterSession::ClusterSession(Side side, QByteArray venueKey) : side_(side), key_(std::move(venueKey)), sendMac_(), recvMac_() {}
 
 QByteArray ClusterSession::derive(const char* label) const { return hmac(key_, label, headNonce_, terminalNonce_); }
 
@@ -107,8 +102,8 @@ Result<std::string> ClusterSession::answer(std::string_view challengeText) {
     if (!nonce) return fail("the challenge carries no valid nonce", Error::Code::Refused);
     headNonce_ = *nonce;
     terminalNonce_ = randomNonce();
-    return rec::dumpJson(Json{{"event", "AUTH_RESPONSE"},
-                              {"data", {{"nonce", hex(terminalNonce_)}, {"proof", hex(derive(kTerminalProof))}}}});
+    return rec::dumpJson(
+        Json{{"event", "AUTH_RESPONSE"}, {"data", {{"nonce", hex(terminalNonce_)}, {"proof", hex(derive(kTerminalProof))}}}});
 }
 
 Result<std::string> ClusterSession::accept(std::string_view answerText) {
@@ -131,8 +126,7 @@ Status ClusterSession::confirm(std::string_view acceptText) {
     auto data = handshake(acceptText, "AUTH_ACCEPT");
     if (!data) return data.error();
     auto proof = unhex(data->value("proof", Json()), 32);
-    if (!proof || !sameBytes(*proof, derive(kHeadProof)))
-        return fail("the cluster head does not hold the venue key", Error::Code::Refused);
+    if (!proof || !sameBytes(*proof, derive(kHeadProof))) return fail("the cluster head does not hold the venue key", Error::Code::Refused);
     sendMac_.setKey(derive(kTerminalToHead));
     recvMac_.setKey(derive(kHeadToTerminal));
     open_ = true;
@@ -169,8 +163,7 @@ std::string ClusterSession::seal(std::string_view body) {
 
 Result<std::string_view> ClusterSession::unseal(std::string_view text) {
     if (!open_) return fail("no frame is accepted before the venue key is proved", Error::Code::Refused);
-    if (text.size() <= kBodyStart || text.substr(0, kMacOpen.size()) != kMacOpen ||
-        text.substr(kMacOpen.size() + kMacHex, 2) != "\",")
+    if (text.size() <= kBodyStart || text.substr(0, kMacOpen.size()) != kMacOpen || text.substr(kMacOpen.size() + kMacHex, 2) != "\",")
         return fail("the frame is not sealed", Error::Code::Refused);
     FrameMac::Digest mac{};
     if (!readDigest(text.substr(kMacOpen.size(), kMacHex), mac)) return fail("the frame is not sealed", Error::Code::Refused);

@@ -30,19 +30,16 @@ void FrameMac::setKey(const QByteArray& key) {
     // An empty key is a valid HMAC key; OpenSSL wants a non-null pointer for it.
     static const unsigned char none = 0;
     const auto* bytes = key.isEmpty() ? &none : reinterpret_cast<const unsigned char*>(key.constData());
-    if (EVP_MAC_init(ctx_, bytes, static_cast<size_t>(key.size()), params) != 1)
-        throw std::runtime_error("cannot key the HMAC");
+    if (EVP_MAC_init(ctx_, bytes, static_cast<size_t>(key.size()), params) != 1) throw std::runtime_error("cannot key the HMAC");
 }
 
 FrameMac::Digest FrameMac::mac(std::initializer_list<std::string_view> parts) {
     // A null key starts the same keyed computation afresh.
     if (EVP_MAC_init(ctx_, nullptr, 0, nullptr) != 1) throw std::runtime_error("cannot restart the HMAC");
-    for (std::string_view p : parts)
-        EVP_MAC_update(ctx_, reinterpret_cast<const unsigned char*>(p.data()), p.size());
+    for (std::string_view p : parts) EVP_MAC_update(ctx_, reinterpret_cast<const unsigned char*>(p.data()), p.size());
     Digest out{};
     size_t len = 0;
-    if (EVP_MAC_final(ctx_, out.data(), &len, out.size()) != 1 || len != out.size())
-        throw std::runtime_error("cannot finish the HMAC");
+    if (EVP_MAC_final(ctx_, out.data(), &len, out.size()) != 1 || len != out.size()) throw std::runtime_error("cannot finish the HMAC");
     return out;
 }
 

@@ -13,8 +13,7 @@ class RelayedPrintPort {
 public:
     virtual ~RelayedPrintPort() = default;
     // On this terminal's kitchen printers only: a job that came over the link is never sent on again.
-    virtual QCoro::Task<void> printRelayedKitchen(std::string ticketId, bool fromOnlineOrder, bool reprintKot,
-                                                  std::string printedFrom) = 0;
+    virtual QCoro::Task<void> printRelayedKitchen(std::string ticketId, bool fromOnlineOrder, bool reprintKot, std::string printedFrom) = 0;
     virtual QCoro::Task<void> printReceipt(TicketsObject ticket) = 0;
     // Ready-made receipt bytes for the first receipt printer.
     virtual QCoro::Task<void> reportPrint(QByteArray bytes) = 0;

@@ -11,9 +11,7 @@ std::shared_ptr<Clock>& slot() {
 
 Clock& Clock::instance() { return *slot(); }
 
-void Clock::install(std::shared_ptr<Clock> clock) {
-    slot() = clock ? std::move(clock) : std::make_shared<SystemClock>();
-}
+void Clock::install(std::shared_ptr<Clock> clock) { slot() = clock ? std::move(clock) : std::make_shared<SystemClock>(); }
 
 int64_t SystemClock::nowMs() const { return QDateTime::currentMSecsSinceEpoch(); }
 QTimeZone SystemClock::timeZone() const { return QTimeZone::systemTimeZone(); }

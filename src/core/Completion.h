@@ -28,7 +28,8 @@ public:
         s_->done = true;
         s_->value = std::move(v);
         if (auto h = std::exchange(s_->waiter, {}))
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [h]() { h.resume(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [h]() { h.resume(); }, Qt::QueuedConnection);
         return true;
     }
     bool isDone() const { return s_->done; }

@@ -28,19 +28,16 @@ QCoro::Task<Result<std::string>> httpText(QNetworkAccessManager* nam, HttpTextRe
     // An error under a 2xx status: the body could not be read (it does not decompress, for one).
     const bool unreadable = reply->error() != QNetworkReply::NoError && reply->error() >= 100 && http >= 200 && http < 300;
     if (NetGuard::tooLarge(reply) || unreadable) {
-        const std::string why = NetGuard::tooLarge(reply) ? "reply larger than " + std::to_string(r.maxBytes) + " bytes"
-                                                          : "broken reply";
-        if (!r.logLabel.isEmpty())
-            Log::error(r.logArea, QString::fromLatin1("%1 failed: %2").arg(r.logLabel, QString::fromStdString(why)));
+        const std::string why = NetGuard::tooLarge(reply) ? "reply larger than " + std::to_string(r.maxBytes) + " bytes" : "broken reply";
+        if (!r.logLabel.isEmpty()) Log::error(r.logArea, QString::fromLatin1("%1 failed: %2").arg(r.logLabel, QString::fromStdString(why)));
         co_return fail(label + ": " + why, Error::Code::Decode);
     }
     const bool timedOut = NetGuard::deadlineHit(reply) || reply->error() == QNetworkReply::TimeoutError ||
                           (reply->error() == QNetworkReply::OperationCanceledError && !NetGuard::redirectRefused(reply));
     if (!r.logLabel.isEmpty())
-        Log::error(r.logArea, QString::fromLatin1("%1 failed: network error %2, HTTP %3")
-                                  .arg(r.logLabel)
-                                  .arg(static_cast<int>(reply->error()))
-                                  .arg(http));
+        Log::error(
+            r.logArea,
+            QString::fromLatin1("%1 failed: network error %2, HTTP %3").arg(r.logLabel).arg(static_cast<int>(reply->error())).arg(http));
     const std::string what = r.logLabel.isEmpty() ? r.url.path().toStdString() : r.logLabel.toStdString();
     if (timedOut) co_return fail(what + ": timed out", Error::Code::Timeout);
     if (NetGuard::redirectRefused(reply)) co_return fail(what + ": redirect refused", Error::Code::Refused);

@@ -21,10 +21,14 @@ LogState& state() {
 }
 const char* levelName(Log::Level l) {
     switch (l) {
-        case Log::Level::Debug: return "D";
-        case Log::Level::Info: return "I";
-        case Log::Level::Warning: return "W";
-        case Log::Level::Error: return "E";
+        case Log::Level::Debug:
+            return "D";
+        case Log::Level::Info:
+            return "I";
+        case Log::Level::Warning:
+            return "W";
+        case Log::Level::Error:
+            return "E";
     }
     return "?";
 }
@@ -35,23 +39,21 @@ namespace {
 // A member, parameter or header name that holds a secret: one of its words (split at "_", "-", blanks and
 // camel-case humps, any case) is a secret word, or it contains a long secret word (accesstoken).
 bool secretName(QStringView name) {
-    static const QStringList words = {
-        QStringLiteral("password"), QStringLiteral("passwd"),    QStringLiteral("pwd"),      QStringLiteral("pass"),
-        QStringLiteral("passcode"), QStringLiteral("pin"),       QStringLiteral("pincode"),  QStringLiteral("token"),
-        QStringLiteral("secret"),   QStringLiteral("key"),       QStringLiteral("apikey"),   QStringLiteral("auth"),
-        QStringLiteral("otp"),      QStringLiteral("cvv"),       QStringLiteral("cvc"),      QStringLiteral("voucher"),
-        QStringLiteral("credential"), QStringLiteral("credentials"), QStringLiteral("signature"),
-        QStringLiteral("authorization"), QStringLiteral("cookie")};
-    static const QStringList inside = {QStringLiteral("password"), QStringLiteral("passwd"), QStringLiteral("token"),
-                                       QStringLiteral("secret"),   QStringLiteral("apikey"), QStringLiteral("privatekey"),
-                                       QStringLiteral("vouchercode"), QStringLiteral("couponcode"),
-                                       QStringLiteral("authorization"), QStringLiteral("credential"),
-                                       QStringLiteral("verificationcode")};
+    static const QStringList words = {QStringLiteral("password"),  QStringLiteral("passwd"),        QStringLiteral("pwd"),
+                                      QStringLiteral("pass"),      QStringLiteral("passcode"),      QStringLiteral("pin"),
+                                      QStringLiteral("pincode"),   QStringLiteral("token"),         QStringLiteral("secret"),
+                                      QStringLiteral("key"),       QStringLiteral("apikey"),        QStringLiteral("auth"),
+                                      QStringLiteral("otp"),       QStringLiteral("cvv"),           QStringLiteral("cvc"),
+                                      QStringLiteral("voucher"),   QStringLiteral("credential"),    QStringLiteral("credentials"),
+                                      QStringLiteral("signature"), QStringLiteral("authorization"), QStringLiteral("cookie")};
+    static const QStringList inside = {QStringLiteral("password"),    QStringLiteral("passwd"),          QStringLiteral("token"),
+                                       QStringLiteral("secret"),      QStringLiteral("apikey"),          QStringLiteral("privatekey"),
+                                       QStringLiteral("vouchercode"), QStringLiteral("couponcode"),      QStringLiteral("authorization"),
+                                       QStringLiteral("credential"),  QStringLiteral("verificationcode")};
     QString joined, word;
     bool hit = false;
     auto flush = [&] {
-        if (!word.isEmpty() && (words.contains(word) || (word.endsWith(QLatin1Char('s')) && words.contains(word.chopped(1)))))
-            hit = true;
+        if (!word.isEmpty() && (words.contains(word) || (word.endsWith(QLatin1Char('s')) && words.contains(word.chopped(1))))) hit = true;
         joined += word;
         word.clear();
     };
@@ -109,8 +111,8 @@ qsizetype valueEnd(const QString& t, qsizetype i) {
         return n;
     }
     qsizetype j = i;
-    while (j < n && !t[j].isSpace() && t[j] != QLatin1Char(',') && t[j] != QLatin1Char('}') &&
-           t[j] != QLatin1Char(']') && t[j] != QLatin1Char('&') && t[j] != QLatin1Char('\\'))
+    while (j < n && !t[j].isSpace() && t[j] != QLatin1Char(',') && t[j] != QLatin1Char('}') && t[j] != QLatin1Char(']') &&
+           t[j] != QLatin1Char('&') && t[j] != QLatin1Char('\\'))
         ++j;
     return j;
 }
@@ -194,9 +196,9 @@ QString redactSecrets(const QString& text) {
 void Log::write(Level level, const QString& area, const QString& text) {
     auto& s = state();
     const QString line = redactSecrets(text);
-    const QString stamped = QStringLiteral("%1 %2 [%3] %4")
-                                .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs),
-                                     QString::fromLatin1(levelName(level)), area, line);
+    const QString stamped =
+        QStringLiteral("%1 %2 [%3] %4")
+            .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs), QString::fromLatin1(levelName(level)), area, line);
     if (s.echo) std::fprintf(stderr, "%s\n", stamped.toLocal8Bit().constData());
     if (s.file.isOpen()) {
         s.file.write(stamped.toUtf8());
@@ -222,8 +224,7 @@ void Log::setFile(const QString& path) {
     if (s.file.isOpen()) s.file.close();
     if (path.isEmpty()) return;
     s.file.setFileName(path);
-    if (s.file.open(QIODevice::Append | QIODevice::Text))
-        s.file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (s.file.open(QIODevice::Append | QIODevice::Text)) s.file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void Log::setEchoToStderr(bool on) { state().echo = on; }

@@ -28,8 +28,6 @@ public:
 
 // Masks the values of secret-looking JSON members, query parameters and bearer tokens.
 QString redactSecrets(const QString& text);
-inline std::string redactSecrets(const std::string& text) {
-    return redactSecrets(QString::fromStdString(text)).toStdString();
-}
+inline std::string redactSecrets(const std::string& text) { return redactSecrets(QString::fromStdString(text)).toStdString(); }
 
 }  // namespace vorn

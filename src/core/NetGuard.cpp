@@ -30,9 +30,8 @@ bool NetGuard::isLoopbackHost(const QString& host) {
 
 bool NetGuard::allow(const QString& host, const QString& what) {
     if (!loopbackOnly() || isLoopbackHost(host)) return true;
-    Log::error(QStringLiteral("net"),
-               QStringLiteral("refused %1 to %2: VORN_LOOPBACK_ONLY allows loopback addresses only")
-                   .arg(what.isEmpty() ? QStringLiteral("connection") : what, host));
+    Log::error(QStringLiteral("net"), QStringLiteral("refused %1 to %2: VORN_LOOPBACK_ONLY allows loopback addresses only")
+                                          .arg(what.isEmpty() ? QStringLiteral("connection") : what, host));
     return false;
 }
 
@@ -43,8 +42,7 @@ const char* const kRedirectProp = "vornRedirectRefused";
 bool sameOrigin(const QUrl& a, const QUrl& b) {
     const int defA = a.scheme() == QLatin1String("https") ? 443 : 80;
     const int defB = b.scheme() == QLatin1String("https") ? 443 : 80;
-    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
-           a.port(defA) == b.port(defB);
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(defA) == b.port(defB);
 }
 }  // namespace
 
@@ -58,8 +56,7 @@ void NetGuard::watch(QNetworkReply* reply, int deadlineMs, const QString& what) 
     if (!reply) return;
     const QNetworkRequest req = reply->request();
     const QUrl origin = req.url();
-    const bool credentials =
-        req.hasRawHeader("Authorization") || req.hasRawHeader("Auth") || req.hasRawHeader("Cookie");
+    const bool credentials = req.hasRawHeader("Authorization") || req.hasRawHeader("Auth") || req.hasRawHeader("Cookie");
     const QString label = what.isEmpty() ? QStringLiteral("web request") : what;
     QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, origin, credentials, label](const QUrl& to) {
         const QUrl target = origin.resolved(to);
@@ -89,9 +86,7 @@ void NetGuard::watch(QNetworkReply* reply, int deadlineMs, const QString& what) 
 }
 
 bool NetGuard::deadlineHit(const QNetworkReply* reply) { return reply && reply->property(kDeadlineProp).toBool(); }
-bool NetGuard::redirectRefused(const QNetworkReply* reply) {
-    return reply && reply->property(kRedirectProp).toBool();
-}
+bool NetGuard::redirectRefused(const QNetworkReply* reply) { return reply && reply->property(kRedirectProp).toBool(); }
 
 }  // namespace vorn
 

@@ -49,8 +49,6 @@ private:
 
 using Status = Result<void>;
 
-inline Error fail(std::string message, Error::Code code = Error::Code::Failed) {
-    return Error{code, std::move(message)};
-}
+inline Error fail(std::string message, Error::Code code = Error::Code::Failed) { return Error{code, std::move(message)}; }
 
 }  // namespace vorn

@@ -67,16 +67,12 @@ std::vector<PaymentRecordObject> CashDrawer::withdrawCashRecord(int64_t from, in
     // The prefix alone would also take the tenders of a terminal whose id begins with those digits.
     return ctx_.db()
         .query<P>()
-        .where(q::startsWith(&P::recordId, kCashPrefix) && q::eq(&P::name, std::string(kCashName)) &&
-               q::between(&P::date, from, to))
+        .where(q::startsWith(&P::recordId, kCashPrefix) && q::eq(&P::name, std::string(kCashName)) && q::between(&P::date, from, to))
         .findAll();
 }
 
 std::vector<PaymentRecordObject> CashDrawer::filterPaymentsByDate(int64_t to, int64_t from) {
-    return ctx_.db()
-        .query<P>()
-        .where(q::between(&P::date, from, to))
-        .findAll();
+    return ctx_.db().query<P>().where(q::between(&P::date, from, to)).findAll();
 }
 
 std::vector<DrawerObject> CashDrawer::getDrawerRecord(int64_t to, int64_t from) {

@@ -56,13 +56,9 @@ Status CustomerOperations::changeCredit(const std::string& customerId, double am
     return {};
 }
 
-Status CustomerOperations::addCreditToCustomer(const std::string& customerId, double amount) {
-    return changeCredit(customerId, amount);
-}
+Status CustomerOperations::addCreditToCustomer(const std::string& customerId, double amount) { return changeCredit(customerId, amount); }
 
-Status CustomerOperations::updateCustomerCredit(const std::string& customerId, double amount) {
-    return changeCredit(customerId, amount);
-}
+Status CustomerOperations::updateCustomerCredit(const std::string& customerId, double amount) { return changeCredit(customerId, amount); }
 
 std::optional<CustomerObject> CustomerOperations::getCustomerById(const std::optional<std::string>& customerId) {
     return venue::getByCustomerIdSync(ctx_.db(), customerId);
@@ -110,8 +106,7 @@ std::vector<CustomerObject> CustomerOperations::filterCustomer(const std::string
     return query.findAll();
 }
 
-std::vector<CustomerObject> CustomerOperations::getCustomersForVoucher(const std::string& text,
-                                                                       std::optional<int64_t> limit) {
+std::vector<CustomerObject> CustomerOperations::getCustomersForVoucher(const std::string& text, std::optional<int64_t> limit) {
     auto query = ctx_.db().query<CustomerObject>();
     query.where(q::containsFold(&CustomerObject::name, text) || q::containsFold(&CustomerObject::tel, text) ||
                 q::containsFold(&CustomerObject::addressLine1, text));

@@ -48,8 +48,7 @@ public:
     // for the first `limit` only.
     std::vector<CustomerObject> filterCustomer(const std::string& text, std::optional<int64_t> limit = std::nullopt);
     // Customers (deleted ones too) whose name, number or first address line holds the text, ignoring case.
-    std::vector<CustomerObject> getCustomersForVoucher(const std::string& text,
-                                                       std::optional<int64_t> limit = std::nullopt);
+    std::vector<CustomerObject> getCustomersForVoucher(const std::string& text, std::optional<int64_t> limit = std::nullopt);
 
 private:
     // "CUSTOMER" with the stored record, when there is one.

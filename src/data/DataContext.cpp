@@ -27,9 +27,7 @@ Result<int64_t> DataContext::wholeSetting(const TextKey& k, const char* def) con
     return fail(std::string("the setting ") + k.name + " is not a whole number", Error::Code::Invalid);
 }
 
-int64_t DataContext::currentTerminal() const {
-    return parseInteger(pref.get(key::TERMINAL_ID, "0")).value_or(1);
-}
+int64_t DataContext::currentTerminal() const { return parseInteger(pref.get(key::TERMINAL_ID, "0")).value_or(1); }
 
 bool DataContext::trainingMode() const { return pref.get(key::TRAINING_MODE, false); }
 bool DataContext::localSync() const { return pref.get(key::LOCAL_SYNC, false); }

@@ -25,8 +25,8 @@ template <class R, class M>
 int64_t highestMark(store::Store& db, std::string R::*id, M R::*terminal, int64_t terminalId) {
     const std::string head = std::to_string(terminalId);
     auto found = db.query<R>()
-                     .where(store::q::allOf({store::q::eq(terminal, terminalId), store::q::ge(id, head + "0000000000000"),
-                                             store::q::lt(id, head + ":")}))
+                     .where(store::q::allOf(
+                         {store::q::eq(terminal, terminalId), store::q::ge(id, head + "0000000000000"), store::q::lt(id, head + ":")}))
                      .sortByDesc(id)
                      .tryFindFirst();
     if (!found || !*found) return 0;
@@ -34,8 +34,7 @@ int64_t highestMark(store::Store& db, std::string R::*id, M R::*terminal, int64_
 }
 }  // namespace
 
-DatabaseController::DatabaseController(Pref& pref, const Clock& clock, IdSource& ids, Dialogs& dialogs,
-                                       RelayPort& relay, Options options)
+DatabaseController::DatabaseController(Pref& pref, const Clock& clock, IdSource& ids, Dialogs& dialogs, RelayPort& relay, Options options)
     : ctx_(pref, clock, ids, dialogs, relay, options.timing),
       options_(std::move(options)),
       relay_(ctx_),
@@ -55,8 +54,8 @@ DatabaseController::DatabaseController(Pref& pref, const Clock& clock, IdSource&
       deals_(ctx_),
       menu_(ctx_) {}
 
-DatabaseController::DatabaseController(store::Store& db, Pref& pref, const Clock& clock, IdSource& ids,
-                                       Dialogs& dialogs, RelayPort& relay, DataContext::Timing timing)
+DatabaseController::DatabaseController(store::Store& db, Pref& pref, const Clock& clock, IdSource& ids, Dialogs& dialogs, RelayPort& relay,
+                                       DataContext::Timing timing)
     : DatabaseController(pref, clock, ids, dialogs, relay, Options{}) {
     ctx_.timing = timing;
     ctx_.setStore(&db);

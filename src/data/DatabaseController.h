@@ -57,11 +57,10 @@ public:
     static constexpr const char* kExportFileName = "database-export.db";
 
     // Opens its own database in initialiseDbs.
-    DatabaseController(Pref& pref, const Clock& clock, IdSource& ids, Dialogs& dialogs, RelayPort& relay,
-                       Options options = {});
+    DatabaseController(Pref& pref, const Clock& clock, IdSource& ids, Dialogs& dialogs, RelayPort& relay, Options options = {});
     // Works on a database opened by the caller; initialiseDbs creates what it lacks.
-    DatabaseController(store::Store& db, Pref& pref, const Clock& clock, IdSource& ids, Dialogs& dialogs,
-                       RelayPort& relay, DataContext::Timing timing = {});
+    DatabaseController(store::Store& db, Pref& pref, const Clock& clock, IdSource& ids, Dialogs& dialogs, RelayPort& relay,
+                       DataContext::Timing timing = {});
     ~DatabaseController() override;
 
     // --- the database ---
@@ -86,8 +85,8 @@ public:
 
     // --- ticket creation ---
     QCoro::Task<Result<std::string>> createTicket(NewTicket ticket) { return creation_.createTicket(std::move(ticket)); }
-    Status createOrders(int64_t staffId, const std::vector<OrderModel>& lines, int64_t terminalId,
-                        const std::string& ticketId, int64_t userId) {
+    Status createOrders(int64_t staffId, const std::vector<OrderModel>& lines, int64_t terminalId, const std::string& ticketId,
+                        int64_t userId) {
         return creation_.createOrders(staffId, lines, terminalId, ticketId, userId);
     }
     Status insertData(OrderModifierObject row) { return creation_.insertData(std::move(row)); }
@@ -97,9 +96,7 @@ public:
     Status unLockTicket(const TicketsObject& t) { return locks_.unLockTicket(t); }
     QCoro::Task<Status> addTicket(TicketsObject t) { return locks_.addTicket(std::move(t)); }
     Status createNewOrderUpdate(const OrderModel& line, double count) { return locks_.createNewOrderUpdate(line, count); }
-    Result<std::optional<OrderModel>> createNewOrder(const OrderModel& line, double count) {
-        return locks_.createNewOrder(line, count);
-    }
+    Result<std::optional<OrderModel>> createNewOrder(const OrderModel& line, double count) { return locks_.createNewOrder(line, count); }
     Result<std::optional<OrderModel>> createNewVoidOrder(const OrderModel& line, double count) {
         return locks_.createNewVoidOrder(line, count);
     }
@@ -107,23 +104,17 @@ public:
 
     // --- ticket and line updates ---
     Status updateTicket(std::optional<std::string> note, int64_t staffId, std::optional<std::string> customerId,
-                        std::optional<int64_t> guest, const std::vector<OrderModel>& newLines,
-                        std::optional<int64_t> tableId, int64_t terminalId, const std::string& ticketId,
-                        double subtotal, int64_t userId) {
-        return updates_.updateTicket(std::move(note), staffId, std::move(customerId), guest, newLines, tableId,
-                                     terminalId, ticketId, subtotal, userId);
+                        std::optional<int64_t> guest, const std::vector<OrderModel>& newLines, std::optional<int64_t> tableId,
+                        int64_t terminalId, const std::string& ticketId, double subtotal, int64_t userId) {
+        return updates_.updateTicket(std::move(note), staffId, std::move(customerId), guest, newLines, tableId, terminalId, ticketId,
+                                     subtotal, userId);
     }
-    Status updateTicketParams(double discount, std::optional<std::string> discountReason, double gratuity,
-                              double surcharge, const std::string& ticketId, std::optional<double> subtotal = {},
-                              std::optional<double> paid = {}) {
-        return updates_.updateTicketParams(discount, std::move(discountReason), gratuity, surcharge, ticketId, subtotal,
-                                           paid);
+    Status updateTicketParams(double discount, std::optional<std::string> discountReason, double gratuity, double surcharge,
+                              const std::string& ticketId, std::optional<double> subtotal = {}, std::optional<double> paid = {}) {
+        return updates_.updateTicketParams(discount, std::move(discountReason), gratuity, surcharge, ticketId, subtotal, paid);
     }
-    Status updateTicketPrice(const std::string& ticketId, double subtotal) {
-        return updates_.updateTicketPrice(ticketId, subtotal);
-    }
-    Status updateTicketStatus(std::optional<std::string> customerId, const std::string& status,
-                              const TicketsObject& ticket) {
+    Status updateTicketPrice(const std::string& ticketId, double subtotal) { return updates_.updateTicketPrice(ticketId, subtotal); }
+    Status updateTicketStatus(std::optional<std::string> customerId, const std::string& status, const TicketsObject& ticket) {
         return updates_.updateTicketStatus(std::move(customerId), status, ticket);
     }
     Status updateTicketCustomer(std::optional<std::string> customerId, const std::string& ticketId) {
@@ -144,16 +135,14 @@ public:
     Status changeOrder(const std::string& orderId, const std::string& targetTicketId) {
         return updates_.changeOrder(orderId, targetTicketId);
     }
-    Status changePrice(const std::optional<std::string>& orderId, double unitPrice) {
-        return updates_.changePrice(orderId, unitPrice);
-    }
+    Status changePrice(const std::optional<std::string>& orderId, double unitPrice) { return updates_.changePrice(orderId, unitPrice); }
     Status discountOrder(const std::string& orderId, double percent) { return updates_.discountOrder(orderId, percent); }
     Status orderUpdateDiscount(const OrderModel& line) { return updates_.orderUpdateDiscount(line); }
     Status setOrderPrinted(const std::vector<OrderModel>& lines) { return updates_.setOrderPrinted(lines); }
     Status updateOrder(OrderObject line) { return updates_.updateOrder(std::move(line)); }
     Status updateSentLine(const OrderModel& line, int64_t userId) { return updates_.updateSentLine(line, userId); }
-    Status UpdateOrders(int64_t staffId, const std::vector<OrderModel>& lines, int64_t terminalId,
-                        const std::string& ticketId, int64_t userId) {
+    Status UpdateOrders(int64_t staffId, const std::vector<OrderModel>& lines, int64_t terminalId, const std::string& ticketId,
+                        int64_t userId) {
         return updates_.UpdateOrders(staffId, lines, terminalId, ticketId, userId);
     }
     Status updateOrderModifier(const std::string& ordermodifierId, double price) {
@@ -162,9 +151,7 @@ public:
     Status updateOrderModifierS(OrderModifierObject row) { return updates_.updateOrderModifierS(std::move(row)); }
     Status insertOrUpdateOrders(std::vector<OrderObject> lines) { return updates_.insertOrUpdateOrders(std::move(lines)); }
     Status refreshTicket(const RefreshTicket& reply) { return updates_.refreshTicket(reply); }
-    Status markOrderAsCompleted(bool flag, const std::string& orderId) {
-        return updates_.markOrderAsCompleted(flag, orderId);
-    }
+    Status markOrderAsCompleted(bool flag, const std::string& orderId) { return updates_.markOrderAsCompleted(flag, orderId); }
     // Ticked off on this terminal's kitchen display; all of them at once for a repaint of many cards.
     bool isOrderCompleted(const std::string& orderId) { return KitchenDoneMarks::isDone(store(), ctx_.pref, orderId); }
     std::unordered_set<std::string> completedOrders() { return KitchenDoneMarks::all(store()); }
@@ -174,16 +161,10 @@ public:
     // --- ticket and line queries ---
     TicketQueries& tickets() { return queries_; }
     std::vector<OrderModel> getTickets(const std::string& ticketId) { return queries_.getTickets(ticketId); }
-    std::vector<OrderObject> getOrdersByTicketId(const std::string& ticketId) {
-        return queries_.getOrdersByTicketId(ticketId);
-    }
+    std::vector<OrderObject> getOrdersByTicketId(const std::string& ticketId) { return queries_.getOrdersByTicketId(ticketId); }
     std::optional<TicketsObject> getTicketById(const std::string& ticketId) { return queries_.getTicketById(ticketId); }
-    std::vector<TicketsObject> getTicketsUpdatedBetween(int64_t from, int64_t to) {
-        return queries_.getTicketsUpdatedBetween(from, to);
-    }
-    std::optional<OrderObject> getOrderByIdOrder(const std::string& orderId) {
-        return queries_.getOrderByIdOrder(orderId);
-    }
+    std::vector<TicketsObject> getTicketsUpdatedBetween(int64_t from, int64_t to) { return queries_.getTicketsUpdatedBetween(from, to); }
+    std::optional<OrderObject> getOrderByIdOrder(const std::string& orderId) { return queries_.getOrderByIdOrder(orderId); }
     std::optional<OrderModel> getOrderById(const std::string& orderId) { return queries_.getOrderById(orderId); }
     int64_t getAllOrdersCount() { return queries_.getAllOrdersCount(); }
     int64_t getAllTicketCount() { return queries_.getAllTicketCount(); }
@@ -198,66 +179,44 @@ public:
         return customers_.updateCustomer(customerId, c);
     }
     Status deleteCustomer(const CustomerObject& c) { return customers_.deleteCustomer(c); }
-    Status addCreditToCustomer(const std::string& customerId, double amount) {
-        return customers_.addCreditToCustomer(customerId, amount);
-    }
+    Status addCreditToCustomer(const std::string& customerId, double amount) { return customers_.addCreditToCustomer(customerId, amount); }
     Status updateCustomerCredit(const std::string& customerId, double amount) {
         return customers_.updateCustomerCredit(customerId, amount);
     }
-    std::optional<CustomerObject> getCustomerById(const std::optional<std::string>& id) {
-        return customers_.getCustomerById(id);
-    }
-    std::optional<CustomerObject> getCustomerByIdSync(const std::optional<std::string>& id) {
-        return customers_.getCustomerById(id);
-    }
-    std::optional<CustomerObject> getCustomerByPhone(const std::optional<std::string>& tel) {
-        return customers_.getCustomerByPhone(tel);
-    }
+    std::optional<CustomerObject> getCustomerById(const std::optional<std::string>& id) { return customers_.getCustomerById(id); }
+    std::optional<CustomerObject> getCustomerByIdSync(const std::optional<std::string>& id) { return customers_.getCustomerById(id); }
+    std::optional<CustomerObject> getCustomerByPhone(const std::optional<std::string>& tel) { return customers_.getCustomerByPhone(tel); }
     std::optional<CustomerObject> isCustomerAvailableInThisPhoneNumber(const std::string& tel) {
         return customers_.isCustomerAvailableInThisPhoneNumber(tel);
     }
-    std::optional<CustomerObject> getCustomerByEmail(const std::optional<std::string>& text) {
-        return customers_.getCustomerByEmail(text);
-    }
-    std::optional<CustomerObject> findCustomerByEmail(const std::string& email) {
-        return customers_.findCustomerByEmail(email);
-    }
-    std::optional<CustomerObject> getCustomerByCustomerCode(const std::string& code) {
-        return customers_.getCustomerByCustomerCode(code);
-    }
+    std::optional<CustomerObject> getCustomerByEmail(const std::optional<std::string>& text) { return customers_.getCustomerByEmail(text); }
+    std::optional<CustomerObject> findCustomerByEmail(const std::string& email) { return customers_.findCustomerByEmail(email); }
+    std::optional<CustomerObject> getCustomerByCustomerCode(const std::string& code) { return customers_.getCustomerByCustomerCode(code); }
     std::vector<CustomerObject> getAllCustomer() { return customers_.getAllCustomer(); }
     std::vector<CustomerObject> getAllCustomerasync() { return customers_.getAllCustomer(); }
     std::vector<CustomerObject> filterCustomer(const std::string& text, std::optional<int64_t> limit = std::nullopt) {
         return customers_.filterCustomer(text, limit);
     }
-    std::vector<CustomerObject> getCustomersForVoucher(const std::string& text,
-                                                       std::optional<int64_t> limit = std::nullopt) {
+    std::vector<CustomerObject> getCustomersForVoucher(const std::string& text, std::optional<int64_t> limit = std::nullopt) {
         return customers_.getCustomersForVoucher(text, limit);
     }
 
     // --- tables, bookings, printers and short lists ---
     VenueLists& venue() { return venue_; }
-    std::vector<TableDataModel> getTableDataModelByGroup(int64_t groupId) {
-        return venue_.getTableDataModelByGroup(groupId);
-    }
+    std::vector<TableDataModel> getTableDataModelByGroup(int64_t groupId) { return venue_.getTableDataModelByGroup(groupId); }
     std::vector<TableModelObject> getAllTablesByGroupId(int64_t groupId) { return venue_.getAllTablesByGroupId(groupId); }
     std::vector<TableModelObject> getAllTables() { return venue_.getAllTables(); }
     std::optional<TableModelObject> getTableById(std::optional<int64_t> id) { return venue_.getTableById(id); }
     std::optional<TableModelObject> getTableByIdSync(std::optional<int64_t> id) { return venue_.getTableById(id); }
     Status UpdateTable(TableModelObject t) { return venue_.UpdateTable(std::move(t)); }
-    std::vector<TableModelObject> getAllTablesForBookinh(const TableGroupObject& g) {
-        return venue_.getAllTablesForBookinh(g);
-    }
+    std::vector<TableModelObject> getAllTablesForBookinh(const TableGroupObject& g) { return venue_.getAllTablesForBookinh(g); }
     std::vector<TableGroupObject> getAllTableGroups() { return venue_.getAllTableGroups(); }
     std::vector<TableBookingObject> getallTableBookingsAfterTodays() { return venue_.getallTableBookingsAfterTodays(); }
-    std::vector<TableBookingObject> getTableBookingsByDate(const std::string& date) {
-        return venue_.getTableBookingsByDate(date);
-    }
+    std::vector<TableBookingObject> getTableBookingsByDate(const std::string& date) { return venue_.getTableBookingsByDate(date); }
     std::vector<TableBookingObject> getallTableBookingsFromAndTo(int64_t from, int64_t to) {
         return venue_.getallTableBookingsFromAndTo(from, to);
     }
-    std::vector<TableBookingObject> getTableBookingsByDateAndTableId(const std::string& date, int64_t tableId,
-                                                                     int64_t from, int64_t to) {
+    std::vector<TableBookingObject> getTableBookingsByDateAndTableId(const std::string& date, int64_t tableId, int64_t from, int64_t to) {
         return venue_.getTableBookingsByDateAndTableId(date, tableId, from, to);
     }
     Status updateBookingStatus(const std::string& reservationId, const std::string& status) {
@@ -276,9 +235,7 @@ public:
 
     // --- deals ---
     DealLookups& deals() { return deals_; }
-    Result<std::optional<ComboObject>> comboCoreSingle(const std::optional<std::string>& id) {
-        return deals_.comboCoreSingle(id);
-    }
+    Result<std::optional<ComboObject>> comboCoreSingle(const std::optional<std::string>& id) { return deals_.comboCoreSingle(id); }
     std::optional<ComboObject> getcomboById(int64_t comboId) { return deals_.getcomboById(comboId); }
     Result<std::optional<ComboObject>> findFirstComboCore(const std::vector<ComboGroupObject>& groups) {
         return deals_.findFirstComboCore(groups);
@@ -288,20 +245,14 @@ public:
         return deals_.getComboCoreFilteredWithCategory(text, category, isHidden);
     }
     std::vector<ComboCategoryGroupingObject> getComboCategoryGrouping() { return deals_.getComboCategoryGrouping(); }
-    std::vector<ComboCategoryGroupingObject> allComboCategoryGroupingAll() {
-        return deals_.allComboCategoryGroupingAll();
-    }
+    std::vector<ComboCategoryGroupingObject> allComboCategoryGroupingAll() { return deals_.allComboCategoryGroupingAll(); }
     std::vector<ComboGroupObject> getComboGroupbyComboId(int64_t comboId) { return deals_.getComboGroupbyComboId(comboId); }
-    std::optional<ComboGroupObject> getComboCategorybyCategoryId(int64_t id) {
-        return deals_.getComboCategorybyCategoryId(id);
-    }
+    std::optional<ComboGroupObject> getComboCategorybyCategoryId(int64_t id) { return deals_.getComboCategorybyCategoryId(id); }
     std::vector<ProductsComboObject> getComboForProduct(int64_t productId) { return deals_.getComboForProduct(productId); }
     std::vector<PromotionRulesObject> getPromoForTheProduct() { return deals_.getPromoForTheProduct(); }
     std::vector<PromotionRulesObject> getPromoRules(int64_t promoId) { return deals_.getPromoRules(promoId); }
     std::vector<PromotionsObject> promoCore(const std::vector<int64_t>& ids) { return deals_.promoCore(ids); }
-    Result<std::optional<PromotionsObject>> promoCoreSingle(const std::optional<std::string>& id) {
-        return deals_.promoCoreSingle(id);
-    }
+    Result<std::optional<PromotionsObject>> promoCoreSingle(const std::optional<std::string>& id) { return deals_.promoCoreSingle(id); }
     std::vector<CustomerPromotions> getAllLiveCustomerPromotions() { return deals_.getAllLiveCustomerPromotions(); }
     int64_t getfreeOrdersCount(const std::string& customerId) { return deals_.getfreeOrdersCount(customerId); }
     std::vector<SurchargeObject> getSurcharges() { return deals_.getSurcharges(); }
@@ -314,9 +265,7 @@ public:
     std::optional<CategoryObject> getCategoryByCategoryId(int64_t id) { return menu_.getCategoryByCategoryId(id); }
     std::vector<int64_t> getUberAndHubsterCategory() { return menu_.getUberAndHubsterCategory(); }
     std::vector<int64_t> filteredCategory(const std::string& ticketType) { return menu_.filteredCategory(ticketType); }
-    std::vector<SubCategoryObject> getSubCategory(std::optional<int64_t> categoryId) {
-        return menu_.getSubCategory(categoryId);
-    }
+    std::vector<SubCategoryObject> getSubCategory(std::optional<int64_t> categoryId) { return menu_.getSubCategory(categoryId); }
     std::optional<SubCategoryObject> getSubCategoryById(int64_t id) { return menu_.getSubCategoryById(id); }
     Status setCategory(CategoryObject c) { return menu_.setCategory(std::move(c)); }
     std::vector<ProductObject> getFoodMenuOfCategoryOrSubcategory(int64_t categoryId, std::optional<int64_t> subId) {
@@ -337,19 +286,15 @@ public:
     QCoro::Task<std::optional<ProductObject>> getFoodByIdSync(int64_t id) { return menu_.getFoodByIdSync(id); }
     Status setProduct(ProductObject p) { return menu_.setProduct(std::move(p)); }
     QCoro::Task<std::optional<ModifiersObject>> getModifierObject(int64_t id) { return menu_.getModifierObject(id); }
-    std::optional<ModifierCategoryObject> getModifierCategoy(int64_t modicatId) {
-        return menu_.getModifierCategoy(modicatId);
-    }
-    std::vector<ModifierGroup> getModifierGroups(std::optional<int64_t> productCategoryId, int64_t productId,
-                                                 std::optional<int64_t> sizeId, bool forKiosk = false) {
+    std::optional<ModifierCategoryObject> getModifierCategoy(int64_t modicatId) { return menu_.getModifierCategoy(modicatId); }
+    std::vector<ModifierGroup> getModifierGroups(std::optional<int64_t> productCategoryId, int64_t productId, std::optional<int64_t> sizeId,
+                                                 bool forKiosk = false) {
         return menu_.getModifierGroups(productCategoryId, productId, sizeId, forKiosk);
     }
     std::optional<ModifierCategoryObject> getModifierCategoriesByCategoryId(int64_t modicatId) {
         return menu_.getModifierCategoriesByCategoryId(modicatId);
     }
-    std::vector<ModifiersObject> getModifiersByCategoryId(int64_t modicatId) {
-        return menu_.getModifiersByCategoryId(modicatId);
-    }
+    std::vector<ModifiersObject> getModifiersByCategoryId(int64_t modicatId) { return menu_.getModifiersByCategoryId(modicatId); }
     std::vector<ProductModifierObject> getProductModifierMapping(int64_t productCategoryId) {
         return menu_.getProductModifierMapping(productCategoryId);
     }
@@ -363,9 +308,7 @@ public:
     std::optional<PriceTagObject> priceTag(std::optional<int64_t> id) { return menu_.priceTag(id); }
     std::optional<PriceTagObject> getSinglePriceTag(int64_t id) { return menu_.priceTag(id); }
     std::vector<PriceTagObject> getPriceTags() { return menu_.getPriceTags(); }
-    std::vector<ProductPriceTagObject> getProductPriceTagByTagId(int64_t tagId) {
-        return menu_.getProductPriceTagByTagId(tagId);
-    }
+    std::vector<ProductPriceTagObject> getProductPriceTagByTagId(int64_t tagId) { return menu_.getProductPriceTagByTagId(tagId); }
     std::optional<ProductPriceTagObject> getProductPriceTagByTagIdAndProductId(int64_t tagId, int64_t productId) {
         return menu_.getProductPriceTagByTagIdAndProductId(tagId, productId);
     }
@@ -375,9 +318,7 @@ public:
     std::vector<ProductTagObject> getTags(int64_t productId) { return menu_.getTags(productId); }
     std::optional<FilesObject> getFilesObjectById(int64_t id) { return menu_.getFilesObjectById(id); }
     std::vector<QuickNoteRoot> getquickNote() { return menu_.getquickNote(); }
-    std::vector<ComboGroupProductObject> groupProductCategoryObjects(int64_t groupId) {
-        return menu_.groupProductCategoryObjects(groupId);
-    }
+    std::vector<ComboGroupProductObject> groupProductCategoryObjects(int64_t groupId) { return menu_.groupProductCategoryObjects(groupId); }
     std::vector<ComboGroupProductObject> groupProductCategoryObjectsExcludeHidden(int64_t groupId) {
         return menu_.groupProductCategoryObjectsExcludeHidden(groupId);
     }
@@ -406,9 +347,7 @@ public:
     Result<bool> updatePaymentRecordFromLocalSync(PaymentRecordObject p) {
         return received_.updatePaymentRecordFromLocalSync(std::move(p));
     }
-    Result<bool> updateCustomerFromLocalSync(CustomerObject c) {
-        return received_.updateCustomerFromLocalSync(std::move(c));
-    }
+    Result<bool> updateCustomerFromLocalSync(CustomerObject c) { return received_.updateCustomerFromLocalSync(std::move(c)); }
     Status updatepaymentSplitIntoDbFromLocalSync(std::vector<PaymentSplitModel> rows) {
         return received_.updatepaymentSplitIntoDbFromLocalSync(std::move(rows));
     }
@@ -416,14 +355,12 @@ public:
     // --- payments and splits ---
     Status updateTicketPayment(const TicketPayment& payment) { return payments_.updateTicketPayment(payment); }
     Status bookTender(const TenderBooking& booking) { return payments_.bookTender(booking); }
-    Status updateFailedTicketPayment(double paidTotal, double amount, const std::string& ticketId,
-                                     const std::string& status, const std::optional<std::string>& reference = {}) {
+    Status updateFailedTicketPayment(double paidTotal, double amount, const std::string& ticketId, const std::string& status,
+                                     const std::optional<std::string>& reference = {}) {
         return payments_.updateFailedTicketPayment(paidTotal, amount, ticketId, status, reference);
     }
     Result<int64_t> settleTickets() { return payments_.settleTickets(); }
-    Result<int64_t> insertPaymentRecord(PaymentRecordObject record) {
-        return payments_.insertPaymentRecord(std::move(record));
-    }
+    Result<int64_t> insertPaymentRecord(PaymentRecordObject record) { return payments_.insertPaymentRecord(std::move(record)); }
     std::vector<PaymentRecordObject> getPaymentRecordByTicket(const std::string& ticketId) {
         return payments_.getPaymentRecordByTicket(ticketId);
     }
@@ -433,12 +370,8 @@ public:
     std::optional<PaymentRecordObject> getPaymentRecordByLastId(int64_t id) { return payments_.getPaymentRecordByLastId(id); }
     double getTotal(const std::vector<OrderModel>& lines) const { return TicketPayments::getTotal(lines); }
     double getVoidTotal(const std::vector<OrderModel>& lines) const { return TicketPayments::getVoidTotal(lines); }
-    Status updateToSplit(const std::vector<std::pair<OrderModel, double>>& paidNow) {
-        return payments_.updateToSplit(paidNow);
-    }
-    Status updatepaymentSplitIntoDb(std::vector<PaymentSplitModel> rows) {
-        return payments_.updatepaymentSplitIntoDb(std::move(rows));
-    }
+    Status updateToSplit(const std::vector<std::pair<OrderModel, double>>& paidNow) { return payments_.updateToSplit(paidNow); }
+    Status updatepaymentSplitIntoDb(std::vector<PaymentSplitModel> rows) { return payments_.updatepaymentSplitIntoDb(std::move(rows)); }
     Status deleteAllPaymentSplitFromDB(const std::string& ticketId) { return payments_.deleteAllPaymentSplitFromDB(ticketId); }
     std::vector<PaymentSplitModel> getSplitPaymentRecords(const std::string& ticketId) {
         return payments_.getSplitPaymentRecords(ticketId);
@@ -446,9 +379,7 @@ public:
 
     // --- voids, refunds, training data ---
     Status voidTicket(const std::string& ticketId, const std::string& reason) { return voids_.voidTicket(ticketId, reason); }
-    Status voidOrder(const std::optional<std::string>& orderId, const std::string& reason) {
-        return voids_.voidOrder(orderId, reason);
-    }
+    Status voidOrder(const std::optional<std::string>& orderId, const std::string& reason) { return voids_.voidOrder(orderId, reason); }
     Status UnvoidTicket(const std::string& ticketId) { return voids_.UnvoidTicket(ticketId); }
     Status UnvoidOrder(const std::optional<std::string>& orderId) { return voids_.UnvoidOrder(orderId); }
     Status confirmVoid() { return voids_.confirmVoid(); }
@@ -458,34 +389,24 @@ public:
         return voids_.refundTickets(ticket, byLine, lines, amount, paymentType);
     }
     Status setOrderRefund(const std::string& orderId, double units) { return voids_.setOrderRefund(orderId, units); }
-    Status setOrderRefundCount(const std::string& orderId, int64_t units) {
-        return voids_.setOrderRefundCount(orderId, units);
-    }
+    Status setOrderRefundCount(const std::string& orderId, int64_t units) { return voids_.setOrderRefundCount(orderId, units); }
     Status deleteTrainingData() { return voids_.deleteTrainingData(); }
 
     // --- cash drawer and cash movements (ranges in epoch ms, both ends included) ---
     Status openDrawer() { return drawer_.openDrawer(); }
     Status withdrawCash(double amount, const std::string& reason) { return drawer_.withdrawCash(amount, reason); }
-    std::vector<PaymentRecordObject> withdrawCashRecord(int64_t from, int64_t to) {
-        return drawer_.withdrawCashRecord(from, to);
-    }
-    std::vector<PaymentRecordObject> filterPaymentsByDate(int64_t to, int64_t from) {
-        return drawer_.filterPaymentsByDate(to, from);
-    }
+    std::vector<PaymentRecordObject> withdrawCashRecord(int64_t from, int64_t to) { return drawer_.withdrawCashRecord(from, to); }
+    std::vector<PaymentRecordObject> filterPaymentsByDate(int64_t to, int64_t from) { return drawer_.filterPaymentsByDate(to, from); }
     std::vector<DrawerObject> getDrawerRecord(int64_t to, int64_t from) { return drawer_.getDrawerRecord(to, from); }
 
     // --- staff and attendance ---
     StaffAttendance& attendance() { return attendance_; }
     Result<AttendanceObject> checkinStaff(int64_t staffId, QDate day) { return attendance_.checkinStaff(staffId, day); }
     Status secondCheckin(const std::string& attendanceId) { return attendance_.secondCheckin(attendanceId); }
-    Status logBreakIn(const std::string& attendanceId, const std::string& type) {
-        return attendance_.logBreakIn(attendanceId, type);
-    }
+    Status logBreakIn(const std::string& attendanceId, const std::string& type) { return attendance_.logBreakIn(attendanceId, type); }
     Status logBreakOut(const std::string& attendanceId) { return attendance_.logBreakOut(attendanceId); }
     Status checkout(const std::string& attendanceId) { return attendance_.checkout(attendanceId); }
-    Status forceCheckout(const std::string& attendanceId, const QDateTime& at) {
-        return attendance_.forceCheckout(attendanceId, at);
-    }
+    Status forceCheckout(const std::string& attendanceId, const QDateTime& at) { return attendance_.forceCheckout(attendanceId, at); }
     Status updateAttendance(AttendanceObject record) { return attendance_.updateAttendance(std::move(record)); }
     std::optional<AttendanceObject> getCurrentDayLastCheck(int64_t staffId, QDate day) {
         return attendance_.getCurrentDayLastCheck(staffId, day);
@@ -533,24 +454,14 @@ public:
     Result<int64_t> completeAttendanceSync(const std::vector<AttendanceObject>& uploaded) {
         return upsync_.completeAttendanceSync(uploaded);
     }
-    Result<int64_t> completeDrawerSync(const std::vector<DrawerObject>& uploaded) {
-        return upsync_.completeDrawerSync(uploaded);
-    }
-    Result<int64_t> completePrinterSync(const std::vector<PrinterObject>& uploaded) {
-        return upsync_.completePrinterSync(uploaded);
-    }
-    Result<int64_t> completeCustomerSync(const std::vector<CustomerObject>& uploaded) {
-        return upsync_.completeCustomerSync(uploaded);
-    }
+    Result<int64_t> completeDrawerSync(const std::vector<DrawerObject>& uploaded) { return upsync_.completeDrawerSync(uploaded); }
+    Result<int64_t> completePrinterSync(const std::vector<PrinterObject>& uploaded) { return upsync_.completePrinterSync(uploaded); }
+    Result<int64_t> completeCustomerSync(const std::vector<CustomerObject>& uploaded) { return upsync_.completeCustomerSync(uploaded); }
     Result<int64_t> completeTableBookingSync(const std::vector<TableBookingObject>& uploaded) {
         return upsync_.completeTableBookingSync(uploaded);
     }
-    Result<int64_t> completeProductUpSync(const std::vector<ProductObject>& uploaded) {
-        return upsync_.completeProductUpSync(uploaded);
-    }
-    Result<int64_t> completeCategoryUpSync(const std::vector<CategoryObject>& uploaded) {
-        return upsync_.completeCategoryUpSync(uploaded);
-    }
+    Result<int64_t> completeProductUpSync(const std::vector<ProductObject>& uploaded) { return upsync_.completeProductUpSync(uploaded); }
+    Result<int64_t> completeCategoryUpSync(const std::vector<CategoryObject>& uploaded) { return upsync_.completeCategoryUpSync(uploaded); }
     Result<int64_t> completeModifierUpSync(const std::vector<ModifiersObject>& uploaded) {
         return upsync_.completeModifierUpSync(uploaded);
     }

@@ -3,7 +3,8 @@
 namespace vorn {
 
 void DatabaseEvents::fire(DatabaseEvent e) {
-    QMetaObject::invokeMethod(this, [this, e]() { Q_EMIT delivered(e); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, e]() { Q_EMIT delivered(e); }, Qt::QueuedConnection);
 }
 
 QMetaObject::Connection DatabaseEvents::listen(QObject* context, std::function<void(const DatabaseEvent&)> fn) {

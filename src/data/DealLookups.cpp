@@ -45,13 +45,11 @@ Result<std::optional<ComboObject>> DealLookups::findFirstComboCore(const std::ve
     return ctx_.db().get<ComboObject>(chosenGroups.front().comboId);
 }
 
-std::vector<ComboObject> DealLookups::getComboCoreFilteredWithCategory(const std::string& text,
-                                                                       std::optional<int64_t> comboCategoryId,
+std::vector<ComboObject> DealLookups::getComboCoreFilteredWithCategory(const std::string& text, std::optional<int64_t> comboCategoryId,
                                                                        bool isHidden) {
     auto& db = ctx_.db();
     auto query = db.query<ComboObject>();
-    query.where(q::eq(&ComboObject::isDelete, int64_t{0}))
-        .where(notAmong(&ComboObject::comboId, getExclusions(db, exclusionKeys::COMBOS)));
+    query.where(q::eq(&ComboObject::isDelete, int64_t{0})).where(notAmong(&ComboObject::comboId, getExclusions(db, exclusionKeys::COMBOS)));
     if (!blank(text)) query.where(q::containsFold(&ComboObject::comboName, text));
     if (comboCategoryId) query.where(q::eq(&ComboObject::combo_cat_id, *comboCategoryId));
     else if (blank(text) && isHidden) query.where(q::eq(&ComboObject::isActive, int64_t{1}));
@@ -66,13 +64,9 @@ std::vector<ComboCategoryGroupingObject> DealLookups::allComboCategoryGroupingAl
     return deals::comboTabs(ctx_.db(), false, getExclusions(ctx_.db(), exclusionKeys::COMBO_CATEGORY));
 }
 
-std::vector<ComboGroupObject> DealLookups::getComboGroupbyComboId(int64_t comboId) {
-    return deals::liveGroupsOfCombo(ctx_.db(), comboId);
-}
+std::vector<ComboGroupObject> DealLookups::getComboGroupbyComboId(int64_t comboId) { return deals::liveGroupsOfCombo(ctx_.db(), comboId); }
 
-std::optional<ComboGroupObject> DealLookups::getComboCategorybyCategoryId(int64_t id) {
-    return ctx_.db().get<ComboGroupObject>(id);
-}
+std::optional<ComboGroupObject> DealLookups::getComboCategorybyCategoryId(int64_t id) { return ctx_.db().get<ComboGroupObject>(id); }
 
 std::vector<ProductsComboObject> DealLookups::getComboForProduct(int64_t productId) {
     return deals::liveLinksOfProduct(ctx_.db(), productId);
@@ -82,9 +76,7 @@ std::vector<ProductsComboObject> DealLookups::getComboForProduct(int64_t product
 
 std::vector<PromotionRulesObject> DealLookups::getPromoForTheProduct() { return deals::liveRules(ctx_.db()); }
 
-std::vector<PromotionRulesObject> DealLookups::getPromoRules(int64_t promoId) {
-    return deals::liveRulesOfPromotion(ctx_.db(), promoId);
-}
+std::vector<PromotionRulesObject> DealLookups::getPromoRules(int64_t promoId) { return deals::liveRulesOfPromotion(ctx_.db(), promoId); }
 
 std::vector<PromotionsObject> DealLookups::promoCore(const std::vector<int64_t>& promoIds) {
     return deals::activePromotions(ctx_.db(), promoIds);
@@ -97,9 +89,7 @@ Result<std::optional<PromotionsObject>> DealLookups::promoCoreSingle(const std::
     return ctx_.db().get<PromotionsObject>(**id);
 }
 
-std::vector<CustomerPromotions> DealLookups::getAllLiveCustomerPromotions() {
-    return deals::liveCustomerPromotions(ctx_.db());
-}
+std::vector<CustomerPromotions> DealLookups::getAllLiveCustomerPromotions() { return deals::liveCustomerPromotions(ctx_.db()); }
 
 int64_t DealLookups::getfreeOrdersCount(const std::string& customerId) {
     return ctx_.db()

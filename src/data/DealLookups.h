@@ -33,8 +33,7 @@ public:
     Result<std::optional<ComboObject>> findFirstComboCore(const std::vector<ComboGroupObject>& chosenGroups);
     // The combo picker: live, not excluded combos whose name holds the text (ignoring case) and of the tab
     // when one is given; a blank text names every combo, and without a tab `isHidden` keeps active ones.
-    std::vector<ComboObject> getComboCoreFilteredWithCategory(const std::string& text,
-                                                              std::optional<int64_t> comboCategoryId,
+    std::vector<ComboObject> getComboCoreFilteredWithCategory(const std::string& text, std::optional<int64_t> comboCategoryId,
                                                               bool isHidden = false);
     // Live, not excluded menu tabs; the first only the active ones.
     std::vector<ComboCategoryGroupingObject> getComboCategoryGrouping();

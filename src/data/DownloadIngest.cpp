@@ -46,9 +46,7 @@ Status DownloadIngest::mergeModifierGroups(std::vector<ModifierCategoryObject>& 
     auto& db = ctx_.db();
     return db.write([&]() -> Status {
         for (auto& in : list) {
-            auto stored = db.query<ModifierCategoryObject>()
-                              .where(q::eq(&ModifierCategoryObject::modicatId, in.modicatId))
-                              .findFirst();
+            auto stored = db.query<ModifierCategoryObject>().where(q::eq(&ModifierCategoryObject::modicatId, in.modicatId)).findFirst();
             ModifierCategoryObject row = stored ? in.copyWith(stored->id) : in;
             if (Status st = db.put(row); !st) return st;
         }

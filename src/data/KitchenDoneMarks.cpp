@@ -40,7 +40,8 @@ Status ensure(store::Store& db) {
 }
 
 Status stepDone(sqlite3* db, Stmt& st) {
-    if (sqlite3_step(st.get()) != SQLITE_DONE) return fail(std::string("kitchen mark not stored: ") + sqlite3_errmsg(db), Error::Code::Failed);
+    if (sqlite3_step(st.get()) != SQLITE_DONE)
+        return fail(std::string("kitchen mark not stored: ") + sqlite3_errmsg(db), Error::Code::Failed);
     return {};
 }
 

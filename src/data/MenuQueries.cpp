@@ -40,15 +40,10 @@ std::vector<CategoryObject> MenuQueries::getAllCategoryForPrint() {
         .findAll();
 }
 
-std::optional<CategoryObject> MenuQueries::getCategoryByCategoryId(int64_t catId) {
-    return ctx_.db().get<CategoryObject>(catId);
-}
+std::optional<CategoryObject> MenuQueries::getCategoryByCategoryId(int64_t catId) { return ctx_.db().get<CategoryObject>(catId); }
 
 std::vector<int64_t> MenuQueries::getUberAndHubsterCategory() {
-    return ctx_.db()
-        .query<CategoryObject>()
-        .where(q::endsWith(&CategoryObject::catName, "UBER"))
-        .property(&CategoryObject::catId);
+    return ctx_.db().query<CategoryObject>().where(q::endsWith(&CategoryObject::catName, "UBER")).property(&CategoryObject::catId);
 }
 
 std::vector<int64_t> MenuQueries::filteredCategory(const std::string& ticketType) {
@@ -74,9 +69,7 @@ std::vector<SubCategoryObject> MenuQueries::getSubCategory(std::optional<int64_t
     return vorn::getSubCategory(ctx_.db(), categoryId);
 }
 
-std::optional<SubCategoryObject> MenuQueries::getSubCategoryById(int64_t subId) {
-    return ctx_.db().get<SubCategoryObject>(subId);
-}
+std::optional<SubCategoryObject> MenuQueries::getSubCategoryById(int64_t subId) { return ctx_.db().get<SubCategoryObject>(subId); }
 
 Status MenuQueries::setCategory(CategoryObject category) {
     auto& db = ctx_.db();
@@ -88,16 +81,13 @@ Status MenuQueries::setCategory(CategoryObject category) {
 
 // --- products ---
 
-std::vector<ProductObject> MenuQueries::getFoodMenuOfCategoryOrSubcategory(int64_t categoryId,
-                                                                           std::optional<int64_t> subcategoryId) {
+std::vector<ProductObject> MenuQueries::getFoodMenuOfCategoryOrSubcategory(int64_t categoryId, std::optional<int64_t> subcategoryId) {
     return vorn::getFoodMenuOfCategoryOrSubcategory(ctx_.db(), categoryId, subcategoryId);
 }
 
 std::vector<ProductObject> MenuQueries::loadAllProducts() { return vorn::loadAllProducts(ctx_.db()); }
 
-std::vector<ProductObject> MenuQueries::getAllProductsSortedByCategroy() {
-    return vorn::getAllProductsSortedByCategroy(ctx_.db());
-}
+std::vector<ProductObject> MenuQueries::getAllProductsSortedByCategroy() { return vorn::getAllProductsSortedByCategroy(ctx_.db()); }
 
 std::vector<ProductObject> MenuQueries::filterProducts(const std::string& text, std::optional<int64_t> limit) {
     return vorn::filterProducts(ctx_.db(), text, limit);
@@ -152,10 +142,7 @@ QCoro::Task<std::optional<ModifiersObject>> MenuQueries::getModifierObject(int64
 }
 
 std::optional<ModifierCategoryObject> MenuQueries::getModifierCategoy(int64_t modicatId) {
-    return ctx_.db()
-        .query<ModifierCategoryObject>()
-        .where(q::eq(&ModifierCategoryObject::modicatId, modicatId))
-        .findFirst();
+    return ctx_.db().query<ModifierCategoryObject>().where(q::eq(&ModifierCategoryObject::modicatId, modicatId)).findFirst();
 }
 
 std::vector<ModifierGroup> MenuQueries::getModifierGroups(std::optional<int64_t> productCategoryId, int64_t productId,
@@ -208,8 +195,7 @@ std::vector<ProductPriceTagObject> MenuQueries::getProductPriceTagByTagId(int64_
     return ctx_.db().query<ProductPriceTagObject>().where(q::eq(&ProductPriceTagObject::pricetagsId, tagId)).findAll();
 }
 
-std::optional<ProductPriceTagObject> MenuQueries::getProductPriceTagByTagIdAndProductId(int64_t tagId,
-                                                                                         int64_t productId) {
+std::optional<ProductPriceTagObject> MenuQueries::getProductPriceTagByTagIdAndProductId(int64_t tagId, int64_t productId) {
     return ctx_.db()
         .query<ProductPriceTagObject>()
         .where(q::eq(&ProductPriceTagObject::pricetagsId, tagId))
@@ -226,11 +212,7 @@ std::vector<ProductTagObject> MenuQueries::getTags(int64_t productId) {
 }
 
 std::optional<FilesObject> MenuQueries::getFilesObjectById(int64_t id) {
-    return ctx_.db()
-        .query<FilesObject>()
-        .where(q::eq(&FilesObject::id, id))
-        .where(q::eq(&FilesObject::isDelete, int64_t{1}))
-        .findFirst();
+    return ctx_.db().query<FilesObject>().where(q::eq(&FilesObject::id, id)).where(q::eq(&FilesObject::isDelete, int64_t{1})).findFirst();
 }
 
 std::vector<QuickNoteRoot> MenuQueries::getquickNote() {
@@ -257,9 +239,7 @@ std::vector<ComboGroupProductObject> MenuQueries::groupProducts(int64_t groupId,
     return entries;
 }
 
-std::vector<ComboGroupProductObject> MenuQueries::groupProductCategoryObjects(int64_t groupId) {
-    return groupProducts(groupId, false);
-}
+std::vector<ComboGroupProductObject> MenuQueries::groupProductCategoryObjects(int64_t groupId) { return groupProducts(groupId, false); }
 
 std::vector<ComboGroupProductObject> MenuQueries::groupProductCategoryObjectsExcludeHidden(int64_t groupId) {
     return groupProducts(groupId, true);

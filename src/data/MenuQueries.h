@@ -55,8 +55,7 @@ public:
     Status setCategory(CategoryObject category);
 
     // --- products ---
-    std::vector<ProductObject> getFoodMenuOfCategoryOrSubcategory(int64_t categoryId,
-                                                                  std::optional<int64_t> subcategoryId);
+    std::vector<ProductObject> getFoodMenuOfCategoryOrSubcategory(int64_t categoryId, std::optional<int64_t> subcategoryId);
     std::vector<ProductObject> loadAllProducts();
     std::vector<ProductObject> getAllProductsSortedByCategroy();
     // Name, short name or code holding the text (ignoring case), or the id it reads as; a search field
@@ -79,8 +78,8 @@ public:
     QCoro::Task<std::optional<ModifiersObject>> getModifierObject(int64_t id);
     // The first group with that back-office id, deleted or not.
     std::optional<ModifierCategoryObject> getModifierCategoy(int64_t modicatId);
-    std::vector<ModifierGroup> getModifierGroups(std::optional<int64_t> productCategoryId, int64_t productId,
-                                                 std::optional<int64_t> sizeId, bool forKiosk = false);
+    std::vector<ModifierGroup> getModifierGroups(std::optional<int64_t> productCategoryId, int64_t productId, std::optional<int64_t> sizeId,
+                                                 bool forKiosk = false);
     std::optional<ModifierCategoryObject> getModifierCategoriesByCategoryId(int64_t modicatId);
     std::vector<ModifiersObject> getModifiersByCategoryId(int64_t modicatId);
     std::vector<ProductModifierObject> getProductModifierMapping(int64_t productCategoryId);

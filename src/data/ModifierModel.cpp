@@ -22,8 +22,7 @@ Result<ModifierModel> ModifierModel::fromJson(const Json& j) {
     const Json* name = member("name");
     const Json* price = member("price");
     if (!id || !id->is_number_integer()) return fail("ModifierModel: \"id\" must be a whole number", Error::Code::Decode);
-    if (!quantity || !quantity->is_number_integer())
-        return fail("ModifierModel: \"quantity\" must be a whole number", Error::Code::Decode);
+    if (!quantity || !quantity->is_number_integer()) return fail("ModifierModel: \"quantity\" must be a whole number", Error::Code::Decode);
     if (!name || !name->is_string()) return fail("ModifierModel: \"name\" must be a text", Error::Code::Decode);
     if (!price || !price->is_number()) return fail("ModifierModel: \"price\" must be a number", Error::Code::Decode);
     ModifierModel m;

@@ -14,7 +14,7 @@ struct ModifierModel {
     int64_t quantity = 0;
     std::optional<int64_t> categoryId;  // the modifier's group
     std::string name;
-    double price = 0;  // unit price
+    double price = 0;                            // unit price
     std::optional<std::string> ordermodifierId;  // the stored row it was rebuilt from
 
     // {"id", "quantity", "name", "price"}.

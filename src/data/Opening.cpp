@@ -45,8 +45,7 @@ Result<Opening> Opening::fromJson(const Json& j) {
     for (auto [k, f] : {std::pair{"Id", &o.id}, std::pair{"user Id", &o.userId}, std::pair{"day", &o.day},
                         std::pair{"is_closed", &o.isClosed}, std::pair{"group_id", &o.groupId}})
         if (Status st = whole(k, *f); !st) return st.error();
-    for (auto [k, f] : {std::pair{"type", &o.type}, std::pair{"open_time", &o.openTime},
-                        std::pair{"closing_time", &o.closingTime}})
+    for (auto [k, f] : {std::pair{"type", &o.type}, std::pair{"open_time", &o.openTime}, std::pair{"closing_time", &o.closingTime}})
         if (Status st = text(k, *f); !st) return st.error();
     if (auto it = j.find("order"); it != j.end() && !it->is_null()) o.order = *it;
     return o;

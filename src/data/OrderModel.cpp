@@ -69,9 +69,7 @@ std::optional<SubCategoryObject> OrderModel::getSubCategoryById(store::Store& db
     return db.get<SubCategoryObject>(*menu.subcategoryId);
 }
 
-bool OrderModel::isCompleted(store::Store& db, const Pref& pref) const {
-    return KitchenDoneMarks::isDone(db, pref, id.value_or(""));
-}
+bool OrderModel::isCompleted(store::Store& db, const Pref& pref) const { return KitchenDoneMarks::isDone(db, pref, id.value_or("")); }
 
 Json OrderModel::toJson(store::Store* db) const {
     std::string comboName;
@@ -118,8 +116,8 @@ Result<OrderModel> OrderModel::fromJson(const Json& j) {
         o.count = c->get<double>();
     }
     std::optional<int64_t> whole;
-    for (auto [k, field] : {std::pair{"voidItem", &o.voidItem}, std::pair{"printKot", &o.printKot},
-                            std::pair{"createBy", &o.createBy}, std::pair{"paidcount", &o.paidCount}}) {
+    for (auto [k, field] : {std::pair{"voidItem", &o.voidItem}, std::pair{"printKot", &o.printKot}, std::pair{"createBy", &o.createBy},
+                            std::pair{"paidcount", &o.paidCount}}) {
         whole.reset();
         if (Status st = readWhole(j, k, whole); !st) return st.error();
         *field = whole.value_or(0);
@@ -127,9 +125,8 @@ Result<OrderModel> OrderModel::fromJson(const Json& j) {
     std::optional<std::string> batch;
     if (Status st = readText(j, "batch", batch); !st) return st.error();
     o.batch = batch.value_or("");
-    for (auto [k, field] : {std::pair{"voidReason", &o.voidReason}, std::pair{"kitchenNote", &o.kitchenNote},
-                            std::pair{"size", &o.size}, std::pair{"promoId", &o.promoId},
-                            std::pair{"combo_id", &o.comboId}})
+    for (auto [k, field] : {std::pair{"voidReason", &o.voidReason}, std::pair{"kitchenNote", &o.kitchenNote}, std::pair{"size", &o.size},
+                            std::pair{"promoId", &o.promoId}, std::pair{"combo_id", &o.comboId}})
         if (Status st = readText(j, k, *field); !st) return st.error();
     if (Status st = readText(j, "combo_batch_id", o.comboBatch, true); !st) return st.error();
     double notePrice = 0, rateOfDiscount = 0;

@@ -15,8 +15,8 @@ namespace {
 const QString kArea = QStringLiteral("data");
 
 void logRefused(const char* kind, const std::string& key, const char* why) {
-    Log::debug(kArea, QStringLiteral("received %1 %2 not stored: %3")
-                          .arg(QLatin1String(kind), QString::fromStdString(key), QLatin1String(why)));
+    Log::debug(kArea,
+               QStringLiteral("received %1 %2 not stored: %3").arg(QLatin1String(kind), QString::fromStdString(key), QLatin1String(why)));
 }
 
 bool tooFarAhead(const DataContext& ctx, int64_t stamp, const char* kind, const std::string& key) {
@@ -105,9 +105,8 @@ Result<bool> ReceivedRecords::updatePaymentRecordFromLocalSync(PaymentRecordObje
 }
 
 Result<bool> ReceivedRecords::updateAttendanceFromLocalSync(AttendanceObject record) {
-    return storeUnlessOlder(ctx_, record, "attendance", record.attendanceId, [&](store::Store& db) {
-        return AttendanceObjectByIndex::getByAttendanceIdSync(db, record.attendanceId);
-    });
+    return storeUnlessOlder(ctx_, record, "attendance", record.attendanceId,
+                            [&](store::Store& db) { return AttendanceObjectByIndex::getByAttendanceIdSync(db, record.attendanceId); });
 }
 
 Result<bool> ReceivedRecords::updateCustomerFromLocalSync(CustomerObject customer) {
@@ -136,8 +135,7 @@ Status ReceivedRecords::updatepaymentSplitIntoDbFromLocalSync(std::vector<Paymen
     const std::string ticketId = rows.front().ticket_id;
     for (auto& r : rows) r.id.reset();
     return db.write([&]() -> Status {
-        auto removed =
-            db.query<PaymentSplitModel>().where(store::q::eq(&PaymentSplitModel::ticket_id, ticketId)).deleteAll();
+        auto removed = db.query<PaymentSplitModel>().where(store::q::eq(&PaymentSplitModel::ticket_id, ticketId)).deleteAll();
         if (!removed) return removed.error();
         return db.putAll(rows);
     });

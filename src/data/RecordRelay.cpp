@@ -33,8 +33,7 @@ void RecordRelay::relayTicketToOtherPos(const std::string& ticketId) {
 
 void RecordRelay::relayOrderToOtherPos(const std::string& orderId) {
     if (ctx_.trainingMode()) return;
-    if (auto o = OrderObjectByIndex::getByOrderIdSync(ctx_.db(), orderId))
-        ctx_.relay.emitSocketDataForSlaves("ORDER", o->toJson());
+    if (auto o = OrderObjectByIndex::getByOrderIdSync(ctx_.db(), orderId)) ctx_.relay.emitSocketDataForSlaves("ORDER", o->toJson());
 }
 
 void RecordRelay::relayOrderModifiersToOtherPos(const std::string& ordermodifierId) {
@@ -50,8 +49,7 @@ void RecordRelay::relayPaymentRecordToOtherPos(const std::string& recordId) {
 }
 
 void RecordRelay::relayCustomerToOtherPos(const std::string& customerId) {
-    if (auto c = venue::getByCustomerIdSync(ctx_.db(), customerId))
-        ctx_.relay.emitSocketDataForSlaves("CUSTOMER", c->toJson());
+    if (auto c = venue::getByCustomerIdSync(ctx_.db(), customerId)) ctx_.relay.emitSocketDataForSlaves("CUSTOMER", c->toJson());
 }
 
 void RecordRelay::relayAttendenceToOtherPos(const std::string& attendanceId) {
@@ -63,10 +61,7 @@ void RecordRelay::relaySplitPaymentToOtherPos(const std::string& ticketId) {
     if (ctx_.trainingMode()) return;
     QTimer::singleShot(ctx_.timing.ticketRelayDelayMs, this, [this, ticketId]() {
         if (!ctx_.isOpen()) return;
-        const auto rows = ctx_.db()
-                              .query<PaymentSplitModel>()
-                              .where(store::q::eq(&PaymentSplitModel::ticket_id, ticketId))
-                              .findAll();
+        const auto rows = ctx_.db().query<PaymentSplitModel>().where(store::q::eq(&PaymentSplitModel::ticket_id, ticketId)).findAll();
         if (rows.empty()) return;
         Json list = Json::array();
         for (const auto& r : rows) list.push_back(r.toJson());
@@ -88,13 +83,9 @@ RecordRelay::CatchUp RecordRelay::recordsForHim(int64_t since) {
     out.tickets = getTicketsForHim(since);
     for (const auto& t : out.tickets) {
         auto lines = db.query<OrderObject>().where(store::q::eq(&OrderObject::ticketId, t.ticketId)).findAll();
-        auto pays = db.query<PaymentRecordObject>()
-                        .where(store::q::eq(&PaymentRecordObject::ticketId, t.ticketId))
-                        .findAll();
+        auto pays = db.query<PaymentRecordObject>().where(store::q::eq(&PaymentRecordObject::ticketId, t.ticketId)).findAll();
         for (auto& l : lines) {
-            auto mods = db.query<OrderModifierObject>()
-                            .where(store::q::eq(&OrderModifierObject::orderId, l.orderId))
-                            .findAll();
+            auto mods = db.query<OrderModifierObject>().where(store::q::eq(&OrderModifierObject::orderId, l.orderId)).findAll();
             for (auto& m : mods) out.orderModifiers.push_back(std::move(m));
             out.orders.push_back(std::move(l));
         }

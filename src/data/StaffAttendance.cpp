@@ -201,10 +201,7 @@ std::vector<AttendanceObject> StaffAttendance::getStaffAttendanceSync(int64_t st
 }
 
 std::optional<AttendanceObject> StaffAttendance::attendanceController(const std::string& attendanceId, QDate day) {
-    return ctx_.db()
-        .query<A>()
-        .where(q::eq(&A::attendanceId, attendanceId) && q::eq(&A::currentDate, dayText(day)))
-        .findFirst();
+    return ctx_.db().query<A>().where(q::eq(&A::attendanceId, attendanceId) && q::eq(&A::currentDate, dayText(day))).findFirst();
 }
 
 std::vector<AttendanceObject> StaffAttendance::getAllStaffAttendanceSync(QDate day) {
@@ -221,10 +218,7 @@ std::vector<StaffObject> StaffAttendance::getAllStaffs() {
 }
 
 std::optional<StaffObject> StaffAttendance::getCurrentUser(int64_t pin) {
-    return ctx_.db()
-        .query<StaffObject>()
-        .where(q::eq(&StaffObject::pin, pin) && q::eq(&StaffObject::isDelete, int64_t{0}))
-        .findFirst();
+    return ctx_.db().query<StaffObject>().where(q::eq(&StaffObject::pin, pin) && q::eq(&StaffObject::isDelete, int64_t{0})).findFirst();
 }
 
 std::optional<RolesObject> StaffAttendance::getCurrentUserRole(int64_t roleId) { return ctx_.db().get<RolesObject>(roleId); }

@@ -14,8 +14,8 @@ std::vector<CategoryPrinterLists::Printer> StorePrinterCategoryLists::printers()
 Status StorePrinterCategoryLists::storeCategoryList(int64_t printerId, const std::string& text) {
     auto p = db_.get<PrinterObject>(printerId);
     if (!p) return fail("no printer " + std::to_string(printerId), Error::Code::NotFound);
-    PrinterObject changed = p->copyWith(rec::change(&PrinterObject::associatedCategory, text),
-                                         rec::change(&PrinterObject::isSync, int64_t{0}));
+    PrinterObject changed =
+        p->copyWith(rec::change(&PrinterObject::associatedCategory, text), rec::change(&PrinterObject::isSync, int64_t{0}));
     return db_.put(changed);
 }
 

@@ -31,8 +31,7 @@ Error refused(const std::string& why) { return fail(why, Error::Code::Refused); 
 
 }  // namespace
 
-TicketCreation::TicketCreation(DataContext& ctx, RecordRelay& relay)
-    : ctx_(ctx), relay_(relay), dialogs_(ctx.dialogs) {}
+TicketCreation::TicketCreation(DataContext& ctx, RecordRelay& relay) : ctx_(ctx), relay_(relay), dialogs_(ctx.dialogs) {}
 
 QCoro::Task<bool> TicketCreation::customerCheck(NewTicket& t) {
     if (!ctx_.pref.get(key::customerInfoMandatory(t.type), false)) co_return true;
@@ -91,8 +90,7 @@ bool TicketCreation::doubleTap(const NewTicket& t) {
 
 std::optional<int64_t> TicketCreation::onlineDineInTable() {
     auto& db = ctx_.db();
-    if (auto t = db.query<TableModelObject>().where(q::containsFold(&TableModelObject::name, "temp")).findFirst())
-        return t->id;
+    if (auto t = db.query<TableModelObject>().where(q::containsFold(&TableModelObject::name, "temp")).findFirst()) return t->id;
     if (auto t = db.query<TableModelObject>().where(q::eq(&TableModelObject::isDelete, 0)).findFirst()) return t->id;
     return std::nullopt;
 }
@@ -132,8 +130,7 @@ QCoro::Task<Result<std::string>> TicketCreation::createTicket(NewTicket t) {
     const bool tableOk = co_await tableCheck(t);
     if (!tableOk) co_return refused("no table chosen");
 
-    const std::string ticketId =
-        t.prefix + (t.ticketId ? *t.ticketId : std::to_string(t.terminalId) + std::to_string(ctx_.ids.nextMs()));
+    const std::string ticketId = t.prefix + (t.ticketId ? *t.ticketId : std::to_string(t.terminalId) + std::to_string(ctx_.ids.nextMs()));
     std::string shortId;
     if (t.shortId) {
         shortId = *t.shortId;
@@ -189,8 +186,9 @@ QCoro::Task<Result<std::string>> TicketCreation::createTicket(NewTicket t) {
         return putOrderRows(*rows);
     });
     if (!st) {
-        Log::error(kArea, QStringLiteral("ticket %1 not stored: %2")
-                              .arg(QString::fromStdString(ticketId), QString::fromStdString(st.error().message)));
+        Log::error(
+            kArea,
+            QStringLiteral("ticket %1 not stored: %2").arg(QString::fromStdString(ticketId), QString::fromStdString(st.error().message)));
         co_return st.error();
     }
     relay_.relayTicketToOtherPos(ticketId);
@@ -199,10 +197,8 @@ QCoro::Task<Result<std::string>> TicketCreation::createTicket(NewTicket t) {
     co_return ticketId;
 }
 
-Result<TicketCreation::OrderRows> TicketCreation::makeOrderRows(int64_t staffId,
-                                                                const std::vector<OrderModel>& lines,
-                                                                int64_t terminalId, const std::string& ticketId,
-                                                                int64_t userId) {
+Result<TicketCreation::OrderRows> TicketCreation::makeOrderRows(int64_t staffId, const std::vector<OrderModel>& lines, int64_t terminalId,
+                                                                const std::string& ticketId, int64_t userId) {
     auto editedTerminal = ctx_.wholeSetting(key::TERMINAL_ID, "1");
     if (!editedTerminal) return editedTerminal.error();
     auto modifierUser = ctx_.wholeSetting(key::USER_ID, "1");
@@ -289,8 +285,8 @@ void TicketCreation::relayOrderRows(const OrderRows& rows) {
     }
 }
 
-Status TicketCreation::createOrders(int64_t staffId, const std::vector<OrderModel>& lines,
-                                    int64_t terminalId, const std::string& ticketId, int64_t userId) {
+Status TicketCreation::createOrders(int64_t staffId, const std::vector<OrderModel>& lines, int64_t terminalId, const std::string& ticketId,
+                                    int64_t userId) {
     auto rows = makeOrderRows(staffId, lines, terminalId, ticketId, userId);
     if (!rows) return rows.error();
     auto& db = ctx_.db();

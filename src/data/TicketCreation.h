@@ -35,15 +35,15 @@ public:
     // Stores the lines (and their modifiers) under a ticket in one transaction and relays them. Lines made
     // here always wait for upload, the copies of a split line too: marked as uploaded they would never reach
     // the back office, whose ticket would then lack them.
-    Status createOrders(int64_t staffId, const std::vector<OrderModel>& lines, int64_t terminalId,
-                        const std::string& ticketId, int64_t userId);
+    Status createOrders(int64_t staffId, const std::vector<OrderModel>& lines, int64_t terminalId, const std::string& ticketId,
+                        int64_t userId);
     // Stores one modifier row and relays it.
     Status insertData(OrderModifierObject row);
 
     // The rows createOrders writes, with ids from one fresh mark: the lines and their modifiers share a
     // running index in cart order.
-    Result<OrderRows> makeOrderRows(int64_t staffId, const std::vector<OrderModel>& lines,
-                                    int64_t terminalId, const std::string& ticketId, int64_t userId);
+    Result<OrderRows> makeOrderRows(int64_t staffId, const std::vector<OrderModel>& lines, int64_t terminalId, const std::string& ticketId,
+                                    int64_t userId);
     // Inside an open write transaction.
     Status putOrderRows(OrderRows& rows);
     // After commit.

@@ -154,9 +154,7 @@ Result<std::optional<OrderModel>> TicketLocks::splitOff(const OrderModel& line, 
     return std::optional<OrderModel>(std::move(made));
 }
 
-Result<std::optional<OrderModel>> TicketLocks::createNewOrder(const OrderModel& line, double count) {
-    return splitOff(line, count, false);
-}
+Result<std::optional<OrderModel>> TicketLocks::createNewOrder(const OrderModel& line, double count) { return splitOff(line, count, false); }
 
 Result<std::optional<OrderModel>> TicketLocks::createNewVoidOrder(const OrderModel& line, double count) {
     return splitOff(line, count, true);

@@ -17,8 +17,7 @@ class TicketUpdates;
 // two stored lines (for a split bill or a partial void).
 class TicketLocks {
 public:
-    TicketLocks(DataContext& ctx, RecordRelay& relay, TicketUpdates& updates)
-        : ctx_(ctx), relay_(relay), updates_(updates) {}
+    TicketLocks(DataContext& ctx, RecordRelay& relay, TicketUpdates& updates) : ctx_(ctx), relay_(relay), updates_(updates) {}
 
     // Marks the ticket as held by this terminal, whoever held it before; nothing for an unknown ticket.
     Status lockTicket(const TicketsObject& ticket);

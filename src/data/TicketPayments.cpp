@@ -80,8 +80,11 @@ Status TicketPayments::updateTicketPayment(const TicketPayment& p) { return book
 
 Status TicketPayments::bookTender(const TenderBooking& booking) {
     const TicketPayment& p = booking.payment;
-    if (Status st = finite({{"paid total", p.paid}, {"subtotal", p.subtotal}, {"discount", p.discount},
-                            {"gratuity", p.gratuity}, {"surcharge", p.surcharge}});
+    if (Status st = finite({{"paid total", p.paid},
+                            {"subtotal", p.subtotal},
+                            {"discount", p.discount},
+                            {"gratuity", p.gratuity},
+                            {"surcharge", p.surcharge}});
         !st)
         return st;
     if (p.cashOut && !std::isfinite(*p.cashOut)) return fail("the cash-out is not a number", Error::Code::Invalid);
@@ -136,8 +139,7 @@ Status TicketPayments::bookTender(const TenderBooking& booking) {
         if (booking.reference && !records.empty()) {
             auto earlier = db.query<P>().where(q::eq(&P::recordId, records.back().recordId)).tryFindFirst();
             if (!earlier) return earlier.error();
-            if (*earlier)
-                return fail("the card payment " + *booking.reference + " is booked already", Error::Code::Conflict);
+            if (*earlier) return fail("the card payment " + *booking.reference + " is booked already", Error::Code::Conflict);
         }
         T t = *stored;
         t.ticketStatus = p.status;
@@ -145,8 +147,7 @@ Status TicketPayments::bookTender(const TenderBooking& booking) {
         t.subtotal = p.subtotal;
         t.discount = p.discount;
         t.paid = p.amount > 0 ? fromCents(toCents(stored->paid) + toCents(p.amount)) : p.paid;
-        if (p.due && (p.status == "PAID" || p.status == "UNPAID"))
-            t.ticketStatus = toCents(t.paid) >= toCents(*p.due) ? "PAID" : "UNPAID";
+        if (p.due && (p.status == "PAID" || p.status == "UNPAID")) t.ticketStatus = toCents(t.paid) >= toCents(*p.due) ? "PAID" : "UNPAID";
         t.gratuity = p.gratuity;
         t.payBy = who->staff;
         t.terminalId = who->terminal;
@@ -183,8 +184,8 @@ Status TicketPayments::bookTender(const TenderBooking& booking) {
     return {};
 }
 
-Status TicketPayments::updateFailedTicketPayment(double paidTotal, double amount, const std::string& ticketId,
-                                                 const std::string& status, const std::optional<std::string>& reference) {
+Status TicketPayments::updateFailedTicketPayment(double paidTotal, double amount, const std::string& ticketId, const std::string& status,
+                                                 const std::optional<std::string>& reference) {
     if (Status st = finite({{"paid total", paidTotal}}); !st) return st;
     auto who = signer(ctx_);
     if (!who) return who.error();
@@ -221,8 +222,7 @@ Status TicketPayments::updateFailedTicketPayment(double paidTotal, double amount
                 if (!earlier) return earlier.error();
                 if (*earlier) {
                     if ((*earlier)->ticketId != ticketId)
-                        return fail("the recovery record " + record.recordId + " belongs to another ticket",
-                                    Error::Code::Conflict);
+                        return fail("the recovery record " + record.recordId + " belongs to another ticket", Error::Code::Conflict);
                     return {};
                 }
             } else if (stored->ticketStatus == status && sameCents(stored->paid, paidTotal)) {

@@ -30,7 +30,7 @@ struct TicketPayment {
     // The ticket's total to pay (its percentages applied). Given: "PAID" or "UNPAID" is decided from the
     // stored paid total with this tender, not from the caller's figures.
     std::optional<double> due;
-    double amount = 0;     // this tender; 0 or less (or no number) books no payment record
+    double amount = 0;        // this tender; 0 or less (or no number) books no payment record
     std::string paymentType;  // "Cash", "EFTPOS", "VOUCHER", "Customer", "FORCE_CLOSE" ...
     std::optional<double> cashOut;
     int64_t credit = 1;  // 0 for tenders taken from a customer's account credit
@@ -56,8 +56,7 @@ struct TenderBooking {
 // without the money that paid it.
 class TicketPayments {
 public:
-    TicketPayments(DataContext& ctx, RecordRelay& relay, TicketQueries& queries)
-        : ctx_(ctx), relay_(relay), queries_(queries) {}
+    TicketPayments(DataContext& ctx, RecordRelay& relay, TicketQueries& queries) : ctx_(ctx), relay_(relay), queries_(queries) {}
 
     // Writes the ticket's new state and, for an amount above 0, its tender record ("Customer" also books
     // the negative account record first). A ticket that is not stored fails and stores nothing.
@@ -70,8 +69,8 @@ public:
     // an "EFTPOS" record of the amount when it is above 0, in one transaction. With the terminal's
     // `reference` the booking is made once per (ticket, reference): a second call answers success and
     // books nothing more. A ticket that is not stored is an error.
-    Status updateFailedTicketPayment(double paidTotal, double amount, const std::string& ticketId,
-                                     const std::string& status, const std::optional<std::string>& reference = {});
+    Status updateFailedTicketPayment(double paidTotal, double amount, const std::string& ticketId, const std::string& status,
+                                     const std::optional<std::string>& reference = {});
     // Closes as "PAID" every open (UNPAID or HOLD) ticket whose payment records add up to its due (the live
     // lines less the ticket's discount); the number closed. A ticket that cannot be read is left open and
     // its error answered once the others are done.

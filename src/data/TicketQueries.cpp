@@ -143,8 +143,7 @@ std::vector<std::string> TicketQueries::matchingCustomerIds(const std::string& t
 }
 
 std::vector<TicketsObject> TicketQueries::getAllPaidTickets(int64_t from, int64_t to, const std::string& customerText,
-                                                            const std::string& ticketText, bool voided, bool refunded,
-                                                            bool paid) {
+                                                            const std::string& ticketText, bool voided, bool refunded, bool paid) {
     std::vector<std::string> statuses;
     if (voided) statuses.push_back("VOID");
     if (refunded) statuses.push_back("REFUND");
@@ -163,28 +162,26 @@ std::vector<TicketsObject> TicketQueries::getAllPaidTickets(int64_t from, int64_
     return ctx_.db().query<T>().where(std::move(c)).sortByDesc(&T::payAt).findAll();
 }
 
-std::vector<TicketsObject> TicketQueries::getAcceptedTicketsByStatus(int64_t to, int64_t from,
-                                                                     const std::string& orderState,
+std::vector<TicketsObject> TicketQueries::getAcceptedTicketsByStatus(int64_t to, int64_t from, const std::string& orderState,
                                                                      const std::vector<std::string>& ticketTypes) {
     return ctx_.db()
         .query<T>()
-        .where(q::eq(&T::order_state, orderState) && q::between(&T::createAt, from, to) &&
-               q::startsWithFold(&T::ticketId, "OOT") && q::anyOf(&T::ticketType, ticketTypes))
+        .where(q::eq(&T::order_state, orderState) && q::between(&T::createAt, from, to) && q::startsWithFold(&T::ticketId, "OOT") &&
+               q::anyOf(&T::ticketType, ticketTypes))
         .findAll();
 }
 
-std::vector<TicketsObject> TicketQueries::getAcceptedTicketsByStatusNull(int64_t to, int64_t from,
-                                                                         std::vector<std::string> ticketTypes) {
+std::vector<TicketsObject> TicketQueries::getAcceptedTicketsByStatusNull(int64_t to, int64_t from, std::vector<std::string> ticketTypes) {
     // The caller's list is its own: the ready and completed lists it asks for next keep dine-in.
     ticketTypes.erase(std::remove(ticketTypes.begin(), ticketTypes.end(), "dining"), ticketTypes.end());
-    store::Cond looksOnline = q::containsFold(&T::ticketType, "online") || q::containsFold(&T::ticketType, "uber") ||
-                              q::startsWithFold(&T::ticketId, "OOT");
+    store::Cond looksOnline =
+        q::containsFold(&T::ticketType, "online") || q::containsFold(&T::ticketType, "uber") || q::startsWithFold(&T::ticketId, "OOT");
     // No other types named: only what looks online, never every ticket of the day.
     if (!ticketTypes.empty()) looksOnline = std::move(looksOnline) || q::anyOf(&T::ticketType, ticketTypes);
     return ctx_.db()
         .query<T>()
-        .where((q::isNull(&T::order_state) || q::eq(&T::order_state, std::string())) &&
-               q::between(&T::createAt, from, to) && std::move(looksOnline))
+        .where((q::isNull(&T::order_state) || q::eq(&T::order_state, std::string())) && q::between(&T::createAt, from, to) &&
+               std::move(looksOnline))
         .findAll();
 }
 
@@ -203,14 +200,10 @@ std::vector<TicketsObject> TicketQueries::filterTicketsByDateAllTicketsDeffered(
 
 std::vector<TicketsObject> TicketQueries::filterTicketsByDateAllTickets(int64_t to, int64_t from,
                                                                         const std::vector<std::string>& statuses) {
-    return ctx_.db()
-        .query<T>()
-        .where(q::between(&T::createAt, from, to) && q::anyOf(&T::ticketStatus, statuses))
-        .findAll();
+    return ctx_.db().query<T>().where(q::between(&T::createAt, from, to) && q::anyOf(&T::ticketStatus, statuses)).findAll();
 }
 
-std::vector<TicketsObject> TicketQueries::filterTicketsByDate(int64_t to, int64_t from,
-                                                              const std::vector<std::string>& statuses,
+std::vector<TicketsObject> TicketQueries::filterTicketsByDate(int64_t to, int64_t from, const std::vector<std::string>& statuses,
                                                               std::optional<int64_t> terminalId) {
     store::Cond c = q::between(&T::payAt, from, to) && q::anyOf(&T::ticketStatus, statuses);
     if (terminalId) c = std::move(c) && q::eq(&T::terminalId, *terminalId);
@@ -223,14 +216,12 @@ std::vector<TicketsObject> TicketQueries::getLaterTickets(int64_t from, int64_t 
     // A ticket set aside for later payment has its payAt moved to that moment.
     return ctx_.db()
         .query<T>()
-        .where(q::eq(&T::ticketStatus, std::string("LATER")) && q::between(&T::payAt, from, to) &&
-               q::anyOf(&T::customerId, ids))
+        .where(q::eq(&T::ticketStatus, std::string("LATER")) && q::between(&T::payAt, from, to) && q::anyOf(&T::customerId, ids))
         .sortBy(&T::payAt)
         .findAll();
 }
 
-store::WatchHandle TicketQueries::watchOrder(int64_t from, int64_t to,
-                                             std::function<void(std::vector<OrderObject>)> onChange) {
+store::WatchHandle TicketQueries::watchOrder(int64_t from, int64_t to, std::function<void(std::vector<OrderObject>)> onChange) {
     auto& db = ctx_.db();
     return db.watch(db.query<OrderObject>().where(q::between(&OrderObject::updateAt, from, to)), std::move(onChange));
 }

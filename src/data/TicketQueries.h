@@ -42,22 +42,18 @@ public:
     std::vector<TicketsObject> getLaterTicketsByCustomers(const std::string& customerId);
     // Paid in [from, to], newest first: VOID, REFUND, PAID and LATER as the flags ask (no flag: any status),
     // of the customers matching the text and with the ticket text in the id, when these are given.
-    std::vector<TicketsObject> getAllPaidTickets(int64_t from, int64_t to, const std::string& customerText,
-                                                 const std::string& ticketText, bool voided, bool refunded,
-                                                 bool paid);
+    std::vector<TicketsObject> getAllPaidTickets(int64_t from, int64_t to, const std::string& customerText, const std::string& ticketText,
+                                                 bool voided, bool refunded, bool paid);
     // Online-shop tickets ("OOT...") in that state, made in [from, to], of the given types.
     std::vector<TicketsObject> getAcceptedTicketsByStatus(int64_t to, int64_t from, const std::string& orderState,
                                                           const std::vector<std::string>& ticketTypes);
     // Online tickets without a state, made in [from, to]: those that look online, or of the given types
     // other than dine-in.
-    std::vector<TicketsObject> getAcceptedTicketsByStatusNull(int64_t to, int64_t from,
-                                                              std::vector<std::string> ticketTypes);
+    std::vector<TicketsObject> getAcceptedTicketsByStatusNull(int64_t to, int64_t from, std::vector<std::string> ticketTypes);
     // This terminal's open table-side orders.
     std::vector<TicketsObject> getTableSideTickets();
-    std::vector<TicketsObject> filterTicketsByDateAllTicketsDeffered(int64_t to, int64_t from,
-                                                                     const std::vector<std::string>& statuses);
-    std::vector<TicketsObject> filterTicketsByDateAllTickets(int64_t to, int64_t from,
-                                                             const std::vector<std::string>& statuses);
+    std::vector<TicketsObject> filterTicketsByDateAllTicketsDeffered(int64_t to, int64_t from, const std::vector<std::string>& statuses);
+    std::vector<TicketsObject> filterTicketsByDateAllTickets(int64_t to, int64_t from, const std::vector<std::string>& statuses);
     std::vector<TicketsObject> filterTicketsByDate(int64_t to, int64_t from, const std::vector<std::string>& statuses,
                                                    std::optional<int64_t> terminalId);
     // Pay-later tickets, set aside in [from, to], of the customers matching the text.

@@ -35,8 +35,7 @@ void applyStamp(OrderObject& o, const ChangeStamp& s) {
 
 }  // namespace
 
-Status TicketUpdates::changeTicket(const std::string& ticketId, TicketChange how,
-                                   const std::function<Status(TicketsObject&)>& fn) {
+Status TicketUpdates::changeTicket(const std::string& ticketId, TicketChange how, const std::function<Status(TicketsObject&)>& fn) {
     auto& db = ctx_.db();
     std::optional<ChangeStamp> stamp;
     if (how.stamped) {
@@ -61,9 +60,8 @@ Status TicketUpdates::changeTicket(const std::string& ticketId, TicketChange how
     return {};
 }
 
-Status TicketUpdates::updateTicket(std::optional<std::string> note, int64_t staffId,
-                                   std::optional<std::string> customerId, std::optional<int64_t> guest,
-                                   const std::vector<OrderModel>& newLines, std::optional<int64_t> tableId,
+Status TicketUpdates::updateTicket(std::optional<std::string> note, int64_t staffId, std::optional<std::string> customerId,
+                                   std::optional<int64_t> guest, const std::vector<OrderModel>& newLines, std::optional<int64_t> tableId,
                                    int64_t terminalId, const std::string& ticketId, double subtotal, int64_t userId) {
     auto& db = ctx_.db();
     auto stamp = ctx_.stamp();
@@ -101,9 +99,8 @@ Status TicketUpdates::updateTicket(std::optional<std::string> note, int64_t staf
     return {};
 }
 
-Status TicketUpdates::updateTicketParams(double discount, std::optional<std::string> discountReason, double gratuity,
-                                         double surcharge, const std::string& ticketId, std::optional<double> subtotal,
-                                         std::optional<double> paid) {
+Status TicketUpdates::updateTicketParams(double discount, std::optional<std::string> discountReason, double gratuity, double surcharge,
+                                         const std::string& ticketId, std::optional<double> subtotal, std::optional<double> paid) {
     auto terminal = ctx_.wholeSetting(key::TERMINAL_ID, "1");
     if (!terminal) return terminal.error();
     return changeTicket(ticketId, {.payAtNow = true}, [&](TicketsObject& t) -> Status {
@@ -125,8 +122,7 @@ Status TicketUpdates::updateTicketPrice(const std::string& ticketId, double subt
     });
 }
 
-Status TicketUpdates::updateTicketStatus(std::optional<std::string> customerId, const std::string& status,
-                                         const TicketsObject& ticket) {
+Status TicketUpdates::updateTicketStatus(std::optional<std::string> customerId, const std::string& status, const TicketsObject& ticket) {
     return changeTicket(ticket.ticketId, {.payAtNow = true}, [&](TicketsObject& t) -> Status {
         if (customerId) t.customerId = customerId;
         t.ticketStatus = status;
@@ -144,10 +140,8 @@ Status TicketUpdates::updateTicketCustomer(std::optional<std::string> customerId
     });
 }
 
-Status TicketUpdates::updateTicketTicketTypeAndTableIdAndSeatCount(std::optional<int64_t> guest,
-                                                                   std::optional<int64_t> tableId,
-                                                                   const std::string& ticketId,
-                                                                   const std::string& ticketType) {
+Status TicketUpdates::updateTicketTicketTypeAndTableIdAndSeatCount(std::optional<int64_t> guest, std::optional<int64_t> tableId,
+                                                                   const std::string& ticketId, const std::string& ticketType) {
     return changeTicket(ticketId, {}, [&](TicketsObject& t) -> Status {
         if (guest) t.guest = guest;
         if (tableId) t.tableId = tableId;
@@ -394,8 +388,8 @@ Status TicketUpdates::updateSentLine(const OrderModel& line, int64_t userId) {
     return {};
 }
 
-Status TicketUpdates::UpdateOrders(int64_t staffId, const std::vector<OrderModel>& lines, int64_t terminalId,
-                                   const std::string& ticketId, int64_t userId) {
+Status TicketUpdates::UpdateOrders(int64_t staffId, const std::vector<OrderModel>& lines, int64_t terminalId, const std::string& ticketId,
+                                   int64_t userId) {
     for (const auto& l : lines)
         if (!l.id || l.id->empty()) return fail("a line to rewrite has no order id", Error::Code::Invalid);
     auto& db = ctx_.db();

@@ -23,24 +23,20 @@ class TicketCreation;
 // that is not stored is left alone.
 class TicketUpdates {
 public:
-    TicketUpdates(DataContext& ctx, RecordRelay& relay, TicketCreation& creation)
-        : ctx_(ctx), relay_(relay), creation_(creation) {}
+    TicketUpdates(DataContext& ctx, RecordRelay& relay, TicketCreation& creation) : ctx_(ctx), relay_(relay), creation_(creation) {}
 
     // --- tickets ---
     // Re-saves an open ticket with its new lines in one transaction; the lines are stored under the id
     // even when the ticket is not. New lines show the ticket as pending again on every kitchen display.
     Status updateTicket(std::optional<std::string> note, int64_t staffId, std::optional<std::string> customerId,
-                        std::optional<int64_t> guest, const std::vector<OrderModel>& newLines,
-                        std::optional<int64_t> tableId, int64_t terminalId, const std::string& ticketId,
-                        double subtotal, int64_t userId);
+                        std::optional<int64_t> guest, const std::vector<OrderModel>& newLines, std::optional<int64_t> tableId,
+                        int64_t terminalId, const std::string& ticketId, double subtotal, int64_t userId);
     // A subtotal or paid amount left out keeps the stored one.
-    Status updateTicketParams(double discount, std::optional<std::string> discountReason, double gratuity,
-                              double surcharge, const std::string& ticketId, std::optional<double> subtotal = {},
-                              std::optional<double> paid = {});
+    Status updateTicketParams(double discount, std::optional<std::string> discountReason, double gratuity, double surcharge,
+                              const std::string& ticketId, std::optional<double> subtotal = {}, std::optional<double> paid = {});
     Status updateTicketPrice(const std::string& ticketId, double subtotal);
     // A customer id left out keeps the stored one.
-    Status updateTicketStatus(std::optional<std::string> customerId, const std::string& status,
-                              const TicketsObject& ticket);
+    Status updateTicketStatus(std::optional<std::string> customerId, const std::string& status, const TicketsObject& ticket);
     Status updateTicketCustomer(std::optional<std::string> customerId, const std::string& ticketId);
     Status updateTicketTicketTypeAndTableIdAndSeatCount(std::optional<int64_t> guest, std::optional<int64_t> tableId,
                                                         const std::string& ticketId, const std::string& ticketType);
@@ -75,8 +71,8 @@ public:
     // relayed once committed. NotFound when the line is not stored (nothing is written then).
     Status updateSentLine(const OrderModel& line, int64_t userId);
     // Rewrites the lines of a split whole, under their stored database ids.
-    Status UpdateOrders(int64_t staffId, const std::vector<OrderModel>& lines, int64_t terminalId,
-                        const std::string& ticketId, int64_t userId);
+    Status UpdateOrders(int64_t staffId, const std::vector<OrderModel>& lines, int64_t terminalId, const std::string& ticketId,
+                        int64_t userId);
     // A modifier's new unit price (a split divides it), marked for upload.
     Status updateOrderModifier(const std::string& ordermodifierId, double price);
     // Stores the modifier row as given.

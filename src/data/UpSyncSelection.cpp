@@ -118,22 +118,16 @@ Result<std::vector<OrderModifierObject>> UpSyncSelection::getUnSyncOrderModifier
 Result<std::vector<PaymentRecordObject>> UpSyncSelection::getUnSyncPaymentRecords() {
     return unsynced(ctx_.db(), &PaymentRecordObject::isSync);
 }
-Result<std::vector<AttendanceObject>> UpSyncSelection::getUnSyncAttendance() {
-    return unsynced(ctx_.db(), &AttendanceObject::isSync);
-}
+Result<std::vector<AttendanceObject>> UpSyncSelection::getUnSyncAttendance() { return unsynced(ctx_.db(), &AttendanceObject::isSync); }
 Result<std::vector<DrawerObject>> UpSyncSelection::getUnSyncDrawers() { return unsynced(ctx_.db(), &DrawerObject::isSync); }
 Result<std::vector<PrinterObject>> UpSyncSelection::getUnSyncPrinters() { return unsynced(ctx_.db(), &PrinterObject::isSync); }
-Result<std::vector<CustomerObject>> UpSyncSelection::getUnSyncCustomers() {
-    return unsynced(ctx_.db(), &CustomerObject::isSync);
-}
+Result<std::vector<CustomerObject>> UpSyncSelection::getUnSyncCustomers() { return unsynced(ctx_.db(), &CustomerObject::isSync); }
 Result<std::vector<TableBookingObject>> UpSyncSelection::getUnSyncTableBookings() {
     return unsynced(ctx_.db(), &TableBookingObject::isSync);
 }
 Result<std::vector<ProductObject>> UpSyncSelection::unSyncProducts() { return unsynced(ctx_.db(), &ProductObject::is_sync); }
 Result<std::vector<CategoryObject>> UpSyncSelection::unSyncCategory() { return unsynced(ctx_.db(), &CategoryObject::is_sync); }
-Result<std::vector<ModifiersObject>> UpSyncSelection::unSyncModifiers() {
-    return unsynced(ctx_.db(), &ModifiersObject::is_sync);
-}
+Result<std::vector<ModifiersObject>> UpSyncSelection::unSyncModifiers() { return unsynced(ctx_.db(), &ModifiersObject::is_sync); }
 
 Result<int64_t> UpSyncSelection::completeTicketSync(const std::vector<TicketsObject>& sent, const Json& transIds) {
     auto ids = transIdTexts(transIds);

@@ -16,9 +16,8 @@ namespace q = store::q;
 std::vector<TableDataModel> VenueLists::getTableDataModelByGroup(int64_t tableGroupId) {
     auto& db = ctx_.db();
     std::map<int64_t, std::vector<TicketsObject>> open;
-    for (auto& t : db.query<TicketsObject>()
-                       .where(q::anyOf(&TicketsObject::ticketStatus, std::vector<std::string>{"UNPAID", "HOLD"}))
-                       .findAll())
+    for (auto& t :
+         db.query<TicketsObject>().where(q::anyOf(&TicketsObject::ticketStatus, std::vector<std::string>{"UNPAID", "HOLD"})).findAll())
         if (t.tableId) open[*t.tableId].push_back(std::move(t));
     auto tables = db.query<TableModelObject>()
                       .where(q::eq(&TableModelObject::isDelete, int64_t{0}))
@@ -96,10 +95,7 @@ std::vector<TableGroupObject> VenueLists::getAllTableGroups() {
 std::vector<TableBookingObject> VenueLists::getallTableBookingsAfterTodays() {
     const QDateTime back = ctx_.clock.now().addMSecs(-20LL * 24 * 60 * 60 * 1000);
     const QDateTime midnight(back.date(), QTime(0, 0), ctx_.clock.timeZone());
-    return ctx_.db()
-        .query<TableBookingObject>()
-        .where(q::gt(&TableBookingObject::reservationFrom, midnight.toMSecsSinceEpoch()))
-        .findAll();
+    return ctx_.db().query<TableBookingObject>().where(q::gt(&TableBookingObject::reservationFrom, midnight.toMSecsSinceEpoch())).findAll();
 }
 
 std::vector<TableBookingObject> VenueLists::getTableBookingsByDate(const std::string& date) {
@@ -114,8 +110,8 @@ std::vector<TableBookingObject> VenueLists::getallTableBookingsFromAndTo(int64_t
         .findAll();
 }
 
-std::vector<TableBookingObject> VenueLists::getTableBookingsByDateAndTableId(const std::string& date, int64_t tableId,
-                                                                             int64_t from, int64_t to) {
+std::vector<TableBookingObject> VenueLists::getTableBookingsByDateAndTableId(const std::string& date, int64_t tableId, int64_t from,
+                                                                             int64_t to) {
     return ctx_.db()
         .query<TableBookingObject>()
         .where(q::eq(&TableBookingObject::reservationDate, date))
@@ -128,8 +124,7 @@ std::vector<TableBookingObject> VenueLists::getTableBookingsByDateAndTableId(con
 Status VenueLists::updateBookingStatus(const std::string& reservationId, const std::string& status) {
     auto& db = ctx_.db();
     return db.write([&]() -> Status {
-        auto booking =
-            db.query<TableBookingObject>().where(q::eq(&TableBookingObject::reservationId, reservationId)).findFirst();
+        auto booking = db.query<TableBookingObject>().where(q::eq(&TableBookingObject::reservationId, reservationId)).findFirst();
         if (!booking) return {};
         booking->reservationStatus = status;
         return db.put(*booking);

@@ -64,9 +64,7 @@ Status Voids::changeTicketAndLines(const std::string& ticketId, bool voiding, co
     return {};
 }
 
-Status Voids::voidTicket(const std::string& ticketId, const std::string& reason) {
-    return changeTicketAndLines(ticketId, true, reason);
-}
+Status Voids::voidTicket(const std::string& ticketId, const std::string& reason) { return changeTicketAndLines(ticketId, true, reason); }
 
 Status Voids::UnvoidTicket(const std::string& ticketId) { return changeTicketAndLines(ticketId, false, {}); }
 
@@ -129,8 +127,7 @@ QCoro::Task<bool> Voids::voidAllUnpaidTickets() {
 
 Result<int64_t> Voids::refundTickets(const TicketsObject& ticket, const std::vector<std::pair<OrderModel, int64_t>>& byLine,
                                      const std::vector<OrderModel>& lines, double amount, const std::string& paymentType) {
-    if (!std::isfinite(amount) || amount < 0)
-        return fail("a refund must be an amount of 0 or more", Error::Code::Invalid);
+    if (!std::isfinite(amount) || amount < 0) return fail("a refund must be an amount of 0 or more", Error::Code::Invalid);
     for (const auto& [line, units] : byLine)
         if (units < 0) return fail("refunded units cannot be negative", Error::Code::Invalid);
     auto terminal = ctx_.wholeSetting(key::TERMINAL_ID, "1");
@@ -192,8 +189,7 @@ Result<int64_t> Voids::refundTickets(const TicketsObject& ticket, const std::vec
             for (const auto& [line, units] : byLine) {
                 if (!line.id) continue;
                 const int64_t more = units;
-                if (Status s = refundLine(*line.id, [more](const OrderObject& o) { return o.refund.value_or(0) + more; }); !s)
-                    return s;
+                if (Status s = refundLine(*line.id, [more](const OrderObject& o) { return o.refund.value_or(0) + more; }); !s) return s;
             }
         } else if (!lines.empty()) {
             for (const auto& line : lines) {
@@ -203,9 +199,7 @@ Result<int64_t> Voids::refundTickets(const TicketsObject& ticket, const std::vec
             }
         } else {
             for (const OrderObject& o : sales::getOrdersByTicketId(db, ticket.ticketId))
-                if (Status s = refundLine(o.orderId, [](const OrderObject& l) {
-                        return static_cast<int64_t>(std::trunc(l.productCount));
-                    });
+                if (Status s = refundLine(o.orderId, [](const OrderObject& l) { return static_cast<int64_t>(std::trunc(l.productCount)); });
                     !s)
                     return s;
         }
@@ -234,10 +228,8 @@ Status Voids::deleteTrainingData() {
     Status st = db.write([&]() -> Status {
         if (auto n = db.removeWhere<TicketsObject>(q::eq(&TicketsObject::trainingMode, true)); !n) return n.error();
         if (auto n = db.removeWhere<OrderObject>(q::eq(&OrderObject::trainingMode, true)); !n) return n.error();
-        if (auto n = db.removeWhere<PaymentRecordObject>(q::eq(&PaymentRecordObject::trainingMode, true)); !n)
-            return n.error();
-        if (auto n = db.removeWhere<OrderModifierObject>(q::eq(&OrderModifierObject::trainingMode, true)); !n)
-            return n.error();
+        if (auto n = db.removeWhere<PaymentRecordObject>(q::eq(&PaymentRecordObject::trainingMode, true)); !n) return n.error();
+        if (auto n = db.removeWhere<OrderModifierObject>(q::eq(&OrderModifierObject::trainingMode, true)); !n) return n.error();
         return {};
     });
     if (!st) return st;

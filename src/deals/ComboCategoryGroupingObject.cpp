@@ -4,7 +4,6 @@
 
 namespace vorn {
 
-
 const rec::Schema<ComboCategoryGroupingObject>& ComboCategoryGroupingObject::schema() {
     using T = ComboCategoryGroupingObject;
     static const rec::Schema<T> s("ComboCategoryGroupingObject", "id", rec::IdKind::Own,
@@ -23,9 +22,7 @@ const rec::Schema<ComboCategoryGroupingObject>& ComboCategoryGroupingObject::sch
     return s;
 }
 
-Result<ComboCategory> comboCategoryFromJson(std::string_view text) {
-    return rec::decodeReply<ComboCategory>(text);
-}
+Result<ComboCategory> comboCategoryFromJson(std::string_view text) { return rec::decodeReply<ComboCategory>(text); }
 Json toJson(const ComboCategory& root) { return root.toJson(); }
 
 }  // namespace vorn

@@ -22,7 +22,9 @@ struct ComboCategoryGroupingObject {
 
     static const rec::Schema<ComboCategoryGroupingObject>& schema();
     VORN_COPY_WITH(ComboCategoryGroupingObject)
-    static ComboCategoryGroupingObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<ComboCategoryGroupingObject>(j, ctx); }
+    static ComboCategoryGroupingObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) {
+        return rec::fromJson<ComboCategoryGroupingObject>(j, ctx);
+    }
     Json toJson() const { return rec::toJson(*this); }
 };
 

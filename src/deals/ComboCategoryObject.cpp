@@ -2,7 +2,6 @@
 
 namespace vorn {
 
-
 const rec::Schema<ComboCategoryObject>& ComboCategoryObject::schema() {
     using T = ComboCategoryObject;
     // Written only: the kind has no JSON reader.

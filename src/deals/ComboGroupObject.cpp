@@ -4,7 +4,6 @@
 
 namespace vorn {
 
-
 const rec::Schema<ComboGroupObject>& ComboGroupObject::schema() {
     using T = ComboGroupObject;
     static const rec::Schema<T> s("ComboGroupObject", "id", rec::IdKind::Own,

@@ -2,7 +2,6 @@
 
 namespace vorn {
 
-
 const rec::Schema<ComboGroupProductObject>& ComboGroupProductObject::schema() {
     using T = ComboGroupProductObject;
     static const rec::Schema<T> s("ComboGroupProductObject", "id", rec::IdKind::Own,
@@ -25,8 +24,6 @@ const rec::Schema<ComboGroupProductObject>& ComboGroupProductObject::schema() {
     return s;
 }
 
-Result<ComboGroupProducts> comboGroupProductsFromJson(std::string_view text) {
-    return rec::decodeRoot<ComboGroupProductObject>(text);
-}
+Result<ComboGroupProducts> comboGroupProductsFromJson(std::string_view text) { return rec::decodeRoot<ComboGroupProductObject>(text); }
 
 }  // namespace vorn

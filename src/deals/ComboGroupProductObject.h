@@ -21,7 +21,9 @@ struct ComboGroupProductObject {
 
     static const rec::Schema<ComboGroupProductObject>& schema();
     VORN_COPY_WITH(ComboGroupProductObject)
-    static ComboGroupProductObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<ComboGroupProductObject>(j, ctx); }
+    static ComboGroupProductObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) {
+        return rec::fromJson<ComboGroupProductObject>(j, ctx);
+    }
     Json toJson() const { return rec::toJson(*this); }
 };
 

@@ -2,7 +2,6 @@
 
 namespace vorn {
 
-
 const rec::Schema<ComboObject>& ComboObject::schema() {
     using T = ComboObject;
     static const rec::Schema<T> s("ComboObject", "comboId", rec::IdKind::Own,

@@ -2,7 +2,6 @@
 
 namespace vorn {
 
-
 const rec::Schema<ComboProductMappingObject>& ComboProductMappingObject::schema() {
     using T = ComboProductMappingObject;
     static const rec::Schema<T> s("ComboProductMappingObject", "id", rec::IdKind::Own,
@@ -22,8 +21,6 @@ const rec::Schema<ComboProductMappingObject>& ComboProductMappingObject::schema(
     return s;
 }
 
-Result<ComboProductMapping> comboProductMappingFromJson(std::string_view text) {
-    return rec::decodeRoot<ComboProductMappingObject>(text);
-}
+Result<ComboProductMapping> comboProductMappingFromJson(std::string_view text) { return rec::decodeRoot<ComboProductMappingObject>(text); }
 
 }  // namespace vorn

@@ -22,7 +22,9 @@ struct ComboProductMappingObject {
 
     static const rec::Schema<ComboProductMappingObject>& schema();
     VORN_COPY_WITH(ComboProductMappingObject)
-    static ComboProductMappingObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<ComboProductMappingObject>(j, ctx); }
+    static ComboProductMappingObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) {
+        return rec::fromJson<ComboProductMappingObject>(j, ctx);
+    }
     Json toJson() const { return rec::toJson(*this); }
 };
 

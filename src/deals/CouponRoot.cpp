@@ -5,7 +5,6 @@
 
 namespace vorn::coupon {
 
-
 const rec::Schema<Rules>& Rules::schema() {
     using T = Rules;
     static const rec::Schema<T> s("Rules", "type", rec::IdKind::Own,

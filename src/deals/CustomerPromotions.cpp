@@ -4,7 +4,6 @@
 
 namespace vorn {
 
-
 namespace {
 // The back office marks these flags with the number 1; true, "1" and anything else read as off.
 rec::Value numberOne(const Json* m) { return m && m->is_number() && m->get<double>() == 1.0; }

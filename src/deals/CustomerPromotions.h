@@ -24,7 +24,9 @@ struct CustomerPromotions {
 
     static const rec::Schema<CustomerPromotions>& schema();
     VORN_COPY_WITH(CustomerPromotions)
-    static CustomerPromotions fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<CustomerPromotions>(j, ctx); }
+    static CustomerPromotions fromJson(const Json& j, const rec::DecodeContext& ctx = {}) {
+        return rec::fromJson<CustomerPromotions>(j, ctx);
+    }
 };
 
 using CustomerPromotionsDownSync = rec::OptionalDataRoot<CustomerPromotions>;

@@ -1,6 +1,5 @@
 #include "deals/DealQueries.h"
 
-
 namespace vorn::deals {
 
 namespace q = store::q;
@@ -49,8 +48,7 @@ std::vector<ProductsComboObject> liveLinksOfProduct(store::Store& db, int64_t pr
         .findAll();
 }
 
-std::vector<ComboCategoryGroupingObject> comboTabs(store::Store& db, bool activeOnly,
-                                                   const std::vector<int64_t>& excludedIds) {
+std::vector<ComboCategoryGroupingObject> comboTabs(store::Store& db, bool activeOnly, const std::vector<int64_t>& excludedIds) {
     auto query = db.query<ComboCategoryGroupingObject>();
     query.where(ComboCategoryGroupingObjectQueryFilter::isDeleteEqualTo()).where(notAmong(&ComboCategoryGroupingObject::id, excludedIds));
     if (activeOnly) query.where(ComboCategoryGroupingObjectQueryFilter::is_activeEqualTo());

@@ -32,8 +32,7 @@ std::optional<ComboObject> liveCombo(store::Store& db, int64_t comboId);
 // The live product-to-combo links of a product.
 std::vector<ProductsComboObject> liveLinksOfProduct(store::Store& db, int64_t productId);
 // The live combo menu tabs, not excluded; `activeOnly` keeps those with `is_active` 1.
-std::vector<ComboCategoryGroupingObject> comboTabs(store::Store& db, bool activeOnly,
-                                                   const std::vector<int64_t>& excludedIds = {});
+std::vector<ComboCategoryGroupingObject> comboTabs(store::Store& db, bool activeOnly, const std::vector<int64_t>& excludedIds = {});
 
 // Every live promotion rule, and those of one promotion.
 std::vector<PromotionRulesObject> liveRules(store::Store& db);
@@ -47,7 +46,6 @@ std::vector<CustomerPromotions> liveCustomerPromotions(store::Store& db);
 // The automatic, undeleted surcharges whose back-office id is not excluded.
 std::vector<SurchargeObject> automaticSurcharges(store::Store& db, const std::vector<int64_t>& excludedIds = {});
 // The first of those that applies on the ISO weekday (1 Monday to 7 Sunday).
-std::optional<SurchargeObject> weekdaySurcharge(store::Store& db, int weekday,
-                                                const std::vector<int64_t>& excludedIds = {});
+std::optional<SurchargeObject> weekdaySurcharge(store::Store& db, int weekday, const std::vector<int64_t>& excludedIds = {});
 
 }  // namespace vorn::deals

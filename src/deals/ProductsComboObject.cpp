@@ -2,7 +2,6 @@
 
 namespace vorn {
 
-
 const rec::Schema<ProductsComboObject>& ProductsComboObject::schema() {
     using T = ProductsComboObject;
     static const rec::Schema<T> s("ProductsComboObject", "id", rec::IdKind::Local,
@@ -25,8 +24,6 @@ const rec::Schema<ProductsComboObject>& ProductsComboObject::schema() {
     return s;
 }
 
-Result<ProductsCombo> productsComboFromJson(std::string_view text) {
-    return rec::decodeRoot<ProductsComboObject>(text);
-}
+Result<ProductsCombo> productsComboFromJson(std::string_view text) { return rec::decodeRoot<ProductsComboObject>(text); }
 
 }  // namespace vorn

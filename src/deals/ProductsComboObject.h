@@ -19,7 +19,9 @@ struct ProductsComboObject {
 
     static const rec::Schema<ProductsComboObject>& schema();
     VORN_COPY_WITH(ProductsComboObject)
-    static ProductsComboObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<ProductsComboObject>(j, ctx); }
+    static ProductsComboObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) {
+        return rec::fromJson<ProductsComboObject>(j, ctx);
+    }
     Json toJson() const { return rec::toJson(*this); }
 };
 

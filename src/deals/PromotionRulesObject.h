@@ -27,7 +27,9 @@ struct PromotionRulesObject {
 
     static const rec::Schema<PromotionRulesObject>& schema();
     VORN_COPY_WITH(PromotionRulesObject)
-    static PromotionRulesObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<PromotionRulesObject>(j, ctx); }
+    static PromotionRulesObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) {
+        return rec::fromJson<PromotionRulesObject>(j, ctx);
+    }
     Json toJson() const { return rec::toJson(*this); }
 };
 

@@ -8,7 +8,6 @@
 
 namespace vorn {
 
-
 const rec::Schema<SurchargeObject>& SurchargeObject::schema() {
     using T = SurchargeObject;
     static const rec::Schema<T> s("SurchargeObject", "idn", rec::IdKind::Local,

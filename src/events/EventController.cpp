@@ -16,9 +16,7 @@ const QString kArea = QStringLiteral("events");
 std::string EventNames::U(const Pref& pref) { return pref.getPrefDef("USER_ID", "0"); }
 std::string EventNames::T(const Pref& pref) { return pref.getPrefDef("TERMINAL_ID", "0"); }
 std::string EventNames::C(const Pref& pref) { return std::to_string(getCurrentTerminal(pref)); }
-std::string EventNames::M(const Pref& pref) {
-    return std::to_string(parseInteger(pref.getPrefDef("MAIN_TERMINAL", "0")).value_or(0));
-}
+std::string EventNames::M(const Pref& pref) { return std::to_string(parseInteger(pref.getPrefDef("MAIN_TERMINAL", "0")).value_or(0)); }
 std::optional<std::string> EventNames::N(const Pref& pref) {
     auto v = parseInteger(U(pref));
     if (!v) return std::nullopt;
@@ -94,8 +92,6 @@ bool EventController::listen(const std::string& name, SocketIoClient::Handler ha
     return true;
 }
 
-void EventController::addRegistration(std::function<void(EventController&)> routine) {
-    registrations_.push_back(std::move(routine));
-}
+void EventController::addRegistration(std::function<void(EventController&)> routine) { registrations_.push_back(std::move(routine)); }
 
 }  // namespace vorn::events

@@ -21,10 +21,10 @@ namespace vorn::events {
 // The variable parts of event names, read from the settings at every call so that a name built after a
 // login or a registration follows the new values.
 struct EventNames {
-    static std::string U(const Pref& pref);  // "USER_ID" as stored
-    static std::string T(const Pref& pref);  // "TERMINAL_ID" as stored
-    static std::string C(const Pref& pref);  // this terminal's number
-    static std::string M(const Pref& pref);  // "MAIN_TERMINAL" as an integer, 0 when it is none
+    static std::string U(const Pref& pref);                 // "USER_ID" as stored
+    static std::string T(const Pref& pref);                 // "TERMINAL_ID" as stored
+    static std::string C(const Pref& pref);                 // this terminal's number
+    static std::string M(const Pref& pref);                 // "MAIN_TERMINAL" as an integer, 0 when it is none
     static std::optional<std::string> N(const Pref& pref);  // "USER_ID" as an integer; none when it is not one
 };
 

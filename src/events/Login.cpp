@@ -34,7 +34,7 @@ Status Login::store(Pref& pref) const {
     };
     for (const auto& s : steps) {
         Status st = std::holds_alternative<bool>(s.value) ? pref.setPrefBool(s.key, std::get<bool>(s.value))
-                                                           : pref.setPref(s.key, std::get<std::string>(s.value));
+                                                          : pref.setPref(s.key, std::get<std::string>(s.value));
         if (!st) return st;
     }
     return {};

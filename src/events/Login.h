@@ -15,7 +15,9 @@ struct Login {
     std::string token;
 
     static const rec::Schema<Login>& schema();
-    static Login fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<Login>(j, ctx); }  // throws rec::DecodeError
+    static Login fromJson(const Json& j, const rec::DecodeContext& ctx = {}) {
+        return rec::fromJson<Login>(j, ctx);
+    }  // throws rec::DecodeError
     // Reads the reply; "status" must be a boolean. A reply that does not read is logged.
     static Result<Login> fromMap(const Json& reply) { return rec::decodeReply<Login>(reply); }
     // The settings a successful login writes, in their order.

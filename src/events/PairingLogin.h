@@ -30,8 +30,8 @@ public:
     static constexpr int kCountdownSeconds = 30;
 
     // A login it receives is stored in `pref`.
-    explicit PairingLogin(Pref& pref, QUrl eventServer = EventController::defaultServer(),
-                          TokenCheck check = backOfficeTokenCheck(), QObject* parent = nullptr);
+    explicit PairingLogin(Pref& pref, QUrl eventServer = EventController::defaultServer(), TokenCheck check = backOfficeTokenCheck(),
+                          QObject* parent = nullptr);
     ~PairingLogin() override;
 
     // The page opens (code view) or is left.

@@ -36,8 +36,7 @@ Result<SioPacket> SioPacket::decode(std::string_view text) {
     if (t < '0' || t > '6') return fail("unknown packet type", Error::Code::Decode);
     SioPacket p;
     p.type = static_cast<Type>(t - '0');
-    if (p.type == Type::BinaryEvent || p.type == Type::BinaryAck)
-        return fail("binary packets are not supported", Error::Code::Decode);
+    if (p.type == Type::BinaryEvent || p.type == Type::BinaryAck) return fail("binary packets are not supported", Error::Code::Decode);
     size_t pos = 1;
     if (pos < text.size() && text[pos] == '/') {
         const size_t comma = text.find(',', pos);
@@ -68,7 +67,8 @@ Result<SioPacket> SioPacket::decode(std::string_view text) {
         case Type::Connect:
             if (!p.data.is_null() && !p.data.is_object()) return fail("connect payload is no object", Error::Code::Decode);
             break;
-        default: break;
+        default:
+            break;
     }
     return p;
 }
@@ -248,9 +248,8 @@ void SocketIoClient::onEnginePacket(char type, std::string_view body) {
                 return;
             }
             const Json j = rec::parseJsonText(body);
-            if (!j.is_object() || !j.contains("sid") || !j["sid"].is_string() ||
-                !j.contains("pingInterval") || !j["pingInterval"].is_number_integer() ||
-                !j.contains("pingTimeout") || !j["pingTimeout"].is_number_integer()) {
+            if (!j.is_object() || !j.contains("sid") || !j["sid"].is_string() || !j.contains("pingInterval") ||
+                !j["pingInterval"].is_number_integer() || !j.contains("pingTimeout") || !j["pingTimeout"].is_number_integer()) {
                 drop(QStringLiteral("unreadable open packet"), body.size() + 1);
                 return;
             }
@@ -262,13 +261,16 @@ void SocketIoClient::onEnginePacket(char type, std::string_view body) {
             sendEngine('4', SioPacket{SioPacket::Type::Connect, "/", {}, {}}.encode());
             return;
         }
-        case '1': lost(QStringLiteral("transport close"), true); return;
+        case '1':
+            lost(QStringLiteral("transport close"), true);
+            return;
         case '2':  // ping: the server's pings carry no body (or "probe"); a longer one is not echoed back
             ++counters_.pongs;
             sendEngine('3', body.size() <= kMaxPingEcho ? body : std::string_view());
             return;
         case '3':
-        case '6': return;  // pong, noop
+        case '6':
+            return;  // pong, noop
         case '4':
             if (state_ != State::Joining && state_ != State::Connected) {
                 drop(QStringLiteral("message before the open packet"), body.size() + 1);
@@ -276,7 +278,9 @@ void SocketIoClient::onEnginePacket(char type, std::string_view body) {
             }
             onSocketIoPacket(body);
             return;
-        default: drop(QStringLiteral("unknown transport packet"), body.size() + 1); return;
+        default:
+            drop(QStringLiteral("unknown transport packet"), body.size() + 1);
+            return;
     }
 }
 
@@ -313,7 +317,9 @@ void SocketIoClient::onSocketIoPacket(std::string_view text) {
             lost(msg, false);
             return;
         }
-        case SioPacket::Type::Disconnect: lost(QStringLiteral("io server disconnect"), false); return;
+        case SioPacket::Type::Disconnect:
+            lost(QStringLiteral("io server disconnect"), false);
+            return;
         case SioPacket::Type::Event:
             if (state_ != State::Connected) {
                 drop(QStringLiteral("event before the namespace was joined"), text.size() + 1);
@@ -321,8 +327,12 @@ void SocketIoClient::onSocketIoPacket(std::string_view text) {
             }
             onEvent(std::move(p));
             return;
-        case SioPacket::Type::Ack: onAck(std::move(p)); return;
-        default: drop(QStringLiteral("unexpected packet"), text.size() + 1); return;
+        case SioPacket::Type::Ack:
+            onAck(std::move(p));
+            return;
+        default:
+            drop(QStringLiteral("unexpected packet"), text.size() + 1);
+            return;
     }
 }
 
@@ -374,13 +384,11 @@ bool SocketIoClient::emitEvent(const std::string& name, const Json& data) {
     return true;
 }
 
-QCoro::Task<Result<Json>> SocketIoClient::emitWithAck(const std::string& name, Json data,
-                                                      std::chrono::milliseconds timeout) {
+QCoro::Task<Result<Json>> SocketIoClient::emitWithAck(const std::string& name, Json data, std::chrono::milliseconds timeout) {
     if (!isConnected()) co_return fail("not connected", Error::Code::Network);
     const quint64 id = nextAckId_++;
     pendingAcks_[id] = std::nullopt;
-    sendEngine('4', SioPacket{SioPacket::Type::Event, "/", static_cast<int64_t>(id), Json::array({name, std::move(data)})}
-                         .encode());
+    sendEngine('4', SioPacket{SioPacket::Type::Event, "/", static_cast<int64_t>(id), Json::array({name, std::move(data)})}.encode());
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!pendingAcks_[id]) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());

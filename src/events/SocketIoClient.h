@@ -89,18 +89,17 @@ public:
     bool emitEvent(const std::string& name, const Json& data);
     // Sends an event and waits for the server's acknowledgement: its arguments, or an error when the
     // connection is down, is lost before the answer, or the time runs out. The client must outlive the wait.
-    QCoro::Task<Result<Json>> emitWithAck(const std::string& name, Json data,
-                                          std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    QCoro::Task<Result<Json>> emitWithAck(const std::string& name, Json data, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
     void on(const std::string& name, Handler handler);
     bool hasListeners(const std::string& name) const;
     void off(const std::string& name);
 
     struct Counters {
-        int opens = 0;          // Engine.IO sessions opened
-        int pongs = 0;          // pings answered
-        int dropped = 0;        // packets dropped as unreadable or unexpected
-        int attempts = 0;       // connection attempts started
+        int opens = 0;     // Engine.IO sessions opened
+        int pongs = 0;     // pings answered
+        int dropped = 0;   // packets dropped as unreadable or unexpected
+        int attempts = 0;  // connection attempts started
     };
     const Counters& counters() const { return counters_; }
 

@@ -2,7 +2,6 @@
 
 namespace vorn::events {
 
-
 const rec::Schema<User>& User::schema() {
     using T = User;
     static const rec::Schema<T> s("User", "id", rec::IdKind::Own,

@@ -25,9 +25,7 @@ double KdsCardLook::number(const std::string& text, double fallback, bool positi
 
 KdsCardLook KdsCardLook::read(const Pref& pref, bool dark) {
     KdsCardLook l;
-    auto size = [&](const char* item, double def) {
-        return number(pref.get(kds::sizeKey(item), ""), def, true);
-    };
+    auto size = [&](const char* item, double def) { return number(pref.get(kds::sizeKey(item), ""), def, true); };
     l.shortId = size("shortId", 22);
     l.tableName = size("tableName", 22);
     l.customerName = size("customerName", 18);
@@ -79,8 +77,8 @@ bool completedHere(const TicketsObject& t, const std::string& me) {
 
 }  // namespace kdscard
 
-KdsCardModel buildKdsCard(const KdsTicket& k, const KdsCardLook& look, int64_t nowMs, KdsCardKind kind,
-                          DatabaseController& data, const KdsDoneLookup& done) {
+KdsCardModel buildKdsCard(const KdsTicket& k, const KdsCardLook& look, int64_t nowMs, KdsCardKind kind, DatabaseController& data,
+                          const KdsDoneLookup& done) {
     const TicketsObject& t = k.ticket;
     KdsCardModel m;
     m.ticketId = t.ticketId;
@@ -122,8 +120,7 @@ KdsCardModel buildKdsCard(const KdsTicket& k, const KdsCardLook& look, int64_t n
             line.voided = o.voidItem == 1;
             if (o.size && !o.size->empty()) line.size = "         " + *o.size;
             if (o.kitchenNote && !o.kitchenNote->empty()) line.note = "           " + *o.kitchenNote;
-            for (const auto& mod : o.modifiers)
-                line.modifiers.push_back("    " + mod.name + " (" + std::to_string(mod.quantity) + ")");
+            for (const auto& mod : o.modifiers) line.modifiers.push_back("    " + mod.name + " (" + std::to_string(mod.quantity) + ")");
             m.lines.push_back(std::move(line));
         }
     }

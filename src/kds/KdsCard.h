@@ -31,7 +31,7 @@ struct KdsCardLine {
     bool indented = false;
     std::string text;
     bool italic = false;
-    bool done = false;    // ticked off on this display
+    bool done = false;  // ticked off on this display
     bool voided = false;
     std::string size;
     std::string note;
@@ -41,10 +41,10 @@ struct KdsCardLine {
 // What one card shows, worked out without drawing.
 struct KdsCardModel {
     std::string ticketId;
-    std::string header;   // short number, three blanks, the first price tag
-    std::string age;      // MM:SS, from one hour HH:MM:SS
+    std::string header;  // short number, three blanks, the first price tag
+    std::string age;     // MM:SS, from one hour HH:MM:SS
     bool overdue = false;
-    std::string type;     // "Online take away"
+    std::string type;  // "Online take away"
     std::string table;
     std::string customer;
     std::string pager;
@@ -55,7 +55,7 @@ struct KdsCardModel {
     int minLineHeight = 170;
     std::string note;
     bool completedHere = false;
-    std::string button;   // "Done" / "Move To Pending"
+    std::string button;  // "Done" / "Move To Pending"
     bool voidStamp = false, holdStamp = false;
 };
 
@@ -64,8 +64,8 @@ enum class KdsCardKind { Grid, Whole };
 // Whether a line is ticked off on this display.
 using KdsDoneLookup = std::function<bool(const std::string& lineId)>;
 
-KdsCardModel buildKdsCard(const KdsTicket& ticket, const KdsCardLook& look, int64_t nowMs, KdsCardKind kind,
-                          DatabaseController& data, const KdsDoneLookup& done);
+KdsCardModel buildKdsCard(const KdsTicket& ticket, const KdsCardLook& look, int64_t nowMs, KdsCardKind kind, DatabaseController& data,
+                          const KdsDoneLookup& done);
 
 namespace kdscard {
 std::string typeText(const std::string& ticketType);

@@ -22,9 +22,7 @@ namespace {
 const QString kArea = QStringLiteral("kds");
 constexpr int64_t kHourMs = 60LL * 60 * 1000;
 
-bool holds(const rec::TextList& list, const std::string& id) {
-    return std::find(list.begin(), list.end(), id) != list.end();
-}
+bool holds(const rec::TextList& list, const std::string& id) { return std::find(list.begin(), list.end(), id) != list.end(); }
 
 }  // namespace
 
@@ -80,14 +78,13 @@ void KdsController::reload() {
                     k.ticket.customer = std::make_shared<const CustomerObject>(std::move(*c));
                 }
             } catch (const std::exception& e) {
-                Log::debug(kArea, QStringLiteral("customer of ticket %1 not found: %2")
-                                      .arg(QString::fromStdString(k.ticket.ticketId), e.what()));
+                Log::debug(kArea,
+                           QStringLiteral("customer of ticket %1 not found: %2").arg(QString::fromStdString(k.ticket.ticketId), e.what()));
             }
         }
         if (!categories.empty())
             std::erase_if(k.orders, [&](const OrderModel& l) {
-                return !l.menu.categoryId ||
-                       std::find(categories.begin(), categories.end(), *l.menu.categoryId) == categories.end();
+                return !l.menu.categoryId || std::find(categories.begin(), categories.end(), *l.menu.categoryId) == categories.end();
             });
     };
     for (auto& k : pending) fill(k);

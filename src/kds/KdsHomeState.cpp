@@ -14,8 +14,7 @@ namespace {
 constexpr int64_t kHourMs = 3600LL * 1000;
 }
 
-KdsHomeState::KdsHomeState(KdsController& kds, DatabaseController& data, Pref& pref, const Clock& clock,
-                           Options options, QObject* parent)
+KdsHomeState::KdsHomeState(KdsController& kds, DatabaseController& data, Pref& pref, const Clock& clock, Options options, QObject* parent)
     : QObject(parent), kds_(kds), data_(data), pref_(pref), clock_(clock), opt_(options) {
     repaint_.setInterval(opt_.repaintMs);
     connect(&repaint_, &QTimer::timeout, this, &KdsHomeState::repaint);
@@ -36,8 +35,7 @@ void KdsHomeState::start() {
     kds_.loadData();
     repaint_.start();
     const int64_t now = clock_.nowMs();
-    watch_ = data_.tickets().watchOrder(now - kHourMs, now + 2 * kHourMs,
-                                        [this](std::vector<OrderObject>) { scheduleReload(); });
+    watch_ = data_.tickets().watchOrder(now - kHourMs, now + 2 * kHourMs, [this](std::vector<OrderObject>) { scheduleReload(); });
 }
 
 void KdsHomeState::scheduleReload() {
@@ -68,8 +66,7 @@ void KdsHomeState::remember() {
 void KdsHomeState::selectNext() {
     const auto& l = shown();
     if (l.empty()) return;
-    auto it = selected_ ? std::find_if(l.begin(), l.end(), [&](const KdsTicket& k) { return k.ticket.ticketId == *selected_; })
-                        : l.end();
+    auto it = selected_ ? std::find_if(l.begin(), l.end(), [&](const KdsTicket& k) { return k.ticket.ticketId == *selected_; }) : l.end();
     const KdsTicket& next = (it == l.end() || it + 1 == l.end()) ? l.front() : *(it + 1);
     selected_ = next.ticket.ticketId;
     selectedCopy_ = next.ticket;
@@ -79,8 +76,7 @@ void KdsHomeState::selectNext() {
 void KdsHomeState::selectPrevious() {
     const auto& l = shown();
     if (l.empty()) return;
-    auto it = selected_ ? std::find_if(l.begin(), l.end(), [&](const KdsTicket& k) { return k.ticket.ticketId == *selected_; })
-                        : l.end();
+    auto it = selected_ ? std::find_if(l.begin(), l.end(), [&](const KdsTicket& k) { return k.ticket.ticketId == *selected_; }) : l.end();
     const KdsTicket& prev = (it == l.end() || it == l.begin()) ? l.back() : *(it - 1);
     selected_ = prev.ticket.ticketId;
     selectedCopy_ = prev.ticket;
@@ -107,15 +103,22 @@ void KdsHomeState::toggle(const TicketsObject& t) {
 KdsKey KdsHomeState::keyFor(int qtKey, bool keypad) {
     switch (qtKey) {
         case Qt::Key_Return:
-        case Qt::Key_Enter: return KdsKey::Toggle;
-        case Qt::Key_6: return KdsKey::Next;
-        case Qt::Key_4: return KdsKey::Previous;
-        case Qt::Key_5: return keypad ? KdsKey::ExpandOver : KdsKey::ExpandReplace;
-        case Qt::Key_Backspace: return KdsKey::SwitchTab;
+        case Qt::Key_Enter:
+            return KdsKey::Toggle;
+        case Qt::Key_6:
+            return KdsKey::Next;
+        case Qt::Key_4:
+            return KdsKey::Previous;
+        case Qt::Key_5:
+            return keypad ? KdsKey::ExpandOver : KdsKey::ExpandReplace;
+        case Qt::Key_Backspace:
+            return KdsKey::SwitchTab;
         case Qt::Key_Period:
         case Qt::Key_Comma:
-        case Qt::Key_Delete: return keypad ? KdsKey::SwitchTab : KdsKey::None;
-        default: return KdsKey::None;
+        case Qt::Key_Delete:
+            return keypad ? KdsKey::SwitchTab : KdsKey::None;
+        default:
+            return KdsKey::None;
     }
 }
 
@@ -125,10 +128,17 @@ KdsKey KdsHomeState::press(int qtKey, bool keypad) {
         case KdsKey::Toggle:
             if (auto t = selectedTicket()) toggle(*t);
             break;
-        case KdsKey::Next: selectNext(); break;
-        case KdsKey::Previous: selectPrevious(); break;
-        case KdsKey::SwitchTab: switchTab(); break;
-        default: break;
+        case KdsKey::Next:
+            selectNext();
+            break;
+        case KdsKey::Previous:
+            selectPrevious();
+            break;
+        case KdsKey::SwitchTab:
+            switchTab();
+            break;
+        default:
+            break;
     }
     return k;
 }

@@ -32,8 +32,7 @@ public:
         int repaintMs = 1000;
     };
 
-    KdsHomeState(KdsController& kds, DatabaseController& data, Pref& pref, const Clock& clock, Options options,
-                 QObject* parent = nullptr);
+    KdsHomeState(KdsController& kds, DatabaseController& data, Pref& pref, const Clock& clock, Options options, QObject* parent = nullptr);
     KdsHomeState(KdsController& kds, DatabaseController& data, Pref& pref, const Clock& clock, QObject* parent = nullptr)
         : KdsHomeState(kds, data, pref, clock, Options{}, parent) {}
     ~KdsHomeState() override;
@@ -82,8 +81,8 @@ public:
     void setDarkTheme(bool dark) { dark_ = dark; }
 
 Q_SIGNALS:
-    void changed();   // the lists, the tab or the selection: rebuild
-    void repaint();   // every second: ages and colours
+    void changed();  // the lists, the tab or the selection: rebuild
+    void repaint();  // every second: ages and colours
 
 private:
     void scheduleReload();

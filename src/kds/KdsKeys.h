@@ -17,8 +17,8 @@ struct SizeDefault {
 };
 // The card elements whose size is read, with the card's defaults.
 inline constexpr SizeDefault kCardSizes[] = {
-    {"shortId", 22.0},      {"tableName", 22.0}, {"customerName", 18.0}, {"product", 20.0},
-    {"combo", 20.0},        {"kitchen_note", 16.0}, {"modifier", 14.0}, {"done_button_height_", 55.0},
+    {"shortId", 22.0}, {"tableName", 22.0},    {"customerName", 18.0}, {"product", 20.0},
+    {"combo", 20.0},   {"kitchen_note", 16.0}, {"modifier", 14.0},     {"done_button_height_", 55.0},
 };
 
 // The code the back office asks for before it lists the categories of the kitchen display. A setting of

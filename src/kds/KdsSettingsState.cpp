@@ -23,16 +23,14 @@ std::string oneDecimal(double v) { return QString::number(v, 'f', 1).toStdString
 
 const std::vector<KdsSettingsState::SizeRow>& KdsSettingsState::sizeRows() {
     static const std::vector<SizeRow> rows = {
-        {"ticketType", 22}, {"customerName", 22}, {"shortId", 22},      {"tableName", 22},   {"TimeDiff", 10},
-        {"product", 20},    {"kitchen_note", 10}, {"size", 10},         {"item_height", 10}, {"modifier", 10},
-        {"combo", 20},      {"TIME_SIZE", 15},    {"done_button_height_", 55},
+        {"ticketType", 22},          {"customerName", 22}, {"shortId", 22},     {"tableName", 22}, {"TimeDiff", 10}, {"product", 20},
+        {"kitchen_note", 10},        {"size", 10},         {"item_height", 10}, {"modifier", 10},  {"combo", 20},    {"TIME_SIZE", 15},
+        {"done_button_height_", 55},
     };
     return rows;
 }
 
-std::string KdsSettingsState::sizeText(const SizeRow& row) const {
-    return pref_.get(kds::sizeKey(row.item), oneDecimal(row.rowDefault));
-}
+std::string KdsSettingsState::sizeText(const SizeRow& row) const { return pref_.get(kds::sizeKey(row.item), oneDecimal(row.rowDefault)); }
 
 bool KdsSettingsState::stepSize(const SizeRow& row, int delta) {
     bool ok = false;
@@ -41,9 +39,7 @@ bool KdsSettingsState::stepSize(const SizeRow& row, int delta) {
     return pref_.set(kds::sizeKey(row.item), oneDecimal(v + delta)).ok();
 }
 
-void KdsSettingsState::setSizeText(const SizeRow& row, const std::string& text) {
-    (void)pref_.set(kds::sizeKey(row.item), text);
-}
+void KdsSettingsState::setSizeText(const SizeRow& row, const std::string& text) { (void)pref_.set(kds::sizeKey(row.item), text); }
 
 std::string KdsSettingsState::text(const char* key, const char* def) const { return pref_.getPref(key, def); }
 void KdsSettingsState::setText(const char* key, const std::string& value) { (void)pref_.setPref(key, value); }
@@ -73,8 +69,7 @@ Result<std::vector<KdsSettingsState::Category>> KdsSettingsState::parseCategorie
 
 QCoro::Task<Result<std::vector<KdsSettingsState::Category>>> KdsSettingsState::fetchCategories(const Pref& pref) {
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("verification_code"),
-                       QString::fromStdString(pref.get(kds::CATEGORY_CODE, kds::kCategoryCode)));
+    query.addQueryItem(QStringLiteral("verification_code"), QString::fromStdString(pref.get(kds::CATEGORY_CODE, kds::kCategoryCode)));
     query.addQueryItem(QStringLiteral("kiosk_owner"), QString::fromStdString(pref.get(key::USER_ID, "0")));
     QString url = Config::endPoint() + QStringLiteral("kds/category?") + query.toString(QUrl::FullyEncoded);
     NetworkUtil client(pref);

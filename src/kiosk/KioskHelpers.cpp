@@ -13,9 +13,7 @@ namespace {
 
 constexpr int64_t kFailedBufferTime = 30;
 
-int64_t fetchedAt(const Pref& pref) {
-    return parseInteger(pref.get(key::KIOSK_LAST_BUFFER_TIME_FETCHED_TIMESTAMP, "0")).value_or(0);
-}
+int64_t fetchedAt(const Pref& pref) { return parseInteger(pref.get(key::KIOSK_LAST_BUFFER_TIME_FETCHED_TIMESTAMP, "0")).value_or(0); }
 
 // The reply text as a buffer time: 0 without data, 30 when it cannot be read; caches a good value.
 int64_t bufferTimeFromReply(const Result<std::string>& text, Pref& pref, const Clock& clock) {
@@ -42,9 +40,7 @@ std::optional<std::string> configText(const Json& c, const char* member) {
 
 }  // namespace
 
-int64_t KioskHelpers::lastFetchedKioskBufferTime() const {
-    return parseInteger(pref_.get(key::KIOSK_BUFFER_TIM, "0")).value_or(0);
-}
+int64_t KioskHelpers::lastFetchedKioskBufferTime() const { return parseInteger(pref_.get(key::KIOSK_BUFFER_TIM, "0")).value_or(0); }
 
 QCoro::Task<int64_t> KioskHelpers::getBufferTimeFromApi() {
     // Held here: the settings and the clock live for the whole program, this object perhaps not.

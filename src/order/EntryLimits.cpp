@@ -20,8 +20,7 @@ std::string quoted(const std::string& text) {
 EntryCheck checkQuantity(const std::string& text) {
     const std::optional<double> v = order_detail::readNumber(text);
     if (!v) return {std::nullopt, quoted(text).append(" is not a quantity: key in digits, with a point for a part (0.5).")};
-    if (*v > kMaxLineQuantity)
-        return {std::nullopt, "A line holds at most 9,999: key in a smaller quantity, or add a second line."};
+    if (*v > kMaxLineQuantity) return {std::nullopt, "A line holds at most 9,999: key in a smaller quantity, or add a second line."};
     return {v, {}};
 }
 

@@ -35,9 +35,7 @@ Json LoyaltyCounts::counts() const {
     return out;
 }
 
-double LoyaltyCounts::count(const std::string& productId) const {
-    return numberAt(stored_, productId) + numberAt(change_, productId);
-}
+double LoyaltyCounts::count(const std::string& productId) const { return numberAt(stored_, productId) + numberAt(change_, productId); }
 
 void LoyaltyCounts::add(const std::string& productId, double delta) {
     // Never below what the customer has: the cart can only give back what it counted or used up.

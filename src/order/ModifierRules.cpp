@@ -38,11 +38,9 @@ bool add(OrderModel& line, const ModifiersObject& m, const std::optional<Modifie
     const int64_t limit = scaledLimit(max, line.count);
     const int64_t inGroup = unitsInGroup(line.modifiers, groupId);
 
-    if (max && *max != 0 && inGroup >= limit && line.modifiers.size() == 1 && line.modifiers.front().id == m.id)
-        return false;
+    if (max && *max != 0 && inGroup >= limit && line.modifiers.size() == 1 && line.modifiers.front().id == m.id) return false;
 
-    auto existing = std::find_if(line.modifiers.begin(), line.modifiers.end(),
-                                 [&](const ModifierModel& mm) { return mm.id == m.id; });
+    auto existing = std::find_if(line.modifiers.begin(), line.modifiers.end(), [&](const ModifierModel& mm) { return mm.id == m.id; });
     if (existing == line.modifiers.end()) {
         ModifierModel added;
         added.id = m.id;
@@ -82,8 +80,7 @@ bool add(OrderModel& line, const ModifiersObject& m, const std::optional<Modifie
 }
 
 bool reduce(OrderModel& line, const ModifiersObject& m) {
-    auto it = std::find_if(line.modifiers.begin(), line.modifiers.end(),
-                           [&](const ModifierModel& mm) { return mm.id == m.id; });
+    auto it = std::find_if(line.modifiers.begin(), line.modifiers.end(), [&](const ModifierModel& mm) { return mm.id == m.id; });
     if (it == line.modifiers.end()) return false;
     if (it->quantity <= 1) line.modifiers.erase(it);
     else it->quantity -= 1;
@@ -114,13 +111,13 @@ std::optional<RuleBreak> validateLine(const OrderModel& line, const std::vector<
         RuleBreak b;
         b.groupId = c.modicatId;
         if (units > max) {
-            b.text = "Select " + line.menu.name + " exeeds maximum modifier count of " + std::to_string(max) +
-                     " in modifier group " + c.modifierscategoriesName;
+            b.text = "Select " + line.menu.name + " exeeds maximum modifier count of " + std::to_string(max) + " in modifier group " +
+                     c.modifierscategoriesName;
             return b;
         }
         if (units < min) {
-            b.text = "Select " + line.menu.name + " exeeds lacks minimum modifier count of " + std::to_string(min) +
-                     " in modifier group " + c.modifierscategoriesName + " ";
+            b.text = "Select " + line.menu.name + " exeeds lacks minimum modifier count of " + std::to_string(min) + " in modifier group " +
+                     c.modifierscategoriesName + " ";
             return b;
         }
     }
@@ -152,9 +149,7 @@ std::optional<SizeChoice> readSizeChoice(const Json& answer) {
     return c;
 }
 
-Json sizeChoiceOf(const SizesObject& size) {
-    return Json{{"amount", size.sizeAmount}, {"id", size.id}, {"name", size.sizeName}};
-}
+Json sizeChoiceOf(const SizesObject& size) { return Json{{"amount", size.sizeAmount}, {"id", size.id}, {"name", size.sizeName}}; }
 
 void applySize(OrderModel& line, const SizeChoice& choice) {
     line.sizeId = choice.id;
@@ -163,4 +158,3 @@ void applySize(OrderModel& line, const SizeChoice& choice) {
 }
 
 }  // namespace vorn::modifier
-

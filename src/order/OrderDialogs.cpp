@@ -8,9 +8,7 @@ namespace vorn {
 namespace {
 const QString kArea = QStringLiteral("order");
 
-bool isKeypadChar(const std::string& key) {
-    return key == "." || (key.size() == 1 && key[0] >= '0' && key[0] <= '9');
-}
+bool isKeypadChar(const std::string& key) { return key == "." || (key.size() == 1 && key[0] >= '0' && key[0] <= '9'); }
 
 std::string textOf(const Json& j, const char* member) {
     auto it = j.find(member);
@@ -46,9 +44,7 @@ void AskPriceState::press(const std::string& key) {
     price.press(key);
 }
 
-Json AskPriceState::result() const {
-    return Json{{"price", price.text()}, {"quantity", quantity.text()}, {"weight", weight.text()}};
-}
+Json AskPriceState::result() const { return Json{{"price", price.text()}, {"quantity", quantity.text()}, {"weight", weight.text()}}; }
 
 void SeatCountState::press(const std::string& key) {
     if (key == "Clear") {

@@ -20,7 +20,6 @@
 
 namespace vorn {
 
-
 using namespace order_detail;
 
 // --- parameters ---
@@ -119,10 +118,8 @@ QCoro::Task<void> OrderSession::onlineHandOver() {
 }
 
 void OrderSession::loadPriceTag() {
-    static const std::map<std::string, std::string> keys = {{"takeout", "TAKEOUT_CATEGORY"},
-                                                            {"dining", "DINE-IN_CATEGORY"},
-                                                            {"delivery", "DELIVERY_CATEGORY"},
-                                                            {"bar", "BAR_CATEGORY"}};
+    static const std::map<std::string, std::string> keys = {
+        {"takeout", "TAKEOUT_CATEGORY"}, {"dining", "DINE-IN_CATEGORY"}, {"delivery", "DELIVERY_CATEGORY"}, {"bar", "BAR_CATEGORY"}};
     auto it = keys.find(params_.ticketType);
     if (it == keys.end()) return;
     std::optional<int64_t> id = parseInteger(s_.pref.get(key::priceTagDefault(it->second), ""));
@@ -141,8 +138,7 @@ void OrderSession::loadMenu() {
     if (!categoryFilter_.empty()) {
         std::vector<CategoryObject> kept;
         for (auto& c : categories_)
-            if (std::find(categoryFilter_.begin(), categoryFilter_.end(), c.catId) != categoryFilter_.end())
-                kept.push_back(std::move(c));
+            if (std::find(categoryFilter_.begin(), categoryFilter_.end(), c.catId) != categoryFilter_.end()) kept.push_back(std::move(c));
         categories_ = std::move(kept);
     }
     // A ticket type with no category shows an empty grid.
@@ -262,8 +258,7 @@ QCoro::Task<void> OrderSession::lockTicket() {
     const std::optional<int64_t> holder = ticket_->locked_by;
     if (holder && *holder != me) {
         // Naming the holder lets the person check that terminal before taking the ticket from it.
-        std::string text = "Ticket is locked by another terminal (terminal " + std::to_string(*holder) +
-                           ") would you like to continue?";
+        std::string text = "Ticket is locked by another terminal (terminal " + std::to_string(*holder) + ") would you like to continue?";
         RouteResult r = co_await s_.dialogs.confirmAlert(std::move(text));
         if (!self) co_return;
         if (!answeredTrue(r)) {
@@ -306,9 +301,7 @@ OrderModel* OrderSession::line(const std::string& lineId) {
     return nullptr;
 }
 
-const OrderModel* OrderSession::findLine(const std::string& lineId) const {
-    return const_cast<OrderSession*>(this)->line(lineId);
-}
+const OrderModel* OrderSession::findLine(const std::string& lineId) const { return const_cast<OrderSession*>(this)->line(lineId); }
 
 const OrderModel* OrderSession::selectedOrder() const { return selectedId_ ? findLine(*selectedId_) : nullptr; }
 
@@ -317,9 +310,7 @@ int64_t OrderSession::pickedCount(const std::string& lineId) const {
     return it == picked_.end() ? 0 : it->second;
 }
 
-bool OrderSession::showsQuantityControls(const OrderModel& l) const {
-    return !(settings_.inhibitModifierAdded && !l.modifiers.empty());
-}
+bool OrderSession::showsQuantityControls(const OrderModel& l) const { return !(settings_.inhibitModifierAdded && !l.modifiers.empty()); }
 
 const ModifierGroup* OrderSession::selectedModifierGroup() const {
     if (!selectedGroupId_) return nullptr;
@@ -358,8 +349,7 @@ void OrderSession::setCustomer(std::optional<CustomerObject> customer) {
     if (customer_) {
         try {
             stored = Json::parse(customer_->cussstomerMapp.value_or("{}"));
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     }
     loyalty_.setStored(stored);
     Q_EMIT ticketChanged();

@@ -48,8 +48,8 @@ struct OrderParams {
     std::optional<int64_t> tableId;
     std::optional<std::string> ticketId;  // none: a new ticket
     std::optional<int64_t> guest;
-    std::string ticketType = "dining";    // "dining", "takeout", "delivery", "bar", "PICKUP", "retail"
-    bool askPriceTag = false;             // a new delivery or takeout ticket: the price-tag dialog may open
+    std::string ticketType = "dining";  // "dining", "takeout", "delivery", "bar", "PICKUP", "retail"
+    bool askPriceTag = false;           // a new delivery or takeout ticket: the price-tag dialog may open
 
     // A member that is missing or of another type takes its default.
     static OrderParams fromArgs(const Json& args);
@@ -73,16 +73,16 @@ struct OrderServices {
 
 // The settings the opening reads once (each later read of another setting happens at its point of use).
 struct OrderSettings {
-    bool showImages = false;            // "SHOW_IMAGES"
-    bool inhibitModifierAdded = false;  // "INHIBIT_MODIFIER_ADDED": no quantity controls on lines with modifiers
-    bool newProductView = false;        // "NewProductView": one scrolling cart column instead of two tabs
+    bool showImages = false;              // "SHOW_IMAGES"
+    bool inhibitModifierAdded = false;    // "INHIBIT_MODIFIER_ADDED": no quantity controls on lines with modifiers
+    bool newProductView = false;          // "NewProductView": one scrolling cart column instead of two tabs
     bool submittedOrderEditable = false;  // "SUBMITTED_ORDER_EDITABLE"
-    bool mergeOrder = false;            // "MERGE_ORDER"
-    bool autoModifier = false;          // "AUTO_MODIFIER"
-    bool autoLogout = false;            // "AUTO_LOGOUT": the force flag of every PIN check
-    bool gridStyleCategory = true;      // "GRIDSTYLECATEGORY" (false until the first load)
-    int productColumns = 5;             // "PRODUCT_COLUMNS"
-    int modifierColumns = 5;            // "MODIFIER_COLUMNS"
+    bool mergeOrder = false;              // "MERGE_ORDER"
+    bool autoModifier = false;            // "AUTO_MODIFIER"
+    bool autoLogout = false;              // "AUTO_LOGOUT": the force flag of every PIN check
+    bool gridStyleCategory = true;        // "GRIDSTYLECATEGORY" (false until the first load)
+    int productColumns = 5;               // "PRODUCT_COLUMNS"
+    int modifierColumns = 5;              // "MODIFIER_COLUMNS"
 };
 
 // The sent lines of one send.

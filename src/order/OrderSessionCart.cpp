@@ -120,8 +120,8 @@ QCoro::Task<std::optional<OrderModel>> OrderSession::addToUnorderedList(ProductO
         }
         made = co_await addNewOrder(product, count, price);
     } else {
-        auto candidate = std::find_if(unordered_.begin(), unordered_.end(),
-                                      [&](const OrderModel& l) { return sameProductPlain(l, product.id); });
+        auto candidate =
+            std::find_if(unordered_.begin(), unordered_.end(), [&](const OrderModel& l) { return sameProductPlain(l, product.id); });
         if (candidate != unordered_.end() && settings_.mergeOrder && !dueBefore) {
             candidate->count += 1;
             merged = true;
@@ -152,8 +152,7 @@ QCoro::Task<std::optional<OrderModel>> OrderSession::addToUnorderedList(ProductO
 }
 
 QCoro::Task<std::optional<OrderModel>> OrderSession::addNewOrder(ProductObject product, double count, double price,
-                                                                std::optional<int64_t> sizeId,
-                                                                std::optional<std::string> sizeName) {
+                                                                 std::optional<int64_t> sizeId, std::optional<std::string> sizeName) {
     if (cartLocked("adding a line")) co_return std::nullopt;
     QPointer<OrderSession> self(this);
     DatabaseController& data = s_.data;
@@ -280,8 +279,7 @@ void OrderSession::addModifierTo(OrderModel& l, const ModifiersObject& m) {
     for (const auto& x : l.modifiers) {
         if (x.categoryId == groupId)
             for (int64_t i = 0; i < x.quantity; ++i) units.push_back(&x);
-        else
-            others.push_back(x);
+        else others.push_back(x);
     }
     if (static_cast<int64_t>(units.size()) <= limit) return;
     std::vector<ModifierModel> kept;
@@ -322,11 +320,11 @@ QCoro::Task<bool> OrderSession::modifierValidation() {
             const auto min = static_cast<int64_t>(static_cast<double>(*g.category.minModifier) * l.count);
             std::string text;
             if (units > max)
-                text = "Select " + l.menu.name + " exeeds maximum modifier count of " + std::to_string(max) +
-                       " in modifier group " + g.category.modifierscategoriesName;
+                text = "Select " + l.menu.name + " exeeds maximum modifier count of " + std::to_string(max) + " in modifier group " +
+                       g.category.modifierscategoriesName;
             else if (units < min)
-                text = "Select " + l.menu.name + " exeeds lacks minimum modifier count of " + std::to_string(min) +
-                       " in modifier group " + g.category.modifierscategoriesName + " ";
+                text = "Select " + l.menu.name + " exeeds lacks minimum modifier count of " + std::to_string(min) + " in modifier group " +
+                       g.category.modifierscategoriesName + " ";
             if (text.empty()) continue;
             const std::optional<std::string> id = l.id;
             std::string title = "Alert";
@@ -537,9 +535,9 @@ QCoro::Task<void> OrderSession::deleteOrder(std::string lineId) {
         }
     }
     if (removed.comboId && removed.comboBatch) {
-        unordered_.erase(std::remove_if(unordered_.begin(), unordered_.end(),
-                                        [&](const OrderModel& x) { return x.comboBatch == removed.comboBatch; }),
-                         unordered_.end());
+        unordered_.erase(
+            std::remove_if(unordered_.begin(), unordered_.end(), [&](const OrderModel& x) { return x.comboBatch == removed.comboBatch; }),
+            unordered_.end());
     } else {
         unordered_.erase(std::remove_if(unordered_.begin(), unordered_.end(), [&](const OrderModel& x) { return x.id == lineId; }),
                          unordered_.end());

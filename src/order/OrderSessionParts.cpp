@@ -26,15 +26,12 @@ std::optional<double> readNumber(const std::string& text) {
     }
 }
 
-int64_t wholeSetting(const Pref& pref, const TextKey& key, const char* def) {
-    return parseInteger(pref.get(key, def)).value_or(0);
-}
+int64_t wholeSetting(const Pref& pref, const TextKey& key, const char* def) { return parseInteger(pref.get(key, def)).value_or(0); }
 
 bool listHolds(const Json& list, const std::string& id) {
     if (!list.is_array()) return false;
     for (const auto& e : list)
-        if ((e.is_string() && e.get<std::string>() == id) || (e.is_number_integer() && std::to_string(e.get<int64_t>()) == id))
-            return true;
+        if ((e.is_string() && e.get<std::string>() == id) || (e.is_number_integer() && std::to_string(e.get<int64_t>()) == id)) return true;
     return false;
 }
 

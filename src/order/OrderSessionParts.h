@@ -24,9 +24,7 @@ bool listHolds(const Json& list, const std::string& id);
 class DataAmounts : public AmountData {
 public:
     explicit DataAmounts(DatabaseController& data) : data_(data) {}
-    std::vector<AmountLine> getTickets(const std::string& ticketId) override {
-        return amountLinesOf(data_.getTickets(ticketId));
-    }
+    std::vector<AmountLine> getTickets(const std::string& ticketId) override { return amountLinesOf(data_.getTickets(ticketId)); }
     std::optional<ProductPriceTagObject> getProductPriceTagByTagIdSingle(int64_t tagId, int64_t productId) override {
         return data_.getProductPriceTagByTagIdSingle(tagId, productId);
     }

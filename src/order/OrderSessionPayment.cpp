@@ -32,8 +32,8 @@ std::string decimalText(double v) {
 
 // The record the start-up check reads to settle a card payment cut off by a stop. The mark goes last, so
 // a stop halfway never leaves "INCOMPLETE" over the keys of an earlier payment.
-Status writeRecovery(Pref& pref, const std::string& type, const std::optional<std::string>& reference,
-                     const std::string& ticketId, double paying, double paidTotal, double balance) {
+Status writeRecovery(Pref& pref, const std::string& type, const std::optional<std::string>& reference, const std::string& ticketId,
+                     double paying, double paidTotal, double balance) {
     const std::string amount = decimalText(paying);
     std::vector<std::pair<TextKey, std::string>> keys;
     if (reference) keys.emplace_back(key::PAYMENT_INCOMPLETE_ID, *reference);
@@ -101,7 +101,8 @@ QCoro::Task<void> OrderSession::clickToPay() {
     }
     Busy hold(this);
     QPointer<OrderSession> self(this);
-    const bool sent = selectedId_ && std::any_of(ordered_.begin(), ordered_.end(), [&](const OrderModel& l) { return l.id == selectedId_; });
+    const bool sent =
+        selectedId_ && std::any_of(ordered_.begin(), ordered_.end(), [&](const OrderModel& l) { return l.id == selectedId_; });
     if (sent) {
         std::string id = *selectedId_;
         const bool saved = co_await confirmSentLine(std::move(id));
@@ -225,8 +226,7 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
             // Writing over it would lose the only trace of a payment that may have been taken.
             Log::warning(kArea, QStringLiteral("card payment not started: the card payment on ticket %1 has no outcome yet")
                                     .arg(QString::fromStdString(pref.get(key::INVOICE_NO, "0"))));
-            std::string text = "The card payment was not started: an earlier card payment (ticket " +
-                               pref.get(key::INVOICE_NO, "0") +
+            std::string text = "The card payment was not started: an earlier card payment (ticket " + pref.get(key::INVOICE_NO, "0") +
                                ") has no outcome yet. Restart the program and answer \"Ok\" to settle it first. Nothing was charged.";
             std::string title = "Alert..";
             co_await dialogs.showAlert(std::move(text), std::move(title));
@@ -410,7 +410,8 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
         Status booked = stored ? bookTender(*stored, "PAID") : fail("no ticket " + ticketId + " is stored", Error::Code::NotFound);
         if (!booked) {
             std::string text = "Something went wrong", title = "Error";
-            if (completeAfterBooking) text += ": the card payment was not recorded and is kept for staff to settle when the program next starts.";
+            if (completeAfterBooking)
+                text += ": the card payment was not recorded and is kept for staff to settle when the program next starts.";
             co_await printing.printAlert(std::move(text), std::move(title), std::nullopt);
             co_return;
         }

@@ -28,9 +28,7 @@ AfterSave afterSaveOf(const std::string& type) {
     return AfterSave::None;
 }
 
-bool showsLoading(const std::string& type) {
-    return type == "retail" || type == "dining" || type == "takeout" || type == "bar";
-}
+bool showsLoading(const std::string& type) { return type == "retail" || type == "dining" || type == "takeout" || type == "bar"; }
 
 }  // namespace
 
@@ -59,11 +57,11 @@ QCoro::Task<bool> OrderSession::confirmSentLine(std::string lineId) {
     // The line keeps its order id: a renamed line would stand twice on the other terminals and the back office.
     Status st = s_.data.updateSentLine(*l, userId);
     if (!st) {
-        Log::warning(kArea, QStringLiteral("sent line %1 not saved: %2")
-                                .arg(QString::fromStdString(lineId), QString::fromStdString(st.error().message)));
-        std::string text = st.error().code == Error::Code::NotFound
-                               ? "This line is no longer on the ticket: its changes were not saved."
-                               : "The changes of this line could not be saved. Please try again.";
+        Log::warning(
+            kArea,
+            QStringLiteral("sent line %1 not saved: %2").arg(QString::fromStdString(lineId), QString::fromStdString(st.error().message)));
+        std::string text = st.error().code == Error::Code::NotFound ? "This line is no longer on the ticket: its changes were not saved."
+                                                                    : "The changes of this line could not be saved. Please try again.";
         std::string title = "Alert";
         co_await s_.dialogs.showAlert(std::move(text), std::move(title));
         co_return false;  // the panel stays open on the line
@@ -77,7 +75,8 @@ QCoro::Task<bool> OrderSession::confirmSentLine(std::string lineId) {
 QCoro::Task<void> OrderSession::confirmClick() {
     if (cartLocked("confirming the modifiers")) co_return;
     QPointer<OrderSession> self(this);
-    const bool sent = selectedId_ && std::any_of(ordered_.begin(), ordered_.end(), [&](const OrderModel& l) { return l.id == selectedId_; });
+    const bool sent =
+        selectedId_ && std::any_of(ordered_.begin(), ordered_.end(), [&](const OrderModel& l) { return l.id == selectedId_; });
     if (sent) {
         std::string id = *selectedId_;
         const bool saved = co_await confirmSentLine(std::move(id));
@@ -101,7 +100,8 @@ QCoro::Task<void> OrderSession::send() {
     QPointer<OrderSession> self(this);
     s_.display.fireCustomerDisplay(Json::array());
     // The panel is confirmed first; its own validation is left to the send, which asks it once.
-    const bool sent = selectedId_ && std::any_of(ordered_.begin(), ordered_.end(), [&](const OrderModel& l) { return l.id == selectedId_; });
+    const bool sent =
+        selectedId_ && std::any_of(ordered_.begin(), ordered_.end(), [&](const OrderModel& l) { return l.id == selectedId_; });
     if (sent) {
         std::string id = *selectedId_;
         const bool saved = co_await confirmSentLine(std::move(id));
@@ -304,9 +304,9 @@ QCoro::Task<bool> OrderSession::updateTick(double total) {
         co_return false;
     }
     Status st = s_.data.updateTicket(ticketNote_, wholeSetting(s_.pref, key::STAFF_ID, "0"),
-                                     customer_ ? std::optional<std::string>(customer_->customerId) : std::nullopt, guest_,
-                                     unordered_, tableId_, wholeSetting(s_.pref, key::TERMINAL_ID, "0"), *currentTicketId_,
-                                     total, wholeSetting(s_.pref, key::USER_ID, "0"));
+                                     customer_ ? std::optional<std::string>(customer_->customerId) : std::nullopt, guest_, unordered_,
+                                     tableId_, wholeSetting(s_.pref, key::TERMINAL_ID, "0"), *currentTicketId_, total,
+                                     wholeSetting(s_.pref, key::USER_ID, "0"));
     if (!st) {
         Log::error(kArea, QStringLiteral("ticket %1 not saved: %2")
                               .arg(QString::fromStdString(*currentTicketId_), QString::fromStdString(st.error().message)));

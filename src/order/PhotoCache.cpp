@@ -86,10 +86,8 @@ QString PhotoCache::originalPath(const QString& url) const {
 QString PhotoCache::thumbnailPath(const QString& url) const {
     const QByteArray h = QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha1).toHex();
     return QDir(opt_.directory)
-        .filePath(QStringLiteral("%1-%2x%3.thumb")
-                      .arg(QString::fromLatin1(h))
-                      .arg(opt_.thumbnailSize.width())
-                      .arg(opt_.thumbnailSize.height()));
+        .filePath(
+            QStringLiteral("%1-%2x%3.thumb").arg(QString::fromLatin1(h)).arg(opt_.thumbnailSize.width()).arg(opt_.thumbnailSize.height()));
 }
 
 QImage PhotoCache::thumbnail(const QString& url) {
@@ -132,17 +130,20 @@ void PhotoCache::decodeFromDisk(const QString& url, bool haveThumbnail) {
             if (f.open(QIODevice::ReadOnly)) img = decodeScaled(&f, box);
             if (!img.isNull()) saveThumbnail(img, thumb);
         }
-        QMetaObject::invokeMethod(this, [this, url, img]() {
-            if (img.isNull()) {
-                // The files are damaged: fetch the picture again.
-                QFile::remove(thumbnailPath(url));
-                QFile::remove(originalPath(url));
-                waiting_.append(url);
-                pumpDownloads();
-            } else {
-                finished(url, img);
-            }
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, url, img]() {
+                if (img.isNull()) {
+                    // The files are damaged: fetch the picture again.
+                    QFile::remove(thumbnailPath(url));
+                    QFile::remove(originalPath(url));
+                    waiting_.append(url);
+                    pumpDownloads();
+                } else {
+                    finished(url, img);
+                }
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -195,10 +196,13 @@ void PhotoCache::decodeDownloaded(const QString& url, QByteArray bytes) {
             if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size()) f.commit();
             saveThumbnail(img, thumb);
         }
-        QMetaObject::invokeMethod(this, [this, url, img]() {
-            if (img.isNull()) failedLoad(url, QStringLiteral("not a picture"));
-            else finished(url, img);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, url, img]() {
+                if (img.isNull()) failedLoad(url, QStringLiteral("not a picture"));
+                else finished(url, img);
+            },
+            Qt::QueuedConnection);
     });
 }
 

@@ -27,14 +27,14 @@ class PhotoCache : public QObject {
     Q_OBJECT
 public:
     struct Options {
-        QString directory;               // the disk cache; created owner-only
-        QSize thumbnailSize{320, 320};   // thumbnails cover this box, keeping their shape
+        QString directory;              // the disk cache; created owner-only
+        QSize thumbnailSize{320, 320};  // thumbnails cover this box, keeping their shape
         qint64 memoryBytes = 96ll << 20;
         qint64 diskBytes = 512ll << 20;  // the oldest files go beyond this, checked at start
         qint64 maxDownloadBytes = 12ll << 20;
         int timeoutMs = 20000;
         int workers = 2;
-        int maxDownloads = 6;            // at once; the rest wait their turn
+        int maxDownloads = 6;  // at once; the rest wait their turn
     };
 
     PhotoCache(QNetworkAccessManager& nam, Options options, QObject* parent = nullptr);

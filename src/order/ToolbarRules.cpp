@@ -70,9 +70,7 @@ std::vector<MenuEntry> sideMenu(bool shiftOption, bool scale) {
 int receiptTab(bool retail) { return retail ? 0 : 6; }
 bool showsSend(bool retail) { return !retail; }
 bool showsPay(bool handHeld) { return !handHeld; }
-bool showsComboSwitch(bool comboVisibility, bool comboBeingCustomised) {
-    return comboVisibility && !comboBeingCustomised;
-}
+bool showsComboSwitch(bool comboVisibility, bool comboBeingCustomised) { return comboVisibility && !comboBeingCustomised; }
 std::string comboSwitchLabel(bool comboMode) { return comboMode ? "Product" : "Combo"; }
 
 std::string legalAgeDate(const QDate& today) {

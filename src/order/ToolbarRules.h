@@ -17,17 +17,17 @@ class Pref;
 // The five toolbar settings (each default false), the flavour and the ticket's state.
 struct ToolbarState {
     bool retail = false;
-    bool barMode = false;           // "bar_mode": the legal-age date
-    bool scale = false;             // "SCALE": the live weight
-    bool showLogout = false;        // "SHOW_LOGOUT_BUTTON"
-    bool showPromoCheck = false;    // "SHOW_PROMO_CHECK"
-    bool comboVisibility = false;   // "COMBO_VISIBILITY"
-    bool unsentEmpty = true;        // no unsent line
-    bool hasSentLines = false;      // at least one sent line
-    bool picked = false;            // sent lines picked for void, move or reorder
-    bool lineSelected = false;      // a cart line is being edited
-    bool hasTable = false;          // the ticket is on a table
-    bool comboMode = false;         // the product pane shows the combo flow
+    bool barMode = false;          // "bar_mode": the legal-age date
+    bool scale = false;            // "SCALE": the live weight
+    bool showLogout = false;       // "SHOW_LOGOUT_BUTTON"
+    bool showPromoCheck = false;   // "SHOW_PROMO_CHECK"
+    bool comboVisibility = false;  // "COMBO_VISIBILITY"
+    bool unsentEmpty = true;       // no unsent line
+    bool hasSentLines = false;     // at least one sent line
+    bool picked = false;           // sent lines picked for void, move or reorder
+    bool lineSelected = false;     // a cart line is being edited
+    bool hasTable = false;         // the ticket is on a table
+    bool comboMode = false;        // the product pane shows the combo flow
     std::string priceTagName = "Price Tag";
     std::optional<std::string> customerName;  // the attached customer
 };
@@ -40,17 +40,17 @@ enum class ToolbarAction {
     LegalAgeDate,  // a text, not a button
     NewOrder,
     ClearCart,
-    ScaleWeight,   // its label is the live weight; a tap tares the scale
+    ScaleWeight,  // its label is the live weight; a tap tares the scale
     Void,
     LogOut,
-    Note,          // a long press opens the weighing dialog
+    Note,  // a long press opens the weighing dialog
     PromoCheck,
     ComboToggle,
     PriceTag,
     ChangeTable,
     Receipt,
     Customer,
-    Search,        // a long press reloads the screen
+    Search,  // a long press reloads the screen
 };
 struct ToolbarButton {
     ToolbarAction action;

@@ -14,9 +14,7 @@ double currencyRoundValue(double amount, const std::string& paymentType) {
     return fromCents(tens * 10);
 }
 
-std::string currencyRound(double amount, const std::string& paymentType) {
-    return moneyText(currencyRoundValue(amount, paymentType));
-}
+std::string currencyRound(double amount, const std::string& paymentType) { return moneyText(currencyRoundValue(amount, paymentType)); }
 
 std::optional<double> typedAmount(const std::string& text) {
     if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos) return std::nullopt;

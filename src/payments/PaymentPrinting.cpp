@@ -6,9 +6,7 @@ namespace vorn {
 
 QCoro::Task<void> PaymentPrinting::printBill(TicketsObject ticket) { co_await printer_.printToPrinter(std::move(ticket)); }
 
-QCoro::Task<void> PaymentPrinting::printToKitchen(std::string ticketId) {
-    co_await printer_.printToKitchen(std::move(ticketId), false);
-}
+QCoro::Task<void> PaymentPrinting::printToKitchen(std::string ticketId) { co_await printer_.printToKitchen(std::move(ticketId), false); }
 
 QCoro::Task<void> PaymentPrinting::openDrawer(bool log) { co_await printer_.openDrawer(log); }
 

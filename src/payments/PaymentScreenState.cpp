@@ -34,12 +34,12 @@ std::string trimmed(const std::string& s) { return QString::fromStdString(s).tri
 // The working values of one tender, kept apart from the screen's fields: the screen may reload or close
 // while a terminal is waited for.
 struct PaymentScreenState::Tender {
-    std::string type;      // T: the tender named on the button, the record's name
-    std::string kind;      // K: what takes the money
-    bool card = false;     // a card terminal took it
-    double amount = 0;     // A
+    std::string type;          // T: the tender named on the button, the record's name
+    std::string kind;          // K: what takes the money
+    bool card = false;         // a card terminal took it
+    double amount = 0;         // A
     int64_t balanceCents = 0;  // B: the excess (change) when above 0, what is still owed when below
-    double change = 0;     // F: the change of a payment by items
+    double change = 0;         // F: the change of a payment by items
     double paidBefore = 0;
     std::string tenderedText;
     bool drawerOpened = false;
@@ -50,10 +50,8 @@ struct PaymentScreenState::Tender {
     std::optional<double> cashOut;
 };
 
-std::shared_ptr<PaymentScreenState> PaymentScreenState::create(Services services, std::string ticketId, bool split,
-                                                               int routeId) {
-    return std::shared_ptr<PaymentScreenState>(
-        new PaymentScreenState(std::move(services), std::move(ticketId), split, routeId));
+std::shared_ptr<PaymentScreenState> PaymentScreenState::create(Services services, std::string ticketId, bool split, int routeId) {
+    return std::shared_ptr<PaymentScreenState>(new PaymentScreenState(std::move(services), std::move(ticketId), split, routeId));
 }
 
 PaymentScreenState::PaymentScreenState(Services services, std::string ticketId, bool split, int routeId)
@@ -101,22 +99,21 @@ QCoro::Task<void> PaymentScreenState::loadData() {
         paramsChanged = surchargePercent_ != 0;
     }
     if (paramsChanged) {
-        if (Status st = s_.data.updateTicketParams(discountPercent_, discountReason_, gratuityPercent_, surchargePercent_,
-                                                   ticketId_);
-            !st)
-            Log::error(kArea, QStringLiteral("the automatic surcharge of %1 was not stored: %2")
-                                  .arg(qs(ticketId_), qs(st.error().message)));
+        if (Status st = s_.data.updateTicketParams(discountPercent_, discountReason_, gratuityPercent_, surchargePercent_, ticketId_); !st)
+            Log::error(kArea,
+                       QStringLiteral("the automatic surcharge of %1 was not stored: %2").arg(qs(ticketId_), qs(st.error().message)));
     }
     if (discountPercent_ == 0) {
         const std::string automatic = trimmed(s_.pref.get(key::AUTOMATIC_DISCOUNT, "0"));
         if (!automatic.empty() && automatic != "0") {
             if (auto pct = parseAmount(automatic)) {
                 discountPercent_ = *pct;
-                if (Status st = s_.data.updateTicketParams(discountPercent_, discountReason_, gratuityPercent_,
-                                                           surchargePercent_, ticketId_);
+                if (Status st =
+                        s_.data.updateTicketParams(discountPercent_, discountReason_, gratuityPercent_, surchargePercent_, ticketId_);
                     !st)
-                    Log::error(kArea, QStringLiteral("the automatic discount of %1 was not stored: %2")
-                                          .arg(qs(ticketId_), qs(st.error().message)));
+                    Log::error(
+                        kArea,
+                        QStringLiteral("the automatic discount of %1 was not stored: %2").arg(qs(ticketId_), qs(st.error().message)));
             } else {
                 Log::error(kArea, QStringLiteral("the automatic discount \"%1\" is no number: none is given").arg(qs(automatic)));
             }
@@ -142,8 +139,9 @@ QCoro::Task<void> PaymentScreenState::loadData() {
         forceClose.cashOut = cashOutAmount_;
         if (customer_) forceClose.customerId = customer_->customerId;
         if (Status st = s_.data.updateTicketPayment(forceClose); !st)
-            Log::error(kArea, QStringLiteral("ticket %1 is covered by its payments but was not closed: %2")
-                                  .arg(qs(ticketId_), qs(st.error().message)));
+            Log::error(
+                kArea,
+                QStringLiteral("ticket %1 is covered by its payments but was not closed: %2").arg(qs(ticketId_), qs(st.error().message)));
         lastCashOut_ = cashOutAmount_;
         cashOutAmount_.reset();
     }
@@ -151,8 +149,8 @@ QCoro::Task<void> PaymentScreenState::loadData() {
 
     const std::optional<int64_t> holder = stored->locked_by;
     if (holder && *holder != terminalId_) {
-        std::string question = "Ticket is locked by another terminal (terminal " + std::to_string(*holder) +
-                               ") would you like to continue?";
+        std::string question =
+            "Ticket is locked by another terminal (terminal " + std::to_string(*holder) + ") would you like to continue?";
         RouteResult answer = co_await s_.dialogs.confirmAlert(question);
         if (!answeredTrue(answer)) {
             close();
@@ -162,8 +160,7 @@ QCoro::Task<void> PaymentScreenState::loadData() {
     if (!shown_) co_return;
     if (Status st = s_.data.lockTicket(*ticket_); !st)
         Log::error(kArea, QStringLiteral("ticket %1 was not locked: %2").arg(qs(ticketId_), qs(st.error().message)));
-    else
-        locked_ = true;
+    else locked_ = true;
 }
 
 void PaymentScreenState::dispose() {
@@ -511,7 +508,9 @@ std::vector<ScreenAction> PaymentScreenState::actions(bool portrait) const {
         out.push_back({"splitBill", "Split Bill", 0, {}});
     }
     if (showPayment_) out.push_back({"cart", "Cart", static_cast<int>(orderList_.size()), {}});
-    out.push_back({"menu", "", 0,
+    out.push_back({"menu",
+                   "",
+                   0,
                    {{"surcharge", "Surcharge", true},
                     {"gratuity", "Gratuity", true},
                     {"discount", "Discount", true},
@@ -575,8 +574,9 @@ QCoro::Task<void> PaymentScreenState::error(std::string text) {
 
 QCoro::Task<void> PaymentScreenState::notYet(std::string what) {
     auto self = shared_from_this();
-    std::string text = what + " is not available on the payment screen yet. Take the payment as the ticket stands, "
-                              "or go back to the order to change it.";
+    std::string text = what +
+                       " is not available on the payment screen yet. Take the payment as the ticket stands, "
+                       "or go back to the order to change it.";
     std::string title = "Sorry";
     co_await s_.dialogs.showAlert(text, title);
 }
@@ -656,8 +656,8 @@ QCoro::Task<void> PaymentScreenState::tender(std::string type) {
     // A slip of the finger takes no money and opens no drawer: a zero tender while something is due, or a
     // figure past the largest amount a person may key in.
     if (toCents(*number) > kMaxEnteredCents || *number < 0) {
-        std::string text = std::string("Cant process this amount: a tender is at most $") + kMaxEnteredText +
-                           ". Check the figure and key it again.";
+        std::string text =
+            std::string("Cant process this amount: a tender is at most $") + kMaxEnteredText + ". Check the figure and key it again.";
         co_await error(text);
         co_return;
     }
@@ -702,10 +702,8 @@ QCoro::Task<void> PaymentScreenState::tender(std::string type) {
     for (auto& p : t.splitParts)
         if (!p.paid) p.paid = p.selected;
 
-    if (t.balanceCents >= 0)
-        co_await complete(std::move(t));
-    else
-        co_await partPayment(std::move(t));
+    if (t.balanceCents >= 0) co_await complete(std::move(t));
+    else co_await partPayment(std::move(t));
 }
 
 QCoro::Task<bool> PaymentScreenState::cardPayment(Tender& t, TerminalKind kind) {
@@ -859,11 +857,13 @@ QCoro::Task<void> PaymentScreenState::bookingFailed(Tender t, Status st) {
     Log::error(kArea, QStringLiteral("the %1 tender of %2 on ticket %3 was not recorded: %4")
                           .arg(qs(t.type), qs(amountText(t.amount)), qs(ticketId_), qs(st.error().message)));
     if (t.card)
-        Log::error(kArea, QStringLiteral("the card payment %1 stays in the recovery record for staff to settle")
-                              .arg(qs(t.reference.value_or(""))));
+        Log::error(
+            kArea,
+            QStringLiteral("the card payment %1 stays in the recovery record for staff to settle").arg(qs(t.reference.value_or(""))));
     if (gone) {
-        std::string text = "Something went wrong: this ticket is no longer stored on this terminal, so the payment "
-                           "was not recorded.";
+        std::string text =
+            "Something went wrong: this ticket is no longer stored on this terminal, so the payment "
+            "was not recorded.";
         if (t.card) text += " The card payment is kept for staff to settle when the program next starts.";
         co_await s_.dialogs.alertAlert(text);
         redraw();
@@ -968,8 +968,9 @@ QCoro::Task<void> PaymentScreenState::leave() {
     if (!wasShown) co_return;
     Q_EMIT closeRequested();
     if (Config::isRetail()) {
-        s_.nav.replaceAll(s_.routes.retailOrder, Json{{"tableId", nullptr}, {"ticketId", nullptr}, {"guest", nullptr},
-                                                      {"ticketType", "retail"}, {"askPriceTag", false}});
+        s_.nav.replaceAll(
+            s_.routes.retailOrder,
+            Json{{"tableId", nullptr}, {"ticketId", nullptr}, {"guest", nullptr}, {"ticketType", "retail"}, {"askPriceTag", false}});
         co_return;
     }
     const auto stored = s_.data.getTicketById(ticketId_);
@@ -977,8 +978,11 @@ QCoro::Task<void> PaymentScreenState::leave() {
     s_.nav.replaceAll(s_.routes.table);
     if (type == "dining" && !s_.pref.get(key::alt_table_option, false)) co_return;
     if (s_.pref.get(key::STAY_ON_ORDER, false))
-        s_.nav.open(s_.routes.order, Json{{"tableId", nullptr}, {"ticketId", nullptr}, {"guest", nullptr},
-                                          {"ticketType", type}, {"askPriceTag", type == "delivery" || type == "takeout"}});
+        s_.nav.open(s_.routes.order, Json{{"tableId", nullptr},
+                                          {"ticketId", nullptr},
+                                          {"guest", nullptr},
+                                          {"ticketType", type},
+                                          {"askPriceTag", type == "delivery" || type == "takeout"}});
     co_return;
 }
 

@@ -146,8 +146,8 @@ public:
     void chooseOther(const std::string& name);
     void closeKeypad();
     QCoro::Task<void> keypadOk();
-    void setQuickAmount(const std::string& amount);     // a keypad card's amount key: no tender
-    QCoro::Task<void> quickCash(std::string amount);     // a quick cash key: tenders it at once
+    void setQuickAmount(const std::string& amount);   // a keypad card's amount key: no tender
+    QCoro::Task<void> quickCash(std::string amount);  // a quick cash key: tenders it at once
     QCoro::Task<void> splitKey();
     void splitKeyLong();
     void toggleSplitPart(size_t index);

@@ -24,15 +24,14 @@ void AppPlatform::applicationStateChanged(int state) {
 }
 
 bool AppPlatform::requestNotificationPermission(const QString& explanation, const QString&) {
-    Log::debug(QStringLiteral("platform"),
-               QStringLiteral("notifications need no permission on this machine (%1)").arg(explanation));
+    Log::debug(QStringLiteral("platform"), QStringLiteral("notifications need no permission on this machine (%1)").arg(explanation));
     return true;
 }
 
 void AppPlatform::exitApplication(int code) {
     Log::info(QStringLiteral("platform"), QStringLiteral("exiting with code %1").arg(code));
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [code]() { QCoreApplication::exit(code); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [code]() { QCoreApplication::exit(code); }, Qt::QueuedConnection);
 }
 
 bool AppPlatform::restartApplication() {

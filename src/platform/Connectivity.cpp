@@ -12,10 +12,14 @@ QString kindOf(const QNetworkInformation* info) {
     if (!info) return QStringLiteral("other");
     if (info->reachability() == QNetworkInformation::Reachability::Disconnected) return QStringLiteral("none");
     switch (info->transportMedium()) {
-        case QNetworkInformation::TransportMedium::WiFi: return QStringLiteral("wifi");
-        case QNetworkInformation::TransportMedium::Ethernet: return QStringLiteral("ethernet");
-        case QNetworkInformation::TransportMedium::Cellular: return QStringLiteral("mobile");
-        default: return QStringLiteral("other");
+        case QNetworkInformation::TransportMedium::WiFi:
+            return QStringLiteral("wifi");
+        case QNetworkInformation::TransportMedium::Ethernet:
+            return QStringLiteral("ethernet");
+        case QNetworkInformation::TransportMedium::Cellular:
+            return QStringLiteral("mobile");
+        default:
+            return QStringLiteral("other");
     }
 }
 

@@ -17,10 +17,8 @@ BillAmounts BillAmounts::of(const Pref& pref, const TicketsObject& t, const std:
     if (pref.get(key::VARIABLE_TAX, false)) {
         bool ok = false;
         const double rate = QString::fromStdString(pref.get(key::TAX_PERCENT, "15")).trimmed().toDouble(&ok);
-        if (ok && std::isfinite(rate) && rate > -100)
-            a.tax = net - net / (1 + rate / 100);
-        else
-            Log::debug(QStringLiteral("print"), QStringLiteral("the tax rate is no number: the fixed rate is used"));
+        if (ok && std::isfinite(rate) && rate > -100) a.tax = net - net / (1 + rate / 100);
+        else Log::debug(QStringLiteral("print"), QStringLiteral("the tax rate is no number: the fixed rate is used"));
     }
     for (const auto& l : lines) {
         const double rate = l.rateOfDiscount.value_or(0);

@@ -70,18 +70,19 @@ void BillReceipt::comboPrices(std::vector<OrderModel>& lines) {
     }
 }
 
-Result<QByteArray> BillReceipt::build(const PrinterObject& printer, const TicketsObject& ticket,
-                                      const std::vector<OrderModel>& lines, const BillAmounts& amounts) const {
+Result<QByteArray> BillReceipt::build(const PrinterObject& printer, const TicketsObject& ticket, const std::vector<OrderModel>& lines,
+                                      const BillAmounts& amounts) const {
     std::vector<OrderModel> copy = lines;
     return getBillReceipt(printer, ticket, copy, amounts);
 }
 
-Result<QByteArray> BillReceipt::getBillReceipt(const PrinterObject& printer, const TicketsObject& t,
-                                               std::vector<OrderModel>& lines, const BillAmounts& amounts) const {
+Result<QByteArray> BillReceipt::getBillReceipt(const PrinterObject& printer, const TicketsObject& t, std::vector<OrderModel>& lines,
+                                               const BillAmounts& amounts) const {
     const Pref& pref = frame_.pref();
     const auto code = parseInteger(trimmed(printer.font));
-    if (!code) return fail("the printer " + printer.printerName + " has the font size \"" + printer.font + "\", no whole number",
-                           Error::Code::Invalid);
+    if (!code)
+        return fail("the printer " + printer.printerName + " has the font size \"" + printer.font + "\", no whole number",
+                    Error::Code::Invalid);
     const int fontSize = FontSize::getSize(printer.font);
     const int raised = FontSize::getSize(std::to_string(*code + 2));
     const PosStyle normal = sized(fontSize, fontSize);
@@ -131,14 +132,10 @@ Result<QByteArray> BillReceipt::getBillReceipt(const PrinterObject& printer, con
     if (pref.get(key::print_short_id, true)) {
         text("Order no", PosStyle(wide).at(PosAlign::Center));
         PosStyle idSize = wide;
-        if (t.ticketId.find("kiosk") != std::string::npos)
-            idSize = sized(3, 2);
-        else if (pref.get(key::ULTRA_BIG_ORDER_PRINT, false))
-            idSize = sized(5, 4);
-        else if (pref.get(key::VERY_BIG_ORDER_PRINT, false))
-            idSize = sized(4, 3);
-        else if (pref.get(key::BIG_ORDER_PRINT, false))
-            idSize = sized(3, 2);
+        if (t.ticketId.find("kiosk") != std::string::npos) idSize = sized(3, 2);
+        else if (pref.get(key::ULTRA_BIG_ORDER_PRINT, false)) idSize = sized(5, 4);
+        else if (pref.get(key::VERY_BIG_ORDER_PRINT, false)) idSize = sized(4, 3);
+        else if (pref.get(key::BIG_ORDER_PRINT, false)) idSize = sized(3, 2);
         text(trimmed(t.shortId.value_or("")), idSize.at(PosAlign::Center));
     }
     if (t.kioskBufferTime && *t.kioskBufferTime != 0) {
@@ -150,7 +147,9 @@ Result<QByteArray> BillReceipt::getBillReceipt(const PrinterObject& printer, con
     }
     b.emptyLines(1);
     const PosStyle right = PosStyle(normal).at(PosAlign::Right);
-    b.row({{QStringLiteral("Qty "), 2, normal}, {QStringLiteral("Item "), 5, normal}, {QStringLiteral("Unit Price"), 3, right},
+    b.row({{QStringLiteral("Qty "), 2, normal},
+           {QStringLiteral("Item "), 5, normal},
+           {QStringLiteral("Unit Price"), 3, right},
            {QStringLiteral("Amt"), 2, right}});
     rule();
 
@@ -250,12 +249,10 @@ Result<QByteArray> BillReceipt::getBillReceipt(const PrinterObject& printer, con
     b.emptyLines(1);
     b.row({{QStringLiteral("Total"), 5, wide}, {QStringLiteral(":"), 1, wideRight}, {qs(money(amounts.total + cashOut)), 6, wideRight}});
     if (toCents(amounts.total) - toCents(paid) > 0)
-        b.row({{QStringLiteral("Remaining"), 5, wide},
-               {QStringLiteral(":"), 1, wideRight},
-               {qs(money(amounts.total - paid)), 6, wideRight}});
+        b.row(
+            {{QStringLiteral("Remaining"), 5, wide}, {QStringLiteral(":"), 1, wideRight}, {qs(money(amounts.total - paid)), 6, wideRight}});
     rule();
-    if (t.co_ref_note && !trimmed(*t.co_ref_note).empty())
-        text("Notes : " + *t.co_ref_note, PosStyle(normal).at(PosAlign::Center));
+    if (t.co_ref_note && !trimmed(*t.co_ref_note).empty()) text("Notes : " + *t.co_ref_note, PosStyle(normal).at(PosAlign::Center));
     text(printer.footer, PosStyle(normal).at(PosAlign::Center));
     if (printer.barCodeVisibility) frame_.barcode(b, t.ticketId);
     logo(b, rasters_, printer.bottomLogo, "bottom");

@@ -29,11 +29,11 @@ public:
 
     // `lines` as the data service rebuilds them, voided ones included; each combo line's combined price
     // is written into them.
-    Result<QByteArray> getBillReceipt(const PrinterObject& printer, const TicketsObject& ticket,
-                                      std::vector<OrderModel>& lines, const BillAmounts& amounts) const;
+    Result<QByteArray> getBillReceipt(const PrinterObject& printer, const TicketsObject& ticket, std::vector<OrderModel>& lines,
+                                      const BillAmounts& amounts) const;
     // The same for a copy of the lines, as the print service's bill hook takes them.
-    Result<QByteArray> build(const PrinterObject& printer, const TicketsObject& ticket,
-                             const std::vector<OrderModel>& lines, const BillAmounts& amounts) const;
+    Result<QByteArray> build(const PrinterObject& printer, const TicketsObject& ticket, const std::vector<OrderModel>& lines,
+                             const BillAmounts& amounts) const;
 
     // One totals row: the label (5 twelfths), ":" (4, right) and the value (3, right), in `size`.
     static void generateKeyValue(EscPosBuilder& b, const QString& label, const QString& value, const PosStyle& size);

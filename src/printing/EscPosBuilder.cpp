@@ -250,8 +250,7 @@ Status EscPosBuilder::codabar(const QString& data, const PosBarcode& how) {
     if (d.isEmpty() || data.size() > 250) return fail("a Codabar barcode needs 1 to 250 characters", Error::Code::Invalid);
     auto isStartStop = [](char c) { return (c >= 'A' && c <= 'D') || (c >= 'a' && c <= 'd'); };
     auto isData = [](char c) { return (c >= '0' && c <= '9') || std::string_view("$+-./:").find(c) != std::string_view::npos; };
-    if (QString::fromLatin1(d) != data)
-        return fail("Codabar carries only digits, A to D and $ + - . / :", Error::Code::Invalid);
+    if (QString::fromLatin1(d) != data) return fail("Codabar carries only digits, A to D and $ + - . / :", Error::Code::Invalid);
     const bool framed = d.size() >= 2 && isStartStop(d.front()) && isStartStop(d.back());
     for (qsizetype i = framed ? 1 : 0; i < (framed ? d.size() - 1 : d.size()); ++i)
         if (!isData(d[i])) return fail("Codabar carries only digits, A to D and $ + - . / :", Error::Code::Invalid);
@@ -274,8 +273,7 @@ Status EscPosBuilder::upcA(const QString& digits, const PosBarcode& how) {
     if (how.width < 0 || how.width > 255) return fail("a barcode width must be 0 to 255", Error::Code::Invalid);
     if (how.height < 1 || how.height > 255) return fail("a barcode height must be 1 to 255", Error::Code::Invalid);
     QByteArray d = digits.toLatin1();
-    const bool allDigits = QString::fromLatin1(d) == digits &&
-                           std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool allDigits = QString::fromLatin1(d) == digits && std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!allDigits || (d.size() != 11 && d.size() != 12))
         return fail("a UPC-A barcode needs 11 or 12 decimal digits", Error::Code::Invalid);
     const char check = static_cast<char>('0' + upcCheckDigit(d));
@@ -296,8 +294,7 @@ EscPosBuilder& EscPosBuilder::cut(PosCut mode) {
 }
 
 EscPosBuilder& EscPosBuilder::beep(int times, int duration) {
-    out_.append(ESC).append('B').append(static_cast<char>(std::clamp(times, 1, 9)))
-        .append(static_cast<char>(std::clamp(duration, 1, 9)));
+    out_.append(ESC).append('B').append(static_cast<char>(std::clamp(times, 1, 9))).append(static_cast<char>(std::clamp(duration, 1, 9)));
     return *this;
 }
 

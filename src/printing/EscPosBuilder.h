@@ -24,11 +24,27 @@ struct PosStyle {
     int height = 1;
     int width = 1;
 
-    PosStyle& b(bool on = true) { bold = on; return *this; }
-    PosStyle& rev(bool on = true) { reverse = on; return *this; }
-    PosStyle& ul(bool on = true) { underline = on; return *this; }
-    PosStyle& at(PosAlign a) { align = a; return *this; }
-    PosStyle& size(int h, int w) { height = h; width = w; return *this; }
+    PosStyle& b(bool on = true) {
+        bold = on;
+        return *this;
+    }
+    PosStyle& rev(bool on = true) {
+        reverse = on;
+        return *this;
+    }
+    PosStyle& ul(bool on = true) {
+        underline = on;
+        return *this;
+    }
+    PosStyle& at(PosAlign a) {
+        align = a;
+        return *this;
+    }
+    PosStyle& size(int h, int w) {
+        height = h;
+        width = w;
+        return *this;
+    }
     static PosStyle centred() { return PosStyle{}.at(PosAlign::Center); }
 };
 
@@ -48,8 +64,8 @@ struct PosPaper {
 };
 
 struct PosBarcode {
-    int width = 80;   // module width as the printer reads it (sent unchanged, 0..255)
-    int height = 5;   // dots, 1..255
+    int width = 80;  // module width as the printer reads it (sent unchanged, 0..255)
+    int height = 5;  // dots, 1..255
     bool textBelow = true;
     PosAlign align = PosAlign::Center;
 };
@@ -70,8 +86,8 @@ public:
 
     const Options& options() const { return opt_; }
 
-    EscPosBuilder& reset();             // ESC @: the printer's defaults
-    EscPosBuilder& font(PosFont f);     // ESC M n: the font of everything that follows
+    EscPosBuilder& reset();          // ESC @: the printer's defaults
+    EscPosBuilder& font(PosFont f);  // ESC M n: the font of everything that follows
     // One text line (a line feed follows); a text with line feeds prints as several lines.
     EscPosBuilder& text(const QString& text, const PosStyle& style = {}, PosEncoding enc = PosEncoding::Job);
     // One row: widths must add up to 12; text too long for its column wraps within the column.
@@ -91,7 +107,7 @@ public:
     Status upcA(const QString& digits, const PosBarcode& how = {});
     // The UPC-A check digit of 11 digits.
     static int upcCheckDigit(const QByteArray& elevenDigits);
-    EscPosBuilder& cut(PosCut mode = PosCut::Full);  // five empty lines, then GS V
+    EscPosBuilder& cut(PosCut mode = PosCut::Full);    // five empty lines, then GS V
     EscPosBuilder& beep(int times, int duration = 9);  // ESC B n t (times 1..9, duration in 50 ms units)
     EscPosBuilder& drawerPulse();                      // ESC p 0 3 0: pin 2, 102 ms on, 96 ms off
 
@@ -114,9 +130,7 @@ private:
     void applyStyle(const PosStyle& s, bool withAlign);
     void align(PosAlign a);
     void setError(std::string message);
-    bool useGbk(PosEncoding enc) const {
-        return enc == PosEncoding::Gbk || (enc == PosEncoding::Job && opt_.gbk);
-    }
+    bool useGbk(PosEncoding enc) const { return enc == PosEncoding::Gbk || (enc == PosEncoding::Job && opt_.gbk); }
 
     Options opt_;
     QByteArray out_;

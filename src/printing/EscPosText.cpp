@@ -24,12 +24,18 @@ bool latinAllowed(char32_t c) {
 // Typographic marks that rows print as their plain look-alikes.
 char32_t rowLookAlike(char32_t c) {
     switch (c) {
-        case 0x2019: return '\'';  // right single quotation mark (typographic apostrophe)
-        case 0x00b4: return '\'';  // acute accent
-        case 0x00bb: return '"';   // right-pointing double angle quotation mark
-        case 0x00a0: return ' ';   // no-break space
-        case 0x2022: return '.';   // bullet
-        default: return c;
+        case 0x2019:
+            return '\'';  // right single quotation mark (typographic apostrophe)
+        case 0x00b4:
+            return '\'';  // acute accent
+        case 0x00bb:
+            return '"';  // right-pointing double angle quotation mark
+        case 0x00a0:
+            return ' ';  // no-break space
+        case 0x2022:
+            return '.';  // bullet
+        default:
+            return c;
     }
 }
 
@@ -71,8 +77,7 @@ bool gbkPair(char32_t c, char out[2]) {
         return false;
     }
     // Only a true double-byte character counts: substitutes such as "?" or SUB would print as something else.
-    if (b.size() != 2 || static_cast<unsigned char>(b[0]) < 0x81 || static_cast<unsigned char>(b[1]) < 0x40)
-        return false;
+    if (b.size() != 2 || static_cast<unsigned char>(b[0]) < 0x81 || static_cast<unsigned char>(b[1]) < 0x40) return false;
     out[0] = b[0];
     out[1] = b[1];
     return true;

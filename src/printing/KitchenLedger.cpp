@@ -20,8 +20,7 @@ void KitchenLedger::retain(const std::string& ticketId, const std::vector<std::s
     auto t = tickets_.find(ticketId);
     if (t == tickets_.end()) return;
     std::erase_if(t->second, [&orderIds](const auto& entry) {
-        return entry.second.printing.empty() &&
-               std::find(orderIds.begin(), orderIds.end(), entry.first) == orderIds.end();
+        return entry.second.printing.empty() && std::find(orderIds.begin(), orderIds.end(), entry.first) == orderIds.end();
     });
     if (t->second.empty()) tickets_.erase(t);
 }
@@ -39,8 +38,8 @@ std::vector<std::string> KitchenLedger::claim(const std::string& ticketId, const
     return out;
 }
 
-void KitchenLedger::settle(const std::string& ticketId, const std::string& printer,
-                           const std::vector<std::string>& orderIds, bool delivered, bool claimed) {
+void KitchenLedger::settle(const std::string& ticketId, const std::string& printer, const std::vector<std::string>& orderIds,
+                           bool delivered, bool claimed) {
     auto t = tickets_.find(ticketId);
     if (t == tickets_.end()) {
         if (!delivered) return;
@@ -53,8 +52,7 @@ void KitchenLedger::settle(const std::string& ticketId, const std::string& print
     }
 }
 
-std::vector<std::string> KitchenLedger::complete(const std::string& ticketId,
-                                                 const std::vector<std::string>& orderIds) const {
+std::vector<std::string> KitchenLedger::complete(const std::string& ticketId, const std::vector<std::string>& orderIds) const {
     std::vector<std::string> out;
     auto t = tickets_.find(ticketId);
     if (t == tickets_.end()) return out;

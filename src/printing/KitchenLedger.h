@@ -23,12 +23,11 @@ public:
     void retain(const std::string& ticketId, const std::vector<std::string>& orderIds);
     // Of these lines, those this printer may print now: neither being printed nor printed there. They are
     // held for it until settle().
-    std::vector<std::string> claim(const std::string& ticketId, const std::string& printer,
-                                   const std::vector<std::string>& orderIds);
+    std::vector<std::string> claim(const std::string& ticketId, const std::string& printer, const std::vector<std::string>& orderIds);
     // A job of this printer ended. Delivered lines count as printed there; lines of a claimed job that was
     // not delivered are free to be printed again.
-    void settle(const std::string& ticketId, const std::string& printer, const std::vector<std::string>& orderIds,
-                bool delivered, bool claimed);
+    void settle(const std::string& ticketId, const std::string& printer, const std::vector<std::string>& orderIds, bool delivered,
+                bool claimed);
     // Of these lines, those printed on every printer they were given to and being printed nowhere.
     std::vector<std::string> complete(const std::string& ticketId, const std::vector<std::string>& orderIds) const;
     // Lines now stored as sent: the stored mark speaks for them from here on.

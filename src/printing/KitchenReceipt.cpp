@@ -45,10 +45,17 @@ std::string fixed2(double v) { return QString::number(v, 'f', 2).toStdString(); 
 class Job {
 public:
     Job(const ReceiptFrame& frame, const PrintRecords& records, const Clock& clock, const PrinterObject& printer,
-        const TicketsObject& ticket, const std::vector<OrderModel>& lines, bool reprint, const ReceiptPage& page,
-        int columnGap)
-        : frame(frame), pref(frame.pref()), records(records), clock(clock), printer(printer), ticket(ticket),
-          lines(lines), reprint(reprint), page(page), b(frame.begin(page, columnGap)) {}
+        const TicketsObject& ticket, const std::vector<OrderModel>& lines, bool reprint, const ReceiptPage& page, int columnGap)
+        : frame(frame),
+          pref(frame.pref()),
+          records(records),
+          clock(clock),
+          printer(printer),
+          ticket(ticket),
+          lines(lines),
+          reprint(reprint),
+          page(page),
+          b(frame.begin(page, columnGap)) {}
 
     const ReceiptFrame& frame;
     const Pref& pref;
@@ -105,9 +112,7 @@ double ticketTotal(const TicketsObject& t) {
     return t.subtotal - t.subtotal / 100 * t.discount + t.subtotal / 100 * t.gratuity + t.subtotal / 100 * t.surcharge;
 }
 
-bool voidedLeftOut(const Pref& pref, const OrderModel& l) {
-    return l.voidItem == 1 && !pref.get(key::PRINT_VOID_ORDER, false);
-}
+bool voidedLeftOut(const Pref& pref, const OrderModel& l) { return l.voidItem == 1 && !pref.get(key::PRINT_VOID_ORDER, false); }
 
 // --- head pieces shared by the layouts ---
 
@@ -166,9 +171,7 @@ void onlineDetails(Job& j) {
     j.rule();
 }
 
-void onlineTypeLine(Job& j) {
-    j.text(ReceiptText::firstCharacterUpper(replaced(j.ticket.ticketType, '_', ' ')), centredBold(j.dept()));
-}
+void onlineTypeLine(Job& j) { j.text(ReceiptText::firstCharacterUpper(replaced(j.ticket.ticketType, '_', ' ')), centredBold(j.dept())); }
 
 void readyTimeAndTag(Job& j) {
     const int64_t buffer = j.ticket.kioskBufferTime.value_or(0);
@@ -193,8 +196,7 @@ void paidBy(Job& j) {
 }
 
 void notes(Job& j) {
-    if (present(j.ticket.co_ref_note))
-        j.text("Notes :" + ReceiptText::filterString(j.ticket.co_ref_note), PosStyle(j.sub()).b());
+    if (present(j.ticket.co_ref_note)) j.text("Notes :" + ReceiptText::filterString(j.ticket.co_ref_note), PosStyle(j.sub()).b());
 }
 
 // The order type under the footer, when the venue wants it there.
@@ -235,8 +237,7 @@ std::string comboName(Job& j, const OrderModel& l) {
 }
 
 void tailTotalItems(Job& j) {
-    if (j.pref.get(key::ShowTotalNoOfItemsInKitchenPrint, true))
-        j.text(ReceiptText::totalItemsText(countSum(j.lines)), fixed(2, 1));
+    if (j.pref.get(key::ShowTotalNoOfItemsInKitchenPrint, true)) j.text(ReceiptText::totalItemsText(countSum(j.lines)), fixed(2, 1));
 }
 
 // --- the kitchen ticket ---
@@ -247,8 +248,7 @@ void plainHead(Job& j) {
     header(j);
     if (present(t.pagerNo)) {
         const std::string& pager = *t.pagerNo;
-        const std::string text = pager.starts_with("T") ? "Table " + pager
-                                                        : j.pref.get(key::PAGER_ON_KIOSK_LABEL, "pager") + " " + pager;
+        const std::string text = pager.starts_with("T") ? "Table " + pager : j.pref.get(key::PAGER_ON_KIOSK_LABEL, "pager") + " " + pager;
         j.text(text, centredBold(fixed(3, 2)));
     }
     shortIdLine(j);
@@ -355,8 +355,7 @@ void plainUngroupedLines(Job& j) {
             const std::string subName = sub ? sub->subName : std::string();
             if (!(prevCat && *prevCat == catName && prevSub && *prevSub == subName)) {
                 j.rule();
-                j.text(catName + " " + ReceiptText::subCategoryPart(prevSub, sub ? &*sub : nullptr),
-                       PosStyle(j.category()).b());
+                j.text(catName + " " + ReceiptText::subCategoryPart(prevSub, sub ? &*sub : nullptr), PosStyle(j.category()).b());
             }
             prevCat = catName;
             prevSub = subName;
@@ -428,9 +427,7 @@ void billHead(Job& j) {
     j.rule();
 }
 
-double gst(const Pref& pref, const TicketsObject& t) {
-    return BillAmounts::taxIn(pref, t.subtotal - t.subtotal / 100 * t.discount);
-}
+double gst(const Pref& pref, const TicketsObject& t) { return BillAmounts::taxIn(pref, t.subtotal - t.subtotal / 100 * t.discount); }
 
 double itemDiscount(const std::vector<OrderModel>& lines) {
     double sum = 0;
@@ -455,8 +452,7 @@ void billLines(Job& j) {
 
 void payments(Job& j, const PosStyle& s, const std::vector<PaymentRecordObject>& records) {
     j.b.emptyLines(1);
-    for (const auto& p : records)
-        j.text(p.name + " : " + ReceiptText::moneyText(p.amount), PosStyle(s).b());
+    for (const auto& p : records) j.text(p.name + " : " + ReceiptText::moneyText(p.amount), PosStyle(s).b());
     j.b.emptyLines(1);
     j.text("Total : " + ReceiptText::moneyText(ticketTotal(j.ticket)), s);
 }
@@ -591,9 +587,12 @@ std::vector<std::pair<int64_t, std::vector<OrderModel>>> KitchenReceipt::groupBy
 Result<QByteArray> KitchenReceipt::build(KitchenLayout layout, const PrinterObject& printer, const TicketsObject& ticket,
                                          const std::vector<OrderModel>& lines, bool reprintKot) const {
     switch (layout) {
-        case KitchenLayout::Plain: return getKitchenReceipt(printer, ticket, lines, reprintKot);
-        case KitchenLayout::Bill: return getKitchenBillReceipt(printer, ticket, lines, reprintKot);
-        case KitchenLayout::Grouped: return groupedReceipt(printer, ticket, lines, reprintKot);
+        case KitchenLayout::Plain:
+            return getKitchenReceipt(printer, ticket, lines, reprintKot);
+        case KitchenLayout::Bill:
+            return getKitchenBillReceipt(printer, ticket, lines, reprintKot);
+        case KitchenLayout::Grouped:
+            return groupedReceipt(printer, ticket, lines, reprintKot);
     }
     return fail("unknown kitchen layout");
 }
@@ -604,10 +603,8 @@ Result<QByteArray> KitchenReceipt::getKitchenReceipt(const PrinterObject& printe
     if (!page) return page.error();
     Job j(frame_, records_, clock_, printer, ticket, lines, reprintKot, *page, 1);
     plainHead(j);
-    if (j.pref.get(key::GROUP_CATEGORY, false))
-        plainGroupedLines(j);
-    else
-        plainUngroupedLines(j);
+    if (j.pref.get(key::GROUP_CATEGORY, false)) plainGroupedLines(j);
+    else plainUngroupedLines(j);
     if (j.pref.get(key::Line_Below_Category_Print, true)) j.rule();
     tailTotalItems(j);
     j.rule();

@@ -34,12 +34,12 @@ public:
     Result<QByteArray> build(KitchenLayout layout, const PrinterObject& printer, const TicketsObject& ticket,
                              const std::vector<OrderModel>& lines, bool reprintKot) const;
 
-    Result<QByteArray> getKitchenReceipt(const PrinterObject& printer, const TicketsObject& ticket,
-                                         const std::vector<OrderModel>& lines, bool reprintKot) const;
+    Result<QByteArray> getKitchenReceipt(const PrinterObject& printer, const TicketsObject& ticket, const std::vector<OrderModel>& lines,
+                                         bool reprintKot) const;
     Result<QByteArray> getKitchenBillReceipt(const PrinterObject& printer, const TicketsObject& ticket,
                                              const std::vector<OrderModel>& lines, bool reprintKot) const;
-    Result<QByteArray> groupedReceipt(const PrinterObject& printer, const TicketsObject& ticket,
-                                      const std::vector<OrderModel>& lines, bool reprintKot) const;
+    Result<QByteArray> groupedReceipt(const PrinterObject& printer, const TicketsObject& ticket, const std::vector<OrderModel>& lines,
+                                      bool reprintKot) const;
 
     // The lines by their product's category id (0 for none), keys and lines in first-appearance order.
     static std::vector<std::pair<int64_t, std::vector<OrderModel>>> groupByCategory(const std::vector<OrderModel>& lines);

@@ -84,8 +84,8 @@ struct PrintController::Routed {
     bool voidRule = false;  // a printer with a category list skips a job of voided lines only
 };
 
-PrintController::PrintController(DatabaseController& data, Pref& pref, const Clock& clock, IdSource& ids,
-                                 Dialogs& dialogs, PrintRelayPort& relay, Options options, QObject* parent)
+PrintController::PrintController(DatabaseController& data, Pref& pref, const Clock& clock, IdSource& ids, Dialogs& dialogs,
+                                 PrintRelayPort& relay, Options options, QObject* parent)
     : QObject(parent),
       data_(data),
       pref_(pref),
@@ -136,8 +136,7 @@ void PrintController::printToSlave(bool fromRelayPos, Json payload) {
     auto alive = alive_;
     PrintRelayPort* relay = &relay_;
     const auto delay = opt_.relayDelay;
-    [](std::shared_ptr<bool> alive, PrintRelayPort* relay, std::chrono::milliseconds delay,
-       Json payload) -> QCoro::Task<void> {
+    [](std::shared_ptr<bool> alive, PrintRelayPort* relay, std::chrono::milliseconds delay, Json payload) -> QCoro::Task<void> {
         co_await QCoro::sleepFor(delay);
         if (!*alive) co_return;
         relay->emitSocketDataForSlaves("PRINT_DATA", payload);
@@ -166,18 +165,17 @@ std::vector<PrintController::Routed> PrintController::route(const std::vector<Pr
             for (const auto& l : lines) {
                 if (!l.menu.categoryId || !ids.contains(*l.menu.categoryId)) continue;
                 const int64_t cat = *l.menu.categoryId;
-                const bool narrowed = std::any_of(selected.begin(), selected.end(),
-                                                  [cat](const ProductObject& s) { return s.categoryId == cat; });
-                const bool chosen = std::any_of(selected.begin(), selected.end(),
-                                                [&l](const ProductObject& s) { return s.id == l.menu.id; });
+                const bool narrowed =
+                    std::any_of(selected.begin(), selected.end(), [cat](const ProductObject& s) { return s.categoryId == cat; });
+                const bool chosen =
+                    std::any_of(selected.begin(), selected.end(), [&l](const ProductObject& s) { return s.id == l.menu.id; });
                 if (!narrowed || chosen) r.lines.push_back(l);
             }
             if (r.lines.empty()) continue;
             r.voidRule = true;
         }
         // A printer with a category list is not sent a job of voided lines only.
-        if (r.voidRule && !printVoid &&
-            std::all_of(r.lines.begin(), r.lines.end(), [](const OrderModel& l) { return l.voidItem == 1; }))
+        if (r.voidRule && !printVoid && std::all_of(r.lines.begin(), r.lines.end(), [](const OrderModel& l) { return l.voidItem == 1; }))
             continue;
         out.push_back(std::move(r));
     }
@@ -207,25 +205,20 @@ QCoro::Task<KitchenRun> PrintController::printToKitchen(std::optional<std::strin
         ticket->marked_as_complete_by_kds = false;
         ticket->writeKds = {};
         if (Status s = data_.updateticketSingle(*ticket); !s)
-            Log::error(kArea, QStringLiteral("reprint of %1: the kitchen displays were not reset: %2")
-                                  .arg(qs(id), qs(s.error().message)));
-        else
-            data_.relayTicketToOtherPos(id);
+            Log::error(kArea, QStringLiteral("reprint of %1: the kitchen displays were not reset: %2").arg(qs(id), qs(s.error().message)));
+        else data_.relayTicketToOtherPos(id);
     }
 
     std::vector<PrinterObject> printers;
-    if (o.printerObject)
-        printers.push_back(*o.printerObject);
+    if (o.printerObject) printers.push_back(*o.printerObject);
     else if (o.fromOnlineOrder && !pref_.get(key::PRINT_ONLINE_ORDER_ON_KITCHEN_PRINTER, false))
         printers = records_.loadPrinterByType("PRINTER_ORDER");
-    else
-        printers = records_.loadPrinterByType("PRINTER_KITCHEN");
+    else printers = records_.loadPrinterByType("PRINTER_KITCHEN");
 
     if (!ticket) ticket = data_.getTicketById(id);
     if (!ticket) co_return run;
     std::vector<OrderModel> lines = data_.getTickets(ticket->ticketId);
-    if (!o.reprintKot && !o.fromOnlineOrder)
-        std::erase_if(lines, [](const OrderModel& l) { return l.printKot != 0; });
+    if (!o.reprintKot && !o.fromOnlineOrder) std::erase_if(lines, [](const OrderModel& l) { return l.printKot != 0; });
     if (lines.empty()) co_return run;
     const bool printVoid = pref_.get(key::PRINT_VOID_ORDER, false);
     if (ticket->ticketStatus.value_or("") == "VOID" && !printVoid) co_return run;
@@ -260,16 +253,15 @@ QCoro::Task<KitchenRun> PrintController::printToKitchen(std::optional<std::strin
         std::vector<OrderModel> jobLines = std::move(r.lines);
         if (claims) {
             const auto mine = ledger_.claim(tid, printerKey(r.printer), idsOf(jobLines));
-            std::erase_if(jobLines, [&mine](const OrderModel& l) {
-                return !l.id || std::find(mine.begin(), mine.end(), *l.id) == mine.end();
-            });
+            std::erase_if(jobLines,
+                          [&mine](const OrderModel& l) { return !l.id || std::find(mine.begin(), mine.end(), *l.id) == mine.end(); });
             if (jobLines.empty()) continue;
         }
         KitchenRecipe recipe;
         recipe.printer = r.printer;
-        recipe.layout = r.printer.splitPrint ? KitchenLayout::Grouped
-                      : (onlineOffKitchen || pref_.get(key::KITCHENPRINTCASH, false)) ? KitchenLayout::Bill
-                                                                                      : KitchenLayout::Plain;
+        recipe.layout = r.printer.splitPrint                                            ? KitchenLayout::Grouped
+                        : (onlineOffKitchen || pref_.get(key::KITCHENPRINTCASH, false)) ? KitchenLayout::Bill
+                                                                                        : KitchenLayout::Plain;
         recipe.ticket = *ticket;
         recipe.lines = std::move(jobLines);
         recipe.reprintKot = o.reprintKot;
@@ -390,18 +382,15 @@ QCoro::Task<PrintOutcome> PrintController::sentPrintFinal(PrintJob job) {
     co_return out;
 }
 
-QCoro::Task<PrintAlertChoice> PrintController::failureDialog(PrinterObject failed, bool hasTicket, bool withBytes,
-                                                             std::string message) {
+QCoro::Task<PrintAlertChoice> PrintController::failureDialog(PrinterObject failed, bool hasTicket, bool withBytes, std::string message) {
     std::vector<PrinterObject> printers = records_.loadAllPrinter();
     PrintAlertChoice c = co_await PrinterDialog::showPrintAlert(dialogs_, message, failed, printers, hasTicket, withBytes);
     co_return c;
 }
 
 void PrintController::delivered(const PrintJob& job) {
-    if (job.kitchen)
-        settleKitchen(*job.kitchen, true);
-    else
-        markSent(job.lines);
+    if (job.kitchen) settleKitchen(*job.kitchen, true);
+    else markSent(job.lines);
 }
 
 QCoro::Task<void> PrintController::afterFailure(PrintJob job, PrintAlertChoice choice, bool settled) {
@@ -581,10 +570,8 @@ void PrintController::sentPrintFromEvent(const Json& event) {
 
 QCoro::Task<void> PrintController::printToPrinter(TicketsObject ticket, std::optional<PrinterObject> printerObject) {
     std::vector<PrinterObject> printers;
-    if (printerObject)
-        printers.push_back(*printerObject);
-    else
-        printers = records_.loadPrinterByType("PRINTER_RECEIPT");
+    if (printerObject) printers.push_back(*printerObject);
+    else printers = records_.loadPrinterByType("PRINTER_RECEIPT");
     auto stored = data_.getTicketById(ticket.ticketId);
     if (!stored) co_return;
     const std::vector<OrderModel> lines = data_.getTickets(stored->ticketId);
@@ -695,8 +682,10 @@ std::string PrintController::connectorMessage(const Error& error) {
         // The connector cannot tell a printer that is off from one that is slow: it waits, then gives up.
         case Error::Code::Timeout:
         case Error::Code::Network:
-        case Error::Code::Refused: return "Error. Printer connection timeout";
-        default: return "Unknown error";
+        case Error::Code::Refused:
+            return "Error. Printer connection timeout";
+        default:
+            return "Unknown error";
     }
 }
 
@@ -705,8 +694,8 @@ void PrintController::rawNetworkJob(const PrinterObject& printer, QByteArray byt
     if (const std::string text = trimmed(printer.portNum.value_or("")); !text.empty()) {
         auto n = parseInteger(text);
         if (!n || *n < 1 || *n > 65535) {
-            Log::error(kArea, QStringLiteral("%1: the port \"%2\" is no port number; the job is dropped")
-                                  .arg(qs(printer.printerName), qs(text)));
+            Log::error(kArea,
+                       QStringLiteral("%1: the port \"%2\" is no port number; the job is dropped").arg(qs(printer.printerName), qs(text)));
             return;
         }
         port = static_cast<quint16>(*n);
@@ -717,8 +706,8 @@ void PrintController::rawNetworkJob(const PrinterObject& printer, QByteArray byt
     target.portNum = std::to_string(port);
     auto connection = connectionFor(target);
     activeDelta(+1);
-    [](PrintController* self, std::shared_ptr<bool> alive, std::shared_ptr<PrinterConnection> connection,
-       PrinterObject printer, QByteArray bytes) -> QCoro::Task<void> {
+    [](PrintController* self, std::shared_ptr<bool> alive, std::shared_ptr<PrinterConnection> connection, PrinterObject printer,
+       QByteArray bytes) -> QCoro::Task<void> {
         auto choice = std::make_shared<PrintAlertChoice>();
         // Awaited in the job's turn: the queue stands still while the dialog is open.
         PrintQueue::OnFailure onFailure = [self, alive, choice, printer](Error e) -> QCoro::Task<void> {
@@ -730,8 +719,7 @@ void PrintController::rawNetworkJob(const PrinterObject& printer, QByteArray byt
         PrintOutcome out = co_await self->queue_.print(connection, bytes, 1, onFailure);
         if (!*alive) co_return;
         if (out.error) {
-            Log::error(kArea, QStringLiteral("%1 (%2): %3").arg(qs(printer.printerName), connection->describe(),
-                                                                qs(out.error->message)));
+            Log::error(kArea, QStringLiteral("%1 (%2): %3").arg(qs(printer.printerName), connection->describe(), qs(out.error->message)));
             PrintJob job;
             job.printer = printer;
             job.bytes = bytes;
@@ -829,8 +817,9 @@ QCoro::Task<RouteResult> PrintController::printAlert(PaymentAlert alert) {
                 co_await mail(std::move(t));
             } else {
                 Log::error(kArea, QStringLiteral("no receipt e-mail on this terminal"));
-                std::string text = "E-mailed receipts are not available on this terminal yet: tap Print Receipt for a "
-                                   "paper one.";
+                std::string text =
+                    "E-mailed receipts are not available on this terminal yet: tap Print Receipt for a "
+                    "paper one.";
                 std::string title = "Email Receipt";
                 co_await dialogs_.showAlert(std::move(text), std::move(title));
             }

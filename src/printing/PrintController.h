@@ -42,12 +42,12 @@ class PrintRelayPort;
 
 // The named options of a kitchen print.
 struct KitchenPrintOptions {
-    std::optional<TicketsObject> ticketObject;    // the ticket to print; loaded by id when missing
-    std::optional<PrinterObject> printerObject;   // this printer only, instead of the kitchen printers
-    bool reprintKot = false;       // all lines again, marked as a reprint; kitchen displays show it running again
-    bool fromOnlineOrder = false;  // an online order: all lines, on the online-order printers
-    bool fromRelayPos = false;     // asked by another terminal: not offered on again
-    bool autoPrint = false;        // the unprinted-ticket sweep: a failed network job opens no dialog
+    std::optional<TicketsObject> ticketObject;   // the ticket to print; loaded by id when missing
+    std::optional<PrinterObject> printerObject;  // this printer only, instead of the kitchen printers
+    bool reprintKot = false;                     // all lines again, marked as a reprint; kitchen displays show it running again
+    bool fromOnlineOrder = false;                // an online order: all lines, on the online-order printers
+    bool fromRelayPos = false;                   // asked by another terminal: not offered on again
+    bool autoPrint = false;                      // the unprinted-ticket sweep: a failed network job opens no dialog
 };
 
 // What a kitchen call handed on (the call never waits for the printers).
@@ -75,7 +75,7 @@ struct KitchenRecipe {
 struct PrintControllerOptions {
     QString dataDir;  // logos are read from here only
     std::chrono::milliseconds queuePause = std::chrono::seconds(2);
-    PrintQueue::Sleep sleep;  // how the queue's pause is waited for; empty: a timer
+    PrintQueue::Sleep sleep;                                         // how the queue's pause is waited for; empty: a timer
     std::chrono::milliseconds relayDelay = std::chrono::seconds(1);  // before a kitchen print is offered on
     PrinterConnectionSettings connections;
     // How a printer is reached; empty: by its connection kind (PrinterConnectionFactory).
@@ -112,13 +112,13 @@ class PrintController : public QObject, public KitchenPrintPort {
     Q_OBJECT
 public:
     using Connect = std::function<std::shared_ptr<PrinterConnection>(const PrinterObject&)>;
-    using BillBuilder = std::function<Result<QByteArray>(const PrinterObject&, const TicketsObject&,
-                                                         const std::vector<OrderModel>&, const BillAmounts&)>;
+    using BillBuilder =
+        std::function<Result<QByteArray>(const PrinterObject&, const TicketsObject&, const std::vector<OrderModel>&, const BillAmounts&)>;
     using Options = PrintControllerOptions;
 
     // `data` must be open: the print road reads its records from the data service's database.
-    PrintController(DatabaseController& data, Pref& pref, const Clock& clock, IdSource& ids, Dialogs& dialogs,
-                    PrintRelayPort& relay, Options options = {}, QObject* parent = nullptr);
+    PrintController(DatabaseController& data, Pref& pref, const Clock& clock, IdSource& ids, Dialogs& dialogs, PrintRelayPort& relay,
+                    Options options = {}, QObject* parent = nullptr);
     ~PrintController() override;
 
     // --- kitchen ---
@@ -197,8 +197,7 @@ private:
     // in the print-failure dialog. `mainRelay`: a ticket job on a "PRINT_VIA_MAIN_POS" printer goes to the
     // main terminal.
     QCoro::Task<void> deliver(PrintJob job, PrintOutcome* result, bool mainRelay);
-    QCoro::Task<PrintAlertChoice> failureDialog(PrinterObject failed, bool hasTicket, bool withBytes,
-                                                std::string message = "Print Failed");
+    QCoro::Task<PrintAlertChoice> failureDialog(PrinterObject failed, bool hasTicket, bool withBytes, std::string message = "Print Failed");
     // Bytes written as they are to a printer's network address, whatever its connection kind, through
     // the queue; a failure opens the print-failure dialog with the connector's message.
     void rawNetworkJob(const PrinterObject& printer, QByteArray bytes);

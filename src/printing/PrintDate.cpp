@@ -35,24 +35,36 @@ std::string PrintDate::format(int64_t epochMs, const QTimeZone& zone, const std:
         size_t n = 1;
         while (i + n < pattern.size() && pattern[i + n] == c) ++n;
         switch (c) {
-            case 'y': out += n == 2 ? padded(d.year() % 100, 2) : padded(d.year(), n); break;
-            case 'M':
-                if (n >= 3)
-                    out += kMonths[static_cast<size_t>(d.month() - 1)];
-                else
-                    out += padded(d.month(), n);
+            case 'y':
+                out += n == 2 ? padded(d.year() % 100, 2) : padded(d.year(), n);
                 break;
-            case 'd': out += padded(d.day(), n); break;
-            case 'H': out += padded(t.hour(), n); break;
+            case 'M':
+                if (n >= 3) out += kMonths[static_cast<size_t>(d.month() - 1)];
+                else out += padded(d.month(), n);
+                break;
+            case 'd':
+                out += padded(d.day(), n);
+                break;
+            case 'H':
+                out += padded(t.hour(), n);
+                break;
             case 'h': {
                 const int h = t.hour() % 12;
                 out += padded(h == 0 ? 12 : h, n);
                 break;
             }
-            case 'm': out += padded(t.minute(), n); break;
-            case 's': out += padded(t.second(), n); break;
-            case 'a': out += t.hour() < 12 ? "AM" : "PM"; break;
-            default: out.append(n, c); break;
+            case 'm':
+                out += padded(t.minute(), n);
+                break;
+            case 's':
+                out += padded(t.second(), n);
+                break;
+            case 'a':
+                out += t.hour() < 12 ? "AM" : "PM";
+                break;
+            default:
+                out.append(n, c);
+                break;
         }
         i += n;
     }

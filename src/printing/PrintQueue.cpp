@@ -17,8 +17,7 @@ Result<int> copiesOf(const std::string& copies) {
     return static_cast<int>(*n);
 }
 
-PrintQueue::PrintQueue(std::chrono::milliseconds pause, Sleep sleep, QObject* parent)
-    : QObject(parent), queue_(pause, std::move(sleep)) {
+PrintQueue::PrintQueue(std::chrono::milliseconds pause, Sleep sleep, QObject* parent) : QObject(parent), queue_(pause, std::move(sleep)) {
     queue_.setCountListener([this](size_t n) { Q_EMIT waitingJobsChanged(static_cast<int>(n)); });
 }
 
@@ -74,10 +73,8 @@ QCoro::Task<PrintOutcome> PrintQueue::print(std::shared_ptr<PrinterConnection> c
     }
     for (auto& r : results) {
         Status s = co_await r.wait();
-        if (s.ok())
-            ++out.delivered;
-        else if (!out.error)
-            out.error = s.error();
+        if (s.ok()) ++out.delivered;
+        else if (!out.error) out.error = s.error();
     }
     co_return out;
 }

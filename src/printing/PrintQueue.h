@@ -16,8 +16,8 @@ namespace vorn {
 
 // What became of one job on one printer.
 struct PrintOutcome {
-    int copies = 0;     // copies asked for
-    int delivered = 0;  // copies whose every byte was handed over
+    int copies = 0;              // copies asked for
+    int delivered = 0;           // copies whose every byte was handed over
     std::optional<Error> error;  // the failure that stopped it
     bool ok() const { return !error && delivered == copies; }
 };
@@ -37,16 +37,14 @@ public:
     // Awaited inside the failed job's turn, so the queue stands still while, say, a dialog about it is open.
     using OnFailure = std::function<QCoro::Task<void>(Error)>;
 
-    explicit PrintQueue(std::chrono::milliseconds pause = std::chrono::seconds(2), Sleep sleep = {},
-                        QObject* parent = nullptr);
+    explicit PrintQueue(std::chrono::milliseconds pause = std::chrono::seconds(2), Sleep sleep = {}, QObject* parent = nullptr);
 
     // Runs `job` in its turn; completes with its answer once it has run (the pause comes after).
     QCoro::Task<Status> run(Job job);
 
     // Sends the job `copies` times (see copiesOf): network printers through the queue, the copies
     // one after another, the others at once. After a failed copy the remaining ones are not sent.
-    QCoro::Task<PrintOutcome> print(std::shared_ptr<PrinterConnection> connection, QByteArray bytes, int copies,
-                                    OnFailure onFailure = {});
+    QCoro::Task<PrintOutcome> print(std::shared_ptr<PrinterConnection> connection, QByteArray bytes, int copies, OnFailure onFailure = {});
 
     // Jobs running or waiting.
     int waitingJobs() const { return static_cast<int>(queue_.count()); }

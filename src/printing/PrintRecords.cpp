@@ -51,8 +51,7 @@ std::optional<SubCategoryObject> PrintRecords::subCategoryById(std::optional<int
 std::vector<CategoryObject> PrintRecords::getAllCategoryForPrint() const {
     using C = CategoryObject;
     auto all = db_.query<C>().where(q::ne(&C::catName, std::string{})).findAll();
-    std::stable_sort(all.begin(), all.end(),
-                     [](const C& a, const C& b) { return a.position.value_or(0) < b.position.value_or(0); });
+    std::stable_sort(all.begin(), all.end(), [](const C& a, const C& b) { return a.position.value_or(0) < b.position.value_or(0); });
     return all;
 }
 

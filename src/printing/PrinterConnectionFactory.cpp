@@ -22,8 +22,8 @@ std::shared_ptr<PrinterConnection> PrinterConnectionFactory::create(const Printe
     if (kind == "WINDOWS_NETWORK")
         return std::make_shared<LocalPrintServiceConnection>(
             nam_, settings_.localService, QString::fromStdString(printer.ipAddress).trimmed().toStdString(), printer.portNum);
-    return std::make_shared<TcpPrinterConnection>(QString::fromStdString(printer.ipAddress),
-                                                  TcpPrinterConnection::portOf(printer.portNum), settings_.tcp);
+    return std::make_shared<TcpPrinterConnection>(QString::fromStdString(printer.ipAddress), TcpPrinterConnection::portOf(printer.portNum),
+                                                  settings_.tcp);
 }
 
 }  // namespace vorn

@@ -23,8 +23,7 @@ class PrinterConnectionFactory {
 public:
     using Settings = PrinterConnectionSettings;
     // `nam` is used by the local print service connections and must outlive them.
-    explicit PrinterConnectionFactory(QNetworkAccessManager& nam, Settings settings = {})
-        : nam_(nam), settings_(std::move(settings)) {}
+    explicit PrinterConnectionFactory(QNetworkAccessManager& nam, Settings settings = {}) : nam_(nam), settings_(std::move(settings)) {}
 
     std::shared_ptr<PrinterConnection> create(const PrinterObject& printer) const;
 

@@ -21,16 +21,15 @@ DialogForm PrinterDialog::printAlertForm(const std::string& message, const Print
     if (withBytes) {
         for (const auto& p : printers) {
             if (p.isDelete || (p.printerId && p.printerId == failed.printerId)) continue;
-            f.buttons.push_back(DialogButton{p.printerName, Json{{"action", "backup"}, {"printerId", p.printerId.value_or(0)}},
-                                             "ok", kBackupGroup});
+            f.buttons.push_back(
+                DialogButton{p.printerName, Json{{"action", "backup"}, {"printerId", p.printerId.value_or(0)}}, "ok", kBackupGroup});
         }
     }
     return f;
 }
 
 QCoro::Task<PrintAlertChoice> PrinterDialog::showPrintAlert(Dialogs& dialogs, std::string message, PrinterObject failed,
-                                                            std::vector<PrinterObject> printers, bool hasTicket,
-                                                            bool withBytes) {
+                                                            std::vector<PrinterObject> printers, bool hasTicket, bool withBytes) {
     const DialogForm form = printAlertForm(message, failed, printers, withBytes);
     while (true) {
         DialogForm shown = form;
@@ -54,8 +53,7 @@ QByteArray PrinterDialog::backupCopy(const Pref& pref, const PrinterObject& fail
     EscPosBuilder::Options o;
     o.gbk = pref.get(key::CONTAINS_CHINEESE, false);
     EscPosBuilder b(o);
-    b.row({{QString::fromStdString(failed.printerName + " copy print as Backup Copy "), 12,
-            PosStyle::centred().b().size(2, 2)}});
+    b.row({{QString::fromStdString(failed.printerName + " copy print as Backup Copy "), 12, PosStyle::centred().b().size(2, 2)}});
     return b.bytes() + bytes;
 }
 

@@ -25,13 +25,12 @@ class PrinterDialog {
 public:
     // The dialog's form: the message, "Try Reprint", and, with the bytes, a button per printer other than
     // the failed one (by record id) under "Print via Backup Printers".
-    static DialogForm printAlertForm(const std::string& message, const PrinterObject& failed,
-                                     const std::vector<PrinterObject>& printers, bool withBytes);
+    static DialogForm printAlertForm(const std::string& message, const PrinterObject& failed, const std::vector<PrinterObject>& printers,
+                                     bool withBytes);
     // Opens the dialog and waits for a choice; a tap outside chooses nothing. "Try Reprint" on a job
     // without a ticket has nothing to reprint, so the dialog stays (it opens again).
     static QCoro::Task<PrintAlertChoice> showPrintAlert(Dialogs& dialogs, std::string message, PrinterObject failed,
-                                                      std::vector<PrinterObject> printers, bool hasTicket,
-                                                      bool withBytes);
+                                                        std::vector<PrinterObject> printers, bool hasTicket, bool withBytes);
     // The failed job for a backup printer: a heading naming the printer it was meant for, then its bytes.
     static QByteArray backupCopy(const Pref& pref, const PrinterObject& failed, const QByteArray& bytes);
 };

@@ -11,22 +11,19 @@ void RasterCache::put(const Key& key, Entry e) {
     entries_[key] = std::move(e);
 }
 
-Result<std::shared_ptr<const RasterImage>> RasterCache::fromFile(const QString& path, int width,
-                                                                std::optional<int> height) {
+Result<std::shared_ptr<const RasterImage>> RasterCache::fromFile(const QString& path, int width, std::optional<int> height) {
     QFileInfo info(path);
     if (!info.isFile()) return fail("no image file at " + path.toStdString(), Error::Code::NotFound);
     Key key{info.absoluteFilePath(), width, height.value_or(-1)};
     const QDateTime modified = info.lastModified();
     const qint64 fileSize = info.size();
-    if (auto it = entries_.find(key); it != entries_.end() && it->second.modified == modified &&
-                                      it->second.fileSize == fileSize)
+    if (auto it = entries_.find(key); it != entries_.end() && it->second.modified == modified && it->second.fileSize == fileSize)
         return it->second.raster;
     QImageReader reader(info.absoluteFilePath());
     QImage image = reader.read();
     ++decodes_;
     if (image.isNull())
-        return fail("cannot decode the image " + path.toStdString() + ": " + reader.errorString().toStdString(),
-                    Error::Code::Decode);
+        return fail("cannot decode the image " + path.toStdString() + ": " + reader.errorString().toStdString(), Error::Code::Decode);
     auto raster = RasterImage::fromImage(image, width, height);
     if (!raster) return raster.error();
     auto shared = std::make_shared<const RasterImage>(std::move(raster).value());
@@ -34,11 +31,9 @@ Result<std::shared_ptr<const RasterImage>> RasterCache::fromFile(const QString& 
     return shared;
 }
 
-Result<std::shared_ptr<const RasterImage>> RasterCache::fromBase64Png(const QString& base64, int width,
-                                                                     std::optional<int> height) {
+Result<std::shared_ptr<const RasterImage>> RasterCache::fromBase64Png(const QString& base64, int width, std::optional<int> height) {
     const QByteArray text = base64.trimmed().toLatin1();
-    Key key{QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha1).toHex()), width,
-            height.value_or(-1)};
+    Key key{QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha1).toHex()), width, height.value_or(-1)};
     if (auto it = entries_.find(key); it != entries_.end()) return it->second.raster;
     auto decoded = QByteArray::fromBase64Encoding(text);
     static const QByteArray kPng("\x89PNG\r\n\x1a\n", 8);

@@ -18,11 +18,9 @@ public:
     explicit RasterCache(size_t capacity = 32) : capacity_(capacity) {}
 
     // The picture in the file at `path`, `width` dots wide (height in proportion unless given).
-    Result<std::shared_ptr<const RasterImage>> fromFile(const QString& path, int width,
-                                                       std::optional<int> height = std::nullopt);
+    Result<std::shared_ptr<const RasterImage>> fromFile(const QString& path, int width, std::optional<int> height = std::nullopt);
     // The picture in Base64 text that must hold a PNG image.
-    Result<std::shared_ptr<const RasterImage>> fromBase64Png(const QString& base64, int width,
-                                                            std::optional<int> height = std::nullopt);
+    Result<std::shared_ptr<const RasterImage>> fromBase64Png(const QString& base64, int width, std::optional<int> height = std::nullopt);
 
     size_t size() const { return entries_.size(); }
     int decodes() const { return decodes_; }  // how often a source was actually decoded

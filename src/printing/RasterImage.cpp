@@ -8,12 +8,10 @@ namespace vorn {
 Result<RasterImage> RasterImage::fromImage(const QImage& image, int width, std::optional<int> height) {
     if (image.isNull()) return fail("the image is empty", Error::Code::Decode);
     if (width < 1 || width > 4096) return fail("an image width must be 1 to 4096 dots", Error::Code::Invalid);
-    int h = height ? *height
-                   : std::max(1, static_cast<int>(static_cast<int64_t>(image.height()) * width / std::max(1, image.width())));
+    int h = height ? *height : std::max(1, static_cast<int>(static_cast<int64_t>(image.height()) * width / std::max(1, image.width())));
     if (h < 1 || h > 8192) return fail("an image height must be 1 to 8192 dots", Error::Code::Invalid);
 
-    const QImage scaled =
-        image.scaled(width, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32);
+    const QImage scaled = image.scaled(width, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32);
 
     RasterImage out;
     out.width = width;

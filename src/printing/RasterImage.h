@@ -9,8 +9,8 @@ namespace vorn {
 
 // A picture as the printer's raster command wants it: one bit per dot, rows of whole bytes, 1 = black.
 struct RasterImage {
-    int width = 0;   // dots
-    int height = 0;  // dots
+    int width = 0;    // dots
+    int height = 0;   // dots
     QByteArray bits;  // height rows of bytesPerRow() bytes
     int bytesPerRow() const { return (width + 7) / 8; }
 

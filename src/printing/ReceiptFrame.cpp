@@ -42,8 +42,7 @@ Result<ReceiptPage> ReceiptFrame::pageSetup(const PrinterObject& printer, bool n
     page.ruleLength = PosPaper::mm80().fullLineChars;
     const std::string text = printer.meta_data.value_or("{}");
     Json meta = Json::parse(text, nullptr, false);
-    if (meta.is_discarded())
-        return fail("the printer " + printer.printerName + " has meta data that is no JSON", Error::Code::Decode);
+    if (meta.is_discarded()) return fail("the printer " + printer.printerName + " has meta data that is no JSON", Error::Code::Decode);
     if (meta.is_null()) {
         if (nullIsBadWidth) Log::debug(kArea, QStringLiteral("printer meta data is null: default paper width"));
         return page;
@@ -56,17 +55,13 @@ Result<ReceiptPage> ReceiptFrame::pageSetup(const PrinterObject& printer, bool n
         if (!it->is_string()) {
             Log::debug(kArea, QStringLiteral("printer width \"pw\" is no text: default paper width"));
         } else if (auto dots = wholeNumber(it->get<std::string>())) {
-            if (*dots >= kMinDots && *dots <= kMaxDots)
-                page.paperDots = *dots;
-            else
-                Log::debug(kArea, QStringLiteral("printer width %1 is out of range: default paper width").arg(*dots));
+            if (*dots >= kMinDots && *dots <= kMaxDots) page.paperDots = *dots;
+            else Log::debug(kArea, QStringLiteral("printer width %1 is out of range: default paper width").arg(*dots));
         }
     }
     if (auto it = meta.find("hr"); it != meta.end()) {
-        if (it->is_string())
-            page.ruleLength = parseRuleLength(it->get<std::string>(), page.ruleLength);
-        else
-            Log::debug(kArea, QStringLiteral("rule length \"hr\" is no text: full line"));
+        if (it->is_string()) page.ruleLength = parseRuleLength(it->get<std::string>(), page.ruleLength);
+        else Log::debug(kArea, QStringLiteral("rule length \"hr\" is no text: full line"));
     }
     return page;
 }
@@ -83,8 +78,7 @@ EscPosBuilder ReceiptFrame::begin(const ReceiptPage& page, int columnGap) const 
     return b;
 }
 
-Result<std::shared_ptr<const RasterImage>> ReceiptFrame::logoFile(const QString& path, int width,
-                                                                 std::optional<int> height) const {
+Result<std::shared_ptr<const RasterImage>> ReceiptFrame::logoFile(const QString& path, int width, std::optional<int> height) const {
     if (dataDir_.isEmpty()) return fail("no data folder to read logos from", Error::Code::Refused);
     const QDir data(dataDir_);
     const QString dataCanon = data.canonicalPath();
@@ -110,8 +104,7 @@ void ReceiptFrame::bottomLogo(EscPosBuilder& b, const PrinterObject& printer, st
     placeBottomLogo(b, printer, bottomLogoImage(printer, size));
 }
 
-std::shared_ptr<const RasterImage> ReceiptFrame::bottomLogoImage(const PrinterObject& printer,
-                                                                 std::optional<QSize> size) const {
+std::shared_ptr<const RasterImage> ReceiptFrame::bottomLogoImage(const PrinterObject& printer, std::optional<QSize> size) const {
     if (!printer.bottomLogo || printer.bottomLogo->empty()) return nullptr;
     const int width = size ? size->width() : kLogoWidth;
     std::optional<int> height;
@@ -120,8 +113,7 @@ std::shared_ptr<const RasterImage> ReceiptFrame::bottomLogoImage(const PrinterOb
     return logo ? *logo : nullptr;
 }
 
-void ReceiptFrame::placeBottomLogo(EscPosBuilder& b, const PrinterObject& printer,
-                                   const std::shared_ptr<const RasterImage>& image) {
+void ReceiptFrame::placeBottomLogo(EscPosBuilder& b, const PrinterObject& printer, const std::shared_ptr<const RasterImage>& image) {
     if (!printer.bottomLogo || printer.bottomLogo->empty()) return;
     b.raw(QByteArray("\x1b\x61\x01", 3));
     if (image) b.image(*image, PosAlign::Center);
@@ -176,8 +168,7 @@ QByteArray ReceiptFrame::beepBytes(const PrinterObject& printer) {
 Result<PosStyle> ReceiptFrame::sizes(const std::string& heightCode, const std::string& widthCode) {
     auto h = FontSize::getKOTSize(heightCode);
     auto w = FontSize::getKOTSize(widthCode);
-    if (!h || !w)
-        return fail("the size code \"" + (!h ? heightCode : widthCode) + "\" is not 1 to 8", Error::Code::Invalid);
+    if (!h || !w) return fail("the size code \"" + (!h ? heightCode : widthCode) + "\" is not 1 to 8", Error::Code::Invalid);
     return PosStyle{}.size(*h, *w);
 }
 

@@ -49,11 +49,9 @@ public:
     // The same in two steps, for a job that prints the bottom logo many times: the raster (none when the
     // printer has no bottom logo or it cannot be read), then its placing.
     std::shared_ptr<const RasterImage> bottomLogoImage(const PrinterObject& printer, std::optional<QSize> size) const;
-    static void placeBottomLogo(EscPosBuilder& b, const PrinterObject& printer,
-                                const std::shared_ptr<const RasterImage>& image);
+    static void placeBottomLogo(EscPosBuilder& b, const PrinterObject& printer, const std::shared_ptr<const RasterImage>& image);
     // A logo file, only from inside the data folder (a relative path is taken within it).
-    Result<std::shared_ptr<const RasterImage>> logoFile(const QString& path, int width,
-                                                        std::optional<int> height = std::nullopt) const;
+    Result<std::shared_ptr<const RasterImage>> logoFile(const QString& path, int width, std::optional<int> height = std::nullopt) const;
     // ESC a 1, then the ticket id as a centred Codabar barcode with its digits below; an id Codabar
     // cannot carry is logged and prints no barcode.
     void barcode(EscPosBuilder& b, const std::string& ticketId) const;

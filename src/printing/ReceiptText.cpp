@@ -53,8 +53,8 @@ std::string ReceiptText::filterString(const std::optional<std::string>& text) {
     if (!text) return out;
     out.reserve(text->size());
     for (char c : *text) {
-        const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
-                          c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == '.' || c == '/';
+        const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '\t' ||
+                          c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == '.' || c == '/';
         if (keep) out += c;
     }
     return out;
@@ -84,8 +84,7 @@ std::string ReceiptText::quantityText(const Pref& pref, double count) {
 
 std::string ReceiptText::itemName(const Pref& pref, const ProductObject& product) {
     const bool shortNames = pref.get(key::SHORT_NAME_IN_KITCHENPRINT, false);
-    const std::string& name = shortNames && product.shortName && !product.shortName->empty() ? *product.shortName
-                                                                                              : product.name;
+    const std::string& name = shortNames && product.shortName && !product.shortName->empty() ? *product.shortName : product.name;
     return printFormat(pref, name);
 }
 

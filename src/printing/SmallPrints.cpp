@@ -66,8 +66,7 @@ std::string SmallPrints::plainNumber(double v) {
     return out;
 }
 
-Result<QByteArray> SmallPrints::voucher(const PrinterObject& printer, const Voucher& v,
-                                        const std::optional<std::string>& terms) const {
+Result<QByteArray> SmallPrints::voucher(const PrinterObject& printer, const Voucher& v, const std::optional<std::string>& terms) const {
     const Sizes z = sizes(printer);
     const int hr = ruleLength();
     EscPosBuilder b = builder(frame_.containsChinese());
@@ -84,10 +83,8 @@ Result<QByteArray> SmallPrints::voucher(const PrinterObject& printer, const Vouc
     }
     b.row({{QStringLiteral("Code"), 6, {}}, {QStringLiteral("Value"), 2, {}}, {QStringLiteral("Date"), 4, {}}});
     std::string date;
-    if (auto ms = parseDateTime(v.createdAt, clock_.timeZone()))
-        date = PrintDate::format(*ms, clock_.timeZone(), "dd/MM/yyyy");
-    else
-        Log::debug(kArea, QStringLiteral("voucher %1: its creation date is no date; none printed").arg(v.id));
+    if (auto ms = parseDateTime(v.createdAt, clock_.timeZone())) date = PrintDate::format(*ms, clock_.timeZone(), "dd/MM/yyyy");
+    else Log::debug(kArea, QStringLiteral("voucher %1: its creation date is no date; none printed").arg(v.id));
     b.row({{qs(v.voucherCode), 6, {}}, {qs(fixed2(v.value)), 2, {}}, {qs(date), 4, {}}});
     if (Status s = b.upcA(qs(v.voucherCode), PosBarcode{5, 255, true, PosAlign::Center}); !s)
         return fail("voucher " + std::to_string(v.id) + " cannot be printed: " + s.error().message, Error::Code::Invalid);
@@ -115,11 +112,12 @@ QByteArray SmallPrints::accountPayment(const PrinterObject& printer, const Payme
         if (auto staff = records_.getStaffById(r.staffId)) b.text(qs("Created By : " + staff->name), boldLeft);
     b.rule(hr);
     b.emptyLines(1);
-    if (auto c = records_.getCustomerById(r.customerId))
-        b.text(qs("Customer  " + c->name + " (#" + c->customerId + ")"), bold);
+    if (auto c = records_.getCustomerById(r.customerId)) b.text(qs("Customer  " + c->name + " (#" + c->customerId + ")"), bold);
     b.emptyLines(1);
     b.text(qs("Total Credits " + plainNumber(creditBalance)), bold);
-    b.row({{QStringLiteral("Date"), 3, {}}, {QStringLiteral("Amount"), 3, {}}, {QStringLiteral("Ticket Id"), 3, {}},
+    b.row({{QStringLiteral("Date"), 3, {}},
+           {QStringLiteral("Amount"), 3, {}},
+           {QStringLiteral("Ticket Id"), 3, {}},
            {QStringLiteral("Type"), 3, {}}});
     const std::string day = r.date ? PrintDate::format(*r.date, zone, "dd-MM-yyyy") : std::string();
     b.row({{qs(day), 3, {}}, {qs(fixed2(r.amount)), 3, {}}, {qs(r.ticketId.value_or("")), 3, {}}, {qs(r.name), 3, {}}});

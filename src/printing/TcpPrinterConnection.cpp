@@ -26,8 +26,7 @@ QCoro::Task<SocketEvent> nextEvent(QTcpSocket* socket, std::chrono::milliseconds
     QMetaObject::Connection c[4] = {
         QObject::connect(socket, &QTcpSocket::connected, [done]() { done.complete(SocketEvent::Connected); }),
         QObject::connect(socket, &QTcpSocket::bytesWritten, [done](qint64) { done.complete(SocketEvent::Written); }),
-        QObject::connect(socket, &QTcpSocket::errorOccurred,
-                         [done](QAbstractSocket::SocketError) { done.complete(SocketEvent::Failed); }),
+        QObject::connect(socket, &QTcpSocket::errorOccurred, [done](QAbstractSocket::SocketError) { done.complete(SocketEvent::Failed); }),
         QObject::connect(socket, &QTcpSocket::disconnected, [done]() { done.complete(SocketEvent::Closed); }),
     };
     timer.start(timeout);
@@ -51,20 +50,17 @@ struct SocketDeleter {
 QCoro::Task<Status> sendTcp(QString host, quint16 port, TcpPrinterTimeouts timeouts, QByteArray bytes) {
     const QString where = QStringLiteral("%1:%2").arg(host).arg(port);
     if (!NetGuard::allow(host, QStringLiteral("printer connection")))
-        co_return fail("the printer address " + where.toStdString() + " may not be reached from here",
-                       Error::Code::Refused);
+        co_return fail("the printer address " + where.toStdString() + " may not be reached from here", Error::Code::Refused);
     std::unique_ptr<QTcpSocket, SocketDeleter> socket(new QTcpSocket);
     socket->connectToHost(host, port);
     while (socket->state() != QAbstractSocket::ConnectedState) {
         SocketEvent e = co_await nextEvent(socket.get(), timeouts.connect);
         if (e == SocketEvent::TimedOut)
-            co_return fail("no connection to the printer at " + where.toStdString() + " within " +
-                               duration(timeouts.connect),
+            co_return fail("no connection to the printer at " + where.toStdString() + " within " + duration(timeouts.connect),
                            Error::Code::Timeout);
         if (e == SocketEvent::Failed || e == SocketEvent::Closed) {
             const bool refused = socket->error() == QAbstractSocket::ConnectionRefusedError;
-            co_return fail("cannot connect to the printer at " + where.toStdString() + ": " +
-                               socket->errorString().toStdString(),
+            co_return fail("cannot connect to the printer at " + where.toStdString() + ": " + socket->errorString().toStdString(),
                            refused ? Error::Code::Refused : Error::Code::Network);
         }
     }
@@ -79,12 +75,11 @@ QCoro::Task<Status> sendTcp(QString host, quint16 port, TcpPrinterTimeouts timeo
                            Error::Code::Network);
         SocketEvent e = co_await nextEvent(socket.get(), timeouts.write);
         if (e == SocketEvent::TimedOut)
-            co_return fail("the printer at " + where.toStdString() + " stopped taking data with " +
-                               std::to_string(socket->bytesToWrite()) + " of " + std::to_string(total) + " bytes unsent",
+            co_return fail("the printer at " + where.toStdString() + " stopped taking data with " + std::to_string(socket->bytesToWrite()) +
+                               " of " + std::to_string(total) + " bytes unsent",
                            Error::Code::Timeout);
         if (e == SocketEvent::Failed || e == SocketEvent::Closed)
-            co_return fail("the printer at " + where.toStdString() + " broke off the job: " +
-                               socket->errorString().toStdString(),
+            co_return fail("the printer at " + where.toStdString() + " broke off the job: " + socket->errorString().toStdString(),
                            Error::Code::Network);
     }
     socket->disconnectFromHost();

@@ -35,8 +35,7 @@ std::string TimeSheetPrint::printDuration(int64_t seconds) {
     return twoDigits(h) + ":" + twoDigits(m) + ":" + twoDigits(s);
 }
 
-QByteArray TimeSheetPrint::getTimePrint(const Pref& pref, const Clock& clock, const PrinterObject& printer,
-                                        const Entries& entries) {
+QByteArray TimeSheetPrint::getTimePrint(const Pref& pref, const Clock& clock, const PrinterObject& printer, const Entries& entries) {
     EscPosBuilder::Options o;
     o.gbk = pref.get(key::CONTAINS_CHINEESE, false);
     EscPosBuilder b(o);
@@ -46,12 +45,10 @@ QByteArray TimeSheetPrint::getTimePrint(const Pref& pref, const Clock& clock, co
     b.reset().font(PosFont::A);
     b.text(QStringLiteral("Timesheet"), PosStyle(size).b().at(PosAlign::Center));
     b.rule(hr);
-    b.text(QString::fromStdString("Date " + PrintDate::format(clock.nowMs(), clock.timeZone(), "dd MMM, yyyy")),
-           PosStyle(size).b());
+    b.text(QString::fromStdString("Date " + PrintDate::format(clock.nowMs(), clock.timeZone(), "dd MMM, yyyy")), PosStyle(size).b());
     b.emptyLines(1);
     for (const auto& [name, seconds] : entries)
-        b.row({{QString::fromStdString(name), 6, size},
-               {QString::fromStdString(printDuration(seconds.value_or(0))), 6, size}});
+        b.row({{QString::fromStdString(name), 6, size}, {QString::fromStdString(printDuration(seconds.value_or(0))), 6, size}});
     b.rule(hr);
     b.feed(2);
     b.cut(PosCut::Full);

@@ -20,8 +20,7 @@ public:
     using Entries = std::vector<std::pair<std::string, std::optional<int64_t>>>;
 
     // The job on 80 mm paper, in the printer's `font` size; rules follow "HR_LENGTH".
-    static QByteArray getTimePrint(const Pref& pref, const Clock& clock, const PrinterObject& printer,
-                                   const Entries& entries);
+    static QByteArray getTimePrint(const Pref& pref, const Clock& clock, const PrinterObject& printer, const Entries& entries);
     // "mm:ss" under an hour, else "hh:mm:ss"; each part at least two digits (100 hours keep all three).
     static std::string printDuration(int64_t seconds);
 };

@@ -2,8 +2,6 @@
 
 namespace vorn {
 
-QCoro::Task<Status> UnavailablePrinterConnection::send(QByteArray) {
-    co_return fail(message_, Error::Code::Failed);
-}
+QCoro::Task<Status> UnavailablePrinterConnection::send(QByteArray) { co_return fail(message_, Error::Code::Failed); }
 
 }  // namespace vorn

@@ -8,15 +8,23 @@ namespace vorn::rec {
 
 std::string jsonTypeName(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "boolean";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "boolean";
         case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return "integer";
-        case Json::value_t::number_float: return "fraction";
-        case Json::value_t::string: return "text";
-        case Json::value_t::array: return "array";
-        case Json::value_t::object: return "object";
-        default: return "value";
+        case Json::value_t::number_unsigned:
+            return "integer";
+        case Json::value_t::number_float:
+            return "fraction";
+        case Json::value_t::string:
+            return "text";
+        case Json::value_t::array:
+            return "array";
+        case Json::value_t::object:
+            return "object";
+        default:
+            return "value";
     }
 }
 
@@ -78,9 +86,13 @@ Value strict(Type type, const Json& m, std::string& error) {
         case Type::Int: {
             int64_t v;
             switch (readIntChecked(m, v)) {
-                case IntRead::Ok: return v;
-                case IntRead::OutOfRange: error = "integer out of range"; return Value{};
-                case IntRead::NotInteger: break;
+                case IntRead::Ok:
+                    return v;
+                case IntRead::OutOfRange:
+                    error = "integer out of range";
+                    return Value{};
+                case IntRead::NotInteger:
+                    break;
             }
             return wrong("integer");
         }
@@ -132,9 +144,12 @@ Value readMember(const MemberRead& how, const Json* m, std::string& error) {
     if (missing) {
         if (*how.whenMissing) return coerce(how.type, **how.whenMissing);
         switch (how.rule) {
-            case ReadRule::SplitComma: return TextList{"null"};
-            case ReadRule::IntOrBool: return false;
-            default: break;
+            case ReadRule::SplitComma:
+                return TextList{"null"};
+            case ReadRule::IntOrBool:
+                return false;
+            default:
+                break;
         }
         if (how.required) {
             error = m ? "null where a value is required" : "missing";
@@ -143,8 +158,10 @@ Value readMember(const MemberRead& how, const Json* m, std::string& error) {
         return how.nullable ? Value{} : typeDefault(how.type);
     }
     switch (how.rule) {
-        case ReadRule::Strict: return strict(how.type, *m, error);
-        case ReadRule::AnyToText: return textForm(*m);
+        case ReadRule::Strict:
+            return strict(how.type, *m, error);
+        case ReadRule::AnyToText:
+            return textForm(*m);
         case ReadRule::IntOrBool:
             if (m->is_boolean()) return m->get<bool>();
             if (int64_t v; readInt(*m, v)) return v == 1;
@@ -154,8 +171,10 @@ Value readMember(const MemberRead& how, const Json* m, std::string& error) {
             if (int64_t v; readInt(*m, v)) return v != 0;
             error = "expected integer or boolean flag, got " + jsonTypeName(*m);
             return Value{};
-        case ReadRule::SplitComma: return splitComma(textForm(*m));
-        case ReadRule::JsonToText: return m->dump();
+        case ReadRule::SplitComma:
+            return splitComma(textForm(*m));
+        case ReadRule::JsonToText:
+            return m->dump();
         case ReadRule::TextToInt: {
             int64_t v;
             IntRead got = readIntChecked(*m, v);
@@ -181,7 +200,8 @@ Value readMember(const MemberRead& how, const Json* m, std::string& error) {
             }
             return int64_t{d->ms()};
         }
-        case ReadRule::Custom: break;
+        case ReadRule::Custom:
+            break;
     }
     return Value{};
 }
@@ -214,8 +234,8 @@ std::string idText(const Json* idMember) {
     return idMember->is_string() ? idMember->get<std::string>() : idMember->dump();
 }
 
-const Json* readEnvelope(const Json& j, const EnvelopeRules& rules, const std::string& what,
-                         std::optional<bool>& status, std::optional<std::string>& lastUpdated, bool listData) {
+const Json* readEnvelope(const Json& j, const EnvelopeRules& rules, const std::string& what, std::optional<bool>& status,
+                         std::optional<std::string>& lastUpdated, bool listData) {
     if (!j.is_object()) throw DecodeError(what, "", "expected an object, got " + jsonTypeName(j));
     if (rules.status != Presence::None) {
         auto st = j.find("status");
@@ -233,8 +253,11 @@ const Json* readEnvelope(const Json& j, const EnvelopeRules& rules, const std::s
     auto lu = j.find("lastUpdatedTime");
     const bool luMissing = lu == j.end() || lu->is_null();
     switch (rules.lastUpdated) {
-        case TimeRule::None: break;
-        case TimeRule::AnyToText: lastUpdated = luMissing ? std::string("null") : textForm(*lu); break;
+        case TimeRule::None:
+            break;
+        case TimeRule::AnyToText:
+            lastUpdated = luMissing ? std::string("null") : textForm(*lu);
+            break;
         case TimeRule::IfText:
             if (!luMissing && lu->is_string()) lastUpdated = lu->get<std::string>();
             break;
@@ -261,8 +284,7 @@ void checkListData(const Json* data, const EnvelopeRules& rules, const std::stri
 }
 
 Error malformedJson(std::string_view text, const std::string& why) {
-    Log::error(QStringLiteral("decode"),
-               QStringLiteral("malformed JSON (%1 bytes): %2").arg(text.size()).arg(QString::fromStdString(why)));
+    Log::error(QStringLiteral("decode"), QStringLiteral("malformed JSON (%1 bytes): %2").arg(text.size()).arg(QString::fromStdString(why)));
     return fail("malformed JSON: " + why, Error::Code::Decode);
 }
 
@@ -280,13 +302,12 @@ void logReplacedText(const std::string& kind, const std::string& id) {
 }
 
 Error logDecodeFailure(const DecodeError& e) {
-    Log::error(QStringLiteral("decode"),
-               QStringLiteral("%1%2: %3")
-                   .arg(QString::fromStdString(e.kind),
-                        e.recordId.empty() ? QString()
-                                           : QStringLiteral(" %1 %2").arg(QString::fromStdString(e.idKey),
-                                                                          QString::fromStdString(e.recordId)),
-                        QString::fromStdString(e.reason)));
+    Log::error(QStringLiteral("decode"), QStringLiteral("%1%2: %3")
+                                             .arg(QString::fromStdString(e.kind),
+                                                  e.recordId.empty() ? QString()
+                                                                     : QStringLiteral(" %1 %2").arg(QString::fromStdString(e.idKey),
+                                                                                                    QString::fromStdString(e.recordId)),
+                                                  QString::fromStdString(e.reason)));
     return fail(e.what(), Error::Code::Decode);
 }
 

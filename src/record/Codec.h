@@ -19,7 +19,10 @@ struct DecodeError : std::runtime_error {
     // the back office).
     DecodeError(std::string kind_, std::string id_, std::string reason_, std::string idKey_ = "id")
         : std::runtime_error(kind_ + (id_.empty() ? "" : " " + idKey_ + " " + id_) + ": " + reason_),
-          kind(std::move(kind_)), recordId(std::move(id_)), reason(std::move(reason_)), idKey(std::move(idKey_)) {}
+          kind(std::move(kind_)),
+          recordId(std::move(id_)),
+          reason(std::move(reason_)),
+          idKey(std::move(idKey_)) {}
     std::string kind, recordId, reason, idKey;
 };
 
@@ -58,10 +61,7 @@ R fromMembers(const std::vector<const Json*>& found, const Json* idMember, const
         }
         std::optional<Value> computedDefault;
         if (f.whenMissingFrom && (!found[i] || found[i]->is_null())) computedDefault = f.whenMissingFrom(ctx);
-        MemberRead how{f.name,     f.type,
-                      f.nullable, f.rule,
-                      computedDefault ? &computedDefault : &f.whenMissing,
-                      f.required, &f.customRead};
+        MemberRead how{f.name, f.type, f.nullable, f.rule, computedDefault ? &computedDefault : &f.whenMissing, f.required, &f.customRead};
         Value v = readMember(how, found[i], err);
         if (!err.empty()) throw DecodeError(s.kind, idText(idMember), "\"" + f.keys.front() + "\": " + err, s.idKey);
         f.set(r, std::move(v));
@@ -71,8 +71,8 @@ R fromMembers(const std::vector<const Json*>& found, const Json* idMember, const
 
 // Records the member for its fields: the first key of a field wins over its fallbacks unless it is null.
 template <class R>
-void noteMember(const Schema<R>& s, const std::string& key, const Json* m, std::vector<const Json*>& found,
-                std::vector<int>& pref, const Json*& idMember) {
+void noteMember(const Schema<R>& s, const std::string& key, const Json* m, std::vector<const Json*>& found, std::vector<int>& pref,
+                const Json*& idMember) {
     if (key == s.idKey) idMember = m;
     auto range = s.keySlots.equal_range(key);
     for (auto r = range.first; r != range.second; ++r) {
@@ -201,10 +201,10 @@ R copyWithChanges(const R& r, const Change<R, Ms>&... changes) {
 }
 
 // The typed copy every record kind offers as a member: `t.copyWith(rec::change(&T::isSync, 0))`.
-#define VORN_COPY_WITH(T)                                                  \
-    template <class... Ms>                                                 \
-    T copyWith(const ::vorn::rec::Change<T, Ms>&... changes) const {       \
-        return ::vorn::rec::copyWithChanges(*this, changes...);            \
+#define VORN_COPY_WITH(T)                                            \
+    template <class... Ms>                                           \
+    T copyWith(const ::vorn::rec::Change<T, Ms>&... changes) const { \
+        return ::vorn::rec::copyWithChanges(*this, changes...);      \
     }
 
 // --- nested records ---
@@ -300,8 +300,8 @@ struct EnvelopeData<std::optional<R>> {
 
 // Reads "status" and "lastUpdatedTime" by the rules, and checks list data; answers the "data" member
 // (nullptr: absent or null). Throws DecodeError under `what`.
-const Json* readEnvelope(const Json& j, const EnvelopeRules& rules, const std::string& what,
-                         std::optional<bool>& status, std::optional<std::string>& lastUpdated, bool listData);
+const Json* readEnvelope(const Json& j, const EnvelopeRules& rules, const std::string& what, std::optional<bool>& status,
+                         std::optional<std::string>& lastUpdated, bool listData);
 // The data member of a list envelope: absent is an error unless the rules let it be.
 void checkListData(const Json* data, const EnvelopeRules& rules, const std::string& what);
 
@@ -432,9 +432,7 @@ public:
         ++used_;
     }
     void endRecord() override { root_.data.push_back(fromMembers<R>(found_, idMember_, ctx_)); }
-    void element(Json&& value) override {
-        throw DecodeError(s_.kind, "", "expected an object, got " + jsonTypeName(value));
-    }
+    void element(Json&& value) override { throw DecodeError(s_.kind, "", "expected an object, got " + jsonTypeName(value)); }
     const Json& headerObject() const { return header_; }
 
 private:

@@ -163,8 +163,7 @@ private:
 
     bool finish() {
         if (rootTokenEnd_ ? rootTokenEnd_ != input_.data() + input_.size() : !atEnd())
-            return rootTokenEnd_ ? failAt("unexpected text after the value", rootTokenEnd_)
-                                 : fail("unexpected text after the value");
+            return rootTokenEnd_ ? failAt("unexpected text after the value", rootTokenEnd_) : fail("unexpected text after the value");
         return true;
     }
 
@@ -230,8 +229,7 @@ private:
             // The key lives in the input or the parser's string buffer until the parse ends, as the table needs.
             if (!names_.add(depth, key)) {
                 constexpr size_t shown = 64;
-                return fail("repeated member \"" + std::string(key.substr(0, shown)) + (key.size() > shown ? "..." : "") +
-                            "\"");
+                return fail("repeated member \"" + std::string(key.substr(0, shown)) + (key.size() > shown ? "..." : "") + "\"");
             }
             if (!onMember(key, f.value())) return false;
         }
@@ -252,7 +250,8 @@ private:
                 if (auto e = v.get_array().get(a)) return fail(e);
                 return array(a, out, depth + 1);
             }
-            default: return scalar(v, t, out, false);
+            default:
+                return scalar(v, t, out, false);
         }
     }
 
@@ -311,8 +310,10 @@ private:
                 out = nullptr;
                 return true;
             }
-            case od::json_type::number: return number(v, out, root);
-            default: return fail("unexpected character");
+            case od::json_type::number:
+                return number(v, out, root);
+            default:
+                return fail("unexpected character");
         }
     }
 

@@ -16,21 +16,21 @@ namespace vorn::rec {
 
 // How a JSON member becomes a field value. Each rule is one quirk of the wire format, named once here.
 enum class ReadRule {
-    Strict,       // the field's own type: integer needs a JSON integer, number any JSON number, text a string...
-    AnyToText,    // the text form of any value (12 -> "12", true -> "true")
-    IntOrBool,    // a flag: JSON true/false as is, the integer 1 true, every other value false
-    IntAsBool,    // a JSON integer read as a flag (non-zero true); a boolean is taken as is
-    SplitComma,   // the text form of the member split at every ","; absent or null reads as the text "null"
-    JsonToText,   // a nested member held as its JSON text
-    TextToInt,    // an integer, or a text holding one (parseInteger's rule)
-    IsoToMs,      // an ISO-8601 date-time text held as epoch milliseconds (no zone designator: local time)
-    Custom,       // the row's own function
+    Strict,      // the field's own type: integer needs a JSON integer, number any JSON number, text a string...
+    AnyToText,   // the text form of any value (12 -> "12", true -> "true")
+    IntOrBool,   // a flag: JSON true/false as is, the integer 1 true, every other value false
+    IntAsBool,   // a JSON integer read as a flag (non-zero true); a boolean is taken as is
+    SplitComma,  // the text form of the member split at every ","; absent or null reads as the text "null"
+    JsonToText,  // a nested member held as its JSON text
+    TextToInt,   // an integer, or a text holding one (parseInteger's rule)
+    IsoToMs,     // an ISO-8601 date-time text held as epoch milliseconds (no zone designator: local time)
+    Custom,      // the row's own function
 };
 
 enum class WriteRule {
-    AsIs,       // the field's value as JSON (lists as arrays)
-    JoinComma,  // a list of texts joined with ","
-    TextAsJson, // a text holding JSON written as that JSON (null when it does not parse)
+    AsIs,        // the field's value as JSON (lists as arrays)
+    JoinComma,   // a list of texts joined with ","
+    TextAsJson,  // a text holding JSON written as that JSON (null when it does not parse)
     Custom,
 };
 
@@ -98,11 +98,15 @@ struct TableInfo {
 // elsewhere means nothing here. The record declares `static constexpr bool kReceivedByKey = true;`; the
 // store then has no plain put for it, only putLocal (made or read here) and putReceived (from elsewhere).
 template <class R>
-concept ReceivedByKey = requires { requires R::kReceivedByKey; };
+concept ReceivedByKey = requires {
+    requires R::kReceivedByKey;
+};
 
 // A record kind: a type with its own field table.
 template <class M>
-concept RecordKind = requires { M::schema(); };
+concept RecordKind = requires {
+    M::schema();
+};
 
 template <class R>
 R fromJson(const Json& j, const DecodeContext& ctx = {});
@@ -141,11 +145,11 @@ Json writeNested(const M& m);
 
 template <class M>
 struct MemberTraits;
-#define VORN_MEMBER_TRAITS(CPP, TYPE, NULLABLE)                                    \
-    template <>                                                                    \
-    struct MemberTraits<CPP> {                                                     \
-        static constexpr Type type = TYPE;                                         \
-        static constexpr bool nullable = NULLABLE;                                 \
+#define VORN_MEMBER_TRAITS(CPP, TYPE, NULLABLE)    \
+    template <>                                    \
+    struct MemberTraits<CPP> {                     \
+        static constexpr Type type = TYPE;         \
+        static constexpr bool nullable = NULLABLE; \
     };
 VORN_MEMBER_TRAITS(int64_t, Type::Int, false)
 VORN_MEMBER_TRAITS(std::optional<int64_t>, Type::Int, true)
@@ -194,9 +198,9 @@ struct Field {
     // JSON read: keys in order of preference (fallbacks read when the first is absent or null).
     std::vector<std::string> keys;
     ReadRule rule = ReadRule::Strict;
-    std::optional<Value> whenMissing;  // applied when the key is absent or null, before the type test
+    std::optional<Value> whenMissing;                            // applied when the key is absent or null, before the type test
     std::function<Value(const DecodeContext&)> whenMissingFrom;  // as whenMissing, computed at each decode from its context
-    bool required = false;             // absent or null aborts the decode (set for not-null fields without default)
+    bool required = false;  // absent or null aborts the decode (set for not-null fields without default)
     bool requiredSet = false;
     std::function<Value(const Json* member)> customRead;  // nullptr member: absent
     // JSON write (default writer)
@@ -297,8 +301,7 @@ struct Field {
 
 // Declares a field bound to a member of R, typed from the member's C++ type.
 template <class R, class M>
-    requires(NestedTraits<M>::shape != Nested::None)
-Field<R> field(M R::*member, std::string name) {
+requires(NestedTraits<M>::shape != Nested::None) Field<R> field(M R::*member, std::string name) {
     Field<R> f;
     f.name = std::move(name);
     f.type = Type::Text;
@@ -314,8 +317,7 @@ Field<R> field(M R::*member, std::string name) {
     return f;
 }
 template <class R, class M>
-    requires(NestedTraits<M>::shape == Nested::None)
-Field<R> field(M R::*member, std::string name) {
+requires(NestedTraits<M>::shape == Nested::None) Field<R> field(M R::*member, std::string name) {
     Field<R> f;
     f.name = std::move(name);
     f.type = MemberTraits<M>::type;
@@ -367,10 +369,10 @@ struct EnvelopeRules {
     Presence status = Presence::Required;
     Presence data = Presence::Required;  // Optional: absent or null data is none (for a list: an empty list)
     TimeRule lastUpdated = TimeRule::Text;
-    bool kindRules = false;         // status, data and time read as the data kind's table says (downloads)
-    bool writeTime = true;          // the time is written back (null when none)
-    bool noneDataAsNull = false;    // data that is none is written as null rather than left out
-    bool statusAfterData = false;   // "status" written after "data"
+    bool kindRules = false;        // status, data and time read as the data kind's table says (downloads)
+    bool writeTime = true;         // the time is written back (null when none)
+    bool noneDataAsNull = false;   // data that is none is written as null rather than left out
+    bool statusAfterData = false;  // "status" written after "data"
 };
 
 template <class R>
@@ -382,8 +384,8 @@ public:
     EnvelopeRules root;  // how the kind's download envelope deviates
     std::unordered_map<std::string, std::vector<WriteEntry<R>>> extraWriters;
 
-    Schema(std::string collection, std::string idField, IdKind idKind, std::vector<Field<R>> fs,
-           std::vector<IndexDef> idx = {}, EnvelopeRules rules = {})
+    Schema(std::string collection, std::string idField, IdKind idKind, std::vector<Field<R>> fs, std::vector<IndexDef> idx = {},
+           EnvelopeRules rules = {})
         : kind(collection), fields(std::move(fs)), root(rules) {
         name = std::move(collection);
         idColumn = std::move(idField);
@@ -396,20 +398,17 @@ public:
             }
         for (size_t i = 0; i < fields.size(); ++i) {
             auto& f = fields[i];
-            if (!f.requiredSet)
-                f.required = !f.nullable && !f.whenMissing && !f.whenMissingFrom && f.rule == ReadRule::Strict;
+            if (!f.requiredSet) f.required = !f.nullable && !f.whenMissing && !f.whenMissingFrom && f.rule == ReadRule::Strict;
             if (!f.stored) continue;
             if (f.name == idColumn) idIndex = columns.size();
-            columns.push_back(ColumnInfo{f.name, f.type, f.nullable,
-                                         f.storedDefault ? *f.storedDefault : typeDefault(f.type)});
+            columns.push_back(ColumnInfo{f.name, f.type, f.nullable, f.storedDefault ? *f.storedDefault : typeDefault(f.type)});
             storedFields.push_back(static_cast<int>(i));
             if (f.name == idColumn) idField_ = static_cast<int>(i);
         }
         // Index and id columns are named as texts; a name that is no stored field fails at the first use
         // of the kind (every store that registers it), not as an empty query later.
         // An empty id: a reply kind that is never stored.
-        if (!idColumn.empty() && columnIndex(idColumn) < 0)
-            throw std::logic_error(kind + ": the id " + idColumn + " is no stored field");
+        if (!idColumn.empty() && columnIndex(idColumn) < 0) throw std::logic_error(kind + ": the id " + idColumn + " is no stored field");
         for (const auto& ix : indexes)
             for (const auto& c : ix.columns)
                 if (columnIndex(c) < 0) throw std::logic_error(kind + ": index " + ix.name + " names " + c + ", no stored field");
@@ -426,8 +425,7 @@ public:
         for (size_t i = 0; i < fields.size(); ++i) {
             for (size_t k = 0; k < fields[i].keys.size(); ++k)
                 keySlots.emplace(fields[i].keys[k], std::make_pair(static_cast<int>(i), static_cast<int>(k)));
-            if (fields[i].written)
-                defaultWriter.push_back(WriteEntry<R>{fields[i].writeKey, static_cast<int>(i), fields[i].wrule, {}, {}});
+            if (fields[i].written) defaultWriter.push_back(WriteEntry<R>{fields[i].writeKey, static_cast<int>(i), fields[i].wrule, {}, {}});
         }
     }
 
@@ -474,7 +472,7 @@ public:
     bool hasId(const R& r) const { return !isNull(idFieldRow().get(r)); }
     void setId(R& r, int64_t id) const { idFieldRow().set(r, Value{id}); }
 
-    std::vector<int> storedFields;  // field indexes in column order
+    std::vector<int> storedFields;                                       // field indexes in column order
     std::unordered_multimap<std::string, std::pair<int, int>> keySlots;  // JSON key -> (field, preference)
     std::vector<WriteEntry<R>> defaultWriter;
     std::string idKey = "id";  // the JSON key named in decode errors

@@ -144,11 +144,11 @@ std::string DateTime::toIso() const {
     char buf[64];
     int y = date.year();
     if (y >= 0 && y <= 9999)
-        std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", y, date.month(), date.day(), time.hour(),
-                      time.minute(), time.second(), time.msec());
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", y, date.month(), date.day(), time.hour(), time.minute(),
+                      time.second(), time.msec());
     else
-        std::snprintf(buf, sizeof buf, "%+07d-%02d-%02dT%02d:%02d:%02d.%03d", y, date.month(), date.day(),
-                      time.hour(), time.minute(), time.second(), time.msec());
+        std::snprintf(buf, sizeof buf, "%+07d-%02d-%02dT%02d:%02d:%02d.%03d", y, date.month(), date.day(), time.hour(), time.minute(),
+                      time.second(), time.msec());
     std::string out = buf;
     if (micro != 0) {
         std::snprintf(buf, sizeof buf, "%03d", micro);
@@ -160,24 +160,36 @@ std::string DateTime::toIso() const {
 
 Value typeDefault(Type t) {
     switch (t) {
-        case Type::Int: return int64_t{kIntNoValue};
-        case Type::Double: return std::nan("");
-        case Type::Bool: return false;
-        case Type::Text: return std::string{};
-        case Type::DateTime: return DateTime{0, false};
-        case Type::TextList: return TextList{};
+        case Type::Int:
+            return int64_t{kIntNoValue};
+        case Type::Double:
+            return std::nan("");
+        case Type::Bool:
+            return false;
+        case Type::Text:
+            return std::string{};
+        case Type::DateTime:
+            return DateTime{0, false};
+        case Type::TextList:
+            return TextList{};
     }
     return Null{};
 }
 
 const char* typeName(Type t) {
     switch (t) {
-        case Type::Int: return "integer";
-        case Type::Double: return "number";
-        case Type::Bool: return "boolean";
-        case Type::Text: return "text";
-        case Type::DateTime: return "date-time";
-        case Type::TextList: return "list of texts";
+        case Type::Int:
+            return "integer";
+        case Type::Double:
+            return "number";
+        case Type::Bool:
+            return "boolean";
+        case Type::Text:
+            return "text";
+        case Type::DateTime:
+            return "date-time";
+        case Type::TextList:
+            return "list of texts";
     }
     return "?";
 }

@@ -31,7 +31,9 @@ struct OrderModifierObject {
 
     static const rec::Schema<OrderModifierObject>& schema();
     VORN_COPY_WITH(OrderModifierObject)
-    static OrderModifierObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<OrderModifierObject>(j, ctx); }
+    static OrderModifierObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) {
+        return rec::fromJson<OrderModifierObject>(j, ctx);
+    }
     Json toJson() const { return rec::toJson(*this); }
 };
 

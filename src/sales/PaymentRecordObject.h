@@ -35,7 +35,9 @@ struct PaymentRecordObject {
 
     static const rec::Schema<PaymentRecordObject>& schema();
     VORN_COPY_WITH(PaymentRecordObject)
-    static PaymentRecordObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<PaymentRecordObject>(j, ctx); }
+    static PaymentRecordObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) {
+        return rec::fromJson<PaymentRecordObject>(j, ctx);
+    }
     Json toJson() const { return rec::toJson(*this); }
 
     // Cash put into or taken out of the drawer. The "3234" prefix alone is no proof: a terminal whose id

@@ -19,7 +19,9 @@ struct PaymentTypeObject {
 
     static const rec::Schema<PaymentTypeObject>& schema();
     VORN_COPY_WITH(PaymentTypeObject)
-    static PaymentTypeObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<PaymentTypeObject>(j, ctx); }
+    static PaymentTypeObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) {
+        return rec::fromJson<PaymentTypeObject>(j, ctx);
+    }
     Json toJson() const { return rec::toJson(*this); }
 };
 

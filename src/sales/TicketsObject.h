@@ -30,7 +30,7 @@ struct TicketsObject {
     std::optional<std::string> tagId;
     std::string ticketType;
     std::optional<std::string> ticketStatus;  // UNPAID, HOLD, LATER, PAID, VOID, REFUND, MERGED
-    double surcharge = 0;  // the three percentages are of subtotal
+    double surcharge = 0;                     // the three percentages are of subtotal
     double discount = 0;
     double gratuity = 0;
     double subtotal = 0;

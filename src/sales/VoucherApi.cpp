@@ -15,16 +15,15 @@ namespace {
 
 const QString kArea = QStringLiteral("vouchers");
 
-QCoro::Task<Result<std::string>> httpCall(QPointer<QNetworkAccessManager> nam, QUrl base, int timeoutMs,
-                                          std::function<std::string()> token, VoucherRequest r) {
+QCoro::Task<Result<std::string>> httpCall(QPointer<QNetworkAccessManager> nam, QUrl base, int timeoutMs, std::function<std::string()> token,
+                                          VoucherRequest r) {
     QString root = base.toString();
     if (!root.endsWith(QLatin1Char('/'))) root += QLatin1Char('/');
     QUrl url(root + r.path);
     QUrlQuery query;
     // Every key and value is percent-encoded here, so a typed "&", "=", "+" or "#" stays inside its value.
     for (const auto& [k, v] : r.query)
-        query.addQueryItem(QString::fromLatin1(QUrl::toPercentEncoding(k)),
-                           QString::fromLatin1(QUrl::toPercentEncoding(v)));
+        query.addQueryItem(QString::fromLatin1(QUrl::toPercentEncoding(k)), QString::fromLatin1(QUrl::toPercentEncoding(v)));
     if (!query.isEmpty()) url.setQuery(query);
     if (!url.isValid() || !nam) co_return fail("no usable back-office address", Error::Code::Invalid);
     HttpTextRequest req;
@@ -43,12 +42,9 @@ QCoro::Task<Result<std::string>> httpCall(QPointer<QNetworkAccessManager> nam, Q
 
 }  // namespace
 
-VoucherTransport VoucherApi::httpTransport(QNetworkAccessManager* nam, QUrl apiBase, int timeoutMs,
-                                           std::function<std::string()> token) {
+VoucherTransport VoucherApi::httpTransport(QNetworkAccessManager* nam, QUrl apiBase, int timeoutMs, std::function<std::string()> token) {
     QPointer<QNetworkAccessManager> guarded(nam);
-    return [guarded, apiBase, timeoutMs, token](VoucherRequest r) {
-        return httpCall(guarded, apiBase, timeoutMs, token, std::move(r));
-    };
+    return [guarded, apiBase, timeoutMs, token](VoucherRequest r) { return httpCall(guarded, apiBase, timeoutMs, token, std::move(r)); };
 }
 
 QCoro::Task<Result<ListVouchers>> VoucherApi::list(VoucherRequest request, QString what) {
@@ -74,12 +70,11 @@ QCoro::Task<Result<ListVouchers>> VoucherApi::vouchersOfCustomer(std::string cus
 }
 
 QCoro::Task<Result<ListVouchers>> VoucherApi::voucherByCode(std::string code) {
-    co_return co_await list(getRequest("vouchers/get/code", "voucher_code", code),
-                            QString::fromLatin1("voucher lookup by code"));
+    co_return co_await list(getRequest("vouchers/get/code", "voucher_code", code), QString::fromLatin1("voucher lookup by code"));
 }
 
-QCoro::Task<std::optional<CreateVouchers>> VoucherApi::createVoucher(std::string voucherCode, double value,
-                                                                     std::string cusId, std::string paymentId) {
+QCoro::Task<std::optional<CreateVouchers>> VoucherApi::createVoucher(std::string voucherCode, double value, std::string cusId,
+                                                                     std::string paymentId) {
     Json body = Json::object();
     body["voucherCode"] = voucherCode;
     body["value"] = value;

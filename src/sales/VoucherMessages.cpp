@@ -2,7 +2,6 @@
 
 namespace vorn {
 
-
 const rec::Schema<Voucher>& Voucher::schema() {
     using V = Voucher;
     static const rec::Schema<V> s("Voucher", "id", rec::IdKind::Own,

@@ -18,9 +18,12 @@ namespace vorn {
 
 std::string whatToDo(const Error& e) {
     switch (e.code) {
-        case Error::Code::Timeout: return "The back office may be busy or the network slow: try again in a moment.";
-        case Error::Code::Decode: return "The back-office address may be wrong, or the service is down: check the address and try again.";
-        default: return "Check that this terminal is online and the back office is running, then try again.";
+        case Error::Code::Timeout:
+            return "The back office may be busy or the network slow: try again in a moment.";
+        case Error::Code::Decode:
+            return "The back-office address may be wrong, or the service is down: check the address and try again.";
+        default:
+            return "Check that this terminal is online and the back office is running, then try again.";
     }
 }
 

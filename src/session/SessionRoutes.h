@@ -13,9 +13,7 @@ inline const QString kTerminal = QStringLiteral("/terminal");
 namespace vorn {
 // The shell went back to its beginning (the login page after a sign-out, the splash of a fresh start):
 // a PIN asked before that is no longer waited for.
-inline bool startedOverOn(const QStringList& names) {
-    return names.contains(routes::kLogin) || names.contains(routes::kSplash);
-}
+inline bool startedOverOn(const QStringList& names) { return names.contains(routes::kLogin) || names.contains(routes::kSplash); }
 // Shown while the back office keeps the terminal locked; the lock page puts it back over itself.
 inline const char* const kLockerRoute = "/Locker";
 }  // namespace vorn

@@ -2,7 +2,6 @@
 
 namespace vorn {
 
-
 const rec::Schema<TerminalObject>& TerminalObject::schema() {
     using T = TerminalObject;
     static const rec::Schema<T> s("TerminalObject", "id", rec::IdKind::Own,

@@ -43,8 +43,7 @@ const rec::Schema<UpdateManifest>& UpdateManifest::schema() {
 
 Result<UpdateManifest> UpdateManifest::fromJson(const Json& windows) { return rec::decodeReply<UpdateManifest>(windows); }
 
-UpdateCenter::UpdateCenter(Dialogs& dialogs, Options opts, QObject* parent)
-    : QObject(parent), dialogs_(dialogs), opts_(std::move(opts)) {
+UpdateCenter::UpdateCenter(Dialogs& dialogs, Options opts, QObject* parent) : QObject(parent), dialogs_(dialogs), opts_(std::move(opts)) {
     if (opts_.manifestUrl.isEmpty()) opts_.manifestUrl = Config::base(ServerKind::LiveCopyRest) + QStringLiteral("get_pos_update");
     if (opts_.downloadDir.isEmpty())
         opts_.downloadDir = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation) + QStringLiteral("/Update Center/");

@@ -9,10 +9,8 @@ void dropOneLeadingZero(std::string& s) {
 }
 
 void dropLast(std::string& s) {
-    if (s.size() <= 1)
-        s.assign(1, '0');  // assigning the literal trips a false overlap warning of GCC 12
-    else
-        s.pop_back();
+    if (s.size() <= 1) s.assign(1, '0');  // assigning the literal trips a false overlap warning of GCC 12
+    else s.pop_back();
 }
 
 }  // namespace

@@ -21,19 +21,11 @@ Cond eq(const Column& col, Value v) {
 Cond ne(const Column& col, Value v) { return notOf(eq(col, std::move(v))); }
 Cond eqFold(const Column& col, std::string text) { return leaf(Cond::Op::EqFold, col.name(), {std::move(text)}); }
 Cond contains(const Column& col, std::string text) { return leaf(Cond::Op::Contains, col.name(), {std::move(text)}); }
-Cond containsFold(const Column& col, std::string text) {
-    return leaf(Cond::Op::ContainsFold, col.name(), {std::move(text)});
-}
-Cond startsWith(const Column& col, std::string prefix) {
-    return leaf(Cond::Op::StartsWith, col.name(), {std::move(prefix)});
-}
-Cond startsWithFold(const Column& col, std::string prefix) {
-    return leaf(Cond::Op::StartsWithFold, col.name(), {std::move(prefix)});
-}
+Cond containsFold(const Column& col, std::string text) { return leaf(Cond::Op::ContainsFold, col.name(), {std::move(text)}); }
+Cond startsWith(const Column& col, std::string prefix) { return leaf(Cond::Op::StartsWith, col.name(), {std::move(prefix)}); }
+Cond startsWithFold(const Column& col, std::string prefix) { return leaf(Cond::Op::StartsWithFold, col.name(), {std::move(prefix)}); }
 Cond endsWith(const Column& col, std::string suffix) { return leaf(Cond::Op::EndsWith, col.name(), {std::move(suffix)}); }
-Cond matches(const Column& col, std::string pattern) {
-    return leaf(Cond::Op::Matches, col.name(), {std::move(pattern)});
-}
+Cond matches(const Column& col, std::string pattern) { return leaf(Cond::Op::Matches, col.name(), {std::move(pattern)}); }
 Cond anyOf(const Column& col, std::vector<Value> values) {
     if (values.empty()) return all();
     return leaf(Cond::Op::AnyOf, col.name(), std::move(values));
@@ -93,8 +85,7 @@ Cond operator!(Cond a) { return q::notOf(std::move(a)); }
 namespace vorn::store {
 
 Column columnNamed(const rec::TableInfo& table, std::string_view name) {
-    if (table.columnIndex(name) < 0)
-        throw std::logic_error(table.name + " has no column " + std::string(name));
+    if (table.columnIndex(name) < 0) throw std::logic_error(table.name + " has no column " + std::string(name));
     return Column(std::string(name));
 }
 

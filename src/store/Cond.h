@@ -43,8 +43,22 @@ Column columnOf(M R::*m) {
 // the object database the records were specified for: "not equal" therefore keeps nulls.
 struct Cond {
     enum class Op {
-        True, Eq, EqFold, Contains, ContainsFold, StartsWith, EndsWith, Matches, AnyOf, Range, IsNull, NotNull,
-        And, Or, Not, StartsWithFold
+        True,
+        Eq,
+        EqFold,
+        Contains,
+        ContainsFold,
+        StartsWith,
+        EndsWith,
+        Matches,
+        AnyOf,
+        Range,
+        IsNull,
+        NotNull,
+        And,
+        Or,
+        Not,
+        StartsWithFold
     };
     Op op = Op::True;
     std::string column;
@@ -68,16 +82,16 @@ std::vector<Value> values(const std::vector<T>& xs) {
 }
 
 // The conditions over a column; the templates below reach them with the column of a member.
-Cond eq(const Column& col, Value v);                        // null value: is null; doubles within 0.00001
-Cond ne(const Column& col, Value v);                        // not eq: nulls kept
-Cond eqFold(const Column& col, std::string text);           // equal ignoring case (Unicode folding)
-Cond contains(const Column& col, std::string text);         // case-sensitive substring
-Cond containsFold(const Column& col, std::string text);     // substring ignoring case (Unicode folding)
-Cond startsWith(const Column& col, std::string prefix);     // case-sensitive
+Cond eq(const Column& col, Value v);                         // null value: is null; doubles within 0.00001
+Cond ne(const Column& col, Value v);                         // not eq: nulls kept
+Cond eqFold(const Column& col, std::string text);            // equal ignoring case (Unicode folding)
+Cond contains(const Column& col, std::string text);          // case-sensitive substring
+Cond containsFold(const Column& col, std::string text);      // substring ignoring case (Unicode folding)
+Cond startsWith(const Column& col, std::string prefix);      // case-sensitive
 Cond startsWithFold(const Column& col, std::string prefix);  // prefix ignoring case (Unicode folding)
-Cond endsWith(const Column& col, std::string suffix);       // case-sensitive
-Cond matches(const Column& col, std::string pattern);       // wildcards * and ?, case-sensitive
-Cond anyOf(const Column& col, std::vector<Value> values);   // empty list: no condition
+Cond endsWith(const Column& col, std::string suffix);        // case-sensitive
+Cond matches(const Column& col, std::string pattern);        // wildcards * and ?, case-sensitive
+Cond anyOf(const Column& col, std::vector<Value> values);    // empty list: no condition
 Cond range(const Column& col, std::optional<Value> lo, bool incLo, std::optional<Value> hi, bool incHi);
 Cond isNull(const Column& col);
 Cond notNull(const Column& col);
@@ -97,45 +111,79 @@ const std::string& col(M R::*m) {
     return R::schema().columnOf(m);
 }
 template <class R, class M>
-Cond eq(M R::*m, const Arg<M>& v) { return eq(columnOf(m), Value(v)); }
+Cond eq(M R::*m, const Arg<M>& v) {
+    return eq(columnOf(m), Value(v));
+}
 template <class R, class M>
-Cond ne(M R::*m, const Arg<M>& v) { return ne(columnOf(m), Value(v)); }
+Cond ne(M R::*m, const Arg<M>& v) {
+    return ne(columnOf(m), Value(v));
+}
 template <class R, TextMember M>
-Cond eqFold(M R::*m, std::string text) { return eqFold(columnOf(m), std::move(text)); }
+Cond eqFold(M R::*m, std::string text) {
+    return eqFold(columnOf(m), std::move(text));
+}
 template <class R, TextMember M>
-Cond contains(M R::*m, std::string text) { return contains(columnOf(m), std::move(text)); }
+Cond contains(M R::*m, std::string text) {
+    return contains(columnOf(m), std::move(text));
+}
 template <class R, TextMember M>
-Cond containsFold(M R::*m, std::string text) { return containsFold(columnOf(m), std::move(text)); }
+Cond containsFold(M R::*m, std::string text) {
+    return containsFold(columnOf(m), std::move(text));
+}
 template <class R, TextMember M>
-Cond startsWith(M R::*m, std::string prefix) { return startsWith(columnOf(m), std::move(prefix)); }
+Cond startsWith(M R::*m, std::string prefix) {
+    return startsWith(columnOf(m), std::move(prefix));
+}
 template <class R, TextMember M>
-Cond startsWithFold(M R::*m, std::string prefix) { return startsWithFold(columnOf(m), std::move(prefix)); }
+Cond startsWithFold(M R::*m, std::string prefix) {
+    return startsWithFold(columnOf(m), std::move(prefix));
+}
 template <class R, TextMember M>
-Cond endsWith(M R::*m, std::string suffix) { return endsWith(columnOf(m), std::move(suffix)); }
+Cond endsWith(M R::*m, std::string suffix) {
+    return endsWith(columnOf(m), std::move(suffix));
+}
 template <class R, TextMember M>
-Cond matches(M R::*m, std::string pattern) { return matches(columnOf(m), std::move(pattern)); }
+Cond matches(M R::*m, std::string pattern) {
+    return matches(columnOf(m), std::move(pattern));
+}
 template <class R, class M>
-Cond anyOf(M R::*m, const std::vector<Plain<M>>& vs) { return anyOf(columnOf(m), values(vs)); }
+Cond anyOf(M R::*m, const std::vector<Plain<M>>& vs) {
+    return anyOf(columnOf(m), values(vs));
+}
 // Both bounds included.
 template <class R, class M>
-Cond between(M R::*m, const Arg<M>& lo, const Arg<M>& hi) { return range(columnOf(m), Value(lo), true, Value(hi), true); }
+Cond between(M R::*m, const Arg<M>& lo, const Arg<M>& hi) {
+    return range(columnOf(m), Value(lo), true, Value(hi), true);
+}
 template <class R, class M>
 Cond range(M R::*m, std::optional<Plain<M>> lo, bool incLo, std::optional<Plain<M>> hi, bool incHi) {
     return range(columnOf(m), lo ? std::optional<Value>(Value(*lo)) : std::nullopt, incLo,
                  hi ? std::optional<Value>(Value(*hi)) : std::nullopt, incHi);
 }
 template <class R, class M>
-Cond gt(M R::*m, const Arg<M>& v) { return range(columnOf(m), Value(v), false, std::nullopt, false); }
+Cond gt(M R::*m, const Arg<M>& v) {
+    return range(columnOf(m), Value(v), false, std::nullopt, false);
+}
 template <class R, class M>
-Cond lt(M R::*m, const Arg<M>& v) { return range(columnOf(m), std::nullopt, false, Value(v), false); }
+Cond lt(M R::*m, const Arg<M>& v) {
+    return range(columnOf(m), std::nullopt, false, Value(v), false);
+}
 template <class R, class M>
-Cond ge(M R::*m, const Arg<M>& v) { return range(columnOf(m), Value(v), true, std::nullopt, false); }
+Cond ge(M R::*m, const Arg<M>& v) {
+    return range(columnOf(m), Value(v), true, std::nullopt, false);
+}
 template <class R, class M>
-Cond le(M R::*m, const Arg<M>& v) { return range(columnOf(m), std::nullopt, false, Value(v), true); }
+Cond le(M R::*m, const Arg<M>& v) {
+    return range(columnOf(m), std::nullopt, false, Value(v), true);
+}
 template <class R, class M>
-Cond isNull(M R::*m) { return isNull(columnOf(m)); }
+Cond isNull(M R::*m) {
+    return isNull(columnOf(m));
+}
 template <class R, class M>
-Cond notNull(M R::*m) { return notNull(columnOf(m)); }
+Cond notNull(M R::*m) {
+    return notNull(columnOf(m));
+}
 }  // namespace q
 
 Cond operator&&(Cond a, Cond b);

@@ -26,16 +26,16 @@ enum class IngestPolicy {
 
 // How a kind goes up to the back office. A kind without one is never uploaded.
 struct Upload {
-    std::string member{};        // its list in the aggregate up-sync body; empty: not sent there
-    std::string path{};          // its own upload path (POST {"data": [...]}); empty: none
-    bool alongside = false;    // its own path is sent beside every aggregate up-sync
-    std::string confirmedBy{};   // the reply's list of accepted transaction ids; empty: a row is marked when unchanged
+    std::string member{};         // its list in the aggregate up-sync body; empty: not sent there
+    std::string path{};           // its own upload path (POST {"data": [...]}); empty: none
+    bool alongside = false;       // its own path is sent beside every aggregate up-sync
+    std::string confirmedBy{};    // the reply's list of accepted transaction ids; empty: a row is marked when unchanged
     std::string flag = "isSync";  // the column that says the row is uploaded (1) or waits (0)
     // In a split aggregate upload a record goes in the request of the record of kind `travelsWith` whose
     // column `by` holds the same value.
     std::string travelsWith{};
     std::string by{};
-    bool pending = true;        // counted among the sales waiting for upload
+    bool pending = true;         // counted among the sales waiting for upload
     bool redrawsTables = false;  // the table views reload once rows are marked
 };
 
@@ -79,10 +79,10 @@ using Merges = std::map<std::string, Merge, std::less<>>;
 // download, how the download reads (its envelope), the collection it is kept in, how a download is stored
 // and how the kind is uploaded. Registration, the downloads, the up-sync and the simulator walk the tables.
 struct Kind {
-    std::string name{};                      // the record kind
-    std::string path{};                      // the download under the API base (GET <path>?timestamp=<mark>); empty: none
+    std::string name{};                     // the record kind
+    std::string path{};                     // the download under the API base (GET <path>?timestamp=<mark>); empty: none
     const rec::TableInfo* table = nullptr;  // the collection; nullptr: held in memory only
-    std::string recordKey{};                 // the JSON key naming a record: its replacing unique key, else its id
+    std::string recordKey{};                // the JSON key naming a record: its replacing unique key, else its id
     // Decodes a download of the kind: the number of records, or the failure (logged).
     std::function<Result<size_t>(std::string_view text, const rec::DecodeContext& ctx)> decode{};
 
@@ -181,9 +181,7 @@ public:
         else return true;
     }
     std::unique_ptr<UploadRows> none() const override { return std::make_unique<TypedUploadRows<R>>(); }
-    void moveTo(size_t i, UploadRows& into) override {
-        static_cast<TypedUploadRows<R>&>(into).rows.push_back(std::move(rows[i]));
-    }
+    void moveTo(size_t i, UploadRows& into) override { static_cast<TypedUploadRows<R>&>(into).rows.push_back(std::move(rows[i])); }
     Result<int64_t> markUnchanged(Store& db, const std::string& flag) const override {
         const auto& s = R::schema();
         const auto& idField = s.fields[s.storedFields[s.idIndex]];

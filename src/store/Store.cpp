@@ -33,10 +33,13 @@ const char* sqlType(Type t) {
     switch (t) {
         case Type::Int:
         case Type::Bool:
-        case Type::DateTime: return "INTEGER";
-        case Type::Double: return "REAL";
+        case Type::DateTime:
+            return "INTEGER";
+        case Type::Double:
+            return "REAL";
         case Type::Text:
-        case Type::TextList: return "TEXT";
+        case Type::TextList:
+            return "TEXT";
     }
     return "";
 }
@@ -83,8 +86,7 @@ std::vector<std::string> foldedTexts(const Row& row, const std::vector<std::vect
             const auto* text = std::get_if<std::string>(&row[cols[i]]);
             if (!text) continue;
             auto it = std::find_if(done.begin(), done.end(), [&](const auto& d) { return d.first == cols[i]; });
-            if (it == done.end())
-                it = done.insert(done.end(), {cols[i], foldCase(text->data(), static_cast<int>(text->size()))});
+            if (it == done.end()) it = done.insert(done.end(), {cols[i], foldCase(text->data(), static_cast<int>(text->size()))});
             joined += it->second;
         }
         out.push_back(std::move(joined));
@@ -147,16 +149,18 @@ int bindValue(sqlite3_stmt* st, int idx, const Value& v, std::string& scratch) {
 Value readColumn(sqlite3_stmt* st, int i, const rec::ColumnInfo& c) {
     if (sqlite3_column_type(st, i) == SQLITE_NULL) return c.nullable ? Value{} : c.storedDefault;
     switch (c.type) {
-        case Type::Int: return int64_t{sqlite3_column_int64(st, i)};
-        case Type::Double: return sqlite3_column_double(st, i);
-        case Type::Bool: return sqlite3_column_int64(st, i) != 0;
+        case Type::Int:
+            return int64_t{sqlite3_column_int64(st, i)};
+        case Type::Double:
+            return sqlite3_column_double(st, i);
+        case Type::Bool:
+            return sqlite3_column_int64(st, i) != 0;
         case Type::Text:
-            return std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                               static_cast<size_t>(sqlite3_column_bytes(st, i)));
-        case Type::DateTime: return rec::DateTime{sqlite3_column_int64(st, i), false};
+            return std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), static_cast<size_t>(sqlite3_column_bytes(st, i)));
+        case Type::DateTime:
+            return rec::DateTime{sqlite3_column_int64(st, i), false};
         case Type::TextList: {
-            std::string text(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                             static_cast<size_t>(sqlite3_column_bytes(st, i)));
+            std::string text(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), static_cast<size_t>(sqlite3_column_bytes(st, i)));
             Json j = rec::parseJsonText(text);
             rec::TextList l;
             if (j.is_array())
@@ -261,7 +265,9 @@ Status compile(const Cond& c, const TableInfo& t, std::string& sql, Binds& b) {
         q = quoteIdent(c.column);
     }
     switch (c.op) {
-        case Op::True: sql += "1"; return {};
+        case Op::True:
+            sql += "1";
+            return {};
         case Op::Eq:
             if (type == Type::Double) {
                 sql += "abs(" + q + " - ?) <= 0.00001";
@@ -342,9 +348,14 @@ Status compile(const Cond& c, const TableInfo& t, std::string& sql, Binds& b) {
             sql += ")";
             return {};
         }
-        case Op::IsNull: sql += q + " IS NULL"; return {};
-        case Op::NotNull: sql += q + " IS NOT NULL"; return {};
-        case Op::Or: return compileOr(c, t, sql, b);
+        case Op::IsNull:
+            sql += q + " IS NULL";
+            return {};
+        case Op::NotNull:
+            sql += q + " IS NOT NULL";
+            return {};
+        case Op::Or:
+            return compileOr(c, t, sql, b);
         case Op::And: {
             sql += "(";
             for (size_t i = 0; i < c.kids.size(); ++i) {
@@ -396,10 +407,14 @@ std::string orderBy(const TableInfo& t, const QuerySpec& q, Binds& b, Status& st
 Error::Code codeFor(int rc) {
     switch (rc & 0xff) {
         case SQLITE_BUSY:
-        case SQLITE_LOCKED: return Error::Code::Busy;
-        case SQLITE_FULL: return Error::Code::Full;
-        case SQLITE_CONSTRAINT: return Error::Code::Conflict;
-        default: return Error::Code::Failed;
+        case SQLITE_LOCKED:
+            return Error::Code::Busy;
+        case SQLITE_FULL:
+            return Error::Code::Full;
+        case SQLITE_CONSTRAINT:
+            return Error::Code::Conflict;
+        default:
+            return Error::Code::Failed;
     }
 }
 
@@ -416,8 +431,7 @@ bool makeOwnerOnly(const QString& path) {
 // ---------------------------------------------------------------- WatchHandle
 
 WatchHandle::WatchHandle(Store* s, int id) : store_(s), id_(id), storeAlive_(s->aliveFlag()) {}
-WatchHandle::WatchHandle(WatchHandle&& o) noexcept
-    : store_(o.store_), id_(o.id_), storeAlive_(std::move(o.storeAlive_)) {
+WatchHandle::WatchHandle(WatchHandle&& o) noexcept : store_(o.store_), id_(o.id_), storeAlive_(std::move(o.storeAlive_)) {
     o.store_ = nullptr;
 }
 WatchHandle& WatchHandle::operator=(WatchHandle&& o) noexcept {
@@ -453,10 +467,9 @@ Result<std::unique_ptr<Store>> Store::open(const QString& dir, const QString& fi
     sqlite3_busy_timeout(s->db_, opts.busyTimeoutMs);
     for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=OFF"})
         if (Status st = s->exec(pragma); !st) return st.error();
-    if (Status st = s->exec(opts.fullSync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL"); !st)
-        return st.error();
-    sqlite3_create_function_v2(s->db_, "vorn_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, foldFunction,
-                               nullptr, nullptr, nullptr);
+    if (Status st = s->exec(opts.fullSync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL"); !st) return st.error();
+    sqlite3_create_function_v2(s->db_, "vorn_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, foldFunction, nullptr, nullptr,
+                               nullptr);
     sqlite3_update_hook(s->db_, &Store::updateHook, s.get());
     for (const char* suffix : {"-wal", "-shm"}) {
         QString side = s->path_ + QLatin1String(suffix);
@@ -497,15 +510,12 @@ Result<sqlite3_stmt*> Store::prepare(const std::string& sql) {
         return it->second;
     }
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
-        return sqlError("prepare " + sql);
+    if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) return sqlError("prepare " + sql);
     stmts_.emplace(sql, st);
     return st;
 }
 
-void Store::updateHook(void* self, int, const char*, const char* table, long long) {
-    static_cast<Store*>(self)->touched_.insert(table);
-}
+void Store::updateHook(void* self, int, const char*, const char* table, long long) { static_cast<Store*>(self)->touched_.insert(table); }
 
 Status Store::ensureTable(const TableInfo& t) {
     for (const auto& ix : t.indexes)
@@ -541,9 +551,7 @@ Status Store::ensureTable(const TableInfo& t) {
     }
     for (auto* c : sorted)
         if (!have.count(c->name))
-            if (Status st = exec("ALTER TABLE " + quoteIdent(t.name) + " ADD COLUMN " + quoteIdent(c->name) + " " +
-                                 sqlType(c->type));
-                !st)
+            if (Status st = exec("ALTER TABLE " + quoteIdent(t.name) + " ADD COLUMN " + quoteIdent(c->name) + " " + sqlType(c->type)); !st)
                 return st;
     for (const auto& ix : t.indexes)
         if (ix.textSearch && !have.count(foldColumnOf(ix)))
@@ -566,8 +574,8 @@ Status Store::ensureTable(const TableInfo& t) {
         if (ix.textSearch) continue;
         if (auto it = uniqueOf.find(ix.name); it != uniqueOf.end() && it->second != ix.unique)
             if (Status st = exec("DROP INDEX " + quoteIdent(ix.name)); !st) return st;
-        std::string sql = std::string("CREATE ") + (ix.unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " +
-                          quoteIdent(ix.name) + " ON " + quoteIdent(t.name) + " (";
+        std::string sql = std::string("CREATE ") + (ix.unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " + quoteIdent(ix.name) + " ON " +
+                          quoteIdent(t.name) + " (";
         for (size_t i = 0; i < ix.columns.size(); ++i) {
             if (i) sql += ", ";
             sql += quoteIdent(ix.columns[i]);
@@ -714,8 +722,7 @@ Status Store::putRow(const TableInfo& t, Row& row, bool fresh) {
             if (rc == SQLITE_ROW) {
                 int64_t other = sqlite3_column_int64(*st, 0);
                 if (!ix.replace || fresh)
-                    return fail(t.name + ": unique key of " + ix.name + " already held by record " +
-                                    std::to_string(other),
+                    return fail(t.name + ": unique key of " + ix.name + " already held by record " + std::to_string(other),
                                 Error::Code::Conflict);
                 // A record without id takes the place, and the id, of the record holding its key.
                 if (rec::isNull(id)) id = Value{other};
@@ -751,8 +758,8 @@ Status Store::putRow(const TableInfo& t, Row& row, bool fresh) {
         for (size_t i = 0; i < row.size(); ++i) bindValue(*st, static_cast<int>(i + 1), row[i], scratch);
         std::vector<std::string> folded = foldedTexts(row, plan.foldColumns);
         for (size_t i = 0; i < folded.size(); ++i)
-            sqlite3_bind_text(*st, static_cast<int>(row.size() + i + 1), folded[i].data(),
-                              static_cast<int>(folded[i].size()), SQLITE_STATIC);
+            sqlite3_bind_text(*st, static_cast<int>(row.size() + i + 1), folded[i].data(), static_cast<int>(folded[i].size()),
+                              SQLITE_STATIC);
         if (sqlite3_step(*st) != SQLITE_DONE) return sqlError("write " + t.name);
         if (rec::isNull(id)) id = Value{int64_t{sqlite3_last_insert_rowid(db_)}};
         return {};
@@ -760,8 +767,7 @@ Status Store::putRow(const TableInfo& t, Row& row, bool fresh) {
 }
 
 std::optional<Row> Store::getRow(const TableInfo& t, int64_t id) {
-    auto st = prepare("SELECT " + columnList(t) + " FROM " + quoteIdent(t.name) + " WHERE " +
-                      quoteIdent(t.idColumn) + " = ?");
+    auto st = prepare("SELECT " + columnList(t) + " FROM " + quoteIdent(t.name) + " WHERE " + quoteIdent(t.idColumn) + " = ?");
     if (!st) return std::nullopt;
     StmtUse use{*st};
     sqlite3_bind_int64(*st, 1, id);
@@ -850,8 +856,7 @@ Result<std::vector<Row>> Store::findRows(const TableInfo& t, const QuerySpec& q)
     while ((rc = sqlite3_step(*stmt)) == SQLITE_ROW) {
         Row row;
         row.reserve(t.columns.size());
-        for (size_t i = 0; i < t.columns.size(); ++i)
-            row.push_back(readColumn(*stmt, static_cast<int>(i), t.columns[i]));
+        for (size_t i = 0; i < t.columns.size(); ++i) row.push_back(readColumn(*stmt, static_cast<int>(i), t.columns[i]));
         if (distinctCol >= 0) {
             // One result per distinct value, the first in sort order.
             if (std::find(seen.begin(), seen.end(), row[distinctCol]) != seen.end()) continue;
@@ -907,8 +912,7 @@ Status Store::backupTo(const QString& targetPath) {
     removePartFiles(part);
     if (!makeOwnerOnly(part)) return fail("cannot create " + part.toStdString());
     sqlite3* dst = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(part).constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(part).constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         std::string msg = dst ? sqlite3_errmsg(dst) : "open failed";
         sqlite3_close_v2(dst);
         removePartFiles(part);

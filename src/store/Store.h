@@ -84,16 +84,10 @@ public:
     // A record of this database, by its id (none: a new one, whose id is written back). Not for kinds
     // received by key: those say which of the two they store.
     template <class R>
-        requires(!rec::ReceivedByKey<R>)
-    Status put(R& r) {
-        return putLocal(r);
-    }
+    requires(!rec::ReceivedByKey<R>) Status put(R& r) { return putLocal(r); }
     // All in one transaction; when it fails nothing is stored and every record keeps the id it came with.
     template <class R>
-        requires(!rec::ReceivedByKey<R>)
-    Status putAll(std::vector<R>& rs) {
-        return putAllLocal(rs);
-    }
+    requires(!rec::ReceivedByKey<R>) Status putAll(std::vector<R>& rs) { return putAllLocal(rs); }
     // A record made on or read from this terminal: its id is one of ours.
     template <class R>
     Status putLocal(R& r);

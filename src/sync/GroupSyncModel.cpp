@@ -12,11 +12,9 @@ const std::string kWhat = "GroupSyncModel";
 template <class R>
 std::vector<R> listOf(const Json& data, const char* member, const rec::DecodeContext& ctx) {
     auto it = data.find(member);
-    if (it == data.end() || it->is_null())
-        throw rec::DecodeError(kWhat, "", std::string("\"data\".\"") + member + "\": missing");
+    if (it == data.end() || it->is_null()) throw rec::DecodeError(kWhat, "", std::string("\"data\".\"") + member + "\": missing");
     if (!it->is_array())
-        throw rec::DecodeError(kWhat, "", std::string("\"data\".\"") + member + "\": expected a list, got " +
-                                              rec::jsonTypeName(*it));
+        throw rec::DecodeError(kWhat, "", std::string("\"data\".\"") + member + "\": expected a list, got " + rec::jsonTypeName(*it));
     std::vector<R> out;
     out.reserve(it->size());
     for (const Json& e : *it) out.push_back(rec::fromJson<R>(e, ctx));
@@ -53,8 +51,8 @@ GroupSyncModel::Data GroupSyncModel::Data::fromJson(const Json& j, const rec::De
 }
 
 size_t GroupSyncModel::Data::size() const {
-    return paymentRecord.size() + ticket.size() + orders.size() + ordermodifier.size() + attendance.size() +
-           printer.size() + customer.size() + openDrawer.size();
+    return paymentRecord.size() + ticket.size() + orders.size() + ordermodifier.size() + attendance.size() + printer.size() +
+           customer.size() + openDrawer.size();
 }
 
 GroupSyncModel GroupSyncModel::fromJson(const Json& j, const rec::DecodeContext& ctx) {
@@ -84,15 +82,22 @@ Result<GroupSyncModel> groupSyncModelFromJson(std::string_view text, const rec::
 Result<PaginatedClass> PaginatedClass::fromJson(const Json& j) {
     if (!j.is_object()) return fail("a page reply is not an object", Error::Code::Decode);
     PaginatedClass p;
-    auto ints = {std::pair{"current_page", &p.currentPage}, {"from", &p.from}, {"last_page", &p.lastPage},
-                 {"per_page", &p.perPage}, {"to", &p.to}, {"total", &p.total}};
+    auto ints = {std::pair{"current_page", &p.currentPage},
+                 {"from", &p.from},
+                 {"last_page", &p.lastPage},
+                 {"per_page", &p.perPage},
+                 {"to", &p.to},
+                 {"total", &p.total}};
     for (auto [name, slot] : ints) {
         auto v = member<int64_t>(j, name);
         if (!v) return v.error();
         *slot = *v;
     }
-    auto texts = {std::pair{"first_page_url", &p.firstPageUrl}, {"last_page_url", &p.lastPageUrl},
-                  {"next_page_url", &p.nextPageUrl}, {"path", &p.path}, {"prev_page_url", &p.prevPageUrl}};
+    auto texts = {std::pair{"first_page_url", &p.firstPageUrl},
+                  {"last_page_url", &p.lastPageUrl},
+                  {"next_page_url", &p.nextPageUrl},
+                  {"path", &p.path},
+                  {"prev_page_url", &p.prevPageUrl}};
     for (auto [name, slot] : texts) {
         auto v = member<std::string>(j, name);
         if (!v) return v.error();

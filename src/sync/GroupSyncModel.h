@@ -35,7 +35,7 @@ struct GroupSyncModel {
         size_t size() const;
     };
 
-    bool status = false;          // absent: false; only true is applied
+    bool status = false;  // absent: false; only true is applied
     Data data;
     std::string lastUpdatedTime;  // absent: empty
 
@@ -48,18 +48,18 @@ Result<GroupSyncModel> groupSyncModelFromJson(std::string_view text, const rec::
 
 // One page of a paginated reply of the back office; every member may be missing.
 struct PaginatedClass {
-    std::optional<int64_t> currentPage;           // "current_page", from 1
-    std::optional<std::vector<Json>> data;        // "data": the page's records as objects
-    std::optional<std::string> firstPageUrl;      // "first_page_url"
-    std::optional<int64_t> from;                  // "from"
-    std::optional<int64_t> lastPage;              // "last_page"
-    std::optional<std::string> lastPageUrl;       // "last_page_url"
-    std::optional<std::string> nextPageUrl;       // "next_page_url": absent or null on the last page
-    std::optional<std::string> path;              // "path"
-    std::optional<int64_t> perPage;               // "per_page"
-    std::optional<std::string> prevPageUrl;       // "prev_page_url"
-    std::optional<int64_t> to;                    // "to"
-    std::optional<int64_t> total;                 // "total"
+    std::optional<int64_t> currentPage;       // "current_page", from 1
+    std::optional<std::vector<Json>> data;    // "data": the page's records as objects
+    std::optional<std::string> firstPageUrl;  // "first_page_url"
+    std::optional<int64_t> from;              // "from"
+    std::optional<int64_t> lastPage;          // "last_page"
+    std::optional<std::string> lastPageUrl;   // "last_page_url"
+    std::optional<std::string> nextPageUrl;   // "next_page_url": absent or null on the last page
+    std::optional<std::string> path;          // "path"
+    std::optional<int64_t> perPage;           // "per_page"
+    std::optional<std::string> prevPageUrl;   // "prev_page_url"
+    std::optional<int64_t> to;                // "to"
+    std::optional<int64_t> total;             // "total"
 
     // Fails on a reply that is not an object or a member of the wrong type.
     static Result<PaginatedClass> fromJson(const Json& j);

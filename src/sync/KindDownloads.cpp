@@ -106,25 +106,22 @@ std::vector<KindDownload> makeTable() {
         if (tweak) tweak(k);
         t.push_back(std::move(k));
     };
-    add(row<WalletPoint, WalletPointsResponseRoot>("walletPointRatioDownSync", "WALLET_POINT_TIME",
-                                                                             "WalletPointsResponseRoot"),
+    add(row<WalletPoint, WalletPointsResponseRoot>("walletPointRatioDownSync", "WALLET_POINT_TIME", "WalletPointsResponseRoot"),
         [](KindDownload& k) {
             k.query = DownloadQuery::Everything;
             k.noData = WhenNoData::KeyWritten;
             k.noTime = WhenNoTime::StoresZero;
         });
-    add(row<TableModelObject>("tableDownSync", "TABLE_TIME", "TableModel"),
-        [](KindDownload& k) { k.after = AfterStore::TablesChanged; });
+    add(row<TableModelObject>("tableDownSync", "TABLE_TIME", "TableModel"), [](KindDownload& k) { k.after = AfterStore::TablesChanged; });
     add(row<CategoryObject>("categoryDownSync", "CATEGORY_TIME", "CategoryModel"));
     add(row<SubCategoryObject>("subcategoryDownSync", "SUBCATEGORY_TIME", "SubCategoryModel"));
     add(row<StaffObject>("staffDownSync", "STAFF_TIME", "StaffResponseRoot"));
-    add(row<ProductObject>("syncProducts", "PRODUCT_TIME", "ProductModel"),
-        [](KindDownload& k) { k.announce = ProgressEventSync{QStringLiteral("Staff..."), 24, false}; });
+    add(row<ProductObject>("syncProducts", "PRODUCT_TIME", "ProductModel"), [](KindDownload& k) {
+        k.announce = ProgressEventSync{QStringLiteral("Staff..."), 24, false};
+    });
     add(row<ModifiersObject>("modifierDownSync", "MODIFIER_TIME", "ModifiersRoot"));
-    add(row<ModifierCategoryObject>("modifierCategoryDownSync", "MODIFIERCATEGORY_TIME",
-                                                                        "ModifiersCategoryRoot"));
-    add(row<ProductModifierObject>("productModifierDownSync", "PRODUCTMODIFIER_TIME",
-                                                                      "ProductModifierMapping"));
+    add(row<ModifierCategoryObject>("modifierCategoryDownSync", "MODIFIERCATEGORY_TIME", "ModifiersCategoryRoot"));
+    add(row<ProductModifierObject>("productModifierDownSync", "PRODUCTMODIFIER_TIME", "ProductModifierMapping"));
     add(row<VoidReasonObject>("voidReasonDownSync", "VOIDREASON_TIME", "VoidReasonResponseRoot"));
     add(row<PriceTagObject>("priceTagDownSync", "PRICETAG_TIME", "PriceTagResponseRoot"));
     add(row<TableGroupObject>("tableGroupDownSync", "TABLEGROUP_TIME", "TableGroupModel"),
@@ -134,8 +131,7 @@ std::vector<KindDownload> makeTable() {
         k.onceOnLocalLink = true;
         k.after = AfterStore::TicketsChanged;
     });
-    add(row<TicketsObject, rec::DownloadRoot<TicketsObject>>("ticketDownSyncLater", "", "TicketsResponseRoot",
-                                                                                  "ticket_unpaid_later"),
+    add(row<TicketsObject, rec::DownloadRoot<TicketsObject>>("ticketDownSyncLater", "", "TicketsResponseRoot", "ticket_unpaid_later"),
         [](KindDownload& k) {
             k.query = DownloadQuery::None;
             k.doneFlag = key::laterSynced.name;
@@ -145,14 +141,11 @@ std::vector<KindDownload> makeTable() {
         [](KindDownload& k) { k.query = DownloadQuery::SinceForTerminal; });
     add(row<OrderModifierObject>("orderModifierDownSync", "ORDERMODIFIER_TIME", "OrderModifierRoot"));
     add(row<CustomerObject>("customerDownSync", "CUSTOMER_TIME", "CustomerResponseRoot"));
-    add(row<ProductPriceTagObject>("productPriceTagDownSync", "PRODUCTPRICETAG_TIME",
-                                                                      "ProductPriceTagRoot"));
-    add(row<ProductModifierDirectMappingObject>(
-        "modifiersToProductDirectMapping", "PRODUC_MODIFIER_DIRECT_MAPPING_TIME", "ProductModifierDirectMapping"));
-    add(row<PaymentTypeObject>("paymentTypeDownSync", "PAYMENTTYPE_TIME",
-                                                              "PaymentTypesResponseRoot"));
-    add(row<PaymentRecordObject>("paymentRecordDownSync", "PAYMENTRECORD_TIME",
-                                                                  "PaymentRecordModel"));
+    add(row<ProductPriceTagObject>("productPriceTagDownSync", "PRODUCTPRICETAG_TIME", "ProductPriceTagRoot"));
+    add(row<ProductModifierDirectMappingObject>("modifiersToProductDirectMapping", "PRODUC_MODIFIER_DIRECT_MAPPING_TIME",
+                                                "ProductModifierDirectMapping"));
+    add(row<PaymentTypeObject>("paymentTypeDownSync", "PAYMENTTYPE_TIME", "PaymentTypesResponseRoot"));
+    add(row<PaymentRecordObject>("paymentRecordDownSync", "PAYMENTRECORD_TIME", "PaymentRecordModel"));
     add(row<ProModiCatObject>("modCatNewDownSync", "MODCATNEW_TIME", "ProModiCat"));
     add(row<PrinterObject>("printerDownSync", "PRINTER_TIME", ""), [](KindDownload& k) {
         k.query = DownloadQuery::SinceForTerminalId;
@@ -166,43 +159,35 @@ std::vector<KindDownload> makeTable() {
     add(row<ComboObject>("comboDownSync", "COMBO_CORE_TIME", "Combos"));
     add(row<AttendanceObject>("attendanceDownSync", "ATTENDACE_TIME", "AttendanceResponseRoot"));
     add(row<ComboProductMappingObject>("comboProd", "COMBO_PROD_TIME", "ComboProductMapping"));
-    add(row<ComboGroupObject, ComboGroup>("comboGroupDownSync", "COMBO_GROUP_TIME", "ComboGroup"),
-        [](KindDownload& k) {
-            k.noData = WhenNoData::KeyWritten;
-            k.noTime = WhenNoTime::StoresZero;
-        });
-    add(row<ComboGroupProductObject>("comboGroupProducts", "COMBO_GROUP_PRODUCTS_TIME",
-                                                                           "ComboGroupProducts"));
-    add(row<ComboCategoryGroupingObject, ComboCategory>(
-            "comboCategoryGrouping", "COMBO_CATEGORY_GROUPING_TIME", "ComboCategory"),
+    add(row<ComboGroupObject, ComboGroup>("comboGroupDownSync", "COMBO_GROUP_TIME", "ComboGroup"), [](KindDownload& k) {
+        k.noData = WhenNoData::KeyWritten;
+        k.noTime = WhenNoTime::StoresZero;
+    });
+    add(row<ComboGroupProductObject>("comboGroupProducts", "COMBO_GROUP_PRODUCTS_TIME", "ComboGroupProducts"));
+    add(row<ComboCategoryGroupingObject, ComboCategory>("comboCategoryGrouping", "COMBO_CATEGORY_GROUPING_TIME", "ComboCategory"),
         [](KindDownload& k) {
             k.noData = WhenNoData::KeyKept;
             k.reportsErrors = true;
         });
     add(row<QuickNoteRoot>("quickNoteDownSync", "QUIKNOTE_TIME", "QucikNote"));
-    add(row<ProductsComboObject>("comboProductsMappingDownSync",
-                                                                         "PRODUCT_COMBO_MAPPING_TIME", "ProductsCombo"));
-    add(row<CategoryAvailability>("categoryAvailablityDownSync", "CATEGORY_AVAILABILITY_TIME",
-                                                                 "CategoryAvailablity"),
+    add(row<ProductsComboObject>("comboProductsMappingDownSync", "PRODUCT_COMBO_MAPPING_TIME", "ProductsCombo"));
+    add(row<CategoryAvailability>("categoryAvailablityDownSync", "CATEGORY_AVAILABILITY_TIME", "CategoryAvailablity"),
         [](KindDownload& k) { k.query = DownloadQuery::Everything; });
-    add(row<SizeExcludedModifiersObject>("excludedModifiersDownSync", "EXLCUDED_SIZE_TIME",
-                                                                      "SizeExcludedModifiers"));
+    add(row<SizeExcludedModifiersObject>("excludedModifiersDownSync", "EXLCUDED_SIZE_TIME", "SizeExcludedModifiers"));
     add(row<ProductTagObject>("productTags", "PRODUCT_TAG_TIME", "ProductTags"));
     add(row<FilesObject>("filesDownSync", "FILES_TIME", "FilesRoot"));
     add(row<DataExlusionObject>("dataExclusionDownSync", "DATA_EXCLUSION_TIME", "DataExclusions"));
-    add(row<SurchargeObject, Surcharge>("downSyncSurcharge", "SURCHARGE_TIME", "Surcharge"),
+    add(row<SurchargeObject, Surcharge>("downSyncSurcharge", "SURCHARGE_TIME", "Surcharge"), [](KindDownload& k) {
+        k.noData = WhenNoData::KeyWritten;
+        k.noTime = WhenNoTime::StoresZero;
+    });
+    add(row<CustomerPromotions, CustomerPromotionsDownSync>("downSyncCustomerPromotions", "CUSTOMER_PROMO_TIME",
+                                                            "CustomerPromotionsDownSync"),
         [](KindDownload& k) {
             k.noData = WhenNoData::KeyWritten;
             k.noTime = WhenNoTime::StoresZero;
         });
-    add(row<CustomerPromotions, CustomerPromotionsDownSync>(
-            "downSyncCustomerPromotions", "CUSTOMER_PROMO_TIME", "CustomerPromotionsDownSync"),
-        [](KindDownload& k) {
-            k.noData = WhenNoData::KeyWritten;
-            k.noTime = WhenNoTime::StoresZero;
-        });
-    add(row<TableBookingObject, TableBookingModel>("tableBookingDownSync", "TABLE_BOOKING_SYNC_TIME",
-                                                                            "TableBookingModel"),
+    add(row<TableBookingObject, TableBookingModel>("tableBookingDownSync", "TABLE_BOOKING_SYNC_TIME", "TableBookingModel"),
         [](KindDownload& k) { k.noData = WhenNoData::KeyWritten; });
     return t;
 }
@@ -216,11 +201,16 @@ QString KindDownload::address(const Pref& pref) const {
     const QString since = encoded(SyncTimes::getLastSyncTime(pref, timeKey));
     const QString terminal = encoded(pref.get(key::TERMINAL_ID, "0"));
     switch (query) {
-        case DownloadQuery::Since: return url + QStringLiteral("?timestamp=") + since;
-        case DownloadQuery::SinceForTerminal: return url + QStringLiteral("?timestamp=") + since + QStringLiteral("&terminal_id=") + terminal;
-        case DownloadQuery::SinceForTerminalId: return url + QStringLiteral("?timestamp=") + since + QStringLiteral("&terminalId=") + terminal;
-        case DownloadQuery::Everything: return url + QStringLiteral("?timestamp=0");
-        case DownloadQuery::None: return url;
+        case DownloadQuery::Since:
+            return url + QStringLiteral("?timestamp=") + since;
+        case DownloadQuery::SinceForTerminal:
+            return url + QStringLiteral("?timestamp=") + since + QStringLiteral("&terminal_id=") + terminal;
+        case DownloadQuery::SinceForTerminalId:
+            return url + QStringLiteral("?timestamp=") + since + QStringLiteral("&terminalId=") + terminal;
+        case DownloadQuery::Everything:
+            return url + QStringLiteral("?timestamp=0");
+        case DownloadQuery::None:
+            return url;
     }
     return url;
 }
@@ -256,8 +246,8 @@ const KindDownload* kindDownload(std::string_view member) {
 }
 
 bool keptByTimeReset(std::string_view timeKey) {
-    return timeKey == key::QUIKNOTE_TIME.name || timeKey == key::PRODUCT_TAG_TIME.name ||
-           timeKey == key::DATA_EXCLUSION_TIME.name || timeKey == key::WALLET_POINT_TIME.name;
+    return timeKey == key::QUIKNOTE_TIME.name || timeKey == key::PRODUCT_TAG_TIME.name || timeKey == key::DATA_EXCLUSION_TIME.name ||
+           timeKey == key::WALLET_POINT_TIME.name;
 }
 
 }  // namespace vorn

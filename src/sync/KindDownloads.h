@@ -26,9 +26,9 @@ enum class DownloadQuery {
 };
 // A reply without "data" (for the kinds whose reply may lack it).
 enum class WhenNoData {
-    Fails,          // nothing stored, the key kept, the download failed
-    KeyWritten,     // nothing stored, the new time written
-    KeyKept,        // nothing stored, the key kept, not a failure
+    Fails,       // nothing stored, the key kept, the download failed
+    KeyWritten,  // nothing stored, the new time written
+    KeyKept,     // nothing stored, the key kept, not a failure
 };
 // A reply without "lastUpdatedTime".
 enum class WhenNoTime {
@@ -48,12 +48,12 @@ struct KindStored {
 // One record kind's download from the back office: where it is, what its request carries, which last-sync
 // key it keeps, and how its reply is read and stored. Paths come from the record areas' tables of kinds.
 struct KindDownload {
-    std::string member;        // the sync controller's operation, e.g. "tableDownSync"
-    std::string path;          // after the REST base
-    std::string timeKey;       // its last-sync time; empty: none
+    std::string member;   // the sync controller's operation, e.g. "tableDownSync"
+    std::string path;     // after the REST base
+    std::string timeKey;  // its last-sync time; empty: none
     DownloadQuery query = DownloadQuery::Since;
-    std::string rootName;      // the reply's root, e.g. "TableModel"
-    std::string recordKind;    // the records' kind, e.g. "TableModelObject"
+    std::string rootName;    // the reply's root, e.g. "TableModel"
+    std::string recordKind;  // the records' kind, e.g. "TableModelObject"
     WhenNoData noData = WhenNoData::Fails;
     WhenNoTime noTime = WhenNoTime::Fails;
     AfterStore after = AfterStore::Nothing;

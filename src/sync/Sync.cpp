@@ -100,8 +100,7 @@ void Sync::initSync() {
         t->start();
         return t;
     };
-    if (!s_.pref.get(key::LOCAL_SYNC, false))
-        upSyncTimer_ = every(opt_.upSyncPeriod, [this]() { upSync(); });
+    if (!s_.pref.get(key::LOCAL_SYNC, false)) upSyncTimer_ = every(opt_.upSyncPeriod, [this]() { upSync(); });
     otherDataTimer_ = every(opt_.otherDataPeriod, [this]() {
         [](Sync* self, std::shared_ptr<bool> alive) -> QCoro::Task<void> {
             self->upSyncOtherDataChanges();
@@ -278,8 +277,8 @@ QCoro::Task<Status> Sync::uploadBeforeErase(const std::string& action) {
                        Error::Code::Failed);
     }
     if (*pending > 0) {
-        Log::warning(kArea, QStringLiteral("%1 refused: %2 sales records wait for upload")
-                                .arg(QString::fromStdString(action)).arg(*pending));
+        Log::warning(kArea,
+                     QStringLiteral("%1 refused: %2 sales records wait for upload").arg(QString::fromStdString(action)).arg(*pending));
         co_return fail(pendingMessage(*pending, action), Error::Code::Refused);
     }
     co_return Status{};
@@ -349,8 +348,7 @@ QCoro::Task<bool> Sync::sync(bool dropTables, bool force) {
         if (step.after) bus_.publish(*step.after);
     }
     if (!failedKinds_.empty())
-        Log::warning(kArea, QStringLiteral("full sync: %1 of the downloads failed and keep their last-sync time")
-                                .arg(failedKinds_.size()));
+        Log::warning(kArea, QStringLiteral("full sync: %1 of the downloads failed and keep their last-sync time").arg(failedKinds_.size()));
     if (s_.dialogs) s_.dialogs->snackbar("Alert", "Sync Finished");
     co_return true;
 }

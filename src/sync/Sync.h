@@ -58,10 +58,10 @@ public:
         Dialogs* dialogs = nullptr;  // none: nothing is shown
     };
     enum class UpSync {
-        NotLoggedIn,   // no account logged in or no terminal registered
-        Skipped,       // training mode, or the offline-sync switch pauses uploads
-        NothingSent,   // nothing was waiting, or nothing was accepted
-        Sent,          // accepted; the other terminals were told
+        NotLoggedIn,  // no account logged in or no terminal registered
+        Skipped,      // training mode, or the offline-sync switch pauses uploads
+        NothingSent,  // nothing was waiting, or nothing was accepted
+        Sent,         // accepted; the other terminals were told
     };
 
     Sync(Services services, Options options);

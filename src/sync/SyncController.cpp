@@ -313,12 +313,9 @@ QCoro::Task<Status> SyncController::totalDownSync() {
     GroupSyncModel::Data& d = model->data;
     // In this order, each only after the one before it stored: lines after their tickets.
     const std::function<Status()> stores[] = {
-        [&] { return data_.ingest().take(std::move(d.ticket)); },
-        [&] { return data_.ingest().take(std::move(d.orders)); },
-        [&] { return data_.ingest().take(std::move(d.ordermodifier)); },
-        [&] { return data_.ingest().take(std::move(d.customer)); },
-        [&] { return data_.ingest().take(std::move(d.paymentRecord)); },
-        [&] { return data_.ingest().take(std::move(d.attendance)); },
+        [&] { return data_.ingest().take(std::move(d.ticket)); },        [&] { return data_.ingest().take(std::move(d.orders)); },
+        [&] { return data_.ingest().take(std::move(d.ordermodifier)); }, [&] { return data_.ingest().take(std::move(d.customer)); },
+        [&] { return data_.ingest().take(std::move(d.paymentRecord)); }, [&] { return data_.ingest().take(std::move(d.attendance)); },
         [&] { return data_.ingest().take(std::move(d.printer)); },
     };
     for (const auto& store : stores)
@@ -464,8 +461,8 @@ QCoro::Task<Status> SyncController::prefDownSync() {
 
 QCoro::Task<std::optional<Json>> SyncController::reInintToken() {
     std::shared_ptr<bool> alive = alive_;
-    const QString url = BackOffice::address("store_token") + QStringLiteral("?user_id=") +
-                        BackOffice::queryValue(pref_.get(key::USER_ID, "0"));
+    const QString url =
+        BackOffice::address("store_token") + QStringLiteral("?user_id=") + BackOffice::queryValue(pref_.get(key::USER_ID, "0"));
     BackOffice office(pref_);
     Result<Json> reply = co_await office.getJson(url);
     if (!*alive) co_return std::nullopt;

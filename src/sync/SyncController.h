@@ -106,8 +106,7 @@ private:
     struct Batch;
     // The kinds of the aggregate body, in its order.
     static std::vector<const store::Kind*> aggregateKinds();
-    std::vector<Batch> batches(const std::vector<const store::Kind*>& kinds,
-                               std::vector<std::unique_ptr<store::UploadRows>> lists) const;
+    std::vector<Batch> batches(const std::vector<const store::Kind*>& kinds, std::vector<std::unique_ptr<store::UploadRows>> lists) const;
     void markAccepted(const std::vector<const store::Kind*>& kinds, const Batch& b, const Json& reply);
     // Posts {"data": [...]} to the kind's own path and marks the rows once the reply's "status" is true.
     QCoro::Task<Status> uploadRows(const store::Kind& kind, std::unique_ptr<store::UploadRows> rows);

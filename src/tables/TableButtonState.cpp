@@ -14,18 +14,15 @@ namespace {
 constexpr int64_t kBookingWindowMs = 15 * 60 * 1000;
 }
 
-TableButtonFacts TableButtonFacts::gather(DatabaseController& data, const Pref& pref, const Clock& clock,
-                                          const TableDataModel& model) {
+TableButtonFacts TableButtonFacts::gather(DatabaseController& data, const Pref& pref, const Clock& clock, const TableDataModel& model) {
     TableButtonFacts f;
     f.nowMs = clock.nowMs();
     f.thisTerminal = getCurrentTerminal(pref);
     f.unprintedColour = pref.get(key::ColorAletForUnprintedOrderInTableButton, true);
-    if (f.unprintedColour && !model.tickets.empty())
-        f.firstTicketUnprinted = model.tickets.front().isNotPrinted(data.store(), clock);
+    if (f.unprintedColour && !model.tickets.empty()) f.firstTicketUnprinted = model.tickets.front().isNotPrinted(data.store(), clock);
     const std::string today = clock.now().date().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
-    f.bookingDue = !data.getTableBookingsByDateAndTableId(today, model.table.id, f.nowMs - kBookingWindowMs,
-                                                          f.nowMs + kBookingWindowMs)
-                        .empty();
+    f.bookingDue =
+        !data.getTableBookingsByDateAndTableId(today, model.table.id, f.nowMs - kBookingWindowMs, f.nowMs + kBookingWindowMs).empty();
     return f;
 }
 

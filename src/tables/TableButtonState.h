@@ -16,13 +16,12 @@ class Pref;
 struct TableButtonFacts {
     int64_t nowMs = 0;
     int64_t thisTerminal = 0;
-    bool unprintedColour = true;       // "ColorAletForUnprintedOrderInTableButton"
-    bool firstTicketUnprinted = false; // the first open ticket waits for the kitchen (only asked when occupied)
-    bool bookingDue = false;           // an accepted booking of today starts within 15 minutes either side
+    bool unprintedColour = true;        // "ColorAletForUnprintedOrderInTableButton"
+    bool firstTicketUnprinted = false;  // the first open ticket waits for the kitchen (only asked when occupied)
+    bool bookingDue = false;            // an accepted booking of today starts within 15 minutes either side
 
     // Asks the data service and the settings, as each button does when it is drawn.
-    static TableButtonFacts gather(DatabaseController& data, const Pref& pref, const Clock& clock,
-                                   const TableDataModel& model);
+    static TableButtonFacts gather(DatabaseController& data, const Pref& pref, const Clock& clock, const TableDataModel& model);
 };
 
 // Everything a table button shows, derived from its model once per drawing. The first open ticket (in the
@@ -39,10 +38,10 @@ struct TableButtonState {
     bool bookingDue = false;
     bool inactive = false;
     bool lockedElsewhere = false;
-    std::optional<int64_t> lockHolder;         // the terminal that has the first ticket open
+    std::optional<int64_t> lockHolder;  // the terminal that has the first ticket open
     bool overAlertTime = false;
-    std::optional<std::string> customerId;     // the first ticket's customer, whose name is shown
-    std::optional<int64_t> staffId;            // otherwise the staff member who made it
+    std::optional<std::string> customerId;  // the first ticket's customer, whose name is shown
+    std::optional<int64_t> staffId;         // otherwise the staff member who made it
 
     Fill fill() const;
     std::string elapsedText() const;  // "00:00" on a free table

@@ -22,20 +22,12 @@ void TicketTicks::toggle(const std::string& ticketId) {
     else ticked_.push_back(ticketId);
 }
 
-bool TicketTicks::ticked(const std::string& ticketId) const {
-    return std::find(ticked_.begin(), ticked_.end(), ticketId) != ticked_.end();
-}
+bool TicketTicks::ticked(const std::string& ticketId) const { return std::find(ticked_.begin(), ticked_.end(), ticketId) != ticked_.end(); }
 
-std::string TicketTicks::title(const TicketsObject& t) {
-    return t.shortId && !t.shortId->empty() ? *t.shortId : t.ticketId;
-}
+std::string TicketTicks::title(const TicketsObject& t) { return t.shortId && !t.shortId->empty() ? *t.shortId : t.ticketId; }
 
-std::string TicketTicks::guestLine(const TicketsObject& t) {
-    return t.guest ? std::to_string(*t.guest) + " guests" : std::string();
-}
+std::string TicketTicks::guestLine(const TicketsObject& t) { return t.guest ? std::to_string(*t.guest) + " guests" : std::string(); }
 
-std::string TicketTicks::amount(const TicketsObject& t) {
-    return shownMoney(t.subtotal).toStdString();
-}
+std::string TicketTicks::amount(const TicketsObject& t) { return shownMoney(t.subtotal).toStdString(); }
 
 }  // namespace vorn

@@ -29,8 +29,7 @@ public:
     };
 
     TableController(DatabaseController& data, Options options, QObject* parent = nullptr);
-    explicit TableController(DatabaseController& data, QObject* parent = nullptr)
-        : TableController(data, Options{}, parent) {}
+    explicit TableController(DatabaseController& data, QObject* parent = nullptr) : TableController(data, Options{}, parent) {}
 
     const std::vector<TableDataModel>& tables() const { return tables_; }
     std::optional<int64_t> selectedGroupId() const { return selectedGroupId_; }

@@ -27,8 +27,8 @@ using S = TableScreenServices;
 Json optionalJson(const std::optional<int64_t>& v) { return v ? Json(*v) : Json(nullptr); }
 
 // The order screen with its five values.
-void openOrder(const S& s, std::optional<int64_t> tableId, std::optional<std::string> ticketId,
-               std::optional<int64_t> guest, const std::string& ticketType, bool askPriceTag) {
+void openOrder(const S& s, std::optional<int64_t> tableId, std::optional<std::string> ticketId, std::optional<int64_t> guest,
+               const std::string& ticketType, bool askPriceTag) {
     Json args = Json::object();
     args["tableId"] = optionalJson(tableId);
     args["ticketId"] = ticketId ? Json(*ticketId) : Json(nullptr);
@@ -38,9 +38,7 @@ void openOrder(const S& s, std::optional<int64_t> tableId, std::optional<std::st
     s.nav->open(s.orderRoute, std::move(args));
 }
 
-void openTicket(const S& s, int64_t tableId, const TicketsObject& t) {
-    openOrder(s, tableId, t.ticketId, t.guest, "dining", false);
-}
+void openTicket(const S& s, int64_t tableId, const TicketsObject& t) { openOrder(s, tableId, t.ticketId, t.guest, "dining", false); }
 
 QCoro::Task<bool> passGate(S s, bool autoLogout) {
     std::optional<bool> force = autoLogout;
@@ -115,8 +113,8 @@ QCoro::Task<void> runSeatClicked(S s, bool autoLogout, TableModelObject table, s
         const std::vector<std::string> ids = *first.merge;
         if (Status st = s.data->mergeTickets(ids); !st) {
             Log::error(kArea, QString::fromStdString("merge of table " + table.name + " failed: " + st.error().message));
-            std::string text = "The tickets could not be merged (" + st.error().message +
-                               "). Nothing was changed; open the table again and retry.";
+            std::string text =
+                "The tickets could not be merged (" + st.error().message + "). Nothing was changed; open the table again and retry.";
             co_await s.dialogs->showAlert(std::move(text));
             co_return;
         }

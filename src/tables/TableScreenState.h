@@ -52,8 +52,7 @@ public:
     };
     static inline const std::string kFirstLoginText =
         "Please Restart the app after first login \n would you like to terminate and restart app?";
-    static inline const std::string kMergeText =
-        "There is more than one ticket in same table would you like to merge all these Tickets.";
+    static inline const std::string kMergeText = "There is more than one ticket in same table would you like to merge all these Tickets.";
 
     TableScreenState(TableScreenServices services, Options options, QObject* parent = nullptr);
     explicit TableScreenState(TableScreenServices services, QObject* parent = nullptr)

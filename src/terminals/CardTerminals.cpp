@@ -29,33 +29,35 @@ QCoro::Task<CardPaymentOutcome> CardTerminals::triggerPayment(CardPaymentRequest
         const PaymentRecoveryRecord open = PaymentRecoveryRecord::read(s_.pref);
         if (open.incomplete()) {
             // Writing over it would lose the only trace of a payment that may have been taken.
-            Log::warning(QStringLiteral("payments"), QStringLiteral("card payment not started: the card payment %1 on ticket %2 has no outcome yet")
-                                                         .arg(QString::fromStdString(open.incompleteId), QString::fromStdString(open.invoiceNo)));
+            Log::warning(QStringLiteral("payments"),
+                         QStringLiteral("card payment not started: the card payment %1 on ticket %2 has no outcome yet")
+                             .arg(QString::fromStdString(open.incompleteId), QString::fromStdString(open.invoiceNo)));
             out.notStarted = "The card payment was not started: an earlier card payment (ticket " + open.invoiceNo +
                              ") has no outcome yet. Restart the program and answer \"Ok\" to settle it first. Nothing was charged.";
             co_return out;
         }
-        Status written = PaymentRecoveryRecord::write(
-            s_.pref, {paymentTypeOf(request.kind), ref, request.ticketId, request.amount, request.recovery->paidTotal,
-                      request.recovery->balance});
+        Status written = PaymentRecoveryRecord::write(s_.pref, {paymentTypeOf(request.kind), ref, request.ticketId, request.amount,
+                                                                request.recovery->paidTotal, request.recovery->balance});
         if (!written) {
             (void)PaymentRecoveryRecord::markComplete(s_.pref);
             // Without the record a stop during the call could lose the payment: nothing is charged.
             Log::error(QStringLiteral("payments"), QStringLiteral("card payment not started: recovery record not written: %1")
-                                                      .arg(QString::fromStdString(written.error().message)));
-            out.notStarted = "The card payment was not started: this terminal could not save its record of it. "
-                             "Nothing was charged; try again, and restart the program if it happens again.";
+                                                       .arg(QString::fromStdString(written.error().message)));
+            out.notStarted =
+                "The card payment was not started: this terminal could not save its record of it. "
+                "Nothing was charged; try again, and restart the program if it happens again.";
             co_return out;
         }
         // On disk before the terminal is called: a stop during the call must find the record at the next start.
         Status durable = co_await s_.pref.persist();
         if (!durable) {
             Log::error(QStringLiteral("payments"), QStringLiteral("card payment not started: recovery record not saved: %1")
-                                                      .arg(QString::fromStdString(durable.error().message)));
+                                                       .arg(QString::fromStdString(durable.error().message)));
             // Nothing was asked of the terminal: the record must not make the next start ask about it.
             (void)PaymentRecoveryRecord::markComplete(s_.pref);
-            out.notStarted = "The card payment was not started: this terminal could not save its record of it. "
-                             "Nothing was charged; try again, and restart the program if it happens again.";
+            out.notStarted =
+                "The card payment was not started: this terminal could not save its record of it. "
+                "Nothing was charged; try again, and restart the program if it happens again.";
             co_return out;
         }
         out.recordWritten = true;
@@ -82,11 +84,11 @@ QCoro::Task<CardPaymentOutcome> CardTerminals::triggerPayment(CardPaymentRequest
             break;
         }
         case TerminalKind::Windcave: {
-            const PaymentReturn r = co_await s_.windcave.paymentIntegration(request.amount, request.ticketId,
-                                                                            request.customerFacing, request.cashOut, ref);
+            const PaymentReturn r =
+                co_await s_.windcave.paymentIntegration(request.amount, request.ticketId, request.customerFacing, request.cashOut, ref);
             out.approved = r.status;
             out.outcomeKnown = r.outcomeKnown;
-            out.status = r.status ? PaymentStatus::PAYMENT_SUCCESS
+            out.status = r.status         ? PaymentStatus::PAYMENT_SUCCESS
                          : !r.value       ? PaymentStatus::TERMINAL_BUSY
                          : r.outcomeKnown ? PaymentStatus::PAYMENT_FAILED
                                           : PaymentStatus::NO_RESPONSE;
@@ -99,7 +101,7 @@ QCoro::Task<CardPaymentOutcome> CardTerminals::triggerPayment(CardPaymentRequest
             out.transactionResult = r.transactionResult();
             out.approved = r.status == 200 && out.transactionResult == "OK-ACCEPTED";
             out.outcomeKnown = r.status == 200 && !out.transactionResult.empty();
-            out.status = out.approved ? PaymentStatus::PAYMENT_SUCCESS
+            out.status = out.approved       ? PaymentStatus::PAYMENT_SUCCESS
                          : out.outcomeKnown ? PaymentStatus::PAYMENT_FAILED
                                             : PaymentStatus::NO_RESPONSE;
             break;

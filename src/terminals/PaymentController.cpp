@@ -32,12 +32,9 @@ QCoro::Task<std::optional<KioskPaymentResult>> PaymentController::triggerPayment
     const std::string kind = s_.pref.get(key::PAYMENT_TYPE, "CASH");
     s_.smartConnect.setAmount(amount);
     std::optional<KioskPaymentResult> out;
-    if (kind == "smartConnect")
-        out = co_await smartConnect(amount, std::move(ticketId));
-    else if (kind == "WINCAVE")
-        out = co_await windcave(amount, std::move(reference));
-    else if (kind == "EFTPOS")
-        out = co_await verifone(amount);
+    if (kind == "smartConnect") out = co_await smartConnect(amount, std::move(ticketId));
+    else if (kind == "WINCAVE") out = co_await windcave(amount, std::move(reference));
+    else if (kind == "EFTPOS") out = co_await verifone(amount);
     co_return out;
 }
 
@@ -48,9 +45,12 @@ QCoro::Task<std::optional<KioskPaymentResult>> PaymentController::smartConnect(d
         // The terminal may have taken the money: the start-up recovery asks the broker about it later and
         // settles the kiosk's ticket. An earlier open record is the only trace of its own payment.
         if (s_.pref.get(key::PAYMENT_STATUS, "0") == "INCOMPLETE") {
-            Log::error(kArea, QStringLiteral("SmartConnect outcome unknown for ticket %1 (%2): not recorded, an earlier card payment on ticket %3 is still open")
-                                  .arg(QString::fromStdString(ticketId), QString::fromStdString(shortestDecimal(amount)),
-                                       QString::fromStdString(s_.pref.get(key::INVOICE_NO, "0"))));
+            Log::error(
+                kArea,
+                QStringLiteral(
+                    "SmartConnect outcome unknown for ticket %1 (%2): not recorded, an earlier card payment on ticket %3 is still open")
+                    .arg(QString::fromStdString(ticketId), QString::fromStdString(shortestDecimal(amount)),
+                         QString::fromStdString(s_.pref.get(key::INVOICE_NO, "0"))));
         } else {
             Log::warning(kArea, QStringLiteral("SmartConnect outcome unknown: kept for the recovery"));
             Status kept = PaymentRecoveryRecord::write(s_.pref, {"smartConnect", transactionRef, ticketId, amount, amount, 0});
@@ -78,8 +78,8 @@ QCoro::Task<std::optional<KioskPaymentResult>> PaymentController::windcave(doubl
     const int digit = s_.randomDigit ? s_.randomDigit() : static_cast<int>(QRandomGenerator::global()->bounded(9));
     std::string transactionRef = windcaveReference(s_.clock.nowMs(), digit);
     const std::optional<double> noCashOut;
-    const PaymentReturn r = co_await s_.windcave.paymentIntegration(amount, std::move(reference), true, noCashOut,
-                                                                    std::move(transactionRef));
+    const PaymentReturn r =
+        co_await s_.windcave.paymentIntegration(amount, std::move(reference), true, noCashOut, std::move(transactionRef));
     if (!r.outcomeKnown) {
         std::string text = kSeeStaff, title = "Alert..";
         co_await show(std::move(text), std::move(title));

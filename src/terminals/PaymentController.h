@@ -45,8 +45,7 @@ public:
     // whose outcome is unknown is recorded against, for the start-up recovery to settle.
     QCoro::Task<std::optional<KioskPaymentResult>> triggerPayment(double amount, std::string reference, std::string ticketId);
 
-    static constexpr const char* kSeeStaff =
-        "We could not confirm your card payment. Please ask a member of staff before you pay again.";
+    static constexpr const char* kSeeStaff = "We could not confirm your card payment. Please ask a member of staff before you pay again.";
 
 private:
     QCoro::Task<std::optional<KioskPaymentResult>> smartConnect(double amount, std::string ticketId);

@@ -28,8 +28,8 @@ struct BusyGuard {
 }  // namespace
 
 WindcaveXml::Identity PaymentIntegration::identity() const {
-    return WindcaveXml::Identity{s_.pref.get(key::USER, "0"), s_.pref.get(key::KEY, "0"),
-                                 s_.pref.get(key::STATION, "0"), s_.pref.get(key::DEVICE_ID, "0")};
+    return WindcaveXml::Identity{s_.pref.get(key::USER, "0"), s_.pref.get(key::KEY, "0"), s_.pref.get(key::STATION, "0"),
+                                 s_.pref.get(key::DEVICE_ID, "0")};
 }
 
 std::string PaymentIntegration::formatPrint(const std::string& receipt) {
@@ -77,12 +77,10 @@ void PaymentIntegration::handReceipt(const Json& scr) {
 
 QCoro::Task<TerminalHttpReply> PaymentIntegration::post(QByteArray envelope, QString what) {
     TerminalHttpRequest r;
-    r.url = QUrl(QString::fromStdString(s_.pref.get(key::WINDCAVE_URL, kDefaultUrl)) +
-                 QLatin1String(kPath));
+    r.url = QUrl(QString::fromStdString(s_.pref.get(key::WINDCAVE_URL, kDefaultUrl)) + QLatin1String(kPath));
     r.headers = {
         {"content-type", "text/xmlc"},
-        {"authorization",
-         QByteArray::fromStdString(s_.pref.get(key::WINDCAVE_AUTHORIZATION, kDefaultAuthorization))},
+        {"authorization", QByteArray::fromStdString(s_.pref.get(key::WINDCAVE_AUTHORIZATION, kDefaultAuthorization))},
         {"SOAPAction", WindcaveXml::soapAction()},
     };
     r.body = std::move(envelope);
@@ -116,16 +114,15 @@ QCoro::Task<void> PaymentIntegration::buttonResponse(std::string name, std::stri
     Log::debug(kArea, QStringLiteral("button answer %1: HTTP %2").arg(QString::fromStdString(name)).arg(reply.status));
 }
 
-QCoro::Task<std::optional<Json>> PaymentIntegration::pollPayment(std::string reference, std::string transactionRef,
-                                                                 bool customerFacing) {
+QCoro::Task<std::optional<Json>> PaymentIntegration::pollPayment(std::string reference, std::string transactionRef, bool customerFacing) {
     (void)reference;
     const int64_t deadline = s_.clock.nowMs() + t_.deadline.count();
     std::optional<Json> scr = co_await poll(std::move(transactionRef), customerFacing, 0, deadline);
     co_return scr;
 }
 
-QCoro::Task<std::optional<Json>> PaymentIntegration::poll(std::string transactionRef, bool customerFacing,
-                                                          int waitingDialog, int64_t deadlineMs) {
+QCoro::Task<std::optional<Json>> PaymentIntegration::poll(std::string transactionRef, bool customerFacing, int waitingDialog,
+                                                          int64_t deadlineMs) {
     int shown = waitingDialog;
     std::optional<Json> result;
     while (true) {
@@ -155,8 +152,7 @@ QCoro::Task<std::optional<Json>> PaymentIntegration::poll(std::string transactio
             } else {
                 QCoro::Task<RouteResult> pressed = s_.dialogs->ask(std::move(form));
                 shown = s_.dialogs->navigator().currentId();
-                answerButton(std::move(pressed), transactionRef, WindcaveXml::text(*scr, "B1"),
-                             WindcaveXml::text(*scr, "B2"));
+                answerButton(std::move(pressed), transactionRef, WindcaveXml::text(*scr, "B1"), WindcaveXml::text(*scr, "B2"));
             }
         }
         co_await sleepFor(s_.timers, t_.pollPause);
@@ -165,8 +161,8 @@ QCoro::Task<std::optional<Json>> PaymentIntegration::poll(std::string transactio
     co_return result;
 }
 
-QCoro::Task<void> PaymentIntegration::answerButton(QCoro::Task<RouteResult> pressed, std::string transactionRef,
-                                                   std::string b1, std::string b2) {
+QCoro::Task<void> PaymentIntegration::answerButton(QCoro::Task<RouteResult> pressed, std::string transactionRef, std::string b1,
+                                                   std::string b2) {
     RouteResult r = co_await std::move(pressed);
     if (!r || !r->is_string()) co_return;
     std::string name = r->get<std::string>();
@@ -194,18 +190,16 @@ QCoro::Task<double> PaymentIntegration::applySurcharge(Json scr, double amount, 
             const int64_t baseCents = toCents(ticket->surcharge / 100.0 * ticket->subtotal);
             const double percent = static_cast<double>(feeCents + baseCents) / ticket->subtotal;
             std::string reason = ticket->discountReason.value_or("");
-            Status stored = co_await s_.tickets->updateTicketParams(ticket->discount, std::move(reason), ticket->gratuity,
-                                                                    percent, reference);
-            if (!stored)
-                Log::warning(kArea, QStringLiteral("card fee not stored: %1").arg(QString::fromStdString(stored.error().message)));
+            Status stored =
+                co_await s_.tickets->updateTicketParams(ticket->discount, std::move(reason), ticket->gratuity, percent, reference);
+            if (!stored) Log::warning(kArea, QStringLiteral("card fee not stored: %1").arg(QString::fromStdString(stored.error().message)));
         }
     }
     co_return amount + cents / 100.0;
 }
 
-QCoro::Task<PaymentReturn> PaymentIntegration::paymentIntegration(double amount, std::string reference,
-                                                                  bool customerFacing, std::optional<double> cashOut,
-                                                                  std::string transactionRef) {
+QCoro::Task<PaymentReturn> PaymentIntegration::paymentIntegration(double amount, std::string reference, bool customerFacing,
+                                                                  std::optional<double> cashOut, std::string transactionRef) {
     if (busy_) {
         Log::warning(kArea, QStringLiteral("a purchase is running: the new one is refused"));
         co_return PaymentReturn{false, std::nullopt, true};

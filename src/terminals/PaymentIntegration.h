@@ -46,13 +46,13 @@ public:
         QNetworkAccessManager& nam;
         TerminalReceiptSink& receipts;
         const PaymentLog& log;
-        Dialogs* dialogs = nullptr;           // the waiting, progress and result dialogs
-        PaymentRecorder* tickets = nullptr;   // the surcharge step
-        std::function<void()> successSound;   // played on an approval
-        std::function<void()> errorSound;     // played when the terminal's lines mention a failure
+        Dialogs* dialogs = nullptr;          // the waiting, progress and result dialogs
+        PaymentRecorder* tickets = nullptr;  // the surcharge step
+        std::function<void()> successSound;  // played on an approval
+        std::function<void()> errorSound;    // played when the terminal's lines mention a failure
     };
     struct Timing {
-        std::chrono::milliseconds pollPause{1000};  // between a status reply and the next request
+        std::chrono::milliseconds pollPause{1000};   // between a status reply and the next request
         std::chrono::milliseconds deadline{120000};  // from the purchase request to giving up the poll
         std::chrono::milliseconds requestTimeout{30000};
     };
@@ -63,12 +63,11 @@ public:
     // One purchase. `reference` is the merchant reference and the ticket whose surcharge takes the card
     // fee; `transactionRef` names the transaction at Windcave. While a purchase runs, another is refused
     // at once (status false, no value).
-    QCoro::Task<PaymentReturn> paymentIntegration(double amount, std::string reference, bool customerFacing,
-                                                  std::optional<double> cashOut, std::string transactionRef);
+    QCoro::Task<PaymentReturn> paymentIntegration(double amount, std::string reference, bool customerFacing, std::optional<double> cashOut,
+                                                  std::string transactionRef);
     // Polls the transaction's status until it is complete: the final reply's Scr map, or nothing when a
     // reply could not be read or the poll ran out of time.
-    QCoro::Task<std::optional<Json>> pollPayment(std::string reference, std::string transactionRef,
-                                                 bool customerFacing = false);
+    QCoro::Task<std::optional<Json>> pollPayment(std::string reference, std::string transactionRef, bool customerFacing = false);
     // Answers one of the terminal's buttons ("B1" or "B2") with its label.
     QCoro::Task<void> buttonResponse(std::string name, std::string label, std::string transactionRef);
 
@@ -90,11 +89,9 @@ public:
 
 private:
     QCoro::Task<TerminalHttpReply> post(QByteArray envelope, QString what);
-    QCoro::Task<std::optional<Json>> poll(std::string transactionRef, bool customerFacing, int waitingDialog,
-                                          int64_t deadlineMs);
+    QCoro::Task<std::optional<Json>> poll(std::string transactionRef, bool customerFacing, int waitingDialog, int64_t deadlineMs);
     QCoro::Task<double> applySurcharge(Json scr, double amount, std::string reference);
-    QCoro::Task<void> answerButton(QCoro::Task<RouteResult> pressed, std::string transactionRef, std::string b1,
-                                   std::string b2);
+    QCoro::Task<void> answerButton(QCoro::Task<RouteResult> pressed, std::string transactionRef, std::string b1, std::string b2);
     void handReceipt(const Json& scr);
     void closeDialog(int id);
 

@@ -14,8 +14,7 @@ PaymentLog::PaymentLog(QString folder, const Clock& clock)
 QString PaymentLog::mask(const QString& text) {
     static const QRegularExpression attr(QStringLiteral(R"(\b(user|key)(\s*=\s*)("[^"]*"|'[^']*'))"),
                                          QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression elem(QStringLiteral(R"(<(user|key)>[^<]*</\1>)"),
-                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression elem(QStringLiteral(R"(<(user|key)>[^<]*</\1>)"), QRegularExpression::CaseInsensitiveOption);
     QString out = text;
     out.replace(attr, QStringLiteral(R"(\1\2"***")"));
     out.replace(elem, QStringLiteral(R"(<\1>***</\1>)"));

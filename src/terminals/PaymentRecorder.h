@@ -10,12 +10,12 @@ namespace vorn {
 
 // A card payment that the start-up recovery learnt was taken, to be booked on its ticket.
 struct InterruptedPayment {
-    std::string ticketId;     // "INVOICE_NO"
-    double paidTotal = 0;     // the ticket's paid total including this payment ("PAID")
-    double amount = 0;        // this payment ("PAYING"); no payment record when it is 0 or less
-    std::string ticketStatus; // "PAID" when the payment settles the ticket, else "UNPAID"
-    std::string reference;    // "PAYMENT_INCOMPLETE_ID": the terminal's transaction reference
-    std::string terminalKind; // "EFTPOS", "WINCAVE" or "smartConnect"
+    std::string ticketId;      // "INVOICE_NO"
+    double paidTotal = 0;      // the ticket's paid total including this payment ("PAID")
+    double amount = 0;         // this payment ("PAYING"); no payment record when it is 0 or less
+    std::string ticketStatus;  // "PAID" when the payment settles the ticket, else "UNPAID"
+    std::string reference;     // "PAYMENT_INCOMPLETE_ID": the terminal's transaction reference
+    std::string terminalKind;  // "EFTPOS", "WINCAVE" or "smartConnect"
 };
 
 // What the card payments need of the data service.
@@ -28,9 +28,8 @@ public:
 
     // Stores the ticket's percentages as the payment screen does (a new transaction id, the terminal,
     // the times, unsynced, relayed).
-    virtual QCoro::Task<Status> updateTicketParams(double discountPercent, std::string discountReason,
-                                                   double gratuityPercent, double surchargePercent,
-                                                   std::string ticketId) = 0;
+    virtual QCoro::Task<Status> updateTicketParams(double discountPercent, std::string discountReason, double gratuityPercent,
+                                                   double surchargePercent, std::string ticketId) = 0;
 
     // Settles a ticket whose card payment was interrupted: its status, paid total, payer and pay time,
     // unsynced and relayed, and, when the amount is above 0, one "EFTPOS" payment record of that amount,

@@ -14,8 +14,10 @@ const QString kArea = QStringLiteral("recovery");
 std::string verifoneText(PaymentStatus s) {
     switch (s) {
         case PaymentStatus::NO_RESPONSE:
-        case PaymentStatus::UNKNOWN_ERROR: return "Unknown Error";
-        default: return paymentStatusMessage(s);
+        case PaymentStatus::UNKNOWN_ERROR:
+            return "Unknown Error";
+        default:
+            return paymentStatusMessage(s);
     }
 }
 }  // namespace
@@ -28,8 +30,7 @@ bool PaymentRecovery::approved(const Json& scr) {
 
 void PaymentRecovery::markComplete() {
     Status marked = PaymentRecoveryRecord::markComplete(s_.pref);
-    if (!marked)
-        Log::error(kArea, QStringLiteral("payment not marked complete: %1").arg(QString::fromStdString(marked.error().message)));
+    if (!marked) Log::error(kArea, QStringLiteral("payment not marked complete: %1").arg(QString::fromStdString(marked.error().message)));
 }
 
 QCoro::Task<void> PaymentRecovery::tell(std::string text, std::string title) {
@@ -41,14 +42,10 @@ QCoro::Task<void> PaymentRecovery::oldPaymentStatus() {
     if (!rec.incomplete()) co_return;
     Log::info(kArea, QStringLiteral("interrupted %1 payment for ticket %2")
                          .arg(QString::fromStdString(rec.type), QString::fromStdString(rec.invoiceNo)));
-    if (rec.type == "smartConnect")
-        co_await smartConnect(rec);
-    else if (rec.type == "WINCAVE")
-        co_await windcave(rec);
-    else if (rec.type == "EFTPOS")
-        co_await verifone(rec);
-    else
-        Log::warning(kArea, QStringLiteral("no terminal kind to ask: the payment stays open"));
+    if (rec.type == "smartConnect") co_await smartConnect(rec);
+    else if (rec.type == "WINCAVE") co_await windcave(rec);
+    else if (rec.type == "EFTPOS") co_await verifone(rec);
+    else Log::warning(kArea, QStringLiteral("no terminal kind to ask: the payment stays open"));
 }
 
 QCoro::Task<void> PaymentRecovery::settle(PaymentRecoveryRecord rec) {
@@ -207,10 +204,8 @@ QCoro::Task<void> PaymentRecovery::verifone(PaymentRecoveryRecord rec) {
     if (s == PaymentStatus::APPROVED_WITH_SIGNATURE) {
         std::string text = "Approved With Signature";
         RouteResult answer = co_await s_.dialogs.paymentAlert(text, title);
-        if (answeredTrue(answer))
-            co_await settle(std::move(rec));
-        else if (answer)
-            markComplete();
+        if (answeredTrue(answer)) co_await settle(std::move(rec));
+        else if (answer) markComplete();
         co_return;
     }
     std::string text = verifoneText(s);

@@ -25,9 +25,9 @@ struct PaymentRecoveryRecord {
         std::string type;       // the terminal kind
         std::string reference;  // the transaction reference sent to the terminal (the ticket id for SmartConnect)
         std::string ticketId;
-        double paying = 0;      // the amount sent to the terminal
-        double paidTotal = 0;   // the ticket's paid total including this payment
-        double balance = 0;     // what is left to pay after it, negative; a positive value is written as 0
+        double paying = 0;     // the amount sent to the terminal
+        double paidTotal = 0;  // the ticket's paid total including this payment
+        double balance = 0;    // what is left to pay after it, negative; a positive value is written as 0
     };
     // Writes the record before a card call. The mark goes last, so a stop halfway never leaves
     // "INCOMPLETE" over the keys of an earlier payment; a failed write leaves the mark unwritten.

@@ -26,9 +26,7 @@ std::string toString(PaymentStatus s);
 // The text the kiosk and the payment screens show for the value.
 std::string paymentStatusMessage(PaymentStatus s);
 // The terminal took the money (with or without a signature).
-inline bool isApproval(PaymentStatus s) {
-    return s == PaymentStatus::PAYMENT_SUCCESS || s == PaymentStatus::APPROVED_WITH_SIGNATURE;
-}
+inline bool isApproval(PaymentStatus s) { return s == PaymentStatus::PAYMENT_SUCCESS || s == PaymentStatus::APPROVED_WITH_SIGNATURE; }
 // The answer says nothing about the transaction that was asked about: the terminal was not reached, did
 // not finish in time, was busy with something else or answered with a code that is no purchase outcome.
 // Such a payment may still have been taken, so nothing may treat it as settled.

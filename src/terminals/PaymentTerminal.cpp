@@ -11,9 +11,12 @@ std::optional<TerminalKind> terminalKindOf(const std::string& paymentType) {
 
 const char* paymentTypeOf(TerminalKind kind) {
     switch (kind) {
-        case TerminalKind::Verifone: return "EFTPOS";
-        case TerminalKind::Windcave: return "WINCAVE";
-        case TerminalKind::SmartConnect: return "smartConnect";
+        case TerminalKind::Verifone:
+            return "EFTPOS";
+        case TerminalKind::Windcave:
+            return "WINCAVE";
+        case TerminalKind::SmartConnect:
+            return "smartConnect";
     }
     return "EFTPOS";
 }

@@ -30,7 +30,7 @@ struct CardPaymentRequest {
     std::optional<double> cashOut;
     bool cashOutOnly = false;
     bool customerFacing = false;
-    QString address, port;       // the Verifone terminal, as the caller read its settings
+    QString address, port;  // the Verifone terminal, as the caller read its settings
 
     struct Recovery {
         double paidTotal = 0;  // the ticket's paid total including this payment
@@ -47,12 +47,12 @@ struct CardPaymentOutcome {
     // Verifone's own answer; for the others PAYMENT_SUCCESS, PAYMENT_FAILED, TERMINAL_BUSY (a purchase
     // already running) or NO_RESPONSE (outcome unknown).
     PaymentStatus status = PaymentStatus::PAYMENT_FAILED;
-    double charged = 0;            // what an approval took (Windcave: with its card fee)
-    int httpStatus = 0;            // SmartConnect: 200 when the broker answered
-    std::string transactionResult; // SmartConnect's result text
-    std::string transactionRef;    // the reference the terminal was given
-    bool recordWritten = false;    // the recovery record was written, and is on disk, before the call
-    std::string notStarted;        // why nothing was charged, for staff (empty: the terminal was called)
+    double charged = 0;             // what an approval took (Windcave: with its card fee)
+    int httpStatus = 0;             // SmartConnect: 200 when the broker answered
+    std::string transactionResult;  // SmartConnect's result text
+    std::string transactionRef;     // the reference the terminal was given
+    bool recordWritten = false;     // the recovery record was written, and is on disk, before the call
+    std::string notStarted;         // why nothing was charged, for staff (empty: the terminal was called)
 };
 
 class PaymentTerminal {

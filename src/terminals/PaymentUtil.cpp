@@ -97,8 +97,7 @@ public:
     }
 
 private:
-    void onConnected() { connected.complete(true);
-    }
+    void onConnected() { connected.complete(true); }
 
     void onConnectTimeout() {
         if (connected.isDone()) return;
@@ -210,8 +209,7 @@ bool parsePort(const QString& text, quint16& port) {
 }
 }  // namespace
 
-Result<QByteArray> PaymentUtil::makeTransactionRequest(const std::string& amount, const std::string& reference,
-                                                       const std::string& command,
+Result<QByteArray> PaymentUtil::makeTransactionRequest(const std::string& amount, const std::string& reference, const std::string& command,
                                                        const std::optional<std::string>& cashOut) {
     auto text = VerifoneFrame::requestText(command, reference, amount, cashOut);
     if (!text) return fail("no terminal request for command " + command, Error::Code::Invalid);
@@ -221,8 +219,8 @@ Result<QByteArray> PaymentUtil::makeTransactionRequest(const std::string& amount
 DialogForm PaymentUtil::waitingForm(bool customerFacing) {
     DialogForm f;
     f.kind = "paymentWaiting";
-    f.text = customerFacing ? "Please follow the eftpos machine to finish the payment.."
-                            : "Please wait while we initiate payment transaction";
+    f.text =
+        customerFacing ? "Please follow the eftpos machine to finish the payment.." : "Please wait while we initiate payment transaction";
     f.spinner = !customerFacing;
     f.dismissible = false;
     return f;
@@ -237,9 +235,8 @@ DialogForm PaymentUtil::processingForm() {
     return f;
 }
 
-QCoro::Task<PaymentStatus> PaymentUtil::triggerPayment(std::string amount, QString address, QString port,
-                                                       std::string reference, std::optional<double> cashOut,
-                                                       bool cashOutOnly, bool customerFacing) {
+QCoro::Task<PaymentStatus> PaymentUtil::triggerPayment(std::string amount, QString address, QString port, std::string reference,
+                                                       std::optional<double> cashOut, bool cashOutOnly, bool customerFacing) {
     auto run = std::make_shared<Run>(timers_, dialogs_, timing_, false);
     run->openDialog(waitingForm(customerFacing));
     const QString host = address.trimmed();
@@ -274,8 +271,7 @@ QCoro::Task<PaymentStatus> PaymentUtil::triggerPayment(std::string amount, QStri
     } else {
         run->statusFrame = *status;
         if (!run->send(*transaction) || !run->send(run->statusFrame)) {
-            ErrorReport::report(QStringLiteral("terminal request not sent"),
-                                {{QStringLiteral("PLace"), QStringLiteral("Payment Util")}});
+            ErrorReport::report(QStringLiteral("terminal request not sent"), {{QStringLiteral("PLace"), QStringLiteral("Payment Util")}});
             run->finish(PaymentStatus::PAYMENT_FAILED, QStringLiteral("request not sent"));
         } else {
             run->startTicks();
@@ -285,14 +281,12 @@ QCoro::Task<PaymentStatus> PaymentUtil::triggerPayment(std::string amount, QStri
     co_return answer;
 }
 
-QCoro::Task<PaymentStatus> PaymentUtil::checkPaymentRequestStatus(QString address, QString port,
-                                                                  std::string reference) {
+QCoro::Task<PaymentStatus> PaymentUtil::checkPaymentRequestStatus(QString address, QString port, std::string reference) {
     auto run = std::make_shared<Run>(timers_, dialogs_, timing_, true);
     const QString host = address.trimmed();
     reference = trimmed(reference);
     quint16 p = 0;
-    if (!parsePort(port, p) || !NetGuard::allow(host, QStringLiteral("card terminal")))
-        co_return PaymentStatus::HOST_UNAVAILABLE;
+    if (!parsePort(port, p) || !NetGuard::allow(host, QStringLiteral("card terminal"))) co_return PaymentStatus::HOST_UNAVAILABLE;
     run->connectTo(host, p);
     const bool connected = co_await run->connected.wait();
     if (!connected) co_return PaymentStatus::HOST_UNAVAILABLE;

@@ -23,10 +23,10 @@ class PaymentUtil {
 public:
     struct Timing {
         std::chrono::milliseconds connectTimeout{30000};  // real time, as every network time-out
-        std::chrono::milliseconds statusEvery{2000};  // a status request after this long without a reply
-        std::chrono::milliseconds resendAfter{1000};  // the status request again after a "not final yet"
-        std::chrono::milliseconds guard{120000};      // no final answer this long after connecting
-        int tickLimit = 10;                           // silent status requests before giving up
+        std::chrono::milliseconds statusEvery{2000};      // a status request after this long without a reply
+        std::chrono::milliseconds resendAfter{1000};      // the status request again after a "not final yet"
+        std::chrono::milliseconds guard{120000};          // no final answer this long after connecting
+        int tickLimit = 10;                               // silent status requests before giving up
     };
 
     // `dialogs` (may be null) shows the waiting dialogs.
@@ -35,8 +35,7 @@ public:
 
     // The framed request of a command ("PR", "PC", "CO", "RF", "RS?", "LO?", "SC"): amount and cash-out in
     // whole cents as text. Fails for any other command.
-    static Result<QByteArray> makeTransactionRequest(const std::string& amount, const std::string& reference,
-                                                     const std::string& command,
+    static Result<QByteArray> makeTransactionRequest(const std::string& amount, const std::string& reference, const std::string& command,
                                                      const std::optional<std::string>& cashOut = std::nullopt);
 
     // One card transaction: `amount` in whole cents as text; `cashOut` in currency units. With a cash-out

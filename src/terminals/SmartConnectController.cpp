@@ -52,8 +52,8 @@ bool SmartConnectController::paired() const {
 DialogForm SmartConnectController::waitingForm(bool customerFacing) {
     DialogForm f;
     f.kind = "paymentWaiting";
-    f.text = customerFacing ? "Please follow the eftpos machine to finish the payment"
-                            : "Please wait while we initiate payment transaction";
+    f.text =
+        customerFacing ? "Please follow the eftpos machine to finish the payment" : "Please wait while we initiate payment transaction";
     f.spinner = true;
     return f;
 }
@@ -133,8 +133,7 @@ QCoro::Task<SmartConnectReply> SmartConnectController::pollUntilDone(QUrl url, i
         }
         const Json body = got.answered ? parse(got.body) : Json(nullptr);
         const auto stamp = body.is_object() ? body.find("transactionTimeStamp") : body.end();
-        if (!got.answered || got.status < 200 || got.status >= 300 || !body.is_object() || stamp == body.end() ||
-            !stamp->is_string()) {
+        if (!got.answered || got.status < 200 || got.status >= 300 || !body.is_object() || stamp == body.end() || !stamp->is_string()) {
             Log::warning(kArea, QStringLiteral("poll reply not readable"));
             closeDialog(dialog);
             co_return SmartConnectReply::madeUp("FAILED");

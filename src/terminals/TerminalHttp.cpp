@@ -27,12 +27,9 @@ QCoro::Task<TerminalHttpReply> terminalHttp(QNetworkAccessManager& nam, Terminal
     req.setTransferTimeout(static_cast<int>(r.timeout.count()));
     for (const auto& [name, value] : r.headers) req.setRawHeader(name, value);
     QNetworkReply* reply = nullptr;
-    if (r.method == "GET")
-        reply = nam.get(req);
-    else if (r.method == "PUT")
-        reply = nam.put(req, r.body);
-    else
-        reply = nam.post(req, r.body);
+    if (r.method == "GET") reply = nam.get(req);
+    else if (r.method == "PUT") reply = nam.put(req, r.body);
+    else reply = nam.post(req, r.body);
     co_await reply;
     reply->deleteLater();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

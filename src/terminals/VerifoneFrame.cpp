@@ -2,8 +2,7 @@
 
 namespace vorn {
 
-std::optional<std::string> VerifoneFrame::requestText(const std::string& command, const std::string& reference,
-                                                      const std::string& amount,
+std::optional<std::string> VerifoneFrame::requestText(const std::string& command, const std::string& reference, const std::string& amount,
                                                       const std::optional<std::string>& cashOut) {
     const std::string head = command + "," + reference + ",0";
     if (command == "PR" || command == "RF") return head + "," + amount;

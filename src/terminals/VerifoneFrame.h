@@ -15,8 +15,8 @@ class VerifoneFrame {
 public:
     // The request text of a command: its fields joined by commas. Nothing for a command the terminal
     // does not know, or a cash-out command without its cash-out amount.
-    static std::optional<std::string> requestText(const std::string& command, const std::string& reference,
-                                                  const std::string& amount, const std::optional<std::string>& cashOut);
+    static std::optional<std::string> requestText(const std::string& command, const std::string& reference, const std::string& amount,
+                                                  const std::optional<std::string>& cashOut);
     // Frames a payload; fails when it is longer than the two length bytes can say.
     static Result<QByteArray> frame(const std::string& payload);
     static unsigned char checkByte(const QByteArray& payload);

@@ -13,8 +13,7 @@ std::vector<std::string> VerifoneFrameReader::feed(const QByteArray& bytes) {
         if (start < 0) {
             // A lone trailing "V" may be the first half of the next start.
             const qsizetype keep = buffer_.endsWith('V') ? 1 : 0;
-            if (buffer_.size() > keep)
-                Log::warning(area_, QStringLiteral("dropped %1 bytes outside a frame").arg(buffer_.size() - keep));
+            if (buffer_.size() > keep) Log::warning(area_, QStringLiteral("dropped %1 bytes outside a frame").arg(buffer_.size() - keep));
             buffer_ = buffer_.right(keep);
             break;
         }

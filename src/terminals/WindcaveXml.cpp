@@ -30,8 +30,7 @@ QByteArray envelope(const WindcaveXml::Identity& id, const Children& children) {
     w.writeAttribute(QStringLiteral("action"), QStringLiteral("doScrHIT"));
     w.writeAttribute(QStringLiteral("user"), QString::fromStdString(id.user));
     w.writeAttribute(QStringLiteral("key"), QString::fromStdString(id.key));
-    for (const auto& [name, value] : children)
-        w.writeTextElement(QString::fromLatin1(name), QString::fromStdString(value));
+    for (const auto& [name, value] : children) w.writeTextElement(QString::fromLatin1(name), QString::fromStdString(value));
     w.writeEndElement();
     w.writeEndElement();
     w.writeEndElement();
@@ -80,8 +79,8 @@ const char* WindcaveXml::soapEnvelopeNs() { return "http://schemas.xmlsoap.org/s
 const char* WindcaveXml::totNs() { return "http://www.tot.example/"; }
 const char* WindcaveXml::soapAction() { return "http://www.tot.example/IwsConsultaSQL/RealizarConsultaSQL"; }
 
-QByteArray WindcaveXml::purchase(const Identity& id, double amount, std::optional<double> cashOut,
-                                 const std::string& transactionRef, const std::string& merchantRef) {
+QByteArray WindcaveXml::purchase(const Identity& id, double amount, std::optional<double> cashOut, const std::string& transactionRef,
+                                 const std::string& merchantRef) {
     Children c;
     c.emplace_back("Amount", shortestDecimal(amount));
     if (cashOut) c.emplace_back("AmountCash", shortestDecimal(*cashOut));
@@ -101,8 +100,7 @@ QByteArray WindcaveXml::status(const Identity& id, const std::string& transactio
     return envelope(id, {{"Station", id.station}, {"TxnRef", transactionRef}, {"DeviceId", id.deviceId}, {"TxnType", "Status"}});
 }
 
-QByteArray WindcaveXml::button(const Identity& id, const std::string& transactionRef, const std::string& name,
-                               const std::string& label) {
+QByteArray WindcaveXml::button(const Identity& id, const std::string& transactionRef, const std::string& name, const std::string& label) {
     return envelope(id, {{"Station", id.station},
                          {"TxnRef", transactionRef},
                          {"DeviceId", id.deviceId},

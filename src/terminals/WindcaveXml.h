@@ -15,11 +15,10 @@ public:
         std::string user, key, station, deviceId;
     };
 
-    static QByteArray purchase(const Identity& id, double amount, std::optional<double> cashOut,
-                               const std::string& transactionRef, const std::string& merchantRef);
+    static QByteArray purchase(const Identity& id, double amount, std::optional<double> cashOut, const std::string& transactionRef,
+                               const std::string& merchantRef);
     static QByteArray status(const Identity& id, const std::string& transactionRef);
-    static QByteArray button(const Identity& id, const std::string& transactionRef, const std::string& name,
-                             const std::string& label);
+    static QByteArray button(const Identity& id, const std::string& transactionRef, const std::string& name, const std::string& label);
 
     // The reply as nested maps: an element with child elements is a map of them, any other element its
     // text; attributes are dropped. Nothing when the text is no XML.

@@ -28,7 +28,9 @@ struct BasicCustomerAggregation {
         return s;
     }
     // Throws rec::DecodeError: a bad element fails the whole reply.
-    static BasicCustomerAggregation fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<BasicCustomerAggregation>(j, ctx); }
+    static BasicCustomerAggregation fromJson(const Json& j, const rec::DecodeContext& ctx = {}) {
+        return rec::fromJson<BasicCustomerAggregation>(j, ctx);
+    }
     Json toJson() const { return rec::toJson(*this); }
 };
 

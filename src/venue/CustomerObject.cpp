@@ -2,7 +2,6 @@
 
 namespace vorn {
 
-
 const rec::Schema<CustomerObject>& CustomerObject::schema() {
     using T = CustomerObject;
     // Rows in the order of the 21-key JSON form that the back office and the other terminals exchange.
@@ -41,15 +40,13 @@ const rec::Schema<CustomerObject>& CustomerObject::schema() {
                              rec::searchIndex({"name", "email", "tel"}),
                              rec::searchIndex({"name", "tel", "addressLine1"}),
                          });
-        s.onlyCopyReplaces(&T::id, &T::customerCode, &T::userId, &T::tel, &T::name, &T::addressLine1, &T::addressLine2,
-                           &T::zipCode, &T::email, &T::credit, &T::isSync);
+        s.onlyCopyReplaces(&T::id, &T::customerCode, &T::userId, &T::tel, &T::name, &T::addressLine1, &T::addressLine2, &T::zipCode,
+                           &T::email, &T::credit, &T::isSync);
         return s;
     }();
     return s;
 }
 
-Result<CustomerResponseRoot> customerResponseRootFromJson(std::string_view text) {
-    return rec::decodeRoot<CustomerObject>(text);
-}
+Result<CustomerResponseRoot> customerResponseRootFromJson(std::string_view text) { return rec::decodeRoot<CustomerObject>(text); }
 
 }  // namespace vorn

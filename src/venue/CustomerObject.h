@@ -55,9 +55,7 @@ struct CustomerObjectQueryFilter {
     static store::Cond telContains(const std::string& t) { return store::q::containsFold(&CustomerObject::tel, t); }
     static store::Cond nameContains(const std::string& t) { return store::q::containsFold(&CustomerObject::name, t); }
     static store::Cond emailContains(const std::string& t) { return store::q::containsFold(&CustomerObject::email, t); }
-    static store::Cond addressLine1Contains(const std::string& t) {
-        return store::q::containsFold(&CustomerObject::addressLine1, t);
-    }
+    static store::Cond addressLine1Contains(const std::string& t) { return store::q::containsFold(&CustomerObject::addressLine1, t); }
     static store::Cond emailEqualTo(const std::string& t) { return store::q::eqFold(&CustomerObject::email, t); }
     static store::Cond customerCodeEqualTo(const std::string& t) { return store::q::eq(&CustomerObject::customerCode, t); }
     static store::Cond customerIdEqualTo(const std::string& t) { return store::q::eq(&CustomerObject::customerId, t); }

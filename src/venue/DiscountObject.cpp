@@ -32,8 +32,6 @@ const rec::Schema<DiscountObject>& DiscountObject::schema() {
     return s;
 }
 
-Result<DiscountResponseRoot> discountResponseRootFromJson(std::string_view text) {
-    return rec::decodeRoot<DiscountObject>(text);
-}
+Result<DiscountResponseRoot> discountResponseRootFromJson(std::string_view text) { return rec::decodeRoot<DiscountObject>(text); }
 
 }  // namespace vorn

@@ -10,10 +10,10 @@ namespace vorn {
 
 // The options the printer form keeps in `meta_data`; a printer whose text is no JSON object has none.
 struct PrinterOptions {
-    std::optional<int64_t> beepCount;          // "beep_count"
-    std::vector<int64_t> selectedProducts;     // "selected_products"
-    std::optional<std::string> printWidth;     // "pw", dots as decimal digits
-    std::optional<std::string> ruleLength;     // "hr", characters of a report's horizontal rule
+    std::optional<int64_t> beepCount;       // "beep_count"
+    std::vector<int64_t> selectedProducts;  // "selected_products"
+    std::optional<std::string> printWidth;  // "pw", dots as decimal digits
+    std::optional<std::string> ruleLength;  // "hr", characters of a report's horizontal rule
 };
 
 // One printer the venue has set up. Its database id is `printerId`, the printer's identity on every

@@ -2,7 +2,6 @@
 
 namespace vorn {
 
-
 const rec::Schema<Permission>& Permission::schema() {
     using T = Permission;
     static const rec::Schema<T> s("Permission", "", rec::IdKind::Own,
@@ -18,8 +17,7 @@ const rec::Schema<RolesObject>& RolesObject::schema() {
             VORN_FIELD(T, id).json("id"),
             VORN_FIELD(T, name).json("name"),
             // Whatever JSON value arrives is kept as its text; none gives "null". Written back as that text.
-            VORN_FIELD(T, permissions).json("permissions").read(rec::ReadRule::JsonToText)
-                .orDefault(std::string("null")),
+            VORN_FIELD(T, permissions).json("permissions").read(rec::ReadRule::JsonToText).orDefault(std::string("null")),
             VORN_FIELD(T, userId).json("user_id"),
             VORN_FIELD(T, isDelete).json("is_delete"),
             VORN_FIELD(T, createdAt).json("created_at"),

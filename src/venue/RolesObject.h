@@ -13,7 +13,9 @@ struct Permission {
     bool value = false;
 
     static const rec::Schema<Permission>& schema();
-    static Permission fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<Permission>(j, ctx); }  // throws rec::DecodeError
+    static Permission fromJson(const Json& j, const rec::DecodeContext& ctx = {}) {
+        return rec::fromJson<Permission>(j, ctx);
+    }  // throws rec::DecodeError
     Json toJson() const { return rec::toJson(*this); }
 };
 

@@ -2,7 +2,6 @@
 
 namespace vorn {
 
-
 const rec::Schema<StaffObject>& StaffObject::schema() {
     using T = StaffObject;
     // Every member is required and strictly typed: a PIN sent as text or a role sent as a number fails.

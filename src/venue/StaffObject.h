@@ -12,8 +12,8 @@ struct StaffObject {
     int64_t id = 0;
     int64_t userId = 0;
     std::string name;
-    int64_t pin = 0;  // a number: a typed PIN with leading zeros finds the same member
-    std::string role; // the role record's id in decimal digits
+    int64_t pin = 0;   // a number: a typed PIN with leading zeros finds the same member
+    std::string role;  // the role record's id in decimal digits
     int64_t isDelete = 0;
     std::string createdAt;
     std::string updatedAt;

@@ -2,7 +2,6 @@
 
 namespace vorn {
 
-
 const rec::Schema<TableBookingObject>& TableBookingObject::schema() {
     using T = TableBookingObject;
     static const rec::Schema<T> s(
@@ -29,10 +28,7 @@ const rec::Schema<TableBookingObject>& TableBookingObject::schema() {
             VORN_FIELD(T, custMailRemind).json("cust_mail_remind"),
             // Bookings only ever arrive as JSON from the back office, so what it sends is already in step
             // with it; only an accept or reject made here waits for upload. The flag never goes on the wire.
-            VORN_FIELD(T, isSync)
-                .json("is_sync")
-                .notWritten()
-                .readWith([](const Json*) { return rec::Value{int64_t{1}}; }),
+            VORN_FIELD(T, isSync).json("is_sync").notWritten().readWith([](const Json*) { return rec::Value{int64_t{1}}; }),
         },
         {
             rec::partialIndex("ix_TableBookingObject_unsynced", {"isSync"}, "\"isSync\" = 0"),

@@ -32,7 +32,9 @@ struct TableBookingObject {
 
     static const rec::Schema<TableBookingObject>& schema();
     VORN_COPY_WITH(TableBookingObject)
-    static TableBookingObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<TableBookingObject>(j, ctx); }
+    static TableBookingObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) {
+        return rec::fromJson<TableBookingObject>(j, ctx);
+    }
     Json toJson() const { return rec::toJson(*this); }
 
     bool operator==(const TableBookingObject&) const = default;

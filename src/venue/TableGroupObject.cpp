@@ -2,7 +2,6 @@
 
 namespace vorn {
 
-
 const rec::Schema<TableGroupObject>& TableGroupObject::schema() {
     using T = TableGroupObject;
     static const rec::Schema<T> s("TableGroupObject", "id", rec::IdKind::Own,
@@ -18,8 +17,6 @@ const rec::Schema<TableGroupObject>& TableGroupObject::schema() {
     return s;
 }
 
-Result<TableGroupModel> tableGroupModelFromJson(std::string_view text) {
-    return rec::decodeRoot<TableGroupObject>(text);
-}
+Result<TableGroupModel> tableGroupModelFromJson(std::string_view text) { return rec::decodeRoot<TableGroupObject>(text); }
 
 }  // namespace vorn

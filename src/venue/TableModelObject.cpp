@@ -2,7 +2,6 @@
 
 namespace vorn {
 
-
 const rec::Schema<TableModelObject>& TableModelObject::schema() {
     using T = TableModelObject;
     static const rec::Schema<T> s("TableModelObject", "id", rec::IdKind::Own,

@@ -20,8 +20,7 @@ const std::vector<store::Kind>& venueKinds() {
         downloadedKind<TableGroupObject>("tablegroup"),
         downloadedKind<TableModelObject>("table"),
         // Printers as the back office has them, marked as uploaded.
-        downloadedKind<PrinterObject>("printer").mergedBy("printers").uploaded(
-            {.member = "printer", .path = "printer", .pending = false}),
+        downloadedKind<PrinterObject>("printer").mergedBy("printers").uploaded({.member = "printer", .path = "printer", .pending = false}),
         downloadedKind<DiscountObject>("discount"),
         downloadedKind<VoidReasonObject>("voidreason"),
         downloadedKind<CustomerObject>("customers").mergedByKey(&CustomerObject::updateAt).uploaded({.member = "customers"}),

@@ -16,9 +16,7 @@ std::optional<CustomerObject> isCustomerAvailableInThisPhoneNumber(store::Store&
     if (wanted.empty()) return std::nullopt;
     // Stored numbers keep the spacing they were typed with, so the comparison is on digits; the last digit
     // narrows the scan to numbers that contain it at all.
-    auto candidates = db.query<CustomerObject>()
-                          .where(store::q::contains(&CustomerObject::tel, std::string(1, wanted.back())))
-                          .findAll();
+    auto candidates = db.query<CustomerObject>().where(store::q::contains(&CustomerObject::tel, std::string(1, wanted.back()))).findAll();
     for (auto& c : candidates)
         if (phoneDigits(c.tel) == wanted) return std::move(c);
     return std::nullopt;

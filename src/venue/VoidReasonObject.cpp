@@ -2,7 +2,6 @@
 
 namespace vorn {
 
-
 const rec::Schema<VoidReasonObject>& VoidReasonObject::schema() {
     using T = VoidReasonObject;
     static const rec::Schema<T> s("VoidReasonObject", "id", rec::IdKind::Own,
@@ -17,8 +16,6 @@ const rec::Schema<VoidReasonObject>& VoidReasonObject::schema() {
     return s;
 }
 
-Result<VoidReasonResponseRoot> voidReasonResponseRootFromJson(std::string_view text) {
-    return rec::decodeRoot<VoidReasonObject>(text);
-}
+Result<VoidReasonResponseRoot> voidReasonResponseRootFromJson(std::string_view text) { return rec::decodeRoot<VoidReasonObject>(text); }
 
 }  // namespace vorn

@@ -2,7 +2,6 @@
 
 namespace vorn {
 
-
 const rec::Schema<WalletPoint>& WalletPoint::schema() {
     using T = WalletPoint;
     static const rec::Schema<T> s(
@@ -17,7 +16,8 @@ const rec::Schema<WalletPoint>& WalletPoint::schema() {
             VORN_FIELD(T, createdAt).json("created_at"),
             VORN_FIELD(T, updatedAt).json("updated_at"),
         },
-        {}, rec::EnvelopeRules{.status = rec::Presence::Optional, .data = rec::Presence::Optional, .lastUpdated = rec::TimeRule::OptionalText});
+        {},
+        rec::EnvelopeRules{.status = rec::Presence::Optional, .data = rec::Presence::Optional, .lastUpdated = rec::TimeRule::OptionalText});
     return s;
 }
 

@@ -33,8 +33,8 @@ TEST(AlertSounds, LoopsStopAfterTheirTimeAndOneShotsLeaveTheTimer) {
     alerts.errorAlert();
     alerts.platKds();  // no kitchen sound configured: silent
     alerts.stopNotification();
-    EXPECT_EQ(player->log, (QStringList{"loop audio/notification.wav", "loop audio/notification.wav",
-                                        "once audio/payment_success.wav", "once audio/errorAlert.wav", "stop"}));
+    EXPECT_EQ(player->log, (QStringList{"loop audio/notification.wav", "loop audio/notification.wav", "once audio/payment_success.wav",
+                                        "once audio/errorAlert.wav", "stop"}));
 
     auto pref = Pref::inMemory();
     AlertNotification::successAlertIfWanted(alerts, *pref);
@@ -60,8 +60,8 @@ TEST(UpdateFiles, ByteCountsAndInstallerNames) {
         int64_t n;
         const char* text;
     };
-    for (const Bytes& b : {Bytes{0, "0Mb"}, Bytes{500, "500.00Bytes"}, Bytes{1536, "1.50KB"}, Bytes{1048576, "1.00MB"},
-                           Bytes{1048575, "1024.00KB"}})
+    for (const Bytes& b :
+         {Bytes{0, "0Mb"}, Bytes{500, "500.00Bytes"}, Bytes{1536, "1.50KB"}, Bytes{1048576, "1.00MB"}, Bytes{1048575, "1024.00KB"}})
         EXPECT_EQ(UpdateCenter::formatBytes(b.n), QString::fromLatin1(b.text)) << b.n;
     struct Name {
         const char* url;
@@ -87,14 +87,17 @@ protected:
             return true;
         };
         center = std::make_unique<UpdateCenter>(app->dialogs, o);
-        installer = QByteArray("MZ fake installer bytes ") .repeated(1000);
+        installer = QByteArray("MZ fake installer bytes ").repeated(1000);
         sim.on("GET", "/files/setup_2.4.exe", [this](const sim::BackofficeSim::Request&) {
             return Reply{200, installer, "application/octet-stream", 0};
         });
     }
     Json windows(int64_t code, int64_t minSupport, QByteArray digestOf) {
-        return Json{{"versionName", "2.4"}, {"versionCode", code}, {"minSupport", minSupport},
-                    {"downloadUrl", (sim.baseUrl() + "/files/setup_2.4.exe").toStdString()}, {"changeLog", "Faster"},
+        return Json{{"versionName", "2.4"},
+                    {"versionCode", code},
+                    {"minSupport", minSupport},
+                    {"downloadUrl", (sim.baseUrl() + "/files/setup_2.4.exe").toStdString()},
+                    {"changeLog", "Faster"},
                     {"sourceUrl", "https://example.invalid/src"},
                     {"sha256checksum", QCryptographicHash::hash(digestOf, QCryptographicHash::Sha256).toHex().toUpper().toStdString()}};
     }

@@ -77,8 +77,8 @@ TEST_F(DialogsTest, PaymentResultTimers) {
         bool customerFacing;
         int closesWithinMs;  // 0: stays
     };
-    for (const Case& c : {Case{"Payment Successful", false, 3400}, Case{"APPROVED", false, 3400},
-                          Case{"Payment Successful", true, 1400}, Case{"Transaction declined", false, 0}}) {
+    for (const Case& c : {Case{"Payment Successful", false, 3400}, Case{"APPROVED", false, 3400}, Case{"Payment Successful", true, 1400},
+                          Case{"Transaction declined", false, 0}}) {
         app->nav.replaceAll(QStringLiteral("/table"));
         bool done = false;
         auto run = [&]() -> QCoro::Task<void> {

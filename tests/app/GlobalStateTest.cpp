@@ -73,8 +73,8 @@ protected:
         screens = std::make_shared<FakeScreens>();
         printer = std::make_shared<FakePrinter>();
         tickets = std::make_shared<FakeTickets>();
-        g->setPorts({std::make_shared<NodeServerCalls>(Pref::instance()), screens, printer, tickets,
-                     std::make_shared<FakeCluster>(events), std::make_shared<FakeLink>(events)});
+        g->setPorts({std::make_shared<NodeServerCalls>(Pref::instance()), screens, printer, tickets, std::make_shared<FakeCluster>(events),
+                     std::make_shared<FakeLink>(events)});
         GlobalStateController::Timings t;
         t.accountWait = 40ms;
         t.statusPing = 60ms;
@@ -143,12 +143,19 @@ TEST_F(GlobalStateTest, AlertAndServerLockFollowTheReplies) {
         {"locked", Json{{"data", {{"LOCK", true}}}}, {}, 0, true, {"/table", "/Locker"}},
         {"locked again", Json{{"data", {{"LOCK", true}}}}, {}, 0, true, {"/table", "/Locker"}},
         {"malformed lock keeps it", Json{{"data", {{"LOCK", "no"}, {"x", 1}}}}, {}, 0, true, {"/table", "/Locker"}},
-        {"unlock beneath another page", Json{{"data", {{"LOCK", false}}}}, {"/table", "/Locker", "/settings"}, 0, false,
+        {"unlock beneath another page",
+         Json{{"data", {{"LOCK", false}}}},
+         {"/table", "/Locker", "/settings"},
+         0,
+         false,
          {"/table", "/settings"}},
-        {"unlock elsewhere changes no screen", Json{{"data", {{"LOCK", false}}}}, {"/table", "/customer"}, 0, false,
+        {"unlock elsewhere changes no screen",
+         Json{{"data", {{"LOCK", false}}}},
+         {"/table", "/customer"},
+         0,
+         false,
          {"/table", "/customer"}},
-        {"message", Json{{"data", {{"alert_message", "Please call support"}, {"LOCK", false}}}}, {}, 1, false,
-         {"/table", "/customer"}},
+        {"message", Json{{"data", {{"alert_message", "Please call support"}, {"LOCK", false}}}}, {}, 1, false, {"/table", "/customer"}},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.what);

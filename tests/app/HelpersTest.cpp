@@ -107,7 +107,6 @@ TEST_F(HelpersTest, IdsAndStyle) {
 TEST_F(HelpersTest, BypassOfProductModification) {
     for (const auto& [value, bypass] : std::vector<std::pair<Json, bool>>{{true, true}, {1, false}, {"true", false}, {false, false}}) {
         permissions(Json{{"BYPASS_PRODUCT_MODIFICATION", value}});
-        EXPECT_EQ(UiUtil::checkPrefForGlobalSetting(global->serverPermissions()), bypass)
-            << value.dump();
+        EXPECT_EQ(UiUtil::checkPrefForGlobalSetting(global->serverPermissions()), bypass) << value.dump();
     }
 }

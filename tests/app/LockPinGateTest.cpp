@@ -21,8 +21,8 @@ class LockTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        seed(Json::array({staffJson(1, 1234, "1"), staffJson(2, 42, "2"), staffJson(3, 3333, "1", 1),
-                          staffJson(4, 4444, "9"), staffJson(5, 5555, "x")}),
+        seed(Json::array({staffJson(1, 1234, "1"), staffJson(2, 42, "2"), staffJson(3, 3333, "1", 1), staffJson(4, 4444, "9"),
+                          staffJson(5, 5555, "x")}),
              Json::array({roleJson(1, kManager), roleJson(2, kCashier)}));
         host->answers["message"] = answer(std::nullopt);  // "Ok" on every "Sorry"
     }
@@ -60,8 +60,10 @@ TEST_F(LockTest, PinOutcomes) {
         {"manager has Discount", "1234", "Discount", true, Json(true), "1", nullptr},
         {"cashier's Item Discount contains Discount", "0042", "Discount", true, Json(true), "2", nullptr},
         {"granted value false", "0042", "Refund", true, Json(false), "", "Sorry you don't have enough permission for the option"},
-        {"the only title containing it is false", "0042", "fund", true, Json(false), "", "Sorry you don't have enough permission for the option"},
-        {"contained the other way round is no grant", "1234", "Item Discount", true, Json(false), "", "Sorry you don't have enough permission for the option"},
+        {"the only title containing it is false", "0042", "fund", true, Json(false), "",
+         "Sorry you don't have enough permission for the option"},
+        {"contained the other way round is no grant", "1234", "Item Discount", true, Json(false), "",
+         "Sorry you don't have enough permission for the option"},
         {"deleted staff member", "3333", "", false, std::nullopt, "", "You Have Entered An Incorrect Pin"},
         {"unknown pin", "9999", "", false, std::nullopt, "", "You Have Entered An Incorrect Pin"},
         {"role record missing", "4444", "", true, Json(false), "", "Sorry you don't have enough permission for the option"},
@@ -143,8 +145,8 @@ TEST_F(LockTest, SignOutNeedsAStaffPinBeforeTheConfirmation) {
 }
 
 TEST(PinAttemptsPause, GrowsFromTheFifthWrongPinAndStopsAtFifteenMinutes) {
-    const std::pair<int, int64_t> cases[] = {{0, 0}, {4, 0}, {5, 30'000}, {6, 60'000}, {7, 120'000},
-                                             {9, 480'000}, {10, 900'000}, {60, 900'000}};
+    const std::pair<int, int64_t> cases[] = {{0, 0},       {4, 0},       {5, 30'000},   {6, 60'000},
+                                             {7, 120'000}, {9, 480'000}, {10, 900'000}, {60, 900'000}};
     for (const auto& [failures, pause] : cases) EXPECT_EQ(PinAttempts::pauseAfter(failures), pause) << failures;
 }
 

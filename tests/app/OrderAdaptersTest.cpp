@@ -46,8 +46,7 @@ protected:
         o.dataDir = dir.path();
         program = std::make_unique<Program>(*app, o);
         ASSERT_TRUE(program->start().ok());
-        adapters = std::make_unique<OrderAdapters>(
-            OrderAdapters::Services{*app, program->data(), program->printer(), terminal, relay});
+        adapters = std::make_unique<OrderAdapters>(OrderAdapters::Services{*app, program->data(), program->printer(), terminal, relay});
     }
     void TearDown() override {
         adapters.reset();

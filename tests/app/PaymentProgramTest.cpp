@@ -109,8 +109,7 @@ TEST(PaymentProgram, ACashPaymentPrintsTheBillAndClosesTheTicket) {
     };
     PaymentProgram& pay = *program.payments();
     auto st = PaymentScreenState::create(
-        PaymentScreenState::Services{*pref, clock, app.nav, app.dialogs, app.gate, pay.data, pay.terminals, pay.printing,
-                                     pay.feedback, {}},
+        PaymentScreenState::Services{*pref, clock, app.nav, app.dialogs, app.gate, pay.data, pay.terminals, pay.printing, pay.feedback, {}},
         *id, false);
     QCoro::waitFor(st->loadData());
     st->chooseCash();
@@ -175,9 +174,9 @@ TEST(PaymentProgram, AStartAfterAnInterruptedCardPaymentSettlesTheTicketOnce) {
         home.checkTerminal();
         ASSERT_TRUE(test::waitUntil([&] { return host.count(lock) == start; }, 8000));
         EXPECT_EQ(pref->get(key::PAYMENT_STATUS, ""), "COMPLETE");
-        EXPECT_EQ(std::count_if(host.dialogs.begin(), host.dialogs.end(),
-                                [](const DialogForm& f) { return f.kind == "queryLastPrintStatus"; }),
-                  1)
+        EXPECT_EQ(
+            std::count_if(host.dialogs.begin(), host.dialogs.end(), [](const DialogForm& f) { return f.kind == "queryLastPrintStatus"; }),
+            1)
             << "asked once, at the first start";
         const auto stored = program.data().getTicketById(*id);
         ASSERT_TRUE(stored.has_value());
@@ -216,8 +215,8 @@ TEST(PaymentProgram, ChildTendersByCardUntilKilled) {
     std::fflush(stdout);
     PaymentProgram& pay = *program.payments();
     auto st = PaymentScreenState::create(
-        PaymentScreenState::Services{**pref, clock, app.nav, app.dialogs, app.gate, pay.data, pay.terminals, pay.printing,
-                                     pay.feedback, {}},
+        PaymentScreenState::Services{
+            **pref, clock, app.nav, app.dialogs, app.gate, pay.data, pay.terminals, pay.printing, pay.feedback, {}},
         *id, false);
     QCoro::waitFor(st->loadData());
     st->chooseEftpos();
@@ -236,8 +235,8 @@ TEST(PaymentProgram, AKillDuringACardPaymentIsBookedOnceAtTheNextStart) {
         auto pref = Pref::open(settings);
         ASSERT_TRUE(pref);
         Pref& p = **pref;
-        ASSERT_TRUE(p.set(key::USER_ID, "42") && p.set(key::TERMINAL_ID, "2") && p.set(key::STAFF_ID, "3") &&
-                    p.set(key::IP, "127.0.0.1") && p.set(key::PAYMENT_TYPE, "EFTPOS") && p.set(key::TERMINAL_LOGGED, true));
+        ASSERT_TRUE(p.set(key::USER_ID, "42") && p.set(key::TERMINAL_ID, "2") && p.set(key::STAFF_ID, "3") && p.set(key::IP, "127.0.0.1") &&
+                    p.set(key::PAYMENT_TYPE, "EFTPOS") && p.set(key::TERMINAL_LOGGED, true));
     }
     test::VerifoneTerminal terminal;
     ASSERT_NE(terminal.listen(), 0);
@@ -260,8 +259,7 @@ TEST(PaymentProgram, AKillDuringACardPaymentIsBookedOnceAtTheNextStart) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VORN_CARD_CHILD_DIR"), dir.path());
     child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=PaymentProgram.ChildTendersByCardUntilKilled")});
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PaymentProgram.ChildTendersByCardUntilKilled")});
     ASSERT_TRUE(child.waitForStarted());
     ASSERT_TRUE(test::waitUntil([&] { return child.state() == QProcess::NotRunning; }, 30000))
         << child.readAllStandardOutput().toStdString();

@@ -12,19 +12,11 @@ TEST(CategoryList, ReadsTheStoredFormAndTellsAnIncompleteList) {
         bool complete;
     };
     const Case cases[] = {
-        {"[3, 7]", {3, 7}, true},     // as stored
-        {"[3,7]", {3, 7}, true},
-        {"3, 7", {3, 7}, true},       // without brackets
-        {"[ 12 ]", {12}, true},
-        {"[]", {}, true},
-        {"[ ]", {}, true},
-        {"", {}, true},
-        {"[-4]", {-4}, true},
+        {"[3, 7]", {3, 7}, true},                              // as stored
+        {"[3,7]", {3, 7}, true},      {"3, 7", {3, 7}, true},  // without brackets
+        {"[ 12 ]", {12}, true},       {"[]", {}, true},       {"[ ]", {}, true},    {"", {}, true},         {"[-4]", {-4}, true},
         {"[3, x, 7]", {3, 7}, false},  // a piece that names no category
-        {"[1, , 2]", {1, 2}, false},
-        {"[1,]", {1}, false},
-        {"[1.5]", {}, false},
-        {"[12abc]", {}, false},
+        {"[1, , 2]", {1, 2}, false},  {"[1,]", {1}, false},   {"[1.5]", {}, false}, {"[12abc]", {}, false},
     };
     for (const auto& c : cases) {
         const CategoryList l = CategoryList::parse(c.text);

@@ -14,11 +14,11 @@ protected:
     void SetUp() override {
         PinnedHostsTest::SetUp();
         const std::vector<std::pair<ServerKind, const char*>> hosts = {
-            {ServerKind::ProductionRest, "https://prod"},   {ServerKind::DevelopmentRest, "https://dev"},
-            {ServerKind::CopyRest, "https://copy"},         {ServerKind::BrandRest, "https://brand"},
-            {ServerKind::LiveCopyRest, "https://live"},     {ServerKind::SecondRest, "https://second"},
-            {ServerKind::ProductionNode, "https://pnode"},  {ServerKind::DevelopmentNode, "https://dnode"},
-            {ServerKind::BrandNode, "https://bnode"},       {ServerKind::ProductEvent, "https://pevent"},
+            {ServerKind::ProductionRest, "https://prod"},  {ServerKind::DevelopmentRest, "https://dev"},
+            {ServerKind::CopyRest, "https://copy"},        {ServerKind::BrandRest, "https://brand"},
+            {ServerKind::LiveCopyRest, "https://live"},    {ServerKind::SecondRest, "https://second"},
+            {ServerKind::ProductionNode, "https://pnode"}, {ServerKind::DevelopmentNode, "https://dnode"},
+            {ServerKind::BrandNode, "https://bnode"},      {ServerKind::ProductEvent, "https://pevent"},
             {ServerKind::BrandEvent, "https://bevent"},
         };
         for (auto& [k, h] : hosts) Config::setHost(k, QString::fromLatin1(h));
@@ -45,7 +45,8 @@ TEST_F(ConfigTest, EveryFlavourAnswersItsOwnValues) {
         {Flavor::VORN_RETAIL_DEV, "VORN_RETAIL_DEV", dev, "https://dnode/", "https://pevent", "Vorn", true, false, false, false, false},
         {Flavor::VORN_PRO_DEV_, "VORN_PRO_DEV_", copy, copy, "https://pevent", "Vorn", false, false, false, false, false},
         {Flavor::BRAMO, "BRAMO", brand, "https://bnode/", "https://bevent", "Bramo", false, true, false, false, false},
-        {Flavor::VORN_ONLINE_ORDERING, "VORN_ONLINE_ORDERING", prod, "https://pnode/", "https://pevent", "Vorn", false, true, false, false, false},
+        {Flavor::VORN_ONLINE_ORDERING, "VORN_ONLINE_ORDERING", prod, "https://pnode/", "https://pevent", "Vorn", false, true, false, false,
+         false},
         {Flavor::KIOSK, "KIOSK", prod, "https://pnode/", "https://pevent", "Vorn Self Kiosk", false, false, false, false, false},
         {Flavor::STAGING, "STAGING", live, "https://pnode/", "https://pevent", "Vorn", false, false, false, false, false},
         {Flavor::KDS, "KDS", prod, second, "https://pevent", "KDS", false, false, true, false, false},
@@ -102,8 +103,10 @@ TEST(ConfigFixedTest, RazorKeyAndDeviceClasses) {
         double side;
         DeviceScreenType type;
     };
-    for (const Case& c : std::vector<Case>{{951, DeviceScreenType::Desktop}, {950, DeviceScreenType::Tablet},
-                                           {601, DeviceScreenType::Tablet}, {600, DeviceScreenType::Mobile}})
+    for (const Case& c : std::vector<Case>{{951, DeviceScreenType::Desktop},
+                                           {950, DeviceScreenType::Tablet},
+                                           {601, DeviceScreenType::Tablet},
+                                           {600, DeviceScreenType::Mobile}})
         EXPECT_EQ(Config::deviceTypeFor(c.side), c.type) << c.side;
     EXPECT_EQ(deviceScreenTypeText(DeviceScreenType::Tablet), "DeviceScreenType.Tablet");
 }

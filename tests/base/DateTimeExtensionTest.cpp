@@ -56,11 +56,16 @@ TEST(DateTimeExtensionTest, ReplacesOneComponent) {
         QDateTime expected;
     };
     const std::vector<Case> cases = {
-        {"year", 2025, at(2025, 3, 5, 14, 5, 9, 7)},   {"M", 11, at(2024, 11, 5, 14, 5, 9, 7)},
-        {"d", 20, at(2024, 3, 20, 14, 5, 9, 7)},       {"Hours", 19, at(2024, 3, 5, 19, 5, 9, 7)},
-        {"MINUTES", 30, at(2024, 3, 5, 14, 30, 9, 7)}, {"s", 0, at(2024, 3, 5, 14, 5, 0, 7)},
-        {"ms", 250, at(2024, 3, 5, 14, 5, 9, 250)},    {"D", 9, base},
-        {"w", 1, base},                                {"fortnight", 1, base},
+        {"year", 2025, at(2025, 3, 5, 14, 5, 9, 7)},
+        {"M", 11, at(2024, 11, 5, 14, 5, 9, 7)},
+        {"d", 20, at(2024, 3, 20, 14, 5, 9, 7)},
+        {"Hours", 19, at(2024, 3, 5, 19, 5, 9, 7)},
+        {"MINUTES", 30, at(2024, 3, 5, 14, 30, 9, 7)},
+        {"s", 0, at(2024, 3, 5, 14, 5, 0, 7)},
+        {"ms", 250, at(2024, 3, 5, 14, 5, 9, 250)},
+        {"D", 9, base},
+        {"w", 1, base},
+        {"fortnight", 1, base},
         {"month", 13, at(2025, 1, 5, 14, 5, 9, 7)},  // carries into the next year
     };
     for (const auto& c : cases) EXPECT_EQ(DateTimeExtension::set(base, c.value, c.unit), c.expected) << c.unit;
@@ -76,8 +81,10 @@ TEST(DateTimeExtensionTest, WallClockFieldsHoldOnDaylightSavingDays) {
         QDate day;  // a change day of that zone
     };
     const std::vector<Case> cases = {
-        {"Europe/Berlin", QDate(2024, 3, 31)},      {"Europe/Berlin", QDate(2024, 10, 27)},
-        {"America/New_York", QDate(2024, 3, 10)},   {"America/New_York", QDate(2024, 11, 3)},
+        {"Europe/Berlin", QDate(2024, 3, 31)},
+        {"Europe/Berlin", QDate(2024, 10, 27)},
+        {"America/New_York", QDate(2024, 3, 10)},
+        {"America/New_York", QDate(2024, 11, 3)},
     };
     for (const auto& c : cases) {
         const QTimeZone zone(c.zone);
@@ -94,20 +101,15 @@ TEST(TextCleanersTest, CapitaliseAndFilter) {
         const char* in;
         const char* upper;
     };
-    for (const Case& c : std::vector<Case>{{"takeout", "Takeout "},
-                                           {"ONLINE DELIVERY", "ONLINE DELIVERY "},
-                                           {"dine in", "Dine In "},
-                                           {"a  b", "A  B "},
-                                           {"", " "}})
+    for (const Case& c : std::vector<Case>{
+             {"takeout", "Takeout "}, {"ONLINE DELIVERY", "ONLINE DELIVERY "}, {"dine in", "Dine In "}, {"a  b", "A  B "}, {"", " "}})
         EXPECT_EQ(firstCharacterUpper(c.in), c.upper) << c.in;
 
     struct Filter {
         std::optional<std::string> in;
         const char* out;
     };
-    for (const Filter& f : std::vector<Filter>{{std::nullopt, ""},
-                                               {"12-B Main St.", "12B Main St."},
-                                               {"Café 北京 3/4", "Caf  3/4"},
-                                               {"Line1\nLine_2!", "Line1\nLine2"}})
+    for (const Filter& f : std::vector<Filter>{
+             {std::nullopt, ""}, {"12-B Main St.", "12B Main St."}, {"Café 北京 3/4", "Caf  3/4"}, {"Line1\nLine_2!", "Line1\nLine2"}})
         EXPECT_EQ(filterString(f.in), f.out) << f.in.value_or("<none>");
 }

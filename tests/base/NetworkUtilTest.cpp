@@ -37,8 +37,9 @@ protected:
         return rs.isEmpty() ? Request{} : rs.last();
     }
     void reply(const char* method, const char* path, int status, QByteArray body) {
-        sim.on(QLatin1String(method), QStringLiteral("/api/") + QLatin1String(path),
-               [status, body](const Request&) { return Reply{status, body, "application/json", 0}; });
+        sim.on(QLatin1String(method), QStringLiteral("/api/") + QLatin1String(path), [status, body](const Request&) {
+            return Reply{status, body, "application/json", 0};
+        });
     }
 
     test::LocalBackOffice office;
@@ -75,7 +76,7 @@ TEST_F(NetworkUtilTest, FailuresMapToEachOperationsResult) {
         int status;
         QByteArray body;
         bool getHasValue;
-        std::string getString;   // "!" stands for an error result
+        std::string getString;  // "!" stands for an error result
         bool postHasValue;
     };
     const std::vector<Case> cases = {
@@ -133,9 +134,7 @@ TEST_F(NetworkUtilTest, OtherRequestForms) {
     EXPECT_EQ(last("echo").body, "null");
 
     // Deletions carry only the content type and the access text, never the bearer token.
-    sim.on("DELETE", "/node//customer/deletecustomerdisplayim/", [](const Request&) {
-        return Reply{200, "deleted", "text/plain", 0};
-    });
+    sim.on("DELETE", "/node//customer/deletecustomerdisplayim/", [](const Request&) { return Reply{200, "deleted", "text/plain", 0}; });
     auto del = test::awaitTask(NetworkUtil(Pref::instance()).deleteRequest(Constants::DElETE_UPLOADED_MAGE(), Json{{"id", 5}}));
     ASSERT_TRUE(del) << del.error().message;
     EXPECT_EQ(*del, "deleted");
@@ -182,12 +181,11 @@ TEST_F(NetworkUtilTest, LogsCarryNoSecrets) {
     sim.on("POST", "/api/login", [](const Request&) {
         return Reply::json(Json{{"status", true}, {"data", {{"token", "SECRET-TOKEN-9"}, {"id", 42}}}});
     });
-    sim.on("POST", "/api/refuse", [](const Request&) {
-        return Reply::json(Json{{"status", false}, {"message", "wrong pin 4321"}}, 422);
-    });
+    sim.on("POST", "/api/refuse", [](const Request&) { return Reply::json(Json{{"status", false}, {"message", "wrong pin 4321"}}, 422); });
     ASSERT_TRUE(Pref::instance().set(key::TOKEN, "STORED-TOKEN-7"));
     test::LogCapture log;
-    auto r = test::awaitTask(NetworkUtil(Pref::instance()).post(Constants::LOGIN_API(), Json{{"email", "a@b.c"}, {"password", "hunter2pw"}}));
+    auto r =
+        test::awaitTask(NetworkUtil(Pref::instance()).post(Constants::LOGIN_API(), Json{{"email", "a@b.c"}, {"password", "hunter2pw"}}));
     ASSERT_TRUE(r);
     EXPECT_EQ((*r)["data"]["token"], "SECRET-TOKEN-9");
     (void)test::awaitTask(NetworkUtil(Pref::instance()).post(api("refuse"), Json{{"pin", 4321}, {"key", "K-77"}}));
@@ -248,20 +246,24 @@ private:
 TEST(NetworkUtilLifetime, ManagerOutlivesTheCallersClient) {
     using Call = std::function<QCoro::Task<bool>(QString)>;
     const std::vector<std::pair<std::string, Call>> cases = {
-        {"get", [](QString url) -> QCoro::Task<bool> {
+        {"get",
+         [](QString url) -> QCoro::Task<bool> {
              NetworkUtil net(Pref::instance());
              co_return (co_await net.get(url)).has_value();
          }},
-        {"getString", [](QString url) -> QCoro::Task<bool> {
+        {"getString",
+         [](QString url) -> QCoro::Task<bool> {
              NetworkUtil net(Pref::instance());
              co_return static_cast<bool>(co_await net.getString(url));
          }},
-        {"post", [](QString url) -> QCoro::Task<bool> {
+        {"post",
+         [](QString url) -> QCoro::Task<bool> {
              NetworkUtil net(Pref::instance());
              Json body = Json::object();
              co_return (co_await net.post(url, std::move(body))).has_value();
          }},
-        {"sendToDriver", [](QString url) -> QCoro::Task<bool> {
+        {"sendToDriver",
+         [](QString url) -> QCoro::Task<bool> {
              NetworkUtil net(Pref::instance());
              Json body = Json::object();
              co_return static_cast<bool>(co_await net.sendToDriver(url, std::move(body)));

@@ -64,8 +64,7 @@ TEST_F(DemoCatalogue, EveryKindDownloadsDecodesAndHangsTogether) {
         {"modifierscategory", [&] { return load("modifierscategory", modifiersCategoryRootFromJson); }},
         {"ProductModcatMappings", [&] { return load("ProductModcatMappings", proModiCatFromJson); }},
         {"productmodifiersmapping", [&] { return load("productmodifiersmapping", productModifierMappingFromJson); }},
-        {"modifier_map_to_products_getapp",
-         [&] { return load("modifier_map_to_products_getapp", productModifierDirectMappingFromJson); }},
+        {"modifier_map_to_products_getapp", [&] { return load("modifier_map_to_products_getapp", productModifierDirectMappingFromJson); }},
         {"productsize", [&] { return load("productsize", sizesResponseRootFromJson); }},
         {"get_productsize_excluded", [&] { return load("get_productsize_excluded", sizeExcludedModifiersFromJson); }},
         {"product_tags_mobile", [&] { return load("product_tags_mobile", productTagsFromJson); }},
@@ -78,8 +77,8 @@ TEST_F(DemoCatalogue, EveryKindDownloadsDecodesAndHangsTogether) {
     EXPECT_EQ(kioskCaption(pictures.data->front()).secondLine, "COFFEE");
 
     // Every id a record names exists.
-    const auto categories = ids<CategoryObject>(), groups = ids<ModifierCategoryObject>(),
-               modifiers = ids<ModifiersObject>(), products = ids<ProductObject>(), sizes = ids<SizesObject>();
+    const auto categories = ids<CategoryObject>(), groups = ids<ModifierCategoryObject>(), modifiers = ids<ModifiersObject>(),
+               products = ids<ProductObject>(), sizes = ids<SizesObject>();
     for (const auto& p : db->query<ProductObject>().findAll()) EXPECT_TRUE(categories.count(*p.categoryId)) << p.id;
     for (const auto& s : db->query<SubCategoryObject>().findAll()) EXPECT_TRUE(categories.count(s.categoryId));
     for (const auto& w : db->query<CategoryAvailability>().findAll()) EXPECT_TRUE(categories.count(w.catId));

@@ -113,8 +113,8 @@ TEST_F(CatalogueStorage, ConditionsMatchOnlyWhatTheyName) {
     auto cat = [](int64_t id, std::string name, Json hide) {
         return with(with(categoryItem(id), "cat_name", std::move(name)), "hide_from_menu", std::move(hide));
     };
-    putJson<CategoryObject>({cat(1, "DOORDASH UBER", 0), cat(2, "Uber", 0), cat(3, "UBER EATS", nullptr),
-                             cat(4, "", 1), with(cat(5, "Tea", 0), "is_sync", 0)});
+    putJson<CategoryObject>(
+        {cat(1, "DOORDASH UBER", 0), cat(2, "Uber", 0), cat(3, "UBER EATS", nullptr), cat(4, "", 1), with(cat(5, "Tea", 0), "is_sync", 0)});
     struct Case {
         const char* name;
         store::Cond cond;
@@ -150,8 +150,8 @@ TEST_F(CatalogueStorage, ConditionsMatchOnlyWhatTheyName) {
 }
 
 TEST_F(CatalogueStorage, ExclusionsLeaveItemsOutOfTheirLists) {
-    putJson<CategoryObject>({with(categoryItem(12), "position", nullptr), with(categoryItem(13), "position", 5),
-                             with(categoryItem(14), "position", 1000)});
+    putJson<CategoryObject>(
+        {with(categoryItem(12), "position", nullptr), with(categoryItem(13), "position", 5), with(categoryItem(14), "position", 1000)});
     putJson<SubCategoryObject>({with(subCategoryItem(), "category_id", 12),
                                 with(with(with(subCategoryItem(), "sub_id", 21), "category_id", 12), "position", nullptr)});
     putJson<ModifiersObject>({modifierItem(), with(modifierItem(), "id", 302)});
@@ -192,14 +192,9 @@ TEST(PrinterCategoryLists, TextRules) {
         std::optional<std::string> added, removed;
     };
     const std::vector<Case> cases = {
-        {"[1, 2]", 3, "[1, 2, 3]", std::nullopt},
-        {"[1,2]", 2, std::nullopt, "[1]"},
-        {"[2]", 2, std::nullopt, "[]"},
-        {"[]", 3, std::nullopt, std::nullopt},
-        {"", 3, std::nullopt, std::nullopt},
-        {"[1, x]", 1, std::nullopt, std::nullopt},
-        {"[1, , 2]", 2, std::nullopt, std::nullopt},
-        {"[4, 2, 4]", 4, std::nullopt, "[2]"},
+        {"[1, 2]", 3, "[1, 2, 3]", std::nullopt},    {"[1,2]", 2, std::nullopt, "[1]"},     {"[2]", 2, std::nullopt, "[]"},
+        {"[]", 3, std::nullopt, std::nullopt},       {"", 3, std::nullopt, std::nullopt},   {"[1, x]", 1, std::nullopt, std::nullopt},
+        {"[1, , 2]", 2, std::nullopt, std::nullopt}, {"[4, 2, 4]", 4, std::nullopt, "[2]"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(categoryListWith(c.text, c.catId), c.added) << c.text << " + " << c.catId;
@@ -223,15 +218,15 @@ public:
 TEST_F(CatalogueStorage, NewAndDeletedCategoriesKeepPrinterListsInStep) {
     putJson<CategoryObject>({categoryItem(5), categoryItem(6)});
     FakePrinters printers;
-    printers.list = {{1, false, "[5, 6]"}, {2, false, "[]"}, {3, true, "[5]"}, {4, false, "[6, 9]"},
+    printers.list = {{1, false, "[5, 6]"},     {2, false, "[]"},     {3, true, "[5]"},    {4, false, "[6, 9]"},
                      {5, false, std::nullopt}, {6, false, "[5, 7]"}, {7, false, "[oops]"}};
     printers.failing = 6;
     std::vector<CategoryObject> download = {
-        CategoryObject::fromJson(categoryItem(9)),                           // new, already on printer 4
-        CategoryObject::fromJson(categoryItem(10)),                          // new
+        CategoryObject::fromJson(categoryItem(9)),                         // new, already on printer 4
+        CategoryObject::fromJson(categoryItem(10)),                        // new
         CategoryObject::fromJson(with(categoryItem(11), "is_delete", 1)),  // new but deleted
         CategoryObject::fromJson(with(categoryItem(6), "is_delete", 1)),   // known, now deleted
-        CategoryObject::fromJson(categoryItem(10)),                          // known by now
+        CategoryObject::fromJson(categoryItem(10)),                        // known by now
     };
     LogCapture log;
     ASSERT_TRUE(insertCategory(*db, download, &printers).ok());

@@ -7,8 +7,7 @@
 namespace vorn::test {
 namespace {
 
-CategoryAvailability window(int64_t id, int64_t day, std::string start, std::string end, int64_t active = 1,
-                            int64_t deleted = 0) {
+CategoryAvailability window(int64_t id, int64_t day, std::string start, std::string end, int64_t active = 1, int64_t deleted = 0) {
     CategoryAvailability w;
     w.id = id;
     w.catId = 7;
@@ -87,13 +86,20 @@ TEST_F(KioskCategories, WhichWindowsCount) {
         {"no windows", {}, "2026-01-05T03:00:00", true},
         {"inactive and deleted windows are ignored",
          {window(1, 1, "09:00:00", "10:00:00", 0), window(2, 1, "09:00:00", "10:00:00", 1, 1)},
-         "2026-01-05T03:00:00", true},
-        {"windows on other days only", {window(1, 2, "09:00:00", "10:00:00"), window(2, 7, "09:00:00", "10:00:00")},
-         "2026-01-05T03:00:00", true},
-        {"any open window of today", {window(1, 1, "06:00:00", "08:00:00"), window(2, 1, "12:00:00", "14:00:00")},
-         "2026-01-05T13:00:00", true},
-        {"between today's windows", {window(1, 1, "06:00:00", "08:00:00"), window(2, 1, "12:00:00", "14:00:00")},
-         "2026-01-05T10:00:00", false},
+         "2026-01-05T03:00:00",
+         true},
+        {"windows on other days only",
+         {window(1, 2, "09:00:00", "10:00:00"), window(2, 7, "09:00:00", "10:00:00")},
+         "2026-01-05T03:00:00",
+         true},
+        {"any open window of today",
+         {window(1, 1, "06:00:00", "08:00:00"), window(2, 1, "12:00:00", "14:00:00")},
+         "2026-01-05T13:00:00",
+         true},
+        {"between today's windows",
+         {window(1, 1, "06:00:00", "08:00:00"), window(2, 1, "12:00:00", "14:00:00")},
+         "2026-01-05T10:00:00",
+         false},
         {"past midnight is never open", {window(1, 1, "22:00:00", "02:00:00")}, "2026-01-05T23:00:00", false},
         {"past midnight is never open, early", {window(1, 1, "22:00:00", "02:00:00")}, "2026-01-05T01:00:00", false},
         {"seconds do not count", {window(1, 1, "09:00:59", "10:00:00")}, "2026-01-05T09:00:40", false},

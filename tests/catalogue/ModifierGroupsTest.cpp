@@ -13,8 +13,7 @@ ModifierCategoryObject group(int64_t id, int64_t position, int64_t deleted = 0, 
     g.hideOnline = hideOnline;
     return g;
 }
-ModifiersObject modifier(int64_t id, int64_t groupId, std::string position = "0", int64_t deleted = 0,
-                         int64_t hideOnline = 0) {
+ModifiersObject modifier(int64_t id, int64_t groupId, std::string position = "0", int64_t deleted = 0, int64_t hideOnline = 0) {
     ModifiersObject m;
     m.id = id;
     m.modifiersCategoryId = groupId;
@@ -31,14 +30,13 @@ class OfferedGroups : public CatalogueStore {
 protected:
     void SetUp() override {
         CatalogueStore::SetUp();
-        putAll(std::vector<ModifierCategoryObject>{group(201, 2), group(202, 1), group(203, 3, 0, 1), group(204, 0),
-                                                   group(205, 0, 1), group(206, 0), group(207, 0), group(208, 0),
-                                                   group(209, 0, 1), group(210, 0)});
-        putAll(std::vector<ModifiersObject>{
-            modifier(301, 201, "10"), modifier(302, 201, "9", 0, 1), modifier(303, 201, "x"), modifier(304, 201, "1", 1),
-            modifier(305, 201, "2"), modifier(306, 202), modifier(307, 203), modifier(308, 204), modifier(309, 205),
-            modifier(310, 206), modifier(311, 207), modifier(320, 209, "0", 1), modifier(321, 209),
-            modifier(322, 209), modifier(323, 206), modifier(324, 210)});
+        putAll(std::vector<ModifierCategoryObject>{group(201, 2), group(202, 1), group(203, 3, 0, 1), group(204, 0), group(205, 0, 1),
+                                                   group(206, 0), group(207, 0), group(208, 0), group(209, 0, 1), group(210, 0)});
+        putAll(std::vector<ModifiersObject>{modifier(301, 201, "10"), modifier(302, 201, "9", 0, 1), modifier(303, 201, "x"),
+                                            modifier(304, 201, "1", 1), modifier(305, 201, "2"), modifier(306, 202), modifier(307, 203),
+                                            modifier(308, 204), modifier(309, 205), modifier(310, 206), modifier(311, 207),
+                                            modifier(320, 209, "0", 1), modifier(321, 209), modifier(322, 209), modifier(323, 206),
+                                            modifier(324, 210)});
         auto link = [](int64_t id, int64_t product, int64_t groupId, int64_t deleted = 0) {
             ProModiCatObject l;
             l.id = id;
@@ -47,8 +45,7 @@ protected:
             l.isDelete = deleted;
             return l;
         };
-        putAll(std::vector<ProModiCatObject>{link(1, 50, 201), link(2, 50, 204), link(3, 50, 205), link(4, 50, 206, 1),
-                                             link(5, 51, 207)});
+        putAll(std::vector<ProModiCatObject>{link(1, 50, 201), link(2, 50, 204), link(3, 50, 205), link(4, 50, 206, 1), link(5, 51, 207)});
         auto catLink = [](int64_t id, int64_t category, int64_t groupId, int64_t forced) {
             ProductModifierObject l;
             l.id = id;
@@ -68,9 +65,8 @@ protected:
             l.isDelete = deleted;
             return l;
         };
-        putAll(std::vector<ProductModifierDirectMappingObject>{direct(1, 320, 209), direct(2, 323, 201),
-                                                               direct(3, 321, 209), direct(4, 322, 209),
-                                                               direct(5, 324, 210), direct(6, 311, 207, 1)});
+        putAll(std::vector<ProductModifierDirectMappingObject>{direct(1, 320, 209), direct(2, 323, 201), direct(3, 321, 209),
+                                                               direct(4, 322, 209), direct(5, 324, 210), direct(6, 311, 207, 1)});
         auto sizeEx = [](int64_t id, int64_t modifierId, int64_t deleted = 0) {
             SizeExcludedModifiersObject x;
             x.id = id;
@@ -122,8 +118,7 @@ TEST_F(OfferedGroups, GroupListsOfTheirOwn) {
         for (const auto& m : ms) out.push_back(m.id);
         return out;
     };
-    EXPECT_EQ(ids(getModifiersByCategoryId(*db, 201)), (std::vector<int64_t>{301, 302, 303}))
-        << "live, not excluded, by position as text";
+    EXPECT_EQ(ids(getModifiersByCategoryId(*db, 201)), (std::vector<int64_t>{301, 302, 303})) << "live, not excluded, by position as text";
     EXPECT_TRUE(getModifierCategoriesByCategoryId(*db, 203));
     EXPECT_FALSE(getModifierCategoriesByCategoryId(*db, 204)) << "excluded";
     EXPECT_FALSE(getModifierCategoriesByCategoryId(*db, 205)) << "deleted";
@@ -141,17 +136,15 @@ TEST_F(CatalogueStore, SizesOfAProductLessTheHiddenNames) {
         s.is_delete = deleted;
         return s;
     };
-    putAll(std::vector<SizesObject>{size(1, 106, "Small"), size(2, 106, "Large"), size(3, 106, "Kids"),
-                                    size(4, 106, "Huge", 1), size(5, 107, "Small")});
+    putAll(std::vector<SizesObject>{size(1, 106, "Small"), size(2, 106, "Large"), size(3, 106, "Kids"), size(4, 106, "Huge", 1),
+                                    size(5, 107, "Small")});
     struct Case {
         std::optional<std::string> setting;
         std::vector<int64_t> ids;
     };
     const std::vector<Case> cases = {
-        {std::nullopt, {1, 2, 3}},
-        {"large", {1, 3}},
-        {"LARGE,Kids", {1, 2, 3}},  // entries are not lower-cased
-        {"small, large", {2, 3}},   // nor trimmed
+        {std::nullopt, {1, 2, 3}}, {"large", {1, 3}}, {"LARGE,Kids", {1, 2, 3}},  // entries are not lower-cased
+        {"small, large", {2, 3}},                                                 // nor trimmed
         {"small,large,kids", {}},
     };
     for (const auto& c : cases) {

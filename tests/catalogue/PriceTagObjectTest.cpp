@@ -27,8 +27,7 @@ protected:
 
 TEST_F(PriceTags, TagWithoutIdGetsANewIdEachDownload) {
     for (int round = 0; round < 2; ++round) {
-        auto root = priceTagResponseRootFromJson(
-            std::string(R"({"status": true, "lastUpdatedTime": "1", "data": [)") + kTag + "]}");
+        auto root = priceTagResponseRootFromJson(std::string(R"({"status": true, "lastUpdatedTime": "1", "data": [)") + kTag + "]}");
         ASSERT_TRUE(root.ok());
         ASSERT_TRUE(db->putAll(root->data).ok());
         ASSERT_TRUE(root->data[0].id.has_value());
@@ -51,8 +50,8 @@ TEST_F(PriceTags, DecodeFailuresAndWriterOrder) {
     Json out = PriceTagObject::fromJson(Json::parse(kTag)).toJson();
     std::vector<std::string> keys;
     for (auto it = out.begin(); it != out.end(); ++it) keys.push_back(it.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"id", "user_id", "tag_name", "tag_price", "product_id", "is_delete",
-                                              "created_at", "updated_at"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"id", "user_id", "tag_name", "tag_price", "product_id", "is_delete", "created_at", "updated_at"}));
 }
 
 TEST_F(PriceTags, ProductPricesAndLookups) {
@@ -66,15 +65,16 @@ TEST_F(PriceTags, ProductPricesAndLookups) {
     EXPECT_TRUE(root->data[0].toJson()["price"].is_number_float());
     ASSERT_TRUE(db->putAll(root->data).ok());
     EXPECT_EQ(db->query<ProductPriceTagObject>().where(ProductPriceTagObjectQueryFilter::pricetagsIdEqualTo(1)).count(), 3);
-    auto first = db->query<ProductPriceTagObject>()
-                     .where(ProductPriceTagObjectQueryFilter::pricetagsIdEqualTo(1) &&
-                            ProductPriceTagObjectQueryFilter::productIdEqualTo(101))
-                     .findFirst();
+    auto first =
+        db->query<ProductPriceTagObject>()
+            .where(ProductPriceTagObjectQueryFilter::pricetagsIdEqualTo(1) && ProductPriceTagObjectQueryFilter::productIdEqualTo(101))
+            .findFirst();
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(first->id, 1);
-    EXPECT_FALSE(productPriceTagRootFromJson(
-                     R"({"status": true, "lastUpdatedTime": "1", "data": [{"id": 1, "user_id": 1, "product_id": 101, "pricetags_id": 1, "price": "5"}]})")
-                     .ok());
+    EXPECT_FALSE(
+        productPriceTagRootFromJson(
+            R"({"status": true, "lastUpdatedTime": "1", "data": [{"id": 1, "user_id": 1, "product_id": 101, "pricetags_id": 1, "price": "5"}]})")
+            .ok());
 }
 
 TEST_F(PriceTags, DeletedTagLeavesThePickerButIsFoundById) {

@@ -22,8 +22,7 @@ Json productJson(int64_t id = 7) {
 
 TEST(ProductObject, MissingOptionalKeysTakeTheirDefaults) {
     Json j = productJson();
-    for (const char* k : {"position", "is_inactive", "is_hidden", "is_sync", "inactive_reason", "subcategory_id"})
-        j.erase(k);
+    for (const char* k : {"position", "is_inactive", "is_hidden", "is_sync", "inactive_reason", "subcategory_id"}) j.erase(k);
     j["sale_price"] = 12;
     ProductObject p = ProductObject::fromJson(j);
     EXPECT_EQ(p.position, 0);
@@ -83,10 +82,10 @@ TEST(ProductObject, WritesThirtyKeysInOrder) {
     std::vector<std::string> keys;
     for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
     const std::vector<std::string> expected = {
-        "id", "category_id", "subcategory_id", "user_id", "name", "short_name", "description", "sale_price", "photo",
-        "color", "vat_id", "code", "tags", "banner", "show_only", "askprice", "askqty", "kitchennote", "weight",
-        "discountable", "cost", "is_delete", "created_at", "updated_at", "is_inventory", "position", "is_inactive",
-        "is_hidden", "is_sync", "inactive_reason"};
+        "id",           "category_id", "subcategory_id", "user_id",      "name",    "short_name",     "description", "sale_price",
+        "photo",        "color",       "vat_id",         "code",         "tags",    "banner",         "show_only",   "askprice",
+        "askqty",       "kitchennote", "weight",         "discountable", "cost",    "is_delete",      "created_at",  "updated_at",
+        "is_inventory", "position",    "is_inactive",    "is_hidden",    "is_sync", "inactive_reason"};
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(j["created_at"], "2024-03-01T09:00:00.000Z");  // still held in UTC after decoding
 }
@@ -158,8 +157,7 @@ TEST_F(ProductStore, SearchConditions) {
     EXPECT_EQ(ids(ProductObjectQueryFilter::codeEqualTo("abc3")), (std::vector<int64_t>{4}));
     // A product whose deleted flag is null is in no list.
     EXPECT_EQ(ids(ProductObjectQueryFilter::isDeleteEqualTo()), (std::vector<int64_t>{1, 2}));
-    EXPECT_EQ(ids(ProductObjectQueryFilter::isDeleteEqualTo() &&
-                  !store::q::anyOf(&ProductObject::id, std::vector<int64_t>{2})),
+    EXPECT_EQ(ids(ProductObjectQueryFilter::isDeleteEqualTo() && !store::q::anyOf(&ProductObject::id, std::vector<int64_t>{2})),
               (std::vector<int64_t>{1}));
 }
 

@@ -35,8 +35,7 @@ struct ClusterTimings {
 // One terminal of the venue with its own settings, database and link to the head.
 class Terminal : public TerminalDatabase<SystemClock> {
 public:
-    Terminal(int64_t id, quint16 headPort, const std::string& clusterKey, ClusterTimings t = {})
-        : link(*pref, linkOptions(t)) {
+    Terminal(int64_t id, quint16 headPort, const std::string& clusterKey, ClusterTimings t = {}) : link(*pref, linkOptions(t)) {
         pref->set(key::LOCAL_SYNC, true);
         pref->set(key::local_sync_endpoint, "ws://127.0.0.1:" + std::to_string(headPort));
         if (!clusterKey.empty()) pref->set(key::CLUSTER_KEY, clusterKey);

@@ -1,6 +1,5 @@
 #include "ClusterFixture.h"
 
-
 #include "cluster/ClusterSession.h"
 #include "record/JsonParse.h"
 #include "sales/OrderModifierObject.h"
@@ -28,8 +27,8 @@ protected:
         QObject::connect(&b->link, &ClusterLink::down, &context, [this] { ++downs; });
     }
     QStringList args(const char* mode, bool withKey, double seconds = 3.0) {
-        QStringList out{QStringLiteral("--port"), QString::number(head->port()), QStringLiteral("--mode"),
-                        QString::fromLatin1(mode), QStringLiteral("--seconds"), QString::number(seconds)};
+        QStringList out{QStringLiteral("--port"),  QString::number(head->port()), QStringLiteral("--mode"),
+                        QString::fromLatin1(mode), QStringLiteral("--seconds"),   QString::number(seconds)};
         if (withKey) out << QStringLiteral("--key") << QString::fromStdString(key);
         return out;
     }
@@ -54,8 +53,7 @@ TEST_F(ClusterHostileTest, AHugeFrameIsRefusedOnItsHeader) {
     for (bool withKey : {false, true}) {
         SCOPED_TRACE(withKey ? "after the proof" : "before the proof");
         QStringList big = args("bigframe", withKey);
-        big << QStringLiteral("--length") << QString::number(1LL << 30) << QStringLiteral("--send")
-            << QString::number(192 * kMiB);
+        big << QStringLiteral("--length") << QString::number(1LL << 30) << QStringLiteral("--send") << QString::number(192 * kMiB);
         RawPeer peer(big);
         PeakMemory memory(400 * kMiB, [&] { peer.stop(); });
         Json r = peer.report();
@@ -212,8 +210,11 @@ OrderObject fullLine(const std::string& ticketId, int n) {
 // day away (a thousand tickets of ten lines, each line with two modifiers, each ticket paid in two parts:
 // about 20 MB) fits under the head's limit and under what a member will send.
 TEST(ClusterFrameLimit, ABusyDaysCatchUpFits) {
-    Json answer{{"you", 2}, {"ticketsData", Json::array()}, {"paymentRecords", Json::array()},
-                {"orderModifiers", Json::array()}, {"ordersData", Json::array()}};
+    Json answer{{"you", 2},
+                {"ticketsData", Json::array()},
+                {"paymentRecords", Json::array()},
+                {"orderModifiers", Json::array()},
+                {"ordersData", Json::array()}};
     size_t oneTicket = 0;
     for (int t = 0; t < 1000; ++t) {
         TicketsObject ticket;
@@ -245,8 +246,8 @@ TEST(ClusterFrameLimit, ABusyDaysCatchUpFits) {
             pays.push_back(pay.toJson());
         }
         const Json tj = ticket.toJson();
-        if (t == 0) oneTicket = rec::dumpJson(tj).size() + rec::dumpJson(lines).size() + rec::dumpJson(mods).size() +
-                                rec::dumpJson(pays).size();
+        if (t == 0)
+            oneTicket = rec::dumpJson(tj).size() + rec::dumpJson(lines).size() + rec::dumpJson(mods).size() + rec::dumpJson(pays).size();
         answer["ticketsData"].push_back(tj);
         for (auto& x : lines) answer["ordersData"].push_back(std::move(x));
         for (auto& x : mods) answer["orderModifiers"].push_back(std::move(x));

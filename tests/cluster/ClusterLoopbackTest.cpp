@@ -17,13 +17,13 @@ TEST_F(ClusterTest, ATicketMadeOnOneTerminalReachesTheOthersAndNotItself) {
     Terminal& c = add(3);
     ASSERT_TRUE(linkAll());
     const std::string id =
-        a.createTicket({a.line(1, 2, {Terminal::modifier(11, "Oat milk", 0.5), Terminal::modifier(12, "Extra shot", 0.8)}),
-                        a.line(2, 1)});
+        a.createTicket({a.line(1, 2, {Terminal::modifier(11, "Oat milk", 0.5), Terminal::modifier(12, "Extra shot", 0.8)}), a.line(2, 1)});
     ASSERT_FALSE(id.empty());
     for (Terminal* t : {&b, &c}) {
-        ASSERT_TRUE(waitUntil([&]() { return t->hasTicket(id) && t->linesOf(id) == 2 &&
-                                             t->db().query<OrderModifierObject>().count() == 2; }))
-            << "terminal " << t->terminalId;
+        ASSERT_TRUE(waitUntil([&]() {
+            return t->hasTicket(id) && t->linesOf(id) == 2 && t->db().query<OrderModifierObject>().count() == 2;
+        })) << "terminal "
+            << t->terminalId;
         auto mine = a.data->getTicketById(id);
         auto theirs = t->data->getTicketById(id);
         EXPECT_EQ(theirs->subtotal, mine->subtotal);
@@ -197,10 +197,13 @@ TEST_F(ClusterTest, FramesQueuedWhileTheLinkIsDownGoOutInOrderAfterTheReconnect)
     ClusterLink sender(*senderPref, o);
     ClusterLink receiver(*receiverPref, o);
     std::vector<int> seen;
-    receiver.setHandler("ORDER", [&](const Json& d) -> Status {
-        seen.push_back(d.value("n", -1));
-        return {};
-    }, true);
+    receiver.setHandler(
+        "ORDER",
+        [&](const Json& d) -> Status {
+            seen.push_back(d.value("n", -1));
+            return {};
+        },
+        true);
     receiver.loacSyncInit();
     ASSERT_TRUE(waitUntil([&]() { return receiver.isConnected(); }));
     for (int n = 1; n <= 5; ++n) sender.emitSocketDataForSlaves("ORDER", Json{{"n", n}});
@@ -222,10 +225,13 @@ TEST_F(ClusterTest, TheRelayQueueKeepsItsPaceBetweenFrames) {
     std::vector<qint64> arrivals;
     QElapsedTimer clock;
     clock.start();
-    b.link.setHandler("ORDER", [&](const Json&) -> Status {
-        arrivals.push_back(clock.elapsed());
-        return {};
-    }, true);
+    b.link.setHandler(
+        "ORDER",
+        [&](const Json&) -> Status {
+            arrivals.push_back(clock.elapsed());
+            return {};
+        },
+        true);
     for (int n = 0; n < 4; ++n) a.link.emitSocketDataForSlaves("ORDER", Json{{"n", n}});
     ASSERT_TRUE(waitUntil([&]() { return arrivals.size() == 4; }));
     // Measured across all of them: one frame held up on the way shortens only the gap after it.

@@ -52,9 +52,9 @@ protected:
         ASSERT_TRUE(linkAll());
     }
     QStringList args(const char* mode, const std::string& withKey, double seconds = 1.0) {
-        return {QStringLiteral("--url"), QStringLiteral("ws://127.0.0.1:%1").arg(head->port()),
-                QStringLiteral("--mode"), QString::fromLatin1(mode),
-                QStringLiteral("--key"), QString::fromStdString(withKey),
+        return {QStringLiteral("--url"),     QStringLiteral("ws://127.0.0.1:%1").arg(head->port()),
+                QStringLiteral("--mode"),    QString::fromLatin1(mode),
+                QStringLiteral("--key"),     QString::fromStdString(withKey),
                 QStringLiteral("--seconds"), QString::number(seconds)};
     }
     // A complete ticket as a terminal would relay it, for a peer to try to slip in.

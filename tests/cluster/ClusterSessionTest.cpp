@@ -131,8 +131,7 @@ TEST(ClusterSessionTest, MalformedHandshakeMessagesAreRefused) {
     ClusterSession terminal(ClusterSession::Side::Terminal, kKey);
     const std::string tooShort = R"({"event":"AUTH_CHALLENGE","data":{"v":1,"nonce":"abcd"}})";
     const std::string otherVersion = R"({"event":"AUTH_CHALLENGE","data":{"v":2,"nonce":")" + std::string(64, 'a') + R"("}})";
-    for (const std::string& t : {tooShort, otherVersion, std::string("{}"), std::string("[1]")})
-        EXPECT_FALSE(terminal.answer(t)) << t;
+    for (const std::string& t : {tooShort, otherVersion, std::string("{}"), std::string("[1]")}) EXPECT_FALSE(terminal.answer(t)) << t;
 
     ClusterSession head(ClusterSession::Side::Head, kKey);
     head.challenge();

@@ -68,9 +68,8 @@ TEST(NetGuard, OnlyLoopbackWhenAsked) {
         const char* host;
         bool allowed;
     };
-    const std::vector<Case> cases = {{"127.0.0.1", true}, {"127.1.2.3", true}, {"localhost", true}, {"::1", true},
-                                     {"[::1]", true},     {"192.168.1.20", false}, {"10.0.0.1", false},
-                                     {"example.com", false}, {"", false}};
+    const std::vector<Case> cases = {{"127.0.0.1", true},     {"127.1.2.3", true}, {"localhost", true},    {"::1", true}, {"[::1]", true},
+                                     {"192.168.1.20", false}, {"10.0.0.1", false}, {"example.com", false}, {"", false}};
     NetGuard::setLoopbackOnly(true);
     test::LogCapture log;
     for (const auto& c : cases) EXPECT_EQ(NetGuard::allow(QString::fromLatin1(c.host)), c.allowed) << c.host;
@@ -141,11 +140,11 @@ TEST(Log, SecretsAreMasked) {
         const char* kept;
     };
     for (const auto& k : std::vector<Kept>{{R"({"name":"Flat White","code":"FW01"})", "FW01"},
-                                          {R"({"name":"Turkey sandwich","keyboard":"us"})", "Turkey sandwich"},
-                                          {R"({"keyboard":"us"})", "us"},
-                                          {R"({"shipping":"fast","mapping":"m1"})", "m1"},
-                                          {"GET /api/products?timestamp=12&page=2", "timestamp=12"},
-                                          {"query Item: no such column", "no such column"},
-                                          {R"({"password":"x","name":"Ann"})", "Ann"}})
+                                           {R"({"name":"Turkey sandwich","keyboard":"us"})", "Turkey sandwich"},
+                                           {R"({"keyboard":"us"})", "us"},
+                                           {R"({"shipping":"fast","mapping":"m1"})", "m1"},
+                                           {"GET /api/products?timestamp=12&page=2", "timestamp=12"},
+                                           {"query Item: no such column", "no such column"},
+                                           {R"({"password":"x","name":"Ann"})", "Ann"}})
         EXPECT_TRUE(redactSecrets(QString::fromLatin1(k.in)).contains(QString::fromLatin1(k.kept))) << k.in;
 }

@@ -14,8 +14,12 @@ TEST(Money, CentsRoundHalvesAwayFromZeroAndMeetAcrossSums) {
         double amount;
         int64_t cents;
     };
-    for (const auto& c : std::vector<Case>{{0.125, 13}, {-0.125, -13}, {0.1 + 0.2, 30}, {19.99, 1999},
-                                           {1.005, 100}, {std::nan(""), 0},
+    for (const auto& c : std::vector<Case>{{0.125, 13},
+                                           {-0.125, -13},
+                                           {0.1 + 0.2, 30},
+                                           {19.99, 1999},
+                                           {1.005, 100},
+                                           {std::nan(""), 0},
                                            {std::numeric_limits<double>::infinity(), 0}})
         EXPECT_EQ(toCents(c.amount), c.cents) << c.amount;
     EXPECT_TRUE(sameCents(0.1 + 0.2, 0.3));

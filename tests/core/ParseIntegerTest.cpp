@@ -22,7 +22,7 @@ TEST(ParseInteger, OneRuleForEveryTextThatHoldsANumber) {
         {"\t12\r\n", 12},
         {"9223372036854775807", INT64_MAX},
         {"-9223372036854775808", INT64_MIN},
-        {"9223372036854775808", std::nullopt},   // out of range
+        {"9223372036854775808", std::nullopt},  // out of range
         {"-9223372036854775809", std::nullopt},
         {"12abc", std::nullopt},
         {"abc12", std::nullopt},

@@ -9,8 +9,8 @@ namespace {
 
 class Customers : public DataTest {
 protected:
-    static CustomerObject customer(const std::string& id, const std::string& name, const std::string& tel,
-                                   const std::string& email, int64_t deleted = 0) {
+    static CustomerObject customer(const std::string& id, const std::string& name, const std::string& tel, const std::string& email,
+                                   int64_t deleted = 0) {
         CustomerObject c;
         c.customerId = id;
         c.name = name;
@@ -74,7 +74,7 @@ TEST_F(Customers, LookupsByKey) {
 
 TEST_F(Customers, ListsAndSearches) {
     EXPECT_EQ(ids(data->getAllCustomer()), (std::vector<std::string>{"c1", "c2", "c4"}));
-    EXPECT_EQ(ids(data->filterCustomer("ann")), (std::vector<std::string>{"c1", "c2"}));   // Anna, joANNe
+    EXPECT_EQ(ids(data->filterCustomer("ann")), (std::vector<std::string>{"c1", "c2"}));  // Anna, joANNe
     EXPECT_EQ(ids(data->filterCustomer("ANN")), (std::vector<std::string>{"c1", "c2"}));
     EXPECT_EQ(ids(data->filterCustomer("555 2")), (std::vector<std::string>{"c2"}));
     EXPECT_EQ(ids(data->filterCustomer("")), (std::vector<std::string>{"c1", "c2", "c4"}));

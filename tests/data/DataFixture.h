@@ -89,8 +89,7 @@ protected:
     // Counts through a second connection to the file: it sees only what is committed.
     int64_t committedCount(const std::string& sql) {
         sqlite3* other = nullptr;
-        if (sqlite3_open_v2(data->store().path().toUtf8().constData(), &other, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-            return -1;
+        if (sqlite3_open_v2(data->store().path().toUtf8().constData(), &other, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return -1;
         sqlite3_stmt* st = nullptr;
         int64_t n = -1;
         if (sqlite3_prepare_v2(other, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)

@@ -25,8 +25,7 @@ TEST_F(DatabaseService, OpensEveryCollection) {
     EXPECT_TRUE(data->isReady());
     ASSERT_EQ(data::allCollections().size(), 48u);
     for (const rec::TableInfo* t : data::allCollections())
-        EXPECT_EQ(committedCount("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '" + t->name + "'"), 1)
-            << t->name;
+        EXPECT_EQ(committedCount("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '" + t->name + "'"), 1) << t->name;
     // A database that is already there is opened as it is.
     DatabaseController again(db(), *pref, clock, ids, dialogs, relay);
     ASSERT_TRUE(again.initialiseDbs().ok());
@@ -132,9 +131,8 @@ TEST_F(DatabaseService, ExportIsAPrivateConsistentCopy) {
 TEST_F(DatabaseService, BusDeliversAfterTheFiringCodeInOrder) {
     std::vector<std::string> heard;
     QObject listener;
-    data->databaseEvents().listen(&listener, [&](const DatabaseEvent& e) {
-        heard.push_back(std::holds_alternative<TableChangedEvent>(e) ? "table" : "ui");
-    });
+    data->databaseEvents().listen(
+        &listener, [&](const DatabaseEvent& e) { heard.push_back(std::holds_alternative<TableChangedEvent>(e) ? "table" : "ui"); });
     int tableOnly = 0;
     data->databaseEvents().listenTo<TableChangedEvent>(&listener, [&]() { ++tableOnly; });
     data->databaseEvents().fire(TableChangedEvent{});
@@ -148,10 +146,14 @@ TEST_F(DatabaseService, BusDeliversAfterTheFiringCodeInOrder) {
 
 TEST(ExclusionKinds, IndexAndName) {
     const std::pair<exclusionKeys, const char*> kinds[] = {
-        {exclusionKeys::CATEGORY, "CATEGORY"},   {exclusionKeys::SUB_CATEGORY, "SUB_CATEGORY"},
-        {exclusionKeys::PRODUCT, "PRODUCT"},     {exclusionKeys::MODIFIER_CATEGORY, "MODIFIER_CATEGORY"},
-        {exclusionKeys::MODIFIERS, "MODIFIERS"}, {exclusionKeys::COMBOS, "COMBOS"},
-        {exclusionKeys::COMBO_CATEGORY, "COMBO_CATEGORY"}, {exclusionKeys::SURCHARGE, "SURCHARGE"},
+        {exclusionKeys::CATEGORY, "CATEGORY"},
+        {exclusionKeys::SUB_CATEGORY, "SUB_CATEGORY"},
+        {exclusionKeys::PRODUCT, "PRODUCT"},
+        {exclusionKeys::MODIFIER_CATEGORY, "MODIFIER_CATEGORY"},
+        {exclusionKeys::MODIFIERS, "MODIFIERS"},
+        {exclusionKeys::COMBOS, "COMBOS"},
+        {exclusionKeys::COMBO_CATEGORY, "COMBO_CATEGORY"},
+        {exclusionKeys::SURCHARGE, "SURCHARGE"},
     };
     for (size_t i = 0; i < std::size(kinds); ++i) {
         EXPECT_EQ(static_cast<size_t>(kinds[i].first), i) << kinds[i].second;

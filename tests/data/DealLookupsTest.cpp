@@ -9,8 +9,7 @@ namespace {
 
 class DealLookups : public DataTest {
 protected:
-    static ComboObject combo(int64_t id, const std::string& name, std::optional<int64_t> tab, int64_t active = 1,
-                             int64_t deleted = 0) {
+    static ComboObject combo(int64_t id, const std::string& name, std::optional<int64_t> tab, int64_t active = 1, int64_t deleted = 0) {
         ComboObject c;
         c.comboId = id;
         c.comboName = name;
@@ -32,10 +31,11 @@ protected:
 };
 
 TEST_F(DealLookups, ComboPickerByTextAndTab) {
-    ASSERT_TRUE(data->ingest().take<ComboObject>({combo(1, "Burger Meal", 10), combo(2, "Kids burger", 20, 0),
-                                           combo(3, "Breakfast", 10), combo(4, "Old burger", 10, 1, 1),
-                                           combo(5, "Secret burger", 10), combo(6, "Lunch", std::nullopt, 0)})
-                    .ok());
+    ASSERT_TRUE(
+        data->ingest()
+            .take<ComboObject>({combo(1, "Burger Meal", 10), combo(2, "Kids burger", 20, 0), combo(3, "Breakfast", 10),
+                                combo(4, "Old burger", 10, 1, 1), combo(5, "Secret burger", 10), combo(6, "Lunch", std::nullopt, 0)})
+            .ok());
     exclude("COMBOS", 5);
     exclude("combos", 1);  // another kind's name: the type is compared exactly
     struct Case {
@@ -49,10 +49,10 @@ TEST_F(DealLookups, ComboPickerByTextAndTab) {
         {"BURGER", std::nullopt, true, {1, 2}},  // the active filter is only for the whole list
         {"  ", 10, false, {1, 3}},
         {"", std::nullopt, false, {1, 2, 3, 6}},
-        {"  ", std::nullopt, true, {1, 3}},      // the kiosk: live combos only
+        {"  ", std::nullopt, true, {1, 3}},  // the kiosk: live combos only
         {"", 20, true, {2}},
         {"burger", 10, false, {1}},
-        {" burger", 20, false, {2}},             // the text is not trimmed
+        {" burger", 20, false, {2}},  // the text is not trimmed
         {"burger ", 20, false, {}},
     };
     for (const auto& c : cases)
@@ -103,7 +103,8 @@ TEST_F(DealLookups, ExclusionsOfTabsAndSurcharges) {
         s.isDelete = 0;
         return s;
     };
-    ASSERT_TRUE(data->ingest().takeIfAny<SurchargeObject>(std::vector<SurchargeObject>{surcharge(50, 1), surcharge(51, 1), surcharge(52, 0)}).ok());
+    ASSERT_TRUE(
+        data->ingest().takeIfAny<SurchargeObject>(std::vector<SurchargeObject>{surcharge(50, 1), surcharge(51, 1), surcharge(52, 0)}).ok());
     exclude("COMBO_CATEGORY", 4);
     // The back office's id is excluded, whatever database id the surcharge was stored under.
     exclude("SURCHARGE", 51);

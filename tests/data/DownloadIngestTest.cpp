@@ -23,8 +23,8 @@ protected:
         DataTest::SetUp();
         data->setKitchenDisplay(&kds);
     }
-    static TicketsObject ticket(const std::string& id, const std::string& status, int64_t updateAt,
-                                std::optional<int64_t> isSync, double paid = 0) {
+    static TicketsObject ticket(const std::string& id, const std::string& status, int64_t updateAt, std::optional<int64_t> isSync,
+                                double paid = 0) {
         TicketsObject t;
         t.ticketId = id;
         t.ticketStatus = status;
@@ -79,24 +79,15 @@ TEST_F(DownloadIngest, TicketMergeTable) {
         bool takesOver;
     };
     const std::vector<Case> cases = {
-        {"PAID", 1, kNow, "UNPAID", kLater, false},
-        {"PAID", 1, kNow, "HOLD", kLater, false},
-        {"PAID", 0, kNow, "UNPAID", kLater, false},
-        {"UNPAID", 1, kNow, "PAID", kEarlier, true},
-        {"HOLD", 0, kNow, "PAID", kEarlier, true},
-        {"LATER", 0, kNow, "PAID", kNow, true},
-        {"UNPAID", 0, kNow, "UNPAID", kEarlier, false},
-        {"UNPAID", 1, kNow, "UNPAID", kNow, false},
-        {"UNPAID", 1, kNow, "HOLD", kLater, true},
-        {"UNPAID", 0, kNow, "HOLD", kLater, true},
-        {"VOID", 0, kNow, "PAID", kLater, false},
-        {"REFUND", 0, kNow, "PAID", kEarlier, false},
-        {"VOID", 1, kNow, "PAID", kLater, true},
-        {"VOID", 1, kNow, "PAID", kEarlier, false},
-        {"PAID", 1, kNow, "PAID", kLater, true},
-        {"PAID", 1, kNow, "PAID", kEarlier, false},
-        {"PAID", 0, kNow, "REFUND", kLater, true},
-        {"MERGED", 1, kNow, "PAID", kEarlier, false},
+        {"PAID", 1, kNow, "UNPAID", kLater, false},     {"PAID", 1, kNow, "HOLD", kLater, false},
+        {"PAID", 0, kNow, "UNPAID", kLater, false},     {"UNPAID", 1, kNow, "PAID", kEarlier, true},
+        {"HOLD", 0, kNow, "PAID", kEarlier, true},      {"LATER", 0, kNow, "PAID", kNow, true},
+        {"UNPAID", 0, kNow, "UNPAID", kEarlier, false}, {"UNPAID", 1, kNow, "UNPAID", kNow, false},
+        {"UNPAID", 1, kNow, "HOLD", kLater, true},      {"UNPAID", 0, kNow, "HOLD", kLater, true},
+        {"VOID", 0, kNow, "PAID", kLater, false},       {"REFUND", 0, kNow, "PAID", kEarlier, false},
+        {"VOID", 1, kNow, "PAID", kLater, true},        {"VOID", 1, kNow, "PAID", kEarlier, false},
+        {"PAID", 1, kNow, "PAID", kLater, true},        {"PAID", 1, kNow, "PAID", kEarlier, false},
+        {"PAID", 0, kNow, "REFUND", kLater, true},      {"MERGED", 1, kNow, "PAID", kEarlier, false},
     };
     std::vector<TicketsObject> download;
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -148,13 +139,8 @@ TEST_F(DownloadIngest, LineMergeTable) {
         bool takesOver;
     };
     const std::vector<Case> cases = {
-        {std::nullopt, 0, kNow, true},
-        {kEarlier, 1, kNow, true},
-        {kEarlier, 0, kNow, true},
-        {kNow, 1, kNow, false},
-        {kNow, 0, kNow, false},
-        {kLater, 0, kNow, false},
-        {kLater, 1, kNow, false},
+        {std::nullopt, 0, kNow, true}, {kEarlier, 1, kNow, true}, {kEarlier, 0, kNow, true}, {kNow, 1, kNow, false},
+        {kNow, 0, kNow, false},        {kLater, 0, kNow, false},  {kLater, 1, kNow, false},
     };
     std::vector<OrderObject> download;
     std::map<size_t, int64_t> localIds;
@@ -196,12 +182,8 @@ TEST_F(DownloadIngest, CustomerMergeTable) {
         bool takesOver;
     };
     const std::vector<Case> cases = {
-        {false, 0, 0, kNow, true},
-        {true, 1, kNow, kNow, true},
-        {true, 1, kLater, kNow, true},
-        {true, 0, kNow, kNow, false},
-        {true, 0, kLater, kNow, false},
-        {true, 0, kEarlier, kNow, true},
+        {false, 0, 0, kNow, true},    {true, 1, kNow, kNow, true},    {true, 1, kLater, kNow, true},
+        {true, 0, kNow, kNow, false}, {true, 0, kLater, kNow, false}, {true, 0, kEarlier, kNow, true},
     };
     std::vector<CustomerObject> download;
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -322,10 +304,11 @@ protected:
 // every list; lists that print everything or do not read stay as they are.
 TEST_F(PrinterLists, NewAndDeletedCategoriesKeepTheListsInStep) {
     ASSERT_TRUE(data->ingest().take<CategoryObject>({category(2), category(5), category(7)}).ok());
-    ASSERT_TRUE(data->ingest().take<PrinterObject>({printer(1, "[2, 5]"), printer(2, "[]"), printer(3, ""), printer(4, std::nullopt),
-                                       printer(5, "[2, x]"), printer(6, "[2, 9]"), printer(7, "[5]"),
-                                       printer(8, "[2, 7]"), printer(9, "[2]", true)})
-                    .ok());
+    ASSERT_TRUE(
+        data->ingest()
+            .take<PrinterObject>({printer(1, "[2, 5]"), printer(2, "[]"), printer(3, ""), printer(4, std::nullopt), printer(5, "[2, x]"),
+                                  printer(6, "[2, 9]"), printer(7, "[5]"), printer(8, "[2, 7]"), printer(9, "[2]", true)})
+            .ok());
     ASSERT_TRUE(data->ingest().take<CategoryObject>({category(9), category(11, 1), category(5, 1)}).ok());
     struct Case {
         int64_t printer;
@@ -333,15 +316,12 @@ TEST_F(PrinterLists, NewAndDeletedCategoriesKeepTheListsInStep) {
         bool changed;
     };
     const std::vector<Case> cases = {
-        {1, "[2, 9]", true},         // 9 joins, 5 leaves; 11 arrived deleted and does not join
-        {2, "[]", false},            // prints every category
-        {3, "", false},
-        {4, std::nullopt, false},
-        {5, "[2, x]", false},        // unreadable: neither gains nor loses
-        {6, "[2, 9]", false},        // already routes 9
-        {7, "[9]", true},            // 5 leaves, 9 joins
-        {8, "[2, 7, 9]", true},
-        {9, "[2]", false},           // a deleted printer gains nothing
+        {1, "[2, 9]", true},                                                     // 9 joins, 5 leaves; 11 arrived deleted and does not join
+        {2, "[]", false},                                                        // prints every category
+        {3, "", false},         {4, std::nullopt, false}, {5, "[2, x]", false},  // unreadable: neither gains nor loses
+        {6, "[2, 9]", false},                                                    // already routes 9
+        {7, "[9]", true},                                                        // 5 leaves, 9 joins
+        {8, "[2, 7, 9]", true}, {9, "[2]", false},                               // a deleted printer gains nothing
     };
     for (const auto& c : cases) {
         EXPECT_EQ(listOf(c.printer), c.list) << "printer " << c.printer;

@@ -22,8 +22,7 @@ protected:
         c.isDelete = deleted;
         return c;
     }
-    static ProductObject product(int64_t id, const std::string& name, int64_t category, int64_t deleted = 0,
-                                 int64_t hidden = 0) {
+    static ProductObject product(int64_t id, const std::string& name, int64_t category, int64_t deleted = 0, int64_t hidden = 0) {
         ProductObject p;
         p.id = id;
         p.name = name;
@@ -66,11 +65,12 @@ protected:
 };
 
 TEST_F(MenuQueries, CategoriesByPositionWithoutExcludedOnes) {
-    ASSERT_TRUE(data->ingest().take<CategoryObject>({category(1, 1000), category(2, std::nullopt), category(3, 998), category(4, 5),
-                                      category(5, 1, 0, 1), category(6, 2, std::nullopt)})
+    ASSERT_TRUE(data->ingest()
+                    .take<CategoryObject>({category(1, 1000), category(2, std::nullopt), category(3, 998), category(4, 5),
+                                           category(5, 1, 0, 1), category(6, 2, std::nullopt)})
                     .ok());
     exclude("CATEGORY", 4);
-    EXPECT_EQ(catIds(data->getAllCategory()), (Ids{6, 3, 2, 1}));  // no position counts as 999
+    EXPECT_EQ(catIds(data->getAllCategory()), (Ids{6, 3, 2, 1}));                // no position counts as 999
     EXPECT_EQ(catIds(data->getAllCategoryForPrint()), (Ids{2, 5, 6, 4, 3, 1}));  // as 0, deleted and excluded too
     at("2026-01-05T10:30:00");
     EXPECT_EQ(catIds(data->getAllCategory(true)), (Ids{3, 2, 1})) << "the kiosk needs hideFromMenu 0";
@@ -96,22 +96,20 @@ TEST_F(MenuQueries, CategoriesByPositionWithoutExcludedOnes) {
 // with windows only on other days is shown; a window across midnight never opens. 2026-01-05 is a Monday.
 TEST_F(MenuQueries, KioskCategoriesFollowTheirWindows) {
     ASSERT_TRUE(data->ingest().take<CategoryObject>({category(1, 1), category(2, 2), category(3, 3), category(4, 4)}).ok());
-    ASSERT_TRUE(data->ingest().take<CategoryAvailability>({
-                                                    window(1, 1, 1, "03:30:00", "05:30:00"),  // 09:00-11:00 local
-                                                    window(2, 2, 3, "03:30:00", "05:30:00"),  // Wednesdays only
-                                                    window(3, 3, 1, "16:30:00", "20:30:00"),  // 22:00-02:00 local
-                                                })
+    ASSERT_TRUE(data->ingest()
+                    .take<CategoryAvailability>({
+                        window(1, 1, 1, "03:30:00", "05:30:00"),  // 09:00-11:00 local
+                        window(2, 2, 3, "03:30:00", "05:30:00"),  // Wednesdays only
+                        window(3, 3, 1, "16:30:00", "20:30:00"),  // 22:00-02:00 local
+                    })
                     .ok());
     struct Case {
         const char* at;
         Ids shown;
     };
     const std::vector<Case> cases = {
-        {"2026-01-05T10:30:00", {1, 2, 4}},
-        {"2026-01-05T09:00:00", {2, 4}},
-        {"2026-01-05T11:00:00", {2, 4}},
-        {"2026-01-05T23:00:00", {2, 4}},
-        {"2026-01-06T10:30:00", {1, 2, 3, 4}},  // Tuesday: no window of its day
+        {"2026-01-05T10:30:00", {1, 2, 4}}, {"2026-01-05T09:00:00", {2, 4}},       {"2026-01-05T11:00:00", {2, 4}},
+        {"2026-01-05T23:00:00", {2, 4}},    {"2026-01-06T10:30:00", {1, 2, 3, 4}},  // Tuesday: no window of its day
     };
     for (const auto& c : cases) {
         at(c.at);
@@ -123,9 +121,12 @@ TEST_F(MenuQueries, KioskCategoriesFollowTheirWindows) {
 // gets its first matches in id order.
 TEST_F(MenuQueries, ProductSearches) {
     ASSERT_TRUE(data->ingest().take<CategoryObject>({category(1, 1), category(2, 2, 1)}).ok());
-    std::vector<ProductObject> menu = {product(10, "Latte", 1),           product(12, "Iced latte", 1),
-                                       product(13, "Latte 12oz", 1),     product(14, "Deleted latte", 1, 1),
-                                       product(15, "Excluded latte", 1), product(16, "Hidden latte", 1, 0, 1),
+    std::vector<ProductObject> menu = {product(10, "Latte", 1),
+                                       product(12, "Iced latte", 1),
+                                       product(13, "Latte 12oz", 1),
+                                       product(14, "Deleted latte", 1, 1),
+                                       product(15, "Excluded latte", 1),
+                                       product(16, "Hidden latte", 1, 0, 1),
                                        product(17, "Latte of a hidden tab", 2)};
     menu[0].shortName = "LT";
     ASSERT_TRUE(data->ingest().take<ProductObject>(menu).ok());
@@ -138,12 +139,12 @@ TEST_F(MenuQueries, ProductSearches) {
     const std::vector<Case> cases = {
         {"LATTE", std::nullopt, {10, 12, 13, 16, 17}},
         {"latte", 2, {10, 12}},
-        {"12", std::nullopt, {12, 13}},   // "12oz", and product 12 by its id
-        {"14", std::nullopt, {}},         // a deleted product, even by its id
-        {"15", std::nullopt, {}},         // an excluded one
-        {"c13", std::nullopt, {13}},      // by code
-        {"lt", std::nullopt, {10}},       // by short name (too short for the index)
-        {"%", std::nullopt, {}},          // no pattern
+        {"12", std::nullopt, {12, 13}},  // "12oz", and product 12 by its id
+        {"14", std::nullopt, {}},        // a deleted product, even by its id
+        {"15", std::nullopt, {}},        // an excluded one
+        {"c13", std::nullopt, {13}},     // by code
+        {"lt", std::nullopt, {10}},      // by short name (too short for the index)
+        {"%", std::nullopt, {}},         // no pattern
         {"_atte", std::nullopt, {}},
     };
     for (const auto& c : cases) EXPECT_EQ(ids(data->filterProducts(c.text, c.limit)), c.ids) << c.text;
@@ -203,8 +204,9 @@ TEST_F(MenuQueries, SizesComboGroupProductsAndTheSalesSnapshot) {
     pref->set(key::SIZES_TO_HIDE, "large, small");
     EXPECT_EQ(sizeIds(), (Ids{2, 3}));
 
-    ASSERT_TRUE(data->ingest().take<ProductObject>({product(20, "Chips", 1), product(21, "Old chips", 1, 1), product(22, "Salad", 1, 0, 1),
-                                      product(23, "Secret", 1)})
+    ASSERT_TRUE(data->ingest()
+                    .take<ProductObject>(
+                        {product(20, "Chips", 1), product(21, "Old chips", 1, 1), product(22, "Salad", 1, 0, 1), product(23, "Secret", 1)})
                     .ok());
     exclude("PRODUCT", 23);
     auto entry = [](int64_t id, int64_t productId, int64_t deleted = 0) {
@@ -215,8 +217,8 @@ TEST_F(MenuQueries, SizesComboGroupProductsAndTheSalesSnapshot) {
         e.isDelete = deleted;
         return e;
     };
-    ASSERT_TRUE(data->ingest().take<ComboGroupProductObject>(
-                        {entry(1, 20), entry(2, 21), entry(3, 22), entry(4, 23), entry(5, 99), entry(6, 20, 1)})
+    ASSERT_TRUE(data->ingest()
+                    .take<ComboGroupProductObject>({entry(1, 20), entry(2, 21), entry(3, 22), entry(4, 23), entry(5, 99), entry(6, 20, 1)})
                     .ok());
     auto entryIds = [](const std::vector<ComboGroupProductObject>& es) {
         Ids out;
@@ -252,9 +254,7 @@ TEST_F(MenuQueries, MissingRecordsAreFetchedOnceAndKept) {
             saved = qgetenv("VORN_SERVER");
             qputenv("VORN_SERVER", sim.baseUrl().toUtf8());
         }
-        ~LocalBackOffice() {
-            qputenv("VORN_SERVER", saved);
-        }
+        ~LocalBackOffice() { qputenv("VORN_SERVER", saved); }
         sim::BackofficeSim sim;
         quint16 port = 0;
         QByteArray saved;

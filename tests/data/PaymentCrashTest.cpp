@@ -98,8 +98,8 @@ TEST(PaymentCrash, KilledMidRunNeverLeavesAPaymentHalfBooked) {
         EXPECT_EQ(accountSide, accountTenders) << "an account tender without its account record, or the reverse";
         int paidTickets = 0;
         for (const auto& t : db.query<TicketsObject>().findAll()) {
-            EXPECT_EQ(recordedCents[t.ticketId], toCents(t.paid)) << "ticket " << t.ticketId << " paid "
-                                                                  << t.paid << " is not what its records hold";
+            EXPECT_EQ(recordedCents[t.ticketId], toCents(t.paid))
+                << "ticket " << t.ticketId << " paid " << t.paid << " is not what its records hold";
             if (t.ticketStatus == "PAID") {
                 ++paidTickets;
                 EXPECT_EQ(recordedCents[t.ticketId], 1200) << "ticket " << t.ticketId << " is paid without its tenders";

@@ -109,12 +109,9 @@ TEST_F(ReceivedRecordsTest, AnUnsentVoidOrRefundOutlastsAPaidCopyAndStampsFarAhe
         ASSERT_TRUE(r) << c.what;
         EXPECT_EQ(*r, c.stored) << c.what;
         auto after = stored(id);
-        if (c.stored)
-            EXPECT_EQ(after->ticketStatus, c.receivedStatus) << c.what;
-        else if (c.storedSync >= 0)
-            EXPECT_EQ(after->ticketStatus, c.storedStatus) << c.what;
-        else
-            EXPECT_FALSE(after) << c.what;
+        if (c.stored) EXPECT_EQ(after->ticketStatus, c.receivedStatus) << c.what;
+        else if (c.storedSync >= 0) EXPECT_EQ(after->ticketStatus, c.storedStatus) << c.what;
+        else EXPECT_FALSE(after) << c.what;
     }
 
     OrderObject line;
@@ -254,9 +251,9 @@ TEST_F(ReceivedRecordsTest, CatchUpSelectsThisTerminalsTicketsChangedStrictlyAft
         t.editedTerminal = terminal;
         storeLocal(t);
     };
-    mk("at", kTerminal, kNow);            // exactly at the time: already known
+    mk("at", kTerminal, kNow);  // exactly at the time: already known
     mk("after", kTerminal, kNow + 1);
-    mk("other", 3, kNow + 5);             // last edited elsewhere
+    mk("other", 3, kNow + 5);  // last edited elsewhere
     mk("before", kTerminal, kNow - 1);
     OrderObject l;
     l.orderId = "after-l1";

@@ -14,9 +14,7 @@ const QDate kDay(2025, 11, 3);
 
 class Attendance : public DataTest {
 protected:
-    static int64_t at(int h, int m, int s = 0, int ms = 0) {
-        return QDateTime(kDay, QTime(h, m, s, ms)).toMSecsSinceEpoch();
-    }
+    static int64_t at(int h, int m, int s = 0, int ms = 0) { return QDateTime(kDay, QTime(h, m, s, ms)).toMSecsSinceEpoch(); }
     // Checks staff member 3 in at `h:m`.
     std::string checkIn(int h, int m) {
         clock.set(at(h, m));
@@ -37,9 +35,7 @@ TEST_F(Attendance, BreakArithmetic) {
         int h, m, s, ms;
         std::function<Status(DatabaseController&, const std::string&)> op;
     };
-    auto breakIn = [](const char* type) {
-        return [type](DatabaseController& d, const std::string& id) { return d.logBreakIn(id, type); };
-    };
+    auto breakIn = [](const char* type) { return [type](DatabaseController& d, const std::string& id) { return d.logBreakIn(id, type); }; };
     auto breakOut = [](DatabaseController& d, const std::string& id) { return d.logBreakOut(id); };
     auto checkOut = [](DatabaseController& d, const std::string& id) { return d.checkout(id); };
     auto again = [](DatabaseController& d, const std::string& id) { return d.secondCheckin(id); };
@@ -52,18 +48,27 @@ TEST_F(Attendance, BreakArithmetic) {
     };
     const std::vector<Case> cases = {
         {"an unpaid and a paid break",
-         {{12, 0, 0, 0, breakIn("unpaid")}, {12, 30, 0, 0, breakOut}, {15, 0, 0, 0, breakIn("paid")},
-          {15, 10, 0, 0, breakOut}, {17, 0, 0, 0, checkOut}},
-         1800, {1800, 600}, true},
+         {{12, 0, 0, 0, breakIn("unpaid")},
+          {12, 30, 0, 0, breakOut},
+          {15, 0, 0, 0, breakIn("paid")},
+          {15, 10, 0, 0, breakOut},
+          {17, 0, 0, 0, checkOut}},
+         1800,
+         {1800, 600},
+         true},
         {"back after a check-out", {{12, 0, 0, 0, checkOut}, {13, 0, 0, 0, again}}, 3600, {}, false},
         {"two breaks open at once close together",
-         {{12, 0, 0, 0, breakIn("unpaid")}, {12, 5, 0, 0, breakIn("unpaid")}, {12, 15, 0, 0, breakOut}}, 900 + 600,
-         {900, 600}, false},
+         {{12, 0, 0, 0, breakIn("unpaid")}, {12, 5, 0, 0, breakIn("unpaid")}, {12, 15, 0, 0, breakOut}},
+         900 + 600,
+         {900, 600},
+         false},
         {"part of a second is cut", {{12, 0, 0, 0, breakIn("unpaid")}, {12, 0, 59, 900, breakOut}}, 59, {59}, false},
-        {"a check-out during a break leaves it open", {{12, 0, 0, 0, breakIn("unpaid")}, {12, 20, 0, 0, checkOut}}, 0, {},
-         true},
+        {"a check-out during a break leaves it open", {{12, 0, 0, 0, breakIn("unpaid")}, {12, 20, 0, 0, checkOut}}, 0, {}, true},
         {"back after a check-out from a break",
-         {{12, 0, 0, 0, breakIn("paid")}, {12, 10, 0, 0, checkOut}, {13, 10, 0, 0, again}}, 3600, {4200}, false},
+         {{12, 0, 0, 0, breakIn("paid")}, {12, 10, 0, 0, checkOut}, {13, 10, 0, 0, again}},
+         3600,
+         {4200},
+         false},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(db().clear<AttendanceObject>().ok());
@@ -107,8 +112,8 @@ TEST_F(Attendance, ForcedCheckoutAndWhatIsNotThere) {
     EXPECT_EQ(stored(id).notes, "force checkout by manager @ 2025-11-03 18:30:00.000");
     EXPECT_EQ(stored(id).checkOutTime, when.toMSecsSinceEpoch());
 
-    for (const auto& r : {data->logBreakIn("nope", "paid"), data->logBreakOut("nope"), data->checkout("nope"),
-                          data->secondCheckin("nope"), data->forceCheckout("nope", when)})
+    for (const auto& r : {data->logBreakIn("nope", "paid"), data->logBreakOut("nope"), data->checkout("nope"), data->secondCheckin("nope"),
+                          data->forceCheckout("nope", when)})
         EXPECT_EQ(r.error().code, Error::Code::NotFound);
     EXPECT_EQ(data->logBreakIn(id, "lunch").error().code, Error::Code::Invalid);
 

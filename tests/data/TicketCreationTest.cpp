@@ -34,16 +34,41 @@ TEST_F(TicketCreation, RefusalsShowTheirMessageAndStoreNothing) {
     };
     const std::string mandatory = "_CUSTOMER_INFO_MANDATORY";
     const std::vector<Case> cases = {
-        {"takeout needs a telephone", "takeout", {{"takeout" + mandatory, true}, {"takeout" + mandatory + "Telephone", true}},
-         customer("", "1 High St"), 4, false, "Please add Customer Telephone forward"},
-        {"dine-in needs an address, none given", "dining", {{"dining" + mandatory, true}, {"dining" + mandatory + "Address", true}},
-         customer("0123", std::nullopt), 4, true, "Please add Customer Address forward"},
-        {"dine-in needs an address, empty", "dining", {{"dining" + mandatory, true}, {"dining" + mandatory + "Address", true}},
-         customer("0123", ""), 4, true, "Please add Customer Address forward"},
+        {"takeout needs a telephone",
+         "takeout",
+         {{"takeout" + mandatory, true}, {"takeout" + mandatory + "Telephone", true}},
+         customer("", "1 High St"),
+         4,
+         false,
+         "Please add Customer Telephone forward"},
+        {"dine-in needs an address, none given",
+         "dining",
+         {{"dining" + mandatory, true}, {"dining" + mandatory + "Address", true}},
+         customer("0123", std::nullopt),
+         4,
+         true,
+         "Please add Customer Address forward"},
+        {"dine-in needs an address, empty",
+         "dining",
+         {{"dining" + mandatory, true}, {"dining" + mandatory + "Address", true}},
+         customer("0123", ""),
+         4,
+         true,
+         "Please add Customer Address forward"},
         {"picker closed", "bar", {{"bar" + mandatory, true}}, std::nullopt, 4, false, "Please select customer to forward"},
-        {"name required", "bar", {{"bar" + mandatory, true}, {"bar" + mandatory + "Name", true}}, customer("0123", "x", ""), 4,
-         false, "Please select customer to forward"},
-        {"zero cart", "takeout", {{"CAN_PROCESS_ZERO_ORDER", false}}, std::nullopt, 0, false,
+        {"name required",
+         "bar",
+         {{"bar" + mandatory, true}, {"bar" + mandatory + "Name", true}},
+         customer("0123", "x", ""),
+         4,
+         false,
+         "Please select customer to forward"},
+        {"zero cart",
+         "takeout",
+         {{"CAN_PROCESS_ZERO_ORDER", false}},
+         std::nullopt,
+         0,
+         false,
          "Sorry we cant process zero value order cart"},
         {"dine-in without a table chosen", "dining", {}, std::nullopt, 4, false, "Something went wrong"},
     };
@@ -206,8 +231,7 @@ TEST_F(TicketCreation, RestartedBehindItsStoredMarksNeverReplacesASale) {
         ASSERT_TRUE(data->initialiseDbs().ok());
         auto next = create(ticket({line(2, 1, 3), line(3, 1, 1)}));
         ASSERT_TRUE(next.ok()) << next.error().message;
-        EXPECT_GT(IdSource::markOf(*next, kTerminal).value_or(0), IdSource::markOf(*paid, kTerminal).value_or(0))
-            << "clock back " << back;
+        EXPECT_GT(IdSource::markOf(*next, kTerminal).value_or(0), IdSource::markOf(*paid, kTerminal).value_or(0)) << "clock back " << back;
         EXPECT_EQ(data->getTicketById(*paid)->subtotal, 9.5) << "clock back " << back;
         EXPECT_EQ(linesOf(*paid).size(), 1u);
         EXPECT_EQ(linesOf(*next).size(), 2u);

@@ -52,8 +52,8 @@ TEST_F(Tenders, TendersWriteTheTicketAndTheirRecords) {
         TicketPayment payment;
         const char* status;
         double paid;
-        std::vector<double> ticketRecords;  // amounts of the records filed under the ticket
-        std::vector<double> accountRecords; // amounts of records without a ticket
+        std::vector<double> ticketRecords;   // amounts of the records filed under the ticket
+        std::vector<double> accountRecords;  // amounts of records without a ticket
     };
     auto withCustomer = [&](TicketPayment p) {
         p.customerId = "c-7";
@@ -99,8 +99,7 @@ TEST_F(Tenders, TendersWriteTheTicketAndTheirRecords) {
         EXPECT_EQ(onAccount, c.accountRecords) << c.what;
         test::spin(60);
         EXPECT_EQ(relay.count("TICKET"), 1) << c.what;
-        EXPECT_EQ(relay.count("PAYMENT_RECORD"), static_cast<int>(c.ticketRecords.size() + c.accountRecords.size()))
-            << c.what;
+        EXPECT_EQ(relay.count("PAYMENT_RECORD"), static_cast<int>(c.ticketRecords.size() + c.accountRecords.size())) << c.what;
         EXPECT_EQ(tables.reloads, 1) << c.what;
         settle();
     }
@@ -344,8 +343,7 @@ TEST_F(Tenders, RecoveredCardPaymentIsBookedOncePerReference) {
     ASSERT_TRUE(data->updateFailedTicketPayment(3.5, 3.5, *other, "PAID", std::string("TXN-1")).ok());
     EXPECT_EQ(data->getPaymentRecordByTicket(*other).size(), 1u);
 
-    EXPECT_EQ(data->updateFailedTicketPayment(1, 1, "not-here", "PAID", std::string("TXN-9")).error().code,
-              Error::Code::NotFound);
+    EXPECT_EQ(data->updateFailedTicketPayment(1, 1, "not-here", "PAID", std::string("TXN-9")).error().code, Error::Code::NotFound);
     EXPECT_TRUE(data->getPaymentRecordByTicket("not-here").empty());
 }
 

@@ -10,8 +10,8 @@ namespace {
 
 class TicketQueries : public DataTest {
 protected:
-    TicketsObject put(const std::string& id, const std::string& status, const std::string& type = "dining",
-                      int64_t table = 1, int64_t at = kNow) {
+    TicketsObject put(const std::string& id, const std::string& status, const std::string& type = "dining", int64_t table = 1,
+                      int64_t at = kNow) {
         TicketsObject t;
         t.ticketId = id;
         t.ticketStatus = status;
@@ -36,8 +36,8 @@ TEST_F(TicketQueries, CartLinesKeepEveryStoredLineInOrder) {
     tag.id = 5;
     tag.tagName = "Happy hour";
     ASSERT_TRUE(db().putLocal(tag).ok());
-    auto made = create(ticket({line(1, 1, 4.5, {modifier(11, "Oat milk", 0.5)}), line(2, 2, 3.0, {modifier(12, "Jam", 0.4)}),
-                               line(3, 1, 3.5)}));
+    auto made =
+        create(ticket({line(1, 1, 4.5, {modifier(11, "Oat milk", 0.5)}), line(2, 2, 3.0, {modifier(12, "Jam", 0.4)}), line(3, 1, 3.5)}));
     ASSERT_TRUE(made.ok());
     auto stored = linesOf(*made);
     stored[0].tagId = 5;
@@ -122,9 +122,7 @@ TEST_F(TicketQueries, PaidTicketSearch) {
         {"ticket text", "", "1", false, false, true, {"L1", "P1"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ids(data->tickets().getAllPaidTickets(kNow, kNow + 40, c.customer, c.ticketText, c.voided, c.refunded,
-                                                        c.paid)),
-                  c.expect)
+        EXPECT_EQ(ids(data->tickets().getAllPaidTickets(kNow, kNow + 40, c.customer, c.ticketText, c.voided, c.refunded, c.paid)), c.expect)
             << c.what;
     EXPECT_EQ(ids(data->tickets().getLaterTickets(kNow, kNow + 40, "ada@")), (Ids{"L1"}));
     EXPECT_EQ(ids(data->tickets().getLaterTicketsByCustomers("c-ada")), (Ids{"L1"}));
@@ -135,7 +133,7 @@ TEST_F(TicketQueries, OnlineAndTableSideLists) {
         t.order_state = std::move(state);
         EXPECT_TRUE(db().putLocal(t).ok());
     };
-    withState(put("OOT-1", "UNPAID", "dining"), std::string());     // online dine-in, no state yet
+    withState(put("OOT-1", "UNPAID", "dining"), std::string());      // online dine-in, no state yet
     withState(put("W-2", "UNPAID", "UBER_DELIVERY"), std::nullopt);  // a delivery platform's order
     withState(put("W-3", "UNPAID", "dining"), std::nullopt);         // an ordinary dine-in ticket
     withState(put("OOT-4", "UNPAID", "dining"), std::string("ready"));
@@ -190,8 +188,8 @@ TEST_F(TicketQueries, WatchesDeliverAfterCommittedChanges) {
     EXPECT_EQ(last, Ids{*made});
 
     std::vector<OrderObject> seen;
-    auto lines = data->tickets().watchOrder(clock.nowMs() - 1000, clock.nowMs() + 1000,
-                                           [&](std::vector<OrderObject> os) { seen = std::move(os); });
+    auto lines =
+        data->tickets().watchOrder(clock.nowMs() - 1000, clock.nowMs() + 1000, [&](std::vector<OrderObject> os) { seen = std::move(os); });
     ASSERT_TRUE(data->changePrice(linesOf(*made)[0].orderId, 5).ok());
     ASSERT_TRUE(waitUntil([&]() { return !seen.empty(); }, 1000));
     EXPECT_DOUBLE_EQ(seen[0].tempRate, 5);

@@ -19,8 +19,7 @@ TEST_F(TicketScenario, CartToTicketAndBack) {
         // Every frame describes committed data: a second connection already sees the whole ticket.
         const int64_t lines = committedCount("SELECT count(*) FROM OrderObject WHERE ticketId = '" + current + "'");
         const int64_t mods = committedCount(
-            "SELECT count(*) FROM OrderModifierObject m JOIN OrderObject o ON o.orderId = m.orderId WHERE o.ticketId = '" +
-            current + "'");
+            "SELECT count(*) FROM OrderModifierObject m JOIN OrderObject o ON o.orderId = m.orderId WHERE o.ticketId = '" + current + "'");
         timeline.push_back(f.event + " " + std::to_string(lines) + "/" + std::to_string(mods));
     };
     tables.onReload = [&]() { timeline.push_back("reload"); };
@@ -56,14 +55,14 @@ TEST_F(TicketScenario, CartToTicketAndBack) {
     EXPECT_EQ(mods[0].orderId, lines[0].orderId);
 
     ASSERT_TRUE(waitUntil([&]() { return relay.count("TICKET") == 1; }, 2000));
-    EXPECT_EQ(timeline, (std::vector<std::string>{"ORDER 2/2", "ORDER_MODIFIER 2/2", "ORDER_MODIFIER 2/2",
-                                                  "ORDER 2/2", "reload", "TICKET 2/2"}));
+    EXPECT_EQ(timeline,
+              (std::vector<std::string>{"ORDER 2/2", "ORDER_MODIFIER 2/2", "ORDER_MODIFIER 2/2", "ORDER 2/2", "reload", "TICKET 2/2"}));
     timeline.clear();
 
     // --- add a line
-    ASSERT_TRUE(data->updateTicket(std::nullopt, 3, std::nullopt, std::nullopt, {line(3, 1, 3.5)}, std::nullopt,
-                                   kTerminal, current, 15.5, 42)
-                    .ok());
+    ASSERT_TRUE(
+        data->updateTicket(std::nullopt, 3, std::nullopt, std::nullopt, {line(3, 1, 3.5)}, std::nullopt, kTerminal, current, 15.5, 42)
+            .ok());
     lines = linesOf(current);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[2].productId, 3);
@@ -108,11 +107,11 @@ TEST_F(TicketScenario, CartToTicketAndBack) {
     // The added line with the re-saved ticket, three printed lines, the split's source line, the new line with
     // its two modifiers, and the ticket after each change: all with the ticket fully there.
     EXPECT_EQ(timeline, (std::vector<std::string>{
-                            "ORDER 3/2", "reload",                                 // line added
-                            "ORDER 3/2", "ORDER 3/2", "ORDER 3/2",                 // printed
-                            "ORDER 3/2",                                           // source line keeps 1
+                            "ORDER 3/2", "reload",                                    // line added
+                            "ORDER 3/2", "ORDER 3/2", "ORDER 3/2",                    // printed
+                            "ORDER 3/2",                                              // source line keeps 1
                             "ORDER 4/4", "ORDER_MODIFIER 4/4", "ORDER_MODIFIER 4/4",  // split off
-                            "TICKET 4/4", "TICKET 4/4", "TICKET 4/4",              // re-saved, locked, unlocked
+                            "TICKET 4/4", "TICKET 4/4", "TICKET 4/4",                 // re-saved, locked, unlocked
                         }));
 }
 

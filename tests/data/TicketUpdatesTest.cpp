@@ -51,24 +51,23 @@ TEST_F(TicketUpdates, TicketChangesStampRelayAndReload) {
         std::function<void(const TicketsObject&)> check;
     };
     const std::vector<Case> cases = {
-        {"params without totals", [](auto& d, auto& id) { return d.updateTicketParams(10, "staff", 5, 2, id); }, true, true,
-         true, true,
+        {"params without totals", [](auto& d, auto& id) { return d.updateTicketParams(10, "staff", 5, 2, id); }, true, true, true, true,
          [](const TicketsObject& t) {
              EXPECT_DOUBLE_EQ(t.subtotal, 12);  // kept
              EXPECT_DOUBLE_EQ(t.discount, 10);
              EXPECT_EQ(t.discountReason, "staff");
              EXPECT_EQ(t.terminalId, 7);
          }},
-        {"params with totals", [](auto& d, auto& id) { return d.updateTicketParams(0, std::nullopt, 0, 0, id, 20.0, 8.0); },
-         true, true, true, true,
+        {"params with totals", [](auto& d, auto& id) { return d.updateTicketParams(0, std::nullopt, 0, 0, id, 20.0, 8.0); }, true, true,
+         true, true,
          [](const TicketsObject& t) {
              EXPECT_DOUBLE_EQ(t.subtotal, 20);
              EXPECT_DOUBLE_EQ(t.paid, 8);
          }},
         {"price", [](auto& d, auto& id) { return d.updateTicketPrice(id, 9.5); }, true, true, true, true,
          [](const TicketsObject& t) { EXPECT_DOUBLE_EQ(t.subtotal, 9.5); }},
-        {"status", [](auto& d, auto& id) { return d.updateTicketStatus(std::nullopt, "HOLD", *d.getTicketById(id)); }, true,
-         true, true, true,
+        {"status", [](auto& d, auto& id) { return d.updateTicketStatus(std::nullopt, "HOLD", *d.getTicketById(id)); }, true, true, true,
+         true,
          [](const TicketsObject& t) {
              EXPECT_EQ(t.ticketStatus, "HOLD");
              EXPECT_EQ(t.customerId, "c-1");
@@ -78,9 +77,8 @@ TEST_F(TicketUpdates, TicketChangesStampRelayAndReload) {
              EXPECT_EQ(t.customerId, "c-9");
              EXPECT_EQ(t.terminalId, 7);
          }},
-        {"type, table and seats",
-         [](auto& d, auto& id) { return d.updateTicketTicketTypeAndTableIdAndSeatCount(4, 12, id, "dining"); }, true, false,
-         true, true,
+        {"type, table and seats", [](auto& d, auto& id) { return d.updateTicketTicketTypeAndTableIdAndSeatCount(4, 12, id, "dining"); },
+         true, false, true, true,
          [](const TicketsObject& t) {
              EXPECT_EQ(t.ticketType, "dining");
              EXPECT_EQ(t.tableId, 12);
@@ -195,8 +193,7 @@ TEST_F(TicketUpdates, LineChangesStampAndRelayOnlyStoredLines) {
     const std::vector<Case> cases = {
         {"moved", [&]() { return data->changeOrder(first, "other-ticket"); }, 1,
          [](const OrderObject& o) { EXPECT_EQ(o.ticketId, "other-ticket"); }},
-        {"price", [&]() { return data->changePrice(first, 6.0); }, 1,
-         [](const OrderObject& o) { EXPECT_DOUBLE_EQ(o.tempRate, 6); }},
+        {"price", [&]() { return data->changePrice(first, 6.0); }, 1, [](const OrderObject& o) { EXPECT_DOUBLE_EQ(o.tempRate, 6); }},
         {"discount", [&]() { return data->discountOrder(first, 25); }, 1,
          [](const OrderObject& o) { EXPECT_DOUBLE_EQ(o.rateOfDiscount, 25); }},
         {"discount of a cart line, sent twice",

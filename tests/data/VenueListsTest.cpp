@@ -51,8 +51,8 @@ protected:
 };
 
 TEST_F(VenueLists, AFloorsTablesWithTheirOpenTickets) {
-    ASSERT_TRUE(data->ingest().take<TableModelObject>({table(7, "B", 1), table(3, "C", 1), table(5, "A", 1), table(9, "Z", 2),
-                                           table(4, "D", 1, 1)})
+    ASSERT_TRUE(data->ingest()
+                    .take<TableModelObject>({table(7, "B", 1), table(3, "C", 1), table(5, "A", 1), table(9, "Z", 2), table(4, "D", 1, 1)})
                     .ok());
     openTicket("T1", "UNPAID", 3);
     openTicket("T2", "HOLD", 3);
@@ -99,12 +99,12 @@ TEST_F(VenueLists, AFloorsTablesWithTheirOpenTickets) {
 // local midnight twenty days back.
 TEST_F(VenueLists, BookingsByTimeDateAndTable) {
     const int64_t from = kNow, to = kNow + 3600000;
-    ASSERT_TRUE(data->ingest().take<TableBookingObject>({booking(1, from, to - 1), booking(2, from + 1, to - 1), booking(3, from + 1, to),
-                                           booking(4, to, to + 1), booking(5, from + 5, to - 5, "PENDING")})
+    ASSERT_TRUE(data->ingest()
+                    .take<TableBookingObject>({booking(1, from, to - 1), booking(2, from + 1, to - 1), booking(3, from + 1, to),
+                                               booking(4, to, to + 1), booking(5, from + 5, to - 5, "PENDING")})
                     .ok());
     EXPECT_EQ(idsOf(data->getallTableBookingsFromAndTo(from, to), &TableBookingObject::id), (Ids{2, 5}));
-    EXPECT_EQ(idsOf(data->getTableBookingsByDateAndTableId("2025-11-01", 3, from, to), &TableBookingObject::id),
-              (Ids{1, 2, 3, 4}));
+    EXPECT_EQ(idsOf(data->getTableBookingsByDateAndTableId("2025-11-01", 3, from, to), &TableBookingObject::id), (Ids{1, 2, 3, 4}));
     EXPECT_TRUE(data->getTableBookingsByDateAndTableId("2025-11-02", 3, from, to).empty());
     EXPECT_EQ(data->getTableBookingsByDate("2025-11-01").size(), 5u);
 
@@ -136,8 +136,9 @@ TEST_F(VenueLists, PrintersAndShortLists) {
         p.isSync = 1;
         return p;
     };
-    ASSERT_TRUE(data->ingest().take<PrinterObject>({printer(1, "PRINTER_RECEIPT", false), printer(2, "PRINTER_ORDER", true),
-                                       printer(3, "PRINTER_ORDER", false)})
+    ASSERT_TRUE(data->ingest()
+                    .take<PrinterObject>(
+                        {printer(1, "PRINTER_RECEIPT", false), printer(2, "PRINTER_ORDER", true), printer(3, "PRINTER_ORDER", false)})
                     .ok());
     EXPECT_EQ(idsOf(data->loadAllPrinter(), &PrinterObject::printerId), (Ids{1, 3}));
     EXPECT_EQ(idsOf(data->loadPrinterByType("PRINTER_ORDER"), &PrinterObject::printerId), (Ids{3}));
@@ -163,8 +164,7 @@ TEST_F(VenueLists, PrintersAndShortLists) {
         t.isDelete = deleted;
         return t;
     };
-    ASSERT_TRUE(
-        data->ingest().take<PaymentTypeObject>({type(4, "Card", 1, 0), type(5, "Online", 0, 0), type(6, "Old", 1, 1)}).ok());
+    ASSERT_TRUE(data->ingest().take<PaymentTypeObject>({type(4, "Card", 1, 0), type(5, "Online", 0, 0), type(6, "Old", 1, 1)}).ok());
     auto names = [&] {
         std::vector<std::string> out;
         for (const auto& t : data->getAllPaymentType()) out.push_back(t.name);

@@ -241,12 +241,13 @@ TEST_F(VoidsTest, TrainingDataIsWipedWholeAndNothingElse) {
     ASSERT_TRUE(data->openDrawer().ok());
     pref->set(key::TRAINING_MODE, false);
     ASSERT_TRUE(data->insertPaymentRecord([] {
-        PaymentRecordObject r;
-        r.recordId = "real-1";
-        r.name = "Cash";
-        r.amount = 15.5;
-        return r;
-    }()).ok());
+                        PaymentRecordObject r;
+                        r.recordId = "real-1";
+                        r.name = "Cash";
+                        r.amount = 15.5;
+                        return r;
+                    }())
+                    .ok());
 
     ASSERT_TRUE(data->deleteTrainingData().ok());
     EXPECT_FALSE(data->getTicketById(*practice).has_value());

@@ -65,9 +65,8 @@ TEST(CouponDecode, ValuesAndJsonForm) {
     EXPECT_EQ(out.begin().key(), "data");
     std::vector<std::string> keys;
     for (auto it = out["data"][0].begin(); it != out["data"][0].end(); ++it) keys.push_back(it.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"id", "name", "description", "code", "rules", "result", "is_exposed",
-                                              "is_delete", "user_id", "created_at", "updated_at", "items",
-                                              "is_kiosk"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"id", "name", "description", "code", "rules", "result", "is_exposed", "is_delete", "user_id",
+                                              "created_at", "updated_at", "items", "is_kiosk"}));
     EXPECT_TRUE(out["data"][0]["items"].is_null());
     EXPECT_TRUE(out["data"][0]["result"]["DISCOUNT"].is_number_float());
     EXPECT_EQ(out["data"][0]["rules"].dump(), coupons[0]["rules"].dump());
@@ -109,8 +108,8 @@ TEST(CouponOffer, DialogListsExposedOnesOrTheTypedCode) {
         std::string typed;
         std::vector<std::string> codes;
     } cases[] = {
-        {"", {"WELCOME10"}},         {"   ", {"WELCOME10"}},  {"friends15", {"Friends15"}},
-        {"  FRIENDS15 ", {"Friends15"}}, {"welcome", {}},     {"BIG", {}},
+        {"", {"WELCOME10"}}, {"   ", {"WELCOME10"}}, {"friends15", {"Friends15"}}, {"  FRIENDS15 ", {"Friends15"}}, {"welcome", {}},
+        {"BIG", {}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> codes;

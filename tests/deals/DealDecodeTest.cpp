@@ -185,9 +185,8 @@ TEST(ComboObjectJson, RoundTripKeepsNullsAndFractions) {
     EXPECT_EQ(out["is_active"], Json(c.isActive));
     std::vector<std::string> keys;
     for (auto it = out.begin(); it != out.end(); ++it) keys.push_back(it.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"combo_id", "user_id", "combo_name", "startdate", "enddate",
-                                              "combo_price", "is_delete", "created_at", "updated_at", "image",
-                                              "description", "combo_cat_id", "is_active"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"combo_id", "user_id", "combo_name", "startdate", "enddate", "combo_price", "is_delete",
+                                              "created_at", "updated_at", "image", "description", "combo_cat_id", "is_active"}));
     EXPECT_EQ(ComboObject::fromJson(out).toJson(), out);
 }
 
@@ -228,8 +227,7 @@ TEST(ComboCategoryJson, DefaultsApplyToMissingAndNull) {
 
 TEST(ProductsComboJson, EmptyRecordIsAllNullAndRoundTrips) {
     auto link = ProductsComboObject::fromJson(Json::object());
-    EXPECT_FALSE(link.id || link.userId || link.comboId || link.productId || link.isDelete || link.createdAt ||
-                 link.updatedAt);
+    EXPECT_FALSE(link.id || link.userId || link.comboId || link.productId || link.isDelete || link.createdAt || link.updatedAt);
     Json out = link.toJson();
     EXPECT_EQ(out.dump(),
               R"({"id":null,"user_id":null,"combo_id":null,"product_id":null,"is_delete":null,"created_at":null,"updated_at":null})");
@@ -247,8 +245,9 @@ TEST(ComboProductMappingJson, NullExtraPriceRoundTrips) {
 
 TEST(ComboCategoryObjectJson, WritesItsTenKeys) {
     ComboCategoryObject c{1, 2, 3, 4, 0, 2, 0, "a", "b", 1};
-    EXPECT_EQ(c.toJson().dump(),
-              R"({"id":1,"user_id":2,"combo_id":3,"cat_id":4,"min":0,"max":2,"is_delete":0,"created_at":"a","updated_at":"b","allow_same":1})");
+    EXPECT_EQ(
+        c.toJson().dump(),
+        R"({"id":1,"user_id":2,"combo_id":3,"cat_id":4,"min":0,"max":2,"is_delete":0,"created_at":"a","updated_at":"b","allow_same":1})");
 }
 
 TEST(PromotionDates, ZoneDesignatorDecidesUtcOrLocal) {
@@ -284,8 +283,8 @@ TEST(CustomerPromotionFlags, OnlyTheNumberOneSwitchesOn) {
     struct Case {
         std::optional<Json> value;
         bool on;
-    } cases[] = {{Json(1), true}, {Json(1.0), true}, {Json(true), false}, {Json("1"), false},
-                 {Json(0), false}, {Json(2), false}, {std::nullopt, false}};
+    } cases[] = {{Json(1), true},  {Json(1.0), true}, {Json(true), false},  {Json("1"), false},
+                 {Json(0), false}, {Json(2), false},  {std::nullopt, false}};
     for (const auto& c : cases) {
         Json rec = simFixture("down-sync-customer-promotion")[0];
         for (const char* k : {"enabled", "is_delete"}) {
@@ -313,8 +312,7 @@ TEST(SurchargeDays, WeekdayNumbersSeparatedByCommas) {
         std::optional<std::string> days;
         std::vector<int> on;
     } cases[] = {
-        {"6,7", {6, 7}},       {"6, 7", {6, 7}},   {" 1 ,x,3", {1, 3}}, {"", {}},
-        {std::nullopt, {}},    {"1-5", {}},         {"1,2,3,4,5", {1, 2, 3, 4, 5}},
+        {"6,7", {6, 7}}, {"6, 7", {6, 7}}, {" 1 ,x,3", {1, 3}}, {"", {}}, {std::nullopt, {}}, {"1-5", {}}, {"1,2,3,4,5", {1, 2, 3, 4, 5}},
     };
     for (const auto& c : cases) {
         SurchargeObject s;

@@ -35,13 +35,10 @@ TEST_F(DealStore, StoredRecordsReadBackAsDecoded) {
     same(decoded<ComboObject>(combosFromJson, "get_combos"), [](const ComboObject& c) { return c.comboId; });
     same(decoded<ComboGroupProductObject>(comboGroupProductsFromJson, "combogroup_product_mapping_get_app"),
          [](const auto& r) { return r.id; });
-    same(decoded<ProductsComboObject>(productsComboFromJson, "product_combo_mapping_app"),
-         [](const auto& r) { return *r.id; });
-    same(decoded<ComboProductMappingObject>(comboProductMappingFromJson, "get_combo_prod_map"),
-         [](const auto& r) { return r.id; });
+    same(decoded<ProductsComboObject>(productsComboFromJson, "product_combo_mapping_app"), [](const auto& r) { return *r.id; });
+    same(decoded<ComboProductMappingObject>(comboProductMappingFromJson, "get_combo_prod_map"), [](const auto& r) { return r.id; });
     same(decoded<PromotionsObject>(promotionsFromJson, "get_promotion_app"), [](const auto& r) { return r.id; });
-    same(decoded<PromotionRulesObject>(promotionRulesFromJson, "get_promotion_rules_app"),
-         [](const auto& r) { return r.id; });
+    same(decoded<PromotionRulesObject>(promotionRulesFromJson, "get_promotion_rules_app"), [](const auto& r) { return r.id; });
     same(decoded<SurchargeObject>(surchargeFromJson, "get_surcharge_mobile"), [](const auto& r) { return *r.idn; });
     same(std::vector<ComboCategoryObject>{{7, 1, 2, 3, 0, 1, 0, "a", "b", 0}}, [](const auto& r) { return r.id; });
 }
@@ -111,14 +108,12 @@ TEST_F(DealStore, SecondDownloadReplacesInsteadOfAdding) {
          changed(surcharge, "value", 12), [&] { return Json(*all<SurchargeObject>()[0].value); }, 12},
         {"link by id", storeAs(productsComboFromJson), [&] { return all<ProductsComboObject>().size(); }, linkWithId,
          changed(linkWithId, "is_delete", 1), [&] { return Json(*all<ProductsComboObject>()[0].isDelete); }, 1},
-        {"link without id by its pair", storeAs(productsComboFromJson),
-         [&] { return all<ProductsComboObject>().size(); }, linkNoId, changed(linkNoId, "is_delete", 1),
-         [&] { return Json(*all<ProductsComboObject>()[0].isDelete); }, 1},
-        {"customer promotion by id", storeAs(customerPromotionsDownSyncFromJson),
-         [&] { return all<CustomerPromotions>().size(); }, custPromo, changed(custPromo, "rule_count", 5),
-         [&] { return Json(*all<CustomerPromotions>()[0].rule_count); }, 5},
-        {"combo by id", storeAs(combosFromJson), [&] { return all<ComboObject>().size(); }, combo,
-         changed(combo, "combo_price", 23.5), [&] { return Json(all<ComboObject>()[0].comboPrice); }, 23.5},
+        {"link without id by its pair", storeAs(productsComboFromJson), [&] { return all<ProductsComboObject>().size(); }, linkNoId,
+         changed(linkNoId, "is_delete", 1), [&] { return Json(*all<ProductsComboObject>()[0].isDelete); }, 1},
+        {"customer promotion by id", storeAs(customerPromotionsDownSyncFromJson), [&] { return all<CustomerPromotions>().size(); },
+         custPromo, changed(custPromo, "rule_count", 5), [&] { return Json(*all<CustomerPromotions>()[0].rule_count); }, 5},
+        {"combo by id", storeAs(combosFromJson), [&] { return all<ComboObject>().size(); }, combo, changed(combo, "combo_price", 23.5),
+         [&] { return Json(all<ComboObject>()[0].comboPrice); }, 23.5},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,8 +159,8 @@ TEST_F(DealStore, ComboExtraPriceLookup) {
         r.isDelete = del;
         return r;
     };
-    putAll(std::vector{gp(9, 121, 11, 4.0, 0), gp(3, 121, 11, 2.5, 0), gp(4, 122, 11, std::nullopt, 0),
-                       gp(5, 127, 11, 1.25, 1), gp(6, 121, 12, 7.0, 0)});
+    putAll(std::vector{gp(9, 121, 11, 4.0, 0), gp(3, 121, 11, 2.5, 0), gp(4, 122, 11, std::nullopt, 0), gp(5, 127, 11, 1.25, 1),
+                       gp(6, 121, 12, 7.0, 0)});
     struct Case {
         int64_t product, group;
         std::optional<double> price;
@@ -176,8 +171,7 @@ TEST_F(DealStore, ComboExtraPriceLookup) {
         {121, 12, 7.0},           // the same product in another group
         {130, 11, std::nullopt},  // not in the group
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(deals::comboExtraPrice(*db, c.product, c.group), c.price) << c.product << "/" << c.group;
+    for (const auto& c : cases) EXPECT_EQ(deals::comboExtraPrice(*db, c.product, c.group), c.price) << c.product << "/" << c.group;
     auto live = deals::liveProductsOfGroup(*db, 11);
     ASSERT_EQ(live.size(), 3u);
     EXPECT_EQ(live[0].id, 3);
@@ -263,8 +257,8 @@ TEST_F(DealStore, PromotionQueries) {
 TEST_F(DealStore, LiveCustomerPromotions) {
     std::vector<CustomerPromotions> promos;
     for (Json j : {Json{{"id", 1}, {"enabled", 1}, {"is_delete", 0}, {"expirydate", "2001-01-01"}},
-                   Json{{"id", 2}, {"enabled", true}, {"is_delete", 0}},
-                   Json{{"id", 3}, {"enabled", 1}, {"is_delete", 1}}, Json{{"id", 4}, {"enabled", 1}}})
+                   Json{{"id", 2}, {"enabled", true}, {"is_delete", 0}}, Json{{"id", 3}, {"enabled", 1}, {"is_delete", 1}},
+                   Json{{"id", 4}, {"enabled", 1}}})
         promos.push_back(CustomerPromotions::fromJson(j));
     putAll(promos);
     auto live = deals::liveCustomerPromotions(*db);
@@ -291,9 +285,13 @@ TEST_F(DealStore, AutomaticSurcharges) {
         std::optional<int64_t> id;  // of the surcharge that applies
         std::optional<int64_t> value;
     } cases[] = {
-        {6, {}, 1, 10},  {6, {1}, 2, 5},          {5, {}, 2, 5},
-        {1, {}, 3, std::nullopt},                 {2, {}, std::nullopt, std::nullopt},
-        {3, {1}, std::nullopt, 8},                {4, {}, std::nullopt, std::nullopt},
+        {6, {}, 1, 10},
+        {6, {1}, 2, 5},
+        {5, {}, 2, 5},
+        {1, {}, 3, std::nullopt},
+        {2, {}, std::nullopt, std::nullopt},
+        {3, {1}, std::nullopt, 8},
+        {4, {}, std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
         auto s = deals::weekdaySurcharge(*db, c.weekday, c.excluded);

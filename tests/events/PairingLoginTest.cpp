@@ -11,9 +11,15 @@ using events::SocketIoClient;
 using sim::BackofficeSim;
 
 Json account(int64_t id = 1234, Json mainTerminal = 2) {
-    return {{"id", id},          {"name", "Corner Cafe"}, {"email", "owner@cafe.test"},
-            {"main_terminal", mainTerminal}, {"mobile", "0400"},       {"address", "1 Main St"},
-            {"role", "admin"},   {"created_at", "2024-01-02 10:00:00"}, {"updated_at", "2024-01-03 10:00:00"}};
+    return {{"id", id},
+            {"name", "Corner Cafe"},
+            {"email", "owner@cafe.test"},
+            {"main_terminal", mainTerminal},
+            {"mobile", "0400"},
+            {"address", "1 Main St"},
+            {"role", "admin"},
+            {"created_at", "2024-01-02 10:00:00"},
+            {"updated_at", "2024-01-03 10:00:00"}};
 }
 Json reply(Json user = account(), Json extra = Json::object()) {
     Json r = {{"status", true}, {"user", std::move(user)}, {"token", "tok-5f1e9a"}};
@@ -76,9 +82,8 @@ TEST(LoginReply, StoresTheSettingsOfALogin) {
         auto l = Login::fromMap(reply(account(c.id, c.mainTerminal)));
         ASSERT_TRUE(l.ok());
         ASSERT_TRUE(l->store(*pref).ok());
-        EXPECT_EQ(pref->keys(), (std::vector<std::string>{"USER_LOGGED", "USER_DATA", "MAIN_TERMINAL", "USER_NAME",
-                                                          "USER_ID", "TOKEN", "COMPLETE_DATA_DOWNSYNC",
-                                                          "terminal_short_code", "FIRST_LOGIN"}));
+        EXPECT_EQ(pref->keys(), (std::vector<std::string>{"USER_LOGGED", "USER_DATA", "MAIN_TERMINAL", "USER_NAME", "USER_ID", "TOKEN",
+                                                          "COMPLETE_DATA_DOWNSYNC", "terminal_short_code", "FIRST_LOGIN"}));
         EXPECT_TRUE(pref->getPrefBool("USER_LOGGED", false));
         EXPECT_EQ(pref->getPrefDef("MAIN_TERMINAL", ""), c.mainText);
         EXPECT_EQ(pref->getPrefDef("USER_NAME", ""), "Corner Cafe");

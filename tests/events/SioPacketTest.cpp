@@ -29,14 +29,14 @@ TEST(SioPacket, DecodesWhatServersSendAndRefusesTheRest) {
         {"", false},
         {"9", false},
         {"x[\"a\"]", false},
-        {"2", false},              // event without arguments
-        {"2[]", false},            // nor name
-        {"2[12]", false},          // name must be text
-        {"2[\"a\"", false},        // cut short
-        {"2{\"a\":1}", false},     // arguments must be a list
-        {"3[\"a\"]", false},       // acknowledgement without id
-        {"35", false},             // nor arguments
-        {"0[1]", false},           // connect payload must be an object
+        {"2", false},           // event without arguments
+        {"2[]", false},         // nor name
+        {"2[12]", false},       // name must be text
+        {"2[\"a\"", false},     // cut short
+        {"2{\"a\":1}", false},  // arguments must be a list
+        {"3[\"a\"]", false},    // acknowledgement without id
+        {"35", false},          // nor arguments
+        {"0[1]", false},        // connect payload must be an object
         {"51-[\"a\",{\"_placeholder\":true,\"num\":0}]", false},
         {"61-3[{\"_placeholder\":true,\"num\":0}]", false},
         {"21234567890123456[\"a\"]", false},  // id beyond what we count

@@ -94,10 +94,28 @@ TEST_F(SocketIoClientTest, GarbageFramesAreDroppedAndTheConnectionGoesOn) {
     std::vector<std::string> names;
     c->on("after", [&](const SioEvent& e) { names.push_back(e.data().dump()); });
     const Json frames = Json::array({
-        "", "x", "9", "0{}", "0{\"sid\":\"new\",\"pingInterval\":1,\"pingTimeout\":1}", "4", "4x", "42", "42{",
-        "42[]", "42[7]", "42{\"a\":1}", "43", "43[1]", "4999[1]", "45-1[\"b\",{\"_placeholder\":true,\"num\":0}]",
-        "40", "4/other,2[\"after\",1]", "4212345678901234567[\"after\"]", std::string(200000, '{'),
-        "42[\"after\"", "\xef\xbf\xbd\xef\xbf\xbd",
+        "",
+        "x",
+        "9",
+        "0{}",
+        "0{\"sid\":\"new\",\"pingInterval\":1,\"pingTimeout\":1}",
+        "4",
+        "4x",
+        "42",
+        "42{",
+        "42[]",
+        "42[7]",
+        "42{\"a\":1}",
+        "43",
+        "43[1]",
+        "4999[1]",
+        "45-1[\"b\",{\"_placeholder\":true,\"num\":0}]",
+        "40",
+        "4/other,2[\"after\",1]",
+        "4212345678901234567[\"after\"]",
+        std::string(200000, '{'),
+        "42[\"after\"",
+        "\xef\xbf\xbd\xef\xbf\xbd",
     });
     ASSERT_TRUE(c->emitEvent("__raw", {{"frames", frames}}));
     ASSERT_TRUE(c->emitEvent("__emit", {{"event", "after"}, {"data", "still here"}}));

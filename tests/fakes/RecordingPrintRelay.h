@@ -14,9 +14,7 @@ public:
         std::string event;
         Json data;
     };
-    void emitSocketDataForSlaves(const std::string& event, const Json& data) override {
-        sent.push_back({"slaves", event, data});
-    }
+    void emitSocketDataForSlaves(const std::string& event, const Json& data) override { sent.push_back({"slaves", event, data}); }
     Status firePrintEvent(const std::string& event, const Json& data) override {
         sent.push_back({"print", event, data});
         return refuse ? Status(fail("the event channel is down", Error::Code::Network)) : Status{};

@@ -41,8 +41,7 @@ SmartConnectService::SmartConnectService(const Clock& clock) : clock_(clock) {
         requests.push_back(r);
 
         auto json = [&responder](const Json& j, int status) {
-            responder.write(QByteArray::fromStdString(j.dump()), "application/json",
-                            static_cast<QHttpServerResponder::StatusCode>(status));
+            responder.write(QByteArray::fromStdString(j.dump()), "application/json", static_cast<QHttpServerResponder::StatusCode>(status));
         };
         if (r.method == QStringLiteral("POST") && r.path == QStringLiteral("/POS/Transaction")) {
             if (r.field("TransactionType") == "Journal.GetTransResult") return json(lastBody, lastStatus);

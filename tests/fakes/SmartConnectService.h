@@ -21,7 +21,7 @@ public:
         std::string result;   // data "TransactionResult" (none when empty)
         std::string receipt;  // data "Receipt" (none when empty)
         int httpStatus = 200;
-        QByteArray rawBody;   // sent instead of the JSON when not empty
+        QByteArray rawBody;  // sent instead of the JSON when not empty
         bool noTimeStamp = false;
         bool silent = false;  // never answers this poll
 
@@ -66,7 +66,7 @@ public:
     quint16 listen();
     QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
 
-    int backdateSeconds = 0;       // the transaction started this long before the purchase request
+    int backdateSeconds = 0;  // the transaction started this long before the purchase request
     bool omitPollingUrl = false;
     int purchaseStatus = 200;
     std::vector<Poll> polls{Poll::completed("OK-ACCEPTED", "SMART RECEIPT")};

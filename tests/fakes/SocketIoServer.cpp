@@ -10,10 +10,9 @@ bool SocketIoServer::start(quint16 port, int timeoutMs) {
     stop();
     proc_ = std::make_unique<QProcess>();
     proc_->setProgram(QStringLiteral("/usr/bin/python3"));
-    proc_->setArguments({QStringLiteral(VORN_SOURCE_DIR "/tests/fakes/socketio_server.py"),
-                         QStringLiteral("--port"), QString::number(port),
-                         QStringLiteral("--ping-interval"), QString::number(opt_.pingInterval),
-                         QStringLiteral("--ping-timeout"), QString::number(opt_.pingTimeout)});
+    proc_->setArguments({QStringLiteral(VORN_SOURCE_DIR "/tests/fakes/socketio_server.py"), QStringLiteral("--port"), QString::number(port),
+                         QStringLiteral("--ping-interval"), QString::number(opt_.pingInterval), QStringLiteral("--ping-timeout"),
+                         QString::number(opt_.pingTimeout)});
     proc_->start();
     QByteArray out;
     static const QRegularExpression portLine(QStringLiteral("PORT (\\d+)"));

@@ -59,8 +59,7 @@ void VerifoneTerminal::onData(QTcpSocket* s) {
             const QByteArray payload = buf.mid(4, length);
             unsigned char x = 0;
             for (char c : payload) x ^= static_cast<unsigned char>(c);
-            if (static_cast<unsigned char>(buf[4 + length]) != x)
-                problems.push_back("bad check byte on " + payload.toStdString());
+            if (static_cast<unsigned char>(buf[4 + length]) != x) problems.push_back("bad check byte on " + payload.toStdString());
             buf.remove(0, 4 + length + 1);
 
             Received r;
@@ -69,8 +68,7 @@ void VerifoneTerminal::onData(QTcpSocket* s) {
             r.command = r.payload.substr(0, comma);
             if (comma != std::string::npos) {
                 const auto next = r.payload.find(',', comma + 1);
-                r.reference =
-                    r.payload.substr(comma + 1, next == std::string::npos ? std::string::npos : next - comma - 1);
+                r.reference = r.payload.substr(comma + 1, next == std::string::npos ? std::string::npos : next - comma - 1);
             }
             got.push_back(r);
         }
@@ -97,10 +95,8 @@ void VerifoneTerminal::run(QPointer<QTcpSocket> s, std::vector<Action> actions) 
             s->write(a.bytes);
             s->flush();
         };
-        if (at == 0)
-            act();
-        else
-            QTimer::singleShot(at, this, act);
+        if (at == 0) act();
+        else QTimer::singleShot(at, this, act);
     }
 }
 

@@ -42,9 +42,7 @@ public:
     static Action raw(QByteArray bytes, int delayMs = 0) { return {Action::Kind::Send, std::move(bytes), delayMs}; }
     static Action close(int delayMs = 0) { return {Action::Kind::Close, {}, delayMs}; }
     // The terminal's usual reply: the request's command and reference, "0", then the code.
-    static std::string answer(const Received& r, const std::string& code) {
-        return r.command + "," + r.reference + ",0," + code;
-    }
+    static std::string answer(const Received& r, const std::string& code) { return r.command + "," + r.reference + ",0," + code; }
 
     std::vector<Received> received;
     std::vector<std::string> problems;  // frames that broke the format

@@ -57,11 +57,9 @@ std::vector<WindcaveService::Request> WindcaveService::ofType(const std::string&
 }
 
 WindcaveService::Reply WindcaveService::handle(const QByteArray& body, const QList<QPair<QByteArray, QByteArray>>& headers) {
-    if (header(headers, "content-type") != "text/xmlc")
-        problems.push_back("content-type " + header(headers, "content-type").toStdString());
+    if (header(headers, "content-type") != "text/xmlc") problems.push_back("content-type " + header(headers, "content-type").toStdString());
     if (header(headers, "authorization") != authorization) problems.push_back("wrong authorization");
-    if (header(headers, "SOAPAction") != soapAction)
-        problems.push_back("SOAPAction " + header(headers, "SOAPAction").toStdString());
+    if (header(headers, "SOAPAction") != soapAction) problems.push_back("SOAPAction " + header(headers, "SOAPAction").toStdString());
     if (!body.startsWith("<?xml version=\"1.0\"?>")) problems.push_back("declaration: " + body.left(40).toStdString());
 
     Request r;
@@ -84,8 +82,7 @@ WindcaveService::Reply WindcaveService::handle(const QByteArray& body, const QLi
             } else if (path.size() == 2 && path[1] == QStringLiteral("soapenv:Header")) {
                 headerEmpty = false;
             } else if (path.size() == 2 && name == QStringLiteral("Scr")) {
-                for (const auto& a : x.attributes())
-                    r.attributes[a.name().toString().toStdString()] = a.value().toString().toStdString();
+                for (const auto& a : x.attributes()) r.attributes[a.name().toString().toStdString()] = a.value().toString().toStdString();
             } else if (path.size() == 3 && path[2] == QStringLiteral("Scr")) {
                 r.order.push_back(name.toStdString());
                 r.values[name.toStdString()] = x.readElementText().toStdString();

@@ -17,7 +17,7 @@ public:
     struct Request {
         std::string txnType;
         std::map<std::string, std::string> attributes;  // of Scr
-        std::vector<std::string> order;                  // names of Scr's children
+        std::vector<std::string> order;                 // names of Scr's children
         std::map<std::string, std::string> values;
         QByteArray body;
     };
@@ -31,7 +31,10 @@ public:
     quint16 listen();
     QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
 
-    void setStatusReplies(std::vector<Reply> replies) { statusReplies_ = std::move(replies); next_ = 0; }
+    void setStatusReplies(std::vector<Reply> replies) {
+        statusReplies_ = std::move(replies);
+        next_ = 0;
+    }
     // A status reply: Scr with these children, and a Result element with `result` when it is not empty.
     static Reply scr(const Fields& fields, const Fields& result = {});
     static Reply pending(const std::string& dl1 = "PRESENT CARD", const Fields& extra = {});

@@ -54,10 +54,12 @@ protected:
             ASSERT_TRUE(db().putLocal(o).ok());
         }
     }
-    void load() { awaitTask([this]() -> QCoro::Task<bool> {
-        co_await kds->loadData();
-        co_return true;
-    }()); }
+    void load() {
+        awaitTask([this]() -> QCoro::Task<bool> {
+            co_await kds->loadData();
+            co_return true;
+        }());
+    }
     static std::vector<std::string> ids(const std::vector<KdsTicket>& list) {
         std::vector<std::string> out;
         for (const auto& k : list) out.push_back(k.ticket.ticketId);
@@ -75,8 +77,8 @@ TEST(KdsCategories, PiecesAndTheFirstZero) {
         std::string setting;
         std::vector<int64_t> list;
     };
-    for (const Case& c : std::vector<Case>{{"", {}}, {"4,9", {4, 9}}, {"x,4", {4}}, {"0,4", {4}}, {"x,y,4", {0, 4}},
-                                           {"4", {4}}, {"4,", {4}}})
+    for (const Case& c :
+         std::vector<Case>{{"", {}}, {"4,9", {4, 9}}, {"x,4", {4}}, {"0,4", {4}}, {"x,y,4", {0, 4}}, {"4", {4}}, {"4,", {4}}})
         EXPECT_EQ(KdsController::categoryList(c.setting), c.list) << c.setting;
 }
 

@@ -70,9 +70,7 @@ protected:
         for (const auto& k : state->list(t)) out.push_back(k.ticket.ticketId);
         return out;
     }
-    KdsCardModel cardOf(const KdsTicket& k, KdsCardKind kind = KdsCardKind::Grid) {
-        return state->card(k, state->frame(), kind);
-    }
+    KdsCardModel cardOf(const KdsTicket& k, KdsCardKind kind = KdsCardKind::Grid) { return state->card(k, state->frame(), kind); }
     std::unique_ptr<KdsController> kds;
     std::unique_ptr<KdsHomeState> state;
 };
@@ -95,22 +93,32 @@ TEST_F(KdsScreens, KeysSelectCompleteAndSwitchTabs) {
     const Case cases[] = {
         {"6 selects the first", {{Qt::Key_6, false}}, "A", KdsHomeState::Running, {"A", "B", "C"}},
         {"keypad 6 twice", {{Qt::Key_6, true}, {Qt::Key_6, true}}, "B", KdsHomeState::Running, {"A", "B", "C"}},
-        {"6 wraps from the last", {{Qt::Key_6, false}, {Qt::Key_6, false}, {Qt::Key_6, false}, {Qt::Key_6, false}}, "A",
-         KdsHomeState::Running, {"A", "B", "C"}},
+        {"6 wraps from the last",
+         {{Qt::Key_6, false}, {Qt::Key_6, false}, {Qt::Key_6, false}, {Qt::Key_6, false}},
+         "A",
+         KdsHomeState::Running,
+         {"A", "B", "C"}},
         {"4 from nothing takes the last", {{Qt::Key_4, false}}, "C", KdsHomeState::Running, {"A", "B", "C"}},
         {"keypad 4 wraps from the first", {{Qt::Key_6, false}, {Qt::Key_4, true}}, "C", KdsHomeState::Running, {"A", "B", "C"}},
-        {"Enter completes the chosen", {{Qt::Key_6, false}, {Qt::Key_6, false}, {Qt::Key_Return, false}}, "B",
-         KdsHomeState::Running, {"A", "C"}},
+        {"Enter completes the chosen",
+         {{Qt::Key_6, false}, {Qt::Key_6, false}, {Qt::Key_Return, false}},
+         "B",
+         KdsHomeState::Running,
+         {"A", "C"}},
         {"keypad Enter too", {{Qt::Key_6, false}, {Qt::Key_Enter, true}}, "A", KdsHomeState::Running, {"B", "C"}},
         {"Enter with nothing chosen", {{Qt::Key_Return, false}}, std::nullopt, KdsHomeState::Running, {"A", "B", "C"}},
         {"Backspace shows Completed", {{Qt::Key_Backspace, false}}, std::nullopt, KdsHomeState::Completed, {"A", "B", "C"}},
-        {"keypad point switches back", {{Qt::Key_Backspace, false}, {Qt::Key_Period, true}}, std::nullopt,
-         KdsHomeState::Running, {"A", "B", "C"}},
-        {"a main-keyboard point does nothing", {{Qt::Key_Period, false}}, std::nullopt, KdsHomeState::Running, {"A", "B", "C"}},
-        {"6 on Completed picks its first", {{Qt::Key_Backspace, false}, {Qt::Key_6, false}}, "D", KdsHomeState::Completed,
+        {"keypad point switches back",
+         {{Qt::Key_Backspace, false}, {Qt::Key_Period, true}},
+         std::nullopt,
+         KdsHomeState::Running,
          {"A", "B", "C"}},
+        {"a main-keyboard point does nothing", {{Qt::Key_Period, false}}, std::nullopt, KdsHomeState::Running, {"A", "B", "C"}},
+        {"6 on Completed picks its first", {{Qt::Key_Backspace, false}, {Qt::Key_6, false}}, "D", KdsHomeState::Completed, {"A", "B", "C"}},
         {"Enter on a Completed one brings it back",
-         {{Qt::Key_Backspace, false}, {Qt::Key_6, false}, {Qt::Key_Return, false}}, "D", KdsHomeState::Completed,
+         {{Qt::Key_Backspace, false}, {Qt::Key_6, false}, {Qt::Key_Return, false}},
+         "D",
+         KdsHomeState::Completed,
          {"A", "B", "C", "D"}},
     };
     for (const Case& c : cases) {
@@ -197,10 +205,14 @@ TEST_F(KdsScreens, AgesAndTheAlertColour) {
         bool overdue;
     };
     const Case cases[] = {
-        {10 * kMin + 59000, "10", "10:59", false}, {11 * kMin, "10", "11:00", true},
-        {59 * kMin + 59000, "10", "59:59", true},  {65 * kMin, "10", "01:05:00", true},
-        {61 * kMin + 5000, "70", "01:01:05", false}, {kMin, "0", "01:00", true},
-        {59000, "0", "00:59", false},              {11 * kMin, "soon", "11:00", true},  // no number: 10
+        {10 * kMin + 59000, "10", "10:59", false},
+        {11 * kMin, "10", "11:00", true},
+        {59 * kMin + 59000, "10", "59:59", true},
+        {65 * kMin, "10", "01:05:00", true},
+        {61 * kMin + 5000, "70", "01:01:05", false},
+        {kMin, "0", "01:00", true},
+        {59000, "0", "00:59", false},
+        {11 * kMin, "soon", "11:00", true},  // no number: 10
         {9 * kMin, "-5", "09:00", true},
     };
     KdsTicket k = state->list(KdsHomeState::Running)[0];
@@ -256,8 +268,8 @@ TEST_F(KdsScreens, TheCardsTexts) {
         o.comboBatch = std::move(batch);
         return o;
     };
-    k.orders = {lineOf("l1", "Eggs", 1, "40", "b1"), lineOf("l2", "Toast", 2, "40", "b1"),
-                lineOf("l3", "Eggs", 1, "40", "b2"), lineOf("l4", "Juice", 1.6, std::nullopt, std::nullopt)};
+    k.orders = {lineOf("l1", "Eggs", 1, "40", "b1"), lineOf("l2", "Toast", 2, "40", "b1"), lineOf("l3", "Eggs", 1, "40", "b2"),
+                lineOf("l4", "Juice", 1.6, std::nullopt, std::nullopt)};
     k.orders[3].voidItem = 1;
     k.orders[3].kitchenNote = "no ice";
     ASSERT_TRUE(data->markOrderAsCompleted(true, "l2").ok());

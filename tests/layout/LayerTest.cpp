@@ -25,13 +25,20 @@ enum class Tier { Foundation, Records, Data, Shared, Service, Feature, Shell };
 
 const char* tierName(Tier t) {
     switch (t) {
-        case Tier::Foundation: return "foundation";
-        case Tier::Records: return "record areas";
-        case Tier::Data: return "data";
-        case Tier::Shared: return "shared";
-        case Tier::Service: return "service";
-        case Tier::Feature: return "feature";
-        case Tier::Shell: return "shell";
+        case Tier::Foundation:
+            return "foundation";
+        case Tier::Records:
+            return "record areas";
+        case Tier::Data:
+            return "data";
+        case Tier::Shared:
+            return "shared";
+        case Tier::Service:
+            return "service";
+        case Tier::Feature:
+            return "feature";
+        case Tier::Shell:
+            return "shell";
     }
     return "?";
 }
@@ -82,9 +89,10 @@ const LayerTable& layerTable() {
         {"settings", Tier::Feature, {"access", "platform"}},
         {"devices", Tier::Feature, {"access", "platform"}},
         {"customerdisplay", Tier::Feature, {"access", "platform"}},
-        {"app", Tier::Shell, {"session", "order", "orderlists", "payments", "tables", "kds", "online", "shifts", "customers",
-                              "kiosk", "settings", "devices", "customerdisplay", "terminals", "printing", "sync", "cluster",
-                              "events"}},
+        {"app",
+         Tier::Shell,
+         {"session", "order", "orderlists", "payments", "tables", "kds", "online", "shifts", "customers", "kiosk", "settings", "devices",
+          "customerdisplay", "terminals", "printing", "sync", "cluster", "events"}},
     };
     return t;
 }
@@ -113,8 +121,7 @@ std::vector<std::string> tableProblems(const LayerTable& table) {
             }
             const auto& target = table[it->second];
             const bool down = target.tier < rule.tier || (target.tier == rule.tier && sameTierAllowed(rule.tier) && it->second < i);
-            if (!down)
-                out.push_back(rule.area + " (" + tierName(rule.tier) + ") may not use " + u + " (" + tierName(target.tier) + ")");
+            if (!down) out.push_back(rule.area + " (" + tierName(rule.tier) + ") may not use " + u + " (" + tierName(target.tier) + ")");
         }
     }
     return out;
@@ -370,9 +377,13 @@ TEST(Layers, TheTableCheckNamesTheEdgeAgainstTheTiers) {
          {"shared (shared) may not use order (feature)"}},
         {"an area without a row", {{"order", Tier::Feature, {"gadgets"}}}, {"order uses gadgets, which has no row"}},
         {"what is allowed",
-         {{"core", Tier::Foundation, {}}, {"base", Tier::Foundation, {"core"}}, {"access", Tier::Data, {"base"}},
-          {"shared", Tier::Shared, {"access"}}, {"printing", Tier::Service, {"access"}},
-          {"order", Tier::Feature, {"shared", "printing"}}, {"app", Tier::Shell, {"order"}}},
+         {{"core", Tier::Foundation, {}},
+          {"base", Tier::Foundation, {"core"}},
+          {"access", Tier::Data, {"base"}},
+          {"shared", Tier::Shared, {"access"}},
+          {"printing", Tier::Service, {"access"}},
+          {"order", Tier::Feature, {"shared", "printing"}},
+          {"app", Tier::Shell, {"order"}}},
          {}},
     };
     for (const auto& c : cases) EXPECT_EQ(tableProblems(c.table), c.expected) << c.what;
@@ -386,14 +397,30 @@ TEST(Layers, WidgetFoldersFollowTheirAreaAndTheShellHostsThemAll) {
         bool allowed;
     };
     const Case cases[] = {
-        {"sales", "venue", true},       {"venue", "sales", false},     {"catalogue", "deals", false},
-        {"events", "base", true},       {"events", "app", false},      {"kiosk", "events", false},
-        {"app", "events", true},        {"app", "app/ui", false},      {"kiosk/ui", "app", false},
-        {"kiosk/ui", "access/ui", true}, {"kiosk/ui", "app/ui", false}, {"app/ui", "kiosk/ui", true},
-        {"access/ui", "kiosk/ui", false}, {"main", "app/ui", true},    {"record", "store", false},
-        {"order", "terminals", true},   {"order", "payments", false},  {"terminals", "order", false},
-        {"payments/ui", "shared/ui", true}, {"shared", "order", false}, {"session", "events", true},
-        {"printing", "sync", false},    {"shared", "terminals", false}, {"app", "session", true},
+        {"sales", "venue", true},
+        {"venue", "sales", false},
+        {"catalogue", "deals", false},
+        {"events", "base", true},
+        {"events", "app", false},
+        {"kiosk", "events", false},
+        {"app", "events", true},
+        {"app", "app/ui", false},
+        {"kiosk/ui", "app", false},
+        {"kiosk/ui", "access/ui", true},
+        {"kiosk/ui", "app/ui", false},
+        {"app/ui", "kiosk/ui", true},
+        {"access/ui", "kiosk/ui", false},
+        {"main", "app/ui", true},
+        {"record", "store", false},
+        {"order", "terminals", true},
+        {"order", "payments", false},
+        {"terminals", "order", false},
+        {"payments/ui", "shared/ui", true},
+        {"shared", "order", false},
+        {"session", "events", true},
+        {"printing", "sync", false},
+        {"shared", "terminals", false},
+        {"app", "session", true},
     };
     for (const auto& c : cases) EXPECT_EQ(mayInclude(reach, c.from, c.to), c.allowed) << c.from << " -> " << c.to;
 }

@@ -24,11 +24,7 @@ TEST(KeypadText, AppendsWhatIsTypedAndChecksNothing) {
         std::string text;
     };
     const Case cases[] = {
-        {{"1", ".", ".", "5"}, "1..5"},
-        {{"0", "0", "7"}, "007"},
-        {{"<"}, ""},
-        {{"9", "<", "<", "3"}, "3"},
-        {{"4", "x", "Ok", "2"}, "42"},
+        {{"1", ".", ".", "5"}, "1..5"}, {{"0", "0", "7"}, "007"}, {{"<"}, ""}, {{"9", "<", "<", "3"}, "3"}, {{"4", "x", "Ok", "2"}, "42"},
     };
     for (const auto& c : cases) {
         KeypadText t;
@@ -76,11 +72,7 @@ TEST(SeatCountState, ReadsTheCountAndOneWhenNothingReadable) {
         int64_t count;
     };
     const Case cases[] = {
-        {{}, 1},
-        {{"0"}, 0},
-        {{"1", "2", "Clear", "4"}, 4},
-        {{"0", "0", "7"}, 7},
-        {std::vector<std::string>(25, "9"), 1},
+        {{}, 1}, {{"0"}, 0}, {{"1", "2", "Clear", "4"}, 4}, {{"0", "0", "7"}, 7}, {std::vector<std::string>(25, "9"), 1},
     };
     for (const auto& c : cases) {
         SeatCountState s;

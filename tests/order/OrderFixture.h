@@ -29,9 +29,7 @@ protected:
         DataTest::TearDown();
     }
 
-    OrderServices services() {
-        return OrderServices{*pref, clock, *data, dialogs, *gate, print, cards, display, shell};
-    }
+    OrderServices services() { return OrderServices{*pref, clock, *data, dialogs, *gate, print, cards, display, shell}; }
     // A session started as the screen starts it, once its opening load is done.
     OrderSession& open(OrderParams p = OrderParams::newTicket("takeout", false)) {
         session = std::make_unique<OrderSession>(services(), std::move(p));

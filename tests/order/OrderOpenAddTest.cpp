@@ -106,8 +106,8 @@ TEST_P(ForeignLock, IsAskedAboutAndTakenOverOnlyOnConfirm) {
     answer("confirmAlert", c.answer);
     LogCapture log;
     open(existing(id));
-    const std::string question = "Ticket is locked by another terminal (terminal " + std::to_string(c.holder.value_or(0)) +
-                                 ") would you like to continue?";
+    const std::string question =
+        "Ticket is locked by another terminal (terminal " + std::to_string(c.holder.value_or(0)) + ") would you like to continue?";
     EXPECT_EQ(host.saw(question), c.asked);
     EXPECT_EQ(data->getTicketById(id)->locked_by, c.lockAfter);
     EXPECT_EQ(!shell.steps.empty() && shell.steps.back() == "leave", c.left);
@@ -119,14 +119,13 @@ TEST_P(ForeignLock, IsAskedAboutAndTakenOverOnlyOnConfirm) {
     EXPECT_EQ(data->getTicketById(id)->locked_by, c.lockAfter == kTerminal ? std::nullopt : c.holder);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ForeignLock,
-    ::testing::Values(LockCase{"unlocked", std::nullopt, std::nullopt, false, int64_t{7}, false},
-                      LockCase{"ours", int64_t{7}, std::nullopt, false, int64_t{7}, false},
-                      LockCase{"foreignConfirmed", int64_t{9}, Json(true), true, int64_t{7}, false},
-                      LockCase{"foreignCancelled", int64_t{9}, Json(false), true, int64_t{9}, true},
-                      LockCase{"foreignClosed", int64_t{9}, std::nullopt, true, int64_t{9}, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ForeignLock,
+                         ::testing::Values(LockCase{"unlocked", std::nullopt, std::nullopt, false, int64_t{7}, false},
+                                           LockCase{"ours", int64_t{7}, std::nullopt, false, int64_t{7}, false},
+                                           LockCase{"foreignConfirmed", int64_t{9}, Json(true), true, int64_t{7}, false},
+                                           LockCase{"foreignCancelled", int64_t{9}, Json(false), true, int64_t{9}, true},
+                                           LockCase{"foreignClosed", int64_t{9}, std::nullopt, true, int64_t{9}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- adding products ---
 
@@ -170,22 +169,19 @@ TEST_P(AskedProduct, TakesWhatTheKeypadGave) {
     EXPECT_DOUBLE_EQ(only().tempRate, c.price);
 }
 
-Json keys(const char* price, const char* qty, const char* weight) {
-    return Json{{"price", price}, {"quantity", qty}, {"weight", weight}};
-}
+Json keys(const char* price, const char* qty, const char* weight) { return Json{{"price", price}, {"quantity", qty}, {"weight", weight}}; }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AskedProduct,
-    ::testing::Values(AskCase{"price", 1, 0, 0, keys("2.5", "", ""), 1.0, 2.5},
-                      AskCase{"priceNotANumberKeepsOwn", 1, 0, 0, keys("1..5", "", ""), 1.0, 4.5},
-                      AskCase{"emptyOkIsNoCancel", 1, 0, 0, keys("", "", ""), 1.0, 4.5},
-                      AskCase{"quantity", 0, 1, 0, keys("", "3", ""), 3.0, 4.5},
-                      AskCase{"weightBeforeQuantity", 0, 1, 1, keys("", "3", "1.25"), 1.25, 4.5},
-                      AskCase{"bothEmptyCountsOne", 0, 1, 1, keys("", "", ""), 1.0, 4.5},
-                      AskCase{"zeroQuantityAddsNothing", 0, 1, 0, keys("", "0", ""), std::nullopt, 0},
-                      AskCase{"negativeQuantityAddsNothing", 0, 1, 0, keys("", "-2", ""), std::nullopt, 0},
-                      AskCase{"cancelled", 1, 1, 0, std::nullopt, std::nullopt, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, AskedProduct,
+                         ::testing::Values(AskCase{"price", 1, 0, 0, keys("2.5", "", ""), 1.0, 2.5},
+                                           AskCase{"priceNotANumberKeepsOwn", 1, 0, 0, keys("1..5", "", ""), 1.0, 4.5},
+                                           AskCase{"emptyOkIsNoCancel", 1, 0, 0, keys("", "", ""), 1.0, 4.5},
+                                           AskCase{"quantity", 0, 1, 0, keys("", "3", ""), 3.0, 4.5},
+                                           AskCase{"weightBeforeQuantity", 0, 1, 1, keys("", "3", "1.25"), 1.25, 4.5},
+                                           AskCase{"bothEmptyCountsOne", 0, 1, 1, keys("", "", ""), 1.0, 4.5},
+                                           AskCase{"zeroQuantityAddsNothing", 0, 1, 0, keys("", "0", ""), std::nullopt, 0},
+                                           AskCase{"negativeQuantityAddsNothing", 0, 1, 0, keys("", "-2", ""), std::nullopt, 0},
+                                           AskCase{"cancelled", 1, 1, 0, std::nullopt, std::nullopt, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OrderAdd, AskPriceDialogIsToldWhatToAsk) {
     editProduct(1, [](ProductObject& p) { p.askqty = 1; });
@@ -226,8 +222,7 @@ TEST_P(WeighedProduct, TakesTheScalesWeightAsItsCount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WeighedProduct,
-                         ::testing::Values(WeighCase{"ownPrice", 0, Json(0.75), 0.75, 4.5},
-                                           WeighCase{"askedPrice", 1, Json(0.5), 0.5, 6.0},
+                         ::testing::Values(WeighCase{"ownPrice", 0, Json(0.75), 0.75, 4.5}, WeighCase{"askedPrice", 1, Json(0.5), 0.5, 6.0},
                                            WeighCase{"dismissed", 0, std::nullopt, std::nullopt, 0},
                                            WeighCase{"noWeight", 0, Json(0.0), std::nullopt, 0}),
                          [](const auto& info) { return std::string(info.param.name); });

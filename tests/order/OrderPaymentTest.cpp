@@ -54,8 +54,7 @@ TEST_P(FastCash, PaysTheDueAndShowsTheChange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FastCash,
-                         ::testing::Values(CashCase{"twenty", 20.0, false, "7.50"},
-                                           CashCase{"ten", 10.0, true, ""},
+                         ::testing::Values(CashCase{"twenty", 20.0, false, "7.50"}, CashCase{"ten", 10.0, true, ""},
                                            CashCase{"exact", std::nullopt, false, "0.00"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -121,8 +120,8 @@ TEST_P(VerifoneOutcome, SettlesTheRecoveryRecordAsItsRowSays) {
     cards.outcomes.push_back(RecordingOrderCards::verifone(c.status));
     std::map<std::string, std::string> atCall;
     cards.onCharge = [&](const CardPaymentRequest& charge) {
-        for (const TextKey& k : {key::PAYMENT_STATUS, key::INVOICE_NO, key::PAYING, key::PAID, key::BALANCE, key::TYPE,
-                                 key::PAYMENT_INCOMPLETE_ID})
+        for (const TextKey& k :
+             {key::PAYMENT_STATUS, key::INVOICE_NO, key::PAYING, key::PAID, key::BALANCE, key::TYPE, key::PAYMENT_INCOMPLETE_ID})
             atCall[k.name] = stored(k);
         atCall["ref"] = charge.transactionRef;
         atCall["port"] = charge.port.toStdString();
@@ -226,13 +225,12 @@ TEST_P(OtherTerminal, KeepsTheRecordWhileTheOutcomeIsUnknown) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OtherTerminal,
-    ::testing::Values(
-        OtherTerminalCase{"windcaveApproved", "WINCAVE", outcome(true, true, 0, "", 12.9), "COMPLETE", 1},
-        OtherTerminalCase{"windcaveDeclined", "WINCAVE", outcome(false, true), "COMPLETE", 0},
-        OtherTerminalCase{"windcaveUnknown", "WINCAVE", outcome(false, false), "INCOMPLETE", 0},
-        OtherTerminalCase{"smartConnectAccepted", "smartConnect", outcome(true, true, 200, "OK-ACCEPTED"), "COMPLETE", 1},
-        OtherTerminalCase{"smartConnectDeclined", "smartConnect", outcome(false, true, 200, "DECLINED"), "INCOMPLETE", 0},
-        OtherTerminalCase{"smartConnectNoAnswer", "smartConnect", outcome(false, false, 0), "INCOMPLETE", 0}),
+    ::testing::Values(OtherTerminalCase{"windcaveApproved", "WINCAVE", outcome(true, true, 0, "", 12.9), "COMPLETE", 1},
+                      OtherTerminalCase{"windcaveDeclined", "WINCAVE", outcome(false, true), "COMPLETE", 0},
+                      OtherTerminalCase{"windcaveUnknown", "WINCAVE", outcome(false, false), "INCOMPLETE", 0},
+                      OtherTerminalCase{"smartConnectAccepted", "smartConnect", outcome(true, true, 200, "OK-ACCEPTED"), "COMPLETE", 1},
+                      OtherTerminalCase{"smartConnectDeclined", "smartConnect", outcome(false, true, 200, "DECLINED"), "INCOMPLETE", 0},
+                      OtherTerminalCase{"smartConnectNoAnswer", "smartConnect", outcome(false, false, 0), "INCOMPLETE", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An approval that could not be booked (the ticket went meanwhile) keeps its recovery record: it is
@@ -252,10 +250,8 @@ TEST_F(OrderPay, AnApprovedCardPaymentStaysOpenUntilItIsBooked) {
         SCOPED_TRACE(c.type);
         pref->set(key::PAYMENT_TYPE, c.type);
         pref->set(key::PAYMENT_STATUS, "COMPLETE");
-        if (auto* s = std::get_if<PaymentStatus>(&c.outcome))
-            cards.outcomes.push_back(RecordingOrderCards::verifone(*s));
-        else
-            cards.outcomes.push_back(std::get<CardPaymentOutcome>(c.outcome));
+        if (auto* s = std::get_if<PaymentStatus>(&c.outcome)) cards.outcomes.push_back(RecordingOrderCards::verifone(*s));
+        else cards.outcomes.push_back(std::get<CardPaymentOutcome>(c.outcome));
         cards.onCharge = [this](const CardPaymentRequest& charge) {
             ASSERT_TRUE(db().removeWhere<TicketsObject>(store::q::eq(&TicketsObject::ticketId, charge.ticketId)).ok());
         };
@@ -349,14 +345,13 @@ TEST_P(AfterFullPayment, GoesWhereTheSettingsSay) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AfterFullPayment,
-    ::testing::Values(AfterCase{"deliveryStays", "delivery", true, false, {"table+order"}, "delivery", true},
-                      AfterCase{"barStays", "bar", true, false, {"table+order"}, "bar", false},
-                      AfterCase{"diningGoesToTables", "dining", true, false, {"table"}, "", false},
-                      AfterCase{"withoutStay", "takeout", false, false, {"table"}, "", false},
-                      AfterCase{"retail", "retail", false, true, {"restartOrder"}, "retail", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, AfterFullPayment,
+                         ::testing::Values(AfterCase{"deliveryStays", "delivery", true, false, {"table+order"}, "delivery", true},
+                                           AfterCase{"barStays", "bar", true, false, {"table+order"}, "bar", false},
+                                           AfterCase{"diningGoesToTables", "dining", true, false, {"table"}, "", false},
+                                           AfterCase{"withoutStay", "takeout", false, false, {"table"}, "", false},
+                                           AfterCase{"retail", "retail", false, true, {"restartOrder"}, "retail", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vorn::test

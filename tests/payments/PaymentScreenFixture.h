@@ -29,8 +29,8 @@ public:
         out.transactionRef = "REF-" + std::to_string(requests.size());
         if (req.recovery) {
             const std::string type = paymentTypeOf(req.kind);
-            PaymentRecoveryRecord::write(pref_, {type, out.transactionRef, req.ticketId, req.amount, req.recovery->paidTotal,
-                                                 req.recovery->balance});
+            PaymentRecoveryRecord::write(
+                pref_, {type, out.transactionRef, req.ticketId, req.amount, req.recovery->paidTotal, req.recovery->balance});
             out.recordWritten = true;
         }
         seen.push_back(PaymentRecoveryRecord::read(pref_));

@@ -17,10 +17,8 @@ std::string typed(std::initializer_list<const char*> keys, bool cashKeypad, cons
         CashKeypad k(start);
         for (const char* key : keys) {
             const std::string s = key;
-            if (s == "<")
-                k.clearOneStep();
-            else
-                k.key(s);
+            if (s == "<") k.clearOneStep();
+            else k.key(s);
         }
         return k.pay();
     }
@@ -28,10 +26,8 @@ std::string typed(std::initializer_list<const char*> keys, bool cashKeypad, cons
     e.pay = start;
     for (const char* key : keys) {
         const std::string s = key;
-        if (s == "<")
-            e.clearOneStep();
-        else
-            e.key(s);
+        if (s == "<") e.clearOneStep();
+        else e.key(s);
     }
     return e.pay;
 }
@@ -95,8 +91,7 @@ TEST(PaymentAmounts, LinesSortByComboBatchThenNameDescending) {
         l.comboBatch = std::move(batch);
         return l;
     };
-    std::vector<OrderModel> lines = {line("Apple", {}), line("Banana", {}), line("Fries", "b1"), line("Burger", "b1"),
-                                     line("Cola", "b2")};
+    std::vector<OrderModel> lines = {line("Apple", {}), line("Banana", {}), line("Fries", "b1"), line("Burger", "b1"), line("Cola", "b2")};
     sortLines(lines);
     std::vector<std::string> names;
     for (const auto& l : lines) names.push_back(l.menu.name);

@@ -137,7 +137,6 @@ TEST_F(BillTest, BillAsItPrints) {
               "CUT full");
 }
 
-
 TEST_F(BillTest, HeadOptions) {
     struct Case {
         const char* what;
@@ -149,22 +148,28 @@ TEST_F(BillTest, HeadOptions) {
         {"a table pager", [](TicketsObject& t, PrinterObject&) { t.pagerNo = "T12"; }, {"Table : T12"}, {}},
         {"a kiosk pager", [](TicketsObject& t, PrinterObject&) { t.pagerNo = "42"; }, {"Pager : 42"}, {}},
         {"dining", [](TicketsObject& t, PrinterObject&) { t.ticketType = "dining"; }, {"T5 , 4 Guests"}, {"Order Type : Dining"}},
-        {"an online type", [](TicketsObject& t, PrinterObject&) { t.ticketType = "ONLINE_DELIVERY"; },
-         {"Order Type : Online_delivery"}, {}},
-        {"void with a reason", [](TicketsObject& t, PrinterObject&) {
+        {"an online type",
+         [](TicketsObject& t, PrinterObject&) { t.ticketType = "ONLINE_DELIVERY"; },
+         {"Order Type : Online_delivery"},
+         {}},
+        {"void with a reason",
+         [](TicketsObject& t, PrinterObject&) {
              t.ticketStatus = "VOID";
              t.voidReason = "Walked out";
          },
-         {"This ticket is void due to  : Walked out "}, {}},
+         {"This ticket is void due to  : Walked out "},
+         {}},
         {"a note of blanks", [](TicketsObject& t, PrinterObject&) { t.co_ref_note = "   "; }, {}, {"Notes : "}},
         {"a note", [](TicketsObject& t, PrinterObject&) { t.co_ref_note = "Ring twice"; }, {"Notes : Ring twice"}, {}},
         {"no short id", [this](TicketsObject&, PrinterObject&) { set(key::print_short_id, false); }, {}, {"Order no"}},
-        {"flags off", [](TicketsObject&, PrinterObject& p) {
+        {"flags off",
+         [](TicketsObject&, PrinterObject& p) {
              p.customerDetailsVisibility = false;
              p.invoiceNumberVisibility = false;
              p.orderTypeVisibility = false;
          },
-         {}, {"Ruth Moss", "Invoice No : 71762000000000", "Order Type : Takeout"}},
+         {},
+         {"Ruth Moss", "Invoice No : 71762000000000", "Order Type : Takeout"}},
     };
     for (const auto& c : cases) {
         set(key::print_short_id, true);
@@ -219,10 +224,9 @@ TEST_F(BillTest, LinesVoidsAndCombos) {
     QStringList printed = billLines(receiptPrinter(), t, lines);
     printed.replaceInStrings(QRegularExpression("^-{48}$"), "-");
     const qsizetype from = printed.indexOf(QStringLiteral("Qty  Item  Unit Price Amt")) + 2;
-    EXPECT_EQ(printed.mid(from, 13),
-              (QStringList{"*Breakfast deal 9.00", "1 Burger", "-", "*Breakfast deal 9.00", "1 Burger", "-",
-                           "*Breakfast deal 18.00", "1 Burger 9.00 9.00", "*Breakfast deal 18.00", "1 Burger 9.00 9.00",
-                           "1 Fries 3.00 3.00", "-", "Subtotal : $39.00"}))
+    EXPECT_EQ(printed.mid(from, 13), (QStringList{"*Breakfast deal 9.00", "1 Burger", "-", "*Breakfast deal 9.00", "1 Burger", "-",
+                                                  "*Breakfast deal 18.00", "1 Burger 9.00 9.00", "*Breakfast deal 18.00",
+                                                  "1 Burger 9.00 9.00", "1 Fries 3.00 3.00", "-", "Subtotal : $39.00"}))
         << printed.join('\n').toStdString();
 }
 

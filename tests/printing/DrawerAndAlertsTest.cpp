@@ -26,8 +26,7 @@ TEST_F(PrintTest, TheDrawerOpensThroughTheReceiptPrinterAndIsLogged) {
     ASSERT_TRUE(idle());
     ASSERT_EQ(till.jobs().size(), 2);
     EXPECT_EQ(till.jobs()[0], kPulseJob);
-    EXPECT_EQ(EscPosDecoder::commands(EscPosDecoder::decode(till.jobs()[0])).join('|').toStdString(),
-              "RESET|FONT A|PULSE pin2 on51 off48");
+    EXPECT_EQ(EscPosDecoder::commands(EscPosDecoder::decode(till.jobs()[0])).join('|').toStdString(), "RESET|FONT A|PULSE pin2 on51 off48");
     const auto logged = db().query<DrawerObject>().findAll();
     ASSERT_EQ(logged.size(), 2u);  // two openings in one millisecond are two records
     EXPECT_NE(logged[0].drawerId, logged[1].drawerId);
@@ -89,7 +88,8 @@ TEST_F(PrintTest, APrinterWithADrawerOpensItForEachCopy) {
     ctl->setBillBuilder([](const PrinterObject&, const TicketsObject& t, const std::vector<OrderModel>& lines,
                            const BillAmounts& a) -> Result<QByteArray> {
         EscPosBuilder b;
-        b.text(QStringLiteral("BILL %1 lines %2 total %3").arg(QString::fromStdString(t.ticketId)).arg(lines.size()).arg(a.total, 0, 'f', 2));
+        b.text(
+            QStringLiteral("BILL %1 lines %2 total %3").arg(QString::fromStdString(t.ticketId)).arg(lines.size()).arg(a.total, 0, 'f', 2));
         return b.bytes();
     });
     const std::string id = sendTicket({cartLine(11, 2), cartLine(21, 1)});
@@ -100,8 +100,7 @@ TEST_F(PrintTest, APrinterWithADrawerOpensItForEachCopy) {
     }());
     ASSERT_TRUE(idle());
     ASSERT_TRUE(waitUntil([&] { return till.jobs().size() == 4; })) << till.jobs().size() << " " << failureDialogs();
-    EXPECT_EQ(EscPosDecoder::lines(EscPosDecoder::decode(till.jobs()[0])).value(0).toStdString(),
-              "BILL " + id + " lines 2 total 12.00");
+    EXPECT_EQ(EscPosDecoder::lines(EscPosDecoder::decode(till.jobs()[0])).value(0).toStdString(), "BILL " + id + " lines 2 total 12.00");
     EXPECT_EQ(till.jobs()[1], till.jobs()[0]);
     EXPECT_EQ(till.jobs()[2], kPulseJob);
     EXPECT_EQ(till.jobs()[3], kPulseJob);
@@ -173,9 +172,13 @@ TEST_F(PrintTest, ThePostPaymentDialog) {
     }
     // The amount line comes as the payment screens compute it; it is shown in the screens' money format,
     // and a line that is not a bare amount is left as it is.
-    const std::pair<std::string, std::string> shown[] = {
-        {"43.30", "$43.30"}, {"-22.30", "-$22.30"}, {"0.00", "$0.00"}, {"Change $5.00", "Change $5.00"},
-        {"Something went wrong", "Something went wrong"}, {"12.5.1", "12.5.1"}, {"", ""}};
+    const std::pair<std::string, std::string> shown[] = {{"43.30", "$43.30"},
+                                                         {"-22.30", "-$22.30"},
+                                                         {"0.00", "$0.00"},
+                                                         {"Change $5.00", "Change $5.00"},
+                                                         {"Something went wrong", "Something went wrong"},
+                                                         {"12.5.1", "12.5.1"},
+                                                         {"", ""}};
     for (const auto& [content, text] : shown) {
         PaymentAlert a;
         a.content = content;

@@ -57,10 +57,22 @@ TEST(EscPosBuilder, BadSizesAndRowWidthsSpoilTheJob) {
     const std::vector<Case> cases = {
         {"size 9", [](EscPosBuilder& b) { b.text("x", PosStyle{}.size(9, 1)); }},
         {"size 0", [](EscPosBuilder& b) { b.text("x", PosStyle{}.size(1, 0)); }},
-        {"row of 11", [](EscPosBuilder& b) { b.row({{"a", 5, {}}, {"b", 6, {}}}); }},
-        {"row of 13", [](EscPosBuilder& b) { b.row({{"a", 7, {}}, {"b", 6, {}}}); }},
-        {"column of 0", [](EscPosBuilder& b) { b.row({{"a", 0, {}}, {"b", 12, {}}}); }},
-        {"row column size", [](EscPosBuilder& b) { b.row({{"a", 12, PosStyle{}.size(1, 9)}}); }},
+        {"row of 11",
+         [](EscPosBuilder& b) {
+             b.row({{"a", 5, {}}, {"b", 6, {}}});
+         }},
+        {"row of 13",
+         [](EscPosBuilder& b) {
+             b.row({{"a", 7, {}}, {"b", 6, {}}});
+         }},
+        {"column of 0",
+         [](EscPosBuilder& b) {
+             b.row({{"a", 0, {}}, {"b", 12, {}}});
+         }},
+        {"row column size",
+         [](EscPosBuilder& b) {
+             b.row({{"a", 12, PosStyle{}.size(1, 9)}});
+         }},
     };
     for (const auto& c : cases) {
         EscPosBuilder b = job();
@@ -84,37 +96,44 @@ TEST(EscPosBuilder, RowsPlaceColumnsByDotAndWrapWithinTheirColumn) {
     const PosStyle item = PosStyle{}.size(2, 1);
     const std::vector<Case> cases = {
         {"kitchen item row at 558 dots",
-         558, 1,
+         558,
+         1,
          {{"2X", 2, item}, {"Burger", 9, item}, {"", 1, PosStyle(item).at(PosAlign::Right)}},
          "[row] @0 2x1 \"2X\" | @93 2x1 \"Burger\""},
         {"the same row at 576 dots moves the name",
-         576, 1,
+         576,
+         1,
          {{"2X", 2, item}, {"Burger", 9, item}, {"", 1, item}},
          "[row] @0 2x1 \"2X\" | @96 2x1 \"Burger\""},
         {"right and centre inside their parts less the gap",
-         558, 1,
+         558,
+         1,
          {{"Qty", 4, {}}, {"mid", 4, PosStyle{}.at(PosAlign::Center)}, {"9.50", 4, PosStyle{}.at(PosAlign::Right)}},
          // parts of 186 dots; less the gap 185; "mid" 36 dots -> (185-36)/2 = 74; "9.50" 48 dots -> 185-48 = 137
          "[row] @0 1x1 \"Qty\" | @260 1x1 \"mid\" | @509 1x1 \"9.50\""},
         {"a bill gap of 5 shifts right-aligned text",
-         558, 5,
+         558,
+         5,
          {{"Total", 6, {}}, {"$12.00", 6, PosStyle{}.at(PosAlign::Right).size(1, 2)}},
          // 279 + (279 - 5 - 6*24)
          "[row] @0 1x1 \"Total\" | @409 1x2 \"$12.00\""},
         {"long text wraps at a blank and stays in its column",
-         558, 1,
+         558,
+         1,
          {{"1X", 2, {}}, {"Chicken Parmigiana with extra sauce on the side please", 9, {}}, {"", 1, {}}},
          // 9 twelfths: 93..511, 417 dots usable, 34 characters of 12 dots
          "[row] @0 1x1 \"1X\" | @93 1x1 \"Chicken Parmigiana with extra\"\n"
          "[row] @93 1x1 \"sauce on the side please\""},
         {"a word longer than the column is cut",
-         558, 1,
+         558,
+         1,
          {{"", 2, {}}, {"Supercalifragilisticexpialidocious", 4, PosStyle{}.size(1, 2)}, {"", 6, {}}},
          // 4 twelfths = 186 dots, 185 usable, 7 characters of 24 dots
          "[row] @93 1x2 \"Superca\"\n[row] @93 1x2 \"lifragi\"\n[row] @93 1x2 \"listice\"\n"
          "[row] @93 1x2 \"xpialid\"\n[row] @93 1x2 \"ocious\""},
         {"a line feed in a column breaks the line",
-         558, 1,
+         558,
+         1,
          {{"a\nb", 6, {}}, {"c", 6, {}}},
          "[row] @0 1x1 \"a\" | @279 1x1 \"c\"\n[row] @0 1x1 \"b\""},
         {"an all-empty row is one empty line", 558, 1, {{"", 6, {}}, {"", 6, {}}}, ""},
@@ -166,7 +185,10 @@ TEST(EscPosBuilder, LatinTextKeepsPlainAsciiAndBlanksTheRest) {
 
 TEST(EscPosBuilder, ControlBytesNeverReachThePrinterFromText) {
     // A name that tries to cut the paper, open the drawer, reset the printer and beep; tab, CR, CSI.
-    const QString hostile = QString::fromLatin1("Soup\x1d" "V0\x1bp03\x1b@\x07\tend\r\x9b" "2J") +
+    const QString hostile = QString::fromLatin1(
+                                "Soup\x1d"
+                                "V0\x1bp03\x1b@\x07\tend\r\x9b"
+                                "2J") +
                             QString(QChar(0x85)) + QStringLiteral("!");
     for (bool gbk : {false, true}) {
         EscPosBuilder b = job(558, 1, gbk);
@@ -187,7 +209,10 @@ TEST(EscPosBuilder, ControlBytesNeverReachThePrinterFromText) {
         EXPECT_FALSE(body.contains("\x1bp"));
         EXPECT_FALSE(body.contains("\x1b@"));
     }
-    EXPECT_EQ(EscPosText::stripControls(QStringLiteral("a\nb\x1b" "c\x7f")).toStdString(), "a\nbc");
+    EXPECT_EQ(EscPosText::stripControls(QStringLiteral("a\nb\x1b"
+                                                       "c\x7f"))
+                  .toStdString(),
+              "a\nbc");
 }
 
 TEST(EscPosBuilder, GbkSendsChineseAsDoubleByteTextOnlyWhenAsked) {
@@ -254,9 +279,11 @@ TEST(EscPosBuilder, UpcABarcodesCarryTheirCheckDigit) {
     EXPECT_EQ(raw("036000291453"), "BARCODE L upc-a \"036000291453\" w3 h162 check-wrong");
     EXPECT_EQ(raw("0360002914"), "BARCODE L upc-a \"0360002914\" w3 h162 not-printable");
 
-    const std::vector<std::pair<const char*, const char*>> built = {
-        {"03600029145", "036000291452"}, {"036000291452", "036000291452"}, {"00000000000", "000000000000"},
-        {"12345678901", "123456789012"}, {"40000000017", "400000000176"}};
+    const std::vector<std::pair<const char*, const char*>> built = {{"03600029145", "036000291452"},
+                                                                    {"036000291452", "036000291452"},
+                                                                    {"00000000000", "000000000000"},
+                                                                    {"12345678901", "123456789012"},
+                                                                    {"40000000017", "400000000176"}};
     for (const auto& [digits, sent] : built) {
         EscPosBuilder b;
         ASSERT_TRUE(b.upcA(QString::fromLatin1(digits), PosBarcode{5, 255, true, PosAlign::Center}).ok()) << digits;

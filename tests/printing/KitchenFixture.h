@@ -151,14 +151,14 @@ protected:
     void set(TextKey k, const std::string& v) { ASSERT_TRUE(pref->set(k, v).ok()); }
 
     // The job as the decoder reads it, one printed line or command per line.
-    std::string render(KitchenLayout layout, const PrinterObject& p, const TicketsObject& t,
-                       const std::vector<OrderModel>& lines, bool reprint = false) {
+    std::string render(KitchenLayout layout, const PrinterObject& p, const TicketsObject& t, const std::vector<OrderModel>& lines,
+                       bool reprint = false) {
         auto bytes = receipt->build(layout, p, t, lines, reprint);
         EXPECT_TRUE(bytes.ok()) << (bytes.ok() ? "" : bytes.error().message);
         return bytes.ok() ? printsink::EscPosDecoder::render(*bytes).toStdString() : std::string();
     }
-    QStringList printed(KitchenLayout layout, const PrinterObject& p, const TicketsObject& t,
-                        const std::vector<OrderModel>& lines, bool reprint = false) {
+    QStringList printed(KitchenLayout layout, const PrinterObject& p, const TicketsObject& t, const std::vector<OrderModel>& lines,
+                        bool reprint = false) {
         auto bytes = receipt->build(layout, p, t, lines, reprint);
         EXPECT_TRUE(bytes.ok());
         return bytes.ok() ? printsink::EscPosDecoder::lines(printsink::EscPosDecoder::decode(*bytes)) : QStringList();

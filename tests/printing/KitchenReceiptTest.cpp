@@ -217,15 +217,15 @@ TEST_F(KitchenTest, OnlineDeliveryTimes) {
 TEST_F(KitchenTest, CategoryGroupsKeepLinesWithoutANamedCategory) {
     set(key::GROUP_CATEGORY, true);
     auto lines = breakfast();
-    lines.push_back(K::line("o3", K::product(3, "Juice", 30), 1));           // a category without a name
+    lines.push_back(K::line("o3", K::product(3, "Juice", 30), 1));            // a category without a name
     lines.push_back(K::line("o4", K::product(4, "Water", std::nullopt), 1));  // no category at all
     lines.push_back(K::line("o5", K::product(5, "Muffin", 20), 1));
     const QStringList out = printed(KitchenLayout::Plain, K::printer(), K::ticket(), lines);
     // Bakery comes first by position; the kitchen still sees the lines the catalogue gives no named group.
-    EXPECT_EQ(body(out).join('|').toStdString(),
-              "Bakery|" + std::string(48, '-') + "|1X Croissant |1X Muffin |Coffee|" + std::string(48, '-') +
-                  "|2X Flat white  Large |     -> extra hot| -> Oat milk| -> Sugar x 2|Other|" + std::string(48, '-') +
-                  "|1X Juice |1X Water ");
+    EXPECT_EQ(body(out).join('|').toStdString(), "Bakery|" + std::string(48, '-') + "|1X Croissant |1X Muffin |Coffee|" +
+                                                     std::string(48, '-') +
+                                                     "|2X Flat white  Large |     -> extra hot| -> Oat milk| -> Sugar x 2|Other|" +
+                                                     std::string(48, '-') + "|1X Juice |1X Water ");
     EXPECT_TRUE(out.contains(QStringLiteral("Total Items 6")));
 }
 
@@ -245,10 +245,9 @@ TEST_F(KitchenTest, SubCategoryHeadingsAndCategoryOrder) {
         l.menu.subcategoryId = sub;
         return l;
     };
-    const std::vector<OrderModel> lines = {with(K::line("a", K::product(1, "Latte", 10), 1), 1),
-                                           with(K::line("b", K::product(2, "Mocha", 10), 1), 1),
-                                           with(K::line("c", K::product(3, "Iced tea", 10), 1), 2),
-                                           K::line("d", K::product(4, "Scone", 20), 1)};
+    const std::vector<OrderModel> lines = {
+        with(K::line("a", K::product(1, "Latte", 10), 1), 1), with(K::line("b", K::product(2, "Mocha", 10), 1), 1),
+        with(K::line("c", K::product(3, "Iced tea", 10), 1), 2), K::line("d", K::product(4, "Scone", 20), 1)};
     set(key::SUB_CATEGORY_PRINT, true);
     const std::string r(48, '-');
     EXPECT_EQ(body(printed(KitchenLayout::Plain, K::printer(), K::ticket(), lines)).join('|').toStdString(),
@@ -269,8 +268,8 @@ TEST_F(KitchenTest, ComboHeadingsFollowTheComboInstance) {
     };
     const std::string r(48, '-');
     // Two lines of one combo share a heading; a second instance of it starts a new one; a plain line closes it.
-    const std::vector<OrderModel> lines = {combo("a", "Latte", "b1"), combo("b", "Toast", "b1"),
-                                           combo("c", "Latte", "b2"), combo("d", "Water", std::nullopt)};
+    const std::vector<OrderModel> lines = {combo("a", "Latte", "b1"), combo("b", "Toast", "b1"), combo("c", "Latte", "b2"),
+                                           combo("d", "Water", std::nullopt)};
     EXPECT_EQ(body(printed(KitchenLayout::Plain, K::printer(), K::ticket(), lines)).join('|').toStdString(),
               "*Breakfast deal|1X Latte|1X Toast|" + r + "|*Breakfast deal|1X Latte|" + r + "|1X Water");
     // The bill layout names the combo under each of its lines instead.
@@ -290,8 +289,7 @@ TEST_F(KitchenTest, ReprintAndVoidBanners) {
     const std::vector<Case> cases = {
         {"a first print", "UNPAID", false, false, {}, false},
         {"a reprint", "UNPAID", true, false, {"***REPRINT KOT***"}, false},
-        {"a voided ticket reprinted", "VOID", true, true,
-         {"***********", "This Ticket is being Void", "***********"}, true},
+        {"a voided ticket reprinted", "VOID", true, true, {"***********", "This Ticket is being Void", "***********"}, true},
         {"a voided ticket reprinted without void printing", "VOID", true, false, {"***REPRINT KOT***"}, false},
     };
     for (const auto& c : cases) {
@@ -320,8 +318,7 @@ TEST_F(KitchenTest, ReprintAndVoidBanners) {
             EXPECT_EQ(reversed, c.voidedLinePrints) << c.what;
             // A grouped job gives the voided line its own item ticket only when it prints.
             if (layout == KitchenLayout::Grouped) {
-                EXPECT_EQ(EscPosDecoder::commands(items).count(QStringLiteral("CUT full")), c.voidedLinePrints ? 2 : 1)
-                    << c.what;
+                EXPECT_EQ(EscPosDecoder::commands(items).count(QStringLiteral("CUT full")), c.voidedLinePrints ? 2 : 1) << c.what;
             }
         }
     }
@@ -394,7 +391,13 @@ TEST_F(KitchenTest, BillTotals) {
         {"fixed tax", 23, 0, 0, 0, false, "15", {"Subtotal : $23.00", "GST : $3.00", "Total : $23.00"}},
         {"rate 15", 23, 0, 0, 0, true, "15", {"Subtotal : $23.00", "GST : $3.00", "Total : $23.00"}},
         {"rate 10", 23, 0, 0, 0, true, "10", {"Subtotal : $23.00", "GST : $2.09", "Total : $23.00"}},
-        {"discount and surcharge", 100, 10, 0, 5, false, "15",
+        {"discount and surcharge",
+         100,
+         10,
+         0,
+         5,
+         false,
+         "15",
          {"Subtotal : $100.00", "Surcharge : $5.00", "GST : $11.74", "Total : $95.00"}},
         {"gratuity", 50, 0, 10, 0, false, "15", {"Subtotal : $50.00", "Grativity : $5.00", "GST : $6.52", "Total : $55.00"}},
     };
@@ -546,8 +549,7 @@ TEST_F(KitchenTest, LogosComeOnlyFromTheDataFolder) {
         p.bottomLogo = c.path;
         auto bytes = receipt->getKitchenReceipt(p, K::ticket(), breakfast(), false);
         ASSERT_TRUE(bytes.ok()) << c.path;
-        EXPECT_EQ(EscPosDecoder::commands(EscPosDecoder::decode(*bytes)).filter(QStringLiteral("IMAGE")).size(), c.images)
-            << c.path;
+        EXPECT_EQ(EscPosDecoder::commands(EscPosDecoder::decode(*bytes)).filter(QStringLiteral("IMAGE")).size(), c.images) << c.path;
     }
 }
 

@@ -50,8 +50,7 @@ protected:
     }
     // A stored printer on a loopback sink; `categories`: its category list text (none: every category).
     PrinterObject addPrinter(const std::string& name, const printsink::PrinterSink* to,
-                             std::optional<std::string> categories = std::nullopt,
-                             const std::string& type = "PRINTER_KITCHEN") {
+                             std::optional<std::string> categories = std::nullopt, const std::string& type = "PRINTER_KITCHEN") {
         PrinterObject p = KitchenFixture::printer(name);
         p.printerType = type;
         p.header = name;
@@ -88,7 +87,9 @@ protected:
         std::optional<std::string> id = ticketId;
         return awaitTask(ctl->printToKitchen(id, o));
     }
-    bool idle(int ms = 5000) { return waitUntil([&] { return ctl->activeJobs() == 0; }, ms); }
+    bool idle(int ms = 5000) {
+        return waitUntil([&] { return ctl->activeJobs() == 0; }, ms);
+    }
     // Lines of a ticket still waiting for the kitchen.
     int unsent(const std::string& ticketId) {
         int n = 0;

@@ -67,8 +67,15 @@ TEST(PrintQueue, CopiesParse) {
         const char* text;
         std::optional<int> copies;
     };
-    const std::vector<Case> cases = {{"2", 2}, {"1", 1}, {"0", 1}, {"-1", 0}, {" 3 ", 3},
-                                     {"x", std::nullopt}, {"", std::nullopt}, {"1.5", std::nullopt}, {"500", std::nullopt}};
+    const std::vector<Case> cases = {{"2", 2},
+                                     {"1", 1},
+                                     {"0", 1},
+                                     {"-1", 0},
+                                     {" 3 ", 3},
+                                     {"x", std::nullopt},
+                                     {"", std::nullopt},
+                                     {"1.5", std::nullopt},
+                                     {"500", std::nullopt}};
     for (const auto& c : cases) {
         auto r = copiesOf(c.text);
         EXPECT_EQ(r.ok(), c.copies.has_value()) << c.text;

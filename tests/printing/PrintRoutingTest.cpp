@@ -48,8 +48,7 @@ TEST_F(PrintTest, ChoosingLinesForAPrinter) {
     venue->put(KitchenFixture::product(41, "Platform burger", 40));
     venue->put(KitchenFixture::product(51, "Lower-case burger", 50));
     venue->put(KitchenFixture::product(12, "Espresso", 10));
-    const std::string id =
-        sendTicket({cartLine(11, 1), cartLine(12, 1), cartLine(21, 1), cartLine(41, 1), cartLine(51, 1)});
+    const std::string id = sendTicket({cartLine(11, 1), cartLine(12, 1), cartLine(21, 1), cartLine(41, 1), cartLine(51, 1)});
     struct Case {
         const char* what;
         std::optional<std::string> categories;
@@ -62,9 +61,10 @@ TEST_F(PrintTest, ChoosingLinesForAPrinter) {
         {"[]", "[]", "{}", {"Flat white", "Espresso", "Croissant", "Platform burger", "Lower-case burger"}},
         {"one category", "[10]", "{}", {"Flat white", "Espresso", "Platform burger"}},
         {"a selected product narrows its category", "[10]", R"({"selected_products":[12]})", {"Espresso", "Platform burger"}},
-        {"other categories stay whole", "[10, 20]", R"({"selected_products":[12]})",
-         {"Espresso", "Croissant", "Platform burger"}},
-        {"a selected product that is gone narrows nothing", "[10]", R"({"selected_products":[12, 999]})",
+        {"other categories stay whole", "[10, 20]", R"({"selected_products":[12]})", {"Espresso", "Croissant", "Platform burger"}},
+        {"a selected product that is gone narrows nothing",
+         "[10]",
+         R"({"selected_products":[12, 999]})",
          {"Flat white", "Espresso", "Platform burger"}},
         {"meta data without the list", "[10]", "null", {"Flat white", "Espresso", "Platform burger"}},
         {"a category no line has", "[77]", "{}", {"Platform burger"}},
@@ -358,8 +358,9 @@ TEST_F(PrintTest, TheOfferToSubTerminals) {
     spin(30);
     ASSERT_EQ(relays.count("slaves"), 2);
     EXPECT_EQ(relays.sent[0].event, "PRINT_DATA");
-    EXPECT_EQ(relays.sent[0].data, (Json{{"TYPE", "KITCHEN"}, {"TICKET_ID", id}, {"reprintKot", false},
-                                         {"fromOnlineOrder", false}, {"PRINTED_FROM", "Till 2"}}));
+    EXPECT_EQ(
+        relays.sent[0].data,
+        (Json{{"TYPE", "KITCHEN"}, {"TICKET_ID", id}, {"reprintKot", false}, {"fromOnlineOrder", false}, {"PRINTED_FROM", "Till 2"}}));
     EXPECT_TRUE(relays.sent[1].data.at("TICKET_ID").is_null());
     EXPECT_TRUE(host.saw("Invalid Ticket id"));
 }

@@ -109,7 +109,7 @@ TEST(TcpPrinterConnection, PortFromThePrinterRecord) {
         std::optional<std::string> text;
         quint16 port;
     };
-    const std::vector<Case> cases = {{std::nullopt, 9100}, {"", 9100}, {"9101", 9101}, {" 9102 ", 9102},
+    const std::vector<Case> cases = {{std::nullopt, 9100}, {"", 9100},  {"9101", 9101},  {" 9102 ", 9102},
                                      {"abc", 9100},        {"0", 9100}, {"70000", 9100}, {"-1", 9100}};
     for (const auto& c : cases) EXPECT_EQ(TcpPrinterConnection::portOf(c.text), c.port) << c.text.value_or("(none)");
 }

@@ -32,8 +32,7 @@ std::vector<std::string> labels(const DialogForm& f, const std::string& group) {
 }  // namespace
 
 TEST(PrinterDialog, OffersTheOtherPrintersAsBackupsOnlyWithTheBytes) {
-    const std::vector<PrinterObject> all = {printer(1, "Kitchen"), printer(2, "Bar"), printer(3, "Receipt"),
-                                            printer(4, "Old", true)};
+    const std::vector<PrinterObject> all = {printer(1, "Kitchen"), printer(2, "Bar"), printer(3, "Receipt"), printer(4, "Old", true)};
     DialogForm f = PrinterDialog::printAlertForm("Print Failed", all[0], all, true);
     EXPECT_EQ(f.title, "Alert");
     EXPECT_EQ(f.text, "Print Failed");
@@ -101,7 +100,10 @@ TEST(PrinterDialog, ChoicesComeBackAndReprintWithoutATicketKeepsTheDialog) {
 
 TEST(PrinterDialog, ABackupCopyNamesThePrinterItWasMeantFor) {
     auto pref = Pref::inMemory();
-    const QByteArray job("\x1b@\x1bM\x00" "Burger\n", 11);
+    const QByteArray job(
+        "\x1b@\x1bM\x00"
+        "Burger\n",
+        11);
     QByteArray copy = PrinterDialog::backupCopy(*pref, printer(1, "Kitchen"), job);
     EXPECT_TRUE(copy.endsWith(job));
     auto items = EscPosDecoder::decode(copy);

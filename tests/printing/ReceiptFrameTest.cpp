@@ -168,10 +168,10 @@ TEST_F(ReceiptFrameTest, LogosComeOnlyFromTheDataFolderAndAreDecodedOnce) {
     };
     const std::vector<Case> cases = {
         {inside, true},
-        {"logos/top.png", true},                      // relative to the data folder
+        {"logos/top.png", true},  // relative to the data folder
         {outside, false},
         {data_.filePath("logos/../../") + QFileInfo(elsewhere.path()).fileName() + "/top.png", false},
-        {data_.filePath("logos/link.png"), false},    // a link pointing out of the folder
+        {data_.filePath("logos/link.png"), false},  // a link pointing out of the folder
         {data_.filePath("logos/missing.png"), false},
         {"/etc/passwd", false},
     };

@@ -89,9 +89,16 @@ TEST(FontSize, Codes) {
         std::optional<int> kot;
         int bill;
     };
-    const std::vector<Case> cases = {{"1", 1, 1}, {"3", 3, 1}, {"7", 7, 2}, {"8", 8, 1}, {"6", 6, 1},
-                                     {"0", std::nullopt, 1}, {"9", std::nullopt, 1}, {"", std::nullopt, 1},
-                                     {"2 ", std::nullopt, 1}, {"x", std::nullopt, 1}};
+    const std::vector<Case> cases = {{"1", 1, 1},
+                                     {"3", 3, 1},
+                                     {"7", 7, 2},
+                                     {"8", 8, 1},
+                                     {"6", 6, 1},
+                                     {"0", std::nullopt, 1},
+                                     {"9", std::nullopt, 1},
+                                     {"", std::nullopt, 1},
+                                     {"2 ", std::nullopt, 1},
+                                     {"x", std::nullopt, 1}};
     for (const auto& c : cases) {
         EXPECT_EQ(FontSize::getKOTSize(c.code), c.kot) << c.code;
         EXPECT_EQ(FontSize::getSize(c.code), c.bill) << c.code;

@@ -92,9 +92,9 @@ TEST_F(SmallPrintsTest, VoucherCodesTheBarcodeCannotCarryPrintNothing) {
         bool prints;
     };
     const std::vector<Case> cases = {
-        {"03600029145", true},  {"036000291452", true},  // 11 digits, or 12 ending in their check digit
+        {"03600029145", true},   {"036000291452", true},  // 11 digits, or 12 ending in their check digit
         {"036000291453", false},                          // 12 digits with a wrong check digit
-        {"3600029145", false},  {"0360002914500", false}, {"0360002914a", false}, {"", false}, {" 3600029145", false},
+        {"3600029145", false},   {"0360002914500", false}, {"0360002914a", false}, {"", false}, {" 3600029145", false},
     };
     for (const auto& c : cases) {
         auto bytes = small->voucher(receiptPrinter(), voucher(c.code), std::nullopt);
@@ -206,8 +206,8 @@ TEST_F(SmallPrintsTest, AccountPaymentTaxAndMissingParts) {
 }
 
 TEST_F(SmallPrintsTest, PlainNumbersAsTheSystemPrintsThem) {
-    const std::vector<std::pair<double, std::string>> cases = {
-        {30, "30.0"}, {25.5, "25.5"}, {0, "0.0"}, {-4, "-4.0"}, {0.1, "0.1"}, {1234567.25, "1234567.25"}};
+    const std::vector<std::pair<double, std::string>> cases = {{30, "30.0"}, {25.5, "25.5"}, {0, "0.0"},
+                                                               {-4, "-4.0"}, {0.1, "0.1"},   {1234567.25, "1234567.25"}};
     for (const auto& [v, text] : cases) EXPECT_EQ(SmallPrints::plainNumber(v), text) << v;
 }
 
@@ -255,9 +255,8 @@ TEST_F(SmallPrintsTest, TimeSheetAsItPrints) {
 }
 
 TEST(TimeSheetDuration, HoursOnlyWhenThereAreAny) {
-    const std::vector<std::pair<int64_t, std::string>> cases = {
-        {3725, "01:02:05"}, {125, "02:05"}, {0, "00:00"}, {59, "00:59"}, {3600, "01:00:00"},
-        {360000, "100:00:00"}, {-125, "-02:05"}};
+    const std::vector<std::pair<int64_t, std::string>> cases = {{3725, "01:02:05"}, {125, "02:05"},        {0, "00:00"},    {59, "00:59"},
+                                                                {3600, "01:00:00"}, {360000, "100:00:00"}, {-125, "-02:05"}};
     for (const auto& [s, text] : cases) EXPECT_EQ(TimeSheetPrint::printDuration(s), text) << s;
 }
 
@@ -288,11 +287,14 @@ TEST_F(SmallPrintsTest, CommandBytesInTextsPrintAsText) {
         QByteArray job;
     };
     const std::vector<Case> cases = {
-        {"voucher", *small->voucher(receiptPrinter(), [&] {
-             Voucher v = voucher("03600029145");
-             v.cusId = "C9";
-             return v;
-         }(), evil)},
+        {"voucher", *small->voucher(
+                        receiptPrinter(),
+                        [&] {
+                            Voucher v = voucher("03600029145");
+                            v.cusId = "C9";
+                            return v;
+                        }(),
+                        evil)},
         {"account payment", small->accountPayment(receiptPrinter(), r, 0)},
         {"header message", small->headerMessage(receiptPrinter(), evil)},
         {"terminal receipt", SmallPrints::plainTextJob(evil + "\n" + evil)},
@@ -305,7 +307,8 @@ TEST_F(SmallPrintsTest, CommandBytesInTextsPrintAsText) {
         const QStringList commands = EscPosDecoder::commands(items);
         EXPECT_EQ(commands.filter(QStringLiteral("PULSE")).size(), 0) << c.what;
         EXPECT_EQ(commands.filter(QStringLiteral("CUT")).size(), std::string(c.what) == "header message" ? 0 : 1)
-            << c.what << "\n" << commands.join('\n').toStdString();
+            << c.what << "\n"
+            << commands.join('\n').toStdString();
         EXPECT_EQ(commands.filter(QStringLiteral("UNKNOWN")).size(), 0) << c.what;
         EXPECT_TRUE(EscPosDecoder::lines(items).join('\n').contains(QStringLiteral("Moss"))) << c.what;
     }

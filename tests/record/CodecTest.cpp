@@ -55,10 +55,10 @@ TEST(Codec, ReadRules) {
                           "parts": "a,b", "meta": {"x": [1, 2]}})");
     EXPECT_EQ(s.id, 4);
     EXPECT_FALSE(s.count.has_value());
-    EXPECT_DOUBLE_EQ(s.amount, 5.0);        // an integer for a double
-    EXPECT_EQ(s.note, "n");                 // fallback key when the first is absent
-    EXPECT_EQ(s.tag, "12");                 // text form of a number
-    EXPECT_FALSE(s.flag);                   // default
+    EXPECT_DOUBLE_EQ(s.amount, 5.0);  // an integer for a double
+    EXPECT_EQ(s.note, "n");           // fallback key when the first is absent
+    EXPECT_EQ(s.tag, "12");           // text form of a number
+    EXPECT_FALSE(s.flag);             // default
     EXPECT_TRUE(s.done);
     EXPECT_EQ(s.parts, (TextList{"a", "b"}));
     EXPECT_EQ(s.meta, R"({"x":[1,2]})");
@@ -122,14 +122,15 @@ TEST(Codec, TypeFailuresNameKindIdAndKey) {
 
 TEST(Codec, ADamagedStoredTextIsSentWithReplacementAndNamed) {
     Sample s = decode(R"({"id": 41, "title": "t", "amount": 1})");
-    s.title = std::string("Caf\xc3") + "\xff" + "e";  // as a damaged row reads back
+    s.title = std::string("Caf\xc3") + "\xff" + "e";   // as a damaged row reads back
     EXPECT_THROW(toJson(s).dump(), Json::type_error);  // what would have stopped an upload
     test::LogCapture log;
     std::string text;
     ASSERT_NO_THROW(text = toJsonText(s));
     EXPECT_NE(text.find("\xef\xbf\xbd"), std::string::npos);
     EXPECT_TRUE(log.contains("Sample id 41")) << log.all().toStdString();
-    EXPECT_EQ(toJsonText(decode(R"({"id": 2, "title": "ok", "amount": 1})")), toJson(decode(R"({"id": 2, "title": "ok", "amount": 1})")).dump());
+    EXPECT_EQ(toJsonText(decode(R"({"id": 2, "title": "ok", "amount": 1})")),
+              toJson(decode(R"({"id": 2, "title": "ok", "amount": 1})")).dump());
 }
 
 TEST(Codec, WriterOrderNullsAndRoundTrip) {
@@ -137,8 +138,8 @@ TEST(Codec, WriterOrderNullsAndRoundTrip) {
     Json j = toJson(s);
     std::vector<std::string> order;
     for (auto it = j.begin(); it != j.end(); ++it) order.push_back(it.key());
-    EXPECT_EQ(order, (std::vector<std::string>{"id", "title", "count", "amount", "note", "tag", "flag", "done", "parts",
-                                               "meta", "level", "at"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"id", "title", "count", "amount", "note", "tag", "flag", "done", "parts", "meta", "level", "at"}));
     EXPECT_TRUE(j["count"].is_null());
     EXPECT_EQ(j["parts"], "x,y");
     EXPECT_EQ(j["meta"], Json::parse(R"({"k": true})"));
@@ -197,7 +198,8 @@ TEST(Codec, RepeatedMemberFailsBothDecodersAlike) {
         EXPECT_NE(streamed.error().message.find("repeated member"), std::string::npos) << streamed.error().message;
     }
     // The same names in different records are no repeat.
-    const char* two = R"({"status": true, "data": [{"id": 1, "title": "a", "amount": 1}, {"id": 2, "title": "b", "amount": 2}], "lastUpdatedTime": "1"})";
+    const char* two =
+        R"({"status": true, "data": [{"id": 1, "title": "a", "amount": 1}, {"id": 2, "title": "b", "amount": 2}], "lastUpdatedTime": "1"})";
     auto streamed = decodeRoot<Sample>(two);
     ASSERT_TRUE(streamed.ok());
     auto parsed = parseJson(two);
@@ -269,10 +271,10 @@ struct Indexed {
 
 TEST(Schema, IndexAndIdColumnsMustBeStoredFields) {
     auto make = [](std::string idColumn, std::vector<std::string> indexColumns) {
-        return Schema<Indexed>("Indexed", std::move(idColumn), IdKind::Own,
-                               {VORN_FIELD(Indexed, id).json("id"), VORN_FIELD(Indexed, code).json("code"),
-                                VORN_FIELD(Indexed, memo).memoryOnly()},
-                               {uniqueIndex(std::move(indexColumns), true)});
+        return Schema<Indexed>(
+            "Indexed", std::move(idColumn), IdKind::Own,
+            {VORN_FIELD(Indexed, id).json("id"), VORN_FIELD(Indexed, code).json("code"), VORN_FIELD(Indexed, memo).memoryOnly()},
+            {uniqueIndex(std::move(indexColumns), true)});
     };
     struct Case {
         const char* what;

@@ -26,9 +26,7 @@ struct Stamped {
                 VORN_FIELD(Stamped, terminal).json("terminal").orDefaultFrom([](const rec::DecodeContext& c) {
                     return rec::Value{c.terminalId};
                 }),
-                VORN_FIELD(Stamped, seenAt).json("seenAt").orDefaultFrom([](const rec::DecodeContext& c) {
-                    return rec::Value{c.nowMs()};
-                }),
+                VORN_FIELD(Stamped, seenAt).json("seenAt").orDefaultFrom([](const rec::DecodeContext& c) { return rec::Value{c.nowMs()}; }),
             });
         return s;
     }

@@ -11,9 +11,9 @@ struct Dated {
     int64_t id = 0;
     std::optional<int64_t> at;
     static const rec::Schema<Dated>& schema() {
-        static const rec::Schema<Dated> s("Dated", "id", rec::IdKind::Own,
-                                          {VORN_FIELD(Dated, id).json("id"),
-                                           VORN_FIELD(Dated, at).json("at").read(rec::ReadRule::IsoToMs).require()});
+        static const rec::Schema<Dated> s(
+            "Dated", "id", rec::IdKind::Own,
+            {VORN_FIELD(Dated, id).json("id"), VORN_FIELD(Dated, at).json("at").read(rec::ReadRule::IsoToMs).require()});
         return s;
     }
 };

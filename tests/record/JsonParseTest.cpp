@@ -34,12 +34,32 @@ TEST(JsonParseFast, AgreesWithTheGeneralParser) {
         R"({"s": "plain", "esc": "q\"b\\s\/n\n\t\r\b\f", "u": "\u00e9\u4e2d\ud83d\ude00", "raw": "Crème brûlée ☕"})",
         R"([true, false, null, [], {}, [[1], {"x": [null]}]])",
         R"(  {"spaces" :  [ 1 , 2 ]  }  )",
-        "\"just a string\"", "0", "-0", "12",
+        "\"just a string\"",
+        "0",
+        "-0",
+        "12",
         // refused
-        R"({"a": 01})", R"({"a": 1.})", R"({"a": .5})", R"({"a": +1})", R"({"a": 1,})", R"([1 2])",
-        R"({"a" 1})", R"({a: 1})", "{\"a\": \"tab\there\"}", R"({"a": "\x"})", R"({"a": "\ud83d"})",
-        R"({"a": "\udc00x"})", "{\"a\": \"\xff\"}", "{\"a\": \"\xc0\xaf\"}", "{\"a\": \"\xed\xa0\x80\"}",
-        R"({"a": tru})", R"({"a": nul})", "", "   ", R"({"a": 1} x)", R"({"a": "unterminated)",
+        R"({"a": 01})",
+        R"({"a": 1.})",
+        R"({"a": .5})",
+        R"({"a": +1})",
+        R"({"a": 1,})",
+        R"([1 2])",
+        R"({"a" 1})",
+        R"({a: 1})",
+        "{\"a\": \"tab\there\"}",
+        R"({"a": "\x"})",
+        R"({"a": "\ud83d"})",
+        R"({"a": "\udc00x"})",
+        "{\"a\": \"\xff\"}",
+        "{\"a\": \"\xc0\xaf\"}",
+        "{\"a\": \"\xed\xa0\x80\"}",
+        R"({"a": tru})",
+        R"({"a": nul})",
+        "",
+        "   ",
+        R"({"a": 1} x)",
+        R"({"a": "unterminated)",
     };
     for (const auto& t : texts) expectSameAsGeneral(t);
 }
@@ -67,20 +87,69 @@ TEST(JsonParseText, TheWholeInputMustBeTheValue) {
 // as the whole document), bytes that are not allowed in names.
 TEST(JsonParseFast, AgreesAtTheEdgesOfTheInput) {
     const std::vector<std::string> texts = {
-        R"({}})", R"([]])", R"({"a": 1}})", R"({"a": [1, 2})", R"({"a": {"b": 1]})", R"([1, 2)", R"({"a": 1)",
-        R"({"a": 1}{"b": 2})", R"([1][2])", R"("x" "y")", "1 2", "[", "]", "{", "}", ",", ":", "[,]", R"({,})",
-        R"({"a": 1, "b"})", R"({"a": [1, , 2]})", R"([true false])", "truex", "[nullx]", "[tru]", "[-]", "-",
-        R"([-01, 1e, 1e+, 2., -.5])", "[1e400]", "[1.5e308, -2.2250738585072014e-308, 5e-324, 0.1, 1E2]",
+        R"({}})",
+        R"([]])",
+        R"({"a": 1}})",
+        R"({"a": [1, 2})",
+        R"({"a": {"b": 1]})",
+        R"([1, 2)",
+        R"({"a": 1)",
+        R"({"a": 1}{"b": 2})",
+        R"([1][2])",
+        R"("x" "y")",
+        "1 2",
+        "[",
+        "]",
+        "{",
+        "}",
+        ",",
+        ":",
+        "[,]",
+        R"({,})",
+        R"({"a": 1, "b"})",
+        R"({"a": [1, , 2]})",
+        R"([true false])",
+        "truex",
+        "[nullx]",
+        "[tru]",
+        "[-]",
+        "-",
+        R"([-01, 1e, 1e+, 2., -.5])",
+        "[1e400]",
+        "[1.5e308, -2.2250738585072014e-308, 5e-324, 0.1, 1E2]",
         "[0.12345678901234567890123, 1234567890123456789012.5, 3.14159265358979323846264338327950288]",
         "[9223372036854775807, 9223372036854775808, -9223372036854775808, -9223372036854775809]",
         "[18446744073709551616, -123456789012345678901234567890, 123456789012345678901234567890.5]",
-        "99999999999999999999", "  -99999999999999999999 \n", "99999999999999999999 x", "099999999999999999999",
-        "[99999999999999999999x]", "[999999999999999999990.]", R"({"big": 99999999999999999999, "after": 1})",
-        "true", "null", " false ", "-0.0", "\n{\"a\":1}\r\n",
-        R"({"a\u0000b": 1, "\u00e9": 2, "\"": 3, "": 4})", R"(["\u0000", "\/", "\uDBFF\uDFFF"])",
-        "{\"k\x01\": 1}", "{\"\xff\": 1}", "[\"\xf4\x90\x80\x80\"]", "[\"\xed\xbf\xbf\"]", "[\"\xef\xbf\xbf\xf4\x8f\xbf\xbf\"]",
-        R"(["ab"x])", R"(["a""b"])", R"({"a"x: 1})", R"({"a""b": 1})", R"(["a\\"])", R"(["a\\\""])", R"(["\""])",
-        R"({"\ud800": 1})", R"({"a": "\uD83D\u0041"})", R"(["\u12"])", R"(["\u12G4"])",
+        "99999999999999999999",
+        "  -99999999999999999999 \n",
+        "99999999999999999999 x",
+        "099999999999999999999",
+        "[99999999999999999999x]",
+        "[999999999999999999990.]",
+        R"({"big": 99999999999999999999, "after": 1})",
+        "true",
+        "null",
+        " false ",
+        "-0.0",
+        "\n{\"a\":1}\r\n",
+        R"({"a\u0000b": 1, "\u00e9": 2, "\"": 3, "": 4})",
+        R"(["\u0000", "\/", "\uDBFF\uDFFF"])",
+        "{\"k\x01\": 1}",
+        "{\"\xff\": 1}",
+        "[\"\xf4\x90\x80\x80\"]",
+        "[\"\xed\xbf\xbf\"]",
+        "[\"\xef\xbf\xbf\xf4\x8f\xbf\xbf\"]",
+        R"(["ab"x])",
+        R"(["a""b"])",
+        R"({"a"x: 1})",
+        R"({"a""b": 1})",
+        R"(["a\\"])",
+        R"(["a\\\""])",
+        R"(["\""])",
+        R"({"\ud800": 1})",
+        R"({"a": "\uD83D\u0041"})",
+        R"(["\u12"])",
+        R"(["\u12G4"])",
     };
     for (const auto& t : texts) expectSameAsGeneral(t);
 }
@@ -124,8 +193,7 @@ std::string nestedObjects(int depth) {
 TEST(JsonParseFast, StreamedReadHandsOverMembersInOrder) {
     Transcript sink;
     ASSERT_TRUE(rec::streamRoot(
-        R"({"status": true, "data": [{"b": 1, "a": {"y": [2], "x": null}}, 7, {}], "lastUpdatedTime": "t", "z": 1.5})",
-        sink));
+        R"({"status": true, "data": [{"b": 1, "a": {"y": [2], "x": null}}, 7, {}], "lastUpdatedTime": "t", "z": 1.5})", sink));
     EXPECT_EQ(sink.text,
               "header status true\nlist\nrecord\n  b 1\n  a {\"y\":[2],\"x\":null}\nend\nelement 7\nrecord\nend\n"
               "header lastUpdatedTime \"t\"\nheader z 1.5\n");
@@ -158,7 +226,7 @@ TEST(JsonParseFast, RefusesARepeatedMemberInLinearTime) {
         {manyMembers(60000, R"("m60000": 0)"), false},
         {R"({"a": {"a": 1}, "b": [{"a": 1}, {"a": 2}], "c": {"b": 1}})", false},
         {R"({"l": [{"k": 1, "m": 2}, {"k": 1}, {"m": 1, "k": 2}]})", false},  // later objects at one depth
-        {R"({"x": {"y": 1}, "y": 2})", false},                           // an inner name does not reach out
+        {R"({"x": {"y": 1}, "y": 2})", false},                                // an inner name does not reach out
         {R"({"a": 1, "A": 2, "a ": 3, "": 4})", false},
     };
     for (const auto& c : cases) {
@@ -199,18 +267,21 @@ TEST(JsonParseFast, NestingLimitIs512Levels) {
         bool fits;
     };
     const std::vector<Case> documents = {
-        {nestedArrays(512), true},   {nestedArrays(513), false},  {nestedObjects(512), true},
-        {nestedObjects(513), false}, {nestedArrays(5000), false},
-        {"[" + nestedObjects(511) + "]", true}, {"[" + nestedObjects(512) + "]", false},
+        {nestedArrays(512), true},
+        {nestedArrays(513), false},
+        {nestedObjects(512), true},
+        {nestedObjects(513), false},
+        {nestedArrays(5000), false},
+        {"[" + nestedObjects(511) + "]", true},
+        {"[" + nestedObjects(512) + "]", false},
     };
     for (const auto& c : documents) {
         EXPECT_EQ(rec::parseJsonFast(c.text).has_value(), c.fits) << c.text.size();
         EXPECT_EQ(rec::parseJsonText(c.text).is_discarded(), !c.fits) << c.text.size();
     }
     const std::vector<Case> streamed = {
-        {inRecord(nestedArrays(509)), true}, {inRecord(nestedArrays(510)), false},
-        {inRecord(nestedObjects(509)), true}, {inRecord(nestedObjects(510)), false},
-        {inHeader(nestedArrays(511)), true}, {inHeader(nestedArrays(512)), false},
+        {inRecord(nestedArrays(509)), true},   {inRecord(nestedArrays(510)), false}, {inRecord(nestedObjects(509)), true},
+        {inRecord(nestedObjects(510)), false}, {inHeader(nestedArrays(511)), true},  {inHeader(nestedArrays(512)), false},
     };
     for (const auto& c : streamed) {
         Transcript sink;
@@ -227,8 +298,8 @@ TEST(JsonParseFast, NestingLimitIs512Levels) {
 // every entry point.
 TEST(JsonParseText, TextAfterAValueIsAnErrorWithItsOffset) {
     const std::vector<std::string> texts = {
-        R"(["":}])", R"({"a":"b":1}})", R"({"a":"b":"c"})", R"(["x":1])", R"({"a":["b":2]})", R"({"a":"b" "c"})",
-        "nullf ", "falsey", "truex ", "nullf", "[nullf]", "null x", "\"s\":1", "\"s\" 1",
+        R"(["":}])", R"({"a":"b":1}})", R"({"a":"b":"c"})", R"(["x":1])", R"({"a":["b":2]})", R"({"a":"b" "c"})", "nullf ", "falsey",
+        "truex ",    "nullf",           "[nullf]",          "null x",     "\"s\":1",          "\"s\" 1",
     };
     for (const auto& t : texts) {
         std::string why;
@@ -239,8 +310,7 @@ TEST(JsonParseText, TextAfterAValueIsAnErrorWithItsOffset) {
         EXPECT_TRUE(Json::parse(t, nullptr, false).is_discarded()) << t;  // the general parser agrees
     }
     // A record of a download that hides a second value behind its name is no record at all.
-    const std::string download =
-        R"({"status": true, "data": [{"productId": "p1", "name": "Espresso":"hidden"}, {"productId": "p2"}]})";
+    const std::string download = R"({"status": true, "data": [{"productId": "p1", "name": "Espresso":"hidden"}, {"productId": "p2"}]})";
     Transcript sink;
     std::string why;
     EXPECT_FALSE(rec::streamRoot(download, sink, &why)) << sink.text;

@@ -59,40 +59,71 @@ inline Json patched(Json base, const Json& changes) {
 
 // Minimal valid JSON forms of each kind, as the back office or another terminal sends them.
 inline Json ticketJson() {
-    return Json{{"ticket_id", "421762000000000"}, {"terminal_id", 42}, {"ticket_type", "dining"},
-                {"ticket_status", "UNPAID"},      {"surcharge", 0},    {"discount", 5.5},
-                {"gratuity", 0},                  {"subtotal", 20},    {"paid", 0},
-                {"create_at", 1761990000000},     {"update_at", 1761990000000}};
+    return Json{{"ticket_id", "421762000000000"},
+                {"terminal_id", 42},
+                {"ticket_type", "dining"},
+                {"ticket_status", "UNPAID"},
+                {"surcharge", 0},
+                {"discount", 5.5},
+                {"gratuity", 0},
+                {"subtotal", 20},
+                {"paid", 0},
+                {"create_at", 1761990000000},
+                {"update_at", 1761990000000}};
 }
 inline Json orderJson() {
-    return Json{{"order_id", "4217620000000001"}, {"ticket_id", "421762000000000"}, {"user_id", 1},
-                {"product_id", 9},                {"product_count", 2},             {"terminal_id", 42},
-                {"temp_rate", 4.5},               {"void_item", 0},                 {"create_by", 3},
-                {"kot_print", 0},                 {"paidcount", 0},                 {"update_at", 1761990000000},
+    return Json{{"order_id", "4217620000000001"},
+                {"ticket_id", "421762000000000"},
+                {"user_id", 1},
+                {"product_id", 9},
+                {"product_count", 2},
+                {"terminal_id", 42},
+                {"temp_rate", 4.5},
+                {"void_item", 0},
+                {"create_by", 3},
+                {"kot_print", 0},
+                {"paidcount", 0},
+                {"update_at", 1761990000000},
                 {"trans_id", "1761990000000512"}};
 }
 inline Json modifierJson() {
-    return Json{{"ordermodifier_id", "4217620000000002"}, {"order_id", "4217620000000001"}, {"product_id", 9},
-                {"modifier_id", 4}, {"modifier_count", 1}, {"user_id", 1}, {"price", 0.5}, {"modifier", "Oat milk"}};
+    return Json{{"ordermodifier_id", "4217620000000002"},
+                {"order_id", "4217620000000001"},
+                {"product_id", 9},
+                {"modifier_id", 4},
+                {"modifier_count", 1},
+                {"user_id", 1},
+                {"price", 0.5},
+                {"modifier", "Oat milk"}};
 }
 inline Json paymentJson() {
-    return Json{{"record_id", "4217620000001234"}, {"name", "Cash"}, {"amount", 20.0}, {"ticket_id", "421762000000000"},
-                {"terminal_id", 42}, {"user_id", 1}, {"date", 1761990000000}, {"credit", 1}, {"refund", 0}};
+    return Json{{"record_id", "4217620000001234"}, {"name", "Cash"},    {"amount", 20.0},
+                {"ticket_id", "421762000000000"},  {"terminal_id", 42}, {"user_id", 1},
+                {"date", 1761990000000},           {"credit", 1},       {"refund", 0}};
 }
 inline Json attendanceJson() {
-    return Json{{"attendanceId", "1761987600000123"}, {"currentDate", "2025-11-01"}, {"checkInTime", 1761987600000},
-                {"userId", 1}, {"staffId", 5}, {"updateAt", 1761987600000}};
+    return Json{
+        {"attendanceId", "1761987600000123"}, {"currentDate", "2025-11-01"}, {"checkInTime", 1761987600000}, {"userId", 1}, {"staffId", 5},
+        {"updateAt", 1761987600000}};
 }
 inline Json paymentTypeJson() {
-    return Json{{"id", 3}, {"user_id", 1}, {"name", "Gift card"}, {"color", "GREEN"}, {"is_delete", 0},
-                {"created_at", "2025-11-01T08:00:00.000Z"}, {"updated_at", "2025-11-01T08:00:00.000Z"}};
+    return Json{{"id", 3},
+                {"user_id", 1},
+                {"name", "Gift card"},
+                {"color", "GREEN"},
+                {"is_delete", 0},
+                {"created_at", "2025-11-01T08:00:00.000Z"},
+                {"updated_at", "2025-11-01T08:00:00.000Z"}};
 }
-inline Json drawerJson() {
-    return Json{{"drawer_id", "421761990000000"}, {"terminal_id", 42}, {"time", 1761990000000}, {"user_id", 1}};
-}
+inline Json drawerJson() { return Json{{"drawer_id", "421761990000000"}, {"terminal_id", 42}, {"time", 1761990000000}, {"user_id", 1}}; }
 inline Json voucherJson() {
-    return Json{{"voucher_code", "40000000017"}, {"value", 25}, {"claimed", 0}, {"cus_id", "C-1"},
-                {"updated_at", "2025-11-01T08:00:00.000Z"}, {"created_at", "2025-11-01T08:00:00.000Z"}, {"id", 1}};
+    return Json{{"voucher_code", "40000000017"},
+                {"value", 25},
+                {"claimed", 0},
+                {"cus_id", "C-1"},
+                {"updated_at", "2025-11-01T08:00:00.000Z"},
+                {"created_at", "2025-11-01T08:00:00.000Z"},
+                {"id", 1}};
 }
 
 }  // namespace vorn::test

@@ -51,13 +51,48 @@ class SalesJson : public test::SalesFixture {};
 TEST_F(SalesJson, WritersKeepTheirKeyOrder) {
     TicketsObject t = TicketsObject::fromJson(test::ticketJson());
     t.orders = {Json{{"id", 1}}};
-    const std::vector<std::string> ticketKeys = {
-        "id", "ticket_id", "table_id", "guest", "user_id", "terminal_id", "customer_id", "tag_id", "ticket_type",
-        "ticket_status", "surcharge", "discount", "gratuity", "subtotal", "paid", "short_id", "create_by", "is_sync",
-        "created_at", "updated_at", "create_at", "pay_at", "pay_by", "update_at", "trans_id", "edited_terminal",
-        "discount_reason", "void_reason", "co_ref_note", "delivery_time", "deliver_type", "order_state",
-        "payment_type", "agreed_delivery_time", "kiosk_buffer_time", "pager_no", "uber_order",
-        "marked_as_complete_by_kds", "readKds", "writeKds", "trainingMode", "locked_by"};
+    const std::vector<std::string> ticketKeys = {"id",
+                                                 "ticket_id",
+                                                 "table_id",
+                                                 "guest",
+                                                 "user_id",
+                                                 "terminal_id",
+                                                 "customer_id",
+                                                 "tag_id",
+                                                 "ticket_type",
+                                                 "ticket_status",
+                                                 "surcharge",
+                                                 "discount",
+                                                 "gratuity",
+                                                 "subtotal",
+                                                 "paid",
+                                                 "short_id",
+                                                 "create_by",
+                                                 "is_sync",
+                                                 "created_at",
+                                                 "updated_at",
+                                                 "create_at",
+                                                 "pay_at",
+                                                 "pay_by",
+                                                 "update_at",
+                                                 "trans_id",
+                                                 "edited_terminal",
+                                                 "discount_reason",
+                                                 "void_reason",
+                                                 "co_ref_note",
+                                                 "delivery_time",
+                                                 "deliver_type",
+                                                 "order_state",
+                                                 "payment_type",
+                                                 "agreed_delivery_time",
+                                                 "kiosk_buffer_time",
+                                                 "pager_no",
+                                                 "uber_order",
+                                                 "marked_as_complete_by_kds",
+                                                 "readKds",
+                                                 "writeKds",
+                                                 "trainingMode",
+                                                 "locked_by"};
     // The invoice: the first 38 keys, then the cart lines, the lists, the name and the lock.
     std::vector<std::string> invoiceKeys(ticketKeys.begin(), ticketKeys.begin() + 38);
     invoiceKeys.insert(invoiceKeys.end(), {"orders", "readKds", "writeKds", "customer_name", "locked_by"});
@@ -69,35 +104,83 @@ TEST_F(SalesJson, WritersKeepTheirKeyOrder) {
     const std::vector<Case> cases = {
         {"ticket", t.toJson(), ticketKeys},
         {"ticket invoice", t.toJsonN(), invoiceKeys},
-        {"order", OrderObject::fromJson(test::orderJson()).toJson(),
-         {"id", "order_id", "ticket_id", "user_id", "product_id", "tag_id", "product_count", "terminal_id",
-          "rate_of_discount", "temp_rate", "modifier", "void_item", "void_reason", "kitchen_note", "note_price",
-          "create_by", "created_at", "updated_at", "kot_print", "refund", "refund_reason", "size_id", "size",
-          "paidcount", "stock_update", "stock_reflection", "update_at", "status", "batch_id", "trans_id",
-          "customerPromoId", "customerid", "edited_terminal", "batch", "order_prepared", "is_sync", "promo_id",
-          "combo_id", "comboBatchId", "marked_as_complete_by_kds", "trainingMode"}},
-        {"modifier", OrderModifierObject::fromJson(test::modifierJson()).toJson(),
-         {"id", "ordermodifier_id", "order_id", "product_id", "modifier_id", "modifier_count", "user_id", "price",
-          "modifier", "created_at", "updated_at", "is_sync", "trainingMode", "createAt"}},
-        {"payment", PaymentRecordObject::fromJson(test::paymentJson()).toJson(),
-         {"id", "record_id", "name", "amount", "ticket_id", "terminal_id", "user_id", "date", "created_at",
-          "updated_at", "customer_id", "credit", "refund", "is_sync", "staff_id", "reason", "trainingMode",
-          "cash_out"}},
-        {"attendance", AttendanceObject::fromJson(test::attendanceJson()).toJson(),
-         {"id", "attendanceId", "currentDate", "checkInTime", "total_break", "checkOutTime", "userId", "staffId",
-          "updateAt", "created_at", "updated_at", "terminal_id", "breaks", "is_sync", "notes"}},
-        {"payment type", PaymentTypeObject::fromJson(test::paymentTypeJson()).toJson(),
+        {"order",
+         OrderObject::fromJson(test::orderJson()).toJson(),
+         {"id",
+          "order_id",
+          "ticket_id",
+          "user_id",
+          "product_id",
+          "tag_id",
+          "product_count",
+          "terminal_id",
+          "rate_of_discount",
+          "temp_rate",
+          "modifier",
+          "void_item",
+          "void_reason",
+          "kitchen_note",
+          "note_price",
+          "create_by",
+          "created_at",
+          "updated_at",
+          "kot_print",
+          "refund",
+          "refund_reason",
+          "size_id",
+          "size",
+          "paidcount",
+          "stock_update",
+          "stock_reflection",
+          "update_at",
+          "status",
+          "batch_id",
+          "trans_id",
+          "customerPromoId",
+          "customerid",
+          "edited_terminal",
+          "batch",
+          "order_prepared",
+          "is_sync",
+          "promo_id",
+          "combo_id",
+          "comboBatchId",
+          "marked_as_complete_by_kds",
+          "trainingMode"}},
+        {"modifier",
+         OrderModifierObject::fromJson(test::modifierJson()).toJson(),
+         {"id", "ordermodifier_id", "order_id", "product_id", "modifier_id", "modifier_count", "user_id", "price", "modifier", "created_at",
+          "updated_at", "is_sync", "trainingMode", "createAt"}},
+        {"payment",
+         PaymentRecordObject::fromJson(test::paymentJson()).toJson(),
+         {"id", "record_id", "name", "amount", "ticket_id", "terminal_id", "user_id", "date", "created_at", "updated_at", "customer_id",
+          "credit", "refund", "is_sync", "staff_id", "reason", "trainingMode", "cash_out"}},
+        {"attendance",
+         AttendanceObject::fromJson(test::attendanceJson()).toJson(),
+         {"id", "attendanceId", "currentDate", "checkInTime", "total_break", "checkOutTime", "userId", "staffId", "updateAt", "created_at",
+          "updated_at", "terminal_id", "breaks", "is_sync", "notes"}},
+        {"payment type",
+         PaymentTypeObject::fromJson(test::paymentTypeJson()).toJson(),
          {"id", "user_id", "name", "color", "is_delete", "created_at", "updated_at", "is_pos"}},
-        {"drawer", DrawerObject::fromJson(test::drawerJson()).toJson(),
+        {"drawer",
+         DrawerObject::fromJson(test::drawerJson()).toJson(),
          {"id", "drawer_id", "terminal_id", "time", "user_id", "created_at", "updated_at", "staff_id", "is_sync"}},
-        {"cash-in", CashInRecordObject{}.toJson(),
-         {"id", "record_id", "name", "amount", "ticket_id", "terminal_id", "user_id", "date", "created_at",
-          "updated_at", "customer_id", "credit", "refund", "is_sync", "staff_id", "reason"}},
-        {"voucher", Voucher::fromJson(test::voucherJson()).toJson(),
+        {"cash-in",
+         CashInRecordObject{}.toJson(),
+         {"id", "record_id", "name", "amount", "ticket_id", "terminal_id", "user_id", "date", "created_at", "updated_at", "customer_id",
+          "credit", "refund", "is_sync", "staff_id", "reason"}},
+        {"voucher",
+         Voucher::fromJson(test::voucherJson()).toJson(),
          {"voucher_code", "value", "claimed", "cus_id", "updated_at", "created_at", "id"}},
         {"voucher transaction",
-         TransactionId::fromJson(Json{{"voucher_id", 1}, {"payment_id", "VA-1"}, {"cus_id", "C"}, {"type", "t"},
-                                      {"flow", "f"}, {"updated_at", "u"}, {"created_at", "c"}, {"id", 2}})
+         TransactionId::fromJson(Json{{"voucher_id", 1},
+                                      {"payment_id", "VA-1"},
+                                      {"cus_id", "C"},
+                                      {"type", "t"},
+                                      {"flow", "f"},
+                                      {"updated_at", "u"},
+                                      {"created_at", "c"},
+                                      {"id", 2}})
              .toJson(),
          {"voucher_id", "payment_id", "cus_id", "type", "flow", "updated_at", "created_at", "id"}},
     };
@@ -261,12 +344,9 @@ TEST_F(SalesJson, KitchenDisplayListsRoundTripAsCommaTexts) {
         std::string written;
     };
     const std::vector<Case> cases = {
-        {"two terminals", "12,34", {"12", "34"}, "12,34"},
-        {"one terminal", "12", {"12"}, "12"},
-        {"empty text is one empty entry", "", {""}, ""},
-        {"absent is the text null", erase, {"null"}, "null"},
-        {"null is the text null", nullptr, {"null"}, "null"},
-        {"a number is split as its text", 5, {"5"}, "5"},
+        {"two terminals", "12,34", {"12", "34"}, "12,34"},         {"one terminal", "12", {"12"}, "12"},
+        {"empty text is one empty entry", "", {""}, ""},           {"absent is the text null", erase, {"null"}, "null"},
+        {"null is the text null", nullptr, {"null"}, "null"},      {"a number is split as its text", 5, {"5"}, "5"},
         {"empty entries survive", "1,,2", {"1", "", "2"}, "1,,2"},
     };
     for (const auto& c : cases) {
@@ -334,8 +414,8 @@ TEST_F(SalesJson, CopiesReplaceOnlyWhatTheyMayAndNeverClear) {
     EXPECT_THROW(m.copyWith(rec::change(&OrderModifierObject::orderId, "x")), std::logic_error);
 
     AttendanceObject a = AttendanceObject::fromJson(test::attendanceJson());
-    AttendanceObject out = a.copyWith(rec::change(&AttendanceObject::checkOutTime, 1762000000000),
-                                      rec::change(&AttendanceObject::isSync, 0));
+    AttendanceObject out =
+        a.copyWith(rec::change(&AttendanceObject::checkOutTime, 1762000000000), rec::change(&AttendanceObject::isSync, 0));
     EXPECT_EQ(out.checkOutTime, 1762000000000);
     EXPECT_EQ(out.isSync, 0);
     EXPECT_THROW(a.copyWith(rec::change(&AttendanceObject::staffId, 2)), std::logic_error);
@@ -353,8 +433,8 @@ TEST_F(SalesJson, OwnOutputReadsBackTheSame) {
     EXPECT_TRUE(rec::storedEqual(back, o));
 
     // The break list survives: written as a list, read back into the same JSON text.
-    Json breaks = Json::array({Json{{"breakStart", 1}, {"breakEnd", 2}, {"breakDiff", 0}, {"type", "unpaid"}},
-                               Json{{"breakStart", 5}, {"type", "paid"}}});
+    Json breaks = Json::array(
+        {Json{{"breakStart", 1}, {"breakEnd", 2}, {"breakDiff", 0}, {"type", "unpaid"}}, Json{{"breakStart", 5}, {"type", "paid"}}});
     AttendanceObject a = AttendanceObject::fromJson(patched(test::attendanceJson(), {{"breaks", breaks}}));
     EXPECT_EQ(a.toJson()["breaks"], breaks);
     EXPECT_EQ(AttendanceObject::fromJson(a.toJson()).breaks, a.breaks);
@@ -417,8 +497,7 @@ TEST_F(SalesJson, DownloadRoots) {
     }
 
     test::LogCapture log;
-    auto bad = paymentRecordModelFromJson(
-        wrap(patched(test::paymentJson(), {{"id", 77}, {"record_id", "R-77"}, {"credit", "yes"}}), "3"));
+    auto bad = paymentRecordModelFromJson(wrap(patched(test::paymentJson(), {{"id", 77}, {"record_id", "R-77"}, {"credit", "yes"}}), "3"));
     ASSERT_FALSE(bad.ok());
     EXPECT_TRUE(log.contains("PaymentRecordObject record_id R-77")) << log.all().toStdString();
     EXPECT_TRUE(log.contains("credit"));
@@ -437,8 +516,8 @@ TEST_F(SalesJson, VoucherReplies) {
         EXPECT_EQ(ListVouchers::fromJson(reply).data.size(), 1u) << time.dump();
     }
 
-    Json tx = {{"voucher_id", 1}, {"payment_id", "VA-1"}, {"cus_id", "C-1"}, {"type", "sale"}, {"flow", "in"},
-               {"updated_at", "u"}, {"created_at", "c"}, {"id", 3}};
+    Json tx = {{"voucher_id", 1}, {"payment_id", "VA-1"}, {"cus_id", "C-1"},   {"type", "sale"},
+               {"flow", "in"},    {"updated_at", "u"},    {"created_at", "c"}, {"id", 3}};
     Json sale = {{"status", true}, {"voucherId", test::voucherJson()}, {"transactionId", tx}};
     CreateVouchers c = CreateVouchers::fromJson(sale);
     EXPECT_EQ(c.voucherId.voucherCode, "40000000017");

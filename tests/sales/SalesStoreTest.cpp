@@ -49,8 +49,7 @@ protected:
         return TicketsObject::fromJson(patched(patched(test::ticketJson(), {{"ticket_id", ticketId}}), changes));
     }
     OrderObject line(const std::string& orderId, const std::string& ticketId, Json changes = Json::object()) {
-        return OrderObject::fromJson(
-            patched(patched(test::orderJson(), {{"order_id", orderId}, {"ticket_id", ticketId}}), changes));
+        return OrderObject::fromJson(patched(patched(test::orderJson(), {{"order_id", orderId}, {"ticket_id", ticketId}}), changes));
     }
     template <class R>
     void putAll(std::vector<R> rs) {
@@ -66,8 +65,12 @@ protected:
 }  // namespace
 
 TEST_F(SalesStore, EveryKindRoundTripsThroughItsCollection) {
-    TicketsObject t = ticket("42-1", {{"marked_as_complete_by_kds", true}, {"readKds", "1,2"}, {"writeKds", ""},
-                                      {"co_ref_note", "door 2"}, {"is_sync", 0}, {"uber_order", nullptr}});
+    TicketsObject t = ticket("42-1", {{"marked_as_complete_by_kds", true},
+                                      {"readKds", "1,2"},
+                                      {"writeKds", ""},
+                                      {"co_ref_note", "door 2"},
+                                      {"is_sync", 0},
+                                      {"uber_order", nullptr}});
     t.orders = {Json{{"id", 1}}};
     t.customerName = "Ada";
     t.onlineStatus = "PENDING";
@@ -228,13 +231,11 @@ TEST_F(SalesStore, UniqueKeysReplaceAndLookUpExactly) {
              putAll(std::vector<DrawerObject>{DrawerObject::fromJson(patched(test::drawerJson(), {{"id", 1}})),
                                               DrawerObject::fromJson(patched(test::drawerJson(), {{"id", 2}}))});
          },
-         [&] { return db->query<DrawerObject>().count(); },
-         [&] { return DrawerObjectByIndex::getByDrawerIdSync(*db, "x").has_value(); }},
+         [&] { return db->query<DrawerObject>().count(); }, [&] { return DrawerObjectByIndex::getByDrawerIdSync(*db, "x").has_value(); }},
         {"payment type",
          [&] {
-             putAll(std::vector<PaymentTypeObject>{
-                 PaymentTypeObject::fromJson(test::paymentTypeJson()),
-                 PaymentTypeObject::fromJson(patched(test::paymentTypeJson(), {{"name", "Renamed"}}))});
+             putAll(std::vector<PaymentTypeObject>{PaymentTypeObject::fromJson(test::paymentTypeJson()),
+                                                   PaymentTypeObject::fromJson(patched(test::paymentTypeJson(), {{"name", "Renamed"}}))});
          },
          [&] { return db->query<PaymentTypeObject>().count(); }, [] { return false; }},
     };
@@ -249,10 +250,11 @@ TEST_F(SalesStore, UniqueKeysReplaceAndLookUpExactly) {
 
 // The kinds received by key have no plain put: a caller must say whether the record is ours or received.
 template <class R>
-concept PlainPutCompiles = requires(store::Store& s, R& r) { s.put(r); };
-static_assert(!PlainPutCompiles<TicketsObject> && !PlainPutCompiles<OrderObject> &&
-              !PlainPutCompiles<OrderModifierObject> && !PlainPutCompiles<PaymentRecordObject> &&
-              !PlainPutCompiles<AttendanceObject> && !PlainPutCompiles<DrawerObject>);
+concept PlainPutCompiles = requires(store::Store& s, R& r) {
+    s.put(r);
+};
+static_assert(!PlainPutCompiles<TicketsObject> && !PlainPutCompiles<OrderObject> && !PlainPutCompiles<OrderModifierObject> &&
+              !PlainPutCompiles<PaymentRecordObject> && !PlainPutCompiles<AttendanceObject> && !PlainPutCompiles<DrawerObject>);
 static_assert(PlainPutCompiles<PaymentTypeObject>);
 
 TEST_F(SalesStore, ABatchThatRollsBackLeavesTheCallersIdsAsTheyCame) {
@@ -260,8 +262,9 @@ TEST_F(SalesStore, ABatchThatRollsBackLeavesTheCallersIdsAsTheyCame) {
     ASSERT_TRUE(db->putLocal(held).ok());
     std::vector<TicketsObject> again{ticket("T-c"), ticket("T-d")};
     // The second record is refused by the database: the first one's write rolls back with it.
-    ASSERT_EQ(sqlite3_exec(db->handle(), "CREATE TRIGGER refuse BEFORE INSERT ON \"TicketsObject\" WHEN "
-                                         "NEW.\"ticketId\" = 'T-d' BEGIN SELECT RAISE(ABORT, 'no'); END",
+    ASSERT_EQ(sqlite3_exec(db->handle(),
+                           "CREATE TRIGGER refuse BEFORE INSERT ON \"TicketsObject\" WHEN "
+                           "NEW.\"ticketId\" = 'T-d' BEGIN SELECT RAISE(ABORT, 'no'); END",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     EXPECT_FALSE(db->putAllLocal(again).ok());
@@ -281,8 +284,8 @@ TEST_F(SalesStore, ReceivedRecordsNeverOverwriteByTheSendersId) {
     EXPECT_EQ(db->query<OrderModifierObject>().count(), 2);
 
     // The same key received again takes the stored record's place and id.
-    OrderModifierObject update = OrderModifierObject::fromJson(
-        patched(test::modifierJson(), {{"id", 999}, {"ordermodifier_id", "other"}, {"price", 3}}));
+    OrderModifierObject update =
+        OrderModifierObject::fromJson(patched(test::modifierJson(), {{"id", 999}, {"ordermodifier_id", "other"}, {"price", 3}}));
     ASSERT_TRUE(db->putReceived(update).ok());
     EXPECT_EQ(update.id, received.id);
     EXPECT_EQ(db->get<OrderModifierObject>(*received.id)->price, 3.0);
@@ -291,13 +294,22 @@ TEST_F(SalesStore, ReceivedRecordsNeverOverwriteByTheSendersId) {
 
 TEST_F(SalesStore, TicketConditions) {
     putAll(std::vector<TicketsObject>{
-        ticket("OOT-1", {{"ticket_type", "ONLINE_ORDER"}, {"order_state", ""}, {"is_sync", 0}, {"create_at", 100},
-                         {"update_at", 500}, {"ticket_status", "PAID"}, {"pay_at", 300}}),
-        ticket("oot-2", {{"ticket_type", "ONLINE_PICKUP"}, {"create_at", 200}, {"update_at", 600},
-                         {"ticket_status", "paid"}}),
+        ticket("OOT-1", {{"ticket_type", "ONLINE_ORDER"},
+                         {"order_state", ""},
+                         {"is_sync", 0},
+                         {"create_at", 100},
+                         {"update_at", 500},
+                         {"ticket_status", "PAID"},
+                         {"pay_at", 300}}),
+        ticket("oot-2", {{"ticket_type", "ONLINE_PICKUP"}, {"create_at", 200}, {"update_at", 600}, {"ticket_status", "paid"}}),
         ticket("42TAB7", {{"table_id", 4}, {"is_sync", 1}, {"create_at", 300}, {"update_at", 400}}),
-        ticket("42tab8", {{"table_id", 4}, {"is_sync", 0}, {"create_at", 50}, {"update_at", 100}, {"trainingMode", true},
-                          {"customer_id", "C-1"}, {"terminal_id", 7}}),
+        ticket("42tab8", {{"table_id", 4},
+                          {"is_sync", 0},
+                          {"create_at", 50},
+                          {"update_at", 100},
+                          {"trainingMode", true},
+                          {"customer_id", "C-1"},
+                          {"terminal_id", 7}}),
         ticket("42-OOT", {{"order_state", "ready"}, {"edited_terminal", 9}, {"create_at", 400}, {"update_at", 100}}),
     });
     using F = TicketsObjectQueryFilter;
@@ -402,15 +414,13 @@ TEST_F(SalesStore, TicketIsNotPrintedAfterTwoMinutesWithAnUnsentLine) {
 
 TEST_F(SalesStore, PaymentAndOtherConditions) {
     auto payment = [](const std::string& recordId, const std::string& name, Json changes = Json::object()) {
-        return PaymentRecordObject::fromJson(
-            patched(patched(test::paymentJson(), {{"record_id", recordId}, {"name", name}}), changes));
+        return PaymentRecordObject::fromJson(patched(patched(test::paymentJson(), {{"record_id", recordId}, {"name", name}}), changes));
     };
     putAll(std::vector<PaymentRecordObject>{
         payment("32341762000000001", "CashInRecord", {{"ticket_id", nullptr}, {"date", 100}, {"amount", -5}}),
         // A tender of terminal 3234: its record id starts with the same digits.
         payment("32341762000000002", "Cash", {{"date", 200}, {"is_sync", 0}}),
-        payment("VA-5a1b", "Cash", {{"ticket_id", nullptr}, {"customer_id", "C-1"}, {"date", 300},
-                                    {"reason", "Voucher Transaction"}}),
+        payment("VA-5a1b", "Cash", {{"ticket_id", nullptr}, {"customer_id", "C-1"}, {"date", 300}, {"reason", "Voucher Transaction"}}),
         payment("421762000000003", "EFTPOS", {{"trainingMode", true}, {"date", 400}}),
     });
     using F = PaymentRecordObjectQueryFilter;
@@ -443,8 +453,7 @@ TEST_F(SalesStore, PaymentAndOtherConditions) {
         return AttendanceObject::fromJson(
             patched(test::attendanceJson(), {{"attendanceId", id}, {"currentDate", date}, {"staffId", staff}}));
     };
-    putAll(std::vector<AttendanceObject>{day("a", "2024-05-01", 1), day("b", "2024-05-31", 2),
-                                         day("c", "2024-06-01", 1)});
+    putAll(std::vector<AttendanceObject>{day("a", "2024-05-01", 1), day("b", "2024-05-31", 2), day("c", "2024-06-01", 1)});
     using A = AttendanceObjectQueryFilter;
     auto attendance = [&](const store::Cond& c) {
         std::vector<std::string> got;
@@ -454,8 +463,7 @@ TEST_F(SalesStore, PaymentAndOtherConditions) {
     EXPECT_EQ(attendance(A::currentDateContains("2024-05")), (std::vector<std::string>{"a", "b"}));
     EXPECT_TRUE(attendance(A::currentDateEqualTo("2024-05")).empty());
     EXPECT_EQ(attendance(A::currentDateEqualTo("2024-06-01") && A::staffIdEqualTo(1)), std::vector<std::string>{"c"});
-    EXPECT_EQ(attendance(A::attendanceIdEqualTo("b") && A::currentDateEqualTo("2024-05-31")),
-              std::vector<std::string>{"b"});
+    EXPECT_EQ(attendance(A::attendanceIdEqualTo("b") && A::currentDateEqualTo("2024-05-31")), std::vector<std::string>{"b"});
 
     auto type = [](int64_t id, Json changes) {
         return PaymentTypeObject::fromJson(patched(patched(test::paymentTypeJson(), {{"id", id}}), changes));
@@ -467,9 +475,9 @@ TEST_F(SalesStore, PaymentAndOtherConditions) {
     ASSERT_EQ(offered.size(), 1u);
     EXPECT_EQ(offered[0].id, 1);
 
-    putAll(std::vector<DrawerObject>{
-        DrawerObject::fromJson(patched(test::drawerJson(), {{"drawer_id", "d1"}, {"time", 10}, {"is_sync", 0}})),
-        DrawerObject::fromJson(patched(test::drawerJson(), {{"drawer_id", "d2"}, {"time", 20}}))});
+    putAll(
+        std::vector<DrawerObject>{DrawerObject::fromJson(patched(test::drawerJson(), {{"drawer_id", "d1"}, {"time", 10}, {"is_sync", 0}})),
+                                  DrawerObject::fromJson(patched(test::drawerJson(), {{"drawer_id", "d2"}, {"time", 20}}))});
     EXPECT_EQ(db->query<DrawerObject>().where(DrawerObjectQueryFilter::timeBetween(10, 10)).count(), 1);
     EXPECT_EQ(db->query<DrawerObject>().where(DrawerObjectQueryFilter::isSyncEqualTo()).findFirst()->drawerId, "d1");
 }

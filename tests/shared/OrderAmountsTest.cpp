@@ -94,7 +94,7 @@ TEST(OrderAmountsTest, CashRounding) {
         const char* shown;
     };
     const std::vector<Case> cases = {
-        {12.35, "Cash", "12.30"}, {12.25, "Cash", "12.30"}, {0.05, "Cash", "0.10"},  {99.95, "Cash", "100.00"},
+        {12.35, "Cash", "12.30"}, {12.25, "Cash", "12.30"}, {0.05, "Cash", "0.10"},   {99.95, "Cash", "100.00"},
         {12.34, "Cash", "12.30"}, {12.36, "Cash", "12.40"}, {12.35, "cash", "12.35"}, {12.35, "EFTPOS", "12.35"},
     };
     for (const auto& c : cases) EXPECT_EQ(UiUtil::currencyRound(c.amount, c.type), c.shown) << c.amount << " " << c.type;

@@ -55,8 +55,8 @@ TEST(BackofficeSim, DownloadsOnlyWhatChangedAfterTheMark) {
     auto tags = priceTagResponseRootFromJson(QCoro::waitFor(fetch(nam, sim.baseUrl() + "/api/pricetag?timestamp=")).toStdString());
     ASSERT_TRUE(tags.ok());
     EXPECT_FALSE(tags->data.empty());
-    auto prices = productPriceTagRootFromJson(
-        QCoro::waitFor(fetch(nam, sim.baseUrl() + "/api/productpricetags?timestamp=0")).toStdString());
+    auto prices =
+        productPriceTagRootFromJson(QCoro::waitFor(fetch(nam, sim.baseUrl() + "/api/productpricetags?timestamp=0")).toStdString());
     ASSERT_TRUE(prices.ok());
     EXPECT_FALSE(prices->data.empty());
     EXPECT_EQ(sim.requestsTo("/api/product").size(), 3);

@@ -22,9 +22,8 @@ struct Dish {
         std::vector<rec::IndexDef> idx;
         if (withIndex) idx.push_back(rec::searchIndex({"name", "code"}));
         return rec::Schema<Dish>("Dish", "id", rec::IdKind::Own,
-                                 {VORN_FIELD(Dish, id).json("id"), VORN_FIELD(Dish, name).json("name"),
-                                  VORN_FIELD(Dish, code).json("code"), VORN_FIELD(Dish, note).json("note"),
-                                  VORN_FIELD(Dish, hidden).json("hidden")},
+                                 {VORN_FIELD(Dish, id).json("id"), VORN_FIELD(Dish, name).json("name"), VORN_FIELD(Dish, code).json("code"),
+                                  VORN_FIELD(Dish, note).json("note"), VORN_FIELD(Dish, hidden).json("hidden")},
                                  std::move(idx));
     }
     static const rec::Schema<Dish>& schema() {
@@ -33,8 +32,7 @@ struct Dish {
     }
 };
 
-Dish dish(int64_t id, std::string name, std::optional<std::string> code = std::nullopt,
-          std::optional<std::string> note = std::nullopt) {
+Dish dish(int64_t id, std::string name, std::optional<std::string> code = std::nullopt, std::optional<std::string> note = std::nullopt) {
     Dish d;
     d.id = id;
     d.name = std::move(name);
@@ -67,31 +65,31 @@ protected:
 // The index answers exactly what folding every row would: any letter case, texts of every length, texts
 // that look like patterns, and never a match that runs from one column into the next.
 TEST_F(SearchIndex, AnswersAsAScanWouldWhateverTheText) {
-    std::vector<Dish> menu = {dish(1, "Flat White", "FW1"), dish(2, "Crème brûlée", "CB"),
-                              dish(3, "Say \"cheese\" toastie", "T-AND-1"), dish(4, "Latte", std::nullopt),
-                              dish(5, "Iced latte", "NEAR(x)"), dish(6, "Mocha {name}: special", "M*")};
+    std::vector<Dish> menu = {
+        dish(1, "Flat White", "FW1"),   dish(2, "Crème brûlée", "CB"),    dish(3, "Say \"cheese\" toastie", "T-AND-1"),
+        dish(4, "Latte", std::nullopt), dish(5, "Iced latte", "NEAR(x)"), dish(6, "Mocha {name}: special", "M*")};
     ASSERT_TRUE(db->putAll(menu).ok());
     struct Case {
         const char* text;
         std::vector<int64_t> ids;
     };
     const std::vector<Case> cases = {
-        {"LATTE", {4, 5}},           // case-free
+        {"LATTE", {4, 5}},  // case-free
         {"latte", {4, 5}},
-        {"itefw", {}},               // the end of a name and the start of its code are not one text
+        {"itefw", {}},  // the end of a name and the start of its code are not one text
         {"white\x1f", {}},
-        {"CRÈME", {2}},              // beyond ASCII
-        {"ème b", {2}},              // across a blank
-        {"fw1", {1}},                // in the code column
-        {"\"cheese\"", {3}},         // quotes are text
+        {"CRÈME", {2}},       // beyond ASCII
+        {"ème b", {2}},       // across a blank
+        {"fw1", {1}},         // in the code column
+        {"\"cheese\"", {3}},  // quotes are text
         {"AND", {3}},
         {"NEAR(", {5}},
         {"{name}:", {6}},
-        {"m*", {6}},                 // "*" is no wildcard
+        {"m*", {6}},  // "*" is no wildcard
         {"*", {6}},
         {"%", {}},
         {"la", {1, 4, 5}},
-        {"", {1, 2, 3, 4, 5, 6}},    // an empty text is in every value
+        {"", {1, 2, 3, 4, 5, 6}},  // an empty text is in every value
         {"nothing like it", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(nameOrCode(c.text), c.ids) << c.text;
@@ -101,8 +99,7 @@ TEST_F(SearchIndex, AnswersAsAScanWouldWhateverTheText) {
     EXPECT_EQ(ids((q::containsFold(&Dish::name, "latte") || q::eq(&Dish::id, int64_t{1})) && q::ne(&Dish::id, int64_t{5})),
               (std::vector<int64_t>{1, 4}));
     EXPECT_EQ(ids(q::notOf(q::containsFold(&Dish::name, "latte"))), (std::vector<int64_t>{1, 2, 3, 6}));
-    EXPECT_EQ(ids(q::containsFold(&Dish::name, "latte") || q::containsFold(&Dish::note, "latte")),
-              (std::vector<int64_t>{4, 5}));
+    EXPECT_EQ(ids(q::containsFold(&Dish::name, "latte") || q::containsFold(&Dish::note, "latte")), (std::vector<int64_t>{4, 5}));
     EXPECT_EQ(nameOrCode("a", 2), (std::vector<int64_t>{1, 3}));  // the limit applies in id order
 }
 
@@ -119,8 +116,7 @@ TEST_F(SearchIndex, KeptInStepWithEveryWrite) {
     ASSERT_TRUE(db->removeWhere<Dish>(q::eq(&Dish::id, int64_t{2})).ok());
     EXPECT_EQ(nameOrCode("moc"), std::vector<int64_t>{});
     // The searches read the kept texts, not the rows through a function.
-    ASSERT_EQ(sqlite3_exec(db->handle(), "UPDATE \"Dish\" SET \"ix_Dish_name_code\" = 'kept' WHERE \"id\" = 1",
-                           nullptr, nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(db->handle(), "UPDATE \"Dish\" SET \"ix_Dish_name_code\" = 'kept' WHERE \"id\" = 1", nullptr, nullptr, nullptr),
               SQLITE_OK);
     EXPECT_EQ(nameOrCode("kept"), std::vector<int64_t>{1});
     ASSERT_TRUE(db->clear<Dish>().ok());
@@ -156,10 +152,10 @@ TEST_F(SearchIndex, AnOlderFileIsIndexedWhenOpened) {
 // A search index over a column that holds no text is a declaration error, reported when the collection
 // is made rather than as wrong answers later.
 TEST_F(SearchIndex, OnlyTextColumnsCanBeSearched) {
-    static const rec::Schema<Dish> wrong("Wrong", "id", rec::IdKind::Own,
-                                         {VORN_FIELD(Dish, id).json("id"), VORN_FIELD(Dish, name).json("name"),
-                                          VORN_FIELD(Dish, hidden).json("hidden")},
-                                         {rec::searchIndex({"name", "hidden"})});
+    static const rec::Schema<Dish> wrong(
+        "Wrong", "id", rec::IdKind::Own,
+        {VORN_FIELD(Dish, id).json("id"), VORN_FIELD(Dish, name).json("name"), VORN_FIELD(Dish, hidden).json("hidden")},
+        {rec::searchIndex({"name", "hidden"})});
     Status st = db->ensureTable(wrong);
     ASSERT_FALSE(st.ok());
     EXPECT_NE(st.error().message.find("hidden"), std::string::npos);

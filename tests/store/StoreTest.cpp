@@ -60,8 +60,8 @@ struct Link {
     int64_t deleted = 0;
     static const rec::Schema<Link>& schema() {
         static const rec::Schema<Link> s("Link", "id", rec::IdKind::Local,
-                                         {VORN_FIELD(Link, id).json("id"), VORN_FIELD(Link, a).json("a"),
-                                          VORN_FIELD(Link, b).json("b"), VORN_FIELD(Link, deleted).json("deleted")},
+                                         {VORN_FIELD(Link, id).json("id"), VORN_FIELD(Link, a).json("a"), VORN_FIELD(Link, b).json("b"),
+                                          VORN_FIELD(Link, deleted).json("deleted")},
                                          {rec::lookupKeyIndex({"a", "b"})});
         return s;
     }
@@ -69,11 +69,15 @@ struct Link {
 
 // A condition whose value does not have the member's type is refused by the compiler.
 template <class V>
-concept EqOnFlagCompiles = requires(V v) { q::eq(&Item::flag, v); };
+concept EqOnFlagCompiles = requires(V v) {
+    q::eq(&Item::flag, v);
+};
 static_assert(EqOnFlagCompiles<int64_t>);
 static_assert(!EqOnFlagCompiles<std::string>);
 template <class V>
-concept ContainsOnFlagCompiles = requires(V v) { q::containsFold(&Item::flag, v); };
+concept ContainsOnFlagCompiles = requires(V v) {
+    q::containsFold(&Item::flag, v);
+};
 static_assert(!ContainsOnFlagCompiles<std::string>);
 
 // A kind the store never registers: a condition on its member names no column of Item.
@@ -101,9 +105,7 @@ protected:
         for (auto& i : q.findAll()) out.push_back(i.key);
         return out;
     }
-    void putAll(std::vector<Item> items) {
-        ASSERT_TRUE(store->putAll(items).ok());
-    }
+    void putAll(std::vector<Item> items) { ASSERT_TRUE(store->putAll(items).ok()); }
     QTemporaryDir dir;
     std::unique_ptr<Store> store;
 };
@@ -150,13 +152,11 @@ TEST_F(StoreTest, TypedConditionsSortsAndCopiesNameMembers) {
     EXPECT_EQ(keys(store->query<Item>().where(q::isNull(&Item::name))), std::vector<std::string>{"k3"});
     EXPECT_EQ(keys(store->query<Item>().where(q::anyOf(&Item::key, {"k3", "k1"})).sortByDesc(&Item::position)),
               (std::vector<std::string>{"k1", "k3"}));
-    EXPECT_EQ(store->query<Item>().sortBy(&Item::position).property(&Item::key),
-              (std::vector<std::string>{"k2", "k3", "k1"}));
+    EXPECT_EQ(store->query<Item>().sortBy(&Item::position).property(&Item::key), (std::vector<std::string>{"k2", "k3", "k1"}));
     EXPECT_EQ(q::col(&Item::rank), "rank");
 
     Item first = store->query<Item>().where(q::eq(&Item::key, "k1")).findFirst().value();
-    Item copy = rec::copyWithChanges(first, rec::change(&Item::price, 2.5),
-                                     rec::change(&Item::name, std::optional<std::string>{}));
+    Item copy = rec::copyWithChanges(first, rec::change(&Item::price, 2.5), rec::change(&Item::name, std::optional<std::string>{}));
     EXPECT_EQ(copy.price, 2.5);
     EXPECT_EQ(copy.name, "Tea");  // an empty optional keeps the current value
 }
@@ -363,9 +363,9 @@ TEST_F(StoreTest, OlderRowsReadStoredDefaults) {
     auto r = (*s)->get<Item>(5);
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(r->key, "old");
-    EXPECT_FALSE(r->name.has_value());      // nullable: null
-    EXPECT_EQ(r->rank, 7);                  // not null with a class default
-    EXPECT_TRUE(std::isnan(r->price));      // not-null double: NaN
+    EXPECT_FALSE(r->name.has_value());  // nullable: null
+    EXPECT_EQ(r->rank, 7);              // not null with a class default
+    EXPECT_TRUE(std::isnan(r->price));  // not-null double: NaN
     EXPECT_FALSE(r->position.has_value());
 }
 

@@ -61,8 +61,8 @@ struct CrashChild {
 // "<tag> <id> <figure>" to `report`, and once `steps` lines have come waits `fraction` of one step's
 // mean time and kills the child (SIGKILL: no clean-up of any kind). Reacting at once would always land
 // between two steps. The file "pos.db" in `dir` must then pass SQLite's own integrity check.
-inline void killMidStep(const QString& dir, const char* childTest, QProcessEnvironment env, const char* tag, int steps,
-                        double fraction, const std::function<void(const std::string& id, const QByteArray& figure)>& report) {
+inline void killMidStep(const QString& dir, const char* childTest, QProcessEnvironment env, const char* tag, int steps, double fraction,
+                        const std::function<void(const std::string& id, const QByteArray& figure)>& report) {
     QProcess child;
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QString::fromLatin1(childTest)});

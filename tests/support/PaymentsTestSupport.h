@@ -81,7 +81,8 @@ private:
         if (it == answers_.end()) return;
         std::optional<RouteResult> r = it->second(f);
         if (!r) return;
-        QMetaObject::invokeMethod(this, [this, id, r]() { nav_.close(id, *r); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, id, r]() { nav_.close(id, *r); }, Qt::QueuedConnection);
     }
 
     Navigator& nav_;

@@ -101,12 +101,13 @@ protected:
         ASSERT_TRUE(db->putAll(r).ok());
     }
     static Json staffJson(int64_t id, int64_t pin, const std::string& role, int64_t isDelete = 0) {
-        return Json{{"id", id}, {"user_id", 1}, {"name", "Staff " + std::to_string(id)}, {"pin", pin}, {"role", role},
-                    {"is_delete", isDelete}, {"created_at", "c"}, {"updated_at", "u"}};
+        return Json{{"id", id},          {"user_id", 1},     {"name", "Staff " + std::to_string(id)},
+                    {"pin", pin},        {"role", role},     {"is_delete", isDelete},
+                    {"created_at", "c"}, {"updated_at", "u"}};
     }
     static Json roleJson(int64_t id, Json permissions) {
-        return Json{{"id", id}, {"name", "Role"}, {"permissions", std::move(permissions)}, {"user_id", 1},
-                    {"is_delete", 0}, {"created_at", "c"}, {"updated_at", "u"}};
+        return Json{{"id", id},          {"name", "Role"},   {"permissions", std::move(permissions)}, {"user_id", 1}, {"is_delete", 0},
+                    {"created_at", "c"}, {"updated_at", "u"}};
     }
     bool waitForRoute(const QString& name, int ms = 5000) {
         return waitUntil([&]() { return app->nav.currentName() == name; }, ms);

@@ -42,9 +42,8 @@ inline void spin(int ms) {
 class LogCapture {
 public:
     LogCapture() {
-        handle_ = Log::addSink([this](Log::Level, const QString& area, const QString& line) {
-            lines << area + QStringLiteral(": ") + line;
-        });
+        handle_ =
+            Log::addSink([this](Log::Level, const QString& area, const QString& line) { lines << area + QStringLiteral(": ") + line; });
     }
     ~LogCapture() { Log::removeSink(handle_); }
     QString all() const { return lines.join('\n'); }

@@ -61,7 +61,8 @@ TEST_F(DownSyncTest, EveryKindDownloadsFromItsPathIntoItsCollection) {
         const char* root;
     };
     const Row rows[] = {
-        {"walletPointRatioDownSync", "downsync_wallet_points_ratio_redumption", "timestamp=0", "WALLET_POINT_TIME", "WalletPointsResponseRoot"},
+        {"walletPointRatioDownSync", "downsync_wallet_points_ratio_redumption", "timestamp=0", "WALLET_POINT_TIME",
+         "WalletPointsResponseRoot"},
         {"tableDownSync", "table", "timestamp=17", "TABLE_TIME", "TableModel"},
         {"categoryDownSync", "category", "timestamp=17", "CATEGORY_TIME", "CategoryModel"},
         {"subcategoryDownSync", "subcategory", "timestamp=17", "SUBCATEGORY_TIME", "SubCategoryModel"},
@@ -79,8 +80,8 @@ TEST_F(DownSyncTest, EveryKindDownloadsFromItsPathIntoItsCollection) {
         {"orderModifierDownSync", "ordermodifier", "timestamp=17", "ORDERMODIFIER_TIME", "OrderModifierRoot"},
         {"customerDownSync", "customers", "timestamp=17", "CUSTOMER_TIME", "CustomerResponseRoot"},
         {"productPriceTagDownSync", "productpricetags", "timestamp=17", "PRODUCTPRICETAG_TIME", "ProductPriceTagRoot"},
-        {"modifiersToProductDirectMapping", "modifier_map_to_products_getapp", "timestamp=17",
-         "PRODUC_MODIFIER_DIRECT_MAPPING_TIME", "ProductModifierDirectMapping"},
+        {"modifiersToProductDirectMapping", "modifier_map_to_products_getapp", "timestamp=17", "PRODUC_MODIFIER_DIRECT_MAPPING_TIME",
+         "ProductModifierDirectMapping"},
         {"paymentTypeDownSync", "paymenttype", "timestamp=17", "PAYMENTTYPE_TIME", "PaymentTypesResponseRoot"},
         {"paymentRecordDownSync", "paymentrecord", "timestamp=17", "PAYMENTRECORD_TIME", "PaymentRecordModel"},
         {"modCatNewDownSync", "ProductModcatMappings", "timestamp=17", "MODCATNEW_TIME", "ProModiCat"},
@@ -159,29 +160,27 @@ TEST_F(DownSyncTest, EachKindMeetsAnIncompleteReplyAsItsRowSays) {
         bool ok;
         const char* keyAfter;  // with "17" before
         const char* collection;
-        int64_t storedAfter;   // -1: not looked at
+        int64_t storedAfter;  // -1: not looked at
     };
     const Case cases[] = {
         {"comboGroupDownSync", "combogroups_get_app", Reply::json(Json{{"status", true}}), true, "0", "ComboGroupObject", 0},
         {"downSyncSurcharge", "get_surcharge_mobile", Reply::json(Json{{"status", true}}), true, "0", "SurchargeObject", 0},
         {"downSyncCustomerPromotions", "down-sync-customer-promotion", Reply::json(Json{{"lastUpdatedTime", "55"}}), true, "55",
          "CustomerPromotions", 0},
-        {"tableBookingDownSync", "downsync_table_booking", Reply::json(Json{{"status", true}, {"lastUpdatedTime", "55"}}), true,
-         "55", "TableBookingObject", 0},
+        {"tableBookingDownSync", "downsync_table_booking", Reply::json(Json{{"status", true}, {"lastUpdatedTime", "55"}}), true, "55",
+         "TableBookingObject", 0},
         {"comboCategoryGrouping", "get_combo_cat_app", Reply::json(Json{{"status", true}, {"lastUpdatedTime", "55"}}), true, "17",
          "ComboCategoryGroupingObject", 0},
-        {"syncProducts", "product", Reply::json(Json{{"status", true}, {"data", Json::array({product})}}), false, "17",
-         "ProductObject", 1},
-        {"ticketDownSync", "ticket", Reply::json(Json{{"status", true}, {"data", Json::array({ticket})}}), false, "17",
-         "TicketsObject", 1},
-        {"categoryDownSync", "category",
-         Reply::json(Json{{"status", false}, {"data", Json::array({category})}, {"lastUpdatedTime", "56"}}), true, "56",
-         "CategoryObject", 1},
+        {"syncProducts", "product", Reply::json(Json{{"status", true}, {"data", Json::array({product})}}), false, "17", "ProductObject", 1},
+        {"ticketDownSync", "ticket", Reply::json(Json{{"status", true}, {"data", Json::array({ticket})}}), false, "17", "TicketsObject", 1},
+        {"categoryDownSync", "category", Reply::json(Json{{"status", false}, {"data", Json::array({category})}, {"lastUpdatedTime", "56"}}),
+         true, "56", "CategoryObject", 1},
         {"printerDownSync", "printer", Reply::json(Json{{"status", true}, {"data", Json::array({printer})}, {"lastUpdatedTime", 123}}),
          true, "123", "PrinterObject", 1},
         {"tableDownSync", "table", Reply::json(Json{{"message", "down"}}, 503), false, "17", "TableModelObject", 0},
-        {"staffDownSync", "staff", Reply::json(Json{{"status", true}, {"data", Json::array({Json{{"id", "x"}}})}, {"lastUpdatedTime", "9"}}),
-         false, "17", "StaffObject", 0},
+        {"staffDownSync", "staff",
+         Reply::json(Json{{"status", true}, {"data", Json::array({Json{{"id", "x"}}})}, {"lastUpdatedTime", "9"}}), false, "17",
+         "StaffObject", 0},
         {"roleDownSync", "role", Reply{200, "{\"status\": tru", "application/json", 0}, false, "17", "RolesObject", 0},
         {"voidReasonDownSync", "voidreason", Reply{200, "{}", "application/json", -1}, false, "17", "VoidReasonObject", 0},
     };
@@ -250,7 +249,8 @@ TEST_F(DownSyncTest, AChangeMadeAfterTheMarkIsDownloadedAndMerged) {
     office.sim.upsert("orders", Json::array({changed}), "order_id");
     ASSERT_TRUE(test::awaitTask(pos.controller->totalDownSync()).ok());
     EXPECT_EQ(lastQuery("down-sync"), QString::fromStdString("timestamp=" + mark + "&terminal_id=7"));
-    const Json reply = Json::parse(office.sim.handler("GET", "/api/down-sync")(office.sim.requestsTo("/api/down-sync").last()).body.toStdString());
+    const Json reply =
+        Json::parse(office.sim.handler("GET", "/api/down-sync")(office.sim.requestsTo("/api/down-sync").last()).body.toStdString());
     EXPECT_EQ(reply["data"]["orders"].size(), 1u);
     EXPECT_TRUE(reply["data"]["ticket"].empty());
     EXPECT_DOUBLE_EQ(pos.data->getOrderByIdOrder("117620000000001")->tempRate, 7.25);

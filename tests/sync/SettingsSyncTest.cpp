@@ -100,8 +100,8 @@ TEST_F(SettingsSyncTest, KeysOutsideTheAllowListAreNeitherSentNorOverwritten) {
     ASSERT_EQ(uploads().size(), 1);
     const Json body = uploads().last().json();
     EXPECT_EQ(body["terminal_id"], "7");
-    EXPECT_EQ(keysOf(body["prefdata"]), (std::set<std::string>{"AUTO_PRINT_RECEIPT", "TAX_PERCENT",
-                                                                "dining_CUSTOMER_INFO_MANDATORY", "MAIN_TERMINAL"}));
+    EXPECT_EQ(keysOf(body["prefdata"]),
+              (std::set<std::string>{"AUTO_PRINT_RECEIPT", "TAX_PERCENT", "dining_CUSTOMER_INFO_MANDATORY", "MAIN_TERMINAL"}));
     EXPECT_EQ(body["prefdata"]["AUTO_PRINT_RECEIPT"], true);
     EXPECT_EQ(body["prefdata"]["TAX_PERCENT"], "15");
 

@@ -173,8 +173,8 @@ TEST_F(SyncEngineTest, TheTimeResetLeavesTheIncrementalKindsAlone) {
     QCoro::waitFor(pos.sync->resetTime());
     for (const KindDownload& k : kindDownloads()) {
         if (k.timeKey.empty()) continue;
-        const bool kept = k.timeKey == "QUIKNOTE_TIME" || k.timeKey == "PRODUCT_TAG_TIME" ||
-                          k.timeKey == "DATA_EXCLUSION_TIME" || k.timeKey == "WALLET_POINT_TIME";
+        const bool kept = k.timeKey == "QUIKNOTE_TIME" || k.timeKey == "PRODUCT_TAG_TIME" || k.timeKey == "DATA_EXCLUSION_TIME" ||
+                          k.timeKey == "WALLET_POINT_TIME";
         EXPECT_EQ(pos.pref->getPrefDef(k.timeKey, ""), kept ? "5" : "0") << k.timeKey;
     }
     EXPECT_EQ(pos.pref->get(key::ALL_DOWN_SYNC_TIME, ""), "5");

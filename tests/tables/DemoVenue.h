@@ -30,16 +30,18 @@ inline bool loadDemoVenue(DatabaseController& data, sim::BackofficeSim& sim, con
         return out;
     };
     bool ok = true;
-    ok &= data.ingest().take<TableGroupObject>(decode("tablegroup", [&](const Json& j) { return TableGroupObject::fromJson(j, ctx); })).ok();
+    ok &=
+        data.ingest().take<TableGroupObject>(decode("tablegroup", [&](const Json& j) { return TableGroupObject::fromJson(j, ctx); })).ok();
     ok &= data.ingest().take<TableModelObject>(decode("table", [&](const Json& j) { return TableModelObject::fromJson(j, ctx); })).ok();
     ok &= data.ingest().take<StaffObject>(decode("staff", [&](const Json& j) { return StaffObject::fromJson(j, ctx); })).ok();
     ok &= data.ingest().take<CustomerObject>(decode("customers", [&](const Json& j) { return CustomerObject::fromJson(j, ctx); })).ok();
     ok &= data.ingest().take<ProductObject>(decode("product", [&](const Json& j) { return ProductObject::fromJson(j, ctx); })).ok();
     ok &= data.ingest().take<TicketsObject>(decode("ticket", [&](const Json& j) { return TicketsObject::fromJson(j, ctx); })).ok();
     ok &= data.ingest().take<OrderObject>(decode("orders", [&](const Json& j) { return OrderObject::fromJson(j, ctx); })).ok();
-    ok &= data.ingest().take<TableBookingObject>(
-                  decode("downsync_table_booking", [&](const Json& j) { return TableBookingObject::fromJson(j, ctx); }))
-              .ok();
+    ok &=
+        data.ingest()
+            .take<TableBookingObject>(decode("downsync_table_booking", [&](const Json& j) { return TableBookingObject::fromJson(j, ctx); }))
+            .ok();
     return ok;
 }
 

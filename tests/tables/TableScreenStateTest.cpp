@@ -53,12 +53,9 @@ protected:
             if (host.shown[i] == "/order") return host.args[i];
         return nullptr;
     }
-    int countShown(const std::string& key) const {
-        return static_cast<int>(std::count(host.shown.begin(), host.shown.end(), key));
-    }
+    int countShown(const std::string& key) const { return static_cast<int>(std::count(host.shown.begin(), host.shown.end(), key)); }
     static Json orderArgs(Json tableId, Json ticketId, Json guest, const std::string& type, bool askPriceTag) {
-        return Json{{"tableId", tableId}, {"ticketId", ticketId}, {"guest", guest}, {"ticketType", type},
-                    {"askPriceTag", askPriceTag}};
+        return Json{{"tableId", tableId}, {"ticketId", ticketId}, {"guest", guest}, {"ticketType", type}, {"askPriceTag", askPriceTag}};
     }
     TableDataModel modelOf(int64_t tableId) {
         for (auto& m : data->getTableDataModelByGroup(1))
@@ -92,15 +89,17 @@ TEST_F(Screen, StartShowsTheRememberedFloorOrTheFirst) {
 }
 
 TEST_F(Screen, NoFloorsStillRefreshesTheSettings) {
-    ASSERT_TRUE(data->ingest().take<TableGroupObject>({[] {
-                    TableGroupObject g = group(1, "Ground");
-                    g.isDelete = 1;
-                    return g;
-                }(), [] {
-                    TableGroupObject g = group(2, "Terrace");
-                    g.isDelete = 1;
-                    return g;
-                }()})
+    ASSERT_TRUE(data->ingest()
+                    .take<TableGroupObject>({[] {
+                                                 TableGroupObject g = group(1, "Ground");
+                                                 g.isDelete = 1;
+                                                 return g;
+                                             }(),
+                                             [] {
+                                                 TableGroupObject g = group(2, "Terrace");
+                                                 g.isDelete = 1;
+                                                 return g;
+                                             }()})
                     .ok());
     pref->set(key::ENABLE_BAR, false);
     auto& s = started();
@@ -199,8 +198,8 @@ TEST_F(Screen, TheChooserOpensATappedTicket) {
     host.answers[routes::kTableTickets.toStdString()] = answerWith(Json{{"ticketId", "b"}});
     started().onTableClicked(modelOf(1));
     EXPECT_EQ(orderOpened(), orderArgs(1, "b", 3, "dining", false));
-    const Json& asked = host.args[std::find(host.shown.begin(), host.shown.end(), routes::kTableTickets.toStdString()) -
-                                  host.shown.begin()];
+    const Json& asked =
+        host.args[std::find(host.shown.begin(), host.shown.end(), routes::kTableTickets.toStdString()) - host.shown.begin()];
     EXPECT_EQ(asked["tickets"].size(), 2u);
     EXPECT_EQ(asked["allowMerge"], true);
 }

@@ -43,8 +43,9 @@ protected:
     void SetUp() override {
         DataTest::SetUp();
         ASSERT_TRUE(data->ingest().take<TableGroupObject>({group(1, "Ground"), group(2, "Terrace")}).ok());
-        ASSERT_TRUE(data->ingest().take<TableModelObject>({table(1, "T1", 1), table(2, "T2", 1), table(3, "T3", 1),
-                                               table(4, "Terrace 1", 2), table(5, "Terrace 2", 2)})
+        ASSERT_TRUE(data->ingest()
+                        .take<TableModelObject>(
+                            {table(1, "T1", 1), table(2, "T2", 1), table(3, "T3", 1), table(4, "Terrace 1", 2), table(5, "Terrace 2", 2)})
                         .ok());
     }
     static TableGroupObject group(int64_t id, const std::string& name) {

@@ -81,7 +81,7 @@ protected:
 TEST_F(CardTerminalsTest, ALostAnswerIsAskedForAgainBeforeItCounts) {
     struct Case {
         const char* what;
-        bool resetAfterRequest;     // else silent on the first connection
+        bool resetAfterRequest;       // else silent on the first connection
         const char* answerOnRecheck;  // nullptr: silent there too
         bool approved, known;
     };
@@ -100,8 +100,7 @@ TEST_F(CardTerminalsTest, ALostAnswerIsAskedForAgainBeforeItCounts) {
                 if (r.command == "PR" && c.resetAfterRequest) return {VerifoneTerminal::close()};
                 return {};
             }
-            if (r.command == "RS?" && c.answerOnRecheck)
-                return {VerifoneTerminal::reply(VerifoneTerminal::answer(r, c.answerOnRecheck))};
+            if (r.command == "RS?" && c.answerOnRecheck) return {VerifoneTerminal::reply(VerifoneTerminal::answer(r, c.answerOnRecheck))};
             return {};
         });
         const auto out = pay(*pref);

@@ -100,11 +100,9 @@ TEST_F(KioskCardPaymentTest, VerifoneOutcomes) {
         std::string shown;
     };
     const std::vector<Case> cases = {
-        {"00", true, "Payment Successful"},     {"09", true, "Payment Successful"},
-        {"BB", false, "Terminal Busy"},         {"01", false, "Payment Failed"},
-        {"CC", false, "Transaction Canceled"},  {"55", false, "Transaction declined"},
-        {"91", false, "Host Unavailable"},      {"99", false, "System error"},
-        {"90", false, "Settlement Ok"},
+        {"00", true, "Payment Successful"}, {"09", true, "Payment Successful"},    {"BB", false, "Terminal Busy"},
+        {"01", false, "Payment Failed"},    {"CC", false, "Transaction Canceled"}, {"55", false, "Transaction declined"},
+        {"91", false, "Host Unavailable"},  {"99", false, "System error"},         {"90", false, "Settlement Ok"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -161,7 +159,8 @@ TEST_F(KioskCardPaymentTest, NoResponseAsksTheTerminalNotTheCustomer) {
 
 TEST_F(KioskCardPaymentTest, VerifoneNotSetUpAnswersAtOnce) {
     pref->set(key::PAYMENT_TYPE, "EFTPOS");
-    for (const auto& [ip, port] : std::vector<std::pair<std::string, std::string>>{{"1", "20001"}, {"127.0.0.1", "1"}, {"", "20001"}, {"127.0.0.1", ""}}) {
+    for (const auto& [ip, port] :
+         std::vector<std::pair<std::string, std::string>>{{"1", "20001"}, {"127.0.0.1", "1"}, {"", "20001"}, {"127.0.0.1", ""}}) {
         pref->set(key::IP, ip);
         pref->set(key::PORT, port);
         auto out = pay(5);

@@ -37,8 +37,7 @@ protected:
         script.answerWith("paymentAlertWithoutConfirm", std::nullopt);
     }
     // What the payment screen wrote before it called the terminal.
-    void interrupted(const std::string& type, double paying, double paidTotal, double balance,
-                     const std::string& reference = "4567890") {
+    void interrupted(const std::string& type, double paying, double paidTotal, double balance, const std::string& reference = "4567890") {
         ASSERT_TRUE(PaymentRecoveryRecord::write(*pref, {type, reference, "T-77", paying, paidTotal, balance}));
     }
     void verifoneAnswers(const std::string& code) {
@@ -182,17 +181,24 @@ TEST_F(PaymentRecoveryTest, WindcaveOutcomes) {
         std::vector<std::string> alerts;
     };
     const std::vector<Case> cases = {
-        {"approved after polling", {WindcaveService::pending(), WindcaveService::approved()}, "COMPLETE", true,
+        {"approved after polling",
+         {WindcaveService::pending(), WindcaveService::approved()},
+         "COMPLETE",
+         true,
          {"APPROVED", "Payment Successful"}},
         {"declined", {WindcaveService::declined()}, "INCOMPLETE", false, {"TRANSACTION", "Payment failed"}},
         {"complete, status not 8",
          {WindcaveService::scr({{"Complete", "1"}, {"TxnStatusId", "3"}, {"StatusId", "6"}, {"DL2", "VOID"}},
                                {{"AP", "1"}, {"RT", "APPROVED"}})},
-         "INCOMPLETE", false, {"\nVOID", "Payment failed"}},
+         "INCOMPLETE",
+         false,
+         {"\nVOID", "Payment failed"}},
         {"user error", {WindcaveService::scr({{"Complete", "1"}}, {{"RT", "User Error"}})}, "COMPLETE", false, {}},
-        {"HTTP 500", {{500, ""}}, "INCOMPLETE", false,
-         {"The payment status could not be read. It will be asked again at the next start."}},
-        {"never complete", {WindcaveService::pending()}, "INCOMPLETE", false,
+        {"HTTP 500", {{500, ""}}, "INCOMPLETE", false, {"The payment status could not be read. It will be asked again at the next start."}},
+        {"never complete",
+         {WindcaveService::pending()},
+         "INCOMPLETE",
+         false,
          {"The payment status could not be read. It will be asked again at the next start."}},
     };
     for (const Case& c : cases) {
@@ -280,8 +286,9 @@ TEST_F(PaymentRecoveryTest, ABookingThatFailsStaysForTheNextStart) {
     ASSERT_TRUE(recover());
     EXPECT_EQ(mark(), "INCOMPLETE");
     ASSERT_EQ(alerts().size(), 2u);
-    EXPECT_EQ(alerts()[1], "The payment could not be recorded on ticket T-77: the ticket could not be stored. "
-                           "It will be offered again at the next start.");
+    EXPECT_EQ(alerts()[1],
+              "The payment could not be recorded on ticket T-77: the ticket could not be stored. "
+              "It will be offered again at the next start.");
 
     // Amounts that do not read are no booking either.
     recorder.failSettle = false;

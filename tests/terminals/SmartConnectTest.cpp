@@ -61,9 +61,9 @@ TEST_F(SmartConnectTest, PurchaseSendsTheRegisterAndCentsAndPollsEveryTwoSeconds
 
     const auto& post = broker.requests.front();
     EXPECT_TRUE(post.contentType.startsWith("application/x-www-form-urlencoded"));
-    const std::vector<std::pair<std::string, std::string>> want = {
-        {"POSRegisterID", "reg-uuid-1"}, {"POSVendorName", "vorn pos vendor1"}, {"POSBusinessName", "vorn pos"},
-        {"TransactionType", "Card.Purchase"}, {"TransactionMode", "ASYNC"}, {"AmountTotal", "1250"}};
+    const std::vector<std::pair<std::string, std::string>> want = {{"POSRegisterID", "reg-uuid-1"}, {"POSVendorName", "vorn pos vendor1"},
+                                                                   {"POSBusinessName", "vorn pos"}, {"TransactionType", "Card.Purchase"},
+                                                                   {"TransactionMode", "ASYNC"},    {"AmountTotal", "1250"}};
     EXPECT_EQ(post.fields, want);
     EXPECT_EQ(script.texts("paymentWaiting"), std::vector<std::string>{"Please wait while we initiate payment transaction"});
     EXPECT_TRUE(script.openKinds().empty());
@@ -71,7 +71,8 @@ TEST_F(SmartConnectTest, PurchaseSendsTheRegisterAndCentsAndPollsEveryTwoSeconds
 
 TEST_F(SmartConnectTest, AmountsInCentsHalvesAwayFromZero) {
     pref->set(key::USER_NAME, "Cafe & Co");
-    for (const auto& [amount, cents] : std::vector<std::pair<double, const char*>>{{0.125, "13"}, {10, "1000"}, {0.1, "10"}, {19.995, "2000"}}) {
+    for (const auto& [amount, cents] :
+         std::vector<std::pair<double, const char*>>{{0.125, "13"}, {10, "1000"}, {0.1, "10"}, {19.995, "2000"}}) {
         broker.requests.clear();
         auto out = purchase(amount);
         ASSERT_TRUE(drive(out));
@@ -93,7 +94,12 @@ TEST_F(SmartConnectTest, FailuresBecomeTheMadeUpReplies) {
         {"poll reply no JSON", [](auto& b) { b.polls = {Poll::raw("<html>")}; }, "FAILED", 1},
         {"poll reply without time stamp", [](auto& b) { b.polls = {Poll::withoutTimeStamp()}; }, "FAILED", 1},
         {"poll answered HTTP 503", [](auto& b) { b.polls = {Poll::answered(503)}; }, "FAILED", 1},
-        {"started 91 s ago", [](auto& b) { b.backdateSeconds = 91; b.polls = {Poll::completed("OK-ACCEPTED")}; }, "TIMEOUT", 1},
+        {"started 91 s ago",
+         [](auto& b) {
+             b.backdateSeconds = 91;
+             b.polls = {Poll::completed("OK-ACCEPTED")};
+         },
+         "TIMEOUT", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -170,8 +176,7 @@ TEST_F(SmartConnectTest, LastTransactionAnswersAsItComes) {
     EXPECT_EQ(q.field("TransactionType"), "Journal.GetTransResult");
     EXPECT_EQ(q.field("POSRegisterID"), "reg-uuid-1");
     EXPECT_EQ(q.field("AmountTotal"), "<absent>");
-    EXPECT_EQ(script.texts("paymentWaiting"),
-              std::vector<std::string>{"Please wait while we check result for incomplete  transaction"});
+    EXPECT_EQ(script.texts("paymentWaiting"), std::vector<std::string>{"Please wait while we check result for incomplete  transaction"});
 
     broker.lastStatus = 404;
     auto missing = test::startTask(controller.lastTransaction());

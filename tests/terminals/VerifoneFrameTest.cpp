@@ -46,8 +46,7 @@ TEST(VerifoneFrameTest, RequestsAreFramedWithLengthAndCheckByte) {
         EXPECT_EQ(static_cast<unsigned char>(f->back()), VerifoneFrame::checkByte(text));
     }
     // The whole status frame, byte for byte.
-    EXPECT_EQ(*PaymentUtil::makeTransactionRequest("", "1234567", "RS?"),
-              hex("5632000D52533F2C313233343536372C303E"));
+    EXPECT_EQ(*PaymentUtil::makeTransactionRequest("", "1234567", "RS?"), hex("5632000D52533F2C313233343536372C303E"));
     // A one-character payload's check byte is that character.
     EXPECT_EQ(VerifoneFrame::checkByte("A"), 'A');
 }

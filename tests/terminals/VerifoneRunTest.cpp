@@ -17,8 +17,8 @@ protected:
     void SetUp() override { ASSERT_NE(terminal.listen(), 0); }
 
     std::shared_ptr<std::optional<PaymentStatus>> pay(std::optional<double> cashOut = std::nullopt, bool cashOutOnly = false) {
-        return test::startTask(util.triggerPayment("1050", QStringLiteral(" 127.0.0.1 "), QString::number(terminal.port()),
-                                                   " 1234567 ", cashOut, cashOutOnly));
+        return test::startTask(util.triggerPayment("1050", QStringLiteral(" 127.0.0.1 "), QString::number(terminal.port()), " 1234567 ",
+                                                   cashOut, cashOutOnly));
     }
     std::shared_ptr<std::optional<PaymentStatus>> check() {
         return test::startTask(util.checkPaymentRequestStatus(QStringLiteral("127.0.0.1"), QString::number(terminal.port()), "1234567"));
@@ -142,8 +142,7 @@ TEST_F(VerifoneRunTest, RepliesAreFramedAcrossReadsAndBadFramesAreNoAnswer) {
         {"split over three writes",
          [](const Received& r) -> std::vector<Action> {
              const QByteArray f = VerifoneTerminal::frame(VerifoneTerminal::answer(r, "55"));
-             return {VerifoneTerminal::raw(f.left(3)), VerifoneTerminal::raw(f.mid(3, 6), 30),
-                     VerifoneTerminal::raw(f.mid(9), 30)};
+             return {VerifoneTerminal::raw(f.left(3)), VerifoneTerminal::raw(f.mid(3, 6), 30), VerifoneTerminal::raw(f.mid(9), 30)};
          },
          PaymentStatus::TRANSACTION_DECLINED},
         {"not final and final in one write",
@@ -161,8 +160,7 @@ TEST_F(VerifoneRunTest, RepliesAreFramedAcrossReadsAndBadFramesAreNoAnswer) {
          PaymentStatus::TRANSACTION_CANCELLED},
         {"a short reply is ignored",
          [](const Received& r) -> std::vector<Action> {
-             return {VerifoneTerminal::reply("RS?," + r.reference + ",0"),
-                     VerifoneTerminal::reply(VerifoneTerminal::answer(r, "00"), 30)};
+             return {VerifoneTerminal::reply("RS?," + r.reference + ",0"), VerifoneTerminal::reply(VerifoneTerminal::answer(r, "00"), 30)};
          },
          PaymentStatus::PAYMENT_SUCCESS},
     };
@@ -191,9 +189,8 @@ TEST_F(VerifoneRunTest, ConnectionFailuresAndClosing) {
     EXPECT_TRUE(script.openKinds().empty());
 
     // No port number, or an address the loopback guard refuses: never dialled.
-    for (const auto& [host, port] : std::vector<std::pair<QString, QString>>{
-             {QStringLiteral("127.0.0.1"), QStringLiteral("twenty")},
-             {QStringLiteral("192.168.1.200"), QStringLiteral("20001")}}) {
+    for (const auto& [host, port] : std::vector<std::pair<QString, QString>>{{QStringLiteral("127.0.0.1"), QStringLiteral("twenty")},
+                                                                             {QStringLiteral("192.168.1.200"), QStringLiteral("20001")}}) {
         auto out = test::startTask(util.triggerPayment("100", host, port, "1"));
         ASSERT_TRUE(settle(out));
         EXPECT_EQ(**out, PaymentStatus::HOST_UNAVAILABLE);

@@ -95,8 +95,7 @@ TEST_F(WindcaveTest, ApprovalAfterIncompleteRepliesPolledASecondApart) {
     EXPECT_EQ(p.values.at("Station"), "st1");
     EXPECT_EQ(service.ofType("Status")[0].values.at("TxnRef"), "17000000000005");
 
-    EXPECT_EQ(script.texts("windcaveProgress"),
-              (std::vector<std::string>{"PRESENT CARD", "PROCESSING", "PROCESSING\nPLEASE WAIT"}));
+    EXPECT_EQ(script.texts("windcaveProgress"), (std::vector<std::string>{"PRESENT CARD", "PROCESSING", "PROCESSING\nPLEASE WAIT"}));
     EXPECT_EQ(script.texts("paymentAlertWithoutConfirm"), std::vector<std::string>{"APPROVED THANK YOU"});
     EXPECT_EQ(script.shown.front().text, "Please wait while we initiate payment transaction");
     EXPECT_TRUE(script.openKinds().empty());
@@ -122,7 +121,9 @@ TEST_F(WindcaveTest, EveryUnapprovedEndIsRefusedAndUnreadableOnesStayOpen) {
         {"declined at the terminal", {WindcaveService::pending(), WindcaveService::declined()}, true, 1},
         {"user error", {WindcaveService::scr({{"Complete", "1"}, {"DL1", "NO TXN"}}, {{"RT", "User Error"}})}, true, 0},
         {"approved without status 6",
-         {WindcaveService::scr({{"Complete", "1"}, {"TxnStatusId", "8"}, {"StatusId", "5"}}, {{"AP", "1"}})}, true, 0},
+         {WindcaveService::scr({{"Complete", "1"}, {"TxnStatusId", "8"}, {"StatusId", "5"}}, {{"AP", "1"}})},
+         true,
+         0},
         {"HTTP 500", {WindcaveService::pending(), {500, "<Scr><Complete>1</Complete></Scr>"}}, false, 0},
         {"empty body", {{200, ""}}, false, 0},
         {"no XML", {{200, "Service unavailable, try later"}}, false, 0},
@@ -169,9 +170,9 @@ TEST_F(WindcaveTest, PurchaseRequestFailures) {
     // No answer in time: the request may have started a transaction.
     pref->set(key::WINDCAVE_URL, service.baseUrl().toStdString());
     service.silent = true;
-    PaymentIntegration quick{windcave.services(), PaymentIntegration::Timing{std::chrono::milliseconds(1000),
-                                                                             std::chrono::milliseconds(120000),
-                                                                             std::chrono::milliseconds(300)}};
+    PaymentIntegration quick{
+        windcave.services(),
+        PaymentIntegration::Timing{std::chrono::milliseconds(1000), std::chrono::milliseconds(120000), std::chrono::milliseconds(300)}};
     auto out = test::startTask(quick.paymentIntegration(10, "T1", false, std::nullopt, "9"));
     ASSERT_TRUE(drive(out));
     EXPECT_FALSE((*out)->status);
@@ -251,8 +252,8 @@ TEST_F(WindcaveTest, CardSurchargeOnlyOnApprovalKeepingTheTicketsOwn) {
         {"switched off", false, "T1", WindcaveService::approved({}, {{"AmtS", "150"}}), true, 20, std::nullopt},
         {"no such ticket", true, "3f0c-uuid", WindcaveService::approved({}, {{"AmtS", "150"}}), true, 21.5, std::nullopt},
         {"declined with a fee", true, "T1",
-         WindcaveService::scr({{"Complete", "1"}, {"TxnStatusId", "9"}, {"StatusId", "6"}}, {{"AP", "0"}, {"AmtS", "150"}}),
-         false, 20, std::nullopt},
+         WindcaveService::scr({{"Complete", "1"}, {"TxnStatusId", "9"}, {"StatusId", "6"}}, {{"AP", "0"}, {"AmtS", "150"}}), false, 20,
+         std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -278,8 +279,7 @@ TEST_F(WindcaveTest, CardSurchargeOnlyOnApprovalKeepingTheTicketsOwn) {
 
 TEST_F(WindcaveTest, TerminalButtonsAreAnsweredWithTheirLabel) {
     service.setStatusReplies({WindcaveService::pending("SIGNATURE OK?", {{"B1", "YES"}}),
-                              WindcaveService::pending("SIGNATURE OK?", {{"B1", "YES"}, {"B2", "NO"}}),
-                              WindcaveService::approved()});
+                              WindcaveService::pending("SIGNATURE OK?", {{"B1", "YES"}, {"B2", "NO"}}), WindcaveService::approved()});
     int pressed = 0;
     script.answer("windcaveProgress", [&pressed](const DialogForm& f) -> std::optional<RouteResult> {
         if (f.buttons.empty()) return std::nullopt;
@@ -317,8 +317,7 @@ TEST_F(WindcaveTest, CashOutSendsItsAmountAndTheFixedMerchantReference) {
 
 TEST_F(WindcaveTest, ReceiptsKeepEveryCharacterAndPrintOncePerTransaction) {
     const std::string sixty = std::string(27, 'a') + std::string(27, 'b') + "cccccc";
-    service.setStatusReplies({WindcaveService::pending("SIGN", {{"Rcpt", sixty}}),
-                              WindcaveService::pending("SIGN", {{"Rcpt", sixty}}),
+    service.setStatusReplies({WindcaveService::pending("SIGN", {{"Rcpt", sixty}}), WindcaveService::pending("SIGN", {{"Rcpt", sixty}}),
                               WindcaveService::approved({{"Rcpt", sixty}})});
     auto out = purchase(10);
     ASSERT_TRUE(drive(out));

@@ -40,10 +40,14 @@ TEST(CustomerObjectDecode, Conversions) {
 
 TEST(CustomerObjectDecode, FailuresOfStrictMembers) {
     const std::vector<std::pair<std::string, Json>> bad = {
-        {"customer_id", absent()}, {"user_id", nullptr}, {"terminal_id", "1"}, {"tel", 123},
-        {"name", absent()},        {"email", nullptr},   {"is_delete", absent()}, {"credit", absent()},
-        {"credit", "5"},           {"loyality", nullptr}, {"loyality", absent()}, {"id", 7.5},
-        {"is_sync", 1.0},          {"customer_wallet_points", "40"}, {"creatAt", "1700"}, {"zipCode", 12},
+        {"customer_id", absent()}, {"user_id", nullptr},
+        {"terminal_id", "1"},      {"tel", 123},
+        {"name", absent()},        {"email", nullptr},
+        {"is_delete", absent()},   {"credit", absent()},
+        {"credit", "5"},           {"loyality", nullptr},
+        {"loyality", absent()},    {"id", 7.5},
+        {"is_sync", 1.0},          {"customer_wallet_points", "40"},
+        {"creatAt", "1700"},       {"zipCode", 12},
     };
     for (const auto& [key, value] : bad) {
         SCOPED_TRACE(key + " = " + value.dump());
@@ -57,10 +61,10 @@ TEST(CustomerObjectEncode, TwentyOneKeys) {
     fresh.updateAt = 1700000000000;
     Json out = fresh.toJson();
     EXPECT_EQ(test::keysOf(out),
-              (std::vector<std::string>{"id", "customer_id", "customer_code", "user_id", "terminal_id", "tel", "name",
-                                        "addressLine1", "addressLine2", "zipCode", "email", "is_delete",
-                                        "created_at", "updated_at", "credit", "loyality", "is_sync",
-                                        "customerPromotion", "cussstomerMapp", "customer_wallet_points",
+              (std::vector<std::string>{"id",       "customer_id", "customer_code",     "user_id",        "terminal_id",
+                                        "tel",      "name",        "addressLine1",      "addressLine2",   "zipCode",
+                                        "email",    "is_delete",   "created_at",        "updated_at",     "credit",
+                                        "loyality", "is_sync",     "customerPromotion", "cussstomerMapp", "customer_wallet_points",
                                         "creatAt"}));
     EXPECT_TRUE(out["id"].is_null());
     EXPECT_TRUE(out["addressLine1"].is_null());
@@ -157,15 +161,29 @@ TEST_F(CustomerStoreTest, LookupCaseCounts) {
 }
 
 TEST_F(CustomerStoreTest, Conditions) {
-    int64_t a = *put({{"customer_id", "1"}, {"name", "Ann"}, {"tel", "0123 456"}, {"customer_code", "C-1"},
-                      {"email", "Ann@Example.com"}, {"creatAt", 100}, {"is_sync", 1}})
+    int64_t a = *put({{"customer_id", "1"},
+                      {"name", "Ann"},
+                      {"tel", "0123 456"},
+                      {"customer_code", "C-1"},
+                      {"email", "Ann@Example.com"},
+                      {"creatAt", 100},
+                      {"is_sync", 1}})
                      .id;
-    int64_t j = *put({{"customer_id", "2"}, {"name", "JOANNA"}, {"tel", "777"}, {"customer_code", "c-1"},
-                      {"email", "jo@example.com"}, {"creatAt", 200}, {"is_delete", 1}})
+    int64_t j = *put({{"customer_id", "2"},
+                      {"name", "JOANNA"},
+                      {"tel", "777"},
+                      {"customer_code", "c-1"},
+                      {"email", "jo@example.com"},
+                      {"creatAt", 200},
+                      {"is_delete", 1}})
                      .id;
-    int64_t n = *put({{"customer_id", "3"}, {"name", "Bob"}, {"tel", "555"}, {"customer_code", nullptr},
+    int64_t n = *put({{"customer_id", "3"},
+                      {"name", "Bob"},
+                      {"tel", "555"},
+                      {"customer_code", nullptr},
                       {"email", "bob@example.com"},
-                      {"creatAt", nullptr}, {"addressLine1", nullptr}})
+                      {"creatAt", nullptr},
+                      {"addressLine1", nullptr}})
                      .id;
     using F = CustomerObjectQueryFilter;
     using V = std::vector<int64_t>;
@@ -193,9 +211,9 @@ TEST_F(CustomerStoreTest, PhoneNumberMatchesDigitsExactly) {
         std::optional<int64_t> id;
     };
     const Case cases[] = {
-        {"0123 456", a}, {"0123456", a}, {" 0123-456 ", a}, {"44 20 7946 0958", b},
-        {"0123*", std::nullopt}, {"*", std::nullopt}, {"0123 45?", std::nullopt}, {"123456", std::nullopt},
-        {"", std::nullopt}, {"  ", std::nullopt}, {"n/a", std::nullopt},
+        {"0123 456", a},         {"0123456", a},       {" 0123-456 ", a},          {"44 20 7946 0958", b},
+        {"0123*", std::nullopt}, {"*", std::nullopt},  {"0123 45?", std::nullopt}, {"123456", std::nullopt},
+        {"", std::nullopt},      {"  ", std::nullopt}, {"n/a", std::nullopt},
     };
     for (const auto& c : cases) {
         auto found = venue::isCustomerAvailableInThisPhoneNumber(db(), c.typed);
@@ -209,8 +227,7 @@ struct Line {
     std::string ticketId;
     static const rec::Schema<Line>& schema() {
         static const rec::Schema<Line> s("Line", "id", rec::IdKind::Own,
-                                         {VORN_FIELD(Line, id).json("id"),
-                                          VORN_FIELD(Line, ticketId).json("ticket_id")});
+                                         {VORN_FIELD(Line, id).json("id"), VORN_FIELD(Line, ticketId).json("ticket_id")});
         return s;
     }
     static Line fromJson(const Json& j) { return rec::fromJson<Line>(j); }

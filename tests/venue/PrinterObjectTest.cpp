@@ -56,8 +56,8 @@ TEST(PrinterObjectDecode, IdsFlagsAndOptions) {
 
 TEST(PrinterObjectDecode, OptionalMembersMayBeMissing) {
     Json j = kitchenPrinter();
-    for (const char* k : {"beep", "portNum", "associatedCategory", "topLogo", "bottomLogo", "relay_ip", "relay_port",
-                          "created_at", "updated_at"})
+    for (const char* k :
+         {"beep", "portNum", "associatedCategory", "topLogo", "bottomLogo", "relay_ip", "relay_port", "created_at", "updated_at"})
         j.erase(k);
     PrinterObject p = PrinterObject::fromJson(j);
     EXPECT_FALSE(p.beep);
@@ -68,10 +68,17 @@ TEST(PrinterObjectDecode, OptionalMembersMayBeMissing) {
 
 TEST(PrinterObjectDecode, MissingOrMistypedMembersFail) {
     const std::vector<std::pair<std::string, Json>> bad = {
-        {"enable", absent()},        {"split_print", absent()},  {"printerMech", nullptr},
-        {"terminalId", "1"},         {"enable", 1},              {"is_sync", "1"},
-        {"printer_id", "40"},        {"id", 12.5},               {"header", 5},
-        {"department_width", absent()}, {"is_delete", 0},
+        {"enable", absent()},
+        {"split_print", absent()},
+        {"printerMech", nullptr},
+        {"terminalId", "1"},
+        {"enable", 1},
+        {"is_sync", "1"},
+        {"printer_id", "40"},
+        {"id", 12.5},
+        {"header", 5},
+        {"department_width", absent()},
+        {"is_delete", 0},
     };
     for (const auto& [key, value] : bad) {
         SCOPED_TRACE(key + " = " + value.dump());
@@ -81,15 +88,53 @@ TEST(PrinterObjectDecode, MissingOrMistypedMembersFail) {
 
 TEST(PrinterObjectEncode, FortySevenKeysInWriterOrder) {
     Json out = PrinterObject::fromJson(kitchenPrinter()).toJson();
-    const std::vector<std::string> order = {
-        "id", "terminalId", "user_id", "printerName", "printerType", "ipAddress", "portNum", "associatedCategory",
-        "header", "topLogo", "bottomLogo", "footer", "font", "copies", "margintop", "split_print", "marginbottom",
-        "marginleft", "marginright", "barCodeVisibility", "orderTypeVisibility", "customerDetailsVisibility",
-        "orderNumberVisibility", "invoiceNumberVisibility", "timeVisibility", "openDrawer", "created_at",
-        "updated_at", "printer_id", "is_delete", "relayServer", "enable", "department_width", "department_height",
-        "customer_name_width", "customer_name_height", "item_width", "item_height", "sub_item_width",
-        "sub_item_height", "departmentVisibility", "is_sync", "beep", "relay_port", "relay_ip", "printerMech",
-        "meta_data"};
+    const std::vector<std::string> order = {"id",
+                                            "terminalId",
+                                            "user_id",
+                                            "printerName",
+                                            "printerType",
+                                            "ipAddress",
+                                            "portNum",
+                                            "associatedCategory",
+                                            "header",
+                                            "topLogo",
+                                            "bottomLogo",
+                                            "footer",
+                                            "font",
+                                            "copies",
+                                            "margintop",
+                                            "split_print",
+                                            "marginbottom",
+                                            "marginleft",
+                                            "marginright",
+                                            "barCodeVisibility",
+                                            "orderTypeVisibility",
+                                            "customerDetailsVisibility",
+                                            "orderNumberVisibility",
+                                            "invoiceNumberVisibility",
+                                            "timeVisibility",
+                                            "openDrawer",
+                                            "created_at",
+                                            "updated_at",
+                                            "printer_id",
+                                            "is_delete",
+                                            "relayServer",
+                                            "enable",
+                                            "department_width",
+                                            "department_height",
+                                            "customer_name_width",
+                                            "customer_name_height",
+                                            "item_width",
+                                            "item_height",
+                                            "sub_item_width",
+                                            "sub_item_height",
+                                            "departmentVisibility",
+                                            "is_sync",
+                                            "beep",
+                                            "relay_port",
+                                            "relay_ip",
+                                            "printerMech",
+                                            "meta_data"};
     ASSERT_EQ(order.size(), 47u);
     EXPECT_EQ(test::keysOf(out), order);
     EXPECT_EQ(out["meta_data"], Json::parse(R"({"beep_count":2})"));
@@ -113,13 +158,11 @@ TEST(PrinterObjectCopy, ReplacesOnlyItsThreeFields) {
     EXPECT_EQ(synced.isSync, 1);
     synced.isSync = 0;
     EXPECT_EQ(synced, p);
-    PrinterObject deleted = p.copyWith(rec::change(&PrinterObject::isDelete, true),
-                                           rec::change(&PrinterObject::associatedCategory, "[9]"));
+    PrinterObject deleted = p.copyWith(rec::change(&PrinterObject::isDelete, true), rec::change(&PrinterObject::associatedCategory, "[9]"));
     EXPECT_TRUE(deleted.isDelete);
     EXPECT_EQ(deleted.categoryIds(), std::vector<int64_t>{9});
     EXPECT_EQ(deleted.printerId, 40);
-    EXPECT_EQ(p.copyWith(rec::change(&PrinterObject::associatedCategory, std::nullopt)).associatedCategory,
-              p.associatedCategory);
+    EXPECT_EQ(p.copyWith(rec::change(&PrinterObject::associatedCategory, std::nullopt)).associatedCategory, p.associatedCategory);
     EXPECT_THROW(p.copyWith(rec::change(&PrinterObject::printerName, "x")), std::logic_error);
 }
 
@@ -129,8 +172,7 @@ TEST(PrinterObjectCategories, ReadAndWritten) {
         std::vector<int64_t> ids;
     };
     const Case cases[] = {
-        {"[3, 7]", {3, 7}}, {"[3,7]", {3, 7}}, {"[]", {}}, {"", {}}, {std::nullopt, {}}, {"[12]", {12}},
-        {"[3, x, 7]", {3, 7}},
+        {"[3, 7]", {3, 7}}, {"[3,7]", {3, 7}}, {"[]", {}}, {"", {}}, {std::nullopt, {}}, {"[12]", {12}}, {"[3, x, 7]", {3, 7}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.value_or("<none>"));
@@ -172,8 +214,8 @@ TEST_F(PrinterStoreTest, StoredUnderPrinterId) {
     EXPECT_EQ(db().query<PrinterObject>().count(), 1);
 
     // A download naming a stored printer id replaces it whatever else differs.
-    PrinterObject down = PrinterObject::fromJson(
-        with(kitchenPrinter(), {{"id", 99}, {"printer_id", *fresh.printerId}, {"printerName", "Bar"}}));
+    PrinterObject down =
+        PrinterObject::fromJson(with(kitchenPrinter(), {{"id", 99}, {"printer_id", *fresh.printerId}, {"printerName", "Bar"}}));
     ASSERT_TRUE(db().put(down).ok());
     EXPECT_EQ(db().query<PrinterObject>().count(), 1);
     EXPECT_EQ(db().get<PrinterObject>(*fresh.printerId)->printerName, "Bar");
@@ -196,10 +238,8 @@ TEST_F(PrinterStoreTest, RoundTripKeepsAbsentAsAbsent) {
 
 TEST_F(PrinterStoreTest, Conditions) {
     auto make = [](int64_t pid, const char* type, bool deleted, int64_t sync) {
-        return PrinterObject::fromJson(with(kitchenPrinter(), {{"printer_id", pid},
-                                                               {"printerType", type},
-                                                               {"is_delete", deleted},
-                                                               {"is_sync", sync}}));
+        return PrinterObject::fromJson(
+            with(kitchenPrinter(), {{"printer_id", pid}, {"printerType", type}, {"is_delete", deleted}, {"is_sync", sync}}));
     };
     std::vector<PrinterObject> ps = {make(1, "PRINTER_KITCHEN", false, 1), make(2, "PRINTER_RECEIPT", false, 0),
                                      make(3, "PRINTER_KITCHEN", true, 0), make(4, "printer_kitchen", false, 1)};

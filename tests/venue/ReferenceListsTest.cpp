@@ -37,9 +37,12 @@ TEST(DiscountObjectJson, ValuesAndScope) {
         EXPECT_EQ(plain.meta_data, "");
         EXPECT_EQ(plain.toJson()["meta_data"], Json::object());
     }
-    for (const auto& [k, v] : std::vector<std::pair<std::string, Json>>{
-             {"percentage", absent()}, {"value", nullptr}, {"value", "10"}, {"discount_name", absent()},
-             {"is_delete", 0.5}, {"created_at", absent()}})
+    for (const auto& [k, v] : std::vector<std::pair<std::string, Json>>{{"percentage", absent()},
+                                                                        {"value", nullptr},
+                                                                        {"value", "10"},
+                                                                        {"discount_name", absent()},
+                                                                        {"is_delete", 0.5},
+                                                                        {"created_at", absent()}})
         EXPECT_THROW(DiscountObject::fromJson(with(discount(), {{k, v}})), rec::DecodeError) << k;
 }
 
@@ -57,9 +60,9 @@ TEST(ReferenceListRoots, AllThreeMembersRequired) {
     EXPECT_TRUE(discountResponseRootFromJson(root.dump()).ok());
     for (const char* k : {"status", "data", "lastUpdatedTime"})
         EXPECT_FALSE(discountResponseRootFromJson(with(root, {{k, absent()}}).dump()).ok()) << k;
-    EXPECT_FALSE(discountResponseRootFromJson(
-                     with(root, {{"data", Json::array({discount(), with(discount(), {{"value", absent()}})})}}).dump())
-                     .ok());
+    EXPECT_FALSE(
+        discountResponseRootFromJson(with(root, {{"data", Json::array({discount(), with(discount(), {{"value", absent()}})})}}).dump())
+            .ok());
 
     Json reasons = {{"status", true}, {"data", Json::array({voidReason()})}, {"lastUpdatedTime", "1"}};
     auto r = voidReasonResponseRootFromJson(reasons.dump());
@@ -71,12 +74,11 @@ TEST(ReferenceListRoots, AllThreeMembersRequired) {
 TEST(WalletPointJson, OptionalEverywhereButId) {
     WalletPoint bare = WalletPoint::fromJson({{"id", 5}});
     Json out = bare.toJson();
-    EXPECT_EQ(test::keysOf(out),
-              (std::vector<std::string>{"id", "restaurant_id", "ratio_points", "order_type",
-                                        "maximum_consumable_points", "is_delete", "created_at", "updated_at"}));
+    EXPECT_EQ(test::keysOf(out), (std::vector<std::string>{"id", "restaurant_id", "ratio_points", "order_type", "maximum_consumable_points",
+                                                           "is_delete", "created_at", "updated_at"}));
     for (auto it = std::next(out.begin()); it != out.end(); ++it) EXPECT_TRUE(it->is_null()) << it.key();
-    for (const auto& [k, v] : std::vector<std::pair<std::string, Json>>{
-             {"id", nullptr}, {"ratio_points", "10"}, {"order_type", 1}, {"is_delete", 1.5}})
+    for (const auto& [k, v] :
+         std::vector<std::pair<std::string, Json>>{{"id", nullptr}, {"ratio_points", "10"}, {"order_type", 1}, {"is_delete", 1.5}})
         EXPECT_THROW(WalletPoint::fromJson(with(Json{{"id", 5}}, {{k, v}})), rec::DecodeError) << k;
 
     auto none = walletPointsResponseRootFromJson(R"({"status": true, "lastUpdatedTime": "3"})");
@@ -98,8 +100,7 @@ protected:
 
 TEST_F(ReferenceListStore, RoundTripsReplaceAndLiveLists) {
     std::vector<DiscountObject> ds = {DiscountObject::fromJson(discount()),
-                                      DiscountObject::fromJson(with(discount(), {{"id", 2}, {"is_delete", 1},
-                                                                                 {"meta_data", absent()}}))};
+                                      DiscountObject::fromJson(with(discount(), {{"id", 2}, {"is_delete", 1}, {"meta_data", absent()}}))};
     ASSERT_TRUE(db().putAll(ds).ok());
     EXPECT_EQ(db().get<DiscountObject>(1), ds[0]);
     EXPECT_EQ(db().get<DiscountObject>(2)->meta_data, "");

@@ -31,9 +31,12 @@ TEST(StaffObject, EveryMemberIsRequiredAndStrictlyTyped) {
         Json value;  // null: the key is removed
     };
     const Case cases[] = {
-        {"pin", "1234"},       // a PIN sent as text
-        {"role", 4},           // a role id sent as a number
-        {"is_delete", nullptr}, {"name", nullptr}, {"created_at", nullptr}, {"user_id", 1.5},
+        {"pin", "1234"},  // a PIN sent as text
+        {"role", 4},      // a role id sent as a number
+        {"is_delete", nullptr},
+        {"name", nullptr},
+        {"created_at", nullptr},
+        {"user_id", 1.5},
     };
     for (const auto& c : cases) {
         Json j = staff();
@@ -77,8 +80,8 @@ TEST(RolesObject, GrantsOnlyAnExactTitleWithValueTrue) {
         const char* title;
         bool granted;
     };
-    for (const Case& c : {Case{"Settings", true}, Case{"Discount", false}, Case{"Item Discount", true},
-                          Case{"Refund", false}, Case{"settings", false}, Case{"", false}})
+    for (const Case& c : {Case{"Settings", true}, Case{"Discount", false}, Case{"Item Discount", true}, Case{"Refund", false},
+                          Case{"settings", false}, Case{"", false}})
         EXPECT_EQ(r.grants(c.title), c.granted) << c.title;
 
     for (const char* text : {"[]", "null", "{}", R"([{"title": "Refund"}])", R"([{"title": 1, "value": true}])",
@@ -98,8 +101,8 @@ TEST(RolesObject, GrantsContainingATitlePartWithValueTrue) {
         const char* part;
         bool granted;
     };
-    for (const Case& c : {Case{"Discount", true}, Case{"Item Discount", true}, Case{"Item", true},
-                          Case{"Refund", false}, Case{"discount", false}, Case{"Item Discount Plus", false}})
+    for (const Case& c : {Case{"Discount", true}, Case{"Item Discount", true}, Case{"Item", true}, Case{"Refund", false},
+                          Case{"discount", false}, Case{"Item Discount Plus", false}})
         EXPECT_EQ(r.grantsContaining(c.part), c.granted) << c.part;
     r.permissions = "not json";
     EXPECT_FALSE(r.grantsContaining("Discount"));
@@ -154,8 +157,8 @@ TEST_F(StaffStoreTest, ADownloadReplacesTheRecordOfTheSameId) {
 }
 
 TEST_F(StaffStoreTest, RoleIsFoundByTheStaffRoleTextWhateverItsDeletion) {
-    RolesObject r = RolesObject::fromJson(Json::parse(
-        R"({"id": 4, "name": "Old", "permissions": [], "user_id": 3, "is_delete": 1, "created_at": "c", "updated_at": "u"})"));
+    RolesObject r = RolesObject::fromJson(
+        Json::parse(R"({"id": 4, "name": "Old", "permissions": [], "user_id": 3, "is_delete": 1, "created_at": "c", "updated_at": "u"})"));
     ASSERT_TRUE(db->put(r).ok());
     StaffDirectory dirx(*db);
     StaffObject s = StaffObject::fromJson(staff());

@@ -40,8 +40,13 @@ TEST(TableModelObjectJson, ReadWriteAndFailures) {
     EXPECT_EQ(TableModelObject::fromJson(table()).toJson(), table());
 
     const std::vector<std::pair<std::string, Json>> bad = {
-        {"occupied_total_price", 12.5}, {"terminal_id", absent()}, {"terminal_id", 1}, {"id", nullptr},
-        {"total_seat_count", "4"},      {"status", 1},             {"is_delete", absent()},
+        {"occupied_total_price", 12.5},
+        {"terminal_id", absent()},
+        {"terminal_id", 1},
+        {"id", nullptr},
+        {"total_seat_count", "4"},
+        {"status", 1},
+        {"is_delete", absent()},
     };
     for (const auto& [k, v] : bad) EXPECT_THROW(TableModelObject::fromJson(with(table(), {{k, v}})), rec::DecodeError) << k;
 }
@@ -105,8 +110,7 @@ TEST(TableBookingObjectJson, ReadWrite) {
     const std::vector<std::pair<std::string, Json>> bad = {
         {"id", absent()}, {"id", "7"}, {"reservation_id", 7}, {"person_count", 2.5}, {"reservation_from", "1000"},
     };
-    for (const auto& [k, v] : bad)
-        EXPECT_THROW(TableBookingObject::fromJson(with(booking(), {{k, v}})), rec::DecodeError) << k;
+    for (const auto& [k, v] : bad) EXPECT_THROW(TableBookingObject::fromJson(with(booking(), {{k, v}})), rec::DecodeError) << k;
 }
 
 TEST(TableBookingModelRoot, DataMayBeAbsent) {
@@ -121,9 +125,8 @@ TEST(TableBookingModelRoot, DataMayBeAbsent) {
     auto both = tableBookingModelRootFromJson(two.dump());
     ASSERT_TRUE(both.ok());
     EXPECT_EQ(both->data->size(), 2u);
-    EXPECT_FALSE(tableBookingModelRootFromJson(
-                     with(two, {{"data", Json::array({booking(), with(booking(), {{"notes", 1}})})}}).dump())
-                     .ok());
+    EXPECT_FALSE(
+        tableBookingModelRootFromJson(with(two, {{"data", Json::array({booking(), with(booking(), {{"notes", 1}})})}}).dump()).ok());
     EXPECT_FALSE(tableBookingModelRootFromJson(R"({"status": "true"})").ok());
 }
 
@@ -165,15 +168,16 @@ TEST_F(VenueTablesStore, RoundTripsAndReplaceById) {
 TEST_F(VenueTablesStore, OldRowsReadBackWithDefaults) {
     // A row written before a property existed reads it as "no value" or the type's stand-in.
     ASSERT_TRUE(db().write([&]() -> Status {
-        char* err = nullptr;
-        int rc = sqlite3_exec(db().handle(),
-                              "INSERT INTO \"TableGroupObject\" (\"id\", \"floorname\") VALUES (3, 'Old');"
-                              "INSERT INTO \"TableModelObject\" (\"id\", \"tablesgroupId\", \"isDelete\", \"tableId\","
-                              " \"userId\", \"totalSeatCount\") VALUES (8, 3, 0, 1, 1, 2);",
-                              nullptr, nullptr, &err);
-        if (err) sqlite3_free(err);
-        return rc == 0 ? Status{} : fail("insert failed");
-    }).ok());
+                        char* err = nullptr;
+                        int rc = sqlite3_exec(db().handle(),
+                                              "INSERT INTO \"TableGroupObject\" (\"id\", \"floorname\") VALUES (3, 'Old');"
+                                              "INSERT INTO \"TableModelObject\" (\"id\", \"tablesgroupId\", \"isDelete\", \"tableId\","
+                                              " \"userId\", \"totalSeatCount\") VALUES (8, 3, 0, 1, 1, 2);",
+                                              nullptr, nullptr, &err);
+                        if (err) sqlite3_free(err);
+                        return rc == 0 ? Status{} : fail("insert failed");
+                    })
+                    .ok());
     auto g = db().get<TableGroupObject>(3);
     ASSERT_TRUE(g);
     EXPECT_EQ(g->isDelete, rec::kIntNoValue);
@@ -188,10 +192,10 @@ TEST_F(VenueTablesStore, OldRowsReadBackWithDefaults) {
 TEST_F(VenueTablesStore, TableConditions) {
     std::vector<TableModelObject> ts;
     int64_t id = 1;
-    for (auto [name, groupId, deleted] : std::vector<std::tuple<const char*, int64_t, int64_t>>{
-             {"Temp", 1, 0}, {"TEMP 1", 2, 0}, {"Temporary", 1, 1}, {"Tmp", 1, 0}}) {
-        ts.push_back(TableModelObject::fromJson(
-            with(table(), {{"id", id++}, {"name", name}, {"tablesgroup_id", groupId}, {"is_delete", deleted}})));
+    for (auto [name, groupId, deleted] :
+         std::vector<std::tuple<const char*, int64_t, int64_t>>{{"Temp", 1, 0}, {"TEMP 1", 2, 0}, {"Temporary", 1, 1}, {"Tmp", 1, 0}}) {
+        ts.push_back(
+            TableModelObject::fromJson(with(table(), {{"id", id++}, {"name", name}, {"tablesgroup_id", groupId}, {"is_delete", deleted}})));
     }
     ASSERT_TRUE(db().putAll(ts).ok());
     using F = TableModelObjectQueryFilter;
@@ -211,8 +215,10 @@ TEST_F(VenueTablesStore, BookingConditions) {
                                                              {"reservation_id", "R-" + std::to_string(id)}}));
     };
     std::vector<TableBookingObject> bs = {
-        make(1, 1000, 2000, "ACCEPT", "2024-03-05", 4), make(2, 3000, 4000, "accept", "2024-03-05", 4),
-        make(3, 5000, 6000, "PENDING", "2024-3-5", 5),  make(4, nullptr, nullptr, nullptr, nullptr, 4),
+        make(1, 1000, 2000, "ACCEPT", "2024-03-05", 4),
+        make(2, 3000, 4000, "accept", "2024-03-05", 4),
+        make(3, 5000, 6000, "PENDING", "2024-3-5", 5),
+        make(4, nullptr, nullptr, nullptr, nullptr, 4),
     };
     ASSERT_TRUE(db().putAll(bs).ok());
     TableBookingObject local = *db().get<TableBookingObject>(3);
@@ -229,8 +235,9 @@ TEST_F(VenueTablesStore, BookingConditions) {
         {"accepted, case counts", F::reservationStatusEqualTo(), V{1}},
         {"table", F::tableIdEqualTo(4), V{1, 2, 4}},
         {"only local changes wait for upload", F::isSyncEqualTo(), V{3}},
-        {"the table badge", F::reservationStatusEqualTo() && F::tableIdEqualTo(4) &&
-                                F::reservationDateEqualTo("2024-03-05") && F::reservationFromBetween(0, 1500),
+        {"the table badge",
+         F::reservationStatusEqualTo() && F::tableIdEqualTo(4) && F::reservationDateEqualTo("2024-03-05") &&
+             F::reservationFromBetween(0, 1500),
          V{1}},
     };
     for (const auto& c : cases) EXPECT_EQ(find<TableBookingObject>(c.cond), c.ids) << c.name;

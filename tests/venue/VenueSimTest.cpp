@@ -75,8 +75,8 @@ TEST_F(VenueSim, DemoVenueDecodesAndStores) {
     ASSERT_TRUE(wallet.ok());
     ASSERT_TRUE(wallet->data);
 
-    test::TempStore<TableGroupObject, TableModelObject, PrinterObject, DiscountObject, VoidReasonObject,
-                    CustomerObject, TableBookingObject, WalletPoint>
+    test::TempStore<TableGroupObject, TableModelObject, PrinterObject, DiscountObject, VoidReasonObject, CustomerObject, TableBookingObject,
+                    WalletPoint>
         ts;
     auto& db = *ts.db;
     ASSERT_TRUE(db.putAll(groups->data).ok());

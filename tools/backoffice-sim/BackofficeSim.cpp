@@ -22,14 +22,22 @@ const QString kArea = QStringLiteral("sim");
 
 QString methodName(QHttpServerRequest::Method m) {
     switch (m) {
-        case QHttpServerRequest::Method::Get: return QStringLiteral("GET");
-        case QHttpServerRequest::Method::Post: return QStringLiteral("POST");
-        case QHttpServerRequest::Method::Put: return QStringLiteral("PUT");
-        case QHttpServerRequest::Method::Delete: return QStringLiteral("DELETE");
-        case QHttpServerRequest::Method::Patch: return QStringLiteral("PATCH");
-        case QHttpServerRequest::Method::Head: return QStringLiteral("HEAD");
-        case QHttpServerRequest::Method::Options: return QStringLiteral("OPTIONS");
-        default: return QStringLiteral("OTHER");
+        case QHttpServerRequest::Method::Get:
+            return QStringLiteral("GET");
+        case QHttpServerRequest::Method::Post:
+            return QStringLiteral("POST");
+        case QHttpServerRequest::Method::Put:
+            return QStringLiteral("PUT");
+        case QHttpServerRequest::Method::Delete:
+            return QStringLiteral("DELETE");
+        case QHttpServerRequest::Method::Patch:
+            return QStringLiteral("PATCH");
+        case QHttpServerRequest::Method::Head:
+            return QStringLiteral("HEAD");
+        case QHttpServerRequest::Method::Options:
+            return QStringLiteral("OPTIONS");
+        default:
+            return QStringLiteral("OTHER");
     }
 }
 }  // namespace
@@ -94,9 +102,7 @@ quint16 BackofficeSim::listen(quint16 port) {
     return port_;
 }
 
-void BackofficeSim::on(const QString& method, const QString& path, Handler handler) {
-    handlers_[{method, path}] = std::move(handler);
-}
+void BackofficeSim::on(const QString& method, const QString& path, Handler handler) { handlers_[{method, path}] = std::move(handler); }
 
 BackofficeSim::Handler BackofficeSim::handler(const QString& method, const QString& path) const {
     auto it = handlers_.find({method, path});

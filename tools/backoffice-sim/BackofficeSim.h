@@ -35,7 +35,9 @@ public:
         QByteArray body;
         QByteArray contentType = "application/json";
         int delayMs = 0;  // answer late (time-out tests); -1 never answers
-        static Reply json(const Json& j, int status = 200) { return Reply{status, QByteArray::fromStdString(j.dump()), "application/json", 0}; }
+        static Reply json(const Json& j, int status = 200) {
+            return Reply{status, QByteArray::fromStdString(j.dump()), "application/json", 0};
+        }
     };
     using Handler = std::function<Reply(const Request&)>;
 
@@ -101,13 +103,13 @@ private:
 };
 
 // Route groups, one file each, installed by the constructor.
-void installShellRoutes(BackofficeSim& sim);      // node service, status ping, permissions, configuration
-void installSessionRoutes(BackofficeSim& sim);    // login, terminals, registration
+void installShellRoutes(BackofficeSim& sim);    // node service, status ping, permissions, configuration
+void installSessionRoutes(BackofficeSim& sim);  // login, terminals, registration
 void installCatalogueRoutes(BackofficeSim& sim);
 void installSalesRoutes(BackofficeSim& sim);
 void installVenueRoutes(BackofficeSim& sim);
 void installDealRoutes(BackofficeSim& sim);
 void installEventRoutes(BackofficeSim& sim);
-void installSyncRoutes(BackofficeSim& sim);       // up-sync, aggregate down-sync, settings, tokens
+void installSyncRoutes(BackofficeSim& sim);  // up-sync, aggregate down-sync, settings, tokens
 
 }  // namespace vorn::sim

@@ -28,8 +28,7 @@ bool isCode(const Json& c) {
 
 }  // namespace
 
-DemoPairing::DemoPairing(BackofficeSim& sim, const QUrl& eventServer)
-    : socket_(std::make_unique<events::SocketIoClient>(eventServer)) {
+DemoPairing::DemoPairing(BackofficeSim& sim, const QUrl& eventServer) : socket_(std::make_unique<events::SocketIoClient>(eventServer)) {
     const Json acc = account(sim.fixturesDir());
     events::SocketIoClient* socket = socket_.get();
     sim.on(QStringLiteral("POST"), QStringLiteral("/demo/pair"), [socket, acc](const BackofficeSim::Request& r) {

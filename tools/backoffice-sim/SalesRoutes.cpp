@@ -36,8 +36,7 @@ void installSalesRoutes(BackofficeSim& sim) {
             Json list = body.is_object() && body.contains("data") ? body["data"] : body;
             if (!list.is_array()) return refused("expected a list of records");
             for (const auto& rec : list)
-                if (!rec.is_object() || !rec.contains(key) || rec[key].is_null())
-                    return refused("every record needs \"" + key + "\"");
+                if (!rec.is_object() || !rec.contains(key) || rec[key].is_null()) return refused("every record needs \"" + key + "\"");
             sim.upsert(path, list, key);
             return BackofficeSim::Reply::json(Json{{"status", true}, {"message", "synced"}});
         });
@@ -63,11 +62,18 @@ void installSalesRoutes(BackofficeSim& sim) {
             return refused("voucherCode, value, cusId and paymentId are required");
         const int64_t id = static_cast<int64_t>(vouchers->size()) + 1;
         const std::string now = "2026-11-03T08:00:00.000Z";
-        Json v = {{"voucher_code", b["voucherCode"]}, {"value", b["value"].get<double>()}, {"claimed", 0},
-                  {"cus_id", b["cusId"]}, {"updated_at", now}, {"created_at", now}, {"id", id}};
+        Json v = {{"voucher_code", b["voucherCode"]},
+                  {"value", b["value"].get<double>()},
+                  {"claimed", 0},
+                  {"cus_id", b["cusId"]},
+                  {"updated_at", now},
+                  {"created_at", now},
+                  {"id", id}};
         vouchers->push_back(v);
-        Json t = {{"voucher_id", id}, {"payment_id", b["paymentId"]}, {"cus_id", b["cusId"]}, {"type", "voucher"},
-                  {"flow", "in"}, {"updated_at", now}, {"created_at", now}, {"id", id}};
+        Json t = {{"voucher_id", id},     {"payment_id", b["paymentId"]},
+                  {"cus_id", b["cusId"]}, {"type", "voucher"},
+                  {"flow", "in"},         {"updated_at", now},
+                  {"created_at", now},    {"id", id}};
         return BackofficeSim::Reply::json(Json{{"status", true}, {"voucherId", v}, {"transactionId", t}});
     });
 }

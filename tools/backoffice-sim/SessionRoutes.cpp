@@ -53,9 +53,9 @@ void installSessionRoutes(BackofficeSim& sim) {
 
     sim.on(QStringLiteral("POST"), QStringLiteral("/api/login"), [s](const BackofficeSim::Request& r) {
         Json body = r.json();
-        const bool match = body.is_object() && !s->account.value("email", "").empty() &&
-                           body.value("email", Json()).is_string() && body.value("password", Json()).is_string() &&
-                           body["email"] == s->account["email"] && body["password"] == s->account["password"];
+        const bool match = body.is_object() && !s->account.value("email", "").empty() && body.value("email", Json()).is_string() &&
+                           body.value("password", Json()).is_string() && body["email"] == s->account["email"] &&
+                           body["password"] == s->account["password"];
         if (!match) return refused("Invalid credentials", 401);
         Json reply = Json::object();
         reply["status"] = true;

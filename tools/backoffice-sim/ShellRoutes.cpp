@@ -49,9 +49,8 @@ void installShellRoutes(BackofficeSim& sim) {
 
     // The update manifest of the demo: build 1 is the newest, so "update" answers that there is none.
     sim.on(QStringLiteral("GET"), QStringLiteral("/api/get_pos_update"), [](const Request&) {
-        Json windows{{"versionName", "0.1.0"}, {"versionCode", 1}, {"minSupport", 1},
-                     {"downloadUrl", "http://127.0.0.1/none"}, {"changeLog", ""}, {"sourceUrl", ""},
-                     {"sha256checksum", ""}};
+        Json windows{{"versionName", "0.1.0"}, {"versionCode", 1}, {"minSupport", 1},     {"downloadUrl", "http://127.0.0.1/none"},
+                     {"changeLog", ""},        {"sourceUrl", ""},  {"sha256checksum", ""}};
         return Reply::json(Json{{"windows", windows}});
     });
 

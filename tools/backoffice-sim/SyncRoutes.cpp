@@ -13,9 +13,7 @@ namespace {
 using Reply = BackofficeSim::Reply;
 using Request = BackofficeSim::Request;
 
-Reply refused(const std::string& message, int status = 400) {
-    return Reply::json(Json{{"status", false}, {"message", message}}, status);
-}
+Reply refused(const std::string& message, int status = 400) { return Reply::json(Json{{"status", false}, {"message", message}}, status); }
 
 // The JSON key that names a record of the kind (its replacing unique key, else its id).
 std::string recordKeyOf(const std::string& kindName) {
@@ -68,8 +66,7 @@ void installSyncRoutes(BackofficeSim& sim) {
     // transaction ids they carried.
     sim.on(post, QStringLiteral("/api/up-sync"), [&sim](const Request& r) {
         const Json body = r.json();
-        if (!body.is_object() || !body.contains("data") || !body["data"].is_object())
-            return refused("\"data\" must be an object");
+        if (!body.is_object() || !body.contains("data") || !body["data"].is_object()) return refused("\"data\" must be an object");
         const Json& data = body["data"];
         std::vector<std::pair<const store::Kind*, Json>> lists;
         for (const store::Kind* k : data::recordKinds()) {
@@ -191,8 +188,7 @@ void installSyncRoutes(BackofficeSim& sim) {
     // Clears a terminal's push-messaging token.
     sim.on(post, QStringLiteral("/api/token_update"), [](const Request& r) {
         const Json body = r.json();
-        if (!body.is_object() || !body.value("terminal_id", Json()).is_number_integer() ||
-            !body.value("fcm_token", Json()).is_string())
+        if (!body.is_object() || !body.value("terminal_id", Json()).is_number_integer() || !body.value("fcm_token", Json()).is_string())
             return refused("\"terminal_id\" (a number) and \"fcm_token\" are required", 422);
         return Reply::json(Json{{"status", true}, {"message", "updated"}});
     });

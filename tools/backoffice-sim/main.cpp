@@ -32,10 +32,10 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("vorn-backoffice-sim"));
     QCommandLineParser p;
     p.addHelpOption();
-    p.addOption({QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0: any free port)."), QStringLiteral("port"),
-                 QStringLiteral("0")});
-    p.addOption({QStringLiteral("fixtures"), QStringLiteral("Folder of the demo data."), QStringLiteral("dir"),
-                 QStringLiteral(VORN_SIM_FIXTURES)});
+    p.addOption(
+        {QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0: any free port)."), QStringLiteral("port"), QStringLiteral("0")});
+    p.addOption(
+        {QStringLiteral("fixtures"), QStringLiteral("Folder of the demo data."), QStringLiteral("dir"), QStringLiteral(VORN_SIM_FIXTURES)});
     p.addOption({QStringLiteral("printers"),
                  QStringLiteral("Serve the demo printers on their loopback ports and write each job (raw bytes and "
                                 "decoded text) to this folder."),
@@ -61,8 +61,7 @@ int main(int argc, char** argv) {
         for (const QString& line : printers->report()) std::printf("%s\n", qPrintable(line));
     }
     std::unique_ptr<vorn::sim::DemoPairing> pairing;
-    if (p.isSet(QStringLiteral("events")))
-        pairing = std::make_unique<vorn::sim::DemoPairing>(sim, QUrl(p.value(QStringLiteral("events"))));
+    if (p.isSet(QStringLiteral("events"))) pairing = std::make_unique<vorn::sim::DemoPairing>(sim, QUrl(p.value(QStringLiteral("events"))));
     std::printf("listening on http://127.0.0.1:%u\n", port);
     std::fflush(stdout);
     return app.exec();

@@ -245,7 +245,9 @@ private:
                                    .arg(alignName(), kind, QString::fromLatin1(data))
                                    .arg(barWidth_)
                                    .arg(barHeight_)
-                                   .arg(hri_ == 2 ? QStringLiteral(" text-below") : hri_ == 1 ? QStringLiteral(" text-above") : QString())
+                                   .arg(hri_ == 2   ? QStringLiteral(" text-below")
+                                        : hri_ == 1 ? QStringLiteral(" text-above")
+                                                    : QString())
                                    .arg(k == 0 ? upcVerdict(data) : QString()));
             }
             default:
@@ -255,8 +257,7 @@ private:
 
     // What a printer makes of UPC-A data: 11 digits get their check digit added, 12 must end in it.
     static QString upcVerdict(const QByteArray& d) {
-        if ((d.size() != 11 && d.size() != 12) ||
-            !std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        if ((d.size() != 11 && d.size() != 12) || !std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; }))
             return QStringLiteral(" not-printable");
         int sum = 0;
         for (int i = 0; i < 11; ++i) sum += (d[i] - '0') * (i % 2 == 0 ? 3 : 1);
@@ -326,8 +327,7 @@ QString DecodedItem::render() const {
         return out;
     }
     QStringList parts;
-    for (const auto& s : segments)
-        parts << QStringLiteral("@%1 %2 \"%3\"").arg(s.x).arg(s.style.render(false), s.text);
+    for (const auto& s : segments) parts << QStringLiteral("@%1 %2 \"%3\"").arg(s.x).arg(s.style.render(false), s.text);
     return QStringLiteral("[row] ") + parts.join(QStringLiteral(" | "));
 }
 

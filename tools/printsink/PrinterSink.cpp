@@ -129,14 +129,16 @@ void PrinterSink::finish(QTcpSocket* s) {
 
 void PrinterSink::writeFiles(int index, const QByteArray& bytes) {
     QDir().mkpath(outputDir_);
-    const QString base = QDir(outputDir_).filePath(
-        QStringLiteral("%1-%2-%3").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")), name_).arg(index + 1));
+    const QString base = QDir(outputDir_)
+                             .filePath(QStringLiteral("%1-%2-%3")
+                                           .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")), name_)
+                                           .arg(index + 1));
     QFile bin(base + QStringLiteral(".bin"));
     if (bin.open(QIODevice::WriteOnly)) bin.write(bytes);
     QFile txt(base + QStringLiteral(".txt"));
     if (txt.open(QIODevice::WriteOnly | QIODevice::Text))
-        txt.write((QStringLiteral("# %1 job %2, %3 bytes\n").arg(name_).arg(index + 1).arg(bytes.size()) +
-                   EscPosDecoder::render(bytes) + QLatin1Char('\n'))
+        txt.write((QStringLiteral("# %1 job %2, %3 bytes\n").arg(name_).arg(index + 1).arg(bytes.size()) + EscPosDecoder::render(bytes) +
+                   QLatin1Char('\n'))
                       .toUtf8());
 }
 

@@ -27,12 +27,16 @@ bool squareCard(const std::string& kind) { return kind == "showAlert"; }
 DialogView::DialogView(Navigator& nav, const RouteEntry& entry, QWidget* parent)
     : QWidget(parent), nav_(nav), id_(entry.id), form_(DialogForm::fromJson(entry.args)) {
     banner_ = form_.kind == "snackbar";
-    setObjectName(banner_ ? QStringLiteral("banner") : form_.kind == "confirmAlert" ? QStringLiteral("backdropDark") : QStringLiteral("backdrop"));
+    setObjectName(banner_                        ? QStringLiteral("banner")
+                  : form_.kind == "confirmAlert" ? QStringLiteral("backdropDark")
+                                                 : QStringLiteral("backdrop"));
     setAttribute(Qt::WA_StyledBackground);
     setProperty("dialogKind", QString::fromStdString(form_.kind));
     // The card is placed by hand (placeCard): a layout would give it the height of its unwrapped text.
     card_ = new QFrame(this);
-    card_->setObjectName(banner_ ? QStringLiteral("snackbar") : squareCard(form_.kind) ? QStringLiteral("cardAlert") : QStringLiteral("card"));
+    card_->setObjectName(banner_                  ? QStringLiteral("snackbar")
+                         : squareCard(form_.kind) ? QStringLiteral("cardAlert")
+                                                  : QStringLiteral("card"));
     if (!banner_) card_->setMinimumWidth(std::min(420, parent ? parent->width() - 32 : 420));
     card_->setMaximumWidth(720);
     card_->installEventFilter(this);

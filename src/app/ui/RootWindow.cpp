@@ -78,9 +78,7 @@ RootWindow::RootWindow(AppServices& app, QWidget* parent) : QWidget(parent), app
     root_ = std::make_unique<RootViewState>(app_.nav, app_.pref, this);
     connect(root_.get(), &RootViewState::shiftOpenChanged, shiftDot_, &QWidget::setVisible);
     // After the first frame: the shift flag is read every 10 s for the whole run.
-    QTimer::singleShot(0, this, [this]() {
-        root_->watchShift([app = &app_]() { return app->shiftOpen && app->shiftOpen(); });
-    });
+    QTimer::singleShot(0, this, [this]() { root_->watchShift([app = &app_]() { return app->shiftOpen && app->shiftOpen(); }); });
     refreshFullScreenIcon();
     app_.nav.setHost(this);
     connect(&app_.nav, &Navigator::changed, this, &RootWindow::refreshStrip);
@@ -104,8 +102,7 @@ void RootWindow::noteLayerChange() {
 }
 
 bool RootWindow::secondTapThrough(const QMouseEvent* e) const {
-    if (tapThrough_.x() < 0 || !layerShown_.isValid() || layerShown_.elapsed() >= QApplication::doubleClickInterval())
-        return false;
+    if (tapThrough_.x() < 0 || !layerShown_.isValid() || layerShown_.elapsed() >= QApplication::doubleClickInterval()) return false;
     return (e->globalPosition().toPoint() - tapThrough_).manhattanLength() <= kTapSlop;
 }
 

@@ -41,8 +41,7 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
         return PlaceholderPage::spinner();
     });
     routes.add(routes::kLogin, [&app](const RouteEntry&, QWidget* parent) { return new LoginPage(app, parent); });
-    routes.add(routes::kTerminal,
-               [&app](const RouteEntry& e, QWidget* parent) { return new TerminalPage(app, e.args, parent); });
+    routes.add(routes::kTerminal, [&app](const RouteEntry& e, QWidget* parent) { return new TerminalPage(app, e.args, parent); });
     // The staff PIN page: the access area's state under the shell's menu (sync, update, sign-out).
     routes.add(QString::fromLatin1(kLockRoute),
                [&app](const RouteEntry& e, QWidget* parent) { return new LockScreenPage(app, e, parent); });
@@ -67,27 +66,37 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
                 backTo(app.nav, e));
         });
     // The order screen; the program's services come up after the window, so they are asked for per page.
-    OrderPageServices order{app.nav, app.pref, [&app]() -> std::optional<OrderServices> {
+    OrderPageServices order{app.nav,
+                            app.pref,
+                            [&app]() -> std::optional<OrderServices> {
                                 if (!app.program) return std::nullopt;
                                 return app.program->orderServices();
-                            }, {}, {}, {}, {}};
+                            },
+                            {},
+                            {},
+                            {},
+                            {}};
     order.routes.unpaid = routes::kUnpaid;
     order.routes.customer = routes::kCustomer;
     order.routes.settings = routes::kSettings;
     registerOrderPages(routes, std::move(order));
     // The payment screen; the program's services come up after the window, so they are asked for per page.
-    PaymentServices payments{app.pref, app.clock, app.nav, app.dialogs, app.gate,
-                             [&app]() { return app.program ? app.program->payments() : nullptr; }, {}};
+    PaymentServices payments{
+        app.pref, app.clock, app.nav, app.dialogs, app.gate, [&app]() { return app.program ? app.program->payments() : nullptr; }, {}};
     payments.routes.table = routes::kTable;
     payments.routes.retailOrder = routes::kRetailOrder;
     registerPaymentPages(routes, payments);
     // The table screen runs on the program's services, which exist once the entry point has started them.
-    TableServices tables{app.nav, app.dialogs, app.gate, app.pref, app.clock,
-                         [&app]() -> TableContext* { return app.program ? &app.program->tableContext() : nullptr; },
+    TableServices tables{app.nav,        app.dialogs,
+                         app.gate,       app.pref,
+                         app.clock,      [&app]() -> TableContext* { return app.program ? &app.program->tableContext() : nullptr; },
                          routes::kOrder, routes::kUnpaid};
     registerTablePages(routes, tables);
     // The kitchen display, the kitchen-display flavour's first screen, on the program's services too.
-    KdsServices kds{app.nav, app.dialogs, app.pref, app.clock,
+    KdsServices kds{app.nav,
+                    app.dialogs,
+                    app.pref,
+                    app.clock,
                     [&app]() -> KdsContext* { return app.program ? &app.program->kdsContext() : nullptr; },
                     routes::kSettings};
     registerKdsPages(routes, kds);

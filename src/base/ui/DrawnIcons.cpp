@@ -32,7 +32,8 @@ void draw(QPainter& p, Glyph g, qreal s) {
             const qreal step = r.width() / 5;
             for (int row = 0; row < 2; ++row)
                 for (int i = 1; i < 5; ++i) p.drawPoint(QPointF(r.left() + i * step, r.top() + r.height() * (row + 1) / 3.5));
-            p.drawLine(QPointF(r.left() + step * 1.5, r.bottom() - r.height() * 0.2), QPointF(r.right() - step * 1.5, r.bottom() - r.height() * 0.2));
+            p.drawLine(QPointF(r.left() + step * 1.5, r.bottom() - r.height() * 0.2),
+                       QPointF(r.right() - step * 1.5, r.bottom() - r.height() * 0.2));
             break;
         }
         case Glyph::Eye:

@@ -84,9 +84,7 @@ int FitLabel::layoutText(int width, QPainter* p, const QRect& box) const {
     return static_cast<int>(std::ceil(y));
 }
 
-int FitLabel::heightForWidth(int w) const {
-    return layoutText(std::max(1, w - marginsWidth())) + marginsHeight();
-}
+int FitLabel::heightForWidth(int w) const { return layoutText(std::max(1, w - marginsWidth())) + marginsHeight(); }
 
 QSize FitLabel::sizeHint() const {
     const QFontMetricsF fm(drawFont());
@@ -101,7 +99,8 @@ QSize FitLabel::minimumSizeHint() const {
     // Any width will do: the text wraps or is cut to it.
     const QFontMetricsF fm(drawFont());
     const int w = static_cast<int>(std::ceil(fm.horizontalAdvance(QStringLiteral("W…")))) + marginsWidth();
-    const int h = mode_ == Mode::Wrap ? static_cast<int>(std::ceil(fm.height())) : static_cast<int>(std::ceil(fm.height() * lines().size()));
+    const int h =
+        mode_ == Mode::Wrap ? static_cast<int>(std::ceil(fm.height())) : static_cast<int>(std::ceil(fm.height() * lines().size()));
     return {w, h + marginsHeight()};
 }
 

@@ -18,7 +18,8 @@ QSize WrapButton::minimumSizeHint() const {
     QStyleOptionButton opt;
     initStyleOption(&opt);
     opt.text = QStringLiteral("W");
-    return style()->sizeFromContents(QStyle::CT_PushButton, &opt, fontMetrics().size(Qt::TextSingleLine, opt.text), this)
+    return style()
+        ->sizeFromContents(QStyle::CT_PushButton, &opt, fontMetrics().size(Qt::TextSingleLine, opt.text), this)
         .expandedTo(QSize(44, 44));
 }
 

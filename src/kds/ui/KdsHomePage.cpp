@@ -86,9 +86,8 @@ KdsHomePage::KdsHomePage(const KdsServices& services, KdsContext& context, const
     bar->addWidget(title);
     KdsHooks& hooks = context_.hooks;
     Pref& pref = services_.pref;
-    link_ = new LinkIndicator({[&pref]() { return pref.get(key::LOCAL_SYNC, false); },
-                               [&hooks]() { return hooks.linkConnected(); }, [&hooks]() { hooks.reconnectLink(); },
-                               [&hooks]() { hooks.closeLink(); }});
+    link_ = new LinkIndicator({[&pref]() { return pref.get(key::LOCAL_SYNC, false); }, [&hooks]() { return hooks.linkConnected(); },
+                               [&hooks]() { hooks.reconnectLink(); }, [&hooks]() { hooks.closeLink(); }});
     bar->addWidget(link_);
     running_ = new QRadioButton;
     completed_ = new QRadioButton;
@@ -148,9 +147,7 @@ void KdsHomePage::showEvent(QShowEvent* e) {
     });
 }
 
-QList<KdsTicketCard*> KdsHomePage::cards() const {
-    return scroll_[tabs_->currentIndex()]->findChildren<KdsTicketCard*>();
-}
+QList<KdsTicketCard*> KdsHomePage::cards() const { return scroll_[tabs_->currentIndex()]->findChildren<KdsTicketCard*>(); }
 
 bool KdsHomePage::keyHelpShown() const { return help_->isVisible(); }
 
@@ -202,8 +199,8 @@ void KdsHomePage::fillTab(KdsHomeState::Tab tab) {
         a.toggle = [this, ticket]() { state_->toggle(ticket); };
         a.expand = [this, id = ticket.ticketId]() { expand(id, true); };
         a.tickLine = [this](const std::string& line) { state_->toggleLine(line); };
-        auto* card = new KdsTicketCard(model, frame.look, state_->isSelected(k.ticket.ticketId),
-                                       state_->busyTicket() == k.ticket.ticketId, false, std::move(a));
+        auto* card = new KdsTicketCard(model, frame.look, state_->isSelected(k.ticket.ticketId), state_->busyTicket() == k.ticket.ticketId,
+                                       false, std::move(a));
         // The shortest column takes the next card, so the columns stay level.
         const int c = static_cast<int>(std::min_element(heights.begin(), heights.end()) - heights.begin());
         cols[c]->addWidget(card);
@@ -236,10 +233,8 @@ void KdsHomePage::tick() {
 void KdsHomePage::expand(const std::string& ticketId, bool over) {
     Json args{{"ticketId", ticketId}};
     Navigator& nav = services_.nav;
-    if (over)
-        nav.open(routes::kKdsTicket, std::move(args));
-    else
-        nav.replace(routes::kKdsTicket, std::move(args));
+    if (over) nav.open(routes::kKdsTicket, std::move(args));
+    else nav.replace(routes::kKdsTicket, std::move(args));
 }
 
 void KdsHomePage::keyPressEvent(QKeyEvent* e) {

@@ -14,8 +14,9 @@ namespace vorn::ui {
 namespace {
 
 QWidget* notStarted() {
-    auto* l = new QLabel(QStringLiteral("The kitchen display is not available yet: the data service has not started.\n"
-                                        "Restart the program if this stays."));
+    auto* l =
+        new QLabel(QStringLiteral("The kitchen display is not available yet: the data service has not started.\n"
+                                  "Restart the program if this stays."));
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
     return l;
@@ -36,9 +37,7 @@ void registerKdsPages(RouteTable& routes, const KdsServices& services) {
         if (!c) return notStarted();
         return new WholeItemPage(s, *c, e, parent);
     });
-    routes.add(routes::kKdsSettings, [s](const RouteEntry& e, QWidget* parent) -> QWidget* {
-        return new KdsSettingsPage(s, e, parent);
-    });
+    routes.add(routes::kKdsSettings, [s](const RouteEntry& e, QWidget* parent) -> QWidget* { return new KdsSettingsPage(s, e, parent); });
 }
 
 }  // namespace vorn::ui

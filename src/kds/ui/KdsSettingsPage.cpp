@@ -131,7 +131,8 @@ void KdsSettingsPage::build() {
     if (state_.relayButtonsShown()) {
         // No action is given to these yet: they are shown and do nothing.
         auto* row = new QHBoxLayout;
-        for (const QString& s : {QStringLiteral("Remove All Pending"), QStringLiteral("Remove All Preapred"), QStringLiteral("Remove All")}) {
+        for (const QString& s :
+             {QStringLiteral("Remove All Pending"), QStringLiteral("Remove All Preapred"), QStringLiteral("Remove All")}) {
             auto* b = button(s);
             b->setObjectName(QStringLiteral("relayButton"));
             row->addWidget(b);
@@ -150,12 +151,14 @@ void KdsSettingsPage::build() {
         auto* box = new QCheckBox(s.title);
         box->setObjectName(QString::fromLatin1(s.key));
         box->setMinimumHeight(44);
-        box->setStyleSheet(QStringLiteral("QCheckBox { color: white; font-size: 16px; } QCheckBox::indicator { width: 28px; height: 28px; }"));
+        box->setStyleSheet(
+            QStringLiteral("QCheckBox { color: white; font-size: 16px; } QCheckBox::indicator { width: 28px; height: 28px; }"));
         box->setChecked(state_.flag(s.key));
         const char* k = s.key;
         connect(box, &QCheckBox::toggled, this, [this, k](bool on) {
             state_.setFlag(k, on);
-            QMetaObject::invokeMethod(this, [this]() { build(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this]() { build(); }, Qt::QueuedConnection);
         });
         bodyCol_->addWidget(box);
     }

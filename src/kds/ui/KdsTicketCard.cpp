@@ -29,8 +29,8 @@ QLabel* text(const std::string& s, double px, const QString& colour, bool wrap =
 
 }  // namespace
 
-KdsTicketCard::KdsTicketCard(const KdsCardModel& model, const KdsCardLook& look, bool selected, bool busy, bool whole,
-                             Actions actions, QWidget* parent)
+KdsTicketCard::KdsTicketCard(const KdsCardModel& model, const KdsCardLook& look, bool selected, bool busy, bool whole, Actions actions,
+                             QWidget* parent)
     : QFrame(parent), model_(model) {
     setObjectName(QStringLiteral("kdsCard"));
     const QString fg = look.dark ? QStringLiteral("white") : QStringLiteral("black");
@@ -164,7 +164,8 @@ KdsTicketCard::KdsTicketCard(const KdsCardModel& model, const KdsCardLook& look,
     expand->setObjectName(QStringLiteral("kdsExpand"));
     expand->setToolTip(QStringLiteral("Open this ticket enlarged"));
     expand->setFixedSize(std::max(44, h), h);
-    expand->setStyleSheet(QStringLiteral("QPushButton { background: rgba(128,128,128,90); color: white; font-size: 14px; border-radius: 6px; }"));
+    expand->setStyleSheet(
+        QStringLiteral("QPushButton { background: rgba(128,128,128,90); color: white; font-size: 14px; border-radius: 6px; }"));
     auto open = actions.expand;
     connect(expand, &QPushButton::clicked, this, [open]() {
         if (open) open();
@@ -181,7 +182,9 @@ KdsTicketCard::KdsTicketCard(const KdsCardModel& model, const KdsCardLook& look,
         f.setBold(bold);
         l->setFont(f);
         l->setStyleSheet(QStringLiteral("color: %1; background: transparent; font-size: %2px; font-weight: %3;")
-                             .arg(colour).arg(px).arg(bold ? QStringLiteral("bold") : QStringLiteral("normal")));
+                             .arg(colour)
+                             .arg(px)
+                             .arg(bold ? QStringLiteral("bold") : QStringLiteral("normal")));
         l->setAlignment(Qt::AlignCenter);
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
         stamps_.push_back(l);
@@ -201,8 +204,9 @@ KdsTicketCard::KdsTicketCard(const KdsCardModel& model, const KdsCardLook& look,
 
 void KdsTicketCard::paintHeader() {
     if (!header_) return;
-    header_->setStyleSheet(QStringLiteral("QWidget#kdsHeader { background: %1; border-top-left-radius: 8px; border-top-right-radius: 8px; }")
-                               .arg(overdue_ ? QStringLiteral("#ff3008") : QStringLiteral("#353535")));
+    header_->setStyleSheet(
+        QStringLiteral("QWidget#kdsHeader { background: %1; border-top-left-radius: 8px; border-top-right-radius: 8px; }")
+            .arg(overdue_ ? QStringLiteral("#ff3008") : QStringLiteral("#353535")));
 }
 
 void KdsTicketCard::setAge(const std::string& age, bool overdue) {

@@ -21,8 +21,8 @@ public:
         std::function<void(const std::string& lineId)> tickLine;
     };
     // `busy`: the ticket's status is being changed; the card is only a progress indicator.
-    KdsTicketCard(const KdsCardModel& model, const KdsCardLook& look, bool selected, bool busy, bool whole,
-                  Actions actions, QWidget* parent = nullptr);
+    KdsTicketCard(const KdsCardModel& model, const KdsCardLook& look, bool selected, bool busy, bool whole, Actions actions,
+                  QWidget* parent = nullptr);
 
     const KdsCardModel& model() const { return model_; }
     // The one-second repaint: only the age and the header's colour move.

@@ -126,18 +126,14 @@ void WholeItemPage::toggle() {
 
 void WholeItemPage::minimise() {
     Navigator& nav = services_.nav;
-    if (nav.nameBelow(routeId_) == routes::kKds)
-        nav.close(routeId_);
-    else
-        nav.replace(routes::kKds);
+    if (nav.nameBelow(routeId_) == routes::kKds) nav.close(routeId_);
+    else nav.replace(routes::kKds);
 }
 
 void WholeItemPage::back() {
     Navigator& nav = services_.nav;
-    if (!nav.nameBelow(routeId_).isEmpty())
-        nav.close(routeId_);
-    else
-        nav.replace(routes::kKds);
+    if (!nav.nameBelow(routeId_).isEmpty()) nav.close(routeId_);
+    else nav.replace(routes::kKds);
 }
 
 void WholeItemPage::keyPressEvent(QKeyEvent* e) {
@@ -158,10 +154,15 @@ void WholeItemPage::keyPressEvent(QKeyEvent* e) {
         return;
     }
     switch (e->key()) {
-        case Qt::Key_5: minimise(); return;
+        case Qt::Key_5:
+            minimise();
+            return;
         case Qt::Key_Return:
-        case Qt::Key_Enter: toggle(); return;
-        default: QWidget::keyPressEvent(e);
+        case Qt::Key_Enter:
+            toggle();
+            return;
+        default:
+            QWidget::keyPressEvent(e);
     }
 }
 

@@ -173,10 +173,18 @@ QRect CartListView::partRect(int item, Part part) const {
     const Cells c = cellsOf(item, main);
     QRect r;
     switch (part) {
-        case Part::Row: r = box; break;
-        case Part::Count: r = it.row.showRemove ? c.quantity : QRect(); break;
-        case Part::Add: r = c.add; break;
-        case Part::Delete: r = c.del; break;
+        case Part::Row:
+            r = box;
+            break;
+        case Part::Count:
+            r = it.row.showRemove ? c.quantity : QRect();
+            break;
+        case Part::Add:
+            r = c.add;
+            break;
+        case Part::Delete:
+            r = c.del;
+            break;
         case Part::ComboEdit:
             r = it.row.comboHeader ? QRect(box.right() - kTouch - 4, box.top(), kTouch, kComboH) : QRect();
             break;
@@ -277,8 +285,7 @@ void CartListView::paintHeader(QPainter& p, const Item& it, const QRect& box) {
     const QRect inner = box.adjusted(12, 0, -12, 0);
     const QFontMetrics fm(f);
     const int rightW = fm.horizontalAdvance(it.headerRight);
-    p.drawText(QRect(inner.right() - rightW, inner.top(), rightW, inner.height()), Qt::AlignVCenter | Qt::AlignRight,
-               it.headerRight);
+    p.drawText(QRect(inner.right() - rightW, inner.top(), rightW, inner.height()), Qt::AlignVCenter | Qt::AlignRight, it.headerRight);
     p.drawText(QRect(inner.left(), inner.top(), inner.width() - rightW - 12, inner.height()), Qt::AlignVCenter | Qt::AlignLeft,
                fm.elidedText(it.headerLeft, Qt::ElideRight, inner.width() - rightW - 12));
 }
@@ -329,8 +336,7 @@ void CartListView::paintRow(QPainter& p, int index, const QRect& box) {
     // Name cell, right to left: plus button, void cross, "(paid)", then the name with its tag.
     int right = c.name.right() - 2;
     if (r.showAdd) {
-        icons::paint(p, icons::Kind::PlusCircle, QRectF(c.add.center().x() - 15, c.add.center().y() - 15, 30, 30),
-                     OrderTheme::green());
+        icons::paint(p, icons::Kind::PlusCircle, QRectF(c.add.center().x() - 15, c.add.center().y() - 15, 30, 30), OrderTheme::green());
         right = c.add.left() - 2;
     }
     if (r.voided) {
@@ -392,13 +398,11 @@ void CartListView::paintRow(QPainter& p, int index, const QRect& box) {
         strikes.push_back({c.amount.right() - 6 - w, c.amount.right() - 6});
     }
     if (r.showRemove && r.showDeleteIcon)
-        icons::paint(p, icons::Kind::Trash, QRectF(c.del.center().x() - 15, main.center().y() - 15, 30, 30),
-                     OrderTheme::orange());
+        icons::paint(p, icons::Kind::Trash, QRectF(c.del.center().x() - 15, main.center().y() - 15, 30, 30), OrderTheme::orange());
     if (r.print != CartRowView::Print::None) {
         const bool printed = r.print == CartRowView::Print::Printed;
         icons::paint(p, printed ? icons::Kind::Printer : icons::Kind::PrinterOff,
-                     QRectF(c.print.center().x() - 11, main.center().y() - 11, 22, 22),
-                     printed ? OrderTheme::green() : OrderTheme::red());
+                     QRectF(c.print.center().x() - 11, main.center().y() - 11, 22, 22), printed ? OrderTheme::green() : OrderTheme::red());
     }
     if (!strikes.empty()) {
         p.setPen(QPen(OrderTheme::red(), 2));
@@ -415,8 +419,7 @@ void CartListView::paintRow(QPainter& p, int index, const QRect& box) {
         p.setPen(s.dim ? dim : text);
         const QRect t(box.left() + w * 20 / 100, y, w * 60 / 100, kSubH);
         p.drawText(t, Qt::AlignVCenter | Qt::AlignLeft, QFontMetrics(sf).elidedText(s.text, Qt::ElideRight, t.width()));
-        p.drawText(QRect(box.left() + w * 80 / 100, y, w * 20 / 100 - 8, kSubH), Qt::AlignVCenter | Qt::AlignRight,
-                   s.amount);
+        p.drawText(QRect(box.left() + w * 80 / 100, y, w * 20 / 100 - 8, kSubH), Qt::AlignVCenter | Qt::AlignRight, s.amount);
         y += kSubH;
     }
 }

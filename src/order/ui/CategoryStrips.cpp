@@ -53,7 +53,6 @@ void ButtonStrip::setButtons(const std::vector<TileButton*>& buttons, int rows, 
     setFixedHeight(height + 8);  // room for the thin scroll bar
 }
 
-
 CategoryStrip::CategoryStrip(QWidget* parent) : QWidget(parent) {
     auto* lay = new QHBoxLayout(this);
     lay->setContentsMargins(10, 4, 10, 4);
@@ -102,8 +101,7 @@ SubcategoryStrip::SubcategoryStrip(QWidget* parent) : QWidget(parent) {
     hide();
 }
 
-void SubcategoryStrip::setSubcategories(const std::vector<StripItem>& items, int64_t selectedSubId,
-                                        const SubcategoryStyle& s) {
+void SubcategoryStrip::setSubcategories(const std::vector<StripItem>& items, int64_t selectedSubId, const SubcategoryStyle& s) {
     setVisible(!items.empty());
     const OrderTheme th = OrderTheme::of(s.dark);
     auto make = [&](const QString& text, bool selected) {

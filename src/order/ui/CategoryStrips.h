@@ -33,9 +33,9 @@ private:
 };
 
 struct CategoryStyle {
-    bool grid = true;     // "GRIDSTYLECATEGORY": a grid (default) or a list of wide buttons
-    int height = 100;     // "CATEGORY_BUTTON_HEIGHT"
-    int fontPx = 16;      // "CATEGORY_NAME"
+    bool grid = true;  // "GRIDSTYLECATEGORY": a grid (default) or a list of wide buttons
+    int height = 100;  // "CATEGORY_BUTTON_HEIGHT"
+    int fontPx = 16;   // "CATEGORY_NAME"
     bool dark = false;
 };
 

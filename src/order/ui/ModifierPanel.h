@@ -29,8 +29,8 @@ struct ModifierPanelModel {
     std::optional<OrderModel> line;     // the selected line
     int columns = 5;                    // "MODIFIER_COLUMNS" (2 in portrait)
     bool portrait = false;
-    QSize window{1366, 768};            // the tile shape follows the window's size
-    bool retail = false;                // no "Change Size"
+    QSize window{1366, 768};  // the tile shape follows the window's size
+    bool retail = false;      // no "Change Size"
     bool dark = false;
 };
 

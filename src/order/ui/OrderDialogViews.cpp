@@ -70,7 +70,8 @@ QWidget* priceKeys(const std::function<void(const QString&)>& pressed) {
 
 class AskPriceView : public OrderDialogView {
 public:
-    AskPriceView(Navigator& nav, const RouteEntry& e, QWidget* window) : OrderDialogView(nav, e, window), state_(product(e.args), e.args.value("scale", false)) {
+    AskPriceView(Navigator& nav, const RouteEntry& e, QWidget* window)
+        : OrderDialogView(nav, e, window), state_(product(e.args), e.args.value("scale", false)) {
         addBar([this]() { answer(state_.result()); });
         if (state_.showsPrice()) {
             body()->addWidget(caption(QStringLiteral("price")));
@@ -167,8 +168,7 @@ public:
             f.setPixelSize(20);
             f.setBold(true);  // the ButtonText face
             b->setFont(f);
-            if (labels[i] == QLatin1String("Ok"))
-                b->setStyleSheet(QStringLiteral("background: #ff8100; color: white; border: none;"));
+            if (labels[i] == QLatin1String("Ok")) b->setStyleSheet(QStringLiteral("background: #ff8100; color: white; border: none;"));
             const QString k = labels[i];
             connect(b, &QPushButton::clicked, this, [this, k]() {
                 if (k == QLatin1String("Ok")) {
@@ -327,7 +327,6 @@ private:
     QLineEdit* field_;
 };
 
-
 class ProductSearchView : public OrderDialogView {
 public:
     ProductSearchView(Navigator& nav, const RouteEntry& e, QWidget* window, DatabaseController* data)
@@ -420,7 +419,8 @@ public:
         shown_ = new QLabel;
         shown_->setObjectName(QStringLiteral("cashAmount"));
         shown_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        shown_->setStyleSheet(QStringLiteral("font-size: 34px; font-weight: 700; padding: 6px 10px; background: #f5f5f7; border-radius: 8px;"));
+        shown_->setStyleSheet(
+            QStringLiteral("font-size: 34px; font-weight: 700; padding: 6px 10px; background: #f5f5f7; border-radius: 8px;"));
         body()->addWidget(shown_);
         auto* pad = new KeyPad(false);
         pad->setMinimumHeight(std::min(330, window->height() - 200));
@@ -455,9 +455,10 @@ OrderDialogView::OrderDialogView(Navigator& nav, const RouteEntry& entry, QWidge
     dismissible_ = entry.args.value("dismissible", true);
     setObjectName(QStringLiteral("orderDialog"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#orderDialog { background: rgba(0,0,0,0.55); }"
-                                 "QFrame#orderCard { background: white; border-radius: 16px; }"
-                                 "QFrame#orderCard QLabel { color: #1d1d1f; }"));
+    setStyleSheet(
+        QStringLiteral("QWidget#orderDialog { background: rgba(0,0,0,0.55); }"
+                       "QFrame#orderCard { background: white; border-radius: 16px; }"
+                       "QFrame#orderCard QLabel { color: #1d1d1f; }"));
     setProperty("dialogKind", kind_);
     auto* outer = new QVBoxLayout(this);
     outer->setAlignment(Qt::AlignCenter);
@@ -486,8 +487,9 @@ void OrderDialogView::addBar(std::function<void()> done, int width) {
     auto* ok = new QPushButton(QStringLiteral("✓"));
     ok->setAccessibleName(QStringLiteral("done"));
     ok->setObjectName(QStringLiteral("done"));
-    ok->setStyleSheet(QStringLiteral("QPushButton#done { background: #43a047; color: white; border: none; min-height: 60px; "
-                                     "font-size: 28px; font-weight: 700; }"));
+    ok->setStyleSheet(
+        QStringLiteral("QPushButton#done { background: #43a047; color: white; border: none; min-height: 60px; "
+                       "font-size: 28px; font-weight: 700; }"));
     for (auto* b : {close, ok}) {
         b->setFocusPolicy(Qt::NoFocus);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -525,12 +527,10 @@ DialogTable orderDialogTable(DatabaseController* data) {
     DialogTable t;
     auto kind = [](const char* k) { return QString::fromLatin1(k); };
     t.add(kind(dialogkind::kAskPrice), [](Navigator& nav, const RouteEntry& e, QWidget* w) { return new AskPriceView(nav, e, w); });
-    t.add(kind(dialogkind::kChangePrice), [](Navigator& nav, const RouteEntry& e, QWidget* w) {
-        return new AmountView(nav, e, w, AmountEntryState::Kind::Price);
-    });
-    t.add(kind(dialogkind::kChangeQuantity), [](Navigator& nav, const RouteEntry& e, QWidget* w) {
-        return new AmountView(nav, e, w, AmountEntryState::Kind::Quantity);
-    });
+    t.add(kind(dialogkind::kChangePrice),
+          [](Navigator& nav, const RouteEntry& e, QWidget* w) { return new AmountView(nav, e, w, AmountEntryState::Kind::Price); });
+    t.add(kind(dialogkind::kChangeQuantity),
+          [](Navigator& nav, const RouteEntry& e, QWidget* w) { return new AmountView(nav, e, w, AmountEntryState::Kind::Quantity); });
     t.add(kind(dialogkind::kSeatCount), [](Navigator& nav, const RouteEntry& e, QWidget* w) { return new SeatCountView(nav, e, w); });
     t.add(kind(dialogkind::kProductSize), [](Navigator& nav, const RouteEntry& e, QWidget* w) { return new SizeView(nav, e, w); });
     t.add(kind(dialogkind::kNote), [data](Navigator& nav, const RouteEntry& e, QWidget* w) { return new NoteView(nav, e, w, data); });

@@ -15,8 +15,8 @@ inline const QString kOrderLater = QStringLiteral("/order/later");
 
 // The routes of other areas the order screen opens (empty: shown as a stand-in of the order area).
 struct OrderPageRoutes {
-    QString unpaid;          // the orders screen; args {"initialTab": int}
-    QString customer;        // the customers screen
+    QString unpaid;    // the orders screen; args {"initialTab": int}
+    QString customer;  // the customers screen
     QString settings;
     QString shifts;
     QString payLater;

@@ -27,9 +27,10 @@ struct Photos {
         if (!cache) {
             nam = std::make_unique<QNetworkAccessManager>();
             PhotoCache::Options o;
-            o.directory = directory.isEmpty()
-                              ? QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("product-photos"))
-                              : directory;
+            o.directory =
+                directory.isEmpty()
+                    ? QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("product-photos"))
+                    : directory;
             cache = std::make_unique<PhotoCache>(*nam, o);
         }
         return cache.get();

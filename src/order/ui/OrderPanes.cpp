@@ -124,8 +124,7 @@ void OrderToolbar::setButtons(const std::vector<ToolbarButton>& buttons, const Q
             if (b.action == ToolbarAction::ScaleWeight) weight_ = nullptr;
             const ToolbarAction a = b.action;
             connect(pb, &QPushButton::clicked, this, [this, a]() { Q_EMIT triggered(a); });
-            if (a == ToolbarAction::Note || a == ToolbarAction::Search)
-                onLongPress(pb, [this, a]() { Q_EMIT longPressed(a); });
+            if (a == ToolbarAction::Note || a == ToolbarAction::Search) onLongPress(pb, [this, a]() { Q_EMIT longPressed(a); });
             w = pb;
         }
         rowLayout_->addWidget(w);
@@ -328,8 +327,8 @@ CartPane::CartPane(QWidget* parent) : QWidget(parent) {
     col->addWidget(sendPay_);
 }
 
-void CartPane::setLists(std::vector<CartListView::Item> unsent, std::vector<CartListView::Item> sent, bool oneColumn,
-                        bool dark, int nameSize) {
+void CartPane::setLists(std::vector<CartListView::Item> unsent, std::vector<CartListView::Item> sent, bool oneColumn, bool dark,
+                        int nameSize) {
     oneColumn_ = oneColumn;
     tabs_->setVisible(!oneColumn);
     for (CartListView* v : {unsent_, sent_, column_}) {
@@ -378,9 +377,7 @@ void CartPane::showTab(int index) {
 
 int CartPane::currentTab() const { return tabs_->currentIndex(); }
 
-void CartPane::scrollUnsentToEnd() {
-    (oneColumn_ ? column_ : unsent_)->scrollToEnd();
-}
+void CartPane::scrollUnsentToEnd() { (oneColumn_ ? column_ : unsent_)->scrollToEnd(); }
 
 QPushButton* CartPane::button(const QString& text) const {
     for (QPushButton* b : findChildren<QPushButton*>())
@@ -478,12 +475,13 @@ QPushButton* ProductPane::footerButton(const QString& text) const {
 SideMenu::SideMenu(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("sideMenuBackdrop"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QFrame#sideMenuBackdrop { background: rgba(0,0,0,0.45); }"
-                                 "QFrame#sideMenu { background: #fafafa; }"
-                                 "QFrame#sideMenu QPushButton { text-align: left; padding-left: 24px; min-height: 52px; "
-                                 "border: none; border-bottom: 1px solid #e0e0e0; border-radius: 0; background: transparent; "
-                                 "font-size: 18px; color: #1d1d1f; }"
-                                 "QFrame#sideMenu QPushButton:pressed { background: #eeeeee; }"));
+    setStyleSheet(
+        QStringLiteral("QFrame#sideMenuBackdrop { background: rgba(0,0,0,0.45); }"
+                       "QFrame#sideMenu { background: #fafafa; }"
+                       "QFrame#sideMenu QPushButton { text-align: left; padding-left: 24px; min-height: 52px; "
+                       "border: none; border-bottom: 1px solid #e0e0e0; border-radius: 0; background: transparent; "
+                       "font-size: 18px; color: #1d1d1f; }"
+                       "QFrame#sideMenu QPushButton:pressed { background: #eeeeee; }"));
     drawer_ = new QFrame(this);
     drawer_->setObjectName(QStringLiteral("sideMenu"));
     auto* outer = new QVBoxLayout(drawer_);

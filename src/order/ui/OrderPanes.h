@@ -92,7 +92,7 @@ struct CartFooterModel {
     bool showSend = true;
     bool showPay = true;
     QString payLabel;
-    bool busy = false;          // a send or payment is running: the buttons wait
+    bool busy = false;  // a send or payment is running: the buttons wait
 };
 
 class CartPane : public QWidget {
@@ -100,8 +100,7 @@ class CartPane : public QWidget {
 public:
     explicit CartPane(QWidget* parent = nullptr);
     // The unsent and sent items; `oneColumn`: sent, divider, unsent in one scrolling column.
-    void setLists(std::vector<CartListView::Item> unsent, std::vector<CartListView::Item> sent, bool oneColumn, bool dark,
-                  int nameSize);
+    void setLists(std::vector<CartListView::Item> unsent, std::vector<CartListView::Item> sent, bool oneColumn, bool dark, int nameSize);
     void setFooter(const CartFooterModel& m);
     void showTab(int index);
     int currentTab() const;

@@ -22,7 +22,6 @@ constexpr int kMargin = 20;
 constexpr int kSpacing = 10;
 constexpr int kMinTileH = 44;
 
-
 }  // namespace
 
 ProductGridView::ProductGridView(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -116,8 +115,8 @@ QRect ProductGridView::tileRect(int index) const {
     if (index < 0 || index >= static_cast<int>(tiles_.size())) return {};
     const QSize t = tileSize();
     const int row = index / columns_, col = index % columns_;
-    return QRect(kMargin + col * (t.width() + kSpacing), kMargin + row * (t.height() + kSpacing) - verticalScrollBar()->value(),
-                 t.width(), t.height());
+    return QRect(kMargin + col * (t.width() + kSpacing), kMargin + row * (t.height() + kSpacing) - verticalScrollBar()->value(), t.width(),
+                 t.height());
 }
 
 int ProductGridView::tileAt(QPoint pos) const {
@@ -184,8 +183,7 @@ ProductGridView::NameLayout ProductGridView::fitName(const QFont& nameFont, cons
         // Type does not shrink in proportion: step down from the estimate until the longest word fits,
         // so a name such as "Cappuccino" is not broken inside the word.
         l.px = std::max(kLeastNamePx, nameFont.pixelSize() * width / longest);
-        for (f.setPixelSize(l.px); l.px > kLeastNamePx && QFontMetrics(f).horizontalAdvance(longestWord) > width;)
-            f.setPixelSize(--l.px);
+        for (f.setPixelSize(l.px); l.px > kLeastNamePx && QFontMetrics(f).horizontalAdvance(longestWord) > width;) f.setPixelSize(--l.px);
     }
     f.setPixelSize(l.px);
     l.lines = wrapLines(f, name, width, maxLines);

@@ -94,8 +94,8 @@ void spawn(F f) {
 
 }  // namespace
 
-ProductScreen::ProductScreen(const OrderPageServices& page, OrderServices services, const RouteEntry& entry,
-                             PhotoCache* photos, QWidget* parent)
+ProductScreen::ProductScreen(const OrderPageServices& page, OrderServices services, const RouteEntry& entry, PhotoCache* photos,
+                             QWidget* parent)
     : QWidget(parent),
       page_(page),
       services_(services),
@@ -208,8 +208,9 @@ void ProductScreen::buildLayout() {
     comboSwitch_ = new QPushButton(QStringLiteral("Combo"), this);
     comboSwitch_->setObjectName(QStringLiteral("comboSwitch"));
     comboSwitch_->setFocusPolicy(Qt::NoFocus);
-    comboSwitch_->setStyleSheet(QStringLiteral("QPushButton#comboSwitch { background: #febf01; color: #1d1d1f; border: none; "
-                                               "border-radius: 28px; min-height: 56px; min-width: 120px; font-weight: 700; }"));
+    comboSwitch_->setStyleSheet(
+        QStringLiteral("QPushButton#comboSwitch { background: #febf01; color: #1d1d1f; border: none; "
+                       "border-radius: 28px; min-height: 56px; min-width: 120px; font-weight: 700; }"));
     comboSwitch_->hide();
     connect(comboSwitch_, &QPushButton::clicked, this, [this]() {
         comboMode_ = !comboMode_;
@@ -232,12 +233,16 @@ void ProductScreen::buildLayout() {
     connect(cart_, &CartPane::noteClicked, this, &ProductScreen::editTicketNote);
     connect(cart_, &CartPane::typeClicked, this, [this]() { later(QStringLiteral("Order type")); });
     connect(cart_, &CartPane::fastCashClicked, this, &ProductScreen::onFastCash);
-    auto send = [this]() { spawn([s = QPointer<OrderSession>(session_.get())]() -> QCoro::Task<void> {
-                               if (s) co_await s->send();
-                           }); };
-    auto pay = [this]() { spawn([s = QPointer<OrderSession>(session_.get())]() -> QCoro::Task<void> {
-                              if (s) co_await s->clickToPay();
-                          }); };
+    auto send = [this]() {
+        spawn([s = QPointer<OrderSession>(session_.get())]() -> QCoro::Task<void> {
+            if (s) co_await s->send();
+        });
+    };
+    auto pay = [this]() {
+        spawn([s = QPointer<OrderSession>(session_.get())]() -> QCoro::Task<void> {
+            if (s) co_await s->clickToPay();
+        });
+    };
     connect(cart_, &CartPane::sendClicked, this, send);
     connect(cart_, &CartPane::payClicked, this, pay);
     connect(products_, &ProductPane::sendClicked, this, send);
@@ -659,9 +664,8 @@ void ProductScreen::editTicketNote() {
     }
     Navigator* nav = &page_.nav;
     QPointer<OrderSession> s(session_.get());
-    const std::string current = session_->ticketNote().empty() && session_->ticket()
-                                    ? session_->ticket()->co_ref_note.value_or("")
-                                    : session_->ticketNote();
+    const std::string current =
+        session_->ticketNote().empty() && session_->ticket() ? session_->ticket()->co_ref_note.value_or("") : session_->ticketNote();
     spawn([nav, s, current]() -> QCoro::Task<void> {
         Json args = OrderDialogs::argsFor(dialogkind::kNote, true, Json{{"note", current}, {"price", ""}, {"showPrice", false}});
         QString route = QStringLiteral("dialog:") + QString::fromLatin1(dialogkind::kNote);
@@ -672,9 +676,9 @@ void ProductScreen::editTicketNote() {
 }
 
 void ProductScreen::later(const QString& title, const QString& text) {
-    openRoute(kOrderLater, Json{{"title", title.toStdString()},
-                                {"text", (text.isEmpty() ? QStringLiteral("This comes with a later part of order entry.") : text)
-                                             .toStdString()}});
+    openRoute(kOrderLater,
+              Json{{"title", title.toStdString()},
+                   {"text", (text.isEmpty() ? QStringLiteral("This comes with a later part of order entry.") : text).toStdString()}});
 }
 
 void ProductScreen::openRoute(const QString& route, Json args) {
@@ -685,9 +689,14 @@ void ProductScreen::openRoute(const QString& route, Json args) {
 void ProductScreen::onToolbar(ToolbarAction a) {
     QPointer<OrderSession> s(session_.get());
     switch (a) {
-        case ToolbarAction::Reorder: later(QStringLiteral("Reorder")); break;
-        case ToolbarAction::MoveOrders: later(QStringLiteral("Move Orders")); break;
-        case ToolbarAction::LegalAgeDate: break;
+        case ToolbarAction::Reorder:
+            later(QStringLiteral("Reorder"));
+            break;
+        case ToolbarAction::MoveOrders:
+            later(QStringLiteral("Move Orders"));
+            break;
+        case ToolbarAction::LegalAgeDate:
+            break;
         case ToolbarAction::NewOrder:
             if (!session_->unorderedList().empty())
                 spawn([s]() -> QCoro::Task<void> {
@@ -699,8 +708,12 @@ void ProductScreen::onToolbar(ToolbarAction a) {
                 if (s) co_await s->clearCart();
             });
             break;
-        case ToolbarAction::ScaleWeight: later(QStringLiteral("Scale"), QStringLiteral("The weighing scale comes with the device settings.")); break;
-        case ToolbarAction::Void: later(QStringLiteral("Void")); break;
+        case ToolbarAction::ScaleWeight:
+            later(QStringLiteral("Scale"), QStringLiteral("The weighing scale comes with the device settings."));
+            break;
+        case ToolbarAction::Void:
+            later(QStringLiteral("Void"));
+            break;
         case ToolbarAction::LogOut: {
             PinGate* gate = &services_.gate;
             services_.shell.leaveOrder();
@@ -711,21 +724,33 @@ void ProductScreen::onToolbar(ToolbarAction a) {
             });
             break;
         }
-        case ToolbarAction::Note: editTicketNote(); break;
-        case ToolbarAction::PromoCheck: later(QStringLiteral("Promo Check")); break;
+        case ToolbarAction::Note:
+            editTicketNote();
+            break;
+        case ToolbarAction::PromoCheck:
+            later(QStringLiteral("Promo Check"));
+            break;
         case ToolbarAction::ComboToggle:
             comboMode_ = !comboMode_;
             rebuildPane();
             rebuildToolbar();
             break;
-        case ToolbarAction::PriceTag: later(QStringLiteral("Price Tag")); break;
-        case ToolbarAction::ChangeTable: later(QStringLiteral("Change Table")); break;
+        case ToolbarAction::PriceTag:
+            later(QStringLiteral("Price Tag"));
+            break;
+        case ToolbarAction::ChangeTable:
+            later(QStringLiteral("Change Table"));
+            break;
         case ToolbarAction::Receipt:
             if (page_.routes.unpaid.isEmpty()) later(QStringLiteral("Receipts"));
             else openRoute(page_.routes.unpaid, Json{{"initialTab", receiptTab(Config::isRetail())}});
             break;
-        case ToolbarAction::Customer: later(QStringLiteral("Customer")); break;
-        case ToolbarAction::Search: openSearch(""); break;
+        case ToolbarAction::Customer:
+            later(QStringLiteral("Customer"));
+            break;
+        case ToolbarAction::Search:
+            openSearch("");
+            break;
     }
 }
 
@@ -766,9 +791,9 @@ void ProductScreen::onSideMenu(const QString& value) {
     };
     const OrderPageRoutes& r = page_.routes;
     auto orLater = [](const QString& route, const QString& title) {
-        return route.isEmpty() ? std::make_pair(kOrderLater, Json{{"title", title.toStdString()},
-                                                                  {"text", "This screen comes with a later part."}})
-                               : std::make_pair(route, Json::object());
+        return route.isEmpty()
+                   ? std::make_pair(kOrderLater, Json{{"title", title.toStdString()}, {"text", "This screen comes with a later part."}})
+                   : std::make_pair(route, Json::object());
     };
     if (value == QLatin1String("Shifts")) {
         auto [route, args] = orLater(r.shifts, QStringLiteral("Shifts"));

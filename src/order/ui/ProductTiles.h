@@ -17,22 +17,22 @@ namespace vorn::ui {
 
 // The settings a tile reads.
 struct TileSettings {
-    bool showImages = false;      // "SHOW_IMAGES"
-    bool showShortName = false;   // "SHOW_PRODUCT_SHORT_NAME"
-    int nameSize = 16;            // "PRODUCT_NAME"
+    bool showImages = false;     // "SHOW_IMAGES"
+    bool showShortName = false;  // "SHOW_PRODUCT_SHORT_NAME"
+    int nameSize = 16;           // "PRODUCT_NAME"
     bool dark = false;
 };
 
 struct ProductTileView {
     int64_t id = 0;
     QString name;
-    bool outlinedName = false;    // white letters outlined in black (the short-name style)
-    QString price;                // " $3.20", or "$4.5" from the first size
-    bool priceOutlined = true;    // the tile's own price over a photo; elsewhere plain text
+    bool outlinedName = false;  // white letters outlined in black (the short-name style)
+    QString price;              // " $3.20", or "$4.5" from the first size
+    bool priceOutlined = true;  // the tile's own price over a photo; elsewhere plain text
     std::optional<QColor> background;
-    QString photo;                // the address of a picture to show; empty: none
-    bool backing = false;         // name and price stand on the canvas at 50 % (the product has a photo text)
-    QString badge;                // "x 2.0" while the cart holds it
+    QString photo;         // the address of a picture to show; empty: none
+    bool backing = false;  // name and price stand on the canvas at 50 % (the product has a photo text)
+    QString badge;         // "x 2.0" while the cart holds it
 };
 
 // Whether a photo text is blank: empty after trimming blanks (a missing one is not blank).

@@ -56,10 +56,11 @@ QPushButton* smallButton(const QString& text, std::function<void()> action, QWid
     b->setFocusPolicy(Qt::NoFocus);
     b->setMinimumHeight(48);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    b->setStyleSheet(QStringLiteral("QPushButton { min-height: 48px; padding: 0 8px; border-radius: 8px; font-size: 16px;"
-                                    " border: 1px solid #c7c7cc; background: white; }"
-                                    "QPushButton:pressed { background: #e8e8ec; }"
-                                    "QPushButton:disabled { color: #a0a0a0; background: #f0f0f0; }"));
+    b->setStyleSheet(
+        QStringLiteral("QPushButton { min-height: 48px; padding: 0 8px; border-radius: 8px; font-size: 16px;"
+                       " border: 1px solid #c7c7cc; background: white; }"
+                       "QPushButton:pressed { background: #e8e8ec; }"
+                       "QPushButton:disabled { color: #a0a0a0; background: #f0f0f0; }"));
     QObject::connect(b, &QPushButton::clicked, b, std::move(action));
     return b;
 }
@@ -194,8 +195,7 @@ protected:
         if (selected_ > 0) name = QString::number(static_cast<long long>(selected_)) + QStringLiteral(" x ") + name;
         if (voided) name += QStringLiteral("  (void)");
         const int nameW = std::max(10, width() - countW - amountW - 16);
-        p.drawText(QRect(8 + countW, top, nameW, lineH), Qt::AlignLeft | Qt::AlignVCenter,
-                   fm.elidedText(name, Qt::ElideRight, nameW));
+        p.drawText(QRect(8 + countW, top, nameW, lineH), Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(name, Qt::ElideRight, nameW));
         p.drawText(QRect(width() - amountW - 8, top, amountW, lineH), Qt::AlignRight | Qt::AlignVCenter, amount);
         QFont small = font();
         small.setPixelSize(15);
@@ -232,9 +232,8 @@ const QString kPageStyle = QStringLiteral(
 
 PaymentPage::PaymentPage(const PaymentServices& services, PaymentProgram& program, const RouteEntry& entry, QWidget* parent)
     : QWidget(parent), routes_(services.routes) {
-    PaymentScreenState::Services s{services.pref,      services.clock,     services.nav,    services.dialogs,
-                                   services.gate,      program.data,       program.terminals, program.printing,
-                                   program.feedback,   services.routes};
+    PaymentScreenState::Services s{services.pref, services.clock,    services.nav,     services.dialogs, services.gate,
+                                   program.data,  program.terminals, program.printing, program.feedback, services.routes};
     const std::string ticketId = entry.args.is_object() && entry.args.contains("ticketId") && entry.args["ticketId"].is_string()
                                      ? entry.args["ticketId"].get<std::string>()
                                      : std::string();
@@ -248,7 +247,8 @@ PaymentPage::PaymentPage(const PaymentServices& services, PaymentProgram& progra
     connect(state_.get(), &PaymentScreenState::changed, this, &PaymentPage::refresh);
     refresh();
     // Loaded once the page is up, as the first frame would have been drawn.
-    QMetaObject::invokeMethod(this, [st = state_]() { st->loadData(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [st = state_]() { st->loadData(); }, Qt::QueuedConnection);
 }
 
 PaymentPage::~PaymentPage() {
@@ -274,7 +274,8 @@ void PaymentPage::build() {
     bar->setObjectName(QStringLiteral("payBar"));
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(kStripReserve, 6, 8, 6);
-    back_ = smallButton(QStringLiteral("‹ Back"), [this]() { state_->back(); }, bar);
+    back_ = smallButton(
+        QStringLiteral("‹ Back"), [this]() { state_->back(); }, bar);
     back_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     back_->setMinimumWidth(96);
     markBackKey(back_);
@@ -325,19 +326,19 @@ void PaymentPage::build() {
     head1->addWidget(time_);
     cl->addLayout(head1);
     auto* head2 = new QHBoxLayout;
-    invoice_ = new ElidedLabel(QStringLiteral("font-size: 15px; color: #555;"),
-                               [this]() { QApplication::clipboard()->setText(qs(state_->ticketId())); }, column);
+    invoice_ = new ElidedLabel(
+        QStringLiteral("font-size: 15px; color: #555;"), [this]() { QApplication::clipboard()->setText(qs(state_->ticketId())); }, column);
     invoice_->setObjectName(QStringLiteral("invoice"));
     head2->addWidget(invoice_, 1);
     sort_ = new QPushButton(column);
     sort_->setCheckable(true);
     sort_->setFocusPolicy(Qt::NoFocus);
     sort_->setToolTip(QStringLiteral("Sort the lines"));
-    sort_->setStyleSheet(QStringLiteral("QPushButton { min-height: 44px; min-width: 64px; padding: 0 8px; border-radius: 22px;"
-                                        " font-size: 15px; border: 1px solid #c7c7cc; background: #eeeeee; }"
-                                        "QPushButton:checked { background: #febf01; border-color: #ff8100; font-weight: 700; }"));
-    connect(sort_, &QPushButton::clicked, this,
-            [this](bool on) { state_->setSortType(on ? sort::ASCEDING : sort::NORMAL); });
+    sort_->setStyleSheet(
+        QStringLiteral("QPushButton { min-height: 44px; min-width: 64px; padding: 0 8px; border-radius: 22px;"
+                       " font-size: 15px; border: 1px solid #c7c7cc; background: #eeeeee; }"
+                       "QPushButton:checked { background: #febf01; border-color: #ff8100; font-weight: 700; }"));
+    connect(sort_, &QPushButton::clicked, this, [this](bool on) { state_->setSortType(on ? sort::ASCEDING : sort::NORMAL); });
     head2->addWidget(sort_);
     cl->addLayout(head2);
 
@@ -391,19 +392,24 @@ void PaymentPage::build() {
     pl->addWidget(due_, 0, Qt::AlignHCenter);
     auto* types = new QHBoxLayout;
     types->setSpacing(8);
-    types->addWidget(new PaymentTypeButton(QStringLiteral("CASH"), [this]() { state_->chooseCash(); }, tenderPanel_));
-    types->addWidget(new PaymentTypeButton(QStringLiteral("EFTPOS"), [this]() { state_->chooseEftpos(); }, tenderPanel_));
-    others_ = new PaymentTypeButton(QStringLiteral("OTHERS ▾"), [this]() {
-        auto* menu = new QMenu(this);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->setStyleSheet(QStringLiteral("QMenu { font-size: 18px; } QMenu::item { padding: 12px 24px; min-height: 24px; }"));
-        for (const auto& t : state_->paymentTypes()) {
-            const std::string name = t.name;
-            menu->addAction(qs(name), this, [this, name]() { state_->chooseOther(name); });
-        }
-        if (state_->paymentTypes().empty()) menu->addAction(QStringLiteral("No other payment types"))->setEnabled(false);
-        menu->popup(others_->mapToGlobal(QPoint(0, others_->height())));
-    }, tenderPanel_);
+    types->addWidget(new PaymentTypeButton(
+        QStringLiteral("CASH"), [this]() { state_->chooseCash(); }, tenderPanel_));
+    types->addWidget(new PaymentTypeButton(
+        QStringLiteral("EFTPOS"), [this]() { state_->chooseEftpos(); }, tenderPanel_));
+    others_ = new PaymentTypeButton(
+        QStringLiteral("OTHERS ▾"),
+        [this]() {
+            auto* menu = new QMenu(this);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->setStyleSheet(QStringLiteral("QMenu { font-size: 18px; } QMenu::item { padding: 12px 24px; min-height: 24px; }"));
+            for (const auto& t : state_->paymentTypes()) {
+                const std::string name = t.name;
+                menu->addAction(qs(name), this, [this, name]() { state_->chooseOther(name); });
+            }
+            if (state_->paymentTypes().empty()) menu->addAction(QStringLiteral("No other payment types"))->setEnabled(false);
+            menu->popup(others_->mapToGlobal(QPoint(0, others_->height())));
+        },
+        tenderPanel_);
     types->addWidget(others_);
     pl->addLayout(types);
     pl->addWidget(label(QStringLiteral("Quick Cash Payments"), QStringLiteral("font-size: 16px; color: #555;")), 0, Qt::AlignHCenter);
@@ -416,7 +422,8 @@ void PaymentPage::build() {
         {qs(cur + " 50"), "50"}, {qs(cur + "20"), "20"}, {qs(cur + "10"), "10"}, {qs(cur + "5"), "5"}};
     for (const auto& [text, amount] : quickKeys) {
         const std::string a = amount;
-        quick->addWidget(new PaymentTypeButton2(text, [this, a]() { state_->quickCash(a); }, quickRow_));
+        quick->addWidget(new PaymentTypeButton2(
+            text, [this, a]() { state_->quickCash(a); }, quickRow_));
     }
     pl->addWidget(quickRow_);
     panelKeys_ = new QGridLayout;
@@ -449,8 +456,9 @@ void PaymentPage::build() {
     auto* close = new QPushButton(QStringLiteral("✕"), keypadCard_);
     close->setFixedSize(48, 48);
     close->setFocusPolicy(Qt::NoFocus);
-    close->setStyleSheet(QStringLiteral("QPushButton { min-height: 48px; padding: 0; border: none; background: transparent;"
-                                        " font-size: 24px; color: #555; }"));
+    close->setStyleSheet(
+        QStringLiteral("QPushButton { min-height: 48px; padding: 0; border: none; background: transparent;"
+                       " font-size: 24px; color: #555; }"));
     connect(close, &QPushButton::clicked, this, [this]() { state_->closeKeypad(); });
     kh->addWidget(close);
     kl->addLayout(kh);
@@ -469,7 +477,8 @@ void PaymentPage::build() {
     auto* amountKeys = new QHBoxLayout;
     amountKeys->setSpacing(6);
     for (const auto& a : amounts)
-        amountKeys->addWidget(new PaymentNumberButton2(qs(cur + a), [this, a]() { state_->setQuickAmount(a); }, {}, keypadCard_));
+        amountKeys->addWidget(new PaymentNumberButton2(
+            qs(cur + a), [this, a]() { state_->setQuickAmount(a); }, {}, keypadCard_));
     splitKey_ = new PaymentNumberButton2(
         QStringLiteral("Split"), [this]() { state_->splitKey(); }, [this]() { state_->splitKeyLong(); }, keypadCard_);
     amountKeys->addWidget(splitKey_);
@@ -478,16 +487,18 @@ void PaymentPage::build() {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 3; ++c) {
             const std::string k = digits[r][c];
-            keys->addWidget(new PaymentNumberButton3(qs(k), [this, k]() { state_->incrementPay(k); }, keypadCard_), r, c);
+            keys->addWidget(new PaymentNumberButton3(
+                                qs(k), [this, k]() { state_->incrementPay(k); }, keypadCard_),
+                            r, c);
         }
-    keys->addWidget(new PaymentOtherButton(QStringLiteral("⌫"), [this]() { state_->clearOneStep(); },
-                                           PaymentOtherButton::kLightKey, keypadCard_),
+    keys->addWidget(new PaymentOtherButton(
+                        QStringLiteral("⌫"), [this]() { state_->clearOneStep(); }, PaymentOtherButton::kLightKey, keypadCard_),
                     4, 0);
-    keys->addWidget(new PaymentOtherButton(QStringLiteral("clear"), [this]() { state_->clear(); }, PaymentOtherButton::kRed,
-                                           keypadCard_),
+    keys->addWidget(new PaymentOtherButton(
+                        QStringLiteral("clear"), [this]() { state_->clear(); }, PaymentOtherButton::kRed, keypadCard_),
                     4, 1);
-    keys->addWidget(new PaymentOtherButton(QStringLiteral("Ok"), [this]() { state_->keypadOk(); }, PaymentOtherButton::kGreen,
-                                           keypadCard_),
+    keys->addWidget(new PaymentOtherButton(
+                        QStringLiteral("Ok"), [this]() { state_->keypadOk(); }, PaymentOtherButton::kGreen, keypadCard_),
                     4, 2);
     for (int r = 0; r < 5; ++r) keys->setRowStretch(r, 1);
     kl->addLayout(keys, 5);
@@ -510,7 +521,8 @@ void PaymentPage::build() {
     overlayLines_->addStretch(1);
     overlayScroll->setWidget(overlayBox);
     ol->addWidget(overlayScroll, 1);
-    overlaySplit_ = smallButton({}, [this]() { state_->runAction("splitBill"); }, overlay_);
+    overlaySplit_ = smallButton(
+        {}, [this]() { state_->runAction("splitBill"); }, overlay_);
     overlaySplit_->setStyleSheet(overlaySplit_->styleSheet() +
                                  QStringLiteral("QPushButton { background: #febf01; font-weight: 700; border: none; }"));
     ol->addWidget(overlaySplit_);
@@ -666,11 +678,9 @@ void PaymentPage::refreshTicketColumn() {
     // The lines are made again only when they or the selection changed, not on every keypad key.
     QString key;
     for (const OrderModel& l : st.orderList())
-        key += qs(l.id.value_or("")) + QLatin1Char(':') + QString::number(l.count) + QLatin1Char(':') +
-               QString::number(l.tempRate) + QLatin1Char(':') + QString::number(l.modifiers.size()) + QLatin1Char(':') +
-               qs(l.menu.name) + QLatin1Char(':') +
-               QString::number(l.voidItem) + QLatin1Char(':') + QString::number(st.getCount(l.id.value_or(""))) +
-               QLatin1Char(';');
+        key += qs(l.id.value_or("")) + QLatin1Char(':') + QString::number(l.count) + QLatin1Char(':') + QString::number(l.tempRate) +
+               QLatin1Char(':') + QString::number(l.modifiers.size()) + QLatin1Char(':') + qs(l.menu.name) + QLatin1Char(':') +
+               QString::number(l.voidItem) + QLatin1Char(':') + QString::number(st.getCount(l.id.value_or(""))) + QLatin1Char(';');
     if (key != linesKey_) {
         linesKey_ = key;
         rebuildLines();
@@ -718,7 +728,8 @@ void PaymentPage::refreshTenderPanel() {
         auto* b = smallButton(shownMoney(p.splitted_value), [this, i]() { state_->toggleSplitPart(i); });
         if (p.paid) {
             b->setEnabled(false);
-            b->setStyleSheet(b->styleSheet() + QStringLiteral("QPushButton:disabled { background: rgba(67, 160, 71, 0.5); color: #1b5e20; }"));
+            b->setStyleSheet(b->styleSheet() +
+                             QStringLiteral("QPushButton:disabled { background: rgba(67, 160, 71, 0.5); color: #1b5e20; }"));
         } else if (p.selected) {
             b->setStyleSheet(b->styleSheet() + QStringLiteral("QPushButton { background: #ff8100; color: white; font-weight: 700; }"));
         }

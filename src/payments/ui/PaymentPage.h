@@ -31,8 +31,7 @@ class SplitCountDialog;
 class PaymentPage : public QWidget, public PaymentPrompts {
     Q_OBJECT
 public:
-    PaymentPage(const PaymentServices& services, PaymentProgram& program, const RouteEntry& entry,
-                QWidget* parent = nullptr);
+    PaymentPage(const PaymentServices& services, PaymentProgram& program, const RouteEntry& entry, QWidget* parent = nullptr);
     ~PaymentPage() override;
 
     PaymentScreenState& state() { return *state_; }

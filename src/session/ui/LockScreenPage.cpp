@@ -32,9 +32,11 @@ QString clockTime(const QDateTime& t) {
 }  // namespace
 
 LockScreenPage::LockScreenPage(AppServices& app, const RouteEntry& entry, QWidget* parent)
-    : QWidget(parent), app_(app),
-      state_(app.staff, app.pref, app.dialogs, PinRequest::fromJson(entry.args),
-             [nav = &app.nav, id = entry.id](RouteResult r) { nav->close(id, std::move(r)); }, this) {
+    : QWidget(parent),
+      app_(app),
+      state_(
+          app.staff, app.pref, app.dialogs, PinRequest::fromJson(entry.args),
+          [nav = &app.nav, id = entry.id](RouteResult r) { nav->close(id, std::move(r)); }, this) {
     setObjectName(QStringLiteral("darkPage"));
     setAttribute(Qt::WA_StyledBackground);
     auto* lay = new QVBoxLayout(this);
@@ -123,8 +125,7 @@ LockScreenPage::LockScreenPage(AppServices& app, const RouteEntry& entry, QWidge
         cancel_->setFocusPolicy(Qt::NoFocus);
         cancel_->setMinimumHeight(48);
         markBackKey(cancel_);
-        connect(cancel_, &QPushButton::clicked, this,
-                [nav = &app.nav, id = entry.id]() { nav->close(id, Json(false)); });
+        connect(cancel_, &QPushButton::clicked, this, [nav = &app.nav, id = entry.id]() { nav->close(id, Json(false)); });
         pad->addWidget(cancel_);
     }
     auto* band = new QHBoxLayout;

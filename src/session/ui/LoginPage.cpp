@@ -65,8 +65,7 @@ private:
     int total_ = 30;
 };
 
-LoginPage::LoginPage(AppServices& app, QWidget* parent)
-    : QWidget(parent), app_(app), state_(app, this), pairing_(app.pref) {
+LoginPage::LoginPage(AppServices& app, QWidget* parent) : QWidget(parent), app_(app), state_(app, this), pairing_(app.pref) {
     QVBoxLayout* lay = pageLayout(this);
     QHBoxLayout* bl = nullptr;
     QFrame* bar = topBar(bl);
@@ -76,7 +75,8 @@ LoginPage::LoginPage(AppServices& app, QWidget* parent)
     makeRowsTouchSized(flavors_);
     for (Flavor f : LoginState::choosable()) flavors_->addItem(QString::fromStdString(LoginState::label(f)), static_cast<int>(f));
     flavors_->setCurrentIndex(flavors_->findData(static_cast<int>(state_.selectedFlavor())));
-    connect(flavors_, &QComboBox::activated, this, [this](int i) { state_.chooseFlavor(static_cast<Flavor>(flavors_->itemData(i).toInt())); });
+    connect(flavors_, &QComboBox::activated, this,
+            [this](int i) { state_.chooseFlavor(static_cast<Flavor>(flavors_->itemData(i).toInt())); });
     bl->addWidget(flavors_);
     lay->addWidget(bar);
 
@@ -115,9 +115,8 @@ LoginPage::LoginPage(AppServices& app, QWidget* parent)
     auto* login = new QPushButton(QStringLiteral("Login"));
     login->setObjectName(QStringLiteral("primary"));
     login->setAccessibleName(QStringLiteral("login"));
-    connect(login, &QPushButton::clicked, this, [this]() {
-        state_.login(email_->text().trimmed().toStdString(), password_->text().trimmed().toStdString());
-    });
+    connect(login, &QPushButton::clicked, this,
+            [this]() { state_.login(email_->text().trimmed().toStdString(), password_->text().trimmed().toStdString()); });
     connect(password_, &QLineEdit::returnPressed, login, &QPushButton::click);
     fl->addWidget(email_);
     fl->addWidget(password_);

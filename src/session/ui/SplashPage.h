@@ -4,9 +4,7 @@
 
 class QLabel;
 
-namespace vorn::ui {
-
-}  // namespace vorn::ui
+namespace vorn::ui {}  // namespace vorn::ui
 namespace vorn {
 class HomeCheck;
 }

@@ -105,7 +105,8 @@ void TerminalPage::rebuild() {
             notice->setObjectName(QStringLiteral("notice"));
             notice->setAlignment(Qt::AlignCenter);
             cl->addWidget(notice);
-            auto* more = new FitLabel(QString::fromStdString(*why) + QStringLiteral("\nTap the refresh icon at the top right to try again."));
+            auto* more =
+                new FitLabel(QString::fromStdString(*why) + QStringLiteral("\nTap the refresh icon at the top right to try again."));
             more->setObjectName(QStringLiteral("loadError"));
             more->setAlignment(Qt::AlignCenter);
             cl->addWidget(more);

@@ -13,8 +13,12 @@ namespace {
 class CachedNames {
 public:
     explicit CachedNames(CartNames* names) : names_(names) {}
-    QString combo(const std::string& id) { return lookup(combos_, id, [&] { return names_->comboName(id); }); }
-    QString promo(const std::string& id) { return lookup(promos_, id, [&] { return names_->promoName(id); }); }
+    QString combo(const std::string& id) {
+        return lookup(combos_, id, [&] { return names_->comboName(id); });
+    }
+    QString promo(const std::string& id) {
+        return lookup(promos_, id, [&] { return names_->promoName(id); });
+    }
 
 private:
     template <class F>
@@ -28,9 +32,7 @@ private:
     std::map<std::string, QString> combos_, promos_;
 };
 
-bool fullyPaid(const OrderModel& l) {
-    return l.count == static_cast<double>(l.paidCount) || (l.count < 1 && l.paidCount > 0);
-}
+bool fullyPaid(const OrderModel& l) { return l.count == static_cast<double>(l.paidCount) || (l.count < 1 && l.paidCount > 0); }
 
 }  // namespace
 
@@ -44,8 +46,7 @@ CartRowOptions CartRowOptions::unsent(bool inhibitModifierAdded, std::optional<s
     return o;
 }
 
-CartRowOptions CartRowOptions::sent(std::function<bool(const OrderModel&)> selected,
-                                    std::function<int(const OrderModel&)> selectedCount) {
+CartRowOptions CartRowOptions::sent(std::function<bool(const OrderModel&)> selected, std::function<int(const OrderModel&)> selectedCount) {
     CartRowOptions o;
     o.keyPrefix = QStringLiteral("or");
     o.italic = true;
@@ -129,11 +130,10 @@ std::vector<CartRowView> buildCartRows(const std::vector<OrderModel>& lines, con
 
         if (l.size) r.subRows.push_back({QString::fromStdString(*l.size), {}});
         if (l.refund && *l.refund > 0)
-            r.subRows.push_back({QStringLiteral("Refund x") + QString::number(*l.refund),
-                                 shownMoney(-static_cast<double>(*l.refund) * l.tempRate)});
+            r.subRows.push_back(
+                {QStringLiteral("Refund x") + QString::number(*l.refund), shownMoney(-static_cast<double>(*l.refund) * l.tempRate)});
         if (l.rateOfDiscount.value_or(0) > 0 && !l.comboId)
-            r.subRows.push_back({QStringLiteral("Discount"),
-                                 shownMoney(-*l.rateOfDiscount * (l.tempRate * l.count) / 100)});
+            r.subRows.push_back({QStringLiteral("Discount"), shownMoney(-*l.rateOfDiscount * (l.tempRate * l.count) / 100)});
         if (l.promoId) r.subRows.push_back({cached.promo(*l.promoId), {}, true, true});
         if (r.voided) r.subRows.push_back({QString::fromStdString(l.voidReason.value_or("")), {}});
         if (l.kitchenNote)

@@ -31,20 +31,19 @@ public:
 struct CartRowOptions {
     QString keyPrefix = QStringLiteral("un");
     bool italic = false;
-    bool showAddRemove = true;            // the minus sign, the plus button and the delete cell
-    bool inhibitWithModifiers = false;    // ...except on lines that carry modifiers
-    bool showDelete = true;               // the delete icon in the delete cell
-    bool sentRules = false;               // taps only on lines neither voided nor fully paid
-    bool hasLongPress = true;             // a long press does something (and the combo header's edit button)
-    std::function<bool(const OrderModel&)> selected;       // highlighted
-    std::function<int(const OrderModel&)> selectedCount;   // "n x " before the name
-    int productNameSize = 16;             // the setting "PRODUCT_NAME"
+    bool showAddRemove = true;                            // the minus sign, the plus button and the delete cell
+    bool inhibitWithModifiers = false;                    // ...except on lines that carry modifiers
+    bool showDelete = true;                               // the delete icon in the delete cell
+    bool sentRules = false;                               // taps only on lines neither voided nor fully paid
+    bool hasLongPress = true;                             // a long press does something (and the combo header's edit button)
+    std::function<bool(const OrderModel&)> selected;      // highlighted
+    std::function<int(const OrderModel&)> selectedCount;  // "n x " before the name
+    int productNameSize = 16;                             // the setting "PRODUCT_NAME"
     bool dark = false;
 
     // The order screen's unsent and sent lists.
     static CartRowOptions unsent(bool inhibitModifierAdded, std::optional<std::string> selectedId);
-    static CartRowOptions sent(std::function<bool(const OrderModel&)> selected,
-                               std::function<int(const OrderModel&)> selectedCount);
+    static CartRowOptions sent(std::function<bool(const OrderModel&)> selected, std::function<int(const OrderModel&)> selectedCount);
     // Lines that only display (ticket cards, the move dialog).
     static CartRowOptions display(bool italic = false);
 };
@@ -70,10 +69,10 @@ struct CartRowView {
     bool showAdd = false;
     int selectedCount = 0;
     QString name;
-    QString tagName;          // drawn as " ( name ) "
-    int64_t paidCount = 0;    // "(n)" after the name when above 0
+    QString tagName;        // drawn as " ( name ) "
+    int64_t paidCount = 0;  // "(n)" after the name when above 0
     bool voided = false;
-    QString amount;           // empty for combo lines
+    QString amount;  // empty for combo lines
     enum class Print { None, Printed, NotPrinted } print = Print::None;
     bool italic = false;
     bool tapEnabled = true;
@@ -84,8 +83,7 @@ struct CartRowView {
     int nameSize = 16;
 };
 
-std::vector<CartRowView> buildCartRows(const std::vector<OrderModel>& lines, const CartRowOptions& options,
-                                       CartNames* names);
+std::vector<CartRowView> buildCartRows(const std::vector<OrderModel>& lines, const CartRowOptions& options, CartNames* names);
 // The combined price of each combo line's combo: the lines of the same combo batch, unit price × count
 // less their discount (modifiers and notes left out). Lines without a combo batch get none.
 std::vector<std::optional<double>> comboCombinedPrices(const std::vector<OrderModel>& lines);

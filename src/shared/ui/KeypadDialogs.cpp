@@ -19,8 +19,9 @@ QPushButton* closeIcon(QWidget* parent, std::function<void()> action) {
     b->setObjectName(QStringLiteral("closeIcon"));
     b->setFixedSize(48, 48);
     b->setFocusPolicy(Qt::NoFocus);
-    b->setStyleSheet(QStringLiteral("QPushButton { min-height: 48px; padding: 0; border: none; background: transparent;"
-                                    " font-size: 24px; color: #555; }"));
+    b->setStyleSheet(
+        QStringLiteral("QPushButton { min-height: 48px; padding: 0; border: none; background: transparent;"
+                       " font-size: 24px; color: #555; }"));
     QObject::connect(b, &QPushButton::clicked, b, std::move(action));
     return b;
 }
@@ -32,8 +33,9 @@ const char* const kDigits[4][3] = {{"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", 
 KeypadOverlay::KeypadOverlay(QWidget* page) : QWidget(page) {
     setObjectName(QStringLiteral("keypadBackdrop"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#keypadBackdrop { background: rgba(0, 0, 0, 0.55); }"
-                                 "QFrame#keypadCard { background: white; border-radius: 16px; }"));
+    setStyleSheet(
+        QStringLiteral("QWidget#keypadBackdrop { background: rgba(0, 0, 0, 0.55); }"
+                       "QFrame#keypadCard { background: white; border-radius: 16px; }"));
     auto* lay = new QVBoxLayout(this);
     lay->setAlignment(Qt::AlignCenter);
     card_ = new QFrame(this);
@@ -64,8 +66,7 @@ void KeypadOverlay::finish(std::optional<std::string> text) {
     deleteLater();
 }
 
-CashKeypadDialog::CashKeypadDialog(QWidget* page, const std::string&, const std::string& amount)
-    : KeypadOverlay(page), keypad_(amount) {
+CashKeypadDialog::CashKeypadDialog(QWidget* page, const std::string&, const std::string& amount) : KeypadOverlay(page), keypad_(amount) {
     card()->setFixedSize(360, 470);
     auto* lay = new QVBoxLayout(card());
     lay->setContentsMargins(16, 10, 16, 16);
@@ -87,14 +88,18 @@ CashKeypadDialog::CashKeypadDialog(QWidget* page, const std::string&, const std:
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 3; ++c) {
             const QString k = QString::fromLatin1(kDigits[r][c]);
-            grid->addWidget(new PaymentNumberButton3(k, [this, k]() { press(k); }, card()), r, c);
+            grid->addWidget(new PaymentNumberButton3(
+                                k, [this, k]() { press(k); }, card()),
+                            r, c);
         }
-    grid->addWidget(new PaymentOtherButton(QStringLiteral("⌫"), [this]() { press(QStringLiteral("⌫")); }, 0xFF9E9E9E, card()), 4, 0);
-    grid->addWidget(new PaymentOtherButton(QStringLiteral("clear"), [this]() { press(QStringLiteral("clear")); },
-                                           PaymentOtherButton::kRed, card()),
+    grid->addWidget(new PaymentOtherButton(
+                        QStringLiteral("⌫"), [this]() { press(QStringLiteral("⌫")); }, 0xFF9E9E9E, card()),
+                    4, 0);
+    grid->addWidget(new PaymentOtherButton(
+                        QStringLiteral("clear"), [this]() { press(QStringLiteral("clear")); }, PaymentOtherButton::kRed, card()),
                     4, 1);
-    grid->addWidget(new PaymentOtherButton(QStringLiteral("Ok"), [this]() { press(QStringLiteral("Ok")); },
-                                           PaymentOtherButton::kGreen, card()),
+    grid->addWidget(new PaymentOtherButton(
+                        QStringLiteral("Ok"), [this]() { press(QStringLiteral("Ok")); }, PaymentOtherButton::kGreen, card()),
                     4, 2);
     lay->addLayout(grid, 1);
     refresh();
@@ -103,12 +108,9 @@ CashKeypadDialog::CashKeypadDialog(QWidget* page, const std::string&, const std:
 void CashKeypadDialog::press(const QString& key) {
     if (key == QStringLiteral("close")) return finish(std::nullopt);
     if (key == QStringLiteral("Ok")) return finish(keypad_.pay());
-    if (key == QStringLiteral("⌫"))
-        keypad_.clearOneStep();
-    else if (key == QStringLiteral("clear"))
-        keypad_.clear();
-    else
-        keypad_.key(key.toStdString());
+    if (key == QStringLiteral("⌫")) keypad_.clearOneStep();
+    else if (key == QStringLiteral("clear")) keypad_.clear();
+    else keypad_.key(key.toStdString());
     refresh();
 }
 
@@ -132,8 +134,8 @@ SplitCountDialog::SplitCountDialog(QWidget* page) : KeypadOverlay(page) {
     text_ = new QLabel(card());
     text_->setStyleSheet(QStringLiteral("font-size: 20px; border-bottom: 2px solid #febf01; padding: 6px;"));
     row->addWidget(text_, 1);
-    auto* done = new PaymentOtherButton(QStringLiteral("✓"), [this]() { press(QStringLiteral("done")); },
-                                        PaymentOtherButton::kGreen, card());
+    auto* done = new PaymentOtherButton(
+        QStringLiteral("✓"), [this]() { press(QStringLiteral("done")); }, PaymentOtherButton::kGreen, card());
     done->setFixedSize(64, 48);
     row->addWidget(done);
     lay->addLayout(row);
@@ -144,7 +146,9 @@ SplitCountDialog::SplitCountDialog(QWidget* page) : KeypadOverlay(page) {
         for (int c = 0; c < 3; ++c) {
             const QString k = QString::fromUtf8(keys[r][c]);
             if (k.isEmpty()) continue;
-            grid->addWidget(new PaymentNumberButton3(k, [this, k]() { press(k); }, card()), r, c);
+            grid->addWidget(new PaymentNumberButton3(
+                                k, [this, k]() { press(k); }, card()),
+                            r, c);
         }
     lay->addLayout(grid, 1);
 }

@@ -74,15 +74,14 @@ NumberKey* KeyPad::key(const QString& text) const {
     return nullptr;
 }
 
-BlockButtonWidget::BlockButtonWidget(const QColor& background, const QString& text, QWidget* parent)
-    : QPushButton(text, parent) {
+BlockButtonWidget::BlockButtonWidget(const QColor& background, const QString& text, QWidget* parent) : QPushButton(text, parent) {
     setObjectName(QStringLiteral("blockButton"));
     setMinimumHeight(56);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setStyleSheet(QStringLiteral("QPushButton#blockButton { background: %1; border: none; border-radius: 28px; min-height: 56px; "
-                                 "font-size: 20px; font-weight: 700; color: %2; }")
-                      .arg(background.name(QColor::HexArgb),
-                           background.lightness() < 140 ? QStringLiteral("white") : QStringLiteral("#1d1d1f")));
+    setStyleSheet(
+        QStringLiteral("QPushButton#blockButton { background: %1; border: none; border-radius: 28px; min-height: 56px; "
+                       "font-size: 20px; font-weight: 700; color: %2; }")
+            .arg(background.name(QColor::HexArgb), background.lightness() < 140 ? QStringLiteral("white") : QStringLiteral("#1d1d1f")));
 }
 
 AskPriceButton::AskPriceButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
@@ -105,8 +104,9 @@ ButtonText::ButtonText(const QString& text, QWidget* parent) : QLabel(text, pare
 MenuButton::MenuButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
     setObjectName(QStringLiteral("menuButton"));
     setMinimumSize(50, 44);
-    setStyleSheet(QStringLiteral("QPushButton#menuButton { background: rgba(0,0,0,0.08); border: 1px solid rgba(255,255,255,0.3); "
-                                 "font-weight: 400; min-height: 44px; }"));
+    setStyleSheet(
+        QStringLiteral("QPushButton#menuButton { background: rgba(0,0,0,0.08); border: 1px solid rgba(255,255,255,0.3); "
+                       "font-weight: 400; min-height: 44px; }"));
 }
 
 CountStepper::CountStepper(int initial, StepperController* controller, QWidget* parent) : QWidget(parent) {
@@ -166,13 +166,14 @@ void CountStepper::refresh() {
     strip_->setVisible(value_ > 0);
 }
 
-TextBoxForDelivery::TextBoxForDelivery(const QString& hint, bool phoneKeyboard, const QIcon& prefix,
-                                       std::function<void()> onTap, QWidget* parent)
+TextBoxForDelivery::TextBoxForDelivery(const QString& hint, bool phoneKeyboard, const QIcon& prefix, std::function<void()> onTap,
+                                       QWidget* parent)
     : QLineEdit(parent), onTap_(std::move(onTap)) {
     setPlaceholderText(hint);
     setObjectName(QStringLiteral("deliveryBox"));
-    setStyleSheet(QStringLiteral("QLineEdit#deliveryBox { font-size: 25px; background: rgba(255,255,255,0.04); "
-                                 "border: 1px solid rgba(255,255,255,0.3); min-height: 56px; }"));
+    setStyleSheet(
+        QStringLiteral("QLineEdit#deliveryBox { font-size: 25px; background: rgba(255,255,255,0.04); "
+                       "border: 1px solid rgba(255,255,255,0.3); min-height: 56px; }"));
     setInputMethodHints(phoneKeyboard ? Qt::ImhDialableCharactersOnly : Qt::ImhNone);
     if (!prefix.isNull()) addAction(prefix, QLineEdit::LeadingPosition);
 }

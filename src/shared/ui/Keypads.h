@@ -115,8 +115,8 @@ private:
 class TextBoxForDelivery : public QLineEdit {
     Q_OBJECT
 public:
-    TextBoxForDelivery(const QString& hint, bool phoneKeyboard, const QIcon& prefix = {},
-                       std::function<void()> onTap = {}, QWidget* parent = nullptr);
+    TextBoxForDelivery(const QString& hint, bool phoneKeyboard, const QIcon& prefix = {}, std::function<void()> onTap = {},
+                       QWidget* parent = nullptr);
 
 protected:
     void mousePressEvent(QMouseEvent*) override;

@@ -14,7 +14,7 @@ class LinkIndicator : public QWidget {
     Q_OBJECT
 public:
     struct Actions {
-        std::function<bool()> enabled;    // the link switched on for this terminal
+        std::function<bool()> enabled;  // the link switched on for this terminal
         std::function<bool()> connected;
         std::function<void()> reconnect;  // tap
         std::function<void()> close;      // long press

@@ -108,8 +108,7 @@ void MarqueeLabel::paintEvent(QPaintEvent*) {
 
 // --- lookups ---
 
-FutureCustomer::FutureCustomer(DatabaseController& data, const std::optional<std::string>& customerId, int px, bool bold,
-                               QWidget* parent)
+FutureCustomer::FutureCustomer(DatabaseController& data, const std::optional<std::string>& customerId, int px, bool bold, QWidget* parent)
     : MarqueeLabel(parent) {
     setFontSpec(px, bold);
     const auto c = customerId ? data.getCustomerById(customerId) : std::nullopt;
@@ -136,12 +135,11 @@ QString FutureTable::textOf(DatabaseController& data, std::optional<int64_t> gue
     return QStringLiteral("Table %1 , %2 guests").arg(QString::fromStdString(t->name)).arg(guests.value_or(0));
 }
 
-FutureTable::FutureTable(std::optional<int64_t> guests, std::optional<int64_t> tableId, DatabaseController& data,
-                         QWidget* parent)
+FutureTable::FutureTable(std::optional<int64_t> guests, std::optional<int64_t> tableId, DatabaseController& data, QWidget* parent)
     : QLabel(textOf(data, guests, tableId), parent) {}
 
-FutureTableName::FutureTableName(std::optional<int64_t> tableId, DatabaseController& data, int size,
-                                 bool fromTableResevation, QWidget* parent)
+FutureTableName::FutureTableName(std::optional<int64_t> tableId, DatabaseController& data, int size, bool fromTableResevation,
+                                 QWidget* parent)
     : QLabel(parent) {
     QFont f = font();
     f.setPixelSize(size);
@@ -174,9 +172,7 @@ QStringList PayRecordList::rows() const { return rows_; }
 namespace {
 class StatusMark : public QWidget {
 public:
-    StatusMark(bool refund, QWidget* parent) : QWidget(parent), refund_(refund) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
+    StatusMark(bool refund, QWidget* parent) : QWidget(parent), refund_(refund) { setAttribute(Qt::WA_TransparentForMouseEvents); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -327,14 +323,14 @@ void Selector::paintEvent(QPaintEvent* e) {
     QFrame::paintEvent(e);
 }
 
-
 // --- SelectorScreen ---
 
 SelectorScreen::SelectorScreen(DatabaseController& data, QWidget* parent) : QScrollArea(parent), data_(data) {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setStyleSheet(QStringLiteral("SelectorScreen, SelectorScreen > QWidget, SelectorScreen > QWidget > QWidget { background: transparent; }"));
+    setStyleSheet(
+        QStringLiteral("SelectorScreen, SelectorScreen > QWidget, SelectorScreen > QWidget > QWidget { background: transparent; }"));
     content_ = new QWidget;
     content_->setObjectName(QStringLiteral("selectorColumn"));
     column_ = new QVBoxLayout(content_);
@@ -345,8 +341,7 @@ SelectorScreen::SelectorScreen(DatabaseController& data, QWidget* parent) : QScr
     viewport()->setAutoFillBackground(false);
 }
 
-void SelectorScreen::setTickets(const std::vector<TicketsObject>& tickets, const std::optional<std::string>& selectedId,
-                                bool dark) {
+void SelectorScreen::setTickets(const std::vector<TicketsObject>& tickets, const std::optional<std::string>& selectedId, bool dark) {
     for (Selector* s : tiles_) retire(s);
     tiles_.clear();
     for (const TicketsObject& t : tickets) {

@@ -67,8 +67,7 @@ public:
 class FutureTable : public QLabel {
     Q_OBJECT
 public:
-    FutureTable(std::optional<int64_t> guests, std::optional<int64_t> tableId, DatabaseController& data,
-                QWidget* parent = nullptr);
+    FutureTable(std::optional<int64_t> guests, std::optional<int64_t> tableId, DatabaseController& data, QWidget* parent = nullptr);
     static QString textOf(DatabaseController& data, std::optional<int64_t> guests, std::optional<int64_t> tableId);
 };
 

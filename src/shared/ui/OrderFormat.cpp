@@ -77,8 +77,7 @@ std::optional<QString> noteLabel(const std::string& typedNote, const std::option
     return QString::fromStdString(*ticket->co_ref_note);
 }
 
-double amountDue(const std::vector<OrderModel>& unsent, const std::vector<OrderModel>& sent,
-                 const std::optional<TicketsObject>& ticket) {
+double amountDue(const std::vector<OrderModel>& unsent, const std::vector<OrderModel>& sent, const std::optional<TicketsObject>& ticket) {
     // The total as the pay step reads it back: the two-decimal text, then a number.
     const std::string total = getTotalSum(amountLinesOf(unsent), amountLinesOf(sent));
     double due = 0;

@@ -40,8 +40,7 @@ std::optional<QString> noteLabel(const std::string& typedNote, const std::option
 
 // The amount due on the pay button: the cart's total plus, for a stored ticket, its percentages of the
 // subtotal less what is paid.
-double amountDue(const std::vector<OrderModel>& unsent, const std::vector<OrderModel>& sent,
-                 const std::optional<TicketsObject>& ticket);
+double amountDue(const std::vector<OrderModel>& unsent, const std::vector<OrderModel>& sent, const std::optional<TicketsObject>& ticket);
 // "Pay : $12.50".
 QString payLabel(double due);
 

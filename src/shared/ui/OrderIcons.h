@@ -9,19 +9,19 @@ class QPainter;
 namespace vorn::ui::icons {
 
 enum class Kind {
-    MinusCircle,   // remove one / reduce a modifier
-    PlusCircle,    // add one
-    Cross,         // a voided line
-    Trash,         // delete a line
-    Printer,       // sent to the kitchen
-    PrinterOff,    // not printed yet
-    Pencil,        // edit a combo / a note
-    People,        // customer
+    MinusCircle,  // remove one / reduce a modifier
+    PlusCircle,   // add one
+    Cross,        // a voided line
+    Trash,        // delete a line
+    Printer,      // sent to the kitchen
+    PrinterOff,   // not printed yet
+    Pencil,       // edit a combo / a note
+    People,       // customer
     Search,
-    Menu,          // three dots
+    Menu,  // three dots
     Clock,
-    Refund,        // circular arrow
-    Hamburger,     // side menu
+    Refund,     // circular arrow
+    Hamburger,  // side menu
 };
 
 // Draws the icon centred in `box`.

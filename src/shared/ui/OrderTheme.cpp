@@ -34,8 +34,7 @@ QTabBar::tab:selected { background: #febf01; color: #1d1d1f; font-weight: 700; }
 QScrollArea { background: transparent; border: none; }
 QScrollArea > QWidget > QWidget { background: transparent; }
 )")
-        .arg(text, canvas, panel, face, border,
-             dark ? QStringLiteral("#616161") : QStringLiteral("#e0e0e0"));
+        .arg(text, canvas, panel, face, border, dark ? QStringLiteral("#616161") : QStringLiteral("#e0e0e0"));
 }
 
 }  // namespace vorn::ui

@@ -27,10 +27,11 @@ PaymentTypeButton::PaymentTypeButton(const QString& text, KeyAction action, QWid
     setMaximumWidth(146);
     setMinimumWidth(88);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setStyleSheet(QStringLiteral("QPushButton { min-height: 60px; max-height: 60px; padding: 0 6px; border-radius: 10px;"
-                                 " border: 1px solid #c7c7cc; background: #febf01; font-size: 19px; font-weight: 700; }"
-                                 "QPushButton:pressed { background: #ff8100; }"
-                                 "QPushButton:disabled { background: #eeeeee; color: #a0a0a0; }"));
+    setStyleSheet(
+        QStringLiteral("QPushButton { min-height: 60px; max-height: 60px; padding: 0 6px; border-radius: 10px;"
+                       " border: 1px solid #c7c7cc; background: #febf01; font-size: 19px; font-weight: 700; }"
+                       "QPushButton:pressed { background: #ff8100; }"
+                       "QPushButton:disabled { background: #eeeeee; color: #a0a0a0; }"));
     wire(this, std::move(action));
 }
 
@@ -40,10 +41,11 @@ PaymentTypeButton2::PaymentTypeButton2(const QString& text, KeyAction action, QW
     setMaximumWidth(105);
     setMinimumWidth(60);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setStyleSheet(QStringLiteral("QPushButton { min-height: 55px; max-height: 55px; padding: 0 4px; border-radius: 10px;"
-                                 " border: 1px solid #c7c7cc; background: white; font-size: 18px; font-weight: 600; }"
-                                 "QPushButton:pressed { background: #e8e8ec; }"
-                                 "QPushButton:disabled { background: #eeeeee; color: #a0a0a0; }"));
+    setStyleSheet(
+        QStringLiteral("QPushButton { min-height: 55px; max-height: 55px; padding: 0 4px; border-radius: 10px;"
+                       " border: 1px solid #c7c7cc; background: white; font-size: 18px; font-weight: 600; }"
+                       "QPushButton:pressed { background: #e8e8ec; }"
+                       "QPushButton:disabled { background: #eeeeee; color: #a0a0a0; }"));
     wire(this, std::move(action));
 }
 

@@ -50,8 +50,7 @@ void drawWrapped(QPainter& p, const QRect& box, const QString& text, Qt::Alignme
     if (align & Qt::AlignVCenter) y = box.top() + (box.height() - total) / 2;
     else if (align & Qt::AlignBottom) y = box.bottom() - total + 1;
     for (const QString& s : shown) {
-        p.drawText(QRect(box.left(), y, box.width(), lineH), static_cast<int>(align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,
-                   s);
+        p.drawText(QRect(box.left(), y, box.width(), lineH), static_cast<int>(align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, s);
         y += lineH;
     }
 }

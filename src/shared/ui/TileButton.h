@@ -28,12 +28,27 @@ public:
     void setSelected(bool on);
     bool isSelected() const { return selected_; }
     void setFontPx(int px, bool bold = false);
-    void setTextAlignment(Qt::Alignment a) { align_ = a; update(); }
-    void setMaxLines(int n) { maxLines_ = n; update(); }
-    void setRadius(int r) { radius_ = r; update(); }
-    void setFixedCell(QSize s) { cell_ = s; setFixedSize(s); }
+    void setTextAlignment(Qt::Alignment a) {
+        align_ = a;
+        update();
+    }
+    void setMaxLines(int n) {
+        maxLines_ = n;
+        update();
+    }
+    void setRadius(int r) {
+        radius_ = r;
+        update();
+    }
+    void setFixedCell(QSize s) {
+        cell_ = s;
+        setFixedSize(s);
+    }
     // A second text in bold at the lower right (a size's price).
-    void setCornerText(const QString& t) { corner_ = t; update(); }
+    void setCornerText(const QString& t) {
+        corner_ = t;
+        update();
+    }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -30,8 +30,8 @@ protected:
         p.setBrush(QColor(0xFF, 0x81, 0x00));
         const double r = 7;
         const double w = width(), h = height();
-        for (QPointF c : {QPointF(0, 0), QPointF(w / 2, 0), QPointF(w, 0), QPointF(0, h / 2), QPointF(w, h / 2),
-                          QPointF(0, h), QPointF(w / 2, h), QPointF(w, h)}) {
+        for (QPointF c : {QPointF(0, 0), QPointF(w / 2, 0), QPointF(w, 0), QPointF(0, h / 2), QPointF(w, h / 2), QPointF(0, h),
+                          QPointF(w / 2, h), QPointF(w, h)}) {
             c.setX(std::clamp(c.x(), r, w - r));
             c.setY(std::clamp(c.y(), r, h - r));
             p.drawEllipse(c, r, r);
@@ -99,12 +99,12 @@ void FreeBox::mousePressEvent(QMouseEvent* e) {
 void FreeBox::mouseMoveEvent(QMouseEvent* e) {
     if (grab_ == Grab::None) {
         const int h = handleAt(e->position().toPoint());
-        setCursor(!movable_ ? Qt::ArrowCursor
+        setCursor(!movable_                                        ? Qt::ArrowCursor
                   : h == (kLeft | kTop) || h == (kRight | kBottom) ? Qt::SizeFDiagCursor
                   : h == (kRight | kTop) || h == (kLeft | kBottom) ? Qt::SizeBDiagCursor
-                  : h & (kLeft | kRight) ? Qt::SizeHorCursor
-                  : h ? Qt::SizeVerCursor
-                  : Qt::SizeAllCursor);
+                  : h & (kLeft | kRight)                           ? Qt::SizeHorCursor
+                  : h                                              ? Qt::SizeVerCursor
+                                                                   : Qt::SizeAllCursor);
         return;
     }
     const QPointF d = e->scenePosition() - start_;

@@ -12,8 +12,7 @@
 
 namespace vorn::ui {
 
-SeatCountPage::SeatCountPage(Navigator& nav, const RouteEntry& entry, QWidget* parent)
-    : QWidget(parent), nav_(nav), id_(entry.id) {
+SeatCountPage::SeatCountPage(Navigator& nav, const RouteEntry& entry, QWidget* parent) : QWidget(parent), nav_(nav), id_(entry.id) {
     setObjectName(QStringLiteral("backdrop"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral(

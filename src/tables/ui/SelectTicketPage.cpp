@@ -49,17 +49,17 @@ SelectTicketPage::SelectTicketPage(Navigator& nav, DatabaseController* data, con
     }
     setObjectName(QStringLiteral("backdrop"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral(
-        "QWidget#backdrop { background: #5f5f63; }"
-        "QFrame#card { background: white; border-radius: 5px; border: 1px solid #9e9e9e; }"
-        "QLabel#chooserTitle { font-size: 25px; }"
-        "QLabel#rowTitle { font-size: 25px; }"
-        "QLabel#rowGuests { font-size: 16px; color: #666; }"
-        "QLabel#rowCustomer { font-size: 22px; }"
-        "QLabel#rowAmount { font-size: 23px; }"
-        "QFrame#ticketRow { border: none; border-bottom: 1px solid #bdbdbd; background: white; border-radius: 0; }"
-        "QCheckBox::indicator { width: 32px; height: 32px; }"
-        "QPushButton#mergeAll { font-size: 25px; min-height: 56px; }"));
+    setStyleSheet(
+        QStringLiteral("QWidget#backdrop { background: #5f5f63; }"
+                       "QFrame#card { background: white; border-radius: 5px; border: 1px solid #9e9e9e; }"
+                       "QLabel#chooserTitle { font-size: 25px; }"
+                       "QLabel#rowTitle { font-size: 25px; }"
+                       "QLabel#rowGuests { font-size: 16px; color: #666; }"
+                       "QLabel#rowCustomer { font-size: 22px; }"
+                       "QLabel#rowAmount { font-size: 23px; }"
+                       "QFrame#ticketRow { border: none; border-bottom: 1px solid #bdbdbd; background: white; border-radius: 0; }"
+                       "QCheckBox::indicator { width: 32px; height: 32px; }"
+                       "QPushButton#mergeAll { font-size: 25px; min-height: 56px; }"));
     auto* outer = new QVBoxLayout(this);
     outer->setAlignment(Qt::AlignCenter);
     card_ = new QFrame(this);

@@ -30,9 +30,8 @@ void drawGuest(QPainter& p, QRectF box, const QColor& c) {
     const double r = box.height() * 0.22;
     p.drawEllipse(QPointF(box.center().x(), box.top() + r), r, r);
     QPainterPath body;
-    body.addRoundedRect(QRectF(box.center().x() - box.height() * 0.35, box.top() + 2.3 * r, box.height() * 0.7,
-                               box.height() - 2.3 * r),
-                        r, r);
+    body.addRoundedRect(QRectF(box.center().x() - box.height() * 0.35, box.top() + 2.3 * r, box.height() * 0.7, box.height() - 2.3 * r), r,
+                        r);
     p.drawPath(body);
     p.restore();
 }
@@ -184,8 +183,7 @@ void TableButtonView::paintEvent(QPaintEvent*) {
     p.setPen(amount);
     const double amountW = bottom.width() - chipW - 6 * s;
     p.drawText(QRectF(bottom.right() - amountW, bottom.top(), amountW, chipH), Qt::AlignRight | Qt::AlignVCenter,
-               p.fontMetrics().elidedText(QString::fromStdString(state_.amountText()), Qt::ElideRight,
-                                          static_cast<int>(amountW)));
+               p.fontMetrics().elidedText(QString::fromStdString(state_.amountText()), Qt::ElideRight, static_cast<int>(amountW)));
 
     // Between them: the table symbol and the table's name.
     const QRectF middle(inner.left(), lineY + 2 * s, inner.width(), bottom.top() - lineY - 4 * s);
@@ -198,8 +196,7 @@ void TableButtonView::paintEvent(QPaintEvent*) {
     lockY_ = y0 + symH * 0.35;
     p.setPen(tableName);
     p.drawText(QRectF(middle.left(), y0 + symH + 3 * s, middle.width(), nameH), Qt::AlignCenter,
-               p.fontMetrics().elidedText(QString::fromStdString(state_.tableName), Qt::ElideRight,
-                                          static_cast<int>(middle.width())));
+               p.fontMetrics().elidedText(QString::fromStdString(state_.tableName), Qt::ElideRight, static_cast<int>(middle.width())));
 
     // Overlays, later ones over earlier ones.
     if (state_.lockedElsewhere) {

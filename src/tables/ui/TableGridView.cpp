@@ -43,9 +43,7 @@ TableGridView::TableGridView(Services services, QWidget* parent) : QScrollArea(p
     connect(&s_.tables, &TableController::tablesChanged, this, &TableGridView::rebuild);
 }
 
-void TableGridView::setColumnSetting(const std::string& setting) {
-    columnSetting_ = setting.empty() ? "auto" : setting;
-}
+void TableGridView::setColumnSetting(const std::string& setting) { columnSetting_ = setting.empty() ? "auto" : setting; }
 
 void TableGridView::setMode(TableScreenState::LayoutMode mode) { mode_ = mode; }
 
@@ -53,8 +51,7 @@ QList<TableButtonView*> TableGridView::buttons() const { return area_->findChild
 QList<FreeBox*> TableGridView::boxes() const { return area_->findChildren<FreeBox*>(Qt::FindDirectChildrenOnly); }
 
 QWidget* TableGridView::makeButton(const TableDataModel& model) {
-    const TableButtonState state =
-        TableButtonState::derive(model, TableButtonFacts::gather(s_.data, s_.pref, s_.clock, model));
+    const TableButtonState state = TableButtonState::derive(model, TableButtonFacts::gather(s_.data, s_.pref, s_.clock, model));
     QString name;
     if (state.customerId) {
         if (auto c = s_.data.getCustomerById(state.customerId)) name = QString::fromStdString(c->name);
@@ -140,8 +137,8 @@ void TableGridView::place() {
     int i = 0;
     for (TableButtonView* b : all) {
         const int row = i / columns_, col = i % columns_;
-        b->setGeometry(static_cast<int>(pad + col * (cellW + gap)), static_cast<int>(pad + row * (cellH + gap)),
-                       static_cast<int>(cellW), static_cast<int>(cellH));
+        b->setGeometry(static_cast<int>(pad + col * (cellW + gap)), static_cast<int>(pad + row * (cellH + gap)), static_cast<int>(cellW),
+                       static_cast<int>(cellH));
         ++i;
     }
     area_->resize(w, static_cast<int>(2 * pad + rows * cellH + std::max(0, rows - 1) * gap));

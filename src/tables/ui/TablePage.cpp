@@ -58,8 +58,7 @@ QPushButton#tableTile { min-height: 120px; font-size: 22px; font-weight: 700; bo
 
 }  // namespace
 
-TablePage::TablePage(const TableServices& services, TableContext& context, QWidget* parent)
-    : QWidget(parent), context_(context) {
+TablePage::TablePage(const TableServices& services, TableContext& context, QWidget* parent) : QWidget(parent), context_(context) {
     setObjectName(QStringLiteral("tablePage"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QString::fromLatin1(kStyle));
@@ -172,8 +171,7 @@ QPushButton* TablePage::barButton(const QString& label) const {
 void TablePage::refresh() {
     TableScreenState& s = *state_;
     Pref& pref = *s.services().pref;
-    const QString floorName =
-        s.selectedGroup() ? QString::fromStdString(s.selectedGroup()->floorname) : QStringLiteral("floor");
+    const QString floorName = s.selectedGroup() ? QString::fromStdString(s.selectedGroup()->floorname) : QStringLiteral("floor");
     floorText_ = s.selectedGroup() ? floorName : QString();
 
     // Who works here: the terminal and the staff member who entered the PIN.

@@ -14,8 +14,9 @@ namespace vorn::ui {
 namespace {
 
 QWidget* notStarted() {
-    auto* l = new QLabel(QStringLiteral("The tables are not available yet: the data service has not started.\n"
-                                        "Restart the program if this stays."));
+    auto* l =
+        new QLabel(QStringLiteral("The tables are not available yet: the data service has not started.\n"
+                                  "Restart the program if this stays."));
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
     return l;
@@ -31,8 +32,7 @@ void registerTablePages(RouteTable& routes, const TableServices& services) {
         if (!c) return notStarted();
         return new TablePage(s, *c, parent);
     });
-    routes.add(routes::kTableGuests,
-               [s](const RouteEntry& e, QWidget* parent) -> QWidget* { return new SeatCountPage(s.nav, e, parent); });
+    routes.add(routes::kTableGuests, [s](const RouteEntry& e, QWidget* parent) -> QWidget* { return new SeatCountPage(s.nav, e, parent); });
     routes.add(routes::kTableTickets, [s](const RouteEntry& e, QWidget* parent) -> QWidget* {
         TableContext* c = s.context ? s.context() : nullptr;
         return new SelectTicketPage(s.nav, c ? &c->data : nullptr, e, parent);

@@ -41,9 +41,7 @@ constexpr int64_t kEspresso = 101;
 constexpr int64_t kDoubleEspresso = 102;
 constexpr int64_t kFlatWhite = 104;  // sized
 
-QStringList printedLines(const QByteArray& job) {
-    return printsink::EscPosDecoder::lines(printsink::EscPosDecoder::decode(job));
-}
+QStringList printedLines(const QByteArray& job) { return printsink::EscPosDecoder::lines(printsink::EscPosDecoder::decode(job)); }
 
 bool anyLineHas(const QStringList& lines, const QString& text) {
     for (const QString& l : lines)
@@ -69,8 +67,9 @@ private:
     void shot(ui::RootWindow& w, const QString& name) {
         QVERIFY(test::saveShot(w, QStringLiteral("road-%1-%2-%3").arg(sizeName_).arg(++step_, 2, 10, QLatin1Char('0')).arg(name)));
         // The window is the screen's size and no page asks for more.
-        QVERIFY2(w.size() == screen_, qPrintable(QStringLiteral("%1: the window is %2x%3 on a %4 screen")
-                                                     .arg(name).arg(w.width()).arg(w.height()).arg(sizeName_)));
+        QVERIFY2(
+            w.size() == screen_,
+            qPrintable(QStringLiteral("%1: the window is %2x%3 on a %4 screen").arg(name).arg(w.width()).arg(w.height()).arg(sizeName_)));
         const QSize least = w.minimumSizeHint().expandedTo(w.minimumSize());
         QVERIFY2(least.width() <= screen_.width() && least.height() <= screen_.height(),
                  qPrintable(QStringLiteral("%1: the page needs %2x%3").arg(name).arg(least.width()).arg(least.height())));
@@ -83,9 +82,7 @@ private:
         const QStringList cut = test::cutLabels(test::question(w));
         QVERIFY2(cut.isEmpty(), qPrintable(name + ": cut labels: " + cut.join(", ")));
     }
-    void timed(const QString& step, const QElapsedTimer& since) {
-        timings_ << QStringLiteral("%1: %2 ms").arg(step).arg(since.elapsed());
-    }
+    void timed(const QString& step, const QElapsedTimer& since) { timings_ << QStringLiteral("%1: %2 ms").arg(step).arg(since.elapsed()); }
     static ui::TableButtonView* table(ui::RootWindow& w, const std::string& name) {
         auto* page = qobject_cast<ui::TablePage*>(w.currentPage());
         if (!page) return nullptr;
@@ -107,8 +104,7 @@ private:
                 const QString shown = list->paintedName(i);
                 const bool whole = shown == it.row.name;
                 const bool readable = shown.endsWith(QChar(0x2026)) && shown.size() - 1 >= std::min<qsizetype>(8, it.row.name.size());
-                if (!whole && !readable)
-                    lost << QStringLiteral("\"%1\" drawn as \"%2\"").arg(it.row.name, list->paintedName(i));
+                if (!whole && !readable) lost << QStringLiteral("\"%1\" drawn as \"%2\"").arg(it.row.name, list->paintedName(i));
             }
         }
         return lost;
@@ -140,9 +136,7 @@ private:
 
 private Q_SLOTS:
     void init() { QVERIFY(ground_.open(QStringLiteral("road.db"))); }
-    void cleanup() {
-        ground_.close();
-    }
+    void cleanup() { ground_.close(); }
 
     void fromTheTableToTheBackOffice_data() {
         QTest::addColumn<QSize>("screen");
@@ -237,9 +231,8 @@ private Q_SLOTS:
         timed("product tap to its cart line", since);
         ui::CartListView* unsent = s->cart()->unsentList();
         QVERIFY(test::waitUntil([&] { return unsent->items().size() == 2; }));
-        const int espressoRow = test::itemWhere(unsent, [](const ui::CartListView::Item& i) {
-            return i.row.name.contains(QStringLiteral("Espresso"));
-        });
+        const int espressoRow =
+            test::itemWhere(unsent, [](const ui::CartListView::Item& i) { return i.row.name.contains(QStringLiteral("Espresso")); });
         QVERIFY(espressoRow >= 0);
         test::tapRow(unsent, espressoRow);
         QVERIFY(test::waitUntil([&] { return s->products()->shows() == ui::ProductPane::Shows::Modifiers; }));
@@ -380,10 +373,12 @@ private Q_SLOTS:
                 if (r.value(key, Json()).is_string() && r[key].get<std::string>() == ticketId) out.push_back(r);
             return out;
         };
-        QVERIFY(test::waitUntil([&] {
-            const Json t = kept("ticket", "ticket_id");
-            return !t.empty() && t[0].value("ticket_status", "") == "PAID" && kept("paymentrecord", "ticket_id").size() == 2;
-        }, 10000));
+        QVERIFY(test::waitUntil(
+            [&] {
+                const Json t = kept("ticket", "ticket_id");
+                return !t.empty() && t[0].value("ticket_status", "") == "PAID" && kept("paymentrecord", "ticket_id").size() == 2;
+            },
+            10000));
         const Json lines = kept("orders", "ticket_id");
         QCOMPARE(lines.size(), size_t(3));
         bool modifierKept = false;

@@ -114,8 +114,8 @@ private:
     void fits(const QSize& size, const QString& name) {
         test::spin(120);  // layouts settle, wrapped labels take their heights
         ui::RootWindow& w = *w_;
-        QVERIFY2(w.size() == size, qPrintable(QStringLiteral("%1: window %2x%3, expected %4")
-                                                  .arg(name).arg(w.width()).arg(w.height()).arg(sizeName(size))));
+        QVERIFY2(w.size() == size,
+                 qPrintable(QStringLiteral("%1: window %2x%3, expected %4").arg(name).arg(w.width()).arg(w.height()).arg(sizeName(size))));
         const QSize min = w.minimumSizeHint().expandedTo(w.minimumSize());
         QVERIFY2(min.width() <= size.width() && min.height() <= size.height(),
                  qPrintable(QStringLiteral("%1: needs at least %2x%3").arg(name).arg(min.width()).arg(min.height())));
@@ -128,7 +128,8 @@ private:
                  qPrintable(name + ": no button found"));
         const QRect strip = inWindow(w.fullScreenButton()->parentWidget(), &w);
         for (QAbstractButton* b : buttons) {
-            const QString what = QStringLiteral("%1: button \"%2\" (%3)").arg(name, b->text().isEmpty() ? b->accessibleName() : b->text(), b->objectName());
+            const QString what =
+                QStringLiteral("%1: button \"%2\" (%3)").arg(name, b->text().isEmpty() ? b->accessibleName() : b->text(), b->objectName());
             const QRect r = inWindow(b, &w);
             QVERIFY2(w.rect().contains(r), qPrintable(what + " leaves the window"));
             for (QWidget* p = b->parentWidget(); p && p != &w; p = p->parentWidget())
@@ -140,19 +141,23 @@ private:
         }
         for (auto* l : topLayer()->findChildren<QLabel*>()) {
             if (!l->isVisible() || l->text().isEmpty() || l->wordWrap() || qobject_cast<ui::FitLabel*>(l)) continue;
-            QVERIFY2(l->width() >= l->sizeHint().width(),
-                     qPrintable(QStringLiteral("%1: label \"%2\" is cut (%3 of %4)").arg(name, l->text()).arg(l->width()).arg(l->sizeHint().width())));
+            QVERIFY2(
+                l->width() >= l->sizeHint().width(),
+                qPrintable(
+                    QStringLiteral("%1: label \"%2\" is cut (%3 of %4)").arg(name, l->text()).arg(l->width()).arg(l->sizeHint().width())));
         }
         shot(w, sizeName(size) + "-" + name);
     }
 
     ui::DialogView* waitDialog(const QString& kind, int ms = 8000) {
         ui::DialogView* found = nullptr;
-        test::waitUntil([&]() {
-            auto* d = qobject_cast<ui::DialogView*>(w_->topDialog());
-            if (d && d->property("dialogKind").toString() == kind) found = d;
-            return found != nullptr;
-        }, ms);
+        test::waitUntil(
+            [&]() {
+                auto* d = qobject_cast<ui::DialogView*>(w_->topDialog());
+                if (d && d->property("dialogKind").toString() == kind) found = d;
+                return found != nullptr;
+            },
+            ms);
         return found;
     }
 
@@ -200,8 +205,13 @@ private Q_SLOTS:
             const std::vector<std::string> names = {kTerminal, "Bar", "Kitchen Pass " + std::string(40, 'X'), "Patio"};
             int id = 1;
             for (const auto& n : names)
-                list.push_back(Json{{"id", id++}, {"user_id", 42}, {"name", n}, {"fcm_id", nullptr}, {"device_id", nullptr},
-                                    {"created_at", "2024-01-10 09:00:00"}, {"updated_at", "2024-01-10 09:00:00"}});
+                list.push_back(Json{{"id", id++},
+                                    {"user_id", 42},
+                                    {"name", n},
+                                    {"fcm_id", nullptr},
+                                    {"device_id", nullptr},
+                                    {"created_at", "2024-01-10 09:00:00"},
+                                    {"updated_at", "2024-01-10 09:00:00"}});
             return sim::BackofficeSim::Reply::json(Json{{"status", true}, {"data", list}});
         });
         useServer(sim_->baseUrl());
@@ -328,8 +338,7 @@ private Q_SLOTS:
             QMenu* menu = lock->openMenu();
             QVERIFY(test::waitUntil([&]() { return menu->isVisible(); }, 2000));
             QCOMPARE(menu->actions().size(), 2);
-            for (QAction* a : menu->actions())
-                QVERIFY2(menu->actionGeometry(a).height() >= 44, qPrintable(a->text()));
+            for (QAction* a : menu->actions()) QVERIFY2(menu->actionGeometry(a).height() >= 44, qPrintable(a->text()));
             shot(*menu, sizeName(size) + "-lock-menu");
             QVERIFY(w_->rect().contains(QRect(w_->mapFromGlobal(menu->pos()), menu->size())));
             menu->close();
@@ -435,7 +444,8 @@ private Q_SLOTS:
         menu->close();
         auto* noUpdate = waitDialog("snackbar");
         QVERIFY(noUpdate);
-        QVERIFY2(dialogText(noUpdate).startsWith("Update check failed: could not reach the update service"), qPrintable(dialogText(noUpdate)));
+        QVERIFY2(dialogText(noUpdate).startsWith("Update check failed: could not reach the update service"),
+                 qPrintable(dialogText(noUpdate)));
         fits(kSizes[0], "update-failed");
     }
 
@@ -443,10 +453,14 @@ private Q_SLOTS:
     void loginFailuresSayWhatHappened_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("refused") << "refused" << "System error  could not connect to 127.0.0.1:";
-        QTest::newRow("time-out") << "timeout" << "System error  no answer from 127.0.0.1:";
-        QTest::newRow("not JSON") << "html" << "System error  the reply from 127.0.0.1:";
-        QTest::newRow("refused credentials") << "refusal" << "Incorrect credentials";
+        QTest::newRow("refused") << "refused"
+                                 << "System error  could not connect to 127.0.0.1:";
+        QTest::newRow("time-out") << "timeout"
+                                  << "System error  no answer from 127.0.0.1:";
+        QTest::newRow("not JSON") << "html"
+                                  << "System error  the reply from 127.0.0.1:";
+        QTest::newRow("refused credentials") << "refusal"
+                                             << "Incorrect credentials";
     }
     void loginFailuresSayWhatHappened() {
         QFETCH(QString, kind);

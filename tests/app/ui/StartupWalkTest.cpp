@@ -109,13 +109,13 @@ private:
         // The PIN page closes onto the registration page for a moment before the first screen replaces it.
         // The first download's loading dialog stands over the registration page meanwhile: the page beneath
         // any dialog is the one that counts.
-        const auto pageNow = [&]() {
-            return isDialogRoute(app->nav.currentName()) ? app->nav.previousName() : app->nav.currentName();
-        };
-        QVERIFY(test::waitUntil([&]() {
-            const QString now = pageNow();
-            return now != QString::fromLatin1(kLockRoute) && now != routes::kTerminal;
-        }, 15000));
+        const auto pageNow = [&]() { return isDialogRoute(app->nav.currentName()) ? app->nav.previousName() : app->nav.currentName(); };
+        QVERIFY(test::waitUntil(
+            [&]() {
+                const QString now = pageNow();
+                return now != QString::fromLatin1(kLockRoute) && now != routes::kTerminal;
+            },
+            15000));
         QVERIFY(test::waitUntil([&]() { return !app->download.running(); }));
         // The page, beneath any question it asks at once.
         ended = pageNow();
@@ -256,9 +256,7 @@ private Q_SLOTS:
         button(w.currentPage(), "Register")->click();
         QVERIFY(onRoute(*app, QString::fromLatin1(kLockRoute)));
         enterPin(w, "1234");
-        QVERIFY(test::waitUntil([&]() {
-            return app->nav.currentName() == routes::kTable || app->nav.previousName() == routes::kTable;
-        }));
+        QVERIFY(test::waitUntil([&]() { return app->nav.currentName() == routes::kTable || app->nav.previousName() == routes::kTable; }));
         shot(w, "signout-signed-in-again");
         QVERIFY(w.width() <= 800 && w.height() <= 600);
         // A fresh login asks the first-login question again: answered, so nothing waits on this window.
@@ -275,13 +273,31 @@ private Q_SLOTS:
     void everyNamedRouteHasAPage() {
         auto app = services();
         ui::RootWindow w(*app);
-        const QStringList named = {routes::kSplash, routes::kHome, routes::kLogin, routes::kTerminal,
-                                   QString::fromLatin1(kLockRoute), QString::fromLatin1(kLockerRoute),
-                                   routes::kCodePatch, routes::kWeb, routes::kTable, routes::kRetailOrder,
-                                   routes::kOnlineOrders, routes::kAttendance, routes::kKiosk, routes::kKds,
-                                   routes::kCustomer, routes::kAddCustomer, routes::kUnpaid, routes::kSettings,
-                                   routes::kPayment, routes::kOrder, ui::kOrderLater, routes::kTableGuests,
-                                   routes::kTableTickets, routes::kKdsTicket, routes::kKdsSettings};
+        const QStringList named = {routes::kSplash,
+                                   routes::kHome,
+                                   routes::kLogin,
+                                   routes::kTerminal,
+                                   QString::fromLatin1(kLockRoute),
+                                   QString::fromLatin1(kLockerRoute),
+                                   routes::kCodePatch,
+                                   routes::kWeb,
+                                   routes::kTable,
+                                   routes::kRetailOrder,
+                                   routes::kOnlineOrders,
+                                   routes::kAttendance,
+                                   routes::kKiosk,
+                                   routes::kKds,
+                                   routes::kCustomer,
+                                   routes::kAddCustomer,
+                                   routes::kUnpaid,
+                                   routes::kSettings,
+                                   routes::kPayment,
+                                   routes::kOrder,
+                                   ui::kOrderLater,
+                                   routes::kTableGuests,
+                                   routes::kTableTickets,
+                                   routes::kKdsTicket,
+                                   routes::kKdsSettings};
         for (const QString& name : named) QVERIFY2(w.routes().find(name), qPrintable(name));
         QCOMPARE(w.routes().names().size(), named.size());
     }

@@ -20,8 +20,7 @@ ModifiersObject mod(int64_t id, std::string name, int64_t group = 7, std::option
     return m;
 }
 
-ModifierCategoryObject group(int64_t id, std::string name, std::optional<int64_t> min, std::optional<int64_t> max,
-                             int64_t mandatory = 1) {
+ModifierCategoryObject group(int64_t id, std::string name, std::optional<int64_t> min, std::optional<int64_t> max, int64_t mandatory = 1) {
     ModifierCategoryObject g;
     g.id = id;
     g.modicatId = id;
@@ -119,7 +118,7 @@ private Q_SLOTS:
             std::optional<int64_t> min, max;
             int64_t mandatory;
             double count;
-            int64_t units;  // of the group on the line
+            int64_t units;       // of the group on the line
             std::string expect;  // "" passes
         };
         const std::string lacks1 = "Select Burger exeeds lacks minimum modifier count of 1 in modifier group Sauce ";
@@ -127,20 +126,16 @@ private Q_SLOTS:
             {"nothing chosen, min 1", 1, 2, 1, 1, 0, lacks1},
             {"one chosen", 1, 2, 1, 1, 1, ""},
             {"two chosen", 1, 2, 1, 1, 2, ""},
-            {"three over max 2", 1, 2, 1, 1, 3,
-             "Select Burger exeeds maximum modifier count of 2 in modifier group Sauce"},
+            {"three over max 2", 1, 2, 1, 1, 3, "Select Burger exeeds maximum modifier count of 2 in modifier group Sauce"},
             {"line of 2: three within 2..4", 1, 2, 1, 2, 3, ""},
-            {"line of 2: one under 2", 1, 2, 1, 2, 1,
-             "Select Burger exeeds lacks minimum modifier count of 2 in modifier group Sauce "},
-            {"line of 2: five over 4", 1, 2, 1, 2, 5,
-             "Select Burger exeeds maximum modifier count of 4 in modifier group Sauce"},
+            {"line of 2: one under 2", 1, 2, 1, 2, 1, "Select Burger exeeds lacks minimum modifier count of 2 in modifier group Sauce "},
+            {"line of 2: five over 4", 1, 2, 1, 2, 5, "Select Burger exeeds maximum modifier count of 4 in modifier group Sauce"},
             {"weighed line of 0.5 holds one unit's limits", 1, 1, 1, 0.5, 1, ""},
             {"weighed line of 0.5 with none", 1, 1, 1, 0.5, 0, lacks1},
             {"not mandatory never fails", 1, 2, 0, 1, 0, ""},
             {"no maximum never fails", 1, std::nullopt, 1, 1, 0, ""},
             {"no minimum never fails", std::nullopt, 2, 1, 1, 9, ""},
-            {"max 0 with one chosen", 0, 0, 1, 1, 1,
-             "Select Burger exeeds maximum modifier count of 0 in modifier group Sauce"},
+            {"max 0 with one chosen", 0, 0, 1, 1, 1, "Select Burger exeeds maximum modifier count of 0 in modifier group Sauce"},
         };
         for (const Case& c : cases) {
             OrderModel l = line(c.count);
@@ -221,13 +216,18 @@ private Q_SLOTS:
             return s;
         };
         const std::vector<Case> cases = {
-            {"new ticket, empty cart", st([](ToolbarState&) {}),
-             {"Order Note", "Price Tag", "Receipt", "Customer", "Search"}},
-            {"one unsent line", st([](ToolbarState& s) { s.unsentEmpty = false; }),
+            {"new ticket, empty cart", st([](ToolbarState&) {}), {"Order Note", "Price Tag", "Receipt", "Customer", "Search"}},
+            {"one unsent line",
+             st([](ToolbarState& s) { s.unsentEmpty = false; }),
              {"Clear Cart", "Order Note", "Price Tag", "Receipt", "Customer", "Search"}},
-            {"reopened, nothing unsent", st([](ToolbarState& s) { s.hasSentLines = true; }),
+            {"reopened, nothing unsent",
+             st([](ToolbarState& s) { s.hasSentLines = true; }),
              {"Void", "Order Note", "Price Tag", "Receipt", "Customer", "Search"}},
-            {"sent and unsent lines", st([](ToolbarState& s) { s.hasSentLines = true; s.unsentEmpty = false; }),
+            {"sent and unsent lines",
+             st([](ToolbarState& s) {
+                 s.hasSentLines = true;
+                 s.unsentEmpty = false;
+             }),
              {"Clear Cart", "Order Note", "Price Tag", "Receipt", "Customer", "Search"}},
             {"sent lines picked, promo and combo on",
              st([](ToolbarState& s) {

@@ -88,11 +88,13 @@ private Q_SLOTS:
         regular->click();
         QVERIFY(test::waitUntil([&] { return s->session().unorderedList().size() == 2; }));
         // The dialog goes with its answer.
-        QVERIFY(test::waitUntil([&] {
-            for (auto* v : t.window->findChildren<OrderDialogView*>())
-                if (v->isVisible()) return false;
-            return true;
-        }, 2000));
+        QVERIFY(test::waitUntil(
+            [&] {
+                for (auto* v : t.window->findChildren<OrderDialogView*>())
+                    if (v->isVisible()) return false;
+                return true;
+            },
+            2000));
         QCOMPARE(QString::fromStdString(s->session().unorderedList()[1].size.value_or("")), sizeName);
 
         // Selecting the line shows its modifier groups; a tap on a tile adds the modifier.
@@ -149,7 +151,9 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), size_t(2));
         QCOMPARE(lines[1].modifiers.size(), size_t(1));
         QVERIFY2(std::find(t.print.kitchen.begin(), t.print.kitchen.end(), stored[0].ticketId) != t.print.kitchen.end(),
-                 qPrintable(QStringLiteral("%1 prints, first '%2', ticket '%3'").arg(t.print.kitchen.size()).arg(QString::fromStdString(t.print.kitchen.front()), QString::fromStdString(stored[0].ticketId))));
+                 qPrintable(QStringLiteral("%1 prints, first '%2', ticket '%3'")
+                                .arg(t.print.kitchen.size())
+                                .arg(QString::fromStdString(t.print.kitchen.front()), QString::fromStdString(stored[0].ticketId))));
     }
 
     // A reopened dine-in ticket: two sends under their headers, a combo under its header, a voided line,
@@ -171,8 +175,7 @@ private Q_SLOTS:
         const auto storedLines = t.data->getOrdersByTicketId(id);
         QVERIFY(t.data->voidOrder(storedLines[1].orderId, "Dropped on the floor").ok());
         test::spin(30);
-        QVERIFY(t.data->updateTicket(std::nullopt, 1, std::string("11793520000000"), 2, {t.line(137, 1), t.line(117, 2)}, 1, 7, id,
-                                     60.0, 1)
+        QVERIFY(t.data->updateTicket(std::nullopt, 1, std::string("11793520000000"), 2, {t.line(137, 1), t.line(117, 2)}, 1, 7, id, 60.0, 1)
                     .ok());
 
         ProductScreen* s = t.open(dineIn(1, id));
@@ -180,9 +183,8 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return s->session().orderedByBatch().size() == 2; }));
         CartListView* sent = s->cart()->sentList();
         QVERIFY(test::waitUntil([&] { return s->cart()->currentTab() == 1; }, 2000));
-        const int headers = static_cast<int>(std::count_if(sent->items().begin(), sent->items().end(), [](const auto& i) {
-            return i.kind == CartListView::Item::Kind::Header;
-        }));
+        const int headers = static_cast<int>(std::count_if(sent->items().begin(), sent->items().end(),
+                                                           [](const auto& i) { return i.kind == CartListView::Item::Kind::Header; }));
         QCOMPARE(headers, 2);
         const int combo = itemWhere(sent, [](const auto& i) { return i.row.comboHeader; });
         QVERIFY(combo >= 0);
@@ -298,8 +300,8 @@ private Q_SLOTS:
 
     void tilesWithAndWithoutPhotos() {
         test::OrderTerminal t;
-        const std::map<QString, QColor> colours = {{"/a.png", QColor(0xD8, 0x84, 0x3C)}, {"/b.png", QColor(0x5C, 0x8A, 0x4A)},
-                                                   {"/c.png", QColor(0x7B, 0x5E, 0xA7)}};
+        const std::map<QString, QColor> colours = {
+            {"/a.png", QColor(0xD8, 0x84, 0x3C)}, {"/b.png", QColor(0x5C, 0x8A, 0x4A)}, {"/c.png", QColor(0x7B, 0x5E, 0xA7)}};
         test::RawHttpServer server([&](const QByteArray& head) {
             const QString path = QString::fromLatin1(head.split(' ').value(1));
             auto it = colours.find(path);
@@ -313,9 +315,9 @@ private Q_SLOTS:
             {101, server.url("/a.png").toStdString()},
             {102, server.url("/b.png").toStdString()},
             {103, server.url("/c.png").toStdString()},
-            {104, std::string("   ")},                                   // blank: colour, no picture
-            {105, std::string("http://vorn_server3.example/x.png")},     // a retired server: neither
-            {106, server.url("/missing.png").toStdString()},             // fails: no picture
+            {104, std::string("   ")},                                // blank: colour, no picture
+            {105, std::string("http://vorn_server3.example/x.png")},  // a retired server: neither
+            {106, server.url("/missing.png").toStdString()},          // fails: no picture
         };
         for (const auto& [id, photo] : photos) {
             ProductObject p = t.product(id);
@@ -333,12 +335,14 @@ private Q_SLOTS:
         QVERIFY(tile(104).photo.isEmpty() && tile(104).background);
         QVERIFY(tile(105).photo.isEmpty() && !tile(105).background);
         // The grid asks for the pictures it shows; they arrive decoded off the UI thread.
-        QVERIFY(test::waitUntil([&] {
-            PhotoCache* cache = nullptr;
-            for (auto* c : qApp->findChildren<PhotoCache*>()) cache = c;
-            Q_UNUSED(cache);
-            return server.heads.size() >= 4;
-        }, 5000));
+        QVERIFY(test::waitUntil(
+            [&] {
+                PhotoCache* cache = nullptr;
+                for (auto* c : qApp->findChildren<PhotoCache*>()) cache = c;
+                Q_UNUSED(cache);
+                return server.heads.size() >= 4;
+            },
+            5000));
         test::spin(600);
         t.shot(*t.window, QStringLiteral("order-tiles-photos"));
 

@@ -48,10 +48,12 @@ inline int itemWhere(CartListView* v, const std::function<bool(const CartListVie
 
 inline OrderDialogView* waitDialog(ProductScreen* s, const QString& kind) {
     OrderDialogView* found = nullptr;
-    test::waitUntil([&] {
-        found = s->dialogHost()->top();
-        return found && found->kind() == kind;
-    }, 3000);
+    test::waitUntil(
+        [&] {
+            found = s->dialogHost()->top();
+            return found && found->kind() == kind;
+        },
+        3000);
     return found && found->kind() == kind ? found : nullptr;
 }
 

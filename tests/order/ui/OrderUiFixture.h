@@ -140,7 +140,8 @@ public:
         load<ModifiersObject>("modifiers", [&](auto l) { return d.ingest().take<ModifiersObject>(std::move(l)); });
         load<ModifierCategoryObject>("modifierscategory", [&](auto l) { return d.ingest().take<ModifierCategoryObject>(std::move(l)); });
         load<ProModiCatObject>("ProductModcatMappings", [&](auto l) { return d.ingest().take<ProModiCatObject>(std::move(l)); });
-        load<ProductModifierObject>("productmodifiersmapping", [&](auto l) { return d.ingest().take<ProductModifierObject>(std::move(l)); });
+        load<ProductModifierObject>("productmodifiersmapping",
+                                    [&](auto l) { return d.ingest().take<ProductModifierObject>(std::move(l)); });
         load<ProductModifierDirectMappingObject>("modifier_map_to_products_getapp",
                                                  [&](auto l) { return d.ingest().take<ProductModifierDirectMappingObject>(std::move(l)); });
         load<ComboObject>("get_combos", [&](auto l) { return d.ingest().take<ComboObject>(std::move(l)); });

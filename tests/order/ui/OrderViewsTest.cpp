@@ -95,8 +95,8 @@ private Q_SLOTS:
         QVERIFY(rows[0].comboHeader && !rows[1].comboHeader && !rows[2].comboHeader && rows[3].comboHeader);
         QCOMPARE(rows[0].comboPrice, QStringLiteral("$17.50"));
         QCOMPARE(rows[3].comboPrice, QStringLiteral("$10.00"));
-        QCOMPARE(names.asked, 1);  // one look-up per combo id in a build
-        for (const auto& r : rows) QVERIFY(r.amount.isEmpty());  // combo lines show no amount
+        QCOMPARE(names.asked, 1);                                                // one look-up per combo id in a build
+        for (const auto& r : rows) QVERIFY(r.amount.isEmpty());                  // combo lines show no amount
         QVERIFY(subRows(rows[1]).filter(QStringLiteral("Discount")).isEmpty());  // nor a discount
         QCOMPARE(rows[0].background, rows[1].background);
         QVERIFY(rows[0].background != rows[3].background);
@@ -214,9 +214,8 @@ private Q_SLOTS:
         QFont base;
         base.setPixelSize(16);
         base.setWeight(QFont::DemiBold);
-        const QStringList names = {QStringLiteral("Cappuccino"), QStringLiteral("Double Espresso"),
-                                   QStringLiteral("Macchiato"), QStringLiteral("Chocolate Brownie Supreme"),
-                                   QStringLiteral("Affogato")};
+        const QStringList names = {QStringLiteral("Cappuccino"), QStringLiteral("Double Espresso"), QStringLiteral("Macchiato"),
+                                   QStringLiteral("Chocolate Brownie Supreme"), QStringLiteral("Affogato")};
         for (int width : {58, 64, 70, 90}) {
             for (const QString& name : names) {
                 const auto l = ProductGridView::fitName(base, name, width, 3);
@@ -248,25 +247,25 @@ private Q_SLOTS:
             return p;
         };
         const std::vector<ProductObject> ps = {
-            product(1, 3.2, std::nullopt, "#6d4c41"),      // no photo text
-            product(2, 3.2, "  ", "#6d4c41"),              // blank
+            product(1, 3.2, std::nullopt, "#6d4c41"),  // no photo text
+            product(2, 3.2, "  ", "#6d4c41"),          // blank
             product(3, 3.2, "http://127.0.0.1/x.png", "#6d4c41"),
             product(4, 3.2, "http://vorn_server3/x.png", "#6d4c41"),
-            product(5, 0, std::nullopt, "#303030"),        // priced by its first size
-            product(6, 0, "null", "#303030"),              // no sizes
+            product(5, 0, std::nullopt, "#303030"),  // priced by its first size
+            product(6, 0, "null", "#303030"),        // no sizes
         };
         std::unordered_map<int64_t, double> counts = cartCounts({[] {
-                                                                      OrderModel l;
-                                                                      l.menu.id = 1;
-                                                                      l.count = 1;
-                                                                      return l;
-                                                                  }(),
-                                                                  [] {
-                                                                      OrderModel l;
-                                                                      l.menu.id = 1;
-                                                                      l.count = 2;
-                                                                      return l;
-                                                                  }()});
+                                                                     OrderModel l;
+                                                                     l.menu.id = 1;
+                                                                     l.count = 1;
+                                                                     return l;
+                                                                 }(),
+                                                                 [] {
+                                                                     OrderModel l;
+                                                                     l.menu.id = 1;
+                                                                     l.count = 2;
+                                                                     return l;
+                                                                 }()});
         auto firstSize = [](int64_t id) -> std::optional<double> { return id == 5 ? std::optional<double>(12.5) : std::nullopt; };
         auto tag = [](const ProductObject& p) { return p.id == 1 ? 2.56 : p.salePrice; };
         TileSettings off;

@@ -175,9 +175,7 @@ private Q_SLOTS:
         gap.start();
         QTimer tick;
         tick.setInterval(16);
-        connect(&tick, &QTimer::timeout, this, [&]() {
-            worstGap = std::max(worstGap, gap.restart());
-        });
+        connect(&tick, &QTimer::timeout, this, [&]() { worstGap = std::max(worstGap, gap.restart()); });
         tick.start();
         QVERIFY(test::waitUntil([&] { return cache.loadingCount() == 0; }, 60000));
         tick.stop();

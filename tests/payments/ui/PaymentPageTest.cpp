@@ -198,7 +198,7 @@ private Q_SLOTS:
         QVERIFY(btn("Split Bill"));
         shot(w, "payment-selection-1366");
         page()->state().selectOrder(*page()->state().orderList().front().id);  // all of it selected: the next tap
-        QVERIFY(page()->state().selection().empty());                            // takes it out again
+        QVERIFY(page()->state().selection().empty());                          // takes it out again
 
         // The cash keypad dialog over the page (the cash-out key).
         QVERIFY(btn("Cash Out "));

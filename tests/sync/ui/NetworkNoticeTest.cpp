@@ -52,7 +52,8 @@ private Q_SLOTS:
             QVERIFY(window.width() <= size.width());
             const QString folder = qEnvironmentVariable("VORN_SCREENSHOT_DIR", QDir::tempPath());
             QDir().mkpath(folder);
-            QVERIFY(window.grab().save(QDir(folder).filePath(QStringLiteral("sync-network-notice-%1x%2.png").arg(size.width()).arg(size.height()))));
+            QVERIFY(window.grab().save(
+                QDir(folder).filePath(QStringLiteral("sync-network-notice-%1x%2.png").arg(size.width()).arg(size.height()))));
         }
         // A tap outside closes it: the watcher sees it gone.
         pos.nav.close(pos.nav.currentId());

@@ -123,7 +123,6 @@ private Q_SLOTS:
             for (auto* b : p->grid()->buttons()) QVERIFY(b->width() >= 44 && b->height() >= 44);
             shot(w, QStringLiteral("grid-%1x%2").arg(size.width()).arg(size.height()));
 
-
             // The terrace: a ticket open on the bar's terminal, one on hold, a booking due.
             p->state().showGroup(p->state().tableGroups().at(1));
             QVERIFY(test::waitUntil([&] { return button(p, "Terrace 1") != nullptr; }));
@@ -167,9 +166,11 @@ private Q_SLOTS:
     void theFreeLayoutPlacesAndMovesBoxes() {
         pref().set(key::DynamicTableView, true);
         // Spread the floor as a manager would have.
-        const std::vector<std::pair<int64_t, TableDataModel::Box>> placed = {
-            {1, {20, 20, 220, 180}}, {2, {260, 20, 520, 180}}, {3, {560, 20, 760, 180}},
-            {4, {20, 220, 300, 400}}, {5, {360, 240, 540, 380}}};
+        const std::vector<std::pair<int64_t, TableDataModel::Box>> placed = {{1, {20, 20, 220, 180}},
+                                                                             {2, {260, 20, 520, 180}},
+                                                                             {3, {560, 20, 760, 180}},
+                                                                             {4, {20, 220, 300, 400}},
+                                                                             {5, {360, 240, 540, 380}}};
         for (const auto& [id, box] : placed) tablegrid::writeBox(pref(), id, box);
         ui::RootWindow w(*app_);
         for (const QSize size : {QSize(1366, 768), QSize(800, 600)}) {
@@ -199,8 +200,7 @@ private Q_SLOTS:
         QTest::mousePress(box, Qt::LeftButton, {}, from);
         // Mouse moves of QTest carry no buttons; send real move events with the button held.
         auto drag = [&](QPoint to) {
-            QMouseEvent move(QEvent::MouseMove, QPointF(to), box->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
-                             Qt::NoModifier);
+            QMouseEvent move(QEvent::MouseMove, QPointF(to), box->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(box, &move);
         };
         drag(QPoint(120, 95));
