@@ -13,7 +13,7 @@
 #include "base/Dialogs.h"
 #include "base/Navigator.h"
 #include "base/Pref.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
 #include "catalogue/ProductObject.h"
 #include "core/Clock.h"
 #include "core/IdSource.h"
@@ -84,7 +84,7 @@ void fill(DatabaseController& data, int64_t now) {
         }
     }
     if (!db.putAllLocal(products) || !db.putAllLocal(tables) || !db.putAllLocal(tickets) || !db.putAllLocal(lines)) std::exit(1);
-    for (size_t i = 0; i < lines.size(); i += 7) (void)data.markOrderAsCompleted(true, lines[i].orderId);
+    for (size_t i = 0; i < lines.size(); i += 7) (void)data.updates().markOrderAsCompleted(true, lines[i].orderId);
 }
 
 void BM_LoadData(benchmark::State& state) {

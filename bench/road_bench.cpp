@@ -8,7 +8,7 @@
 #include <sqlite3.h>
 
 #include "OrderWorld.h"
-#include "base/PrefKeys.h"
+#include "base/Pref.h"
 #include "catalogue/CategoryObject.h"
 #include "payments/PaymentScreenState.h"
 #include "payments/PaymentServices.h"

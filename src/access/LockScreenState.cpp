@@ -7,7 +7,7 @@
 
 #include "base/Dialogs.h"
 #include "access/PinGate.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
 #include "access/StaffDirectory.h"
 #include "core/Clock.h"
 #include "core/Log.h"
@@ -164,13 +164,13 @@ QCoro::Task<bool> LockScreenState::signOut(PinGate& gate, std::function<QCoro::T
 }
 
 QString LockScreenState::footer(Pref& pref, const QString& flavorName, const QString& version, const QString& build) {
-    const std::string term = pref.get(key::TERMINAL_ID, "0");
-    const bool isMain = pref.get(key::MAIN_TERMINAL, "null") == term;
+    const std::string term = pref.get(key::TERMINAL_ID);
+    const bool isMain = pref.get(key::MAIN_TERMINAL) == term;
     const QString sep = QStringLiteral(" ** ");
-    return flavorName + sep + QStringLiteral(" ") + QString::fromStdString(pref.get(key::termoinal_name, "")) + sep +
-           QString::fromStdString(pref.get(key::USER_NAME, "")) + sep + (isMain ? QStringLiteral("!") : QString()) +
-           QStringLiteral(" Local Sync ") + (pref.get(key::LOCAL_SYNC, false) ? QStringLiteral("true") : QStringLiteral("false")) +
-           QStringLiteral(" ") + QString::fromStdString(pref.get(key::SYNC_DURATION, "5")) + sep + build + sep + version;
+    return flavorName + sep + QStringLiteral(" ") + QString::fromStdString(pref.get(key::termoinal_name)) + sep +
+           QString::fromStdString(pref.get(key::USER_NAME)) + sep + (isMain ? QStringLiteral("!") : QString()) +
+           QStringLiteral(" Local Sync ") + (pref.get(key::LOCAL_SYNC) ? QStringLiteral("true") : QStringLiteral("false")) +
+           QStringLiteral(" ") + QString::fromStdString(pref.get(key::SYNC_DURATION)) + sep + build + sep + version;
 }
 
 }  // namespace vorn

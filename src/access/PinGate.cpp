@@ -2,13 +2,14 @@
 
 #include "access/PinRequest.h"
 #include "base/Navigator.h"
-#include "base/PrefKeys.h"
+#include "access/AccessSettings.h"
+#include "base/BaseSettings.h"
 #include "access/StaffDirectory.h"
 
 namespace vorn {
 
 bool PinGate::currentStaffMay(const std::optional<std::string>& permission) const {
-    const std::optional<int64_t> id = parseInteger(pref_.get(key::STAFF_ID, ""));
+    const std::optional<int64_t> id = parseInteger(pref_.get(key::STAFF_ID));
     if (!id) return false;
     auto member = staff_.staffById(*id);
     // A staff member deleted at the back office since their last PIN no longer passes.
@@ -33,7 +34,7 @@ QCoro::Task<bool> PinGate::askPin(const std::optional<std::string>& permission, 
 QCoro::Task<bool> PinGate::validateLockScreenPin(std::optional<bool> force, std::optional<std::string> permission, bool signOut,
                                                  std::string purpose) {
     if (signOut) co_return co_await askPin(permission, std::move(purpose));
-    const bool protectedHere = force.value_or(pref_.get(key::AUTO_LOGOUT, false));
+    const bool protectedHere = force.value_or(pref_.get(key::AUTO_LOGOUT));
     if (!protectedHere) {
         // Without "AUTO_LOGOUT" nobody is asked for a PIN again, but a named permission is still the
         // current staff member's to have: a role that lacks it sends the action to the PIN screen.

@@ -1,6 +1,6 @@
 #include "app/AlertNotification.h"
 
-#include "base/PrefKeys.h"
+#include "app/AppSettings.h"
 
 namespace vorn {
 
@@ -27,7 +27,7 @@ void AlertNotification::platKds() {
 }
 
 void AlertNotification::successAlertIfWanted(AlertNotification& alerts, Pref& pref) {
-    if (pref.get(key::AlertOnSuccessfullPayments, false)) alerts.successAlert();
+    if (pref.get(key::AlertOnSuccessfullPayments)) alerts.successAlert();
 }
 
 }  // namespace vorn

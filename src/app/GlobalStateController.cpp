@@ -5,7 +5,8 @@
 #include "base/CheckUser.h"
 #include "base/Constants.h"
 #include "base/ErrorReport.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
+#include "data/DataSettings.h"
 #include "app/UiUtil.h"
 #include "core/Log.h"
 
@@ -15,6 +16,12 @@ namespace {
 
 const QString kArea = QStringLiteral("global");
 
+// Whether login has stored an account id yet (the declared default stands in for none).
+bool hasAccount(const Pref& pref) {
+    const std::optional<std::string> id = pref.stored(key::USER_ID);
+    return id && !id->empty();
+}
+
 std::string userIdText(const Pref& pref) {
     auto id = UiUtil::getUser(pref);
     return id ? std::to_string(*id) : std::string();
@@ -23,8 +30,8 @@ std::string userIdText(const Pref& pref) {
 QString nodeUrl(const char* path, const std::string& id) { return Config::vornNode() + QLatin1String(path) + QString::fromStdString(id); }
 
 QString pingUrl(const Pref& p, const std::string& version) {
-    return Constants::PING_ME() + QStringLiteral("?user_id=") + QString::fromStdString(p.get(key::USER_ID, "0")) +
-           QStringLiteral("&terminal_id=") + QString::fromStdString(p.get(key::TERMINAL_ID, "0")) +
+    return Constants::PING_ME() + QStringLiteral("?user_id=") + QString::fromStdString(p.get(key::USER_ID)) +
+           QStringLiteral("&terminal_id=") + QString::fromStdString(p.get(key::TERMINAL_ID)) +
            QStringLiteral("&os_type=windows&app_version=") + QString::fromStdString(version.empty() ? "0" : version);
 }
 
@@ -75,7 +82,7 @@ GlobalStateController::GlobalStateController(Pref& pref, QObject* parent) : QObj
     accountWait_.setParent(this);
     unprintedTimer_.setParent(this);
     connect(&accountWait_, &QTimer::timeout, this, [this]() {
-        if (pref_.get(key::USER_ID, "").empty()) return;
+        if (!hasAccount(pref_)) return;
         accountWait_.stop();
         responsiveListner();
     });
@@ -99,13 +106,13 @@ void GlobalStateController::onInit() {
     getCongigurationData();
     QTimer::singleShot(0, this, [this]() { startCluster(); });
     // Read only now: switching the retry on later takes effect at the next start.
-    if (pref_.get(key::AutoReTryForkitchenPrint, false)) {
+    if (pref_.get(key::AutoReTryForkitchenPrint)) {
         unprintedTimer_.start(timings_.unprintedSweep);
     }
 }
 
 QCoro::Task<void> GlobalStateController::startCluster() {
-    if (!pref_.get(key::CLUSTER_HEAD, false)) co_return;
+    if (!pref_.get(key::CLUSTER_HEAD)) co_return;
     QPointer<GlobalStateController> self(this);
     if (auto head = ports_.clusterHead) co_await head->initServer();
     if (!self) co_return;
@@ -118,11 +125,11 @@ QCoro::Task<void> GlobalStateController::startCluster() {
 }
 
 void GlobalStateController::getTheme() {
-    darkTheme_ = pref_.get(key::DARK_THEME, true);
+    darkTheme_ = pref_.get(key::DARK_THEME);
     Q_EMIT darkThemeChanged(darkTheme_);
     Q_EMIT changed();
     QTimer::singleShot(timings_.themeReread, this, [this]() {
-        darkTheme_ = pref_.get(key::DARK_THEME, true);
+        darkTheme_ = pref_.get(key::DARK_THEME);
         Q_EMIT darkThemeChanged(darkTheme_);
         Q_EMIT changed();
     });
@@ -135,7 +142,7 @@ QCoro::Task<void> GlobalStateController::setTheme(bool dark) {
 }
 
 void GlobalStateController::listienForResponse() {
-    if (!pref_.get(key::USER_ID, "").empty()) {
+    if (hasAccount(pref_)) {
         responsiveListner();
         return;
     }

@@ -73,7 +73,7 @@ struct OrderAdapters::Impl {
     OrderPrinting print;
     OrderDisplay display;
     ShellAdapter shell;
-    explicit Impl(Services services) : s(services), print(s.printer, s.app.pref), display(s.app.pref, s.relay), shell(s.app.nav) {}
+    explicit Impl(Services services) : s(services), print(s.printer, s.app.pref), display(s.display), shell(s.app.nav) {}
 };
 
 OrderAdapters::OrderAdapters(Services s) : d_(std::make_unique<Impl>(s)) {}
@@ -85,9 +85,6 @@ OrderServices OrderAdapters::services() {
 }
 
 void OrderAdapters::setErrorSound(std::function<void()> play) { d_->shell.sound = std::move(play); }
-void OrderAdapters::setCloudDisplaySender(std::function<void(const std::string&, const Json&)> send) {
-    d_->display.setCloudSender(std::move(send));
-}
 
 OrderPrintPort& OrderAdapters::printing() { return d_->print; }
 CustomerDisplayPort& OrderAdapters::display() { return d_->display; }

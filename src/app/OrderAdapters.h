@@ -3,12 +3,11 @@
 // and customer-display ports over them, and the one port that stays in the shell, the navigation to the
 // screens of other features.
 //
-//   OrderAdapters adapters({app, data, printer, cards, cluster.relay()});
+//   OrderAdapters adapters({app, data, printer, cards, displaySender});
 //   OrderSession session(adapters.services(), OrderParams::fromArgs(entry.args));
 #include <functional>
 #include <memory>
 
-#include "data/RelayPort.h"
 #include "order/OrderPorts.h"
 #include "order/OrderSession.h"
 
@@ -26,7 +25,7 @@ public:
         DatabaseController& data;
         PrintController& printer;
         PaymentTerminal& cards;
-        RelayPort& relay;  // the venue's link: cart messages for a display on the local network
+        CustomerDisplaySender& display;  // the terminal's one sender to its paired display
     };
     explicit OrderAdapters(Services s);
     ~OrderAdapters();
@@ -35,8 +34,6 @@ public:
     OrderServices services();
     // The error sound of a declined payment (none: silent).
     void setErrorSound(std::function<void()> play);
-    // The cloud channel's sender of customer-display messages (none: only the local network is used).
-    void setCloudDisplaySender(std::function<void(const std::string& event, const Json& message)> send);
 
     OrderPrintPort& printing();
     CustomerDisplayPort& display();

@@ -8,7 +8,13 @@
 #include "app/GlobalStateController.h"
 #include "app/NavigatorShellScreens.h"
 #include "app/ShellPorts.h"
+#include "base/BaseSettings.h"
+#include "base/PrefKeys.h"
 #include "core/Log.h"
+#include "base/Config.h"
+#include "session/SessionRoutes.h"
+#include "settings/SettingsRoutes.h"
+#include "shifts/ShiftRoutes.h"
 
 namespace vorn {
 
@@ -128,10 +134,13 @@ Program::Program(AppServices& app, Options options)
       windcave_(PaymentIntegration::Services{app.pref, app.clock, timers_, nam_, receipts_, paymentLog_, &app.dialogs, &recorder_, {}, {}}),
       smartConnect_(SmartConnectController::Services{app.pref, app.clock, timers_, nam_, receipts_, &app.dialogs}),
       cards_(CardTerminals::Services{app.pref, app.clock, verifone_, windcave_, smartConnect_, {}}),
-      paymentFeedback_(app.pref),
+      displaySender_(app.pref),
+      paymentFeedback_(app.pref, displaySender_),
       kds_(data_, app.pref, app.clock) {}
 
 Program::~Program() {
+    app_.shiftOpen = {};
+    tableHooks_.shiftCheck = {};
     // The first download and the sign-out must not run a sync that is gone.
     app_.download.setRunner({});
     app_.signOut = {};
@@ -154,9 +163,23 @@ Status Program::start() {
     data_.setKitchenPrinter(printer_.get());
     receipts_.attach(printer_.get());
     relayedPrint_ = std::make_unique<ShellRelayedPrint>(*printer_);
-    order_ = std::make_unique<OrderAdapters>(OrderAdapters::Services{app_, data_, *printer_, cards_, cluster_.relay()});
+    displaySender_.setLocal([this](const std::string& event, const Json& message) { return cluster_.link().sendDirect(event, message); });
+    displaySender_.setCloud([this](const std::string& event, const Json& message) {
+        if (!displayEvents_) {
+            displayEvents_ = std::make_unique<events::EventController>(app_.pref);
+            displayEvents_->socket().connect();
+        }
+        return displayEvents_->socket().emitEvent(event, message);
+    });
+    if (!app_.pref.get(key::CUS_DIS_ID).empty()) {
+        displayEvents_ = std::make_unique<events::EventController>(app_.pref);
+        displayEvents_->socket().connect();
+    }
+    order_ = std::make_unique<OrderAdapters>(OrderAdapters::Services{app_, data_, *printer_, cards_, displaySender_});
     billPrinting_ = std::make_unique<PaymentPrinting>(*printer_);
     payments_.reset(new PaymentProgram{data_, cards_, *billPrinting_, paymentFeedback_});
+    orderListOffice_ = std::make_unique<OrderListOffice>(app_.pref, app_.clock, data_);
+    orderLists_.reset(new OrderListContext{data_, *printer_, *orderListOffice_, refunds_});
     cluster_.attach(data_);
     if (ClusterExchange* x = cluster_.exchange()) {
         x->setPrinter(relayedPrint_.get());
@@ -179,7 +202,50 @@ Status Program::start() {
     }
     network_ = std::make_unique<NetworkController>(*sync_, *connectivity, &app_.dialogs);
     network_->onInit();
+    startShifts();
     return {};
+}
+
+namespace {
+QCoro::Task<bool> askVoidUnpaid(Navigator* nav) {
+    QString route = shiftroutes::kVoidUnpaid;
+    Json args = Json::object();
+    RouteResult r = co_await nav->push(std::move(route), std::move(args));
+    // Only "Proceed With Unpaid" goes on; every other way out keeps the shift open.
+    co_return !(r && r->is_boolean() && !r->get<bool>());
+}
+
+QCoro::Task<void> checkShift(ShiftController* shifts) { co_await shifts->checkShiftStatus(); }
+}  // namespace
+
+void Program::startShifts() {
+    shiftCashUp_ = std::make_unique<RecordedCashUp>(app_.dialogs);
+    shiftPrinting_ = std::make_unique<PrinterShiftPrinting>(*printer_, data_, app_.pref, app_.clock);
+    ShiftController::Services s{app_.pref, app_.clock, app_.nav, app_.dialogs, *shiftCashUp_, {}, {}, {}, {}};
+    s.hasUnpaidTickets = [this]() { return !data_.tickets().getAllUnpaidTickets().empty(); };
+    s.askVoidUnpaid = [nav = &app_.nav]() { return askVoidUnpaid(nav); };
+    s.openDrawer = [p = shiftPrinting_.get()]() { p->openDrawer(); };
+    // No cloud event channel runs in this program yet: the other terminals see the change at their next
+    // status check (the table screen checks each time it opens).
+    s.emitShiftChange = []() { Log::info(kArea, QStringLiteral("shift changed; no event channel to tell the other terminals")); };
+    shifts_ = std::make_unique<ShiftController>(std::move(s));
+    shifts_->onInit();
+    shiftServices_ = std::make_unique<ShiftServices>(ShiftServices{app_.pref,
+                                                                   app_.clock,
+                                                                   app_.nav,
+                                                                   app_.dialogs,
+                                                                   app_.gate,
+                                                                   data_,
+                                                                   *shifts_,
+                                                                   *shiftPrinting_,
+                                                                   [app = &app_]() { return app->logout(); },
+                                                                   {},
+                                                                   routes::kSettings,
+                                                                   {},
+                                                                   routes::kLogin,
+                                                                   Config::timeSheet()});
+    tableHooks_.shiftCheck = [c = shifts_.get()]() { checkShift(c); };
+    app_.shiftOpen = [c = shifts_.get()]() { return c->shiftOpen(); };
 }
 
 QCoro::Task<Status> Program::signOut() {

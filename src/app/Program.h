@@ -6,10 +6,14 @@
 #include <memory>
 
 #include "app/OrderAdapters.h"
+#include "app/OrderListOffice.h"
+#include "orderlists/OrderListServices.h"
 #include "cluster/Cluster.h"
 #include "cluster/RelayedPrintPort.h"
 #include "core/IdSource.h"
 #include "data/DatabaseController.h"
+#include "events/EventController.h"
+#include "shared/CustomerDisplaySender.h"
 #include "kds/KdsController.h"
 #include "kds/KdsServices.h"
 #include "terminals/CardTerminals.h"
@@ -31,6 +35,10 @@
 #include "sync/SyncController.h"
 #include "tables/TableController.h"
 #include "tables/TableServices.h"
+#include "shifts/PrinterShiftPrinting.h"
+#include "shifts/RecordedCashUp.h"
+#include "shifts/ShiftController.h"
+#include "shifts/ShiftServices.h"
 
 namespace vorn {
 
@@ -145,6 +153,9 @@ public:
     PrintController& printer() { return *printer_; }
     PaymentTerminal& cardTerminals() { return cards_; }
     PaymentRecorder& paymentRecorder() { return recorder_; }
+    // What the screens tell the paired customer display: the cart over the venue link at once, the rest
+    // through the cloud event channel (opened the first time a display is paired).
+    CustomerDisplaySender& displaySender() { return displaySender_; }
     // The order screen's ports over these services (made by start()).
     OrderAdapters& orderAdapters() { return *order_; }
     OrderServices orderServices() { return order_->services(); }
@@ -169,12 +180,18 @@ public:
     ShellKdsHooks& kdsHooks() { return kdsHooks_; }
     KdsContext& kdsContext() { return kdsContext_; }
     TableContext& tableContext() { return tableContext_; }
+    // The order lists' services; none before start().
+    OrderListContext* orderListContext() { return orderLists_.get(); }
+    // The shift controller and the shift screens' services (after start).
+    ShiftController* shifts() { return shifts_.get(); }
+    ShiftServices* shiftServices() { return shiftServices_.get(); }
 
     // The global state as the entry point runs it: its ports on this program's services and the shell's
     // screens. Its start-up duties run when onInit is called, once the window can show their pages.
     std::unique_ptr<GlobalStateController> makeGlobalState();
 
 private:
+    void startShifts();
     AppServices& app_;
     Options opt_;
     IdSource ids_;
@@ -192,6 +209,8 @@ private:
     SmartConnectController smartConnect_;
     CardTerminals cards_;
     DataPaymentRecorder recorder_{data_};
+    CustomerDisplaySender displaySender_;
+    std::unique_ptr<events::EventController> displayEvents_;
     std::unique_ptr<OrderAdapters> order_;
     ShellPaymentFeedback paymentFeedback_;
     std::unique_ptr<PaymentPrinting> billPrinting_;
@@ -210,6 +229,14 @@ private:
     ShellKdsHooks kdsHooks_{cluster_};
     KdsContext kdsContext_{data_, kds_, kdsHooks_};
     std::shared_ptr<void> clusterKitchenReload_;
+    std::unique_ptr<OrderListOffice> orderListOffice_;
+    RefundsNotYet refunds_;
+    std::unique_ptr<OrderListContext> orderLists_;
+    // The shift area, last: it uses the print and data services above.
+    std::unique_ptr<RecordedCashUp> shiftCashUp_;
+    std::unique_ptr<PrinterShiftPrinting> shiftPrinting_;
+    std::unique_ptr<ShiftController> shifts_;
+    std::unique_ptr<ShiftServices> shiftServices_;
 };
 
 }  // namespace vorn

@@ -3,7 +3,8 @@
 #include "access/PinRequest.h"
 #include "base/Navigator.h"
 #include "access/PinGate.h"
-#include "base/PrefKeys.h"
+#include "app/AppSettings.h"
+#include "base/BaseSettings.h"
 #include "core/Log.h"
 #include "core/ParseInteger.h"
 
@@ -25,7 +26,7 @@ int RootViewState::lockDelaySeconds(const std::string& text) {
 
 void RootViewState::initializeTimer() {
     timer_.stop();
-    timer_.start(lockDelaySeconds(pref_.get(key::AUTO_LOCK_DURATION, "10")) * 1000);
+    timer_.start(lockDelaySeconds(pref_.get(key::AUTO_LOCK_DURATION)) * 1000);
 }
 
 void RootViewState::watchShift(std::function<bool()> source, int everyMs) {
@@ -43,8 +44,8 @@ void RootViewState::watchShift(std::function<bool()> source, int everyMs) {
 }
 
 void RootViewState::handleInactivity() {
-    if (!pref_.get(key::AUTO_LOCK_SCREEN, false)) return;
-    if (!pref_.get(key::USER_LOGGED, false)) return;
+    if (!pref_.get(key::AUTO_LOCK_SCREEN)) return;
+    if (!pref_.get(key::USER_LOGGED)) return;
     Log::debug(QStringLiteral("Current Route"), nav_.currentName());
     // One lock screen is enough: a second one over it would have to be passed twice.
     if (nav_.contains(QString::fromLatin1(kLockRoute))) return;

@@ -2,8 +2,9 @@
 
 #include "app/AlertNotification.h"
 #include "base/Pref.h"
-#include "base/PrefKeys.h"
+#include "order/OrderSettings.h"
 #include "core/Log.h"
+#include "shared/CustomerDisplaySender.h"
 
 namespace vorn {
 
@@ -12,14 +13,13 @@ void ShellPaymentFeedback::successSound() {
 }
 
 void ShellPaymentFeedback::declinedSound() {
-    if (alerts_ && pref_.get(key::ALERT_ON_DECLINED_PAYMENTS, false)) alerts_->errorAlert();
+    if (alerts_ && pref_.get(key::ALERT_ON_DECLINED_PAYMENTS)) alerts_->errorAlert();
 }
 
 void ShellPaymentFeedback::customerDisplay(const std::string& message, const std::string& title, const std::string& type) {
-    Log::debug(QStringLiteral("payments"),
-               QString::fromStdString("customer display (none paired here): " + title + " / " + message + " / " + type));
+    display_.sendPaymentDetailsToCustomerDisplay(message, title, type);
 }
 
-void ShellPaymentFeedback::clearCustomerDisplay() {}
+void ShellPaymentFeedback::clearCustomerDisplay() { display_.clearCustomerDisplay(); }
 
 }  // namespace vorn

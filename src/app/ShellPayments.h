@@ -8,13 +8,14 @@
 namespace vorn {
 
 class AlertNotification;
+class CustomerDisplaySender;
 class Pref;
 
-// The payment sounds through the terminal's alert sounds (none until they are set). The customer display
-// has no sender on this terminal yet: its messages are noted in the debug log.
+// The payment sounds through the terminal's alert sounds (none until they are set); the tender results go
+// to the paired customer display.
 class ShellPaymentFeedback : public PaymentFeedback {
 public:
-    explicit ShellPaymentFeedback(Pref& pref) : pref_(pref) {}
+    ShellPaymentFeedback(Pref& pref, CustomerDisplaySender& display) : pref_(pref), display_(display) {}
     void setAlerts(AlertNotification* alerts) { alerts_ = alerts; }
     void successSound() override;
     void declinedSound() override;
@@ -23,6 +24,7 @@ public:
 
 private:
     Pref& pref_;
+    CustomerDisplaySender& display_;
     AlertNotification* alerts_ = nullptr;
 };
 

@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "session/SessionSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -7,7 +8,6 @@
 #include <QSslConfiguration>
 #include <QStandardPaths>
 
-#include "base/PrefKeys.h"
 #include "core/Log.h"
 
 namespace vorn::startup {
@@ -20,7 +20,7 @@ QString dataDir() {
 }
 
 Flavor readFlavor(const Pref& pref) {
-    const std::string name = pref.get(key::SELECTED_FLAVOR, Config::flavorName(Flavor::VORN));
+    const std::string name = pref.get(key::SELECTED_FLAVOR);
     auto f = Config::flavorByName(name);
     if (!f) Log::warning(QStringLiteral("startup"), QStringLiteral("unknown flavour %1; running VORN").arg(QString::fromStdString(name)));
     return f.value_or(Flavor::VORN);

@@ -6,7 +6,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "base/PrefKeys.h"
+#include "app/AppSettings.h"
+#include "base/BaseSettings.h"
+#include "printing/PrintingSettings.h"
+#include "tables/TablesSettings.h"
 #include "app/WindowsOSK.h"
 #include "core/Clock.h"
 
@@ -17,10 +20,10 @@ CancelToken UiUtil::tokenCheck(std::optional<CancelToken>) {
     return CancelToken{++next};
 }
 
-std::optional<int64_t> UiUtil::getUser(const Pref& pref) { return parseInteger(pref.get(key::USER_ID, "0")); }
+std::optional<int64_t> UiUtil::getUser(const Pref& pref) { return parseInteger(pref.get(key::USER_ID)); }
 
 std::optional<std::vector<int64_t>> UiUtil::getExcludedTerminals(const Pref& pref) {
-    const std::string text = pref.get(key::SELECTED_EXCLUSION_TERMINALS, "");
+    const std::string text = pref.get(key::SELECTED_EXCLUSION_TERMINALS);
     std::vector<int64_t> out;
     if (text.empty()) return out;
     for (const QString& piece : QString::fromStdString(text).split(QLatin1Char(','))) {
@@ -31,11 +34,11 @@ std::optional<std::vector<int64_t>> UiUtil::getExcludedTerminals(const Pref& pre
     return out;
 }
 
-std::string UiUtil::getCurrentTerminalName(const Pref& pref) { return pref.get(key::termoinal_name, ""); }
-bool UiUtil::trainingMode(const Pref& pref) { return pref.get(key::TRAINING_MODE, false); }
-bool UiUtil::isLocalSyncEnabled(const Pref& pref) { return pref.get(key::LOCAL_SYNC, false); }
-bool UiUtil::containsChineese(const Pref& pref) { return pref.get(key::CONTAINS_CHINEESE, false); }
-bool UiUtil::dynamicTableView(const Pref& pref) { return pref.get(key::DynamicTableView, false); }
+std::string UiUtil::getCurrentTerminalName(const Pref& pref) { return pref.get(key::termoinal_name); }
+bool UiUtil::trainingMode(const Pref& pref) { return pref.get(key::TRAINING_MODE); }
+bool UiUtil::isLocalSyncEnabled(const Pref& pref) { return pref.get(key::LOCAL_SYNC); }
+bool UiUtil::containsChineese(const Pref& pref) { return pref.get(key::CONTAINS_CHINEESE); }
+bool UiUtil::dynamicTableView(const Pref& pref) { return pref.get(key::DynamicTableView); }
 
 ButtonStyle UiUtil::getButtonStyle(bool darkTheme) { return ButtonStyle{darkTheme ? 0xFF424242u : 0xFFF5F5F5u, 5.0, 0xFF9E9E9Eu}; }
 
@@ -77,12 +80,12 @@ bool UiUtil::checkPrefForGlobalSetting(const Json& p) {
     return it != p.end() && it->is_boolean() && it->get<bool>();
 }
 
-int64_t getMainTerminal(const Pref& pref) { return parseInteger(pref.get(key::MAIN_TERMINAL, "0")).value_or(0); }
-bool isThisMainTerminal(const Pref& pref) { return pref.get(key::MARK_AS_MAIN_TERMINAL, false); }
+int64_t getMainTerminal(const Pref& pref) { return parseInteger(pref.get(key::MAIN_TERMINAL)).value_or(0); }
+bool isThisMainTerminal(const Pref& pref) { return pref.get(key::MARK_AS_MAIN_TERMINAL); }
 
 std::vector<int64_t> getSkippingTerminals(const Pref& pref) {
     std::vector<int64_t> out;
-    for (const QString& piece : QString::fromStdString(pref.get(key::CASHUP_SKIP_TERMINALS, "")).split(QLatin1Char(',')))
+    for (const QString& piece : QString::fromStdString(pref.get(key::CASHUP_SKIP_TERMINALS)).split(QLatin1Char(',')))
         out.push_back(parseInteger(piece.toStdString()).value_or(0));
     return out;
 }

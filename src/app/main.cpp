@@ -10,7 +10,7 @@
 #include "app/GlobalStateController.h"
 #include "app/Program.h"
 #include "app/NavigatorShellScreens.h"
-#include "base/PrefKeys.h"
+#include "base/Pref.h"
 #include "app/ServiceRegistry.h"
 #include "app/SingleInstance.h"
 #include "app/Startup.h"

@@ -2,12 +2,12 @@
 // Whether an account is logged in and this terminal registered; the periodic jobs run only then.
 //
 //   if (!CheckUser::checkUser(pref)) co_return;
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
 
 namespace vorn {
 
 struct CheckUser {
-    static bool checkUser(const Pref& p) { return p.get(key::USER_LOGGED, false) && p.get(key::TERMINAL_LOGGED, false); }
+    static bool checkUser(const Pref& p) { return p.get(key::USER_LOGGED) && p.get(key::TERMINAL_LOGGED); }
 };
 
 }  // namespace vorn

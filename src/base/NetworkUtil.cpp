@@ -11,7 +11,7 @@
 
 #include "base/Config.h"
 #include "base/ErrorReport.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
 #include "core/Log.h"
 #include "record/JsonParse.h"
 #include "core/NetGuard.h"
@@ -69,7 +69,7 @@ void NetworkUtil::setReplyCaps(ReplyCaps caps) { capsSlot() = caps; }
 
 NetworkUtil::Headers NetworkUtil::getHeader(const Pref& pref) {
     Headers h{{"content-type", "application/json"}};
-    const std::string token = pref.get(key::TOKEN, "");
+    const std::string token = pref.get(key::TOKEN);
     if (!token.empty()) h.emplace_back("Authorization", "Bearer " + QByteArray::fromStdString(token));
     return h;
 }
@@ -210,7 +210,7 @@ QCoro::Task<std::optional<Json>> NetworkUtil::postFormData(std::vector<std::pair
 }
 
 QCoro::Task<Result<std::string>> NetworkUtil::deleteRequest(QString url, Json body) {
-    Headers h{{"content-type", "application/json"}, {"Auth", QByteArray::fromStdString(pref_.get(key::NODE_DELETE_AUTH, "plumb"))}};
+    Headers h{{"content-type", "application/json"}, {"Auth", QByteArray::fromStdString(pref_.get(key::NODE_DELETE_AUTH))}};
     QByteArray payload = encode(body);
     const qint64 cap = capsSlot().other;
     Outcome o = co_await send(postClient_, "DELETE", url, std::move(h), std::move(payload), cap);

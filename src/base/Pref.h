@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/Setting.h"
 #include "core/ParseInteger.h"
 #include "core/Result.h"
 #include "record/DecodeContext.h"
@@ -17,34 +18,14 @@ namespace vorn {
 
 class Clock;
 
-// Typed names of settings keys. The catalogue of every key lives in PrefKeys.h.
-struct TextKey {
-    const char* name;
-};
-struct FlagKey {
-    const char* name;
-};
-struct NumberKey {
-    const char* name;
-};
-// Keys composed at run time from fixed parts and ids (see the families in PrefKeys.h).
-struct ComposedTextKey {
-    std::string name;
-};
-struct ComposedFlagKey {
-    std::string name;
-};
-struct ComposedNumberKey {
-    std::string name;
-};
-
 // The settings store: a persistent key/value box, its own file. Reads and writes act on memory at once;
 // the file follows in the background, coalesced, written atomically (temp file, fsync, rename) off the UI
 // thread, so a crash mid-write leaves the previous settings intact and a burst of writes costs one save. A
 // last good copy beside the file stands in when the file itself is damaged. A caller whose value must be
 // on disk before it goes on (payment-recovery keys, the batch counter, a login) awaits `persist()`.
-// Each value keeps its kind (text, flag or number) and keys keep their insertion order. There is no
-// central default: every read names its own, as the reading code gives it.
+// Each value keeps its kind (text, flag or number) and keys keep their insertion order. Reads through a
+// declared setting (base/Setting.h) take its declared default; the untyped reads below serve keys that no
+// area declares (names built by the sync from its kind tables, keys of a downloaded settings copy).
 class Pref {
 public:
     using Stored = std::variant<std::string, bool, double>;
@@ -97,18 +78,29 @@ public:
     // (the global state follows the staff member at the terminal this way). Empty: nobody listens.
     void setStaffIdListener(std::function<void(int64_t)> listener) { staffIdListener_ = std::move(listener); }
 
-    std::string get(TextKey k, const std::string& def) const { return getPrefDef(k.name, def); }
-    bool get(FlagKey k, bool def) const { return getPrefBool(k.name, def); }
-    double get(NumberKey k, double def) const { return getNumber(k.name, def); }
-    Status set(TextKey k, const std::string& v) { return setPref(k.name, v); }
-    Status set(FlagKey k, bool v) { return setPrefBool(k.name, v); }
-    Status set(NumberKey k, double v) { return setNumber(k.name, v); }
-    std::string get(const ComposedTextKey& k, const std::string& def) const { return getPrefDef(k.name, def); }
-    bool get(const ComposedFlagKey& k, bool def) const { return getPrefBool(k.name, def); }
-    double get(const ComposedNumberKey& k, double def) const { return getNumber(k.name, def); }
-    Status set(const ComposedTextKey& k, const std::string& v) { return setPref(k.name, v); }
-    Status set(const ComposedFlagKey& k, bool v) { return setPrefBool(k.name, v); }
-    Status set(const ComposedNumberKey& k, double v) { return setNumber(k.name, v); }
+    // Reads and writes through declared settings: the declared default when nothing (or a value of
+    // another kind) is stored; a flag stored as text reads true exactly when it is "true" in any case.
+    std::string get(const Setting<std::string>& s) const { return getPrefDef(s.key, s.def); }
+    bool get(const Setting<bool>& s) const { return getPrefBool(s.key, s.def); }
+    std::string get(const ComposedSetting<std::string>& s) const { return getPrefDef(s.key, s.def); }
+    bool get(const ComposedSetting<bool>& s) const { return getPrefBool(s.key, s.def); }
+    double get(const ComposedSetting<double>& s) const { return getNumber(s.key, s.def); }
+    // The text stored under a setting, none when nothing (or no text) is stored: for the readers that
+    // tell "never written" from any value.
+    std::optional<std::string> stored(const Setting<std::string>& s) const { return getPref(s.key); }
+    template <class T>
+    bool contains(const Setting<T>& s) const {
+        return contains(std::string(s.key));
+    }
+    Status set(const Setting<std::string>& s, const std::string& v) { return setPref(s.key, v); }
+    Status set(const Setting<bool>& s, bool v) { return setPrefBool(s.key, v); }
+    Status set(const ComposedSetting<std::string>& s, const std::string& v) { return setPref(s.key, v); }
+    Status set(const ComposedSetting<bool>& s, bool v) { return setPrefBool(s.key, v); }
+    Status set(const ComposedSetting<double>& s, double v) { return setNumber(s.key, v); }
+    template <class T>
+    Status remove(const Setting<T>& s) {
+        return remove(std::string(s.key));
+    }
 
     QString path() const { return path_; }
     std::vector<std::string> keys() const;

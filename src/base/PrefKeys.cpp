@@ -18,9 +18,9 @@ bool allDigits(std::string_view s) {
 const std::unordered_set<std::string_view>& catalogued() {
     static const std::unordered_set<std::string_view> names = [] {
         std::unordered_set<std::string_view> out;
-        for (const FlagKey& k : flagKeys) out.insert(k.name);
-        for (const TextKey& k : textKeys) out.insert(k.name);
-        out.insert(PICKUPCATEGORY.name);
+        for (const char* k : flagNames) out.insert(k);
+        for (const char* k : textNames) out.insert(k);
+        out.insert("PICKUPCATEGORY");
         for (const char* k : localOnlyKeys) out.erase(k);
         return out;
     }();

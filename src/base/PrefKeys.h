@@ -1,16 +1,12 @@
 #pragma once
-// The catalogue of every settings key the program reads or writes, as typed constants.
-//
-//   pref.get(key::AUTO_LOCK_SCREEN, false);           // flag
-//   pref.set(key::TOKEN, token);                      // text
-//   pref.get(key::kioskHide("CATEGORY", "12"), false); // composed key
-//
-// The default is always given at the read; keys that different readers read with different defaults keep
-// that freedom. Identifiers follow the stored names; a "-" in a name becomes "_" (DINE_IN_CATEGORY).
+// The catalogue of the settings keys as names, for the settings sync's allow-list, and the last-sync times
+// of the record kinds. Each setting itself (its default and label) is declared in its area
+// (`<area>/<Area>Settings.h`, see base/Setting.h); this list only says which names travel.
 #include <string>
 #include <string_view>
 
 #include "base/Pref.h"
+#include "base/Setting.h"
 
 // Flags.
 #define VORN_PREF_FLAG_KEYS(X)                                                                \
@@ -295,22 +291,20 @@
     X(WINDCAVE_URL, "WINDCAVE_URL")                     \
     X(WINDCAVE_AUTHORIZATION, "WINDCAVE_AUTHORIZATION") \
     X(SMART_CONNECT_URL, "SMART_CONNECT_URL")           \
-    X(CLUSTER_KEY, "CLUSTER_KEY")
+    X(CLUSTER_KEY, "CLUSTER_KEY")                       \
+    X(kds_category_code, "kds_category_code")
 
 namespace vorn::key {
 
-#define VORN_DECLARE_FLAG_KEY(id, text) inline constexpr FlagKey id{text};
-#define VORN_DECLARE_TEXT_KEY(id, text) inline constexpr TextKey id{text};
-#define VORN_LIST_KEY(id, text) id,
-VORN_PREF_FLAG_KEYS(VORN_DECLARE_FLAG_KEY)
-VORN_PREF_TEXT_KEYS(VORN_DECLARE_TEXT_KEY)
-VORN_PREF_SYNC_TIME_KEYS(VORN_DECLARE_TEXT_KEY)
-VORN_PREF_OWN_TEXT_KEYS(VORN_DECLARE_TEXT_KEY)
-
-inline constexpr FlagKey flagKeys[] = {VORN_PREF_FLAG_KEYS(VORN_LIST_KEY)};
-inline constexpr TextKey textKeys[] = {VORN_PREF_TEXT_KEYS(VORN_LIST_KEY)};
-inline constexpr TextKey syncTimeKeys[] = {VORN_PREF_SYNC_TIME_KEYS(VORN_LIST_KEY)};
-inline constexpr TextKey ownTextKeys[] = {VORN_PREF_OWN_TEXT_KEYS(VORN_LIST_KEY)};
+#define VORN_NAME_OF_KEY(id, text) text,
+#define VORN_DECLARE_SYNC_TIME(id, text) inline constexpr Setting<std::string> id{text, "", text};
+#define VORN_LIST_SYNC_TIME(id, text) id,
+inline constexpr const char* flagNames[] = {VORN_PREF_FLAG_KEYS(VORN_NAME_OF_KEY)};
+inline constexpr const char* textNames[] = {VORN_PREF_TEXT_KEYS(VORN_NAME_OF_KEY)};
+inline constexpr const char* ownTextNames[] = {VORN_PREF_OWN_TEXT_KEYS(VORN_NAME_OF_KEY)};
+// A last-sync time reads "" when absent; the sync's own reader turns that into "0".
+VORN_PREF_SYNC_TIME_KEYS(VORN_DECLARE_SYNC_TIME)
+inline constexpr Setting<std::string> syncTimeKeys[] = {VORN_PREF_SYNC_TIME_KEYS(VORN_LIST_SYNC_TIME)};
 // Settings that never leave this terminal: the settings sync neither uploads them nor takes them from a
 // download. The venue's cluster key is a secret; the switches and the head's address say how this one
 // machine takes part in the cluster. The rest is this terminal's own state (who it is, who is logged in,
@@ -318,17 +312,16 @@ inline constexpr TextKey ownTextKeys[] = {VORN_PREF_OWN_TEXT_KEYS(VORN_LIST_KEY)
 // services, none of which another copy of the settings may replace.
 inline constexpr const char* localOnlyKeys[] = {
     // the cluster
-    CLUSTER_KEY.name, CLUSTER_HEAD.name, LOCAL_SYNC.name, local_sync_endpoint.name, last_refresh.name, MARK_AS_MAIN_TERMINAL.name,
+    "CLUSTER_KEY", "CLUSTER_HEAD", "LOCAL_SYNC", "local_sync_endpoint", "last_refresh", "MARK_AS_MAIN_TERMINAL",
     // this terminal and its login
-    TERMINAL_ID.name, TERMINAL_DATA.name, termoinal_name.name, terminal_short_code.name, TERMINAL_LOGGED.name, USER_LOGGED.name,
-    USER_DATA.name, USER_ID.name, USER_NAME.name, MASTER_ID.name, STAFF_ID.name, FIRST_LOGIN.name, SELECTED_FLAVOR.name, TOKEN.name,
-    CUS_DIS_ID.name, LAST_SELECTED_TABLE.name,
+    "TERMINAL_ID", "TERMINAL_DATA", "termoinal_name", "terminal_short_code", "TERMINAL_LOGGED", "USER_LOGGED", "USER_DATA", "USER_ID",
+    "USER_NAME", "MASTER_ID", "STAFF_ID", "FIRST_LOGIN", "SELECTED_FLAVOR", "TOKEN", "CUS_DIS_ID", "LAST_SELECTED_TABLE",
     // an interrupted card payment
-    PAYMENT_STATUS.name, PAYMENT_INCOMPLETE_ID.name, INVOICE_NO.name, PAYING.name, CONTROLLER.name, PAID.name, BALANCE.name, TYPE.name,
+    "PAYMENT_STATUS", "PAYMENT_INCOMPLETE_ID", "INVOICE_NO", "PAYING", "CONTROLLER", "PAID", "BALANCE", "TYPE",
     // the payment services' credentials
-    USER.name, KEY.name, STATION.name, DEVICE_ID.name, smartConnectApiUUid.name, PIN_MERCHANT.name, MERCHAT_ID.name,
+    "USER", "KEY", "STATION", "DEVICE_ID", "smartConnectApiUUid", "PIN_MERCHANT", "MERCHAT_ID",
     // what the downloads have reached, and their caches
-    PREFDOWN.name, laterSynced.name, COMPLETE_DATA_DOWNSYNC.name, KIOSK_IMAGES.name, KIOSK_LAST_BUFFER_TIME_FETCHED_TIMESTAMP.name};
+    "PREFDOWN", "laterSynced", "COMPLETE_DATA_DOWNSYNC", "KIOSK_IMAGES", "KIOSK_LAST_BUFFER_TIME_FETCHED_TIMESTAMP"};
 inline bool isLocalOnly(std::string_view name) {
     for (const char* k : localOnlyKeys)
         if (name == k) return true;
@@ -336,45 +329,24 @@ inline bool isLocalOnly(std::string_view name) {
 }
 
 // Whether a settings key travels with the settings sync: the allow-list of the venue's configuration.
-// It holds the flag and text settings of this catalogue that are not local-only, and the composed
-// configuration families below (customer details per ticket type, pagers, default price tags, kiosk
+// It holds the flag and text settings of this catalogue that are not local-only, "PICKUPCATEGORY", and the
+// composed configuration families (customer details per ticket type, pagers, default price tags, kiosk
 // hiding, kitchen-display sizes, the free table layout). Everything else stays here: last-sync times, the
 // day counters, the floats of a shift, kitchen-display completions, this program's own secrets, and any
 // key the catalogue does not know.
 bool isSynced(std::string_view name);
 
-#undef VORN_DECLARE_FLAG_KEY
-#undef VORN_DECLARE_TEXT_KEY
-#undef VORN_LIST_KEY
+#undef VORN_NAME_OF_KEY
+#undef VORN_DECLARE_SYNC_TIME
+#undef VORN_LIST_SYNC_TIME
 
-// The composed families: the parts are joined with no separator.
+// The composed families that no area reads yet; the others are built by their areas' functions
+// (customerInfoMandatory, pagerOnPos, priceTagDefault, kioskHide, orderLineDone, tableEdge, kdsSize). The
+// parts are joined with no separator.
 
-// ticket type + "_CUSTOMER_INFO_MANDATORY": customer details are required for tickets of that type.
-inline ComposedFlagKey customerInfoMandatory(std::string_view ticketType) { return {std::string(ticketType) + "_CUSTOMER_INFO_MANDATORY"}; }
-// The same, for one customer field: "Name", "Telephone" or "Address".
-inline ComposedFlagKey customerInfoMandatory(std::string_view ticketType, std::string_view field) {
-    return {std::string(ticketType) + "_CUSTOMER_INFO_MANDATORY" + std::string(field)};
-}
-// order type ("dining", "delivery", "bar", "takeout", "PICKUP", "retail") + "PAGER_ON_POS".
-inline ComposedFlagKey pagerOnPos(std::string_view orderType) { return {std::string(orderType) + "PAGER_ON_POS"}; }
-// "PRICETAG_DEFAULT" + "BAR_CATEGORY" / "DINE-IN_CATEGORY" / "TAKEOUT_CATEGORY" / "DELIVERY_CATEGORY".
-inline ComposedTextKey priceTagDefault(std::string_view categoryKey) { return {"PRICETAG_DEFAULT" + std::string(categoryKey)}; }
-// The category list of the pick-up type: "PICKUP" + "CATEGORY", with no underscore unlike its siblings.
-inline constexpr TextKey PICKUPCATEGORY{"PICKUPCATEGORY"};
 // "FLOAT_CASHUP" + terminal id: the float counted at shift start on that terminal.
-inline ComposedTextKey floatCashup(std::string_view terminalId) { return {"FLOAT_CASHUP" + std::string(terminalId)}; }
-// "KIOSK_HIDE_" + entity kind ("CATEGORY", "COMBO_CATEGORY") + entity id.
-inline ComposedFlagKey kioskHide(std::string_view kind, std::string_view id) {
-    return {"KIOSK_HIDE_" + std::string(kind) + std::string(id)};
-}
-// order-line id + "ORDER_ID": the line is marked completed on the kitchen display.
-inline ComposedFlagKey orderLineDone(std::string_view lineId) { return {std::string(lineId) + "ORDER_ID"}; }
-// table id + "LEFT" / "TOP" / "RIGHT" / "BOTTOM": an edge of the table's box in the free layout.
-inline ComposedTextKey tableEdge(std::string_view tableId, std::string_view edge) { return {std::string(tableId) + std::string(edge)}; }
-// display item ("product", "combo", "modifier", "kitchen_note", "customerName", "shortId", "tableName",
-// "done_button_height_") + "size": font sizes and button height of the kitchen display.
-inline ComposedTextKey kdsSize(std::string_view item) { return {std::string(item) + "size"}; }
+inline ComposedSetting<std::string> floatCashup(std::string_view terminalId) { return {"FLOAT_CASHUP" + std::string(terminalId), "0"}; }
 // The local date as "dd-MM-yyyy": that day's counter of Pref::getBatchId.
-inline ComposedNumberKey batchCounter(std::string_view ddMMyyyy) { return {std::string(ddMMyyyy)}; }
+inline ComposedSetting<double> batchCounter(std::string_view ddMMyyyy) { return {std::string(ddMMyyyy), 0}; }
 
 }  // namespace vorn::key

@@ -1,6 +1,6 @@
 #include "base/Utils.h"
 
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
 
 namespace vorn {
 
@@ -20,7 +20,7 @@ std::string Utils::defualtGateway() { return printIps(); }
 std::string Utils::printIps() { return lastIpv4(QNetworkInterface::allInterfaces()); }
 
 std::string Utils::staticGetIpAddress(const Pref& pref) {
-    const std::string manual = pref.get(key::MANUAL_IP, "");
+    const std::string manual = pref.get(key::MANUAL_IP);
     if (!manual.empty()) return manual;
     return printgateway();
 }

@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-#include "base/PrefKeys.h"
+#include "catalogue/CatalogueSettings.h"
 #include "base/CategoryList.h"
 #include "core/Log.h"
 #include "core/ParseInteger.h"
@@ -313,7 +313,7 @@ std::vector<SizesObject> getSizeByProduct(store::Store& db, const Pref& pref, in
                      .where(SizesObjectQueryFilter::is_deleteEqualTo())
                      .findAll();
     // Entries are compared as they stand: neither trimmed nor lower-cased.
-    const auto hide = rec::splitComma(pref.get(key::SIZES_TO_HIDE, ""));
+    const auto hide = rec::splitComma(pref.get(key::SIZES_TO_HIDE));
     std::erase_if(sizes, [&](const SizesObject& s) {
         const std::string name = QString::fromStdString(s.sizeName).toLower().toStdString();
         return std::find(hide.begin(), hide.end(), name) != hide.end();

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "base/PrefKeys.h"
+#include "catalogue/CatalogueSettings.h"
 #include "core/Log.h"
 #include "record/JsonParse.h"
 
@@ -57,7 +57,7 @@ Result<KioskImages> cacheKioskImages(Pref& pref, const Json& reply) {
 }
 
 std::optional<KioskImages> cachedKioskImages(const Pref& pref) {
-    auto text = pref.getPref(key::KIOSK_IMAGES.name);
+    auto text = pref.stored(key::KIOSK_IMAGES);
     if (!text) return std::nullopt;
     Json j = rec::parseJsonText(*text);
     if (!j.is_object()) return std::nullopt;

@@ -4,7 +4,7 @@
 #include <QPointer>
 
 #include "base/Pref.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
 #include "cluster/ClusterKey.h"
 #include "core/Log.h"
 
@@ -18,7 +18,7 @@ Cluster::~Cluster() = default;
 void Cluster::attach(DatabaseController& data) { exchange_ = std::make_unique<ClusterExchange>(link_, data, pref_, clock_, opt_.exchange); }
 
 Status Cluster::startHead() {
-    if (!pref_.get(key::CLUSTER_HEAD, false)) return {};
+    if (!pref_.get(key::CLUSTER_HEAD)) return {};
     if (head_.isListening()) return {};
     auto key = ClusterKey::ensure(pref_);
     if (!key) {

@@ -4,7 +4,8 @@
 #include <QTimer>
 
 #include "base/Pref.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
+#include "cluster/ClusterSettings.h"
 #include "cluster/ClusterLink.h"
 #include "cluster/KitchenDisplayPort.h"
 #include "cluster/RelayedPrintPort.h"
@@ -122,7 +123,7 @@ void ClusterExchange::kitchenReload() {
 void ClusterExchange::linkUp() {
     // Read now: record frames arriving in the next seconds move "last_refresh" on, and the tickets changed
     // here while the link was down would then not be sent.
-    const std::string since = pref_.get(key::last_refresh, "0");
+    const std::string since = pref_.get(key::last_refresh);
     if (since == "0") return;
     link_.sendDirect("I_AM_AWAKE", Json{{"me", me()}, {"I_AM_AWAKE_UNTIL", since}});
     QTimer::singleShot(opt_.resendAfter, this, [this, since]() { emitMyDataFrom(since); });
@@ -131,7 +132,7 @@ void ClusterExchange::linkUp() {
 void ClusterExchange::linkDown() { stampRefresh(); }
 
 void ClusterExchange::emitMyDataFrom(const std::string& since) {
-    if (pref_.get(key::TRAINING_MODE, false)) return;
+    if (pref_.get(key::TRAINING_MODE)) return;
     auto from = parseInteger(since);
     if (!from) return;
     auto c = data_.recordsForHim(*from);

@@ -5,7 +5,7 @@
 
 #include "access/PinGate.h"
 #include "base/Pref.h"
-#include "base/PrefKeys.h"
+#include "cluster/ClusterSettings.h"
 #include "core/Log.h"
 
 namespace vorn {
@@ -79,10 +79,10 @@ std::string ClusterKey::generate() {
     return out;
 }
 
-std::optional<QByteArray> ClusterKey::secret(const Pref& pref) { return decode(pref.get(key::CLUSTER_KEY, "")); }
+std::optional<QByteArray> ClusterKey::secret(const Pref& pref) { return decode(pref.get(key::CLUSTER_KEY)); }
 
 Result<std::string> ClusterKey::ensure(Pref& pref) {
-    const std::string stored = pref.get(key::CLUSTER_KEY, "");
+    const std::string stored = pref.get(key::CLUSTER_KEY);
     if (decode(stored)) return stored;
     if (!stored.empty()) Log::warning(QStringLiteral("cluster"), QStringLiteral("the stored cluster key is damaged; a new one is made"));
     std::string made = generate();
@@ -105,7 +105,7 @@ QCoro::Task<std::optional<std::string>> ClusterKey::reveal(Pref& pref, PinGate& 
     std::optional<std::string> permission = std::string("Settings");
     const bool allowed = co_await gate.validateLockScreenPin(force, permission);
     if (!allowed) co_return std::nullopt;
-    const std::string stored = pref.get(key::CLUSTER_KEY, "");
+    const std::string stored = pref.get(key::CLUSTER_KEY);
     if (!decode(stored)) co_return std::nullopt;
     co_return grouped(stored);
 }

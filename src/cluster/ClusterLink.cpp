@@ -4,7 +4,8 @@
 #include <QWebSocket>
 
 #include "base/Pref.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
+#include "cluster/ClusterSettings.h"
 #include "cluster/ClusterKey.h"
 #include "cluster/ClusterSession.h"
 #include "core/Log.h"
@@ -41,7 +42,7 @@ ClusterLink::~ClusterLink() {
     }
 }
 
-bool ClusterLink::localSync() const { return pref_.get(key::LOCAL_SYNC, false); }
+bool ClusterLink::localSync() const { return pref_.get(key::LOCAL_SYNC); }
 
 void ClusterLink::setHandler(const std::string& event, Handler handler, bool fatal) { handlers_[event] = Entry{std::move(handler), fatal}; }
 
@@ -49,7 +50,7 @@ void ClusterLink::loacSyncInit() {
     Q_EMIT changed();
     if (!localSync()) return;
     if (ws_) endSocket(QStringLiteral("reconnecting"));
-    const QString endpoint = QString::fromStdString(pref_.get(key::local_sync_endpoint, "")).trimmed();
+    const QString endpoint = QString::fromStdString(pref_.get(key::local_sync_endpoint)).trimmed();
     if (endpoint.isEmpty()) return;
     const QUrl url(endpoint);
     if (!url.isValid() || (url.scheme() != QLatin1String("ws") && url.scheme() != QLatin1String("wss"))) {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
 #include "core/IdSource.h"
 #include "data/DataContext.h"
 #include "data/TicketPayments.h"
@@ -20,11 +20,11 @@ constexpr const char* kCashName = "CashInRecord";
 }  // namespace
 
 Status CashDrawer::openDrawer() {
-    auto terminal = ctx_.wholeSetting(key::TERMINAL_ID, "1");
+    auto terminal = ctx_.wholeSetting(key::TERMINAL_ID);
     if (!terminal) return terminal.error();
-    auto user = ctx_.wholeSetting(key::USER_ID, "1");
+    auto user = ctx_.wholeSetting(key::USER_ID);
     if (!user) return user.error();
-    auto staff = ctx_.wholeSetting(key::STAFF_ID, "0");
+    auto staff = ctx_.wholeSetting(key::STAFF_ID);
     if (!staff) return staff.error();
     D d;
     d.drawerId = ctx_.ids.next(*terminal);
@@ -39,11 +39,11 @@ Status CashDrawer::openDrawer() {
 
 Status CashDrawer::withdrawCash(double amount, const std::string& reason) {
     if (!std::isfinite(amount)) return fail("the cash amount is not a number", Error::Code::Invalid);
-    auto terminal = ctx_.wholeSetting(key::TERMINAL_ID, "0");
+    auto terminal = ctx_.wholeSetting(key::TERMINAL_ID);
     if (!terminal) return terminal.error();
-    auto user = ctx_.wholeSetting(key::USER_ID, "0");
+    auto user = ctx_.wholeSetting(key::USER_ID);
     if (!user) return user.error();
-    auto staff = ctx_.wholeSetting(key::STAFF_ID, "0");
+    auto staff = ctx_.wholeSetting(key::STAFF_ID);
     if (!staff) return staff.error();
     P r;
     r.recordId = payments_.newRecordId(*terminal, kCashPrefix);

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
 #include "core/Clock.h"
 #include "core/IdSource.h"
 #include "data/TableViewsPort.h"
@@ -21,16 +21,16 @@ store::Store& DataContext::db() const {
 
 int64_t DataContext::nowMs() const { return clock.nowMs(); }
 
-Result<int64_t> DataContext::wholeSetting(const TextKey& k, const char* def) const {
-    const std::string text = pref.get(k, def);
+Result<int64_t> DataContext::wholeSetting(const Setting<std::string>& k) const {
+    const std::string text = pref.get(k);
     if (auto n = parseInteger(text)) return *n;
-    return fail(std::string("the setting ") + k.name + " is not a whole number", Error::Code::Invalid);
+    return fail(std::string("the setting ") + k.key + " is not a whole number", Error::Code::Invalid);
 }
 
-int64_t DataContext::currentTerminal() const { return parseInteger(pref.get(key::TERMINAL_ID, "0")).value_or(1); }
+int64_t DataContext::currentTerminal() const { return parseInteger(pref.get(key::TERMINAL_ID)).value_or(1); }
 
-bool DataContext::trainingMode() const { return pref.get(key::TRAINING_MODE, false); }
-bool DataContext::localSync() const { return pref.get(key::LOCAL_SYNC, false); }
+bool DataContext::trainingMode() const { return pref.get(key::TRAINING_MODE); }
+bool DataContext::localSync() const { return pref.get(key::LOCAL_SYNC); }
 
 std::string DataContext::newTransId() {
     // The clock, not the id source: stamps are made many times per ticket, and marks taken that fast would
@@ -50,8 +50,8 @@ std::string DataContext::newTransId() {
     return std::to_string(stampMs_) + seq;
 }
 
-Result<ChangeStamp> DataContext::stamp(const char* terminalDefault) {
-    auto terminal = wholeSetting(key::TERMINAL_ID, terminalDefault);
+Result<ChangeStamp> DataContext::stamp() {
+    auto terminal = wholeSetting(key::TERMINAL_ID);
     if (!terminal) return terminal.error();
     return ChangeStamp{newTransId(), *terminal, nowMs()};
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/Setting.h"
 #include "core/Result.h"
 
 namespace vorn {
@@ -13,7 +14,6 @@ class KitchenPrintPort;
 class Pref;
 class RelayPort;
 class TableViewsPort;
-struct TextKey;
 namespace store {
 class Store;
 }
@@ -53,13 +53,13 @@ public:
 
     int64_t nowMs() const;
     // A setting read as a whole number; a text that is not one fails the operation that needs it.
-    Result<int64_t> wholeSetting(const TextKey& key, const char* def) const;
+    Result<int64_t> wholeSetting(const Setting<std::string>& setting) const;
     // This terminal: "TERMINAL_ID" (default "0"), 1 when it is not a whole number.
     int64_t currentTerminal() const;
     bool trainingMode() const;
     bool localSync() const;
-    // A change stamp: a transaction id unique on this terminal, "TERMINAL_ID" (the given default) and now.
-    Result<ChangeStamp> stamp(const char* terminalDefault = "1");
+    // A change stamp: a transaction id unique on this terminal, "TERMINAL_ID" (default "0") and now.
+    Result<ChangeStamp> stamp();
     // The epoch milliseconds followed by three digits counting the stamps of that millisecond: never the
     // same twice in one run.
     std::string newTransId();

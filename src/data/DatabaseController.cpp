@@ -107,8 +107,8 @@ Status DatabaseController::clearDatabase() { return ctx_.db().clearAll(); }
 Status DatabaseController::deleteDb() {
     if (Status st = clearDatabase(); !st) return st;
     // Emptied data with kept sync times would never come back: the downloads ask only for what changed.
-    for (const TextKey& k : key::syncTimeKeys)
-        if (Status st = ctx_.pref.remove(k.name); !st) return st;
+    for (const Setting<std::string>& k : key::syncTimeKeys)
+        if (Status st = ctx_.pref.remove(k); !st) return st;
     return {};
 }
 

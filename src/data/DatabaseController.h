@@ -14,7 +14,6 @@
 #include "data/DatabaseEvents.h"
 #include "data/DealLookups.h"
 #include "data/DownloadIngest.h"
-#include "data/KitchenDoneMarks.h"
 #include "data/MenuQueries.h"
 #include "data/NewTicket.h"
 #include "data/OrderModel.h"
@@ -84,6 +83,7 @@ public:
     void setRecordFetch(RecordFetchPort* fetch) { menu_.setRecordFetch(fetch); }
 
     // --- ticket creation ---
+    TicketCreation& creation() { return creation_; }
     QCoro::Task<Result<std::string>> createTicket(NewTicket ticket) { return creation_.createTicket(std::move(ticket)); }
     Status createOrders(int64_t staffId, const std::vector<OrderModel>& lines, int64_t terminalId, const std::string& ticketId,
                         int64_t userId) {
@@ -92,6 +92,7 @@ public:
     Status insertData(OrderModifierObject row) { return creation_.insertData(std::move(row)); }
 
     // --- locks and split lines ---
+    TicketLocks& locks() { return locks_; }
     Status lockTicket(const TicketsObject& t) { return locks_.lockTicket(t); }
     Status unLockTicket(const TicketsObject& t) { return locks_.unLockTicket(t); }
     QCoro::Task<Status> addTicket(TicketsObject t) { return locks_.addTicket(std::move(t)); }
@@ -103,6 +104,7 @@ public:
     std::optional<TicketsObject> getlastTicket() { return locks_.getlastTicket(); }
 
     // --- ticket and line updates ---
+    TicketUpdates& updates() { return updates_; }
     Status updateTicket(std::optional<std::string> note, int64_t staffId, std::optional<std::string> customerId,
                         std::optional<int64_t> guest, const std::vector<OrderModel>& newLines, std::optional<int64_t> tableId,
                         int64_t terminalId, const std::string& ticketId, double subtotal, int64_t userId) {
@@ -152,10 +154,6 @@ public:
     Status insertOrUpdateOrders(std::vector<OrderObject> lines) { return updates_.insertOrUpdateOrders(std::move(lines)); }
     Status refreshTicket(const RefreshTicket& reply) { return updates_.refreshTicket(reply); }
     Status markOrderAsCompleted(bool flag, const std::string& orderId) { return updates_.markOrderAsCompleted(flag, orderId); }
-    // Ticked off on this terminal's kitchen display; all of them at once for a repaint of many cards.
-    bool isOrderCompleted(const std::string& orderId) { return KitchenDoneMarks::isDone(store(), ctx_.pref, orderId); }
-    std::unordered_set<std::string> completedOrders() { return KitchenDoneMarks::all(store()); }
-    Result<int64_t> pruneCompletedOrders(int64_t before) { return KitchenDoneMarks::pruneBefore(store(), before); }
     std::vector<std::optional<TicketsObject>> getUnPrintedOrders() { return updates_.getUnPrintedOrders(); }
 
     // --- ticket and line queries ---
@@ -329,6 +327,7 @@ public:
     SalesSnapshot getAllData(std::optional<int64_t> sinceMs = std::nullopt) { return menu_.getAllData(sinceMs); }
 
     // --- relays ---
+    RecordRelay& relay() { return relay_; }
     void relayTicketToOtherPos(const std::string& ticketId) { relay_.relayTicketToOtherPos(ticketId); }
     void relayOrderToOtherPos(const std::string& orderId) { relay_.relayOrderToOtherPos(orderId); }
     void relayOrderModifiersToOtherPos(const std::string& id) { relay_.relayOrderModifiersToOtherPos(id); }
@@ -353,6 +352,7 @@ public:
     }
 
     // --- payments and splits ---
+    TicketPayments& payments() { return payments_; }
     Status updateTicketPayment(const TicketPayment& payment) { return payments_.updateTicketPayment(payment); }
     Status bookTender(const TenderBooking& booking) { return payments_.bookTender(booking); }
     Status updateFailedTicketPayment(double paidTotal, double amount, const std::string& ticketId, const std::string& status,
@@ -378,6 +378,7 @@ public:
     }
 
     // --- voids, refunds, training data ---
+    Voids& voids() { return voids_; }
     Status voidTicket(const std::string& ticketId, const std::string& reason) { return voids_.voidTicket(ticketId, reason); }
     Status voidOrder(const std::optional<std::string>& orderId, const std::string& reason) { return voids_.voidOrder(orderId, reason); }
     Status UnvoidTicket(const std::string& ticketId) { return voids_.UnvoidTicket(ticketId); }
@@ -393,6 +394,7 @@ public:
     Status deleteTrainingData() { return voids_.deleteTrainingData(); }
 
     // --- cash drawer and cash movements (ranges in epoch ms, both ends included) ---
+    CashDrawer& drawer() { return drawer_; }
     Status openDrawer() { return drawer_.openDrawer(); }
     Status withdrawCash(double amount, const std::string& reason) { return drawer_.withdrawCash(amount, reason); }
     std::vector<PaymentRecordObject> withdrawCashRecord(int64_t from, int64_t to) { return drawer_.withdrawCashRecord(from, to); }

@@ -3,7 +3,7 @@
 #include <sqlite3.h>
 
 #include "base/Pref.h"
-#include "base/PrefKeys.h"
+#include "data/DataSettings.h"
 #include "store/Store.h"
 
 namespace vorn {
@@ -63,12 +63,12 @@ Status KitchenDoneMarks::mark(store::Store& db, Pref& pref, const std::string& l
         if (Status s = stepDone(h, st); !s) return s;
     }
     // A mark an older version kept in the settings would otherwise tick the line again.
-    if (pref.getPrefBool(key::orderLineDone(lineId).name, false)) return pref.remove(key::orderLineDone(lineId).name);
+    if (pref.get(key::orderLineDone(lineId))) return pref.remove(key::orderLineDone(lineId).key);
     return {};
 }
 
 bool KitchenDoneMarks::isDone(store::Store& db, const Pref& pref, const std::string& lineId) {
-    if (pref.getPrefBool(key::orderLineDone(lineId).name, false)) return true;
+    if (pref.get(key::orderLineDone(lineId))) return true;
     if (!ensure(db)) return false;
     Stmt st(db.handle(), "SELECT 1 FROM kds_done_marks WHERE line_id = ?");
     if (!st.ok()) return false;

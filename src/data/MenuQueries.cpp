@@ -1,6 +1,6 @@
 #include "data/MenuQueries.h"
 
-#include "base/PrefKeys.h"
+#include "data/DataSettings.h"
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "data/DataContext.h"
@@ -48,11 +48,11 @@ std::vector<int64_t> MenuQueries::getUberAndHubsterCategory() {
 
 std::vector<int64_t> MenuQueries::filteredCategory(const std::string& ticketType) {
     std::string text;
-    if (ticketType == "dining") text = ctx_.pref.get(key::DINE_IN_CATEGORY, "1");
-    else if (ticketType == "delivery") text = ctx_.pref.get(key::DELIVERY_CATEGORY, "[]");
-    else if (ticketType == "bar") text = ctx_.pref.get(key::BAR_CATEGORY, "[]");
-    else if (ticketType == "takeout") text = ctx_.pref.get(key::TAKEOUT_CATEGORY, "[]");
-    else if (ticketType == "PICKUP") text = ctx_.pref.get(key::PICKUPCATEGORY, "[]");
+    if (ticketType == "dining") text = ctx_.pref.get(key::DINE_IN_CATEGORY);
+    else if (ticketType == "delivery") text = ctx_.pref.get(key::DELIVERY_CATEGORY);
+    else if (ticketType == "bar") text = ctx_.pref.get(key::BAR_CATEGORY);
+    else if (ticketType == "takeout") text = ctx_.pref.get(key::TAKEOUT_CATEGORY);
+    else if (ticketType == "PICKUP") text = ctx_.pref.get(key::PICKUPCATEGORY);
     else return {};
     // Anything but a list of whole numbers lifts the restriction rather than hiding the whole menu.
     const Json j = rec::parseJsonText(text);
@@ -228,7 +228,7 @@ std::vector<ComboGroupProductObject> MenuQueries::groupProducts(int64_t groupId,
     bool dropHidden = false;
     if (excludeHidden) {
         excluded = vorn::getExclusions(db, exclusionKeys::PRODUCT);
-        dropHidden = !ctx_.pref.get(key::use_delete_combo_items, true);
+        dropHidden = !ctx_.pref.get(key::use_delete_combo_items);
     }
     std::erase_if(entries, [&](const ComboGroupProductObject& e) {
         if (std::find(excluded.begin(), excluded.end(), e.productId) != excluded.end()) return true;

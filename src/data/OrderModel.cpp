@@ -2,8 +2,6 @@
 #include "data/OrderModel.h"
 
 #include "data/KitchenDoneMarks.h"
-
-#include "base/PrefKeys.h"
 #include "deals/ComboObject.h"
 #include "store/Store.h"
 

@@ -30,6 +30,9 @@ struct OrderModel {
     std::optional<double> notePrice;
     std::optional<double> rateOfDiscount;  // percent; 100 makes the line free
     double tempRate = 0;                   // unit price
+    // In memory only: the unit price the line had before a price tag re-priced it (its size price, asked
+    // price or sale price), so taking the tag off gives that back; none while no tag changed the price.
+    std::optional<double> untaggedRate;
     ProductObject menu;
     std::optional<PriceTagObject> tag;
     std::optional<int64_t> sizeId;

@@ -2,7 +2,7 @@
 
 #include <QTimer>
 
-#include "base/PrefKeys.h"
+#include "data/DataSettings.h"
 #include "core/IdSource.h"
 #include "core/Log.h"
 #include "data/DataContext.h"
@@ -99,7 +99,7 @@ std::string RecordRelay::localShortId() {
     if (auto n = ctx_.pref.getBatchId(ctx_.clock)) number = std::to_string(*n);
     else Log::error(kArea, QStringLiteral("the day's ticket counter cannot be saved"));
     std::string out = "#";
-    out += ctx_.pref.get(key::terminal_short_code, "");
+    out += ctx_.pref.get(key::terminal_short_code);
     out += number;
     return out;
 }

@@ -2,7 +2,7 @@
 
 #include <QRandomGenerator>
 
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
 #include "core/Clock.h"
 #include "core/IdSource.h"
 #include "core/Log.h"
@@ -74,9 +74,9 @@ int64_t StaffAttendance::unpaidBreakSeconds(const Json& breaks) {
 
 Result<AttendanceObject> StaffAttendance::checkinStaff(int64_t staffId, QDate day) {
     if (!day.isValid()) return fail("no day to clock in on", Error::Code::Invalid);
-    auto user = ctx_.wholeSetting(key::USER_ID, "1");
+    auto user = ctx_.wholeSetting(key::USER_ID);
     if (!user) return user.error();
-    auto terminal = ctx_.wholeSetting(key::TERMINAL_ID, "0");
+    auto terminal = ctx_.wholeSetting(key::TERMINAL_ID);
     if (!terminal) return terminal.error();
     const int64_t now = ctx_.nowMs();
     A a;

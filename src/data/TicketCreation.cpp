@@ -3,7 +3,8 @@
 #include <cctype>
 #include <cmath>
 
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
+#include "data/DataSettings.h"
 #include "core/IdSource.h"
 #include "core/Log.h"
 #include "core/Money.h"
@@ -34,13 +35,13 @@ Error refused(const std::string& why) { return fail(why, Error::Code::Refused); 
 TicketCreation::TicketCreation(DataContext& ctx, RecordRelay& relay) : ctx_(ctx), relay_(relay), dialogs_(ctx.dialogs) {}
 
 QCoro::Task<bool> TicketCreation::customerCheck(NewTicket& t) {
-    if (!ctx_.pref.get(key::customerInfoMandatory(t.type), false)) co_return true;
+    if (!ctx_.pref.get(key::customerInfoMandatory(t.type))) co_return true;
     if (t.customerId && !t.customerId->empty()) co_return true;
     std::string orderType = t.type;
     std::optional<CustomerObject> picked = co_await dialogs_.pickCustomer(std::move(orderType));
-    const bool needName = ctx_.pref.get(key::customerInfoMandatory(t.type, "Name"), false);
-    const bool needPhone = ctx_.pref.get(key::customerInfoMandatory(t.type, "Telephone"), false);
-    const bool needAddress = ctx_.pref.get(key::customerInfoMandatory(t.type, "Address"), false);
+    const bool needName = ctx_.pref.get(key::customerInfoMandatory(t.type, "Name"));
+    const bool needPhone = ctx_.pref.get(key::customerInfoMandatory(t.type, "Telephone"));
+    const bool needAddress = ctx_.pref.get(key::customerInfoMandatory(t.type, "Address"));
     std::string problem;
     if (!picked || (needName && picked->name.empty())) problem = "Please select customer to forward";
     else if (needAddress && picked->addressLine1.value_or("").empty()) problem = "Please add Customer Address forward";
@@ -57,7 +58,7 @@ QCoro::Task<bool> TicketCreation::customerCheck(NewTicket& t) {
 QCoro::Task<bool> TicketCreation::zeroValueCheck(const NewTicket& t) {
     // Online orders are priced by the shop; a free one is still an order.
     if (lower(t.type).find("online") != std::string::npos) co_return true;
-    if (ctx_.pref.get(key::CAN_PROCESS_ZERO_ORDER, true)) co_return true;
+    if (ctx_.pref.get(key::CAN_PROCESS_ZERO_ORDER)) co_return true;
     std::string problem;
     if (toCents(t.subtotal) == 0) {
         problem = "Sorry we cant process zero value order cart";
@@ -111,7 +112,7 @@ QCoro::Task<bool> TicketCreation::tableCheck(NewTicket& t) {
         co_return false;
     }
     t.tableId = table;
-    if (ctx_.pref.get(key::DISABLE_TABLE_COVER, true)) {
+    if (ctx_.pref.get(key::DISABLE_TABLE_COVER)) {
         t.guests = 1;
     } else {
         std::optional<int64_t> guests = co_await dialogs_.askGuests();
@@ -139,7 +140,7 @@ QCoro::Task<Result<std::string>> TicketCreation::createTicket(NewTicket t) {
     }
     if (!ctx_.isOpen()) co_return fail("the database is not open");
 
-    auto editedTerminal = ctx_.wholeSetting(key::TERMINAL_ID, "1");
+    auto editedTerminal = ctx_.wholeSetting(key::TERMINAL_ID);
     if (!editedTerminal) co_return editedTerminal.error();
     auto rows = makeOrderRows(t.staffId, t.cart, t.terminalId, ticketId, t.userId);
     if (!rows) co_return rows.error();
@@ -199,9 +200,9 @@ QCoro::Task<Result<std::string>> TicketCreation::createTicket(NewTicket t) {
 
 Result<TicketCreation::OrderRows> TicketCreation::makeOrderRows(int64_t staffId, const std::vector<OrderModel>& lines, int64_t terminalId,
                                                                 const std::string& ticketId, int64_t userId) {
-    auto editedTerminal = ctx_.wholeSetting(key::TERMINAL_ID, "1");
+    auto editedTerminal = ctx_.wholeSetting(key::TERMINAL_ID);
     if (!editedTerminal) return editedTerminal.error();
-    auto modifierUser = ctx_.wholeSetting(key::USER_ID, "1");
+    auto modifierUser = ctx_.wholeSetting(key::USER_ID);
     if (!modifierUser) return modifierUser.error();
     // One fresh mark per call: ids of two calls in one millisecond never meet, so a replacing key never
     // swallows another line.
@@ -240,6 +241,7 @@ Result<TicketCreation::OrderRows> TicketCreation::makeOrderRows(int64_t staffId,
         o.batch = batch;
         o.isSync = 0;
         o.comboId = l.comboId;
+        o.promoId = l.promoId;
         o.comboBatchId = l.comboBatch;
         o.customerPromoId = l.customerPromoId;
         o.customerid = l.customerId;

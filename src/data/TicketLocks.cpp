@@ -1,6 +1,6 @@
 #include "data/TicketLocks.h"
 
-#include "base/PrefKeys.h"
+#include "base/Pref.h"
 #include "core/IdSource.h"
 #include "core/Log.h"
 #include "data/DataContext.h"

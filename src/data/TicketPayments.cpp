@@ -4,7 +4,7 @@
 #include <cmath>
 #include <set>
 
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
 #include "core/IdSource.h"
 #include "core/Log.h"
 #include "core/Money.h"
@@ -44,11 +44,11 @@ struct Signer {
 
 Result<Signer> signer(const DataContext& ctx) {
     Signer s;
-    auto terminal = ctx.wholeSetting(key::TERMINAL_ID, "1");
+    auto terminal = ctx.wholeSetting(key::TERMINAL_ID);
     if (!terminal) return terminal.error();
-    auto staff = ctx.wholeSetting(key::STAFF_ID, "1");
+    auto staff = ctx.wholeSetting(key::STAFF_ID);
     if (!staff) return staff.error();
-    auto user = ctx.wholeSetting(key::USER_ID, "1");
+    auto user = ctx.wholeSetting(key::USER_ID);
     if (!user) return user.error();
     return Signer{*terminal, *staff, *user};
 }
@@ -95,7 +95,7 @@ Status TicketPayments::bookTender(const TenderBooking& booking) {
             return fail("a split part's amount is not a number", Error::Code::Invalid);
     auto who = signer(ctx_);
     if (!who) return who.error();
-    auto stamp = ctx_.stamp("1");
+    auto stamp = ctx_.stamp();
     if (!stamp) return stamp.error();
     const int64_t now = ctx_.nowMs();
     const bool training = ctx_.trainingMode();
@@ -160,7 +160,7 @@ Status TicketPayments::bookTender(const TenderBooking& booking) {
             if (!line.id) continue;
             auto order = OrderObjectByIndex::getByOrderIdSync(db, *line.id);
             if (!order) continue;
-            auto lineStamp = ctx_.stamp("1");
+            auto lineStamp = ctx_.stamp();
             if (!lineStamp) return lineStamp.error();
             OrderObject o = *order;
             o.paidcount = line.paidCount + static_cast<int64_t>(std::ceil(units));
@@ -189,7 +189,7 @@ Status TicketPayments::updateFailedTicketPayment(double paidTotal, double amount
     if (Status st = finite({{"paid total", paidTotal}}); !st) return st;
     auto who = signer(ctx_);
     if (!who) return who.error();
-    auto stamp = ctx_.stamp("1");
+    auto stamp = ctx_.stamp();
     if (!stamp) return stamp.error();
     const int64_t now = ctx_.nowMs();
     const bool withRecord = amount > 0;
@@ -331,7 +331,7 @@ Status TicketPayments::updateToSplit(const std::vector<std::pair<OrderModel, dou
             if (!line.id) continue;
             auto stored = OrderObjectByIndex::getByOrderIdSync(db, *line.id);
             if (!stored) continue;
-            auto stamp = ctx_.stamp("1");
+            auto stamp = ctx_.stamp();
             if (!stamp) return stamp.error();
             OrderObject o = *stored;
             o.paidcount = line.paidCount + static_cast<int64_t>(std::ceil(units));

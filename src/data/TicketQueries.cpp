@@ -151,8 +151,9 @@ std::vector<TicketsObject> TicketQueries::getAllPaidTickets(int64_t from, int64_
         statuses.push_back("PAID");
         statuses.push_back("LATER");
     }
-    store::Cond c = q::between(&T::payAt, from, to);
-    if (!statuses.empty()) c = std::move(c) && q::anyOf(&T::ticketStatus, statuses);
+    // No status asked for lists nothing: an open ticket is never a paid one.
+    if (statuses.empty()) return {};
+    store::Cond c = q::between(&T::payAt, from, to) && q::anyOf(&T::ticketStatus, statuses);
     if (!customerText.empty()) {
         const auto ids = matchingCustomerIds(customerText);
         if (ids.empty()) return {};

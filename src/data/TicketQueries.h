@@ -40,7 +40,7 @@ public:
     std::vector<TicketsObject> getAllUnpaidOnlineTickets();
     std::vector<TicketsObject> getPayLaterTickets();
     std::vector<TicketsObject> getLaterTicketsByCustomers(const std::string& customerId);
-    // Paid in [from, to], newest first: VOID, REFUND, PAID and LATER as the flags ask (no flag: any status),
+    // Paid in [from, to], newest first: VOID, REFUND, PAID and LATER as the flags ask (no flag: none),
     // of the customers matching the text and with the ticket text in the id, when these are given.
     std::vector<TicketsObject> getAllPaidTickets(int64_t from, int64_t to, const std::string& customerText, const std::string& ticketText,
                                                  bool voided, bool refunded, bool paid);

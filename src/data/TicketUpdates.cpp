@@ -1,13 +1,13 @@
 #include "data/TicketUpdates.h"
 
-#include "data/KitchenDoneMarks.h"
-
 #include <algorithm>
 
 #include "base/Dialogs.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
+#include "data/DataSettings.h"
 #include "core/IdSource.h"
 #include "data/DataContext.h"
+#include "data/KitchenDoneMarks.h"
 #include "data/KitchenPrintPort.h"
 #include "data/RecordRelay.h"
 #include "data/TicketCreation.h"
@@ -39,7 +39,7 @@ Status TicketUpdates::changeTicket(const std::string& ticketId, TicketChange how
     auto& db = ctx_.db();
     std::optional<ChangeStamp> stamp;
     if (how.stamped) {
-        auto s = ctx_.stamp(how.terminalDefault);
+        auto s = ctx_.stamp();
         if (!s) return s.error();
         stamp = *s;
     }
@@ -101,7 +101,7 @@ Status TicketUpdates::updateTicket(std::optional<std::string> note, int64_t staf
 
 Status TicketUpdates::updateTicketParams(double discount, std::optional<std::string> discountReason, double gratuity, double surcharge,
                                          const std::string& ticketId, std::optional<double> subtotal, std::optional<double> paid) {
-    auto terminal = ctx_.wholeSetting(key::TERMINAL_ID, "1");
+    auto terminal = ctx_.wholeSetting(key::TERMINAL_ID);
     if (!terminal) return terminal.error();
     return changeTicket(ticketId, {.payAtNow = true}, [&](TicketsObject& t) -> Status {
         t.discount = discount;
@@ -131,7 +131,7 @@ Status TicketUpdates::updateTicketStatus(std::optional<std::string> customerId, 
 }
 
 Status TicketUpdates::updateTicketCustomer(std::optional<std::string> customerId, const std::string& ticketId) {
-    auto terminal = ctx_.wholeSetting(key::TERMINAL_ID, "1");
+    auto terminal = ctx_.wholeSetting(key::TERMINAL_ID);
     if (!terminal) return terminal.error();
     return changeTicket(ticketId, {}, [&](TicketsObject& t) -> Status {
         if (customerId) t.customerId = customerId;
@@ -162,7 +162,7 @@ Status TicketUpdates::mergeTickets(const std::vector<std::string>& ticketIds) {
     for (const auto& id : ticketIds)
         if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
     if (ids.empty()) return fail("no ticket to merge", Error::Code::Invalid);
-    auto terminal = ctx_.wholeSetting(key::TERMINAL_ID, "1");
+    auto terminal = ctx_.wholeSetting(key::TERMINAL_ID);
     if (!terminal) return terminal.error();
     auto& db = ctx_.db();
     const std::string& target = ids.front();
@@ -227,7 +227,7 @@ QCoro::Task<Status> TicketUpdates::changeTicketStatus(std::string ticketId, std:
         co_await ctx_.dialogs.alertAlert(std::move(text));
         co_return Status{};
     }
-    co_return changeTicket(ticketId, {.terminalDefault = "0", .payAtNow = true}, [&](TicketsObject& t) -> Status {
+    co_return changeTicket(ticketId, {.payAtNow = true}, [&](TicketsObject& t) -> Status {
         t.order_state = orderState;
         return {};
     });
@@ -472,11 +472,17 @@ Status TicketUpdates::markOrderAsCompleted(bool flag, const std::string& orderId
     return KitchenDoneMarks::mark(ctx_.db(), ctx_.pref, orderId, flag, ctx_.nowMs());
 }
 
+bool TicketUpdates::isOrderCompleted(const std::string& orderId) { return KitchenDoneMarks::isDone(ctx_.db(), ctx_.pref, orderId); }
+
+std::unordered_set<std::string> TicketUpdates::completedOrders() { return KitchenDoneMarks::all(ctx_.db()); }
+
+Result<int64_t> TicketUpdates::pruneCompletedOrders(int64_t before) { return KitchenDoneMarks::pruneBefore(ctx_.db(), before); }
+
 std::vector<std::optional<TicketsObject>> TicketUpdates::getUnPrintedOrders() {
     auto& db = ctx_.db();
     // Lines carry their change time in milliseconds.
     const std::vector<std::string> ids = sales::getUnprintedTicketIds(db, ctx_.nowMs());
-    const bool retry = ctx_.pref.get(key::AutoReTryForkitchenPrint, false);
+    const bool retry = ctx_.pref.get(key::AutoReTryForkitchenPrint);
     std::vector<std::optional<TicketsObject>> out;
     out.reserve(ids.size());
     for (const auto& id : ids) {

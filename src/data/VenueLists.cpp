@@ -2,7 +2,8 @@
 
 #include <map>
 
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
+#include "data/DataSettings.h"
 #include "core/Clock.h"
 #include "data/DataContext.h"
 #include "store/Store.h"
@@ -190,10 +191,10 @@ std::vector<PaymentTypeObject> VenueLists::getAllPaymentType() {
                      .where(q::eq(&PaymentTypeObject::isDelete, int64_t{0}))
                      .where(q::eq(&PaymentTypeObject::isPos, int64_t{1}))
                      .findAll();
-    if (ctx_.pref.get(key::PIN_ENABLE, false)) {
+    if (ctx_.pref.get(key::PIN_ENABLE)) {
         PaymentTypeObject crypto;
         crypto.id = 1;
-        crypto.userId = parseInteger(ctx_.pref.get(key::USER_ID, "0")).value_or(0);
+        crypto.userId = parseInteger(ctx_.pref.get(key::USER_ID)).value_or(0);
         crypto.name = "CRYPTO";
         crypto.color = "RED";
         crypto.isDelete = 0;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "base/Dialogs.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
 #include "core/Log.h"
 #include "core/Money.h"
 #include "data/ChangeStamps.h"
@@ -31,7 +31,7 @@ Error noLine(const std::string& id) { return fail("no order line " + id + " is s
 
 Status Voids::changeTicketAndLines(const std::string& ticketId, bool voiding, const std::string& reason) {
     auto& db = ctx_.db();
-    auto stamp = ctx_.stamp("1");
+    auto stamp = ctx_.stamp();
     if (!stamp) return stamp.error();
     std::vector<std::string> changedLines;
     Status st = db.write([&]() -> Status {
@@ -49,7 +49,7 @@ Status Voids::changeTicketAndLines(const std::string& ticketId, bool voiding, co
             o.voidReason = "";
             o.kotPrint = 0;
             // Each row its own stamp: the back office accepts rows by it.
-            auto lineStamp = ctx_.stamp("1");
+            auto lineStamp = ctx_.stamp();
             if (!lineStamp) return lineStamp.error();
             applyChangeStamp(o, *lineStamp);
             if (Status s = db.putLocal(o); !s) return s;
@@ -70,7 +70,7 @@ Status Voids::UnvoidTicket(const std::string& ticketId) { return changeTicketAnd
 
 Status Voids::changeLine(const std::string& orderId, const std::function<void(OrderObject&)>& fn) {
     auto& db = ctx_.db();
-    auto stamp = ctx_.stamp("1");
+    auto stamp = ctx_.stamp();
     if (!stamp) return stamp.error();
     Status st = db.write([&]() -> Status {
         auto stored = OrderObjectByIndex::getByOrderIdSync(db, orderId);
@@ -130,13 +130,13 @@ Result<int64_t> Voids::refundTickets(const TicketsObject& ticket, const std::vec
     if (!std::isfinite(amount) || amount < 0) return fail("a refund must be an amount of 0 or more", Error::Code::Invalid);
     for (const auto& [line, units] : byLine)
         if (units < 0) return fail("refunded units cannot be negative", Error::Code::Invalid);
-    auto terminal = ctx_.wholeSetting(key::TERMINAL_ID, "1");
+    auto terminal = ctx_.wholeSetting(key::TERMINAL_ID);
     if (!terminal) return terminal.error();
-    auto staff = ctx_.wholeSetting(key::STAFF_ID, "1");
+    auto staff = ctx_.wholeSetting(key::STAFF_ID);
     if (!staff) return staff.error();
-    auto user = ctx_.wholeSetting(key::USER_ID, "1");
+    auto user = ctx_.wholeSetting(key::USER_ID);
     if (!user) return user.error();
-    auto stamp = ctx_.stamp("1");
+    auto stamp = ctx_.stamp();
     if (!stamp) return stamp.error();
     const int64_t now = ctx_.nowMs();
 
@@ -178,7 +178,7 @@ Result<int64_t> Voids::refundTickets(const TicketsObject& ticket, const std::vec
             OrderObject o = *line;
             o.refund = units(o);
             // Each row its own stamp: the back office accepts rows by it.
-            auto lineStamp = ctx_.stamp("1");
+            auto lineStamp = ctx_.stamp();
             if (!lineStamp) return lineStamp.error();
             applyChangeStamp(o, *lineStamp);
             if (Status s = db.putLocal(o); !s) return s;

@@ -2,6 +2,7 @@
 
 #include "base/Config.h"
 #include "base/Pref.h"
+#include "base/BaseSettings.h"
 #include "core/Log.h"
 #include "core/ParseInteger.h"
 
@@ -13,10 +14,10 @@ const QString kArea = QStringLiteral("events");
 
 }  // namespace
 
-std::string EventNames::U(const Pref& pref) { return pref.getPrefDef("USER_ID", "0"); }
-std::string EventNames::T(const Pref& pref) { return pref.getPrefDef("TERMINAL_ID", "0"); }
+std::string EventNames::U(const Pref& pref) { return pref.get(key::USER_ID); }
+std::string EventNames::T(const Pref& pref) { return pref.get(key::TERMINAL_ID); }
 std::string EventNames::C(const Pref& pref) { return std::to_string(getCurrentTerminal(pref)); }
-std::string EventNames::M(const Pref& pref) { return std::to_string(parseInteger(pref.getPrefDef("MAIN_TERMINAL", "0")).value_or(0)); }
+std::string EventNames::M(const Pref& pref) { return std::to_string(parseInteger(pref.get(key::MAIN_TERMINAL)).value_or(0)); }
 std::optional<std::string> EventNames::N(const Pref& pref) {
     auto v = parseInteger(U(pref));
     if (!v) return std::nullopt;

@@ -11,7 +11,7 @@
 #include "base/Pref.h"
 #include "core/ParseInteger.h"
 #include "data/DatabaseController.h"
-#include "kds/KdsKeys.h"
+#include "kds/KdsSettings.h"
 
 namespace vorn {
 
@@ -25,19 +25,23 @@ double KdsCardLook::number(const std::string& text, double fallback, bool positi
 
 KdsCardLook KdsCardLook::read(const Pref& pref, bool dark) {
     KdsCardLook l;
-    auto size = [&](const char* item, double def) { return number(pref.get(kds::sizeKey(item), ""), def, true); };
-    l.shortId = size("shortId", 22);
-    l.tableName = size("tableName", 22);
-    l.customerName = size("customerName", 18);
-    l.product = size("product", 20);
-    l.combo = size("combo", 20);
-    l.kitchenNote = size("kitchen_note", 16);
-    l.modifier = size("modifier", 14);
-    l.buttonHeight = size("done_button_height_", 55);
-    l.alertMinutes = number(pref.get(key::ALERT_DURATION, kds::kAlertDuration), 10, false);
-    l.mini = pref.get(key::MINI_MODE, false);
-    l.reduced = pref.get(key::Reduced, false);
-    l.alternativeCount = pref.get(key::ALTERNATIVECOUNT, false);
+    // The declared default stands in for a stored text that is no number (or no size above 0).
+    auto size = [&](std::string_view item) {
+        const ComposedSetting<std::string> s = key::kdsSize(item);
+        return number(pref.get(s), number(s.def, 0, false), true);
+    };
+    l.shortId = size("shortId");
+    l.tableName = size("tableName");
+    l.customerName = size("customerName");
+    l.product = size("product");
+    l.combo = size("combo");
+    l.kitchenNote = size("kitchen_note");
+    l.modifier = size("modifier");
+    l.buttonHeight = size("done_button_height_");
+    l.alertMinutes = number(pref.get(key::ALERT_DURATION), number(key::ALERT_DURATION.def, 0, false), false);
+    l.mini = pref.get(key::MINI_MODE);
+    l.reduced = pref.get(key::Reduced);
+    l.alternativeCount = pref.get(key::ALTERNATIVECOUNT);
     l.dark = dark;
     l.me = std::to_string(getCurrentTerminal(pref));
     return l;

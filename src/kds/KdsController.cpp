@@ -8,12 +8,11 @@
 #include <qcoro/qcorotimer.h>
 
 #include "base/Config.h"
-#include "base/PrefKeys.h"
+#include "kds/KdsSettings.h"
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "core/ParseInteger.h"
 #include "data/DatabaseController.h"
-#include "kds/KdsKeys.h"
 
 namespace vorn {
 
@@ -55,12 +54,12 @@ QCoro::Task<void> KdsController::loadData() {
 
 void KdsController::reload() {
     ++loads_;
-    const std::vector<int64_t> categories = categoryList(pref_.get(key::exclusion_categories, ""));
-    const int64_t hours = parseInteger(pref_.get(key::ORDER_HOLD_STATUS, kds::kHoldHours)).value_or(24);
+    const std::vector<int64_t> categories = categoryList(pref_.get(key::exclusion_categories));
+    const int64_t hours = parseInteger(pref_.get(key::ORDER_HOLD_STATUS)).value_or(24);
     const int64_t now = clock_.nowMs();
     const std::string me = std::to_string(getCurrentTerminal(pref_));
     // Marks of lines that have left the window are never shown again.
-    if (auto pruned = data_.pruneCompletedOrders(now - hours * kHourMs); !pruned)
+    if (auto pruned = data_.updates().pruneCompletedOrders(now - hours * kHourMs); !pruned)
         Log::error(kArea, QString::fromStdString(pruned.error().message));
 
     std::vector<KdsTicket> pending;

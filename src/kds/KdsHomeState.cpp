@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "core/Clock.h"
-#include "base/PrefKeys.h"
+#include "data/DataSettings.h"
 #include "data/DatabaseController.h"
 
 namespace vorn {
@@ -144,21 +144,20 @@ KdsKey KdsHomeState::press(int qtKey, bool keypad) {
 }
 
 KdsHomeState::Frame KdsHomeState::frame() const {
-    auto marks = std::make_shared<const std::unordered_set<std::string>>(data_.completedOrders());
+    auto marks = std::make_shared<const std::unordered_set<std::string>>(data_.updates().completedOrders());
     const Pref& pref = pref_;
-    return Frame{KdsCardLook::read(pref_, dark_), [marks, &pref](const std::string& id) {
-                     return marks->count(id) > 0 || pref.getPrefBool(key::orderLineDone(id).name, false);
-                 }};
+    return Frame{KdsCardLook::read(pref_, dark_),
+                 [marks, &pref](const std::string& id) { return marks->count(id) > 0 || pref.get(key::orderLineDone(id)); }};
 }
 
 KdsCardModel KdsHomeState::card(const KdsTicket& t, const Frame& frame, KdsCardKind kind) const {
     return buildKdsCard(t, frame.look, clock_.nowMs(), kind, data_, frame.done);
 }
 
-bool KdsHomeState::isDone(const std::string& lineId) const { return data_.isOrderCompleted(lineId); }
+bool KdsHomeState::isDone(const std::string& lineId) const { return data_.updates().isOrderCompleted(lineId); }
 
 void KdsHomeState::toggleLine(const std::string& lineId) {
-    (void)data_.markOrderAsCompleted(!isDone(lineId), lineId);
+    (void)data_.updates().markOrderAsCompleted(!isDone(lineId), lineId);
     Q_EMIT changed();
 }
 

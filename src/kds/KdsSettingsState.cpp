@@ -8,10 +8,10 @@
 #include "base/Config.h"
 #include "base/NetworkUtil.h"
 #include "base/Pref.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
 #include "core/ParseInteger.h"
 #include "kds/KdsCard.h"
-#include "kds/KdsKeys.h"
+#include "kds/KdsSettings.h"
 
 namespace vorn {
 
@@ -30,23 +30,27 @@ const std::vector<KdsSettingsState::SizeRow>& KdsSettingsState::sizeRows() {
     return rows;
 }
 
-std::string KdsSettingsState::sizeText(const SizeRow& row) const { return pref_.get(kds::sizeKey(row.item), oneDecimal(row.rowDefault)); }
+// The page shows its own row default while nothing is stored; the cards read theirs (key::kdsSize).
+std::string KdsSettingsState::sizeText(const SizeRow& row) const {
+    const ComposedSetting<std::string> s = key::kdsSize(row.item);
+    return pref_.contains(s.key) ? pref_.get(s) : oneDecimal(row.rowDefault);
+}
 
 bool KdsSettingsState::stepSize(const SizeRow& row, int delta) {
     bool ok = false;
     const double v = QString::fromStdString(sizeText(row)).trimmed().toDouble(&ok);
     if (!ok) return false;
-    return pref_.set(kds::sizeKey(row.item), oneDecimal(v + delta)).ok();
+    return pref_.set(key::kdsSize(row.item), oneDecimal(v + delta)).ok();
 }
 
-void KdsSettingsState::setSizeText(const SizeRow& row, const std::string& text) { (void)pref_.set(kds::sizeKey(row.item), text); }
+void KdsSettingsState::setSizeText(const SizeRow& row, const std::string& text) { (void)pref_.set(key::kdsSize(row.item), text); }
 
-std::string KdsSettingsState::text(const char* key, const char* def) const { return pref_.getPref(key, def); }
-void KdsSettingsState::setText(const char* key, const std::string& value) { (void)pref_.setPref(key, value); }
-bool KdsSettingsState::flag(const char* key) const { return pref_.getPrefBool(key, false); }
-void KdsSettingsState::setFlag(const char* key, bool on) { (void)pref_.setPrefBool(key, on); }
+std::string KdsSettingsState::text(const Setting<std::string>& s) const { return pref_.get(s); }
+void KdsSettingsState::setText(const Setting<std::string>& s, const std::string& value) { (void)pref_.set(s, value); }
+bool KdsSettingsState::flag(const Setting<bool>& s) const { return pref_.get(s); }
+void KdsSettingsState::setFlag(const Setting<bool>& s, bool on) { (void)pref_.set(s, on); }
 
-bool KdsSettingsState::relayButtonsShown() const { return !pref_.get(key::ORDER_RELAY, "").empty(); }
+bool KdsSettingsState::relayButtonsShown() const { return !pref_.get(key::ORDER_RELAY).empty(); }
 
 Result<std::vector<KdsSettingsState::Category>> KdsSettingsState::parseCategories(const std::string& body) {
     const Json j = Json::parse(body, nullptr, false);
@@ -69,8 +73,8 @@ Result<std::vector<KdsSettingsState::Category>> KdsSettingsState::parseCategorie
 
 QCoro::Task<Result<std::vector<KdsSettingsState::Category>>> KdsSettingsState::fetchCategories(const Pref& pref) {
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("verification_code"), QString::fromStdString(pref.get(kds::CATEGORY_CODE, kds::kCategoryCode)));
-    query.addQueryItem(QStringLiteral("kiosk_owner"), QString::fromStdString(pref.get(key::USER_ID, "0")));
+    query.addQueryItem(QStringLiteral("verification_code"), QString::fromStdString(pref.get(key::kds_category_code)));
+    query.addQueryItem(QStringLiteral("kiosk_owner"), QString::fromStdString(pref.get(key::USER_ID)));
     QString url = Config::endPoint() + QStringLiteral("kds/category?") + query.toString(QUrl::FullyEncoded);
     NetworkUtil client(pref);
     Result<std::string> body = co_await client.getString(std::move(url));
@@ -80,7 +84,7 @@ QCoro::Task<Result<std::vector<KdsSettingsState::Category>>> KdsSettingsState::f
 }
 
 std::vector<int64_t> KdsSettingsState::initialSelection() const {
-    const std::string s = pref_.get(key::exclusion_categories, "");
+    const std::string s = pref_.get(key::exclusion_categories);
     std::vector<int64_t> out;
     size_t start = 0;
     while (true) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Setting.h"
 #include "core/Result.h"
 
 namespace vorn {
@@ -36,10 +37,10 @@ public:
     bool stepSize(const SizeRow& row, int delta);
     void setSizeText(const SizeRow& row, const std::string& text);
 
-    std::string text(const char* key, const char* def) const;
-    void setText(const char* key, const std::string& value);
-    bool flag(const char* key) const;
-    void setFlag(const char* key, bool on);
+    std::string text(const Setting<std::string>& s) const;
+    void setText(const Setting<std::string>& s, const std::string& value);
+    bool flag(const Setting<bool>& s) const;
+    void setFlag(const Setting<bool>& s, bool on);
     // The row of the three "Remove All…" buttons shows while "ORDER_RELAY" holds text.
     bool relayButtonsShown() const;
 

@@ -2,7 +2,8 @@
 
 #include "base/Constants.h"
 #include "base/NetworkUtil.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
+#include "kiosk/KioskSettings.h"
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "record/JsonParse.h"
@@ -13,7 +14,7 @@ namespace {
 
 constexpr int64_t kFailedBufferTime = 30;
 
-int64_t fetchedAt(const Pref& pref) { return parseInteger(pref.get(key::KIOSK_LAST_BUFFER_TIME_FETCHED_TIMESTAMP, "0")).value_or(0); }
+int64_t fetchedAt(const Pref& pref) { return parseInteger(pref.get(key::KIOSK_LAST_BUFFER_TIME_FETCHED_TIMESTAMP)).value_or(0); }
 
 // The reply text as a buffer time: 0 without data, 30 when it cannot be read; caches a good value.
 int64_t bufferTimeFromReply(const Result<std::string>& text, Pref& pref, const Clock& clock) {
@@ -40,7 +41,7 @@ std::optional<std::string> configText(const Json& c, const char* member) {
 
 }  // namespace
 
-int64_t KioskHelpers::lastFetchedKioskBufferTime() const { return parseInteger(pref_.get(key::KIOSK_BUFFER_TIM, "0")).value_or(0); }
+int64_t KioskHelpers::lastFetchedKioskBufferTime() const { return parseInteger(pref_.get(key::KIOSK_BUFFER_TIM)).value_or(0); }
 
 QCoro::Task<int64_t> KioskHelpers::getBufferTimeFromApi() {
     // Held here: the settings and the clock live for the whole program, this object perhaps not.
@@ -89,9 +90,7 @@ std::optional<uint32_t> KioskHelpers::getKioskContainerBackground(const Json& co
 
 uint32_t KioskHelpers::getKioskColor(uint32_t light, uint32_t dark, bool darkTheme) { return darkTheme ? dark : light; }
 
-bool KioskHelpers::isKioskEntityHidden(const std::string& kind, const std::string& id) const {
-    return pref_.get(key::kioskHide(kind, id), false);
-}
+bool KioskHelpers::isKioskEntityHidden(const std::string& kind, const std::string& id) const { return pref_.get(key::kioskHide(kind, id)); }
 
 void KioskHelpers::changeKioskEntity(const std::string& kind, const std::string& id, bool hidden) {
     if (Status st = pref_.set(key::kioskHide(kind, id), hidden); !st)
@@ -99,7 +98,7 @@ void KioskHelpers::changeKioskEntity(const std::string& kind, const std::string&
 }
 
 bool KioskHelpers::modulePermission(const Json& p, const std::string& module) const {
-    const std::optional<int64_t> terminal = parseInteger(pref_.get(key::TERMINAL_ID, "0"));
+    const std::optional<int64_t> terminal = parseInteger(pref_.get(key::TERMINAL_ID));
     if (!p.is_object()) return false;
     auto on = p.find(module);
     if (on == p.end()) return true;

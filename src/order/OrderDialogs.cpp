@@ -152,4 +152,25 @@ QCoro::Task<std::optional<double>> OrderDialogs::weigh() {
     co_return r->get<double>();
 }
 
+QCoro::Task<std::optional<PriceTagPick>> OrderDialogs::choosePriceTag() {
+    RouteResult r = co_await ask(dialogkind::kPriceTag, true, Json::object(), false);
+    if (!r) co_return std::nullopt;
+    if (r->is_number_integer() && r->get<int64_t>() == 0) co_return PriceTagPick{};
+    if (r->is_object()) {
+        auto it = r->find("id");
+        if (it != r->end() && it->is_number_integer()) co_return PriceTagPick{it->get<int64_t>()};
+    }
+    Log::debug(kArea, QStringLiteral("price tag dialog answer not read"));
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<int64_t>> OrderDialogs::choosePromotion(std::vector<std::pair<int64_t, std::string>> promotions) {
+    Json list = Json::array();
+    for (const auto& [id, name] : promotions) list.push_back({{"id", id}, {"name", name}});
+    Json extra = {{"title", "Please Select Promo To Apply"}, {"promotions", std::move(list)}};
+    RouteResult r = co_await ask(dialogkind::kPromoChoice, true, std::move(extra), false);
+    if (!r || !r->is_number_integer()) co_return std::nullopt;
+    co_return r->get<int64_t>();
+}
+
 }  // namespace vorn

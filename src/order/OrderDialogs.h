@@ -37,6 +37,10 @@ inline constexpr const char* kProductSize = "ProductSizeDialog";
 inline constexpr const char* kNote = "Note";
 // answer: the weight read from the scale (number).
 inline constexpr const char* kWeight = "WeightDialog";
+// answer: the chosen tag ({"id": int, ...}), or 0 for "Reset".
+inline constexpr const char* kPriceTag = "PriceTagDialog";
+// args: "promotions" [{"id", "name"}]. answer: the chosen promotion's id.
+inline constexpr const char* kPromoChoice = "PromoChoice";
 }  // namespace dialogkind
 
 // A keypad-fed text field: digits and "." append, "<" takes the last character off; nothing is checked.
@@ -130,6 +134,10 @@ struct SizeChoice {
     int64_t id = 0;
     std::string name;
 };
+// The price-tag dialog's answer: a tag, or "Reset" (no tag).
+struct PriceTagPick {
+    std::optional<int64_t> tagId;  // none: "Reset"
+};
 struct NoteAnswer {
     std::string note;
     std::string price;
@@ -148,6 +156,10 @@ public:
     QCoro::Task<std::optional<NoteAnswer>> note(std::string note, std::string price, bool showPrice);
     // The weight, or nothing when the dialog is dismissed or answers no number.
     QCoro::Task<std::optional<double>> weigh();
+    // The price-tag picker: a tag, "Reset", or nothing ("Cancel", a tap outside).
+    QCoro::Task<std::optional<PriceTagPick>> choosePriceTag();
+    // "Please Select Promo To Apply": the chosen promotion's id, or nothing when dismissed.
+    QCoro::Task<std::optional<int64_t>> choosePromotion(std::vector<std::pair<int64_t, std::string>> promotions);
 
     // The route args of a dialog of this kind, with the extra members.
     static Json argsFor(const std::string& kind, bool dismissible, Json extra = Json::object(), bool closeIcon = true);

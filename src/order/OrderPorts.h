@@ -9,6 +9,7 @@
 
 #include "record/Value.h"
 #include "sales/TicketsObject.h"
+#include "shared/CustomerDisplaySender.h"
 
 namespace vorn {
 
@@ -35,6 +36,11 @@ public:
     virtual ~CustomerDisplayPort() = default;
     // The cart as a JSON array of cart lines (OrderModel::toJson); an empty array clears the display.
     virtual void fireCustomerDisplay(const Json& orders) = 0;
+    // The cart with the figures this terminal charges for it, which the display shows as they are.
+    virtual void fireCart(const Json& orders, const DisplayTotals& totals) {
+        (void)totals;
+        fireCustomerDisplay(orders);
+    }
     // A payment message over the display's cart.
     virtual void sendAlertToCustomerDisplay(const std::string& message) = 0;
 };

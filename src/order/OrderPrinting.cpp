@@ -1,9 +1,9 @@
 #include "order/OrderPrinting.h"
 
 #include "base/Pref.h"
-#include "base/PrefKeys.h"
 #include "core/Log.h"
 #include "printing/PrintController.h"
+#include "printing/PrintingSettings.h"
 
 namespace vorn {
 
@@ -33,7 +33,7 @@ QCoro::Task<void> OrderPrinting::printAlert(std::string content, std::string tit
 }
 
 void OrderPrinting::printSmartPosReceipt() {
-    if (!pref_.get(key::smart_pay_receipt, false)) return;
+    if (!pref_.get(key::smart_pay_receipt)) return;
     Log::info(QStringLiteral("order"), QStringLiteral("card terminal receipt not printed: no receipt layout for it yet"));
 }
 

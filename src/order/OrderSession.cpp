@@ -8,7 +8,8 @@
 #include "access/PinGate.h"
 #include "base/Config.h"
 #include "base/Dialogs.h"
-#include "base/PrefKeys.h"
+#include "access/AccessSettings.h"
+#include "order/OrderSettings.h"
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "core/Money.h"
@@ -79,9 +80,9 @@ bool OrderSession::cartLocked(const char* what) const {
 
 OrderSession::OrderSession(OrderServices services, OrderParams params, QObject* parent)
     : QObject(parent), s_(services), params_(std::move(params)), dialogs_(s_.dialogs) {
-    settings_.showImages = s_.pref.get(key::SHOW_IMAGES, false);
-    settings_.inhibitModifierAdded = s_.pref.get(key::INHIBIT_MODIFIER_ADDED, false);
-    settings_.newProductView = s_.pref.get(key::NewProductView, false);
+    settings_.showImages = s_.pref.get(key::SHOW_IMAGES);
+    settings_.inhibitModifierAdded = s_.pref.get(key::INHIBIT_MODIFIER_ADDED);
+    settings_.newProductView = s_.pref.get(key::NewProductView);
     settings_.gridStyleCategory = false;
     currentTicketId_ = params_.ticketId;
     guest_ = params_.guest;
@@ -98,7 +99,7 @@ OrderSession::~OrderSession() {
 void OrderSession::start() {
     if (started_) return;
     started_ = true;
-    settings_.submittedOrderEditable = s_.pref.get(key::SUBMITTED_ORDER_EDITABLE, false);
+    settings_.submittedOrderEditable = s_.pref.get(key::SUBMITTED_ORDER_EDITABLE);
     Q_EMIT cartTabRequested(params_.ticketId ? 1 : 0, false);
     loadPriceTag();
     loadData(true);  // not awaited: the first frames show empty lists
@@ -107,7 +108,7 @@ void OrderSession::start() {
 }
 
 QCoro::Task<void> OrderSession::afterFirstLayout() {
-    if (params_.askPriceTag && s_.pref.get(key::AUTO_PRICE_TAG_POPUP, false)) Q_EMIT priceTagDialogRequested();
+    if (params_.askPriceTag && s_.pref.get(key::AUTO_PRICE_TAG_POPUP)) Q_EMIT priceTagDialogRequested();
     co_return;
 }
 
@@ -122,7 +123,7 @@ void OrderSession::loadPriceTag() {
         {"takeout", "TAKEOUT_CATEGORY"}, {"dining", "DINE-IN_CATEGORY"}, {"delivery", "DELIVERY_CATEGORY"}, {"bar", "BAR_CATEGORY"}};
     auto it = keys.find(params_.ticketType);
     if (it == keys.end()) return;
-    std::optional<int64_t> id = parseInteger(s_.pref.get(key::priceTagDefault(it->second), ""));
+    std::optional<int64_t> id = parseInteger(s_.pref.get(key::priceTagDefault(it->second)));
     if (!id) return;
     priceTagId_ = id;
     if (auto tag = s_.data.getSinglePriceTag(*id)) {
@@ -146,7 +147,7 @@ void OrderSession::loadMenu() {
     subCategories_ = categories_.empty() ? std::vector<SubCategoryObject>{} : data.getSubCategory(selectedCategoryId_);
     if (categories_.empty()) {
         products_.clear();
-    } else if (!subCategories_.empty() && s_.pref.get(key::HIDE_SUBCATEGORY_ALL, false)) {
+    } else if (!subCategories_.empty() && s_.pref.get(key::HIDE_SUBCATEGORY_ALL)) {
         selectedSubCategoryId_ = subCategories_.front().subId;
         products_ = data.getFoodMenuOfCategoryOrSubcategory(selectedCategoryId_, selectedSubCategoryId_);
     } else {
@@ -158,7 +159,7 @@ void OrderSession::selectCategory(int64_t categoryId) {
     selectedCategoryId_ = categoryId;
     selectedSubCategoryId_ = 0;
     subCategories_ = s_.data.getSubCategory(categoryId);
-    if (!subCategories_.empty() && s_.pref.get(key::HIDE_SUBCATEGORY_ALL, false)) {
+    if (!subCategories_.empty() && s_.pref.get(key::HIDE_SUBCATEGORY_ALL)) {
         selectedSubCategoryId_ = subCategories_.front().subId;
         products_ = s_.data.getFoodMenuOfCategoryOrSubcategory(categoryId, selectedSubCategoryId_);
     } else {
@@ -201,10 +202,10 @@ QCoro::Task<void> OrderSession::loadData(bool clearData) {
         loyalty_.dropChange();
         if (selectedId_ && !line(*selectedId_)) setSelected(std::nullopt);
     }
-    settings_.mergeOrder = s_.pref.get(key::MERGE_ORDER, false);
-    settings_.autoModifier = s_.pref.get(key::AUTO_MODIFIER, false);
-    settings_.autoLogout = s_.pref.get(key::AUTO_LOGOUT, false);
-    settings_.gridStyleCategory = s_.pref.get(key::GRIDSTYLECATEGORY, true);
+    settings_.mergeOrder = s_.pref.get(key::MERGE_ORDER);
+    settings_.autoModifier = s_.pref.get(key::AUTO_MODIFIER);
+    settings_.autoLogout = s_.pref.get(key::AUTO_LOGOUT);
+    settings_.gridStyleCategory = s_.pref.get(key::GRIDSTYLECATEGORY);
     loadMenu();
 
     if (currentTicketId_) {
@@ -236,8 +237,8 @@ QCoro::Task<void> OrderSession::loadData(bool clearData) {
             if (!settings_.newProductView) Q_EMIT cartTabRequested(1, true);
         });
     }
-    std::optional<int64_t> pc = parseInteger(s_.pref.get(key::PRODUCT_COLUMNS, "5"));
-    std::optional<int64_t> mc = parseInteger(s_.pref.get(key::MODIFIER_COLUMNS, "5"));
+    std::optional<int64_t> pc = parseInteger(s_.pref.get(key::PRODUCT_COLUMNS));
+    std::optional<int64_t> mc = parseInteger(s_.pref.get(key::MODIFIER_COLUMNS));
     // A column count that is no whole number above 0 keeps the last one.
     if (pc && *pc > 0) settings_.productColumns = static_cast<int>(*pc);
     if (mc && *mc > 0) settings_.modifierColumns = static_cast<int>(*mc);
@@ -280,12 +281,14 @@ QCoro::Task<void> OrderSession::lockTicket() {
 void OrderSession::refresh() { Q_EMIT linesChanged(); }
 
 void OrderSession::cartMirror() {
-    if (!s_.pref.get(key::CUSTOMER_DISPLAY, false)) return;
+    if (!s_.pref.get(key::CUSTOMER_DISPLAY)) return;
     Json list = Json::array();
     store::Store* db = &s_.data.store();
     for (const auto& l : unordered_) list.push_back(l.toJson(db));
     for (const auto& l : ordered_) list.push_back(l.toJson(db));
-    s_.display.fireCustomerDisplay(list);
+    const TicketsObject none;
+    const TicketsObject& t = ticket_ ? *ticket_ : none;
+    s_.display.fireCart(list, DisplayTotals::of(lineTotal(), t.surcharge, t.discount, t.gratuity, ticket_ ? t.paid : 0));
 }
 
 OrderModel* OrderSession::unsentLine(const std::string& lineId) {
@@ -399,7 +402,7 @@ KeyInputResult OrderSession::keyInput(const std::string& label, bool enter) {
     out.handled = true;
     std::string code = std::move(barcodeBuffer_);
     barcodeBuffer_.clear();
-    if (code.size() == 12 && code.rfind("01", 0) == 0 && s_.pref.get(key::CAS_BARCODE, false)) {
+    if (code.size() == 12 && code.rfind("01", 0) == 0 && s_.pref.get(key::CAS_BARCODE)) {
         weightScale(std::move(code));
         return out;
     }

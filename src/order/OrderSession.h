@@ -18,6 +18,7 @@
 #include <QString>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,9 +29,11 @@
 #include "catalogue/PriceTagObject.h"
 #include "catalogue/ProductObject.h"
 #include "data/OrderModel.h"
+#include "deals/PromotionEngine.h"
 #include "order/LoyaltyCounts.h"
 #include "order/OrderDialogs.h"
 #include "order/OrderPorts.h"
+#include "shared/AdjustmentDialogs.h"
 #include "sales/TicketsObject.h"
 #include "terminals/PaymentTerminal.h"
 #include "venue/CustomerObject.h"
@@ -160,6 +163,11 @@ public:
     const std::optional<PriceTagObject>& priceTag() const { return priceTag_; }
     // The tag in force for new lines (none: "Price Tag").
     void setPriceTag(std::optional<PriceTagObject> tag);
+    // The toolbar's price tag: the chosen tag prices the unsent cart and later lines; "Reset" takes every
+    // tag off; "Cancel" changes nothing.
+    QCoro::Task<void> openPriceTag();
+    // The panel's "PriceTag": the selected line alone takes the tag ("Reset" takes it off, its price stays).
+    QCoro::Task<void> selectPriceTag();
     // The customer-promotion counts: the customer's stored counts plus what this cart changes.
     Json customerPromoMap() const { return loyalty_.counts(); }
     const LoyaltyCounts& loyalty() const { return loyalty_; }
@@ -210,6 +218,29 @@ public:
     // The panel's "Change Price" and "Change Qty" of the selected line (PIN gate "Discount").
     QCoro::Task<void> selectChangePrice();
     QCoro::Task<void> selectChangeQuanity();
+    // The panel's "Discount" of the selected line (PIN gate "Discount"): in memory until the send.
+    QCoro::Task<void> discountSelected();
+    // The discount dialog for a line: its amount and present percentage; nothing when there is no such line
+    // or the dialog is closed.
+    QCoro::Task<std::optional<DiscountAnswer>> selectDiscount(std::string lineId);
+    // The panel's "Notes": the selected line's kitchen note and note price.
+    QCoro::Task<void> selectKitchenNote();
+    // The long press on a sent line: "Undo Void" on a voided line; else "Discount" and "Change Price".
+    QCoro::Task<void> moreOptionsLong(std::string sentLineId);
+    // The edits of a sent line, stored at once (one data-service transaction each, relayed). A failed store
+    // says so and leaves the line as stored.
+    QCoro::Task<void> discountOrdered(std::string sentLineId);
+    bool discountOrder(const std::string& sentLineId, double percent);
+    QCoro::Task<void> changePrice(std::string sentLineId);
+    QCoro::Task<void> undoVoid(std::string sentLineId);
+    // Matches the automatic promotions after a change of `changed` (added, stepped, re-counted, removed):
+    // the promotions the unsent cart meets are offered, and the chosen one is applied. One matching runs at
+    // a time; a change meanwhile is matched once it ends. `byHand`: the toolbar's check, which runs also
+    // with "PROMO_AUTO_APPLY_OFF".
+    QCoro::Task<void> newOrderPromotionMatch(OrderModel changed, bool byHand = false);
+    // The toolbar's promotion check: every unsent line that is not part of a combo, one after the other.
+    QCoro::Task<void> promoCheck();
+    bool matchingPromotions() const { return matching_; }
     // Mandatory modifier groups within their limits (with "MODIFIER_VALIDATION" on).
     QCoro::Task<bool> modifierValidation();
     // The modifier panel's minus icon and "Change Size" on the selected line (OrderSessionPanel.cpp).
@@ -276,6 +307,7 @@ private:
     void refresh();
     void cartMirror();
     void loadPriceTag();
+    void resetPriceTag();
     void loadMenu();
     void loadSentLines();
     void loadModifier();
@@ -290,6 +322,14 @@ private:
     void countPurchase(int64_t productId);
     void addModifierTo(OrderModel& line, const ModifiersObject& modifier);
     void giveBackReward(const OrderModel& reward, size_t keep);
+
+    // Promotions.
+    deals::PromotionCache& promotions();
+    std::vector<deals::PromoCartLine> promoCart() const;
+    QCoro::Task<void> matchOnce(OrderModel changed, bool byHand);
+    void writeBack(const std::vector<deals::PromoCartLine>& lines);
+    // The matching asks of the line it is run for.
+    void matchLater(const OrderModel& changed) { newOrderPromotionMatch(changed); }
 
     // Saving.
     QCoro::Task<void> sendWithPopImpl();
@@ -339,6 +379,13 @@ private:
     std::string priceTagName_ = "Price Tag";
     std::optional<PriceTagObject> priceTag_;
     LoyaltyCounts loyalty_;
+    std::unique_ptr<deals::PromotionCache> promotions_;
+    struct Rematch {
+        OrderModel line;
+        bool byHand = false;
+    };
+    bool matching_ = false;
+    std::optional<Rematch> rematch_;
     double paidAmount_ = 0;
     std::string barcodeBuffer_;
 };

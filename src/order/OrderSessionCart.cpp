@@ -5,12 +5,13 @@
 
 #include "access/PinGate.h"
 #include "base/Dialogs.h"
-#include "base/PrefKeys.h"
+#include "order/OrderSettings.h"
 #include "core/Log.h"
 #include "core/Money.h"
 #include "order/EntryLimits.h"
 #include "order/OrderSession.h"
 #include "order/OrderSessionParts.h"
+#include "order/PriceTagRules.h"
 
 namespace vorn {
 
@@ -77,7 +78,7 @@ QCoro::Task<std::optional<OrderModel>> OrderSession::addToUnorderedList(ProductO
     DatabaseController& data = s_.data;
     const std::vector<SizesObject> sizes = data.getSizeByProduct(product.id);
     const bool dueBefore = rewardDue(product.id).has_value();
-    const bool scale = s_.pref.get(key::SCALE, false);
+    const bool scale = s_.pref.get(key::SCALE);
     std::optional<OrderModel> made;
     bool merged = false;
 
@@ -125,6 +126,7 @@ QCoro::Task<std::optional<OrderModel>> OrderSession::addToUnorderedList(ProductO
         if (candidate != unordered_.end() && settings_.mergeOrder && !dueBefore) {
             candidate->count += 1;
             merged = true;
+            matchLater(*candidate);
             if (settings_.autoModifier) {
                 setSelected(candidate->id);
                 loadModifier();
@@ -192,8 +194,9 @@ QCoro::Task<std::optional<OrderModel>> OrderSession::addNewOrder(ProductObject p
     l.batch = "";
     if (priceTagId_ && !flagOn(product.askprice)) {
         if (auto row = data.getProductPriceTagByTagIdAndProductId(*priceTagId_, product.id)) {
-            if (data.getSizeByProduct(product.id).empty()) {
-                if (row->price > 0) l.tempRate = row->price;
+            if (data.getSizeByProduct(product.id).empty() && row->price > 0) {
+                l.untaggedRate = l.tempRate;
+                l.tempRate = row->price;
             }
             l.tag = priceTag_;
         }
@@ -224,6 +227,7 @@ QCoro::Task<std::optional<OrderModel>> OrderSession::addNewOrder(ProductObject p
     Q_EMIT lineAdded(QString::fromStdString(id));
     refresh();
     cartMirror();
+    if (const OrderModel* added = unsentLine(id)) matchLater(*added);
     const OrderModel* now = unsentLine(id);
     co_return now ? std::optional<OrderModel>(*now) : std::nullopt;
 }
@@ -307,7 +311,7 @@ void OrderSession::addModifier(const ModifiersObject& modifier) {
 }
 
 QCoro::Task<bool> OrderSession::modifierValidation() {
-    if (!s_.pref.get(key::MODIFIER_VALIDATION, false)) co_return true;
+    if (!s_.pref.get(key::MODIFIER_VALIDATION)) co_return true;
     QPointer<OrderSession> self(this);
     for (const auto& l : unordered_) {
         for (const auto& g : s_.data.getModifierGroups(l.menu.categoryId, l.menu.id, l.sizeId)) {
@@ -421,6 +425,7 @@ QCoro::Task<void> OrderSession::incrementOrder(std::string lineId) {
         }
     }
     l->count = c + 1;
+    matchLater(*l);
     cartMirror();
     const std::string key = std::to_string(productId);
     if (loyalty_.has(key)) loyalty_.add(key, 1);
@@ -459,12 +464,14 @@ void OrderSession::removeOrder(const std::string& lineId) {
         if (static_cast<double>(m.quantity) > max) m.quantity -= 1;
     }
     const int64_t productId = l->menu.id;
+    const OrderModel stepped = *l;
     // A count at 0 or below leaves no line.
     if (l->count <= 0) {
         unordered_.erase(std::remove_if(unordered_.begin(), unordered_.end(), [&](const OrderModel& x) { return x.id == lineId; }),
                          unordered_.end());
         setSelected(std::nullopt);
     }
+    matchLater(stepped);
     cartMirror();
     const std::string key = std::to_string(productId);
     auto reward = std::find_if(unordered_.begin(), unordered_.end(), [&](const OrderModel& x) {
@@ -550,6 +557,7 @@ QCoro::Task<void> OrderSession::deleteOrder(std::string lineId) {
             }
     }
     setSelected(std::nullopt);
+    matchLater(removed);
     refresh();
     cartMirror();
 }
@@ -582,7 +590,7 @@ QCoro::Task<void> OrderSession::selectChangePrice() {
         s_.dialogs.toast(price.problem);
         co_return;
     }
-    l->tempRate = *price.value;
+    priceSetByHand(*l, *price.value);
     cartMirror();
     refresh();
 }
@@ -615,6 +623,8 @@ QCoro::Task<void> OrderSession::selectChangeQuanity() {
             l->count = *v;
         }
     }
+    // The count may have changed: the promotions are matched again, also after a cancelled dialog.
+    if (const OrderModel* l = unsentLine(id)) matchLater(*l);
     cartMirror();
     refresh();
 }

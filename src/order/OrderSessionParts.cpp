@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "base/PrefKeys.h"
+#include "base/Pref.h"
 #include "core/ParseInteger.h"
 
 namespace vorn {
@@ -26,7 +26,7 @@ std::optional<double> readNumber(const std::string& text) {
     }
 }
 
-int64_t wholeSetting(const Pref& pref, const TextKey& key, const char* def) { return parseInteger(pref.get(key, def)).value_or(0); }
+int64_t wholeSetting(const Pref& pref, const Setting<std::string>& setting) { return parseInteger(pref.get(setting)).value_or(0); }
 
 bool listHolds(const Json& list, const std::string& id) {
     if (!list.is_array()) return false;

@@ -16,7 +16,7 @@ extern const QString kArea;
 // A decimal number with blanks around it allowed; nothing for any other text.
 std::optional<double> readNumber(const std::string& text);
 // A setting read as a whole number; 0 when it is none.
-int64_t wholeSetting(const Pref& pref, const TextKey& key, const char* def);
+int64_t wholeSetting(const Pref& pref, const Setting<std::string>& setting);
 // Whether a JSON list holds the id (as text or number).
 bool listHolds(const Json& list, const std::string& id);
 

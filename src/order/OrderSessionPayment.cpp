@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <charconv>
 
+#include "access/AccessSettings.h"
 #include "access/PinGate.h"
 #include "base/Config.h"
 #include "base/Dialogs.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
+#include "order/OrderSettings.h"
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "core/Money.h"
@@ -35,7 +37,7 @@ std::string decimalText(double v) {
 Status writeRecovery(Pref& pref, const std::string& type, const std::optional<std::string>& reference, const std::string& ticketId,
                      double paying, double paidTotal, double balance) {
     const std::string amount = decimalText(paying);
-    std::vector<std::pair<TextKey, std::string>> keys;
+    std::vector<std::pair<Setting<std::string>, std::string>> keys;
     if (reference) keys.emplace_back(key::PAYMENT_INCOMPLETE_ID, *reference);
     keys.emplace_back(key::INVOICE_NO, ticketId);
     keys.emplace_back(key::PAYING, amount);
@@ -89,7 +91,7 @@ std::string trimmed(const std::string& s) {
 }  // namespace
 
 void OrderSession::errorAlert() {
-    if (s_.pref.get(key::ALERT_ON_DECLINED_PAYMENTS, false)) s_.shell.errorSound();
+    if (s_.pref.get(key::ALERT_ON_DECLINED_PAYMENTS)) s_.shell.errorSound();
 }
 
 // --- "Pay" ---
@@ -169,7 +171,7 @@ QCoro::Task<void> OrderSession::makePayment(std::string paymentName, std::option
     }
     const double tender = value ? *value : amountDue();
     if (unordered_.empty() && ordered_.empty()) co_return;
-    if (s_.pref.get(key::ALERT_ON_FASTCASH, false)) {
+    if (s_.pref.get(key::ALERT_ON_FASTCASH)) {
         std::string text = "Would you like proceed with the payment of " + Config::currency() + moneyText(amountDue());
         RouteResult r = co_await s_.dialogs.confirmAlert(std::move(text));
         if (!self || !answeredTrue(r)) co_return;
@@ -211,7 +213,7 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
     const std::string ticketId = ticket.ticketId;
     const std::string screenTicketId = params_.ticketId.value_or(ticketId);
     const int64_t nowMs = s_.clock.nowMs();
-    const std::string method = paymentName == "EFTPOS" ? pref.get(key::PAYMENT_TYPE, "CASH") : paymentName;
+    const std::string method = paymentName == "EFTPOS" ? pref.get(key::PAYMENT_TYPE) : paymentName;
     const double total = lineTotal();
     const double adj = adjustment();
     int64_t balanceCents = toCents(amount) - toCents(total + adj);
@@ -222,11 +224,11 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
     bool completeAfterBooking = false;
     std::string successNotice;  // shown once the payment is booked
     auto begin = [&](const std::string& type, const std::optional<std::string>& reference, double paying) -> QCoro::Task<bool> {
-        if (pref.get(key::PAYMENT_STATUS, "0") == "INCOMPLETE") {
+        if (pref.get(key::PAYMENT_STATUS) == "INCOMPLETE") {
             // Writing over it would lose the only trace of a payment that may have been taken.
             Log::warning(kArea, QStringLiteral("card payment not started: the card payment on ticket %1 has no outcome yet")
-                                    .arg(QString::fromStdString(pref.get(key::INVOICE_NO, "0"))));
-            std::string text = "The card payment was not started: an earlier card payment (ticket " + pref.get(key::INVOICE_NO, "0") +
+                                    .arg(QString::fromStdString(pref.get(key::INVOICE_NO))));
+            std::string text = "The card payment was not started: an earlier card payment (ticket " + pref.get(key::INVOICE_NO) +
                                ") has no outcome yet. Restart the program and answer \"Ok\" to settle it first. Nothing was charged.";
             std::string title = "Alert..";
             co_await dialogs.showAlert(std::move(text), std::move(title));
@@ -313,9 +315,9 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
         completeAfterBooking = true;
     } else if (method == "EFTPOS") {
         if (balanceCents > 0) balanceCents = 0;
-        if (pref.get(key::EFTPOSENABLE, true)) {
-            const std::string ip = trimmed(pref.get(key::IP, "0"));
-            const std::string port = trimmed(pref.get(key::PORT, "20001"));
+        if (pref.get(key::EFTPOSENABLE)) {
+            const std::string ip = trimmed(pref.get(key::IP));
+            const std::string port = trimmed(pref.get(key::PORT));
             if (ip.empty() || port.empty()) {
                 std::string text = "Please Set up payment settings to continue with payment ", title = "Warning";
                 co_await dialogs.showAlert(std::move(text), std::move(title));
@@ -344,7 +346,7 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
                 RouteResult r = co_await dialogs.paymentAlert(std::move(text), std::move(title));
                 if (!answeredTrue(r)) co_return;  // "Decline": the record stays for the start-up check
                 // Booking a payment the terminal never confirmed is a manager's call, and it is logged.
-                std::optional<bool> force = pref.get(key::AUTO_LOGOUT, false);
+                std::optional<bool> force = pref.get(key::AUTO_LOGOUT);
                 std::optional<std::string> permission = std::string(kAcceptCardPermission);
                 const bool may = co_await gate.validateLockScreenPin(force, permission);
                 if (!may) {
@@ -353,7 +355,7 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
                     co_return;  // the record stays for the start-up check
                 }
                 Log::info(kArea, QStringLiteral("unconfirmed card payment accepted by staff %1 on ticket %2: %3 (reference %4)")
-                                     .arg(QString::fromStdString(pref.get(key::STAFF_ID, "")), QString::fromStdString(ticketId),
+                                     .arg(QString::fromStdString(pref.get(key::STAFF_ID)), QString::fromStdString(ticketId),
                                           QString::fromStdString(moneyText(amount)), QString::fromStdString(reference)));
                 completeAfterBooking = true;
             } else {
@@ -420,10 +422,10 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
             std::string title = "Alert..";
             co_await tell(successNotice, std::move(title));
         }
-        if (method == "Cash" || pref.get(key::checkDrawerOnEftPosPayment, false)) co_await printing.openDrawer(true);
+        if (method == "Cash" || pref.get(key::checkDrawerOnEftPosPayment)) co_await printing.openDrawer(true);
         printing.printToKitchen(ticketId);  // not awaited: the lines the kitchen has not printed yet
         std::optional<TicketsObject> paid = data.getTicketById(ticketId);
-        if (paid && pref.get(key::AUTO_PRINT_RECEIPT, false)) printing.printToPrinter(*paid);
+        if (paid && pref.get(key::AUTO_PRINT_RECEIPT)) printing.printToPrinter(*paid);
         std::string content = moneyText(balance), title = "Balance";
         co_await printing.printAlert(std::move(content), std::move(title), paid);
         // Where the screen goes now: read from what was stored, so nothing of the screen is needed.
@@ -433,7 +435,7 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
         }
         const std::optional<TicketsObject> after = data.getTicketById(screenTicketId);
         const std::string type = after ? after->ticketType : std::string();
-        if (after && pref.get(key::STAY_ON_ORDER, false) && (type != "dining" || pref.get(key::alt_table_option, false))) {
+        if (after && pref.get(key::STAY_ON_ORDER) && (type != "dining" || pref.get(key::alt_table_option))) {
             const std::string next = type.find("ONLINE") != std::string::npos ? "takeout" : type;
             shell.goToTable(OrderParams::newTicket(next, type == "delivery" || type == "takeout").toArgs());
         } else {

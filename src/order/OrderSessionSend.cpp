@@ -5,7 +5,9 @@
 
 #include "base/Config.h"
 #include "base/Dialogs.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
+#include "data/DataSettings.h"
+#include "order/OrderSettings.h"
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "core/Money.h"
@@ -53,7 +55,7 @@ QCoro::Task<bool> OrderSession::confirmSentLine(std::string lineId) {
     QPointer<OrderSession> self(this);
     const OrderModel* l = findLine(lineId);
     if (!l) co_return false;
-    const int64_t userId = parseInteger(s_.pref.get(key::USER_ID, "1")).value_or(0);
+    const int64_t userId = parseInteger(s_.pref.get(key::USER_ID)).value_or(0);
     // The line keeps its order id: a renamed line would stand twice on the other terminals and the back office.
     Status st = s_.data.updateSentLine(*l, userId);
     if (!st) {
@@ -83,7 +85,7 @@ QCoro::Task<void> OrderSession::confirmClick() {
         (void)saved;
         co_return;
     }
-    if (s_.pref.get(key::MODIFIER_FORCE_SELECTION, false)) advanceModifierPanel();
+    if (s_.pref.get(key::MODIFIER_FORCE_SELECTION)) advanceModifierPanel();
     else setSelected(std::nullopt);
     refresh();
     modifierValidation();  // not awaited; its answer is not used here
@@ -108,7 +110,7 @@ QCoro::Task<void> OrderSession::send() {
         (void)saved;
         if (!self) co_return;
     } else {
-        if (s_.pref.get(key::MODIFIER_FORCE_SELECTION, false)) advanceModifierPanel();
+        if (s_.pref.get(key::MODIFIER_FORCE_SELECTION)) advanceModifierPanel();
         else setSelected(std::nullopt);
         refresh();
     }
@@ -221,7 +223,7 @@ QCoro::Task<bool> OrderSession::checkKotPrint() {
 }
 
 QCoro::Task<bool> OrderSession::zeroOrderValidation(double total) {
-    if (s_.pref.get(key::CAN_PROCESS_ZERO_ORDER, true)) co_return true;
+    if (s_.pref.get(key::CAN_PROCESS_ZERO_ORDER)) co_return true;
     std::string text;
     if (toCents(total) == 0) {
         text = "Sorry we cant process zero value order cart";
@@ -258,7 +260,7 @@ QCoro::Task<std::optional<std::string>> OrderSession::createTick(double total) {
     QPointer<OrderSession> self(this);
     DatabaseController& data = s_.data;
     std::optional<std::string> pager;
-    if (s_.pref.get(key::PAGER_ON_POS, false) && s_.pref.get(key::pagerOnPos(params_.ticketType), false)) {
+    if (s_.pref.get(key::PAGER_ON_POS) && s_.pref.get(key::pagerOnPos(params_.ticketType))) {
         pager = co_await s_.shell.askPagerNumber();
         if (!self) co_return std::nullopt;
         if (!pager || pager->empty()) {
@@ -270,18 +272,18 @@ QCoro::Task<std::optional<std::string>> OrderSession::createTick(double total) {
     NewTicket t;
     t.agreedDeliveryTime = s_.clock.nowMs();
     t.note = ticketNote_;
-    t.staffId = wholeSetting(s_.pref, key::STAFF_ID, "0");
+    t.staffId = wholeSetting(s_.pref, key::STAFF_ID);
     t.customerId = customer_ ? std::optional<std::string>(customer_->customerId) : std::nullopt;
     t.guests = guest_;
     t.cart = unordered_;
     t.surcharge = 0;
     t.tableId = tableId_;
-    t.terminalId = wholeSetting(s_.pref, key::TERMINAL_ID, "0");
+    t.terminalId = wholeSetting(s_.pref, key::TERMINAL_ID);
     t.status = "UNPAID";
     t.type = params_.ticketType;
     t.subtotal = total;
     t.uberOrder = false;
-    t.userId = wholeSetting(s_.pref, key::USER_ID, "0");
+    t.userId = wholeSetting(s_.pref, key::USER_ID);
     t.pagerNo = pager;
     Result<std::string> made = co_await data.createTicket(std::move(t));
     if (!self) co_return std::nullopt;
@@ -303,10 +305,10 @@ QCoro::Task<bool> OrderSession::updateTick(double total) {
         co_await s_.dialogs.alertAlert(std::move(text));
         co_return false;
     }
-    Status st = s_.data.updateTicket(ticketNote_, wholeSetting(s_.pref, key::STAFF_ID, "0"),
-                                     customer_ ? std::optional<std::string>(customer_->customerId) : std::nullopt, guest_, unordered_,
-                                     tableId_, wholeSetting(s_.pref, key::TERMINAL_ID, "0"), *currentTicketId_, total,
-                                     wholeSetting(s_.pref, key::USER_ID, "0"));
+    Status st =
+        s_.data.updateTicket(ticketNote_, wholeSetting(s_.pref, key::STAFF_ID),
+                             customer_ ? std::optional<std::string>(customer_->customerId) : std::nullopt, guest_, unordered_, tableId_,
+                             wholeSetting(s_.pref, key::TERMINAL_ID), *currentTicketId_, total, wholeSetting(s_.pref, key::USER_ID));
     if (!st) {
         Log::error(kArea, QStringLiteral("ticket %1 not saved: %2")
                               .arg(QString::fromStdString(*currentTicketId_), QString::fromStdString(st.error().message)));

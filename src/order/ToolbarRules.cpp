@@ -2,18 +2,18 @@
 
 #include <cstdio>
 
-#include "base/PrefKeys.h"
+#include "order/OrderSettings.h"
 
 namespace vorn {
 
 ToolbarState toolbarStateOf(const Pref& pref, bool retail) {
     ToolbarState s;
     s.retail = retail;
-    s.barMode = pref.get(key::bar_mode, false);
-    s.scale = pref.get(key::SCALE, false);
-    s.showLogout = pref.get(key::SHOW_LOGOUT_BUTTON, false);
-    s.showPromoCheck = pref.get(key::SHOW_PROMO_CHECK, false);
-    s.comboVisibility = pref.get(key::COMBO_VISIBILITY, false);
+    s.barMode = pref.get(key::bar_mode);
+    s.scale = pref.get(key::SCALE);
+    s.showLogout = pref.get(key::SHOW_LOGOUT_BUTTON);
+    s.showPromoCheck = pref.get(key::SHOW_PROMO_CHECK);
+    s.comboVisibility = pref.get(key::COMBO_VISIBILITY);
     return s;
 }
 

@@ -9,7 +9,8 @@
 
 #include "access/PinGate.h"
 #include "base/Config.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
+#include "payments/PaymentsSettings.h"
 #include "core/Log.h"
 #include "core/Money.h"
 #include "core/ParseInteger.h"
@@ -63,7 +64,7 @@ PaymentScreenState::~PaymentScreenState() = default;
 
 QCoro::Task<void> PaymentScreenState::loadData() {
     auto self = shared_from_this();
-    const std::string terminalText = s_.pref.get(key::TERMINAL_ID, "0");
+    const std::string terminalText = s_.pref.get(key::TERMINAL_ID);
     terminalId_ = parseInteger(trimmed(terminalText)).value_or(0);
     if (ticketId_.empty()) {
         close();
@@ -104,7 +105,7 @@ QCoro::Task<void> PaymentScreenState::loadData() {
                        QStringLiteral("the automatic surcharge of %1 was not stored: %2").arg(qs(ticketId_), qs(st.error().message)));
     }
     if (discountPercent_ == 0) {
-        const std::string automatic = trimmed(s_.pref.get(key::AUTOMATIC_DISCOUNT, "0"));
+        const std::string automatic = trimmed(s_.pref.get(key::AUTOMATIC_DISCOUNT));
         if (!automatic.empty() && automatic != "0") {
             if (auto pct = parseAmount(automatic)) {
                 discountPercent_ = *pct;
@@ -384,7 +385,7 @@ std::vector<PanelKey> PaymentScreenState::panelKeys() const {
     keys.push_back({"drawer", "Drawer"});
     keys.push_back({"voucher", "Voucher"});
     keys.push_back({"printBill", "Print Bill"});
-    if (s_.pref.get(key::CASH_OUT_WINDCAVE, false))
+    if (s_.pref.get(key::CASH_OUT_WINDCAVE))
         keys.push_back({"cashOut", "Cash Out " + (cashOutAmount_ ? shortestDecimal(*cashOutAmount_) : std::string())});
     return keys;
 }
@@ -493,7 +494,7 @@ void PaymentScreenState::showPaymentRecords() { s_.dialogs.show(paymentRecordsFo
 // --- app bar and navigation ---
 
 std::vector<ScreenAction> PaymentScreenState::actions(bool portrait) const {
-    const bool payLater = s_.pref.get(key::PAY_LATER_VISIBILITY, true);
+    const bool payLater = s_.pref.get(key::PAY_LATER_VISIBILITY);
     std::vector<ScreenAction> out;
     if (!portrait) {
         out.push_back({"customer", customer_ ? customer_->name : std::string("Customer"), 0, {}});
@@ -536,7 +537,7 @@ QCoro::Task<void> PaymentScreenState::runAction(std::string id) {
         std::string what = "Discount";
         co_await notYet(what);
     } else if (id == "account" || id == "payLater") {
-        if (!s_.pref.get(key::PAY_LATER_VISIBILITY, true)) co_return;
+        if (!s_.pref.get(key::PAY_LATER_VISIBILITY)) co_return;
         std::string what = "Pay later";
         co_await notYet(what);
     } else if (id == "splitBill") {
@@ -643,7 +644,7 @@ QCoro::Task<void> PaymentScreenState::tender(std::string type) {
             co_await error(text);
             co_return;
         }
-        t.kind = s_.pref.get(key::PAYMENT_TYPE, "CASH");
+        t.kind = s_.pref.get(key::PAYMENT_TYPE);
     }
     const auto number = typedAmount(entry_.pay);
     if (!number) {
@@ -714,8 +715,8 @@ QCoro::Task<bool> PaymentScreenState::cardPayment(Tender& t, TerminalKind kind) 
     req.cashOut = t.cashOut;
     req.recovery = CardPaymentRequest::Recovery{t.paidBefore + t.amount, fromCents(t.balanceCents)};
     if (kind == TerminalKind::Verifone) {
-        const std::string ip = trimmed(s_.pref.get(key::IP, "0"));
-        const std::string port = trimmed(s_.pref.get(key::PORT, "20001"));
+        const std::string ip = trimmed(s_.pref.get(key::IP));
+        const std::string port = trimmed(s_.pref.get(key::PORT));
         if (ip.empty() || ip == "0" || port.empty() || port == "0") {
             std::string text = "Please Set up payment settings to continue with payment ";
             std::string title = "Warning";
@@ -818,7 +819,7 @@ QCoro::Task<bool> PaymentScreenState::acceptUnconfirmed(const Tender& t) {
     std::optional<bool> force;
     std::optional<std::string> permission = std::string(kAcceptPermission);
     const bool may = co_await s_.gate.validateLockScreenPin(force, permission);
-    const std::string staff = s_.pref.get(key::STAFF_ID, "");
+    const std::string staff = s_.pref.get(key::STAFF_ID);
     if (!may) {
         Log::info(kArea, QStringLiteral("unconfirmed card payment of %1 on ticket %2 not accepted: refused at the PIN gate")
                              .arg(qs(amountText(t.amount)), qs(ticketId_)));
@@ -899,7 +900,7 @@ Status PaymentScreenState::bookStored(const Tender& t, const std::string& status
 }
 
 QCoro::Task<void> PaymentScreenState::complete(Tender t) {
-    if (!t.drawerOpened && t.kind != "Cash" && s_.pref.get(key::checkDrawerOnEftPosPayment, false)) {
+    if (!t.drawerOpened && t.kind != "Cash" && s_.pref.get(key::checkDrawerOnEftPosPayment)) {
         co_await s_.printing.openDrawer(false);
         t.drawerOpened = true;
     }
@@ -909,7 +910,7 @@ QCoro::Task<void> PaymentScreenState::complete(Tender t) {
     }
     if (auto now = s_.data.getTicketById(ticketId_)) ticket_ = *now;
     if (!orderList_.empty()) printToKitchen();
-    if (s_.pref.get(key::AUTO_PRINT_RECEIPT, false)) co_await printTo();
+    if (s_.pref.get(key::AUTO_PRINT_RECEIPT)) co_await printTo();
 
     auto self = shared_from_this();
     PaymentDoneAlert a;
@@ -976,8 +977,8 @@ QCoro::Task<void> PaymentScreenState::leave() {
     const auto stored = s_.data.getTicketById(ticketId_);
     const std::string type = stored ? stored->ticketType : (ticket_ ? ticket_->ticketType : std::string());
     s_.nav.replaceAll(s_.routes.table);
-    if (type == "dining" && !s_.pref.get(key::alt_table_option, false)) co_return;
-    if (s_.pref.get(key::STAY_ON_ORDER, false))
+    if (type == "dining" && !s_.pref.get(key::alt_table_option)) co_return;
+    if (s_.pref.get(key::STAY_ON_ORDER))
         s_.nav.open(s_.routes.order, Json{{"tableId", nullptr},
                                           {"ticketId", nullptr},
                                           {"guest", nullptr},

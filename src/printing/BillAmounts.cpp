@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/Pref.h"
-#include "base/PrefKeys.h"
+#include "printing/PrintingSettings.h"
 #include "core/Log.h"
 
 namespace vorn {
@@ -14,9 +14,9 @@ BillAmounts BillAmounts::of(const Pref& pref, const TicketsObject& t, const std:
     const double s = t.subtotal;
     const double net = s - s / 100 * t.discount;
     a.tax = std::round(net * 3 / 23 * 100) / 100;
-    if (pref.get(key::VARIABLE_TAX, false)) {
+    if (pref.get(key::VARIABLE_TAX)) {
         bool ok = false;
-        const double rate = QString::fromStdString(pref.get(key::TAX_PERCENT, "15")).trimmed().toDouble(&ok);
+        const double rate = QString::fromStdString(pref.get(key::TAX_PERCENT)).trimmed().toDouble(&ok);
         if (ok && std::isfinite(rate) && rate > -100) a.tax = net - net / (1 + rate / 100);
         else Log::debug(QStringLiteral("print"), QStringLiteral("the tax rate is no number: the fixed rate is used"));
     }
@@ -29,9 +29,9 @@ BillAmounts BillAmounts::of(const Pref& pref, const TicketsObject& t, const std:
 }
 
 double BillAmounts::taxIn(const Pref& pref, double amount) {
-    if (pref.get(key::VARIABLE_TAX, false)) {
+    if (pref.get(key::VARIABLE_TAX)) {
         bool ok = false;
-        const double rate = QString::fromStdString(pref.get(key::TAX_PERCENT, "15")).trimmed().toDouble(&ok);
+        const double rate = QString::fromStdString(pref.get(key::TAX_PERCENT)).trimmed().toDouble(&ok);
         if (ok && std::isfinite(rate) && rate > -100) return amount - amount / (1 + rate / 100);
         Log::debug(QStringLiteral("print"), QStringLiteral("the tax rate is no number: the fixed rate is used"));
     }

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "base/Pref.h"
-#include "base/PrefKeys.h"
+#include "printing/PrintingSettings.h"
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "core/Money.h"
@@ -125,24 +125,23 @@ Result<QByteArray> BillReceipt::getBillReceipt(const PrinterObject& printer, con
     if (t.payBy)
         if (auto staff = records_.getStaffById(t.payBy)) text("Paid By : " + staff->name, boldLeft);
     if (t.pagerNo) {
-        const std::string label = t.pagerNo->starts_with("T") ? std::string("Table") : pref.get(key::PAGER_ON_KIOSK_LABEL, "Pager");
+        const std::string label = t.pagerNo->starts_with("T") ? std::string("Table") : pref.get(key::PAGER_ON_KIOSK_LABEL);
         text(label + " : " + *t.pagerNo, sized(3, 2).b().at(PosAlign::Center));
     }
     b.emptyLines(1);
-    if (pref.get(key::print_short_id, true)) {
+    if (pref.get(key::print_short_id)) {
         text("Order no", PosStyle(wide).at(PosAlign::Center));
         PosStyle idSize = wide;
         if (t.ticketId.find("kiosk") != std::string::npos) idSize = sized(3, 2);
-        else if (pref.get(key::ULTRA_BIG_ORDER_PRINT, false)) idSize = sized(5, 4);
-        else if (pref.get(key::VERY_BIG_ORDER_PRINT, false)) idSize = sized(4, 3);
-        else if (pref.get(key::BIG_ORDER_PRINT, false)) idSize = sized(3, 2);
+        else if (pref.get(key::ULTRA_BIG_ORDER_PRINT)) idSize = sized(5, 4);
+        else if (pref.get(key::VERY_BIG_ORDER_PRINT)) idSize = sized(4, 3);
+        else if (pref.get(key::BIG_ORDER_PRINT)) idSize = sized(3, 2);
         text(trimmed(t.shortId.value_or("")), idSize.at(PosAlign::Center));
     }
     if (t.kioskBufferTime && *t.kioskBufferTime != 0) {
         auto dept = ReceiptFrame::sizes(printer.departmentHeight, printer.departmentWidth);
         if (!dept) return fail("printer " + printer.printerName + ": " + dept.error().message, dept.error().code);
-        text(pref.get(key::KIOSK_BUFFER_LABEL, "Aprox Ready Time@") + "\n" +
-                 PrintDate::format(*t.kioskBufferTime, clock_.timeZone(), "hh:mm aa"),
+        text(pref.get(key::KIOSK_BUFFER_LABEL) + "\n" + PrintDate::format(*t.kioskBufferTime, clock_.timeZone(), "hh:mm aa"),
              PosStyle(*dept).at(PosAlign::Center));
     }
     b.emptyLines(1);
@@ -154,7 +153,7 @@ Result<QByteArray> BillReceipt::getBillReceipt(const PrinterObject& printer, con
     rule();
 
     // The lines, with a heading over each combo batch.
-    const bool hideVoided = pref.get(key::DoNotPrintVoidOrderInReceipt, true);
+    const bool hideVoided = pref.get(key::DoNotPrintVoidOrderInReceipt);
     bool batchOpen = false;
     std::optional<std::string> batch;
     auto heading = [&](const OrderModel& l) {

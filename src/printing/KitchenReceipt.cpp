@@ -9,7 +9,8 @@
 #include <tuple>
 
 #include "base/Pref.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
+#include "printing/PrintingSettings.h"
 #include "core/Clock.h"
 #include "printing/BillAmounts.h"
 #include "printing/PrintDate.h"
@@ -98,7 +99,7 @@ PosStyle centredBold(PosStyle s) { return s.at(PosAlign::Center).b(); }
 PosStyle fixed(int h, int w) { return PosStyle{}.size(h, w); }
 
 std::string rawItemName(const Pref& pref, const ProductObject& product) {
-    if (pref.get(key::SHORT_NAME_IN_KITCHENPRINT, false) && present(product.shortName)) return *product.shortName;
+    if (pref.get(key::SHORT_NAME_IN_KITCHENPRINT) && present(product.shortName)) return *product.shortName;
     return product.name;
 }
 
@@ -112,20 +113,20 @@ double ticketTotal(const TicketsObject& t) {
     return t.subtotal - t.subtotal / 100 * t.discount + t.subtotal / 100 * t.gratuity + t.subtotal / 100 * t.surcharge;
 }
 
-bool voidedLeftOut(const Pref& pref, const OrderModel& l) { return l.voidItem == 1 && !pref.get(key::PRINT_VOID_ORDER, false); }
+bool voidedLeftOut(const Pref& pref, const OrderModel& l) { return l.voidItem == 1 && !pref.get(key::PRINT_VOID_ORDER); }
 
 // --- head pieces shared by the layouts ---
 
 void header(Job& j) { j.text(j.printer.header, centredBold(fixed(2, 1))); }
 
 void shortIdLine(Job& j) {
-    if (j.pref.get(key::print_short_id, true)) j.text(j.ticket.shortId.value_or(""), centredBold(fixed(3, 2)));
+    if (j.pref.get(key::print_short_id)) j.text(j.ticket.shortId.value_or(""), centredBold(fixed(3, 2)));
 }
 
 void reprintBanner(Job& j) {
     if (!j.reprint) return;
     const PosStyle s = centredBold(fixed(2, 1));
-    if (j.ticket.ticketStatus.value_or("") == "VOID" && j.pref.get(key::PRINT_VOID_ORDER, false)) {
+    if (j.ticket.ticketStatus.value_or("") == "VOID" && j.pref.get(key::PRINT_VOID_ORDER)) {
         j.text("***********", s);
         j.text("This Ticket is being Void", s);
         j.text("***********", s);
@@ -175,9 +176,7 @@ void onlineTypeLine(Job& j) { j.text(ReceiptText::firstCharacterUpper(replaced(j
 
 void readyTimeAndTag(Job& j) {
     const int64_t buffer = j.ticket.kioskBufferTime.value_or(0);
-    if (buffer != 0)
-        j.text(j.pref.get(key::KIOSK_BUFFER_LABEL, "Aprox Ready Time@") + j.time(buffer, "hh:mm aa"),
-               PosStyle(j.dept()).at(PosAlign::Center));
+    if (buffer != 0) j.text(j.pref.get(key::KIOSK_BUFFER_LABEL) + j.time(buffer, "hh:mm aa"), PosStyle(j.dept()).at(PosAlign::Center));
     if (!j.lines.empty() && j.lines.front().tag) j.text(j.lines.front().tag->tagName, centredBold(j.dept()));
 }
 
@@ -187,7 +186,7 @@ void invoiceDateServed(Job& j) {
     if (j.printer.timeVisibility) j.text("Date " + j.time(j.clock.nowMs(), "dd MMM, yyyy hh:mm a"), s);
     if (j.ticket.createBy)
         if (auto staff = j.records.getStaffById(j.ticket.createBy))
-            j.text("Served By : " + staff->name + " " + j.pref.get(key::termoinal_name, ""), s);
+            j.text("Served By : " + staff->name + " " + j.pref.get(key::termoinal_name), s);
 }
 
 void paidBy(Job& j) {
@@ -201,7 +200,7 @@ void notes(Job& j) {
 
 // The order type under the footer, when the venue wants it there.
 void bottomOrderType(Job& j, bool guestsSmall) {
-    if (!j.printer.orderTypeVisibility || !j.pref.get(key::DEPARTMENT_NAME_IN_BOTTOM, false)) return;
+    if (!j.printer.orderTypeVisibility || !j.pref.get(key::DEPARTMENT_NAME_IN_BOTTOM)) return;
     const PosStyle d = centredBold(j.dept());
     if (j.ticket.ticketType == "dining") {
         j.text(std::string(j.printer.departmentVisibility ? "DINING : " : "") + tableName(j), d);
@@ -237,7 +236,7 @@ std::string comboName(Job& j, const OrderModel& l) {
 }
 
 void tailTotalItems(Job& j) {
-    if (j.pref.get(key::ShowTotalNoOfItemsInKitchenPrint, true)) j.text(ReceiptText::totalItemsText(countSum(j.lines)), fixed(2, 1));
+    if (j.pref.get(key::ShowTotalNoOfItemsInKitchenPrint)) j.text(ReceiptText::totalItemsText(countSum(j.lines)), fixed(2, 1));
 }
 
 // --- the kitchen ticket ---
@@ -248,13 +247,13 @@ void plainHead(Job& j) {
     header(j);
     if (present(t.pagerNo)) {
         const std::string& pager = *t.pagerNo;
-        const std::string text = pager.starts_with("T") ? "Table " + pager : j.pref.get(key::PAGER_ON_KIOSK_LABEL, "pager") + " " + pager;
+        const std::string text = pager.starts_with("T") ? "Table " + pager : j.pref.get(key::PAGER_ON_KIOSK_LABEL) + " " + pager;
         j.text(text, centredBold(fixed(3, 2)));
     }
     shortIdLine(j);
     j.rule();
     reprintBanner(j);
-    if (j.printer.orderTypeVisibility && !j.pref.get(key::DEPARTMENT_NAME_IN_BOTTOM, false)) {
+    if (j.printer.orderTypeVisibility && !j.pref.get(key::DEPARTMENT_NAME_IN_BOTTOM)) {
         if (t.ticketType == "dining") {
             j.text(std::string(j.printer.departmentVisibility ? "DINE IN : " : "") + tableName(j), centredBold(j.dept()));
             j.b.emptyLines(1);
@@ -265,7 +264,7 @@ void plainHead(Job& j) {
             j.b.emptyLines(1);
         }
     }
-    if (j.pref.get(key::PAYMENT_STATUS_IN_KIOSK_PRINT, false)) paymentRow(j);
+    if (j.pref.get(key::PAYMENT_STATUS_IN_KIOSK_PRINT)) paymentRow(j);
     if (kOnlineTypes.contains(t.ticketType)) {
         onlineTypeLine(j);
         onlineDetails(j);
@@ -285,7 +284,7 @@ void plainHead(Job& j) {
     invoiceDateServed(j);
     paidBy(j);
     notes(j);
-    if (!j.pref.get(key::SUB_CATEGORY_PRINT, false)) j.rule();
+    if (!j.pref.get(key::SUB_CATEGORY_PRINT)) j.rule();
 }
 
 void plainItemRow(Job& j, const OrderModel& l, const std::string& name) {
@@ -297,7 +296,7 @@ void plainItemRow(Job& j, const OrderModel& l, const std::string& name) {
 
 void plainLineEnd(Job& j, const OrderModel& l) {
     modifierRows(j, l, false);
-    if (j.pref.get(key::GAP_AFTER_PRODUCT_PRINT_IN_GROUP, false)) j.b.emptyLines(1);
+    if (j.pref.get(key::GAP_AFTER_PRODUCT_PRINT_IN_GROUP)) j.b.emptyLines(1);
 }
 
 void plainGroupedLines(Job& j) {
@@ -312,9 +311,9 @@ void plainGroupedLines(Job& j) {
         if (!named.contains(id)) rest.insert(rest.end(), lines.begin(), lines.end());
     if (!rest.empty()) shown.emplace_back(kFallbackGroup, &rest);
 
-    const bool centre = j.pref.get(key::CENTER_ALIGN_CATEGORY_NAME, false);
-    const bool ruleBelow = j.pref.get(key::Line_Below_Category_Print, true);
-    const std::string hr = j.pref.get(key::HR_CHARACHTER, "-");
+    const bool centre = j.pref.get(key::CENTER_ALIGN_CATEGORY_NAME);
+    const bool ruleBelow = j.pref.get(key::Line_Below_Category_Print);
+    const std::string hr = j.pref.get(key::HR_CHARACHTER);
     for (const auto& [name, lines] : shown) {
         j.text(name, PosStyle(j.category()).at(centre ? PosAlign::Center : PosAlign::Left));
         if (ruleBelow) j.rule(hr.empty() ? '-' : hr.front());
@@ -336,7 +335,7 @@ void plainUngroupedLines(Job& j) {
     std::vector<Line> lines;
     for (const auto& l : j.lines)
         lines.push_back({&l, j.records.categoryById(l.menu.categoryId), j.records.subCategoryById(l.menu.subcategoryId)});
-    if (j.pref.get(key::KITCHEN_PRINT_IN_CATEGORY_ORDER, false))
+    if (j.pref.get(key::KITCHEN_PRINT_IN_CATEGORY_ORDER))
         std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
             auto key = [](const Line& x) {
                 return std::make_tuple(x.cat ? x.cat->position.value_or(0) : 0, x.cat ? x.cat->catId : 0,
@@ -350,7 +349,7 @@ void plainUngroupedLines(Job& j) {
     std::string combo;
     for (const auto& [lp, cat, sub] : lines) {
         const OrderModel& l = *lp;
-        if (j.pref.get(key::SUB_CATEGORY_PRINT, false)) {
+        if (j.pref.get(key::SUB_CATEGORY_PRINT)) {
             const std::string catName = cat ? cat->catName : std::string();
             const std::string subName = sub ? sub->subName : std::string();
             if (!(prevCat && *prevCat == catName && prevSub && *prevSub == subName)) {
@@ -394,7 +393,7 @@ void billHead(Job& j) {
     shortIdLine(j);
     j.rule();
     reprintBanner(j);
-    if (j.printer.orderTypeVisibility && !j.pref.get(key::DEPARTMENT_NAME_IN_BOTTOM, false)) {
+    if (j.printer.orderTypeVisibility && !j.pref.get(key::DEPARTMENT_NAME_IN_BOTTOM)) {
         if (t.ticketType == "dining") {
             j.text(std::string(j.printer.departmentVisibility ? "DINING : " : "") + tableName(j), centredBold(j.dept()));
             j.b.emptyLines(1);
@@ -407,7 +406,7 @@ void billHead(Job& j) {
     }
     const bool online = kOnlineTypes.contains(t.ticketType);
     if (online) onlineTypeLine(j);
-    if (j.pref.get(key::PAYMENT_STATUS_IN_KIOSK_PRINT, false)) paymentRow(j);
+    if (j.pref.get(key::PAYMENT_STATUS_IN_KIOSK_PRINT)) paymentRow(j);
     if (online) onlineDetails(j);
     readyTimeAndTag(j);
     if (j.printer.customerDetailsVisibility)
@@ -494,7 +493,7 @@ void groupedHead(Job& j) {
         j.b.emptyLines(1);
     }
     reprintBanner(j);
-    if (j.printer.orderTypeVisibility && !j.pref.get(key::DEPARTMENT_NAME_IN_BOTTOM, false)) {
+    if (j.printer.orderTypeVisibility && !j.pref.get(key::DEPARTMENT_NAME_IN_BOTTOM)) {
         const PosStyle d = centredBold(j.dept());
         if (t.ticketType == "dining") {
             j.text(std::string(j.printer.departmentVisibility ? "DINING : " : "") + tableName(j), d);
@@ -603,9 +602,9 @@ Result<QByteArray> KitchenReceipt::getKitchenReceipt(const PrinterObject& printe
     if (!page) return page.error();
     Job j(frame_, records_, clock_, printer, ticket, lines, reprintKot, *page, 1);
     plainHead(j);
-    if (j.pref.get(key::GROUP_CATEGORY, false)) plainGroupedLines(j);
+    if (j.pref.get(key::GROUP_CATEGORY)) plainGroupedLines(j);
     else plainUngroupedLines(j);
-    if (j.pref.get(key::Line_Below_Category_Print, true)) j.rule();
+    if (j.pref.get(key::Line_Below_Category_Print)) j.rule();
     tailTotalItems(j);
     j.rule();
     footerBarcode(j);
@@ -644,7 +643,7 @@ Result<QByteArray> KitchenReceipt::groupedReceipt(const PrinterObject& printer, 
             groupedHead(*head);
             if (head->error) return *head->error;
             if (ticket.ticketType == "dining") tableName(*head);  // the copies need not look it up again
-            shared.cash = frame_.pref().get(key::KITCHENPRINTCASH, false);
+            shared.cash = frame_.pref().get(key::KITCHENPRINTCASH);
             if (shared.cash) shared.payments = records_.getPaymentRecordByTicket(ticket.ticketId);
             shared.bottomLogo = frame_.bottomLogoImage(printer, QSize(150, 25));
         }

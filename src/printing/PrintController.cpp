@@ -9,7 +9,8 @@
 #include "base/Dialogs.h"
 #include "base/ErrorReport.h"
 #include "base/Pref.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
+#include "printing/PrintingSettings.h"
 #include "base/ShownMoney.h"
 #include "core/Clock.h"
 #include "core/Log.h"
@@ -132,7 +133,7 @@ QCoro::Task<void> PrintController::printToKitchen(std::string ticketId, bool aut
 }
 
 void PrintController::printToSlave(bool fromRelayPos, Json payload) {
-    if (fromRelayPos || !pref_.get(key::RELAY_PRINT_TO_SUB_POS, false)) return;
+    if (fromRelayPos || !pref_.get(key::RELAY_PRINT_TO_SUB_POS)) return;
     auto alive = alive_;
     PrintRelayPort* relay = &relay_;
     const auto delay = opt_.relayDelay;
@@ -146,7 +147,7 @@ void PrintController::printToSlave(bool fromRelayPos, Json payload) {
 std::vector<PrintController::Routed> PrintController::route(const std::vector<PrinterObject>& printers,
                                                             const std::vector<OrderModel>& lines) {
     std::vector<Routed> out;
-    const bool printVoid = pref_.get(key::PRINT_VOID_ORDER, false);
+    const bool printVoid = pref_.get(key::PRINT_VOID_ORDER);
     std::optional<std::vector<int64_t>> platformCategories;
     for (const auto& p : printers) {
         Routed r{p, {}, false};
@@ -190,7 +191,7 @@ QCoro::Task<KitchenRun> PrintController::printToKitchen(std::optional<std::strin
     payload["TICKET_ID"] = ticketId ? Json(*ticketId) : Json(nullptr);
     payload["reprintKot"] = o.reprintKot;
     payload["fromOnlineOrder"] = o.fromOnlineOrder;
-    payload["PRINTED_FROM"] = pref_.get(key::termoinal_name, "");
+    payload["PRINTED_FROM"] = pref_.get(key::termoinal_name);
     printToSlave(o.fromRelayPos, std::move(payload));
 
     if (!ticketId) {
@@ -211,7 +212,7 @@ QCoro::Task<KitchenRun> PrintController::printToKitchen(std::optional<std::strin
 
     std::vector<PrinterObject> printers;
     if (o.printerObject) printers.push_back(*o.printerObject);
-    else if (o.fromOnlineOrder && !pref_.get(key::PRINT_ONLINE_ORDER_ON_KITCHEN_PRINTER, false))
+    else if (o.fromOnlineOrder && !pref_.get(key::PRINT_ONLINE_ORDER_ON_KITCHEN_PRINTER))
         printers = records_.loadPrinterByType("PRINTER_ORDER");
     else printers = records_.loadPrinterByType("PRINTER_KITCHEN");
 
@@ -220,7 +221,7 @@ QCoro::Task<KitchenRun> PrintController::printToKitchen(std::optional<std::strin
     std::vector<OrderModel> lines = data_.getTickets(ticket->ticketId);
     if (!o.reprintKot && !o.fromOnlineOrder) std::erase_if(lines, [](const OrderModel& l) { return l.printKot != 0; });
     if (lines.empty()) co_return run;
-    const bool printVoid = pref_.get(key::PRINT_VOID_ORDER, false);
+    const bool printVoid = pref_.get(key::PRINT_VOID_ORDER);
     if (ticket->ticketStatus.value_or("") == "VOID" && !printVoid) co_return run;
 
     std::vector<Routed> routed = route(printers, lines);
@@ -248,7 +249,7 @@ QCoro::Task<KitchenRun> PrintController::printToKitchen(std::optional<std::strin
     }
 
     const bool claims = !o.reprintKot && !o.fromOnlineOrder;
-    const bool onlineOffKitchen = o.fromOnlineOrder && !pref_.get(key::PRINT_ONLINE_ORDER_ON_KITCHEN_PRINTER, false);
+    const bool onlineOffKitchen = o.fromOnlineOrder && !pref_.get(key::PRINT_ONLINE_ORDER_ON_KITCHEN_PRINTER);
     for (auto& r : routed) {
         std::vector<OrderModel> jobLines = std::move(r.lines);
         if (claims) {
@@ -259,9 +260,9 @@ QCoro::Task<KitchenRun> PrintController::printToKitchen(std::optional<std::strin
         }
         KitchenRecipe recipe;
         recipe.printer = r.printer;
-        recipe.layout = r.printer.splitPrint                                            ? KitchenLayout::Grouped
-                        : (onlineOffKitchen || pref_.get(key::KITCHENPRINTCASH, false)) ? KitchenLayout::Bill
-                                                                                        : KitchenLayout::Plain;
+        recipe.layout = r.printer.splitPrint                                     ? KitchenLayout::Grouped
+                        : (onlineOffKitchen || pref_.get(key::KITCHENPRINTCASH)) ? KitchenLayout::Bill
+                                                                                 : KitchenLayout::Plain;
         recipe.ticket = *ticket;
         recipe.lines = std::move(jobLines);
         recipe.reprintKot = o.reprintKot;
@@ -467,7 +468,7 @@ QCoro::Task<void> PrintController::deliver(PrintJob job, PrintOutcome* result, b
         co_return;
     }
 
-    if (pref_.get(key::PRINTER_RELAY, "NONE") == "SLAVE") {
+    if (pref_.get(key::PRINTER_RELAY) == "SLAVE") {
         // The relay master prints; the lines count as sent once the event channel has taken the job.
         Json data = Json::object();
         data["PRINTER_ID"] = trimmed(job.printer.ipAddress);
@@ -475,7 +476,7 @@ QCoro::Task<void> PrintController::deliver(PrintJob job, PrintOutcome* result, b
         Json bytes = Json::array();
         for (char c : job.bytes) bytes.push_back(static_cast<int>(static_cast<unsigned char>(c)));
         data["BYTES"] = std::move(bytes);
-        const std::string event = pref_.get(key::PRINTER_RELAY_IP, "NONE");
+        const std::string event = pref_.get(key::PRINTER_RELAY_IP);
         for (int i = 0; i < *copies; ++i) {
             Status s = relay_.firePrintEvent(event, data);
             if (!s) {
@@ -654,7 +655,7 @@ void PrintController::messagePrint(const std::string& text) {
 void PrintController::sendMessageToKitchen(const std::string& text) { rawToFirstPrinter("PRINTER_KITCHEN", text); }
 
 void PrintController::printWincavePosReceipt(const std::string& text) {
-    if (!pref_.get(key::smart_pay_receipt, false) || text == lastWindcaveReceipt_) return;
+    if (!pref_.get(key::smart_pay_receipt) || text == lastWindcaveReceipt_) return;
     lastWindcaveReceipt_ = text;
     rawToFirstPrinter("PRINTER_RECEIPT", text);
 }
@@ -662,7 +663,7 @@ void PrintController::printWincavePosReceipt(const std::string& text) {
 void PrintController::printSmartPosReceipt(const std::string& text) { rawToFirstPrinter("PRINTER_RECEIPT", text); }
 
 void PrintController::rawToFirstPrinter(const char* type, const std::string& text) {
-    if (!pref_.get(key::smart_pay_receipt, false)) return;
+    if (!pref_.get(key::smart_pay_receipt)) return;
     const auto printers = records_.loadPrinterByType(type);
     if (printers.empty()) return;
     rawNetworkJob(printers.front(), SmallPrints::plainTextJob(text));
@@ -737,7 +738,7 @@ QCoro::Task<void> PrintController::openDrawer(bool log) {
     if (log)
         if (auto r = DrawerLog::openDrawer(data_.store(), pref_, clock_, ids_); !r)
             Log::error(kArea, QStringLiteral("the drawer opening was not logged: %1").arg(qs(r.error().message)));
-    if (pref_.get(key::CASH_DRAWER_VIA_RECEIPT_PRINTER, true)) {
+    if (pref_.get(key::CASH_DRAWER_VIA_RECEIPT_PRINTER)) {
         const auto printers = records_.loadPrinterByType("PRINTER_RECEIPT");
         if (printers.empty()) {
             dialogs_.errorAlert("No printer available.");
@@ -750,14 +751,12 @@ QCoro::Task<void> PrintController::openDrawer(bool log) {
         runJob(std::move(job));
         co_return;
     }
-    if (pref_.get(key::DRAWER_TYPE, false) || pref_.get(key::IMIN_CASH, false) || pref_.get(key::IMIN_CASH_V2, false) ||
-        pref_.get(key::DRAWER_USB, false))
-        co_return;
+    if (pref_.get(key::DRAWER_TYPE) || pref_.get(key::IMIN_CASH) || pref_.get(key::IMIN_CASH_V2) || pref_.get(key::DRAWER_USB)) co_return;
     PrinterObject drawer;
     drawer.printerName = "Cash drawer";
     drawer.printerMech = "IP";
-    drawer.ipAddress = pref_.get(key::DRAWER_IP, "192.168.0.30");
-    drawer.portNum = pref_.get(key::DRAWER_PORT, "9100");
+    drawer.ipAddress = pref_.get(key::DRAWER_IP);
+    drawer.portNum = pref_.get(key::DRAWER_PORT);
     auto connection = connectionFor(drawer);
     EscPosBuilder b;
     b.reset().drawerPulse();

@@ -1,7 +1,7 @@
 #include "printing/PrinterDialog.h"
 
 #include "base/Pref.h"
-#include "base/PrefKeys.h"
+#include "printing/PrintingSettings.h"
 #include "printing/EscPosBuilder.h"
 
 namespace vorn {
@@ -51,7 +51,7 @@ QCoro::Task<PrintAlertChoice> PrinterDialog::showPrintAlert(Dialogs& dialogs, st
 
 QByteArray PrinterDialog::backupCopy(const Pref& pref, const PrinterObject& failed, const QByteArray& bytes) {
     EscPosBuilder::Options o;
-    o.gbk = pref.get(key::CONTAINS_CHINEESE, false);
+    o.gbk = pref.get(key::CONTAINS_CHINEESE);
     EscPosBuilder b(o);
     b.row({{QString::fromStdString(failed.printerName + " copy print as Backup Copy "), 12, PosStyle::centred().b().size(2, 2)}});
     return b.bytes() + bytes;

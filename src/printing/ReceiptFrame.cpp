@@ -4,7 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
+#include "printing/PrintingSettings.h"
 #include "core/Log.h"
 #include "printing/FontSize.h"
 #include "venue/PrinterObject.h"
@@ -66,7 +67,7 @@ Result<ReceiptPage> ReceiptFrame::pageSetup(const PrinterObject& printer, bool n
     return page;
 }
 
-bool ReceiptFrame::containsChinese() const { return pref_.get(key::CONTAINS_CHINEESE, false); }
+bool ReceiptFrame::containsChinese() const { return pref_.get(key::CONTAINS_CHINEESE); }
 
 EscPosBuilder ReceiptFrame::begin(const ReceiptPage& page, int columnGap) const {
     EscPosBuilder::Options o;
@@ -127,7 +128,7 @@ void ReceiptFrame::barcode(EscPosBuilder& b, const std::string& ticketId) const 
 
 QByteArray ReceiptFrame::cutCommand() const {
     QByteArray out("\x1b\x64\x02", 3);
-    const std::string setting = pref_.get(key::PAPER_CUT_COMMAND, "");
+    const std::string setting = pref_.get(key::PAPER_CUT_COMMAND);
     if (setting.empty()) {
         EscPosBuilder b;
         b.cut(PosCut::Full);
@@ -143,7 +144,7 @@ QByteArray ReceiptFrame::cutCommand() const {
 }
 
 void ReceiptFrame::end(EscPosBuilder& b, const PrinterObject& printer) const {
-    if (!pref_.get(key::NO_FOOTER_SPACING, false)) b.feed(2);
+    if (!pref_.get(key::NO_FOOTER_SPACING)) b.feed(2);
     if (printer.beep.value_or(false)) b.raw(beepBytes(printer));
     b.raw(cutCommand());
 }

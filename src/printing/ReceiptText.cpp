@@ -6,7 +6,8 @@
 #include <string_view>
 
 #include "base/Constants.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
+#include "printing/PrintingSettings.h"
 #include "catalogue/CategoryObject.h"
 #include "catalogue/ProductObject.h"
 
@@ -27,7 +28,7 @@ bool isWhole(double v) { return std::isfinite(v) && v == std::floor(v); }
 }  // namespace
 
 std::string ReceiptText::printFormat(const Pref& pref, const std::string& text) {
-    const std::string format = pref.get(key::PRINT_LETTER_FORMAT, "NONE");
+    const std::string format = pref.get(key::PRINT_LETTER_FORMAT);
     if (format == "ALL_CAPS") return QString::fromStdString(text).toUpper().toStdString();
     if (format == "CAMEL_CASE") return camelCase(text);
     return text;
@@ -78,12 +79,10 @@ std::string ReceiptText::countText(double count) {
     return fixed2(count);
 }
 
-std::string ReceiptText::quantityText(const Pref& pref, double count) {
-    return countText(count) + pref.get(key::ITEM_COUNT_CHARACHTER, "X");
-}
+std::string ReceiptText::quantityText(const Pref& pref, double count) { return countText(count) + pref.get(key::ITEM_COUNT_CHARACHTER); }
 
 std::string ReceiptText::itemName(const Pref& pref, const ProductObject& product) {
-    const bool shortNames = pref.get(key::SHORT_NAME_IN_KITCHENPRINT, false);
+    const bool shortNames = pref.get(key::SHORT_NAME_IN_KITCHENPRINT);
     const std::string& name = shortNames && product.shortName && !product.shortName->empty() ? *product.shortName : product.name;
     return printFormat(pref, name);
 }

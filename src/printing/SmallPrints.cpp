@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "base/Pref.h"
-#include "base/PrefKeys.h"
+#include "printing/PrintingSettings.h"
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "printing/BillAmounts.h"
@@ -54,7 +54,7 @@ SmallPrints::Sizes SmallPrints::sizes(const PrinterObject& printer) const {
 }
 
 int SmallPrints::ruleLength() const {
-    return ReceiptFrame::parseRuleLength(frame_.pref().get(key::HR_LENGTH, "null"), PosPaper::mm80().fullLineChars);
+    return ReceiptFrame::parseRuleLength(frame_.pref().get(key::HR_LENGTH), PosPaper::mm80().fullLineChars);
 }
 
 std::string SmallPrints::plainNumber(double v) {

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "base/Pref.h"
-#include "base/PrefKeys.h"
+#include "printing/PrintingSettings.h"
 #include "core/Clock.h"
 #include "printing/EscPosBuilder.h"
 #include "printing/FontSize.h"
@@ -37,11 +37,11 @@ std::string TimeSheetPrint::printDuration(int64_t seconds) {
 
 QByteArray TimeSheetPrint::getTimePrint(const Pref& pref, const Clock& clock, const PrinterObject& printer, const Entries& entries) {
     EscPosBuilder::Options o;
-    o.gbk = pref.get(key::CONTAINS_CHINEESE, false);
+    o.gbk = pref.get(key::CONTAINS_CHINEESE);
     EscPosBuilder b(o);
     const int n = FontSize::getSize(printer.font);
     const PosStyle size = PosStyle{}.size(n, n);
-    const int hr = ReceiptFrame::parseRuleLength(pref.get(key::HR_LENGTH, "null"), PosPaper::mm80().fullLineChars);
+    const int hr = ReceiptFrame::parseRuleLength(pref.get(key::HR_LENGTH), PosPaper::mm80().fullLineChars);
     b.reset().font(PosFont::A);
     b.text(QStringLiteral("Timesheet"), PosStyle(size).b().at(PosAlign::Center));
     b.rule(hr);

@@ -2,9 +2,9 @@
 
 #include <QSysInfo>
 
+#include "base/Pref.h"
 #include "session/SessionRoutes.h"
 #include "session/UpdateCenter.h"
-#include "base/PrefKeys.h"
 #include "store/Store.h"
 
 namespace vorn {

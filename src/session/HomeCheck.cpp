@@ -1,4 +1,5 @@
 #include "session/HomeCheck.h"
+#include "session/SessionSettings.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -7,7 +8,7 @@
 #include "base/Constants.h"
 #include "base/NetworkUtil.h"
 #include "access/PinRequest.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
 #include "core/Log.h"
 #include "kds/KdsRoutes.h"
 #include "kiosk/KioskRoutes.h"
@@ -34,13 +35,13 @@ void HomeCheck::homeShown() {
 }
 
 QCoro::Task<void> HomeCheck::checkUserLogged() {
-    if (!app_.pref.get(key::USER_LOGGED, false)) {
+    if (!app_.pref.get(key::USER_LOGGED)) {
         app_.nav.open(routes::kLogin);
         co_return;
     }
     checkTerminal();
     if (app_.duties) app_.duties->refreshTerminals();
-    if (app_.pref.get(key::MASTER_ID, "0") == "0") co_await fetchMasterId();
+    if (app_.pref.get(key::MASTER_ID) == "0") co_await fetchMasterId();
 }
 
 QCoro::Task<void> HomeCheck::fetchMasterId() {
@@ -64,11 +65,11 @@ QCoro::Task<void> HomeCheck::fetchMasterId() {
 }
 
 QCoro::Task<void> HomeCheck::checkTerminal() {
-    if (!app_.pref.get(key::TERMINAL_LOGGED, false)) {
+    if (!app_.pref.get(key::TERMINAL_LOGGED)) {
         app_.nav.replace(routes::kTerminal);
         co_return;
     }
-    if (app_.pref.get(key::PAYMENT_STATUS, "COMPLETED") == "INCOMPLETE") {
+    if (app_.pref.get(key::PAYMENT_STATUS) == "INCOMPLETE") {
         QPointer<HomeCheck> self(this);
         RouteResult answer = co_await app_.dialogs.queryLastPrintStatus();
         if (!self) co_return;
@@ -83,11 +84,11 @@ QCoro::Task<void> HomeCheck::checkTerminal() {
                 Log::warning(kArea, QStringLiteral("no card terminals to ask: the unfinished card payment stays open"));
             }
         } else if (answer) {
-            Log::warning(kArea, QStringLiteral("unfinished %1 card payment of %2 on ticket %3 (reference %4) left unsettled by staff")
-                                    .arg(QString::fromStdString(app_.pref.get(key::TYPE, "0")),
-                                         QString::fromStdString(app_.pref.get(key::PAYING, "0")),
-                                         QString::fromStdString(app_.pref.get(key::INVOICE_NO, "0")),
-                                         QString::fromStdString(app_.pref.get(key::PAYMENT_INCOMPLETE_ID, "0"))));
+            Log::warning(kArea,
+                         QStringLiteral("unfinished %1 card payment of %2 on ticket %3 (reference %4) left unsettled by staff")
+                             .arg(QString::fromStdString(app_.pref.get(key::TYPE)), QString::fromStdString(app_.pref.get(key::PAYING)),
+                                  QString::fromStdString(app_.pref.get(key::INVOICE_NO)),
+                                  QString::fromStdString(app_.pref.get(key::PAYMENT_INCOMPLETE_ID))));
             app_.pref.set(key::PAYMENT_STATUS, "COMPLETE");
         }
     }
@@ -106,7 +107,7 @@ QCoro::Task<void> HomeCheck::requestPermission() {
         if (!r && startedOverOn(app_.nav.names())) co_return;
     }
     app_.download.run();
-    app_.nav.replace(firstRoute(app_.pref.get(key::IS_SELF_KIOS, false)));
+    app_.nav.replace(firstRoute(app_.pref.get(key::IS_SELF_KIOS)));
 }
 
 QString HomeCheck::firstRoute(bool selfKiosk) {

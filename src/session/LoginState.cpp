@@ -10,7 +10,7 @@
 #include "base/Constants.h"
 #include "base/NetworkUtil.h"
 #include "session/HomeCheck.h"
-#include "base/PrefKeys.h"
+#include "session/SessionSettings.h"
 #include "events/Login.h"
 #include "core/Clock.h"
 
@@ -129,9 +129,7 @@ std::string LoginState::label(Flavor f) {
     return s;
 }
 
-Flavor LoginState::selectedFlavor() const {
-    return Config::flavorByName(app_.pref.get(key::SELECTED_FLAVOR, "VORN")).value_or(Flavor::VORN);
-}
+Flavor LoginState::selectedFlavor() const { return Config::flavorByName(app_.pref.get(key::SELECTED_FLAVOR)).value_or(Flavor::VORN); }
 
 void LoginState::chooseFlavor(Flavor f) {
     Config::setAppFlavor(f);
@@ -149,8 +147,8 @@ bool LoginState::backPressed() {
     return true;
 }
 
-std::string LoginState::demoEmail() const { return app_.pref.get(key::DEMO_LOGIN_EMAIL, "demo@vorn.local"); }
-std::string LoginState::demoPassword() const { return app_.pref.get(key::DEMO_LOGIN_PASSWORD, "vorn-demo-2468"); }
+std::string LoginState::demoEmail() const { return app_.pref.get(key::DEMO_LOGIN_EMAIL); }
+std::string LoginState::demoPassword() const { return app_.pref.get(key::DEMO_LOGIN_PASSWORD); }
 
 void LoginState::demoTap() {
     if (demoTaps_.tap() && !busy_) login(demoEmail(), demoPassword());

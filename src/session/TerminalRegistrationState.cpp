@@ -1,4 +1,5 @@
 #include "session/TerminalRegistrationState.h"
+#include "session/SessionSettings.h"
 
 #include <QPointer>
 
@@ -9,7 +10,7 @@
 #include "base/NetworkUtil.h"
 #include "session/HomeCheck.h"
 #include "access/PinRequest.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
 #include "core/Log.h"
 #include "kds/KdsRoutes.h"
 #include "kiosk/KioskRoutes.h"
@@ -140,7 +141,7 @@ QCoro::Task<void> TerminalRegistrationState::registerTerminal(std::string termin
         co_return;
     }
     // "12abc" names no account: it is sent as 0, like any other text that is no number.
-    const int64_t userId = parseInteger(app_.pref.get(key::USER_ID, "0")).value_or(0);
+    const int64_t userId = parseInteger(app_.pref.get(key::USER_ID)).value_or(0);
     Json body = Json::object();
     body["name"] = terminalName;
     body["user_id"] = userId;

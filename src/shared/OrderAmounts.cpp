@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
+#include "data/DataSettings.h"
 #include "core/Clock.h"
 #include "core/Log.h"
 
@@ -111,13 +112,13 @@ bool productEligibilityCheckToAddForCustomerPurchase(int64_t productId, AmountDa
     return false;
 }
 
-bool useDeletedOrHiddenProductInCombo(const Pref& pref) { return pref.get(key::use_delete_combo_items, true); }
+bool useDeletedOrHiddenProductInCombo(const Pref& pref) { return pref.get(key::use_delete_combo_items); }
 
-std::string itemMultiplierCharachter(const Pref& pref) { return pref.get(key::ITEM_COUNT_CHARACHTER, "X"); }
+std::string itemMultiplierCharachter(const Pref& pref) { return pref.get(key::ITEM_COUNT_CHARACHTER); }
 
 std::vector<uint8_t> cutCommand(ReceiptCommands& generator, const Pref& pref) {
     std::vector<uint8_t> out = generator.feed(2);
-    const std::string setting = pref.get(key::PAPER_CUT_COMMAND, "");
+    const std::string setting = pref.get(key::PAPER_CUT_COMMAND);
     if (setting.empty()) {
         const auto cut = generator.cut();
         out.insert(out.end(), cut.begin(), cut.end());

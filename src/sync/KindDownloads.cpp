@@ -6,7 +6,9 @@
 #include <type_traits>
 
 #include "base/Config.h"
+#include "base/BaseSettings.h"
 #include "base/PrefKeys.h"
+#include "sync/SyncSettings.h"
 #include "data/DatabaseController.h"
 #include "data/RecordKinds.h"
 #include "record/Codec.h"
@@ -134,7 +136,7 @@ std::vector<KindDownload> makeTable() {
     add(row<TicketsObject, rec::DownloadRoot<TicketsObject>>("ticketDownSyncLater", "", "TicketsResponseRoot", "ticket_unpaid_later"),
         [](KindDownload& k) {
             k.query = DownloadQuery::None;
-            k.doneFlag = key::laterSynced.name;
+            k.doneFlag = &key::laterSynced;
             k.after = AfterStore::TicketsChanged;
         });
     add(row<OrderObject>("orderDownSync", "ORDER_TIME", "OrderResponseRoot"),
@@ -199,7 +201,7 @@ QString encoded(const std::string& v) { return QString::fromLatin1(QUrl::toPerce
 QString KindDownload::address(const Pref& pref) const {
     QString url = Config::endPoint() + QString::fromStdString(path);
     const QString since = encoded(SyncTimes::getLastSyncTime(pref, timeKey));
-    const QString terminal = encoded(pref.get(key::TERMINAL_ID, "0"));
+    const QString terminal = encoded(pref.get(key::TERMINAL_ID));
     switch (query) {
         case DownloadQuery::Since:
             return url + QStringLiteral("?timestamp=") + since;
@@ -246,8 +248,8 @@ const KindDownload* kindDownload(std::string_view member) {
 }
 
 bool keptByTimeReset(std::string_view timeKey) {
-    return timeKey == key::QUIKNOTE_TIME.name || timeKey == key::PRODUCT_TAG_TIME.name || timeKey == key::DATA_EXCLUSION_TIME.name ||
-           timeKey == key::WALLET_POINT_TIME.name;
+    return timeKey == key::QUIKNOTE_TIME.key || timeKey == key::PRODUCT_TAG_TIME.key || timeKey == key::DATA_EXCLUSION_TIME.key ||
+           timeKey == key::WALLET_POINT_TIME.key;
 }
 
 }  // namespace vorn

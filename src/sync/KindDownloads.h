@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Setting.h"
 #include "core/Result.h"
 #include "record/DecodeContext.h"
 #include "store/Kinds.h"
@@ -60,7 +61,7 @@ struct KindDownload {
     // Asks the back office only while its key is "0" on a terminal of the local link.
     bool onceOnLocalLink = false;
     // Runs once, until this flag is set; the flag is set after a successful run.
-    std::string doneFlag;
+    const Setting<bool>* doneFlag = nullptr;
     // Failures go to the error-reporting service with {"method": member} rather than to the debug log.
     bool reportsErrors = false;
     // Published before the request goes out.

@@ -5,7 +5,11 @@
 
 #include "base/CheckUser.h"
 #include "base/Dialogs.h"
+#include "base/BaseSettings.h"
+#include "base/BaseSettings.h"
 #include "base/PrefKeys.h"
+#include "sync/SyncSettings.h"
+#include "sync/SyncSettings.h"
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "core/ParseInteger.h"
@@ -100,7 +104,7 @@ void Sync::initSync() {
         t->start();
         return t;
     };
-    if (!s_.pref.get(key::LOCAL_SYNC, false)) upSyncTimer_ = every(opt_.upSyncPeriod, [this]() { upSync(); });
+    if (!s_.pref.get(key::LOCAL_SYNC)) upSyncTimer_ = every(opt_.upSyncPeriod, [this]() { upSync(); });
     otherDataTimer_ = every(opt_.otherDataPeriod, [this]() {
         [](Sync* self, std::shared_ptr<bool> alive) -> QCoro::Task<void> {
             self->upSyncOtherDataChanges();
@@ -108,10 +112,10 @@ void Sync::initSync() {
             (void)alive;
         }(this, alive_);
     });
-    const int64_t minutes = std::max<int64_t>(1, parseInteger(s_.pref.get(key::SYNC_DURATION, "5")).value_or(5));
+    const int64_t minutes = std::max<int64_t>(1, parseInteger(s_.pref.get(key::SYNC_DURATION)).value_or(5));
     downSyncTimer_ = every(opt_.minute * minutes, [this, minutes]() {
         Log::debug(kArea, QStringLiteral("Sync Timer Triggered with duration %1").arg(minutes));
-        if (s_.pref.get(key::CLUSTER_HEAD, false)) downSync(true);
+        if (s_.pref.get(key::CLUSTER_HEAD)) downSync(true);
     });
     prefTimer_ = every(opt_.prefPeriod, [this]() {
         [](Sync* self, std::shared_ptr<bool> alive) -> QCoro::Task<void> {
@@ -129,7 +133,7 @@ std::string Sync::nowText() const {
 }
 
 QCoro::Task<Sync::UpSync> Sync::upSync() {
-    if (s_.pref.get(key::TRAINING_MODE, false)) co_return UpSync::Skipped;
+    if (s_.pref.get(key::TRAINING_MODE)) co_return UpSync::Skipped;
     if (!CheckUser::checkUser(s_.pref)) co_return UpSync::NotLoggedIn;
     if (lockSync) {
         Log::debug(kArea, QStringLiteral("lockSync returned"));
@@ -178,7 +182,7 @@ QCoro::Task<Sync::UpSync> Sync::runUpSync() {
 }
 
 void Sync::forcePush(const std::string& text) {
-    const std::string message = s_.pref.get(key::TERMINAL_ID, "0") + "PREFIX" + text;
+    const std::string message = s_.pref.get(key::TERMINAL_ID) + "PREFIX" + text;
     if (!push_) {
         Log::debug(kArea, QStringLiteral("no event channel: the other terminals are not told of the upload"));
         return;
@@ -188,7 +192,7 @@ void Sync::forcePush(const std::string& text) {
 
 QCoro::Task<bool> Sync::downSync(bool override) {
     std::shared_ptr<bool> alive = alive_;
-    if (!override && s_.pref.get(key::LOCAL_SYNC, false)) co_return true;
+    if (!override && s_.pref.get(key::LOCAL_SYNC)) co_return true;
     if (!CheckUser::checkUser(s_.pref)) co_return false;
     UpSync up = co_await upSync();
     (void)up;
@@ -255,10 +259,10 @@ std::string Sync::pendingMessage(int64_t pending, const std::string& action) {
 
 QCoro::Task<Status> Sync::uploadBeforeErase(const std::string& action) {
     std::shared_ptr<bool> alive = alive_;
-    if (s_.pref.get(key::PAYMENT_STATUS, "0") == "INCOMPLETE") {
+    if (s_.pref.get(key::PAYMENT_STATUS) == "INCOMPLETE") {
         // The record is the only trace of a card payment that may have been taken; erasing it (and the
         // ticket it settles) would lose the money.
-        const std::string ticket = s_.pref.get(key::INVOICE_NO, "0");
+        const std::string ticket = s_.pref.get(key::INVOICE_NO);
         Log::warning(kArea, QStringLiteral("%1 refused: the card payment on ticket %2 has no outcome yet")
                                 .arg(QString::fromStdString(action), QString::fromStdString(ticket)));
         co_return fail("This terminal cannot " + action + " yet: a card payment on ticket " + ticket +
@@ -306,7 +310,7 @@ QCoro::Task<void> Sync::resetTime() {
 QCoro::Task<bool> Sync::sync(bool dropTables, bool force) {
     std::shared_ptr<bool> alive = alive_;
     if (!CheckUser::checkUser(s_.pref)) co_return false;
-    if (s_.pref.get(key::LOCAL_SYNC, false)) Log::debug(kArea, QStringLiteral("Sync Triggered On Local Sync Enabled Machine"));
+    if (s_.pref.get(key::LOCAL_SYNC)) Log::debug(kArea, QStringLiteral("Sync Triggered On Local Sync Enabled Machine"));
     UpSync up = co_await upSync();
     (void)up;
     if (!*alive) co_return false;

@@ -4,7 +4,11 @@
 #include <unordered_map>
 
 #include "base/ErrorReport.h"
+#include "base/BaseSettings.h"
+#include "base/BaseSettings.h"
 #include "base/PrefKeys.h"
+#include "sync/SyncSettings.h"
+#include "sync/SyncSettings.h"
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "data/DatabaseController.h"
@@ -297,8 +301,8 @@ QCoro::Task<Status> SyncController::totalDownSync() {
     std::shared_ptr<bool> alive = alive_;
     Log::debug(kArea, QStringLiteral("DownSync API Called"));
     const QString url = BackOffice::address("down-sync") + QStringLiteral("?timestamp=") +
-                        BackOffice::queryValue(getLastSyncTime(key::ALL_DOWN_SYNC_TIME.name)) + QStringLiteral("&terminal_id=") +
-                        BackOffice::queryValue(pref_.get(key::TERMINAL_ID, "0"));
+                        BackOffice::queryValue(getLastSyncTime(key::ALL_DOWN_SYNC_TIME.key)) + QStringLiteral("&terminal_id=") +
+                        BackOffice::queryValue(pref_.get(key::TERMINAL_ID));
     BackOffice office(pref_);
     Result<std::string> reply = co_await office.getText(url);
     if (!*alive) co_return fail("the sync has stopped", Error::Code::Failed);
@@ -320,7 +324,7 @@ QCoro::Task<Status> SyncController::totalDownSync() {
     };
     for (const auto& store : stores)
         if (Status st = store(); !st) co_return failed(st.error());
-    if (Status st = setLastSyncedTime(key::ALL_DOWN_SYNC_TIME.name, Json(model->lastUpdatedTime)); !st) co_return failed(st.error());
+    if (Status st = setLastSyncedTime(key::ALL_DOWN_SYNC_TIME.key, Json(model->lastUpdatedTime)); !st) co_return failed(st.error());
     co_return Status{};
 }
 
@@ -339,8 +343,8 @@ QCoro::Task<Status> SyncController::downSync(std::string member) {
 
 QCoro::Task<Status> SyncController::downSync(const KindDownload& k) {
     std::shared_ptr<bool> alive = alive_;
-    if (k.onceOnLocalLink && pref_.get(key::LOCAL_SYNC, false) && getLastSyncTime(k.timeKey) != "0") co_return Status{};
-    if (!k.doneFlag.empty() && pref_.getPrefBool(k.doneFlag, false)) co_return Status{};
+    if (k.onceOnLocalLink && pref_.get(key::LOCAL_SYNC) && getLastSyncTime(k.timeKey) != "0") co_return Status{};
+    if (k.doneFlag && pref_.get(*k.doneFlag)) co_return Status{};
     if (k.announce && bus_) bus_->publish(*k.announce);
     const QString url = k.address(pref_);
     BackOffice office(pref_);
@@ -360,8 +364,8 @@ QCoro::Task<Status> SyncController::downSync(const KindDownload& k) {
             co_return kindFailed(k, fail("the reply carries no lastUpdatedTime; the last-sync time stays", Error::Code::Decode));
         if (Status st = setLastSyncedTime(k.timeKey, Json(noTime ? std::string("0") : *t)); !st) co_return kindFailed(k, st.error());
     }
-    if (!k.doneFlag.empty()) {
-        if (Status st = pref_.setPrefBool(k.doneFlag, true); !st) co_return kindFailed(k, st.error());
+    if (k.doneFlag) {
+        if (Status st = pref_.set(*k.doneFlag, true); !st) co_return kindFailed(k, st.error());
     }
     if (stored->records > 0) {
         if (k.after == AfterStore::TablesChanged) data_.databaseEvents().fire(TableChangedEvent{});
@@ -384,7 +388,7 @@ std::string SyncController::checksum(const std::string& s) {
 QCoro::Task<Status> SyncController::prefUpSync() {
     std::shared_ptr<bool> alive = alive_;
     const std::vector<std::string> keys = pref_.getPreferenceValues();
-    if (!pref_.contains(key::PREFDOWN.name)) co_return Status{};
+    if (!pref_.contains(key::PREFDOWN.key)) co_return Status{};
     if (prefUploading_) co_return Status{};  // the upload in flight carries what this one would
     Json prefdata = Json::object();
     std::string running;
@@ -399,10 +403,10 @@ QCoro::Task<Status> SyncController::prefUpSync() {
         running += form;
     }
     const std::string sum = checksum(running);
-    if (sum == pref_.get(key::prefCheckSum_TIME, "")) co_return Status{};
+    if (sum == pref_.get(key::prefCheckSum_TIME)) co_return Status{};
     Json body = Json::object();
     body["prefdata"] = std::move(prefdata);
-    body["terminal_id"] = pref_.get(key::TERMINAL_ID, "");
+    body["terminal_id"] = pref_.get(key::TERMINAL_ID);
     prefUploading_ = true;
     BackOffice office(pref_);
     const QString url = BackOffice::address("pref");
@@ -424,8 +428,8 @@ QCoro::Task<Status> SyncController::prefUpSync() {
 QCoro::Task<Status> SyncController::prefDownSync() {
     std::shared_ptr<bool> alive = alive_;
     const QString url = BackOffice::address("pref") + QStringLiteral("?timestamp=") +
-                        BackOffice::queryValue(getLastSyncTime(key::PREF_TIME.name)) + QStringLiteral("&terminalId=") +
-                        BackOffice::queryValue(pref_.get(key::TERMINAL_ID, "0"));
+                        BackOffice::queryValue(getLastSyncTime(key::PREF_TIME.key)) + QStringLiteral("&terminalId=") +
+                        BackOffice::queryValue(pref_.get(key::TERMINAL_ID));
     BackOffice office(pref_);
     Result<Json> reply = co_await office.getJson(url);
     if (!*alive) co_return fail("the sync has stopped", Error::Code::Failed);
@@ -442,7 +446,7 @@ QCoro::Task<Status> SyncController::prefDownSync() {
     int skipped = 0;
     for (auto it = prefdata->begin(); it != prefdata->end(); ++it) {
         const std::string& k = it.key();
-        if (k == key::MAIN_TERMINAL.name) continue;
+        if (k == key::MAIN_TERMINAL.key) continue;
         if (!key::isSynced(k)) {
             ++skipped;
             continue;
@@ -455,14 +459,13 @@ QCoro::Task<Status> SyncController::prefDownSync() {
     }
     if (skipped) Log::info(kArea, QStringLiteral("settings download: %1 keys of this terminal's own left as they are").arg(skipped));
     auto lu = reply->find("lastUpdatedTime");
-    if (Status st = setLastSyncedTime(key::PREF_TIME.name, lu == reply->end() ? Json(nullptr) : *lu); !st) co_return failed(st.error());
+    if (Status st = setLastSyncedTime(key::PREF_TIME.key, lu == reply->end() ? Json(nullptr) : *lu); !st) co_return failed(st.error());
     co_return pref_.set(key::PREFDOWN, true);
 }
 
 QCoro::Task<std::optional<Json>> SyncController::reInintToken() {
     std::shared_ptr<bool> alive = alive_;
-    const QString url =
-        BackOffice::address("store_token") + QStringLiteral("?user_id=") + BackOffice::queryValue(pref_.get(key::USER_ID, "0"));
+    const QString url = BackOffice::address("store_token") + QStringLiteral("?user_id=") + BackOffice::queryValue(pref_.get(key::USER_ID));
     BackOffice office(pref_);
     Result<Json> reply = co_await office.getJson(url);
     if (!*alive) co_return std::nullopt;

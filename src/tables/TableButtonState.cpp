@@ -4,7 +4,7 @@
 
 #include "base/Config.h"
 #include "base/DurationText.h"
-#include "base/PrefKeys.h"
+#include "tables/TablesSettings.h"
 #include "core/Clock.h"
 #include "data/DatabaseController.h"
 
@@ -18,7 +18,7 @@ TableButtonFacts TableButtonFacts::gather(DatabaseController& data, const Pref& 
     TableButtonFacts f;
     f.nowMs = clock.nowMs();
     f.thisTerminal = getCurrentTerminal(pref);
-    f.unprintedColour = pref.get(key::ColorAletForUnprintedOrderInTableButton, true);
+    f.unprintedColour = pref.get(key::ColorAletForUnprintedOrderInTableButton);
     if (f.unprintedColour && !model.tickets.empty()) f.firstTicketUnprinted = model.tickets.front().isNotPrinted(data.store(), clock);
     const std::string today = clock.now().date().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
     f.bookingDue =

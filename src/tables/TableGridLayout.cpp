@@ -3,8 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
-#include "base/PrefKeys.h"
+#include "tables/TablesSettings.h"
 #include "core/ParseInteger.h"
 
 namespace vorn::tablegrid {
@@ -19,12 +20,18 @@ int autoColumns(double w) {
     return 8;
 }
 
-double edge(const Pref& pref, int64_t tableId, const char* side, double def) {
-    const std::string text = pref.get(key::tableEdge(std::to_string(tableId), side), edgeText(def));
+std::optional<double> edgeValue(const std::string& text) {
     char* end = nullptr;
     const double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v)) return def;
+    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v)) return std::nullopt;
     return v;
+}
+
+// A stored edge that is no number reads as the edge's declared default.
+double edge(const Pref& pref, int64_t tableId, const char* side) {
+    const ComposedSetting<std::string> setting = key::tableEdge(std::to_string(tableId), side);
+    if (auto v = edgeValue(pref.get(setting))) return *v;
+    return edgeValue(setting.def).value_or(0);
 }
 
 }  // namespace
@@ -50,10 +57,10 @@ std::string edgeText(double v) {
 
 TableDataModel::Box readBox(const Pref& pref, int64_t tableId) {
     TableDataModel::Box b;
-    b.left = edge(pref, tableId, "LEFT", 5);
-    b.top = edge(pref, tableId, "TOP", 5);
-    b.right = edge(pref, tableId, "RIGHT", 250);
-    b.bottom = edge(pref, tableId, "BOTTOM", 200);
+    b.left = edge(pref, tableId, "LEFT");
+    b.top = edge(pref, tableId, "TOP");
+    b.right = edge(pref, tableId, "RIGHT");
+    b.bottom = edge(pref, tableId, "BOTTOM");
     return b;
 }
 

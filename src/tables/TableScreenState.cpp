@@ -7,7 +7,9 @@
 #include "access/PinGate.h"
 #include "base/Dialogs.h"
 #include "base/Navigator.h"
-#include "base/PrefKeys.h"
+#include "access/AccessSettings.h"
+#include "data/DataSettings.h"
+#include "tables/TablesSettings.h"
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "core/ParseInteger.h"
@@ -48,7 +50,7 @@ QCoro::Task<bool> passGate(S s, bool autoLogout) {
 QCoro::Task<void> runTableClicked(S s, bool autoLogout, TableModelObject table) {
     const bool passed = co_await passGate(s, autoLogout);
     if (!passed) co_return;
-    if (s.pref->get(key::DISABLE_TABLE_COVER, true)) {
+    if (s.pref->get(key::DISABLE_TABLE_COVER)) {
         openOrder(s, table.id, std::nullopt, 1, "dining", false);
         co_return;
     }
@@ -161,7 +163,7 @@ QCoro::Task<void> runSelectGroup(S s, QPointer<TableScreenState> self, std::vect
 }
 
 QCoro::Task<void> runFirstFrame(S s, int exitDelayMs) {
-    if (s.pref->get(key::FIRST_LOGIN, true)) {
+    if (s.pref->get(key::FIRST_LOGIN)) {
         std::string text = TableScreenState::kFirstLoginText;
         RouteResult r = co_await s.dialogs->confirmAlert(std::move(text));
         s.pref->set(key::FIRST_LOGIN, false);
@@ -202,7 +204,7 @@ void TableScreenState::loadData() {
     if (!tableGroups_.empty()) {
         selectedGroup_ = tableGroups_.front();
         // A remembered floor that is gone leaves the first one shown.
-        const std::string last = s_.pref->get(key::LAST_SELECTED_TABLE, "");
+        const std::string last = s_.pref->get(key::LAST_SELECTED_TABLE);
         if (auto id = parseInteger(last))
             for (const auto& g : tableGroups_)
                 if (g.id == *id) selectedGroup_ = g;
@@ -213,13 +215,13 @@ void TableScreenState::loadData() {
 
 void TableScreenState::refreshData() {
     Pref& p = *s_.pref;
-    tableColumn_ = p.get(key::TABLE_COLUMNS, "auto");
-    autoLogout_ = p.get(key::AUTO_LOGOUT, false);
-    enableTable_ = p.get(key::ENABLE_TABLE, true);
-    enableDelivery_ = p.get(key::ENABLE_DELIVERY, true);
-    enableTakeout_ = p.get(key::ENABLE_TAKEOUT, true);
-    enableBar_ = p.get(key::ENABLE_BAR, true);
-    enableOnlineOrder_ = p.get(key::ENABLE_ONLINE_ORDER, false);
+    tableColumn_ = p.get(key::TABLE_COLUMNS);
+    autoLogout_ = p.get(key::AUTO_LOGOUT);
+    enableTable_ = p.get(key::ENABLE_TABLE);
+    enableDelivery_ = p.get(key::ENABLE_DELIVERY);
+    enableTakeout_ = p.get(key::ENABLE_TAKEOUT);
+    enableBar_ = p.get(key::ENABLE_BAR);
+    enableOnlineOrder_ = p.get(key::ENABLE_ONLINE_ORDER);
     Q_EMIT changed();
 }
 
@@ -257,6 +259,29 @@ void TableScreenState::seatClicked(const TableModelObject& table, const std::vec
 void TableScreenState::gotoProduct(const std::string& ticketType) { runGotoProduct(s_, autoLogout_, ticketType); }
 
 void TableScreenState::gotoOrders() { runGotoOrders(s_, autoLogout_); }
+
+namespace {
+QCoro::Task<void> runMenu(TableScreenServices s, bool autoLogout) {
+    DialogForm form;
+    form.kind = "tableMenu";
+    form.title = "Menu";
+    if (!s.shiftsRoute.isEmpty()) form.buttons.emplace_back("Shifts", Json("shifts"), "ok", "Go to");
+    if (!s.attendanceRoute.isEmpty()) form.buttons.emplace_back("Clock In/Clock Out", Json("attendance"), "ok", "Go to");
+    if (!s.reportRoute.isEmpty()) form.buttons.emplace_back("Terminal Report", Json("report"), "ok", "Go to");
+    form.buttons.emplace_back("Cancel", std::nullopt, "cancel");
+    RouteResult r = co_await s.dialogs->ask(std::move(form));
+    const std::string choice = r && r->is_string() ? r->get<std::string>() : "";
+    if (choice == "shifts") s.nav->open(s.shiftsRoute);
+    if (choice == "attendance") s.nav->open(s.attendanceRoute, Json{{"useShiftStart", false}});
+    if (choice != "report") co_return;
+    std::optional<bool> force = autoLogout;
+    std::optional<std::string> permission = std::string("Terminal Report");
+    const bool ok = co_await s.gate->validateLockScreenPin(force, permission, false);
+    if (ok) s.nav->open(s.reportRoute, Json{{"start", nullptr}, {"end", s.clock->nowMs() * 1000}});
+}
+}  // namespace
+
+void TableScreenState::openMenu() { runMenu(s_, autoLogout_); }
 
 void TableScreenState::selectGroup() { runSelectGroup(s_, QPointer<TableScreenState>(this), tableGroups_); }
 

@@ -36,6 +36,10 @@ struct TableScreenServices {
     AppPlatform* platform = nullptr;
     QString orderRoute;   // the order screen
     QString ordersRoute;  // the list of open orders (empty: none)
+    // The menu's screens of other areas (empty: not offered).
+    QString shiftsRoute;
+    QString attendanceRoute;
+    QString reportRoute;
 };
 
 // The table screen's state while it lives: the floors, the one shown, the settings it keeps and re-reads
@@ -90,6 +94,8 @@ public:
     void seatClicked(const TableModelObject& table, const std::vector<TicketsObject>& tickets);
     void gotoProduct(const std::string& ticketType);
     void gotoOrders();
+    // The menu: the shift page, the time clock and (behind "Terminal Report") the terminal report.
+    void openMenu();
     void selectGroup();
     // Shows another floor without remembering it for the next start.
     void showGroup(const TableGroupObject& group);

@@ -58,6 +58,10 @@ struct TableServices {
     // The routes of the screens the table screen opens, named by the shell.
     QString orderRoute = routes::kOrder;
     QString ordersRoute;
+    // The menu's screens of other areas (empty: not offered).
+    QString shiftsRoute;
+    QString attendanceRoute;
+    QString reportRoute;  // args {"start": null, "end": microseconds}
 };
 
 }  // namespace vorn

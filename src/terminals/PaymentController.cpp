@@ -2,7 +2,7 @@
 
 #include <QRandomGenerator>
 
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
 #include "core/Log.h"
 #include "terminals/PaymentFormat.h"
 #include "terminals/PaymentRecoveryRecord.h"
@@ -16,7 +16,7 @@ const QString kArea = QStringLiteral("kiosk payment");
 void PaymentController::markComplete() {
     // The kiosk starts no recovery record of its own before a call; an open one is a payment whose outcome
     // nobody learnt, which staff still have to settle, so it is not cleared here.
-    if (s_.pref.get(key::PAYMENT_STATUS, "0") == "INCOMPLETE") {
+    if (s_.pref.get(key::PAYMENT_STATUS) == "INCOMPLETE") {
         Log::warning(kArea, QStringLiteral("an earlier card payment is still open for staff: left as it is"));
         return;
     }
@@ -29,7 +29,7 @@ QCoro::Task<void> PaymentController::show(std::string text, std::string title, b
 
 QCoro::Task<std::optional<KioskPaymentResult>> PaymentController::triggerPayment(double amount, std::string reference,
                                                                                  std::string ticketId) {
-    const std::string kind = s_.pref.get(key::PAYMENT_TYPE, "CASH");
+    const std::string kind = s_.pref.get(key::PAYMENT_TYPE);
     s_.smartConnect.setAmount(amount);
     std::optional<KioskPaymentResult> out;
     if (kind == "smartConnect") out = co_await smartConnect(amount, std::move(ticketId));
@@ -44,13 +44,13 @@ QCoro::Task<std::optional<KioskPaymentResult>> PaymentController::smartConnect(d
     if (reply.status != 200) {
         // The terminal may have taken the money: the start-up recovery asks the broker about it later and
         // settles the kiosk's ticket. An earlier open record is the only trace of its own payment.
-        if (s_.pref.get(key::PAYMENT_STATUS, "0") == "INCOMPLETE") {
+        if (s_.pref.get(key::PAYMENT_STATUS) == "INCOMPLETE") {
             Log::error(
                 kArea,
                 QStringLiteral(
                     "SmartConnect outcome unknown for ticket %1 (%2): not recorded, an earlier card payment on ticket %3 is still open")
                     .arg(QString::fromStdString(ticketId), QString::fromStdString(shortestDecimal(amount)),
-                         QString::fromStdString(s_.pref.get(key::INVOICE_NO, "0"))));
+                         QString::fromStdString(s_.pref.get(key::INVOICE_NO))));
         } else {
             Log::warning(kArea, QStringLiteral("SmartConnect outcome unknown: kept for the recovery"));
             Status kept = PaymentRecoveryRecord::write(s_.pref, {"smartConnect", transactionRef, ticketId, amount, amount, 0});
@@ -91,8 +91,8 @@ QCoro::Task<std::optional<KioskPaymentResult>> PaymentController::windcave(doubl
 
 QCoro::Task<std::optional<KioskPaymentResult>> PaymentController::verifone(double amount) {
     const std::string cents = std::to_string(centsOf(amount));
-    const std::string ip = s_.pref.get(key::IP, "192.168.1.200");
-    const std::string port = s_.pref.get(key::PORT, "20001");
+    const std::string ip = s_.pref.get(key::IP);
+    const std::string port = s_.pref.get(key::PORT);
     if (ip == "1" || port == "1" || ip.empty() || port.empty()) {
         Log::warning(kArea, QStringLiteral("no Verifone terminal set up"));
         co_return KioskPaymentResult{false, amount};

@@ -1,10 +1,10 @@
 #include "terminals/PaymentIntegration.h"
+#include "terminals/TerminalsSettings.h"
 
 #include <QString>
 #include <algorithm>
 #include <cctype>
 
-#include "base/PrefKeys.h"
 #include "core/Log.h"
 #include "core/Money.h"
 #include "terminals/PaymentFormat.h"
@@ -28,8 +28,7 @@ struct BusyGuard {
 }  // namespace
 
 WindcaveXml::Identity PaymentIntegration::identity() const {
-    return WindcaveXml::Identity{s_.pref.get(key::USER, "0"), s_.pref.get(key::KEY, "0"), s_.pref.get(key::STATION, "0"),
-                                 s_.pref.get(key::DEVICE_ID, "0")};
+    return WindcaveXml::Identity{s_.pref.get(key::USER), s_.pref.get(key::KEY), s_.pref.get(key::STATION), s_.pref.get(key::DEVICE_ID)};
 }
 
 std::string PaymentIntegration::formatPrint(const std::string& receipt) {
@@ -77,10 +76,10 @@ void PaymentIntegration::handReceipt(const Json& scr) {
 
 QCoro::Task<TerminalHttpReply> PaymentIntegration::post(QByteArray envelope, QString what) {
     TerminalHttpRequest r;
-    r.url = QUrl(QString::fromStdString(s_.pref.get(key::WINDCAVE_URL, kDefaultUrl)) + QLatin1String(kPath));
+    r.url = QUrl(QString::fromStdString(s_.pref.get(key::WINDCAVE_URL)) + QLatin1String(kPath));
     r.headers = {
         {"content-type", "text/xmlc"},
-        {"authorization", QByteArray::fromStdString(s_.pref.get(key::WINDCAVE_AUTHORIZATION, kDefaultAuthorization))},
+        {"authorization", QByteArray::fromStdString(s_.pref.get(key::WINDCAVE_AUTHORIZATION))},
         {"SOAPAction", WindcaveXml::soapAction()},
     };
     r.body = std::move(envelope);
@@ -171,7 +170,7 @@ QCoro::Task<void> PaymentIntegration::answerButton(QCoro::Task<RouteResult> pres
 }
 
 QCoro::Task<double> PaymentIntegration::applySurcharge(Json scr, double amount, std::string reference) {
-    if (!s_.pref.get(key::SURCHARGE_ENABLE, false)) co_return amount;
+    if (!s_.pref.get(key::SURCHARGE_ENABLE)) co_return amount;
     auto result = scr.find("Result");
     if (result == scr.end() || !result->is_object() || !result->contains("AmtS")) co_return amount;
     const double cents = parseAmount(WindcaveXml::resultText(scr, "AmtS")).value_or(0.0);

@@ -1,6 +1,6 @@
 #include "terminals/PaymentRecovery.h"
 
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
 #include "core/Log.h"
 #include "terminals/PaymentFormat.h"
 #include "terminals/WindcaveXml.h"
@@ -188,8 +188,8 @@ QCoro::Task<void> PaymentRecovery::windcave(PaymentRecoveryRecord rec) {
 }
 
 QCoro::Task<void> PaymentRecovery::verifone(PaymentRecoveryRecord rec) {
-    QString address = QString::fromStdString(s_.pref.get(key::IP, "192.168.1.200")).trimmed();
-    QString port = QString::fromStdString(s_.pref.get(key::PORT, "20001")).trimmed();
+    QString address = QString::fromStdString(s_.pref.get(key::IP)).trimmed();
+    QString port = QString::fromStdString(s_.pref.get(key::PORT)).trimmed();
     const PaymentStatus s = co_await s_.verifone.checkPaymentRequestStatus(address, port, rec.incompleteId);
     // An answer that says nothing about this transaction leaves it for staff; an approval is marked when
     // it is booked.

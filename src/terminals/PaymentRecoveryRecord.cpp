@@ -1,25 +1,25 @@
 #include "terminals/PaymentRecoveryRecord.h"
 
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
 #include "terminals/PaymentFormat.h"
 
 namespace vorn {
 
 PaymentRecoveryRecord PaymentRecoveryRecord::read(const Pref& pref) {
     PaymentRecoveryRecord r;
-    r.status = pref.get(key::PAYMENT_STATUS, "0");
-    r.incompleteId = pref.get(key::PAYMENT_INCOMPLETE_ID, "0");
-    r.invoiceNo = pref.get(key::INVOICE_NO, "0");
-    r.type = pref.get(key::TYPE, "0");
-    r.paying = pref.get(key::PAYING, "0");
-    r.paid = pref.get(key::PAID, "0");
-    r.balance = pref.get(key::BALANCE, "0");
+    r.status = pref.get(key::PAYMENT_STATUS);
+    r.incompleteId = pref.get(key::PAYMENT_INCOMPLETE_ID);
+    r.invoiceNo = pref.get(key::INVOICE_NO);
+    r.type = pref.get(key::TYPE);
+    r.paying = pref.get(key::PAYING);
+    r.paid = pref.get(key::PAID);
+    r.balance = pref.get(key::BALANCE);
     return r;
 }
 
 Status PaymentRecoveryRecord::write(Pref& pref, const Start& s) {
     const std::string paying = shortestDecimal(s.paying);
-    const std::pair<TextKey, std::string> keys[] = {
+    const std::pair<Setting<std::string>, std::string> keys[] = {
         {key::PAYMENT_INCOMPLETE_ID, s.reference},
         {key::INVOICE_NO, s.ticketId},
         {key::PAYING, paying},

@@ -3,7 +3,7 @@
 // kinds, with the recovery record written before the terminal is called when the caller asks for it.
 //
 //   CardPaymentRequest req;
-//   req.kind = *terminalKindOf(pref.get(key::PAYMENT_TYPE, "CASH"));
+//   req.kind = *terminalKindOf(pref.get(key::PAYMENT_TYPE));
 //   req.amount = due; req.ticketId = ticket.ticketId; req.recovery = {{paid + due, 0}};
 //   CardPaymentOutcome out = co_await terminals.triggerPayment(req);
 //   if (out.outcomeKnown) PaymentRecoveryRecord::markComplete(pref);  // as the caller's table says

@@ -1,9 +1,10 @@
 #include "terminals/SmartConnectController.h"
+#include "terminals/TerminalsSettings.h"
 
 #include <QDateTime>
 #include <QTimeZone>
 
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
 #include "core/Log.h"
 #include "terminals/PaymentFormat.h"
 #include "terminals/TerminalHttp.h"
@@ -45,7 +46,7 @@ void SmartConnectController::setAmount(double a) {
 }
 
 bool SmartConnectController::paired() const {
-    auto id = s_.pref.getPref(key::smartConnectApiUUid.name);
+    auto id = s_.pref.stored(key::smartConnectApiUUid);
     return id && !QString::fromStdString(*id).trimmed().isEmpty();
 }
 
@@ -59,14 +60,13 @@ DialogForm SmartConnectController::waitingForm(bool customerFacing) {
 }
 
 QUrl SmartConnectController::transactionUrl() const {
-    return QUrl(QString::fromStdString(s_.pref.get(key::SMART_CONNECT_URL, kDefaultUrl)) + QLatin1String(kTransactionPath));
+    return QUrl(QString::fromStdString(s_.pref.get(key::SMART_CONNECT_URL)) + QLatin1String(kTransactionPath));
 }
 
-QByteArray SmartConnectController::form(const char* transactionType, const std::string& registerIdDefault,
-                                        const std::string& amountCents) const {
-    QByteArray out = field("POSRegisterID", s_.pref.get(key::smartConnectApiUUid, registerIdDefault));
+QByteArray SmartConnectController::form(const char* transactionType, const std::string& amountCents) const {
+    QByteArray out = field("POSRegisterID", s_.pref.get(key::smartConnectApiUUid));
     out += '&' + field("POSVendorName", "vorn pos vendor1");
-    out += '&' + field("POSBusinessName", s_.pref.get(key::USER_NAME, "vorn pos"));
+    out += '&' + field("POSBusinessName", s_.pref.get(key::USER_NAME));
     out += '&' + field("TransactionType", transactionType);
     if (!amountCents.empty()) {
         out += '&' + field("TransactionMode", "ASYNC");
@@ -88,7 +88,7 @@ QCoro::Task<SmartConnectReply> SmartConnectController::initialiseTransaction(dou
     TerminalHttpRequest req;
     req.url = transactionUrl();
     req.headers = {{"content-type", "application/x-www-form-urlencoded; charset=utf-8"}};
-    req.body = form("Card.Purchase", "1", std::to_string(centsOf(amount)));
+    req.body = form("Card.Purchase", std::to_string(centsOf(amount)));
     req.timeout = t_.requestTimeout;
     req.what = QStringLiteral("SmartConnect purchase");
     TerminalHttpReply sent = co_await terminalHttp(s_.nam, std::move(req));
@@ -179,7 +179,7 @@ QCoro::Task<Result<SmartConnectReply>> SmartConnectController::lastTransaction()
     TerminalHttpRequest req;
     req.url = transactionUrl();
     req.headers = {{"content-type", "application/x-www-form-urlencoded; charset=utf-8"}};
-    req.body = form("Journal.GetTransResult", "0", std::string());
+    req.body = form("Journal.GetTransResult", std::string());
     req.timeout = t_.requestTimeout;
     req.what = QStringLiteral("SmartConnect last transaction");
     TerminalHttpReply got = co_await terminalHttp(s_.nam, std::move(req));

@@ -81,7 +81,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<SmartConnectReply> pollUntilDone(QUrl url, int dialog);
-    QByteArray form(const char* transactionType, const std::string& registerIdDefault, const std::string& amountCents) const;
+    QByteArray form(const char* transactionType, const std::string& amountCents) const;
     QUrl transactionUrl() const;
     void closeDialog(int id);
 

@@ -8,6 +8,7 @@
 #include "support/ShellFixture.h"
 #include "app/AlertNotification.h"
 #include "session/UpdateCenter.h"
+#include "app/AppSettings.h"
 
 using namespace vorn;
 using namespace vorn::test;

@@ -4,7 +4,8 @@
 
 #include "support/BackOfficeSupport.h"
 #include "app/GlobalStateController.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
+#include "data/DataSettings.h"
 #include "app/UiUtil.h"
 #include "support/TestSupport.h"
 
@@ -274,7 +275,7 @@ TEST_F(GlobalStateTest, StaffIdAndTheme) {
     EXPECT_TRUE(g->darkTheme());  // "DARK_THEME" defaults to dark
     QCoro::waitFor(g->setTheme(false));
     EXPECT_FALSE(g->darkTheme());
-    EXPECT_FALSE(Pref::instance().get(key::DARK_THEME, true));
+    EXPECT_FALSE(Pref::instance().get(key::DARK_THEME));
     test::spin(40);
     EXPECT_FALSE(g->darkTheme());
 }

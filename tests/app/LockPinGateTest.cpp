@@ -8,6 +8,9 @@
 #include "access/PinGate.h"
 #include "app/RootViewState.h"
 #include "core/Clock.h"
+#include "access/AccessSettings.h"
+#include "app/AppSettings.h"
+#include "base/BaseSettings.h"
 
 using namespace vorn;
 using namespace vorn::test;
@@ -74,7 +77,7 @@ TEST_F(LockTest, PinOutcomes) {
         Outcome o = enter(c.pin, c.permission);
         EXPECT_EQ(o.closed, c.closed) << c.what;
         EXPECT_EQ(o.answer, c.answer) << c.what;
-        EXPECT_EQ(pref().get(key::STAFF_ID, ""), c.staffId) << c.what;
+        EXPECT_EQ(pref().stored(key::STAFF_ID).value_or(""), c.staffId) << c.what;
         if (c.message) EXPECT_TRUE(host->sawDialog(c.message)) << c.what;
         else EXPECT_TRUE(host->dialogs.empty()) << c.what;
     }
@@ -85,7 +88,7 @@ TEST_F(LockTest, ReturnStaffModeAnswersTheRecordAndStoresNothing) {
     Outcome o = enter("4444", "", true);  // role missing: still identified
     ASSERT_TRUE(o.answer && o.answer->is_object());
     EXPECT_EQ((*o.answer)["id"], 4);
-    EXPECT_EQ(pref().get(key::STAFF_ID, ""), "2");
+    EXPECT_EQ(pref().get(key::STAFF_ID), "2");
 }
 
 TEST_F(LockTest, ARoleThatIsNoNumberIsReportedAndKeepsTheDigits) {

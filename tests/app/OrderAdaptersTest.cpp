@@ -3,11 +3,11 @@
 
 #include <QTemporaryDir>
 
+#include "base/Pref.h"
 #include "support/ShellFixture.h"
 #include "session/AppServices.h"
 #include "app/OrderAdapters.h"
 #include "app/Program.h"
-#include "base/PrefKeys.h"
 #include "core/Clock.h"
 #include "fakes/RecordingRelay.h"
 #include "order/OrderRoutes.h"
@@ -46,7 +46,8 @@ protected:
         o.dataDir = dir.path();
         program = std::make_unique<Program>(*app, o);
         ASSERT_TRUE(program->start().ok());
-        adapters = std::make_unique<OrderAdapters>(OrderAdapters::Services{*app, program->data(), program->printer(), terminal, relay});
+        adapters =
+            std::make_unique<OrderAdapters>(OrderAdapters::Services{*app, program->data(), program->printer(), terminal, displaySender});
     }
     void TearDown() override {
         adapters.reset();
@@ -62,7 +63,7 @@ protected:
     std::unique_ptr<test::ScriptedHost> host;
     std::unique_ptr<Program> program;
     ScriptedTerminal terminal;
-    test::RecordingRelay relay;
+    CustomerDisplaySender displaySender{*pref};
     std::unique_ptr<OrderAdapters> adapters;
 };
 

@@ -14,7 +14,7 @@
 #include "session/HomeCheck.h"
 #include "terminals/PaymentRecoveryRecord.h"
 #include "app/Program.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
 #include "core/Clock.h"
 #include "payments/PaymentScreenState.h"
 #include "store/Store.h"
@@ -41,6 +41,34 @@ Result<std::string> twoFlatWhites(Program& program) {
     t.subtotal = 9.5;
     t.shortId = "#1";
     return test::awaitTask(program.data().createTicket(std::move(t)));
+}
+
+// Two starts after a card payment the program never booked: the first one's home check asks once, "Ok"
+// settles the ticket with the terminal; after each, the ticket is paid 9.50 by one EFTPOS record.
+void startTwiceAndExpectPaidOnce(AppServices& app, test::ScriptedHost& host, Program& program, const std::string& id) {
+    host.answers[QStringLiteral("queryLastPrintStatus")] = [](const Json&) -> RouteResult { return Json(true); };
+    host.answers[QStringLiteral("paymentAlertWithoutConfirm")] = [](const Json&) -> RouteResult { return std::nullopt; };
+    const QString lock = QString::fromLatin1(kLockRoute);
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        HomeCheck home(app);
+        app.nav.replaceAll(routes::kHome);
+        home.checkTerminal();
+        ASSERT_TRUE(test::waitUntil([&] { return host.count(lock) == start; }, 8000));
+        EXPECT_EQ(app.pref.get(key::PAYMENT_STATUS), "COMPLETE");
+        EXPECT_EQ(
+            std::count_if(host.dialogs.begin(), host.dialogs.end(), [](const DialogForm& f) { return f.kind == "queryLastPrintStatus"; }),
+            1)
+            << "asked once, at the first start";
+        const auto stored = program.data().getTicketById(id);
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(stored->ticketStatus, "PAID");
+        EXPECT_DOUBLE_EQ(stored->paid, 9.5);
+        const auto records = program.data().store().query<PaymentRecordObject>().findAll();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].name, "EFTPOS");
+        EXPECT_DOUBLE_EQ(records[0].amount, 9.5);
+    }
 }
 
 }  // namespace
@@ -164,29 +192,7 @@ TEST(PaymentProgram, AStartAfterAnInterruptedCardPaymentSettlesTheTicketOnce) {
     ASSERT_TRUE(id.ok());
     ASSERT_TRUE(PaymentRecoveryRecord::write(*pref, {"EFTPOS", "4567890", *id, 9.5, 9.5, 0}));
 
-    host.answers[QStringLiteral("queryLastPrintStatus")] = [](const Json&) -> RouteResult { return Json(true); };
-    host.answers[QStringLiteral("paymentAlertWithoutConfirm")] = [](const Json&) -> RouteResult { return std::nullopt; };
-    const QString lock = QString::fromLatin1(kLockRoute);
-    for (int start = 1; start <= 2; ++start) {
-        SCOPED_TRACE(start);
-        HomeCheck home(app);
-        app.nav.replaceAll(routes::kHome);
-        home.checkTerminal();
-        ASSERT_TRUE(test::waitUntil([&] { return host.count(lock) == start; }, 8000));
-        EXPECT_EQ(pref->get(key::PAYMENT_STATUS, ""), "COMPLETE");
-        EXPECT_EQ(
-            std::count_if(host.dialogs.begin(), host.dialogs.end(), [](const DialogForm& f) { return f.kind == "queryLastPrintStatus"; }),
-            1)
-            << "asked once, at the first start";
-        const auto stored = program.data().getTicketById(*id);
-        ASSERT_TRUE(stored.has_value());
-        EXPECT_EQ(stored->ticketStatus, "PAID");
-        EXPECT_DOUBLE_EQ(stored->paid, 9.5);
-        const auto records = program.data().store().query<PaymentRecordObject>().findAll();
-        ASSERT_EQ(records.size(), 1u);
-        EXPECT_EQ(records[0].name, "EFTPOS");
-        EXPECT_DOUBLE_EQ(records[0].amount, 9.5);
-    }
+    ASSERT_NO_FATAL_FAILURE(startTwiceAndExpectPaidOnce(app, host, program, *id));
     EXPECT_EQ(terminal.statusRequests(), 1);
     app.nav.setHost(nullptr);
 }
@@ -272,7 +278,7 @@ TEST(PaymentProgram, AKillDuringACardPaymentIsBookedOnceAtTheNextStart) {
 
     auto pref = Pref::open(settings);
     ASSERT_TRUE(pref);
-    EXPECT_EQ((*pref)->get(key::PAYMENT_STATUS, ""), "INCOMPLETE") << "the record was on disk before the charge";
+    EXPECT_EQ((*pref)->get(key::PAYMENT_STATUS), "INCOMPLETE") << "the record was on disk before the charge";
     auto db = store::Store::open(dir.path());
     ASSERT_TRUE(db.ok());
     SystemClock clock;
@@ -286,24 +292,7 @@ TEST(PaymentProgram, AKillDuringACardPaymentIsBookedOnceAtTheNextStart) {
     app.program = &program;
     EXPECT_EQ(program.data().getTicketById(id)->ticketStatus, "UNPAID");
 
-    host.answers[QStringLiteral("queryLastPrintStatus")] = [](const Json&) -> RouteResult { return Json(true); };
-    host.answers[QStringLiteral("paymentAlertWithoutConfirm")] = [](const Json&) -> RouteResult { return std::nullopt; };
-    const QString lock = QString::fromLatin1(kLockRoute);
-    for (int start = 1; start <= 2; ++start) {
-        SCOPED_TRACE(start);
-        HomeCheck home(app);
-        app.nav.replaceAll(routes::kHome);
-        home.checkTerminal();
-        ASSERT_TRUE(test::waitUntil([&] { return host.count(lock) == start; }, 8000));
-        EXPECT_EQ((*pref)->get(key::PAYMENT_STATUS, ""), "COMPLETE");
-        const auto stored = program.data().getTicketById(id);
-        ASSERT_TRUE(stored.has_value());
-        EXPECT_EQ(stored->ticketStatus, "PAID");
-        EXPECT_DOUBLE_EQ(stored->paid, 9.5);
-        const auto records = program.data().store().query<PaymentRecordObject>().findAll();
-        ASSERT_EQ(records.size(), 1u);
-        EXPECT_DOUBLE_EQ(records[0].amount, 9.5);
-    }
+    ASSERT_NO_FATAL_FAILURE(startTwiceAndExpectPaidOnce(app, host, program, id));
     std::string asked;
     for (const auto& r : terminal.received) asked += r.command + " ";
     // The purchase goes with its status question; the first start asks once more, the second not at all.

@@ -7,7 +7,7 @@
 #include "app/GlobalStateController.h"
 #include "app/Program.h"
 #include "app/ShellRoutes.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
 #include "core/Clock.h"
 #include "store/Store.h"
 #include "support/BackOfficeSupport.h"

@@ -5,11 +5,11 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
-#include "base/PrefKeys.h"
 #include "app/ServiceRegistry.h"
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
 #include "support/TestSupport.h"
+#include "session/SessionSettings.h"
 
 using namespace vorn;
 

@@ -8,7 +8,7 @@
 #include "session/AppServices.h"
 #include "app/Program.h"
 #include "app/ShellRoutes.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
 #include "catalogue/ProductObject.h"
 #include "core/Clock.h"
 #include "sales/TicketsObject.h"
@@ -69,7 +69,7 @@ TEST(SyncWiring, TheProgramSyncsAndSignsOutThroughTheBackOffice) {
     office.sim.on("POST", "/api/up-sync", [](const Request&) { return Reply::json(Json{{"status", false}}, 503); });
     host.answers[QStringLiteral("showAlert")] = test::answer(RouteResult{});
     QCoro::waitFor(app.logout());
-    EXPECT_TRUE(pref.get(key::USER_LOGGED, false));
+    EXPECT_TRUE(pref.get(key::USER_LOGGED));
     EXPECT_TRUE(program.data().getTicketById("2000").has_value());
     EXPECT_TRUE(host.sawDialog("Sign out"));
     EXPECT_NE(app.nav.currentName(), routes::kLogin);
@@ -80,7 +80,7 @@ TEST(SyncWiring, TheProgramSyncsAndSignsOutThroughTheBackOffice) {
         return Reply::json(Json{{"status", true}, {"ticket_trans_ids", ids}});
     });
     QCoro::waitFor(app.logout());
-    EXPECT_FALSE(pref.get(key::USER_LOGGED, false));
+    EXPECT_FALSE(pref.get(key::USER_LOGGED));
     EXPECT_FALSE(program.data().getTicketById("2000").has_value());
     EXPECT_EQ(app.nav.currentName(), routes::kLogin);
     app.nav.setHost(nullptr);

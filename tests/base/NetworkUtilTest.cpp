@@ -11,7 +11,7 @@
 #include "base/Constants.h"
 #include "base/ErrorReport.h"
 #include "base/NetworkUtil.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
 #include "support/BackOfficeSupport.h"
 #include "core/NetGuard.h"
 #include "fakes/RawHttpServer.h"

@@ -10,7 +10,19 @@
 #include <set>
 
 #include "base/CheckUser.h"
+#include "base/BaseSettings.h"
+#include "base/BaseSettings.h"
 #include "base/PrefKeys.h"
+#include "data/DataSettings.h"
+#include "kds/KdsSettings.h"
+#include "kiosk/KioskSettings.h"
+#include "order/OrderSettings.h"
+#include "tables/TablesSettings.h"
+#include "data/DataSettings.h"
+#include "kds/KdsSettings.h"
+#include "kiosk/KioskSettings.h"
+#include "order/OrderSettings.h"
+#include "tables/TablesSettings.h"
 #include "core/Clock.h"
 #include <QCoroTask>
 #include <cmath>
@@ -285,10 +297,14 @@ const std::vector<std::string> kSyncTimes = {"ALL_DOWN_SYNC_TIME",
                                              "VOIDREASON_TIME",
                                              "WALLET_POINT_TIME"};
 
-template <class K, size_t N>
-std::set<std::string> names(const K (&keys)[N]) {
+template <size_t N>
+std::set<std::string> names(const char* const (&keys)[N]) {
+    return std::set<std::string>(std::begin(keys), std::end(keys));
+}
+template <size_t N>
+std::set<std::string> names(const Setting<std::string> (&keys)[N]) {
     std::set<std::string> out;
-    for (const auto& k : keys) out.insert(k.name);
+    for (const auto& k : keys) out.insert(k.key);
     return out;
 }
 
@@ -305,10 +321,10 @@ protected:
 }  // namespace
 
 TEST(PrefKeysTest, CatalogueHoldsExactlyTheKeyList) {
-    std::set<std::string> flags = names(key::flagKeys);
+    std::set<std::string> flags = names(key::flagNames);
     flags.erase("PREFDOWN");  // bookkeeping flag of the settings sync
     EXPECT_EQ(flags, std::set<std::string>(kFlags.begin(), kFlags.end()));
-    EXPECT_EQ(names(key::textKeys), std::set<std::string>(kTexts.begin(), kTexts.end()));
+    EXPECT_EQ(names(key::textNames), std::set<std::string>(kTexts.begin(), kTexts.end()));
     std::set<std::string> sync = names(key::syncTimeKeys);
     sync.erase("prefCheckSum_TIME");
     EXPECT_EQ(sync, std::set<std::string>(kSyncTimes.begin(), kSyncTimes.end()));
@@ -316,13 +332,13 @@ TEST(PrefKeysTest, CatalogueHoldsExactlyTheKeyList) {
     // 266 fixed keys, none under two kinds.
     std::set<std::string> all;
     size_t count = 0;
-    for (const auto& s : {names(key::flagKeys), names(key::textKeys), names(key::syncTimeKeys)}) {
+    for (const auto& s : {names(key::flagNames), names(key::textNames), names(key::syncTimeKeys)}) {
         all.insert(s.begin(), s.end());
         count += s.size();
     }
     EXPECT_EQ(count, 266u);
     EXPECT_EQ(all.size(), 266u);
-    for (const auto& k : key::ownTextKeys) EXPECT_EQ(all.count(k.name), 0u) << k.name;
+    for (const char* k : key::ownTextNames) EXPECT_EQ(all.count(k), 0u) << k;
 }
 
 TEST(PrefKeysTest, ComposedFamiliesJoinWithoutSeparator) {
@@ -331,17 +347,17 @@ TEST(PrefKeysTest, ComposedFamiliesJoinWithoutSeparator) {
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {key::customerInfoMandatory("DELIVERY").name, "DELIVERY_CUSTOMER_INFO_MANDATORY"},
-        {key::customerInfoMandatory("DELIVERY", "Telephone").name, "DELIVERY_CUSTOMER_INFO_MANDATORYTelephone"},
-        {key::pagerOnPos("takeout").name, "takeoutPAGER_ON_POS"},
-        {key::priceTagDefault("DINE-IN_CATEGORY").name, "PRICETAG_DEFAULTDINE-IN_CATEGORY"},
-        {key::PICKUPCATEGORY.name, "PICKUPCATEGORY"},
-        {key::floatCashup("7").name, "FLOAT_CASHUP7"},
-        {key::kioskHide("COMBO_CATEGORY", "12").name, "KIOSK_HIDE_COMBO_CATEGORY12"},
-        {key::orderLineDone("1699999").name, "1699999ORDER_ID"},
-        {key::tableEdge("4", "RIGHT").name, "4RIGHT"},
-        {key::kdsSize("done_button_height_").name, "done_button_height_size"},
-        {key::batchCounter("05-03-2024").name, "05-03-2024"},
+        {key::customerInfoMandatory("DELIVERY").key, "DELIVERY_CUSTOMER_INFO_MANDATORY"},
+        {key::customerInfoMandatory("DELIVERY", "Telephone").key, "DELIVERY_CUSTOMER_INFO_MANDATORYTelephone"},
+        {key::pagerOnPos("takeout").key, "takeoutPAGER_ON_POS"},
+        {key::priceTagDefault("DINE-IN_CATEGORY").key, "PRICETAG_DEFAULTDINE-IN_CATEGORY"},
+        {key::PICKUPCATEGORY.key, "PICKUPCATEGORY"},
+        {key::floatCashup("7").key, "FLOAT_CASHUP7"},
+        {key::kioskHide("COMBO_CATEGORY", "12").key, "KIOSK_HIDE_COMBO_CATEGORY12"},
+        {key::orderLineDone("1699999").key, "1699999ORDER_ID"},
+        {key::tableEdge("4", "RIGHT").key, "4RIGHT"},
+        {key::kdsSize("done_button_height_").key, "done_button_height_size"},
+        {key::batchCounter("05-03-2024").key, "05-03-2024"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.built, c.expected);
 }
@@ -375,7 +391,7 @@ TEST_F(PrefTest, ReadsFollowTheStoredKind) {
         EXPECT_EQ(pref().getNumber("K", -1), c.numberRead);
     }
     // An absent flag takes the caller's default, whichever it is.
-    EXPECT_TRUE(pref().get(key::DARK_THEME, true));
+    EXPECT_TRUE(pref().get(key::DARK_THEME));
 }
 
 TEST_F(PrefTest, BatchIdCountsPerLocalDay) {
@@ -406,7 +422,7 @@ TEST_F(PrefTest, ClearAllLogsOutAndStaffIdIsHeard) {
     EXPECT_EQ(getCurrentTerminal(pref()), 9);
     ASSERT_TRUE(pref().clearAll());
     EXPECT_FALSE(CheckUser::checkUser(pref()));
-    EXPECT_EQ(pref().get(key::TERMINAL_ID, "0"), "0");
+    EXPECT_EQ(pref().get(key::TERMINAL_ID), "0");
     EXPECT_TRUE(pref().getPreferenceValues().empty());
 
     int64_t heard = -1;
@@ -471,7 +487,7 @@ TEST(PrefFileTest, ADamagedFileFallsBackToTheLastGoodCopy) {
     f.close();
     auto p = Pref::open(path);
     EXPECT_EQ((*p)->getPref("TOKEN", ""), "tok-kept");
-    EXPECT_EQ((*p)->getPref("TERMINAL_ID", ""), "77");
+    EXPECT_EQ((*p)->get(key::TERMINAL_ID), "77");
     EXPECT_TRUE(QFile::exists(path + ".damaged"));
 }
 

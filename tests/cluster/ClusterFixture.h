@@ -8,7 +8,8 @@
 
 #include "base/Dialogs.h"
 #include "base/Navigator.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
+#include "cluster/ClusterSettings.h"
 #include "catalogue/ProductObject.h"
 #include "cluster/ClusterExchange.h"
 #include "cluster/ClusterHeadServer.h"

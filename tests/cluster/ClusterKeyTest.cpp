@@ -8,7 +8,11 @@
 #include "access/StaffDirectory.h"
 #include "base/Navigator.h"
 #include "base/Pref.h"
+#include "base/BaseSettings.h"
+#include "base/BaseSettings.h"
 #include "base/PrefKeys.h"
+#include "cluster/ClusterSettings.h"
+#include "cluster/ClusterSettings.h"
 #include "cluster/ClusterKey.h"
 #include "data/DataFixture.h"
 #include "store/Store.h"
@@ -69,11 +73,11 @@ TEST(ClusterKeyTest, TheHeadMakesItsKeyOnceAndKeepsItOffTheLogAndTheSync) {
     auto again = ClusterKey::ensure(*pref);
     ASSERT_TRUE(again);
     EXPECT_EQ(*again, *made);
-    EXPECT_EQ(pref->get(key::CLUSTER_KEY, ""), *made);
+    EXPECT_EQ(pref->get(key::CLUSTER_KEY), *made);
     EXPECT_FALSE(log.contains(QString::fromStdString(*made)));
-    EXPECT_TRUE(key::isLocalOnly(key::CLUSTER_KEY.name));
-    EXPECT_TRUE(key::isLocalOnly(key::LOCAL_SYNC.name));
-    EXPECT_FALSE(key::isLocalOnly(key::AUTO_PRINT_RECEIPT.name));
+    EXPECT_TRUE(key::isLocalOnly(key::CLUSTER_KEY.key));
+    EXPECT_TRUE(key::isLocalOnly(key::LOCAL_SYNC.key));
+    EXPECT_FALSE(key::isLocalOnly(key::AUTO_PRINT_RECEIPT.key));
 
     // A damaged stored key is replaced rather than used.
     pref->set(key::CLUSTER_KEY, "short");
@@ -89,7 +93,7 @@ TEST(ClusterKeyTest, AMistypedKeyChangesNothing) {
     ASSERT_TRUE(ClusterKey::enter(*pref, ClusterKey::grouped(key)));
     Status st = ClusterKey::enter(*pref, key.substr(0, 31));
     EXPECT_FALSE(st);
-    EXPECT_EQ(pref->get(key::CLUSTER_KEY, ""), key);
+    EXPECT_EQ(pref->get(key::CLUSTER_KEY), key);
 }
 
 // Shows the key only after the PIN screen has let the staff member through for "Settings".

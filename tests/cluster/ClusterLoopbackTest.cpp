@@ -2,6 +2,9 @@
 
 #include "sales/OrderModifierObject.h"
 #include "sales/PaymentRecordObject.h"
+#include "base/BaseSettings.h"
+#include "cluster/ClusterSettings.h"
+#include "data/DataSettings.h"
 
 using namespace vorn;
 using namespace vorn::test;
@@ -53,7 +56,7 @@ TEST_F(ClusterTest, WithoutTheHeadAShortNumberFallsBackAndTheLateRequestIsNotSen
     Terminal& b = add(2, quick);
     ASSERT_TRUE(linkAll());
     a.pref->set(key::terminal_short_code, "A");
-    const std::string endpoint = a.pref->get(key::local_sync_endpoint, "");
+    const std::string endpoint = a.pref->get(key::local_sync_endpoint);
     a.pref->set(key::local_sync_endpoint, kNowhere);  // the head is out of reach
     a.link.closeSocket();
     EXPECT_EQ(awaitTask(a.data->getShortId()), "#A1");  // this terminal's own counter
@@ -72,11 +75,11 @@ TEST_F(ClusterTest, ATerminalThatWasAwayCatchesUpBothWays) {
     const std::string before = a.createTicket({a.line(1, 1)});
     ASSERT_TRUE(waitUntil([&]() { return c.hasTicket(before); }));
 
-    const std::string endpoint = c.pref->get(key::local_sync_endpoint, "");
+    const std::string endpoint = c.pref->get(key::local_sync_endpoint);
     c.pref->set(key::local_sync_endpoint, kNowhere);
     c.link.closeSocket();
     ASSERT_TRUE(waitUntil([&]() { return head->clientCount() == 2; }));
-    EXPECT_NE(c.pref->get(key::last_refresh, "0"), "0");
+    EXPECT_NE(c.pref->get(key::last_refresh), "0");
     spin(5);
     const std::string whileAway = a.createTicket({a.line(1, 3, {Terminal::modifier(11, "Oat milk", 0.5)}), a.line(2, 2)});
     const std::string madeOnC = c.createTicket({c.line(2, 4)});
@@ -86,7 +89,7 @@ TEST_F(ClusterTest, ATerminalThatWasAwayCatchesUpBothWays) {
     EXPECT_FALSE(a.hasTicket(madeOnC));
 
     // The reconnect timer brings the link back; A answers C's "I_AM_AWAKE", C sends what it made.
-    const std::string droppedAt = c.pref->get(key::last_refresh, "0");
+    const std::string droppedAt = c.pref->get(key::last_refresh);
     c.pref->set(key::local_sync_endpoint, endpoint);
     ASSERT_TRUE(waitUntil([&]() { return c.link.isConnected(); }));
     ASSERT_TRUE(waitUntil([&]() { return c.hasTicket(whileAway) && c.linesOf(whileAway) == 2; }));

@@ -4,6 +4,7 @@
 
 #include "sales/DrawerObject.h"
 #include "sales/PaymentRecordObject.h"
+#include "base/BaseSettings.h"
 
 using namespace vorn;
 using namespace vorn::test;
@@ -97,14 +98,14 @@ TEST_F(CashDrawerTest, IdsKeepMovementsAndOpeningsApart) {
     ASSERT_EQ(data->getPaymentRecordByTicket(*made).at(0).recordId.rfind("3234", 0), 0u);
     EXPECT_TRUE(data->withdrawCashRecord(kNow, kNow).empty());
 
-    // With no terminal id set, movements and openings fall back to different terminals.
-    ASSERT_TRUE(pref->remove(key::TERMINAL_ID.name).ok());
+    // With no terminal id set, movements and openings fall back to the same terminal, "0".
+    ASSERT_TRUE(pref->remove(key::TERMINAL_ID.key).ok());
     ASSERT_TRUE(data->withdrawCash(5, "change").ok());
     ASSERT_TRUE(data->openDrawer().ok());
     EXPECT_EQ(data->withdrawCashRecord(kNow, kNow).at(0).recordId.rfind("32340", 0), 0u);
     const DrawerObject d = data->getDrawerRecord(kNow + 1000, kNow).at(0);
-    EXPECT_EQ(d.drawerId.rfind("1", 0), 0u) << d.drawerId;
-    EXPECT_EQ(d.terminalId, 1);
+    EXPECT_EQ(d.drawerId.rfind("0", 0), 0u) << d.drawerId;
+    EXPECT_EQ(d.terminalId, 0);
     EXPECT_EQ(d.staffId, 3);
     EXPECT_EQ(d.isSync, 0);
 

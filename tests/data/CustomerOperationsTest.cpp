@@ -1,6 +1,7 @@
 #include "DataFixture.h"
 
 #include "venue/CustomerObject.h"
+#include "base/BaseSettings.h"
 
 using namespace vorn;
 using namespace vorn::test;

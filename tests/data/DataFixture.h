@@ -8,9 +8,9 @@
 #include <map>
 #include <memory>
 
+#include "base/Pref.h"
 #include "base/Dialogs.h"
 #include "base/Navigator.h"
-#include "base/PrefKeys.h"
 #include "catalogue/PriceTagObject.h"
 #include "catalogue/ProductObject.h"
 #include "core/Clock.h"

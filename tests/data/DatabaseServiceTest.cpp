@@ -13,6 +13,9 @@
 #include "sales/OrderModifierObject.h"
 #include "sales/PaymentRecordObject.h"
 #include "venue/CustomerObject.h"
+#include "base/BaseSettings.h"
+#include "base/BaseSettings.h"
+#include "base/PrefKeys.h"
 
 using namespace vorn;
 using namespace vorn::test;
@@ -101,7 +104,7 @@ TEST_F(DatabaseService, ClearPosDataEmptiesAndForgetsSyncTimes) {
     for (const rec::TableInfo* t : data::allCollections())
         EXPECT_EQ(committedCount("SELECT count(*) FROM \"" + t->name + "\""), 0) << t->name;
     for (const char* k : {"PRODUCT_TIME", "TICKET_TIME", "COMBO_CORE_TIME"}) EXPECT_FALSE(pref->contains(k)) << k;
-    EXPECT_EQ(pref->get(key::TERMINAL_ID, ""), "7");  // the terminal stays registered
+    EXPECT_EQ(pref->get(key::TERMINAL_ID), "7");  // the terminal stays registered
 
     // Usable at once, without reopening.
     addProduct(1, "Flat white", 4.5);

@@ -4,6 +4,8 @@
 #include "catalogue/CategoryAvailability.h"
 #include "catalogue/CategoryObject.h"
 #include "data/BackofficeRecordFetch.h"
+#include "catalogue/CatalogueSettings.h"
+#include "data/DataSettings.h"
 
 using namespace vorn;
 using namespace vorn::test;
@@ -159,7 +161,7 @@ TEST_F(MenuQueries, ProductSearches) {
 TEST_F(MenuQueries, CategoriesOfATicketTypeFromItsSetting) {
     struct Case {
         const char* type;
-        const TextKey* key;
+        const Setting<std::string>* key;
         std::optional<std::string> value;
         Ids ids;
     };
@@ -179,7 +181,7 @@ TEST_F(MenuQueries, CategoriesOfATicketTypeFromItsSetting) {
     };
     for (const auto& c : cases) {
         if (c.value) pref->set(*c.key, *c.value);
-        else pref->remove(c.key->name);
+        else pref->remove(*c.key);
         EXPECT_EQ(data->filteredCategory(c.type), c.ids) << c.type << " " << c.value.value_or("(unset)");
     }
 }

@@ -13,6 +13,7 @@
 
 #include "core/Money.h"
 #include "sales/PaymentRecordObject.h"
+#include "base/BaseSettings.h"
 
 using namespace vorn;
 using namespace vorn::test;

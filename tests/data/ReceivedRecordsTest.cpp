@@ -5,6 +5,7 @@
 #include "sales/PaymentSplitModel.h"
 #include "venue/CustomerObject.h"
 #include "venue/VenueQueries.h"
+#include "base/BaseSettings.h"
 
 using namespace vorn;
 using namespace vorn::test;

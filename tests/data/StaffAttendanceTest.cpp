@@ -4,6 +4,7 @@
 #include "sales/AttendanceObject.h"
 #include "venue/RolesObject.h"
 #include "venue/StaffObject.h"
+#include "base/BaseSettings.h"
 
 using namespace vorn;
 using namespace vorn::test;

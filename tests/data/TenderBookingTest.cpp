@@ -3,6 +3,7 @@
 #include "core/Money.h"
 #include "sales/PaymentRecordObject.h"
 #include "sales/PaymentSplitModel.h"
+#include "base/BaseSettings.h"
 
 using namespace vorn;
 using namespace vorn::test;

@@ -2,6 +2,8 @@
 
 #include "sales/OrderModifierObject.h"
 #include "venue/TableModelObject.h"
+#include "base/BaseSettings.h"
+#include "data/DataSettings.h"
 
 using namespace vorn;
 using namespace vorn::test;

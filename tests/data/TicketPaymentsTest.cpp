@@ -7,6 +7,7 @@
 
 #include "sales/PaymentRecordObject.h"
 #include "sales/PaymentSplitModel.h"
+#include "base/BaseSettings.h"
 
 using namespace vorn;
 using namespace vorn::test;

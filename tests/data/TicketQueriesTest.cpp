@@ -105,6 +105,7 @@ TEST_F(TicketQueries, PaidTicketSearch) {
     oldGone.customerId = "c-gone";
     ASSERT_TRUE(db().putLocal(oldGone).ok());
     put("P3", "PAID", "dining", 1, kNow + 1000);  // outside the range
+    put("U1", "UNPAID", "dining", 1, kNow + 5);   // open: never in a paid list
 
     struct Case {
         const char* what;
@@ -114,11 +115,12 @@ TEST_F(TicketQueries, PaidTicketSearch) {
     };
     const Case cases[] = {
         {"paid flag: paid and later", "", "", false, false, true, {"P2", "L1", "P1"}},
-        {"no flag: every status", "", "", false, false, false, {"P2", "R1", "V1", "L1", "P1"}},
+        {"no flag: nothing, open tickets neither", "", "", false, false, false, {}},
+        {"every flag", "", "", true, true, true, {"P2", "R1", "V1", "L1", "P1"}},
         {"void and refund", "", "", true, true, false, {"R1", "V1"}},
-        {"customer text, case-free", "LOVELACE", "", false, false, false, {"L1"}},
-        {"deleted customers do not match", "Ada", "", false, false, false, {"L1"}},
-        {"no customer matches", "nobody", "", false, false, false, {}},
+        {"customer text, case-free", "LOVELACE", "", true, true, true, {"L1"}},
+        {"deleted customers do not match", "Ada", "", true, true, true, {"L1"}},
+        {"no customer matches", "nobody", "", true, true, true, {}},
         {"ticket text", "", "1", false, false, true, {"L1", "P1"}},
     };
     for (const auto& c : cases)

@@ -1,6 +1,8 @@
 #include "DataFixture.h"
 
 #include "sales/OrderModifierObject.h"
+#include "base/BaseSettings.h"
+#include "data/DataSettings.h"
 
 using namespace vorn;
 using namespace vorn::test;

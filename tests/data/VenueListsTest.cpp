@@ -5,6 +5,7 @@
 #include "venue/TableBookingObject.h"
 #include "venue/TableGroupObject.h"
 #include "venue/TableModelObject.h"
+#include "data/DataSettings.h"
 
 using namespace vorn;
 using namespace vorn::test;

@@ -6,6 +6,7 @@
 #include "core/Money.h"
 #include "sales/OrderModifierObject.h"
 #include "sales/PaymentRecordObject.h"
+#include "base/BaseSettings.h"
 
 using namespace vorn;
 using namespace vorn::test;

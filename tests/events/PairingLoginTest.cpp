@@ -1,6 +1,7 @@
 #include "BackofficeSim.h"
 #include "events/EventTestSupport.h"
 #include "events/PairingLogin.h"
+#include "base/BaseSettings.h"
 
 namespace vorn::test {
 namespace {
@@ -85,9 +86,9 @@ TEST(LoginReply, StoresTheSettingsOfALogin) {
         EXPECT_EQ(pref->keys(), (std::vector<std::string>{"USER_LOGGED", "USER_DATA", "MAIN_TERMINAL", "USER_NAME", "USER_ID", "TOKEN",
                                                           "COMPLETE_DATA_DOWNSYNC", "terminal_short_code", "FIRST_LOGIN"}));
         EXPECT_TRUE(pref->getPrefBool("USER_LOGGED", false));
-        EXPECT_EQ(pref->getPrefDef("MAIN_TERMINAL", ""), c.mainText);
+        EXPECT_EQ(pref->get(key::MAIN_TERMINAL), c.mainText);
         EXPECT_EQ(pref->getPrefDef("USER_NAME", ""), "Corner Cafe");
-        EXPECT_EQ(pref->getPrefDef("USER_ID", ""), std::to_string(c.id));
+        EXPECT_EQ(pref->get(key::USER_ID), std::to_string(c.id));
         EXPECT_EQ(pref->getPrefDef("TOKEN", ""), "tok-5f1e9a");
         EXPECT_EQ(pref->getPrefDef("terminal_short_code", ""), c.shortCode);
         EXPECT_TRUE(pref->getPrefBool("COMPLETE_DATA_DOWNSYNC", false));
@@ -178,7 +179,7 @@ TEST_F(PairingLoginTest, AReplyUnderTheCodeLogsInAfterTheTokenIsConfirmed) {
     ASSERT_TRUE(waitUntil([&] { return !handedOver.empty(); }));
     EXPECT_EQ(handedOver, std::vector<Json>{"Till 2"});
     EXPECT_EQ(Pref::instance().getPrefDef("TOKEN", ""), "tok-5f1e9a");
-    EXPECT_EQ(Pref::instance().getPrefDef("USER_ID", ""), "1234");
+    EXPECT_EQ(Pref::instance().get(key::USER_ID), "1234");
     EXPECT_TRUE(Pref::instance().getPrefBool("USER_LOGGED", false));
     EXPECT_EQ(sim.requestsTo("/api/verify_token").size(), 1);
     EXPECT_EQ(login->connection(), nullptr);  // logging in closes the pairing connection
@@ -241,7 +242,7 @@ TEST_F(PairingLoginTest, AnAccountWithoutMainTerminalIsToldThenLoggedIn) {
     send(login->pairingCode(), reply(account(1230, nullptr)));
     ASSERT_TRUE(waitUntil([&] { return handedOver.size() == 1; }));
     EXPECT_EQ(notices, QStringList{QStringLiteral("Set main terminal and login again..!")});
-    EXPECT_EQ(Pref::instance().getPrefDef("MAIN_TERMINAL", ""), "null");
+    EXPECT_EQ(Pref::instance().get(key::MAIN_TERMINAL), "null");
 }
 
 TEST_F(PairingLoginTest, ThePasswordViewHasNoCodeAndNoConnection) {

@@ -3,6 +3,8 @@
 #include "base/Config.h"
 #include "kds/KdsController.h"
 #include "sales/OrderObject.h"
+#include "base/BaseSettings.h"
+#include "kds/KdsSettings.h"
 
 using namespace vorn;
 using namespace vorn::test;

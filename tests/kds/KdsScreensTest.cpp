@@ -7,7 +7,7 @@
 #include "deals/ComboObject.h"
 #include "kds/KdsCard.h"
 #include "kds/KdsHomeState.h"
-#include "kds/KdsKeys.h"
+#include "kds/KdsSettings.h"
 #include "kds/KdsSettingsState.h"
 #include "sales/OrderObject.h"
 #include "venue/TableModelObject.h"
@@ -236,11 +236,11 @@ TEST_F(KdsScreens, SizesThatAreNoNumberOrNotAboveZeroTakeTheCardsDefault) {
     for (const Case& c : std::vector<Case>{{nullptr, 18}, {"23.0", 23}, {"abc", 18}, {"0.0", 18}, {"-4", 18}, {" 30 ", 30}}) {
         SCOPED_TRACE(c.stored ? c.stored : "(none)");
         if (c.stored) {
-            ASSERT_TRUE(pref->set(kds::sizeKey("customerName"), c.stored).ok());
+            ASSERT_TRUE(pref->set(key::kdsSize("customerName"), c.stored).ok());
         }
         EXPECT_DOUBLE_EQ(KdsCardLook::read(*pref, true).customerName, c.customerName);
     }
-    ASSERT_TRUE(pref->set(kds::sizeKey("done_button_height_"), "0").ok());
+    ASSERT_TRUE(pref->set(key::kdsSize("done_button_height_"), "0").ok());
     EXPECT_DOUBLE_EQ(KdsCardLook::read(*pref, true).buttonHeight, 55);
 }
 
@@ -272,7 +272,7 @@ TEST_F(KdsScreens, TheCardsTexts) {
                 lineOf("l4", "Juice", 1.6, std::nullopt, std::nullopt)};
     k.orders[3].voidItem = 1;
     k.orders[3].kitchenNote = "no ice";
-    ASSERT_TRUE(data->markOrderAsCompleted(true, "l2").ok());
+    ASSERT_TRUE(data->updates().markOrderAsCompleted(true, "l2").ok());
     const KdsCardModel m = cardOf(k);
     EXPECT_EQ(m.type, "Online take away");
     EXPECT_EQ(m.table, "Terrace 4");
@@ -328,19 +328,19 @@ TEST_F(KdsScreens, SettingsRowsStepAndStoreAsTyped) {
     EXPECT_EQ(s.sizeText(row("customerName")), "22.0");  // the page's default, while the card draws 18
     EXPECT_DOUBLE_EQ(KdsCardLook::read(*pref, true).customerName, 18);
     EXPECT_TRUE(s.stepSize(row("customerName"), 1));
-    EXPECT_EQ(pref->get(kds::sizeKey("customerName"), ""), "23.0");
+    EXPECT_EQ(pref->get(key::kdsSize("customerName")), "23.0");
     EXPECT_DOUBLE_EQ(KdsCardLook::read(*pref, true).customerName, 23);
     s.setSizeText(row("modifier"), "1.0");
     EXPECT_TRUE(s.stepSize(row("modifier"), -1));
-    EXPECT_EQ(pref->get(kds::sizeKey("modifier"), ""), "0.0");
+    EXPECT_EQ(pref->get(key::kdsSize("modifier")), "0.0");
     EXPECT_DOUBLE_EQ(KdsCardLook::read(*pref, true).modifier, 14);  // no size of 0: the card's default
     s.setSizeText(row("product"), "abc");
     EXPECT_FALSE(s.stepSize(row("product"), 1));
-    EXPECT_EQ(pref->get(kds::sizeKey("product"), ""), "abc");
-    s.setText(key::ORDER_HOLD_STATUS.name, "abc");
-    EXPECT_EQ(pref->get(key::ORDER_HOLD_STATUS, ""), "abc");
+    EXPECT_EQ(pref->get(key::kdsSize("product")), "abc");
+    s.setText(key::ORDER_HOLD_STATUS, "abc");
+    EXPECT_EQ(pref->get(key::ORDER_HOLD_STATUS), "abc");
     EXPECT_FALSE(s.relayButtonsShown());
-    s.setText(key::ORDER_RELAY.name, "x");
+    s.setText(key::ORDER_RELAY, "x");
     EXPECT_TRUE(s.relayButtonsShown());
 }
 
@@ -367,7 +367,7 @@ TEST_F(KdsScreens, CategorySelectionsKeepTheirOrder) {
         auto sel = s.initialSelection();
         for (const Step& st : c.steps) KdsSettingsState::toggle(sel, st.id, st.on);
         s.saveSelection(sel);
-        EXPECT_EQ(pref->get(key::exclusion_categories, ""), c.saved);
+        EXPECT_EQ(pref->get(key::exclusion_categories), c.saved);
     }
 }
 

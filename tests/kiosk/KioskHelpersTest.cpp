@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "BackofficeSim.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
+#include "kiosk/KioskSettings.h"
 #include "core/Clock.h"
 #include "kiosk/KioskHelpers.h"
 #include "support/BackOfficeSupport.h"
@@ -28,8 +29,8 @@ protected:
 
 TEST_F(KioskHelpersTest, BufferTimeIsCachedForElevenMinutes) {
     EXPECT_EQ(test::awaitTask(kiosk.kioskBufferTime()), 15);  // never fetched
-    EXPECT_EQ(pref.get(key::KIOSK_BUFFER_TIM, ""), "15");
-    EXPECT_EQ(pref.get(key::KIOSK_LAST_BUFFER_TIME_FETCHED_TIMESTAMP, ""), "1700000000000");
+    EXPECT_EQ(pref.get(key::KIOSK_BUFFER_TIM), "15");
+    EXPECT_EQ(pref.get(key::KIOSK_LAST_BUFFER_TIME_FETCHED_TIMESTAMP), "1700000000000");
     sim.on("GET", "/api/kiosk_buffer_time", [](const Request&) { return Reply::json(Json{{"data", {{"kiosk_buffer_time", 25}}}}); });
     struct Step {
         int64_t advanceMs;

@@ -8,6 +8,7 @@
 #include "fakes/RecordingOrderPorts.h"
 #include "order/OrderSession.h"
 #include "sales/PaymentRecordObject.h"
+#include "base/BaseSettings.h"
 
 namespace vorn::test {
 
@@ -70,7 +71,7 @@ protected:
     std::optional<OrderModel> add(int64_t productId) { return run(session->addToUnorderedList(product(productId))); }
     std::vector<TicketsObject> tickets() { return db().query<TicketsObject>().findAll(); }
     std::vector<PaymentRecordObject> payments() { return db().query<PaymentRecordObject>().findAll(); }
-    std::string stored(const TextKey& k) { return pref->get(k, ""); }
+    std::string stored(const Setting<std::string>& k) { return pref->stored(k).value_or(""); }
     // A stored takeout ticket of these lines, as an earlier visit of the screen left it.
     std::string storedTicket(std::vector<OrderModel> lines, const std::string& type = "takeout") {
         NewTicket t = ticket(std::move(lines), type);

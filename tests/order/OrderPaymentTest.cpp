@@ -1,6 +1,8 @@
 // The payment hand-over and the fast payments of the order session: cash notes, card terminals with the
 // recovery record around the call, the outcome table, where the screen goes, and the double tap.
 #include "OrderFixture.h"
+#include "base/BaseSettings.h"
+#include "order/OrderSettings.h"
 
 namespace vorn::test {
 namespace {
@@ -120,9 +122,9 @@ TEST_P(VerifoneOutcome, SettlesTheRecoveryRecordAsItsRowSays) {
     cards.outcomes.push_back(RecordingOrderCards::verifone(c.status));
     std::map<std::string, std::string> atCall;
     cards.onCharge = [&](const CardPaymentRequest& charge) {
-        for (const TextKey& k :
+        for (const Setting<std::string>& k :
              {key::PAYMENT_STATUS, key::INVOICE_NO, key::PAYING, key::PAID, key::BALANCE, key::TYPE, key::PAYMENT_INCOMPLETE_ID})
-            atCall[k.name] = stored(k);
+            atCall[k.key] = stored(k);
         atCall["ref"] = charge.transactionRef;
         atCall["port"] = charge.port.toStdString();
     };

@@ -6,6 +6,9 @@
 #include "deals/CustomerPromotions.h"
 #include "sales/OrderModifierObject.h"
 #include "venue/CustomerObject.h"
+#include "base/BaseSettings.h"
+#include "data/DataSettings.h"
+#include "order/OrderSettings.h"
 
 namespace vorn::test {
 namespace {

@@ -10,6 +10,7 @@
 #include "data/DataFixture.h"
 #include "terminals/PaymentRecoveryRecord.h"
 #include "payments/PaymentScreenState.h"
+#include "base/BaseSettings.h"
 
 namespace vorn::test {
 
@@ -146,7 +147,7 @@ protected:
         for (const auto& r : data->getPaymentRecordByTicket(id)) out.push_back(r.amount);
         return out;
     }
-    std::string recovery() { return pref->get(key::PAYMENT_STATUS, ""); }
+    std::string recovery() { return pref->stored(key::PAYMENT_STATUS).value_or(""); }
     void useVerifone() {
         pref->set(key::PAYMENT_TYPE, "EFTPOS");
         pref->set(key::IP, "127.0.0.1");

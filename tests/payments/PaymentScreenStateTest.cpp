@@ -1,4 +1,5 @@
 #include "PaymentScreenFixture.h"
+#include "payments/PaymentsSettings.h"
 
 #include "core/Money.h"
 #include "deals/SurchargeObject.h"

@@ -2,6 +2,7 @@
 
 #include "core/Money.h"
 #include "store/Store.h"
+#include "base/BaseSettings.h"
 
 using namespace vorn;
 using namespace vorn::test;
@@ -210,8 +211,8 @@ TEST_F(PaymentScreenTest, TenderOutcomes) {
          "INCOMPLETE"},
     };
     for (const auto& c : cases) {
-        pref->remove(key::PAYMENT_STATUS.name);
-        if (c.terminalSetting.empty()) pref->remove(key::PAYMENT_TYPE.name);
+        pref->remove(key::PAYMENT_STATUS.key);
+        if (c.terminalSetting.empty()) pref->remove(key::PAYMENT_TYPE.key);
         else pref->set(key::PAYMENT_TYPE, c.terminalSetting);
         pref->set(key::IP, "127.0.0.1");
         host.answers.clear();

@@ -7,6 +7,7 @@
 #include "printing/BillAmounts.h"
 #include "printing/BillReceipt.h"
 #include "sales/PaymentRecordObject.h"
+#include "printing/PrintingSettings.h"
 
 using namespace vorn;
 using namespace vorn::test;

@@ -1,5 +1,7 @@
 #include "PrintFixture.h"
 #include "sales/DrawerObject.h"
+#include "base/BaseSettings.h"
+#include "printing/PrintingSettings.h"
 
 using namespace vorn;
 using namespace vorn::test;
@@ -49,7 +51,7 @@ TEST_F(PrintTest, DrawerWithoutAReceiptPrinterOrOnTheNetwork) {
 
     struct Case {
         const char* what;
-        FlagKey other;  // a drawer kind this service does not drive
+        Setting<bool> other;  // a drawer kind this service does not drive
         bool on;
         int pulses;
     };

@@ -7,7 +7,7 @@
 
 #include "EscPosDecoder.h"
 #include "base/Pref.h"
-#include "base/PrefKeys.h"
+#include "base/Pref.h"
 #include "catalogue/CategoryObject.h"
 #include "catalogue/ProductObject.h"
 #include "core/Clock.h"
@@ -147,8 +147,8 @@ protected:
         records = std::make_unique<PrintRecords>(*db);
         receipt = std::make_unique<KitchenReceipt>(*frame, *records, clock);
     }
-    void set(FlagKey k, bool v) { ASSERT_TRUE(pref->set(k, v).ok()); }
-    void set(TextKey k, const std::string& v) { ASSERT_TRUE(pref->set(k, v).ok()); }
+    void set(Setting<bool> k, bool v) { ASSERT_TRUE(pref->set(k, v).ok()); }
+    void set(Setting<std::string> k, const std::string& v) { ASSERT_TRUE(pref->set(k, v).ok()); }
 
     // The job as the decoder reads it, one printed line or command per line.
     std::string render(KitchenLayout layout, const PrinterObject& p, const TicketsObject& t, const std::vector<OrderModel>& lines,

@@ -3,6 +3,8 @@
 
 #include "KitchenFixture.h"
 #include "printing/EscPosText.h"
+#include "base/BaseSettings.h"
+#include "printing/PrintingSettings.h"
 
 using namespace vorn;
 using namespace vorn::test;
@@ -45,7 +47,7 @@ TEST_F(KitchenTest, KitchenTicketAsItPrints) {
               "RESET\n"
               "FONT A\n"
               "[C 2x1 B] \"Kitchen\"\n"
-              "[C 3x2 B] \"pager 7\"\n"
+              "[C 3x2 B] \"Pager 7\"\n"
               "[C 3x2 B] \"#12\"\n"
               "[L 1x1] \"------------------------------------------------\"\n"
               "[C 1x2 B] \"DINE IN : T5\"\n"

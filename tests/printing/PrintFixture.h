@@ -40,8 +40,8 @@ protected:
         ctl = std::make_unique<PrintController>(*data, *pref, clock, ids, dialogs, relays, o);
         data->setKitchenPrinter(ctl.get());
     }
-    void set(FlagKey k, bool v) { ASSERT_TRUE(pref->set(k, v).ok()); }
-    void set(TextKey k, const std::string& v) { ASSERT_TRUE(pref->set(k, v).ok()); }
+    void set(Setting<bool> k, bool v) { ASSERT_TRUE(pref->set(k, v).ok()); }
+    void set(Setting<std::string> k, const std::string& v) { ASSERT_TRUE(pref->set(k, v).ok()); }
 
     printsink::PrinterSink& sink(const QString& name) {
         sinks.push_back(std::make_unique<printsink::PrinterSink>(name));

@@ -1,4 +1,6 @@
 #include "PrintFixture.h"
+#include "base/BaseSettings.h"
+#include "printing/PrintingSettings.h"
 
 using namespace vorn;
 using namespace vorn::test;

@@ -7,7 +7,8 @@
 
 #include "EscPosDecoder.h"
 #include "base/Pref.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
+#include "printing/PrintingSettings.h"
 #include "printing/ReceiptFrame.h"
 #include "support/TestSupport.h"
 #include "venue/PrinterObject.h"

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "base/Pref.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
+#include "printing/PrintingSettings.h"
 #include "catalogue/CategoryObject.h"
 #include "catalogue/ProductObject.h"
 #include "printing/FontSize.h"

@@ -2,6 +2,7 @@
 
 #include "KitchenFixture.h"
 #include "PrintFixture.h"
+#include "printing/PrintingSettings.h"
 #include "printing/SmallPrints.h"
 #include "printing/UnavailablePrinterConnection.h"
 #include "printing/TimeSheetPrint.h"

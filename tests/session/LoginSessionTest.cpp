@@ -11,6 +11,9 @@
 #include "session/SessionRecords.h"
 #include "session/TerminalRegistrationState.h"
 #include "core/Clock.h"
+#include "base/BaseSettings.h"
+#include "data/DataSettings.h"
+#include "session/SessionSettings.h"
 
 using namespace vorn;
 using namespace vorn::test;
@@ -44,9 +47,9 @@ TEST_F(LoginTest, AcceptedLoginStoresTheAccountInOrderAndOpensRegistration) {
     std::vector<std::string> keys = pref().keys();
     EXPECT_EQ(keys, (std::vector<std::string>{"USER_LOGGED", "USER_DATA", "MAIN_TERMINAL", "USER_NAME", "USER_ID", "TOKEN",
                                               "COMPLETE_DATA_DOWNSYNC", "terminal_short_code", "FIRST_LOGIN"}));
-    EXPECT_EQ(pref().get(key::MAIN_TERMINAL, ""), "1");
-    EXPECT_EQ(pref().get(key::USER_ID, ""), "42");
-    EXPECT_EQ(pref().get(key::terminal_short_code, ""), "2");
+    EXPECT_EQ(pref().get(key::MAIN_TERMINAL), "1");
+    EXPECT_EQ(pref().get(key::USER_ID), "42");
+    EXPECT_EQ(pref().get(key::terminal_short_code), "2");
     EXPECT_EQ(app->nav.entry(app->nav.currentId())->args, (Json{{"terminal", nullptr}}));
     const auto sent = sim.requestsTo("/api/login").last().json();
     EXPECT_EQ(sent, (Json{{"email", "demo@vorn.local"}, {"password", "vorn-demo-2468"}}));
@@ -116,8 +119,8 @@ TEST_F(LoginTest, AnAccountWithoutMainTerminalIsToldAndStillLoggedIn) {
     QCoro::waitFor(st.login("a", "b"));
     ASSERT_TRUE(waitForRoute(routes::kTerminal));
     EXPECT_TRUE(host->sawDialog("Set main terminal and login again..!"));
-    EXPECT_EQ(pref().get(key::MAIN_TERMINAL, ""), "null");
-    EXPECT_EQ(pref().get(key::terminal_short_code, ""), "0");
+    EXPECT_EQ(pref().get(key::MAIN_TERMINAL), "null");
+    EXPECT_EQ(pref().get(key::terminal_short_code), "0");
     EXPECT_EQ(app->nav.entry(app->nav.currentId())->args["terminal"], "Bar");
 }
 
@@ -127,7 +130,7 @@ TEST_F(LoginTest, FlavourChooserBackPressesAndDemoTaps) {
     EXPECT_EQ(LoginState::label(Flavor::VORN_ONLINE_ORDERING), "VORN ONLINE ORDERING");
     st.chooseFlavor(Flavor::VORN_RETAIL);
     EXPECT_EQ(Config::appFlavor(), Flavor::VORN_RETAIL);
-    EXPECT_EQ(pref().get(key::SELECTED_FLAVOR, ""), "VORN_RETAIL");
+    EXPECT_EQ(pref().get(key::SELECTED_FLAVOR), "VORN_RETAIL");
 
     clock.set(10'000'000);
     EXPECT_FALSE(st.backPressed());
@@ -181,9 +184,9 @@ TEST_F(RegistrationTest, ANameFromTheLoginRegistersAtOnceAfterTheGraceThenAsksTh
     EXPECT_TRUE(sim.requestsTo("/api/getallterminal").isEmpty());
     const Json sent = sim.requestsTo("/api/terminal").last().json();
     EXPECT_EQ(sent, (Json{{"name", "Front Counter"}, {"user_id", 42}, {"device_id", nullptr}}));
-    EXPECT_EQ(pref().get(key::TERMINAL_ID, ""), "1");
-    EXPECT_EQ(pref().get(key::termoinal_name, ""), "Front Counter");
-    EXPECT_TRUE(pref().get(key::TERMINAL_LOGGED, false));
+    EXPECT_EQ(pref().get(key::TERMINAL_ID), "1");
+    EXPECT_EQ(pref().get(key::termoinal_name), "Front Counter");
+    EXPECT_TRUE(pref().get(key::TERMINAL_LOGGED));
     // The first download brought the staff and roles the PIN screen needs.
     EXPECT_EQ(db->query<StaffObject>().count(), 3);
     EXPECT_EQ(db->query<RolesObject>().count(), 2);
@@ -260,7 +263,7 @@ TEST_F(RegistrationTest, RefusalShowsTheMessageThenSomethingWentWrong) {
     QCoro::waitFor(st.open(Json{{"terminal", "Bar"}}));
     EXPECT_TRUE(host->sawDialog("This terminal is already in use on another device."));
     EXPECT_TRUE(host->sawDialog("Something went wrong"));
-    EXPECT_FALSE(pref().get(key::TERMINAL_LOGGED, false));
+    EXPECT_FALSE(pref().get(key::TERMINAL_LOGGED));
 
     sim.on("POST", "/api/getallterminal", [](const sim::BackofficeSim::Request&) { return Reply{500, "oops", "text/plain", 0}; });
     QCoro::waitFor(st.loadData());
@@ -315,7 +318,7 @@ TEST_F(HomeTest, LoggedInButNotRegisteredOpensTheTerminalPageAndAsksForTheMaster
     HomeCheck home(*app);
     QCoro::waitFor(home.checkUserLogged());
     EXPECT_EQ(app->nav.names(), QStringList{routes::kTerminal});
-    EXPECT_EQ(pref().get(key::MASTER_ID, ""), "NOT_A_CHILD");
+    EXPECT_EQ(pref().get(key::MASTER_ID), "NOT_A_CHILD");
 }
 
 TEST_F(HomeTest, AnUnfinishedPaymentIsAskedBeforeThePin) {
@@ -331,7 +334,7 @@ TEST_F(HomeTest, AnUnfinishedPaymentIsAskedBeforeThePin) {
     QCoro::waitFor(home.checkUserLogged());
     ASSERT_TRUE(waitForRoute(routes::kKds));
     ASSERT_TRUE(waitUntil([&]() { return !app->download.running(); }));
-    EXPECT_EQ(pref().get(key::PAYMENT_STATUS, ""), "COMPLETE");
+    EXPECT_EQ(pref().get(key::PAYMENT_STATUS), "COMPLETE");
     const auto& shown = host->shown;
     auto q = std::find(shown.begin(), shown.end(), QStringLiteral("dialog:queryLastPrintStatus"));
     auto l = std::find(shown.begin(), shown.end(), QString::fromLatin1(kLockRoute));
@@ -362,7 +365,7 @@ TEST_F(LoginTest, ALoginGoesOnWhenItsStateGoesDuringTheNotice) {
     QCoro::waitFor(st->makeLoggedIn(reply));
     EXPECT_EQ(st, nullptr);
     ASSERT_TRUE(waitForRoute(routes::kTerminal));
-    EXPECT_EQ(pref().get(key::MAIN_TERMINAL, ""), "null");
+    EXPECT_EQ(pref().get(key::MAIN_TERMINAL), "null");
 }
 
 TEST_F(LoginTest, ALoginThatCannotBeSavedOpensNoRegistration) {
@@ -400,5 +403,5 @@ TEST_F(HomeTest, TheMasterIdIsStoredWhenTheHomeRouterGoesDuringTheRequest) {
     auto task = home->fetchMasterId();
     home.reset();
     QCoro::waitFor(std::move(task));
-    EXPECT_EQ(pref().get(key::MASTER_ID, ""), "NOT_A_CHILD");
+    EXPECT_EQ(pref().get(key::MASTER_ID), "NOT_A_CHILD");
 }

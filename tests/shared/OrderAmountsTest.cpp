@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "shared/OrderAmounts.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
+#include "data/DataSettings.h"
 #include "app/UiUtil.h"
 #include "core/Clock.h"
 

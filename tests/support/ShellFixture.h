@@ -12,7 +12,7 @@
 #include "base/Config.h"
 #include "base/Dialogs.h"
 #include "session/MultiTap.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
 #include "core/Clock.h"
 #include "store/Store.h"
 #include "support/TestSupport.h"

@@ -13,7 +13,7 @@
 #include "base/Dialogs.h"
 #include "base/Navigator.h"
 #include "base/Pref.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
 #include "catalogue/ProductObject.h"
 #include "core/Clock.h"
 #include "core/IdSource.h"

@@ -9,6 +9,8 @@
 #include "sales/SalesKinds.h"
 #include "sync/KindDownloads.h"
 #include "venue/VenueKinds.h"
+#include "base/BaseSettings.h"
+#include "sync/SyncSettings.h"
 
 using namespace vorn;
 using Reply = sim::BackofficeSim::Reply;
@@ -139,7 +141,7 @@ TEST_F(DownSyncTest, EveryKindDownloadsFromItsPathIntoItsCollection) {
         }
         EXPECT_GT(stored(k.recordKind), 0) << k.recordKind;
     }
-    EXPECT_TRUE(pos.pref->get(key::laterSynced, false));
+    EXPECT_TRUE(pos.pref->get(key::laterSynced));
     EXPECT_TRUE(pos.data->getTicketById("TAB-900").has_value());
     const int asked = office.sim.requestsTo("/api/ticket_unpaid_later").size();
     ASSERT_TRUE(test::awaitTask(pos.controller->downSync("ticketDownSyncLater")).ok());
@@ -305,7 +307,7 @@ TEST_F(DownSyncTest, TheFullSyncWalksEveryKindWithItsProgress) {
     EXPECT_TRUE(pos.sync->lastFailedKinds().empty()) << pos.sync->lastFailedKinds().front();
     EXPECT_EQ(pos.waiting(), 0);
     EXPECT_EQ(key("ALL_DOWN_SYNC_TIME"), "2025-11-01T12:26:41.500Z");
-    EXPECT_TRUE(pos.pref->get(key::PREFDOWN, false));
+    EXPECT_TRUE(pos.pref->get(key::PREFDOWN));
     ASSERT_EQ(events.size(), 44u);  // "Loading...", the products' own, and one after each step but the first
     EXPECT_EQ(events.front().name, "Loading...");
     EXPECT_EQ(events[1].name, "Tables...");

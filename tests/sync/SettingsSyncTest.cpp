@@ -3,6 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "SyncFixture.h"
+#include "base/BaseSettings.h"
+#include "base/BaseSettings.h"
+#include "base/PrefKeys.h"
+#include "cluster/ClusterSettings.h"
+#include "data/DataSettings.h"
+#include "kiosk/KioskSettings.h"
+#include "printing/PrintingSettings.h"
+#include "sync/SyncSettings.h"
+#include "terminals/TerminalsSettings.h"
+#include "cluster/ClusterSettings.h"
+#include "data/DataSettings.h"
+#include "printing/PrintingSettings.h"
+#include "sync/SyncSettings.h"
 
 using namespace vorn;
 using Reply = sim::BackofficeSim::Reply;
@@ -113,20 +126,20 @@ TEST_F(SettingsSyncTest, KeysOutsideTheAllowListAreNeitherSentNorOverwritten) {
     });
     ASSERT_TRUE(test::awaitTask(pos.controller->prefDownSync()).ok());
     const Pref& p = *pos.pref;
-    EXPECT_FALSE(p.get(key::AUTO_PRINT_RECEIPT, true));
-    EXPECT_EQ(p.get(key::TAX_PERCENT, ""), "12.5");
-    EXPECT_EQ(p.get(key::MAIN_TERMINAL, ""), "7");
-    EXPECT_EQ(p.get(key::TOKEN, ""), "sim-demo-token-7f3c2a");
-    EXPECT_EQ(p.get(key::TERMINAL_ID, ""), "7");
-    EXPECT_EQ(p.get(key::PAYMENT_STATUS, ""), "INCOMPLETE");
-    EXPECT_EQ(p.get(key::CLUSTER_KEY, ""), "venue-secret");
-    EXPECT_FALSE(p.get(key::LOCAL_SYNC, true));
-    EXPECT_EQ(p.get(key::KEY, ""), "windcave-key");
+    EXPECT_EQ(p.raw(key::AUTO_PRINT_RECEIPT.key), Pref::Stored(false));
+    EXPECT_EQ(p.get(key::TAX_PERCENT), "12.5");
+    EXPECT_EQ(p.get(key::MAIN_TERMINAL), "7");
+    EXPECT_EQ(p.get(key::TOKEN), "sim-demo-token-7f3c2a");
+    EXPECT_EQ(p.get(key::TERMINAL_ID), "7");
+    EXPECT_EQ(p.get(key::PAYMENT_STATUS), "INCOMPLETE");
+    EXPECT_EQ(p.get(key::CLUSTER_KEY), "venue-secret");
+    EXPECT_EQ(p.raw(key::LOCAL_SYNC.key), Pref::Stored(false));
+    EXPECT_EQ(p.get(key::KEY), "windcave-key");
     EXPECT_EQ(p.getNumber("01-11-2025", 0), 12);
-    EXPECT_EQ(p.get(key::PRODUCT_TIME, ""), "99");
-    EXPECT_EQ(p.get(key::SYNC_DURATION, "5"), "5") << "a number is not written";
-    EXPECT_FALSE(p.contains(key::PRINT_LETTER_FORMAT.name));
-    EXPECT_EQ(p.get(key::PREF_TIME, ""), "88");
+    EXPECT_EQ(p.get(key::PRODUCT_TIME), "99");
+    EXPECT_EQ(p.get(key::SYNC_DURATION), "5") << "a number is not written";
+    EXPECT_FALSE(p.contains(key::PRINT_LETTER_FORMAT.key));
+    EXPECT_EQ(p.get(key::PREF_TIME), "88");
     EXPECT_EQ(office.sim.requestsTo("/api/pref").last().query.toString(), "timestamp=0&terminalId=7");
 }
 
@@ -137,7 +150,7 @@ TEST_F(SettingsSyncTest, TheChecksumIsStoredOnlyAfterAnAcceptedUpload) {
     const auto save = office.sim.handler("POST", "/api/pref");
     office.sim.on("POST", "/api/pref", [](const Request&) { return Reply::json(Json{{"status", false}}, 500); });
     EXPECT_FALSE(test::awaitTask(pos.controller->prefUpSync()).ok());
-    EXPECT_FALSE(pos.pref->contains(key::prefCheckSum_TIME.name));
+    EXPECT_FALSE(pos.pref->contains(key::prefCheckSum_TIME.key));
     office.sim.on("POST", "/api/pref", save);
     EXPECT_TRUE(test::awaitTask(pos.controller->prefUpSync()).ok());
     EXPECT_TRUE(test::awaitTask(pos.controller->prefUpSync()).ok());
@@ -155,7 +168,7 @@ TEST_F(SettingsSyncTest, TheChecksumIsStoredOnlyAfterAnAcceptedUpload) {
     test::Terminal other(7);
     other.logIn();
     ASSERT_TRUE(test::awaitTask(other.controller->prefDownSync()).ok());
-    EXPECT_EQ(other.pref->get(key::TAX_PERCENT, ""), "10");
+    EXPECT_EQ(other.pref->get(key::TAX_PERCENT), "10");
 }
 
 // A renewed token is stored only when the reply says "status" true and the back office takes the new
@@ -180,7 +193,7 @@ TEST_F(SettingsSyncTest, ARenewedTokenIsStoredOnlyWhenItIsGoodAndVerified) {
         office.sim.on("GET", "/api/verify_token", [r = c.verify](const Request&) { return r; });
         auto reply = test::awaitTask(pos.controller->reInintToken());
         ASSERT_TRUE(reply.has_value()) << c.name;
-        EXPECT_EQ(pos.pref->get(key::TOKEN, ""), c.tokenAfter) << c.name;
+        EXPECT_EQ(pos.pref->get(key::TOKEN), c.tokenAfter) << c.name;
         EXPECT_EQ(office.sim.requestsTo("/api/store_token").last().header("Authorization"), "Bearer old");
         auto verify = office.sim.requestsTo("/api/verify_token");
         if (!verify.isEmpty()) {
@@ -195,7 +208,7 @@ TEST_F(SettingsSyncTest, TheTokenCallsSpeakTheSimulatorsPaths) {
     pos.pref->set(key::TOKEN, "");
     auto reply = test::awaitTask(pos.controller->reInintToken());
     ASSERT_TRUE(reply.has_value());
-    EXPECT_EQ(pos.pref->get(key::TOKEN, ""), "sim-demo-token-7f3c2a");
+    EXPECT_EQ(pos.pref->get(key::TOKEN), "sim-demo-token-7f3c2a");
     EXPECT_EQ(office.sim.requestsTo("/api/store_token").last().query.toString(), "user_id=42");
 
     auto page = test::awaitTask(pos.controller->tokenUpdate());

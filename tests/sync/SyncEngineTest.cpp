@@ -6,6 +6,13 @@
 #include "platform/Connectivity.h"
 #include "sync/KindDownloads.h"
 #include "sync/NetworkController.h"
+#include "base/BaseSettings.h"
+#include "base/BaseSettings.h"
+#include "base/PrefKeys.h"
+#include "printing/PrintingSettings.h"
+#include "sync/SyncSettings.h"
+#include "printing/PrintingSettings.h"
+#include "sync/SyncSettings.h"
 
 using namespace vorn;
 using Reply = sim::BackofficeSim::Reply;
@@ -107,8 +114,8 @@ TEST_F(SyncEngineTest, SignOutRefusesWhileACardPaymentHasNoOutcome) {
     EXPECT_EQ(out.error().code, Error::Code::Refused);
     EXPECT_NE(out.error().message.find("card payment on ticket " + id), std::string::npos) << out.error().message;
     EXPECT_NE(out.error().message.find("Nothing was erased"), std::string::npos);
-    EXPECT_EQ(pos.pref->get(key::PAYMENT_STATUS, ""), "INCOMPLETE");
-    EXPECT_TRUE(pos.pref->get(key::USER_LOGGED, false));
+    EXPECT_EQ(pos.pref->get(key::PAYMENT_STATUS), "INCOMPLETE");
+    EXPECT_TRUE(pos.pref->get(key::USER_LOGGED));
     EXPECT_TRUE(pos.data->getTicketById(id).has_value());
 }
 
@@ -124,7 +131,7 @@ TEST_F(SyncEngineTest, SignOutUploadsFirstAndRefusesWhileSalesWait) {
     EXPECT_EQ(out.error().code, Error::Code::Refused);
     EXPECT_NE(out.error().message.find("sales records have not reached the back office"), std::string::npos) << out.error().message;
     EXPECT_NE(out.error().message.find("Nothing was erased"), std::string::npos);
-    EXPECT_TRUE(pos.pref->get(key::USER_LOGGED, false));
+    EXPECT_TRUE(pos.pref->get(key::USER_LOGGED));
     EXPECT_TRUE(pos.data->getTicketById(id).has_value());
     EXPECT_EQ(count("/api/up-sync"), 1);
 
@@ -135,15 +142,15 @@ TEST_F(SyncEngineTest, SignOutUploadsFirstAndRefusesWhileSalesWait) {
     pos.pref->set(key::TRAINING_MODE, true);
     pos.openSale(1);
     EXPECT_GT(pos.data->getUnSyncTickets()->size(), 0u);
-    pos.pref->setPref(key::PRODUCT_TIME.name, "99");
-    pos.pref->setPref(key::QUIKNOTE_TIME.name, "98");
+    pos.pref->setPref(key::PRODUCT_TIME.key, "99");
+    pos.pref->setPref(key::QUIKNOTE_TIME.key, "98");
     ASSERT_TRUE(test::awaitTask(pos.sync->logout()).ok());
-    EXPECT_FALSE(pos.pref->get(key::USER_LOGGED, false));
+    EXPECT_FALSE(pos.pref->get(key::USER_LOGGED));
     EXPECT_FALSE(pos.data->getTicketById(id).has_value());
-    EXPECT_EQ(pos.pref->get(key::PRODUCT_TIME, ""), "0");
-    EXPECT_EQ(pos.pref->get(key::PREF_TIME, ""), "0");
-    EXPECT_FALSE(pos.pref->contains(key::QUIKNOTE_TIME.name));
-    EXPECT_FALSE(pos.pref->get(key::laterSynced, true));
+    EXPECT_EQ(pos.pref->get(key::PRODUCT_TIME), "0");
+    EXPECT_EQ(pos.pref->get(key::PREF_TIME), "0");
+    EXPECT_FALSE(pos.pref->contains(key::QUIKNOTE_TIME.key));
+    EXPECT_EQ(pos.pref->raw(key::laterSynced.key), Pref::Stored(false));
     const Json kept = office.sim.records("ticket");
     EXPECT_TRUE(std::any_of(kept.begin(), kept.end(), [&](const Json& r) { return r["ticket_id"] == id; }));
 }
@@ -177,9 +184,9 @@ TEST_F(SyncEngineTest, TheTimeResetLeavesTheIncrementalKindsAlone) {
                           k.timeKey == "WALLET_POINT_TIME";
         EXPECT_EQ(pos.pref->getPrefDef(k.timeKey, ""), kept ? "5" : "0") << k.timeKey;
     }
-    EXPECT_EQ(pos.pref->get(key::ALL_DOWN_SYNC_TIME, ""), "5");
-    EXPECT_EQ(pos.pref->get(key::PREF_TIME, ""), "0");
-    EXPECT_FALSE(pos.pref->get(key::laterSynced, true));
+    EXPECT_EQ(pos.pref->get(key::ALL_DOWN_SYNC_TIME), "5");
+    EXPECT_EQ(pos.pref->get(key::PREF_TIME), "0");
+    EXPECT_EQ(pos.pref->raw(key::laterSynced.key), Pref::Stored(false));
 }
 
 // The network watcher: losing every network shows the notice once; anything else runs a down-sync and

@@ -8,7 +8,7 @@
 #include "base/Dialogs.h"
 #include "base/Navigator.h"
 #include "base/NetworkUtil.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
 #include "catalogue/ProductObject.h"
 #include "core/Clock.h"
 #include "core/IdSource.h"

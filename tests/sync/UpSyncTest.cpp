@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SyncFixture.h"
+#include "base/BaseSettings.h"
 
 using namespace vorn;
 using Reply = sim::BackofficeSim::Reply;

@@ -5,6 +5,7 @@
 #include "tables/TableChoices.h"
 #include "tables/TableGridLayout.h"
 #include "venue/TableBookingObject.h"
+#include "tables/TablesSettings.h"
 
 using namespace vorn;
 using namespace vorn::test;

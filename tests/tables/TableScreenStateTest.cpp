@@ -4,6 +4,9 @@
 #include "access/StaffDirectory.h"
 #include "tables/TableRoutes.h"
 #include "tables/TableScreenState.h"
+#include "access/AccessSettings.h"
+#include "data/DataSettings.h"
+#include "tables/TablesSettings.h"
 
 using namespace vorn;
 using namespace vorn::test;
@@ -150,7 +153,7 @@ TEST_F(Screen, TheFirstLoginQuestionIsAskedOnce) {
     s.afterFirstFrame();
     ASSERT_TRUE(waitUntil([&] { return !platform.asked.isEmpty(); }));
     EXPECT_TRUE(host.saw(TableScreenState::kFirstLoginText));
-    EXPECT_FALSE(pref->get(key::FIRST_LOGIN, true));
+    EXPECT_FALSE(pref->get(key::FIRST_LOGIN));
     EXPECT_TRUE(platform.exits.empty());
 
     pref->set(key::FIRST_LOGIN, true);
@@ -158,7 +161,7 @@ TEST_F(Screen, TheFirstLoginQuestionIsAskedOnce) {
     s.afterFirstFrame();
     ASSERT_TRUE(waitUntil([&] { return platform.restarts == 1; }));
     EXPECT_TRUE(platform.exits.empty()) << "the program starts itself again rather than only ending";
-    EXPECT_FALSE(pref->get(key::FIRST_LOGIN, true));
+    EXPECT_FALSE(pref->get(key::FIRST_LOGIN));
     EXPECT_EQ(platform.asked.size(), 1);  // the restart comes instead of the permission
 
     s.afterFirstFrame();
@@ -292,7 +295,7 @@ TEST_F(Screen, ChoosingAFloorRemembersIt) {
     s.selectGroup();
     ASSERT_TRUE(waitUntil([&] { return controller->selectedGroupId() == 2; }));
     EXPECT_EQ(s.selectedGroup()->floorname, "Terrace");
-    EXPECT_EQ(pref->get(key::LAST_SELECTED_TABLE, ""), "2");
+    EXPECT_EQ(pref->get(key::LAST_SELECTED_TABLE), "2");
     ASSERT_FALSE(host.forms.empty());
     EXPECT_EQ(host.forms.back().buttons.size(), 2u);
     EXPECT_EQ(host.forms.back().buttons[0].label, "Ground");
@@ -304,7 +307,7 @@ TEST_F(Screen, ChoosingAFloorRemembersIt) {
 
     s.showGroup(s.tableGroups().front());  // a floor chip: shown, not remembered
     EXPECT_EQ(controller->selectedGroupId(), 1);
-    EXPECT_EQ(pref->get(key::LAST_SELECTED_TABLE, ""), "2");
+    EXPECT_EQ(pref->get(key::LAST_SELECTED_TABLE), "2");
 }
 
 }  // namespace

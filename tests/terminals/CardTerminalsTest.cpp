@@ -5,7 +5,8 @@
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
 
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
+#include "terminals/TerminalsSettings.h"
 #include "fakes/ManualTimers.h"
 #include "fakes/RecordingPayments.h"
 #include "fakes/SmartConnectService.h"
@@ -109,7 +110,7 @@ TEST_F(CardTerminalsTest, ALostAnswerIsAskedForAgainBeforeItCounts) {
         EXPECT_EQ(out->outcomeKnown, c.known);
         EXPECT_EQ(terminal.connections, connectionsBefore + 2) << "asked again on a new connection";
         // Closing the record is the caller's, after it booked or told the outcome.
-        EXPECT_EQ(pref->get(key::PAYMENT_STATUS, ""), "INCOMPLETE");
+        EXPECT_EQ(pref->get(key::PAYMENT_STATUS), "INCOMPLETE");
     }
 }
 
@@ -144,7 +145,7 @@ TEST_F(CardTerminalsTest, NoChargeWithoutADurableRecordOrOverAnOpenOne) {
     ASSERT_TRUE(unsaved.has_value());
     EXPECT_FALSE(unsaved->recordWritten);
     EXPECT_FALSE(unsaved->notStarted.empty());
-    EXPECT_NE((*onDisk)->get(key::PAYMENT_STATUS, "0"), "INCOMPLETE") << "nothing was asked of the terminal";
+    EXPECT_NE((*onDisk)->get(key::PAYMENT_STATUS), "INCOMPLETE") << "nothing was asked of the terminal";
 
     EXPECT_EQ(terminal.connections, 0);
 }
@@ -159,7 +160,7 @@ TEST_F(CardTerminalsTest, EachCloudTenderOnATicketHasItsOwnReference) {
         const auto out = pay(*pref, TerminalKind::SmartConnect);
         ASSERT_TRUE(out.has_value());
         ASSERT_TRUE(out->approved);
-        EXPECT_EQ(pref->get(key::PAYMENT_INCOMPLETE_ID, ""), out->transactionRef);
+        EXPECT_EQ(pref->get(key::PAYMENT_INCOMPLETE_ID), out->transactionRef);
         refs.push_back(out->transactionRef);
         ASSERT_TRUE(PaymentRecoveryRecord::markComplete(*pref));
         clock.advance(30000);

@@ -3,7 +3,7 @@
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
 
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
 #include "fakes/ManualTimers.h"
 #include "fakes/RecordingPayments.h"
 #include "fakes/SmartConnectService.h"
@@ -13,6 +13,7 @@
 #include "terminals/PaymentController.h"
 #include "terminals/PaymentRecoveryRecord.h"
 #include "support/PaymentsTestSupport.h"
+#include "terminals/TerminalsSettings.h"
 
 using namespace vorn;
 using test::VerifoneTerminal;
@@ -198,7 +199,7 @@ TEST_F(KioskCardPaymentTest, WindcaveOutcomes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        pref->remove(key::PAYMENT_STATUS.name);
+        pref->remove(key::PAYMENT_STATUS.key);
         windcaveService.setStatusReplies({c.reply});
         auto out = pay(20);
         ASSERT_TRUE(drive(out));
@@ -207,7 +208,7 @@ TEST_F(KioskCardPaymentTest, WindcaveOutcomes) {
             EXPECT_EQ(out->value()->success, c.want->success);
             EXPECT_DOUBLE_EQ(out->value()->paidAmount, c.want->paidAmount);
         }
-        EXPECT_EQ(pref->get(key::PAYMENT_STATUS, "0"), c.mark);
+        EXPECT_EQ(pref->get(key::PAYMENT_STATUS), c.mark);
     }
     EXPECT_EQ(script.texts("paymentAlertWithoutConfirm").back(), PaymentController::kSeeStaff);
     const auto p = windcaveService.ofType("Purchase").front();
@@ -222,7 +223,7 @@ TEST_F(KioskCardPaymentTest, SmartConnectOutcomesAndTheRecordOfAFailure) {
     ASSERT_TRUE(drive(ok));
     ASSERT_TRUE(ok->value().has_value());
     EXPECT_TRUE(ok->value()->success);
-    EXPECT_EQ(pref->get(key::PAYMENT_STATUS, "0"), "COMPLETE");
+    EXPECT_EQ(pref->get(key::PAYMENT_STATUS), "COMPLETE");
     EXPECT_EQ(alerts().back(), "Payment Successful");
     EXPECT_EQ(receipts.smartConnect.size(), 1u);
 
@@ -266,7 +267,7 @@ TEST_F(KioskCardPaymentTest, PortWritesTheRecordBeforeTheTerminalIsCalled) {
     CardTerminals terminals{{*pref, clock, verifone, windcave, smartConnect, []() { return 7; }}};
     std::string markAtTheTerminal;
     terminal.setScript([&](const Received& r) -> std::vector<Action> {
-        if (r.command == "PR") markAtTheTerminal = pref->get(key::PAYMENT_STATUS, "0") + "/" + pref->get(key::PAYMENT_INCOMPLETE_ID, "0");
+        if (r.command == "PR") markAtTheTerminal = pref->get(key::PAYMENT_STATUS) + "/" + pref->get(key::PAYMENT_INCOMPLETE_ID);
         if (r.command != "RS?") return {};
         return {VerifoneTerminal::reply(VerifoneTerminal::answer(r, "00"))};
     });
@@ -287,8 +288,8 @@ TEST_F(KioskCardPaymentTest, PortWritesTheRecordBeforeTheTerminalIsCalled) {
     EXPECT_EQ(markAtTheTerminal, "INCOMPLETE/0123456");
     EXPECT_EQ(terminal.received[0].payload, "PR,0123456,0,4230");
     // Marking the outcome is the caller's.
-    EXPECT_EQ(pref->get(key::PAYMENT_STATUS, "0"), "INCOMPLETE");
-    EXPECT_EQ(pref->get(key::INVOICE_NO, "0"), "T-9");
+    EXPECT_EQ(pref->get(key::PAYMENT_STATUS), "INCOMPLETE");
+    EXPECT_EQ(pref->get(key::INVOICE_NO), "T-9");
     ASSERT_TRUE(PaymentRecoveryRecord::markComplete(*pref));
 
     // Windcave: the clock's milliseconds and one digit; an unreadable end keeps the outcome open.
@@ -300,7 +301,7 @@ TEST_F(KioskCardPaymentTest, PortWritesTheRecordBeforeTheTerminalIsCalled) {
     EXPECT_FALSE((*open)->outcomeKnown);
     EXPECT_EQ((*open)->status, PaymentStatus::NO_RESPONSE);
     EXPECT_EQ((*open)->transactionRef, "17000001234567");
-    EXPECT_EQ(pref->get(key::TYPE, "0"), "WINCAVE");
+    EXPECT_EQ(pref->get(key::TYPE), "WINCAVE");
     ASSERT_TRUE(PaymentRecoveryRecord::markComplete(*pref));
 
     // SmartConnect: the ticket id and the moment make the reference; a broker failure is no known outcome.

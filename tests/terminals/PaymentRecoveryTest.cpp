@@ -3,7 +3,7 @@
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
 
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
 #include "fakes/ManualTimers.h"
 #include "fakes/RecordingPayments.h"
 #include "fakes/SmartConnectService.h"
@@ -11,6 +11,7 @@
 #include "fakes/WindcaveService.h"
 #include "terminals/PaymentRecovery.h"
 #include "support/PaymentsTestSupport.h"
+#include "terminals/TerminalsSettings.h"
 
 using namespace vorn;
 using test::VerifoneTerminal;
@@ -59,7 +60,7 @@ protected:
         }
         return false;
     }
-    std::string mark() const { return pref->get(key::PAYMENT_STATUS, "0"); }
+    std::string mark() const { return pref->get(key::PAYMENT_STATUS); }
     std::vector<std::string> alerts() const { return script.texts("paymentAlertWithoutConfirm"); }
 
     FakeClock clock{1'700'000'000'000};
@@ -88,7 +89,7 @@ TEST_F(PaymentRecoveryTest, RecordIsWrittenWithItsMarkLast) {
     const auto rec = PaymentRecoveryRecord::read(*pref);
     EXPECT_EQ(rec.status, "INCOMPLETE");
     EXPECT_EQ(rec.paying, "12.0");
-    EXPECT_EQ(pref->get(key::CONTROLLER, ""), "12.0");
+    EXPECT_EQ(pref->get(key::CONTROLLER), "12.0");
     EXPECT_EQ(rec.paid, "30.5");
     EXPECT_EQ(rec.balance, "0.0");  // an excess is never written
     EXPECT_EQ(rec.invoiceNo, "T-77");
@@ -262,7 +263,7 @@ TEST_F(PaymentRecoveryTest, SmartConnectOutcomes) {
         EXPECT_EQ(alerts(), c.alerts);
     }
     // An unpaired register asks nothing and leaves the payment.
-    pref->remove(key::smartConnectApiUUid.name);
+    pref->remove(key::smartConnectApiUUid.key);
     const size_t asked = broker.requests.size();
     interrupted("smartConnect", 20, 20, 0, "T-77");
     ASSERT_TRUE(recover());

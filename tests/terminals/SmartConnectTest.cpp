@@ -2,12 +2,13 @@
 
 #include <QNetworkAccessManager>
 
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
 #include "fakes/ManualTimers.h"
 #include "fakes/RecordingPayments.h"
 #include "fakes/SmartConnectService.h"
 #include "terminals/SmartConnectController.h"
 #include "support/PaymentsTestSupport.h"
+#include "terminals/TerminalsSettings.h"
 
 using namespace vorn;
 using Poll = test::SmartConnectService::Poll;
@@ -159,7 +160,7 @@ TEST_F(SmartConnectTest, AnUnpairedRegisterTransactsNothing) {
         ASSERT_TRUE(drive(last));
         EXPECT_FALSE(**last);
     }
-    pref->remove(key::smartConnectApiUUid.name);
+    pref->remove(key::smartConnectApiUUid.key);
     EXPECT_FALSE(controller.paired());
     EXPECT_TRUE(broker.requests.empty());
 }

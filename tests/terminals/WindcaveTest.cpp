@@ -5,13 +5,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "base/PrefKeys.h"
 #include "fakes/ManualTimers.h"
 #include "fakes/RecordingPayments.h"
 #include "fakes/WindcaveService.h"
 #include "core/Money.h"
 #include "terminals/PaymentIntegration.h"
 #include "support/PaymentsTestSupport.h"
+#include "terminals/TerminalsSettings.h"
 
 using namespace vorn;
 using test::WindcaveService;
@@ -380,7 +380,7 @@ TEST(WindcaveXmlTest, RepliesReadAsNestedMaps) {
 }
 
 TEST_F(WindcaveTest, TheBuiltInServiceAddressIsNeverDialledFromTests) {
-    pref->remove(key::WINDCAVE_URL.name);
+    pref->remove(key::WINDCAVE_URL.key);
     test::LogCapture logs;
     auto out = purchase(10);
     ASSERT_TRUE(drive(out));

@@ -69,6 +69,8 @@ BackofficeSim::BackofficeSim(const QString& fixturesDir, QObject* parent)
     installDealRoutes(*this);
     installEventRoutes(*this);
     installSyncRoutes(*this);
+    installOrderListRoutes(*this);
+    installShiftCheckoutRoutes(*this);
     server_.setMissingHandler([this](const QHttpServerRequest& req, QHttpServerResponder&& responder) {
         Request r{methodName(req.method()), req.url().path(), req.query(), req.body(), req.headers()};
         requests_.push_back(r);
@@ -200,6 +202,12 @@ QList<BackofficeSim::Request> BackofficeSim::requestsTo(const QString& path) con
 BackofficeSim::Reply BackofficeSim::dispatch(const Request& r) {
     auto h = handlers_.find({r.method, r.path});
     if (h != handlers_.end()) return h->second(r);
+    // A path whose last part is an id: its handler is installed under the path with "*" for that part.
+    const qsizetype slash = r.path.lastIndexOf(QLatin1Char('/'));
+    if (slash > 0) {
+        h = handlers_.find({r.method, r.path.left(slash + 1) + QLatin1Char('*')});
+        if (h != handlers_.end()) return h->second(r);
+    }
     static const QString api = QStringLiteral("/api/");
     if (r.method == QLatin1String("GET") && r.path.startsWith(api)) {
         QString kind = r.path.mid(api.size());

@@ -51,7 +51,8 @@ public:
     QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
 
     // A handler for one method and path (an exact path such as "/api/login"); replaces any earlier one.
-    // GET and POST of one path are two handlers.
+    // GET and POST of one path are two handlers. A path ending in "/*" takes any last part (an id) that
+    // has no exact handler.
     void on(const QString& method, const QString& path, Handler handler);
     // The handler installed for a method and path (empty: none), so a test can wrap it.
     Handler handler(const QString& method, const QString& path) const;
@@ -110,6 +111,8 @@ void installSalesRoutes(BackofficeSim& sim);
 void installVenueRoutes(BackofficeSim& sim);
 void installDealRoutes(BackofficeSim& sim);
 void installEventRoutes(BackofficeSim& sim);
-void installSyncRoutes(BackofficeSim& sim);  // up-sync, aggregate down-sync, settings, tokens
+void installSyncRoutes(BackofficeSim& sim);           // up-sync, aggregate down-sync, settings, tokens
+void installOrderListRoutes(BackofficeSim& sim);      // one ticket, online orders, ready and ready time
+void installShiftCheckoutRoutes(BackofficeSim& sim);  // the shop shift's status, start and end
 
 }  // namespace vorn::sim

@@ -1,5 +1,8 @@
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 
 #include "BackofficeSim.h"
 
@@ -13,6 +16,22 @@ Json loadShellFixture(const char* name, Json fallback) {
     const QByteArray text = f.readAll();
     Json j = Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
     return j.is_discarded() ? fallback : j;
+}
+
+// A slide of the customer display's demo: a coloured picture of stripes, as PNG (no text: the simulator has
+// no fonts without a window system).
+QByteArray demoSlide(int n) {
+    static const QColor colours[] = {QColor(0x1e, 0x5a, 0x8c), QColor(0x8c, 0x3b, 0x1e), QColor(0x2e, 0x7d, 0x32)};
+    QImage image(1280, 720, QImage::Format_RGB32);
+    image.fill(colours[n % 3]);
+    QPainter p(&image);
+    for (int i = 0; i < 6; ++i) p.fillRect(120 + i * 180, 160 + (i % 2) * 120, 120, 280, colours[(n + 1) % 3].lighter(130 + i * 10));
+    p.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
 }
 
 }  // namespace
@@ -53,6 +72,23 @@ void installShellRoutes(BackofficeSim& sim) {
                      {"changeLog", ""},        {"sourceUrl", ""},  {"sha256checksum", ""}};
         return Reply::json(Json{{"windows", windows}});
     });
+
+    // The customer display's slideshow, venue logo and footer, for any account; the slides are served here.
+    sim.on(QStringLiteral("GET"), QStringLiteral("/node/customer/getcustomerdisplayimage/*"), [&sim](const Request&) {
+        Json images = Json::array();
+        for (int n = 1; n <= 3; ++n)
+            images.push_back(Json{{"image", (sim.baseUrl() + QStringLiteral("/demo/display/slide%1.png").arg(n)).toStdString()}});
+        Json datas{
+            {"customerdisplayImages", images},
+            {"restaurant", Json{{"name", "Harbour Lights Cafe"}, {"shop_logo", nullptr}}},
+            {"meta", Json{{"footer_information", "Thank you for visiting Harbour Lights Cafe"}, {"mobile", "Call us on 09 555 0142"}}}};
+        return Reply::json(Json{{"status", true}, {"datas", datas}});
+    });
+    for (int n = 1; n <= 3; ++n) {
+        sim.on(QStringLiteral("GET"), QStringLiteral("/demo/display/slide%1.png").arg(n), [n](const Request&) {
+            return Reply{200, demoSlide(n - 1), "image/png", 0};
+        });
+    }
 
     sim.on(QStringLiteral("GET"), QStringLiteral("/api/kiosk_buffer_time"), [](const Request&) {
         return Reply::json(Json{{"status", true}, {"data", {{"kiosk_buffer_time", 15}}}});

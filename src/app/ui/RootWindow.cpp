@@ -18,7 +18,7 @@
 #include "app/ui/PlaceholderPage.h"
 #include "app/ui/ShellPages.h"
 #include "base/Dialogs.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
 #include "base/ui/AssetImage.h"
 #include "base/ui/BackKey.h"
 #include "base/ui/DrawnIcons.h"
@@ -165,7 +165,7 @@ void RootWindow::layoutOverlays() {
 }
 
 void RootWindow::refreshStrip() {
-    training_->setVisible(app_.pref.get(key::TRAINING_MODE, false));
+    training_->setVisible(app_.pref.get(key::TRAINING_MODE));
     strip_->setVisible(Config::appFlavor() != Flavor::KIOSK);
 }
 

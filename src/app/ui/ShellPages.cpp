@@ -10,19 +10,23 @@
 #include "app/ui/PlaceholderPage.h"
 #include "session/ui/SplashPage.h"
 #include "session/ui/TerminalPage.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
 #include "base/ui/RouteTable.h"
 #include "customers/CustomerRoutes.h"
 #include "kds/KdsServices.h"
 #include "kds/ui/KdsPages.h"
 #include "order/ui/OrderPages.h"
 #include "orderlists/OrderListRoutes.h"
+#include "orderlists/OrderListServices.h"
+#include "orderlists/ui/OrderListPages.h"
 #include "app/Program.h"
 #include "payments/ui/PaymentPages.h"
 #include "settings/SettingsRoutes.h"
 #include "tables/TableRoutes.h"
 #include "tables/TableServices.h"
 #include "tables/ui/TablePages.h"
+#include "shifts/ShiftRoutes.h"
+#include "shifts/ui/ShiftPages.h"
 
 namespace vorn::ui {
 
@@ -51,18 +55,16 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     // registration replaces it.
     const QList<std::pair<QString, QString>> later = {
         {routes::kOnlineOrders, QStringLiteral("Online orders — coming with the online-order screen")},
-        {routes::kAttendance, QStringLiteral("Time clock — coming with the attendance screen")},
         {routes::kKiosk, QStringLiteral("Kiosk — coming with the self-ordering kiosk")},
         {routes::kCustomer, QStringLiteral("Customers — coming with the customer screens")},
         {routes::kAddCustomer, QStringLiteral("Add customer — coming with the customer screens")},
-        {routes::kUnpaid, QStringLiteral("Unpaid orders — coming with the order lists")},
         {routes::kSettings, QStringLiteral("Settings — coming with the settings screens")},
         {routes::kWeb, QStringLiteral("Back office — coming with the web view")},
     };
     for (const auto& [route, title] : later)
         routes.add(route, [&app, title](const RouteEntry& e, QWidget*) {
             return new PlaceholderPage(
-                title, QStringLiteral("Route %1 · %2").arg(e.name, QString::fromStdString(app.pref.get(key::termoinal_name, ""))),
+                title, QStringLiteral("Route %1 · %2").arg(e.name, QString::fromStdString(app.pref.get(key::termoinal_name))),
                 backTo(app.nav, e));
         });
     // The order screen; the program's services come up after the window, so they are asked for per page.
@@ -79,6 +81,8 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     order.routes.unpaid = routes::kUnpaid;
     order.routes.customer = routes::kCustomer;
     order.routes.settings = routes::kSettings;
+    order.routes.shifts = routes::kShifts;
+    order.routes.terminalReport = routes::kTerminalReport;
     registerOrderPages(routes, std::move(order));
     // The payment screen; the program's services come up after the window, so they are asked for per page.
     PaymentServices payments{
@@ -87,11 +91,24 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     payments.routes.retailOrder = routes::kRetailOrder;
     registerPaymentPages(routes, payments);
     // The table screen runs on the program's services, which exist once the entry point has started them.
-    TableServices tables{app.nav,        app.dialogs,
-                         app.gate,       app.pref,
-                         app.clock,      [&app]() -> TableContext* { return app.program ? &app.program->tableContext() : nullptr; },
-                         routes::kOrder, routes::kUnpaid};
+    TableServices tables{app.nav,
+                         app.dialogs,
+                         app.gate,
+                         app.pref,
+                         app.clock,
+                         [&app]() -> TableContext* { return app.program ? &app.program->tableContext() : nullptr; },
+                         routes::kOrder,
+                         routes::kUnpaid,
+                         routes::kShifts,
+                         routes::kAttendance,
+                         routes::kTerminalReport};
     registerTablePages(routes, tables);
+    // The orders screens run on the program's services too.
+    OrderListServices orderLists{app.nav,  app.dialogs, app.gate,
+                                 app.pref, app.clock,   [&app]() { return app.program ? app.program->orderListContext() : nullptr; }};
+    registerOrderListPages(routes, orderLists);
+    // The shift page, the time clock and their dialogs, on the program's services once it runs.
+    registerShiftPages(routes, app.nav, [&app]() -> ShiftServices* { return app.program ? app.program->shiftServices() : nullptr; });
     // The kitchen display, the kitchen-display flavour's first screen, on the program's services too.
     KdsServices kds{app.nav,
                     app.dialogs,

@@ -2,8 +2,11 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,7 +20,7 @@
 #include "base/Navigator.h"
 #include "base/Pref.h"
 #include "core/Clock.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
 #include "base/DurationText.h"
 #include "base/ui/BackKey.h"
 #include "base/ui/WindowStrip.h"
@@ -46,6 +49,39 @@ QPushButton* headerButton(const QString& text) {
     return b;
 }
 
+// The symbols the header's buttons fall back to where their captions do not fit, drawn here so they do
+// not depend on the fonts or icon theme of the machine.
+QIcon bin() {
+    QPixmap pm(48, 48);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x22, 0x22, 0x22), 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawLine(QPointF(9, 13), QPointF(39, 13));  // the lid
+    p.drawRect(QRectF(19, 7, 10, 6));             // its grip
+    p.drawRect(QRectF(13, 13, 22, 28));           // the body
+    for (double x : {19.5, 24.0, 28.5}) p.drawLine(QPointF(x, 19), QPointF(x, 35));
+    return QIcon(pm);
+}
+
+QIcon gear() {
+    QPixmap pm(48, 48);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(24, 24);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x22, 0x22, 0x22));
+    for (int i = 0; i < 8; ++i) {
+        p.drawRoundedRect(QRectF(-4, -20, 8, 10), 1.5, 1.5);
+        p.rotate(45);
+    }
+    p.drawEllipse(QPointF(0, 0), 14, 14);
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.drawEllipse(QPointF(0, 0), 5.5, 5.5);
+    return QIcon(pm);
+}
+
 }  // namespace
 
 KdsHomePage::KdsHomePage(const KdsServices& services, KdsContext& context, const RouteEntry& entry, QWidget* parent)
@@ -67,6 +103,7 @@ KdsHomePage::KdsHomePage(const KdsServices& services, KdsContext& context, const
     col->setContentsMargins(4, 4, 4, 4);
     col->setSpacing(4);
     auto* bar = new QHBoxLayout;
+    bar_ = bar;
     bar->setSpacing(6);
     bar->addSpacing(kStripReserve);  // the window's own buttons sit there
     Navigator& nav = services_.nav;
@@ -86,7 +123,7 @@ KdsHomePage::KdsHomePage(const KdsServices& services, KdsContext& context, const
     bar->addWidget(title);
     KdsHooks& hooks = context_.hooks;
     Pref& pref = services_.pref;
-    link_ = new LinkIndicator({[&pref]() { return pref.get(key::LOCAL_SYNC, false); }, [&hooks]() { return hooks.linkConnected(); },
+    link_ = new LinkIndicator({[&pref]() { return pref.get(key::LOCAL_SYNC); }, [&hooks]() { return hooks.linkConnected(); },
                                [&hooks]() { hooks.reconnectLink(); }, [&hooks]() { hooks.closeLink(); }});
     bar->addWidget(link_);
     running_ = new QRadioButton;
@@ -110,6 +147,15 @@ KdsHomePage::KdsHomePage(const KdsServices& services, KdsContext& context, const
     settings->setObjectName(QStringLiteral("kdsSettings"));
     connect(settings, &QPushButton::clicked, this, [&nav]() { nav.open(routes::kKdsSettings); });
     bar->addWidget(settings);
+    actions_ = {{clear, clear->text(), bin()}, {settings, settings->text(), gear()}};
+    for (const HeaderAction& a : actions_) {
+        a.button->setAccessibleName(a.caption);
+        a.button->setToolTip(a.caption);
+        a.button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    for (QWidget* w :
+         {static_cast<QWidget*>(title), static_cast<QWidget*>(running_), static_cast<QWidget*>(completed_), static_cast<QWidget*>(online_)})
+        w->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     col->addLayout(bar);
 
     tabs_ = new QStackedWidget;
@@ -157,6 +203,7 @@ void KdsHomePage::rebuild() {
     running_->setText(QStringLiteral("Running ( %1 )").arg(running.size()));
     completed_->setText(QStringLiteral("Completed ( %1 )").arg(done.size()));
     (state_->tab() == KdsHomeState::Running ? running_ : completed_)->setChecked(true);
+    fitHeader();
     tabs_->setCurrentIndex(state_->tab());
     fillTab(KdsHomeState::Running);
     fillTab(KdsHomeState::Completed);
@@ -260,8 +307,35 @@ void KdsHomePage::keyPressEvent(QKeyEvent* e) {
     }
 }
 
+// Steps the header down until it fits: the buttons' type and padding shrink first, then they show their
+// symbols only, each caption kept as the tooltip and accessible name.
+void KdsHomePage::fitHeader() {
+    auto apply = [this](HeaderFit f) {
+        if (f == fit_) return;
+        fit_ = f;
+        for (const HeaderAction& a : actions_) {
+            QPushButton* b = a.button;
+            const bool symbol = f == HeaderFit::Symbols;
+            b->setText(symbol ? QString() : a.caption);
+            b->setIcon(symbol ? a.symbol : QIcon());
+            b->setIconSize(QSize(28, 28));
+            b->setStyleSheet(f == HeaderFit::Full      ? QStringLiteral("QPushButton { font-size: 15px; padding: 4px 10px; }")
+                             : f == HeaderFit::Compact ? QStringLiteral("QPushButton { font-size: 13px; padding: 4px 5px; }")
+                                                       : QStringLiteral("QPushButton { padding: 4px 8px; }"));
+            b->setMinimumSize(44, 44);
+        }
+        bar_->invalidate();
+    };
+    const int room = width() - layout()->contentsMargins().left() - layout()->contentsMargins().right();
+    for (HeaderFit f : {HeaderFit::Full, HeaderFit::Compact, HeaderFit::Symbols}) {
+        apply(f);
+        if (bar_->sizeHint().width() <= room) break;
+    }
+}
+
 void KdsHomePage::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
+    fitHeader();
     if (help_->isVisible()) help_->move((width() - help_->width()) / 2, (height() - help_->height()) / 2);
 }
 

@@ -1,6 +1,9 @@
 #pragma once
+#include <QIcon>
+#include <QString>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 #include "kds/KdsHomeState.h"
 #include "base/Navigator.h"
@@ -12,6 +15,7 @@ class QRadioButton;
 class QScrollArea;
 class QStackedWidget;
 class QGridLayout;
+class QHBoxLayout;
 
 namespace vorn::ui {
 
@@ -33,6 +37,9 @@ public:
     QRadioButton* completedChoice() const { return completed_; }
     LinkIndicator* linkDot() const { return link_; }
     bool keyHelpShown() const;
+    // How far the header has stepped down to fit the width: full captions, compact type, symbols only.
+    enum class HeaderFit { Full, Compact, Symbols };
+    HeaderFit headerFit() const { return fit_; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -43,6 +50,7 @@ private:
     void rebuild();
     void tick();
     void fillTab(KdsHomeState::Tab tab);
+    void fitHeader();
     void expand(const std::string& ticketId, bool over);
     QCoro::Task<void> askClearAll();
 
@@ -54,6 +62,14 @@ private:
     QRadioButton* running_;
     QRadioButton* completed_;
     QLabel* online_;
+    QHBoxLayout* bar_;
+    struct HeaderAction {
+        QPushButton* button;
+        QString caption;  // also the tooltip and accessible name, for when only the symbol shows
+        QIcon symbol;
+    };
+    std::vector<HeaderAction> actions_;
+    HeaderFit fit_ = HeaderFit::Full;
     QStackedWidget* tabs_;
     QScrollArea* scroll_[2];
     QLabel* help_;

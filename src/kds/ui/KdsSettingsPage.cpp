@@ -11,11 +11,10 @@
 
 #include "base/Navigator.h"
 #include "base/Pref.h"
-#include "base/PrefKeys.h"
 #include "base/ui/BackKey.h"
 #include "base/ui/WindowStrip.h"
 #include "base/ui/Spinner.h"
-#include "kds/KdsKeys.h"
+#include "kds/KdsSettings.h"
 
 namespace vorn::ui {
 
@@ -106,26 +105,25 @@ void KdsSettingsPage::build() {
     }
     struct TextRow {
         QString title;
-        const char* key;
-        const char* def;
+        const Setting<std::string>* setting;
         QString hint;
         bool secret;
     };
     const TextRow texts[] = {
-        {QStringLiteral("Alert Duration"), key::ALERT_DURATION.name, kds::kAlertDuration, QStringLiteral("alert duration"), false},
-        {QStringLiteral("Order relay"), key::ORDER_RELAY.name, "", QStringLiteral("Order relay"), false},
-        {QStringLiteral("Order Hold Status"), key::ORDER_HOLD_STATUS.name, kds::kHoldHours, QStringLiteral("Order Hold Status"), false},
-        {QStringLiteral("Category verification code"), kds::CATEGORY_CODE.name, kds::kCategoryCode,
+        {QStringLiteral("Alert Duration"), &key::ALERT_DURATION, QStringLiteral("alert duration"), false},
+        {QStringLiteral("Order relay"), &key::ORDER_RELAY, QStringLiteral("Order relay"), false},
+        {QStringLiteral("Order Hold Status"), &key::ORDER_HOLD_STATUS, QStringLiteral("Order Hold Status"), false},
+        {QStringLiteral("Category verification code"), &key::kds_category_code,
          QStringLiteral("the code the back office gave for the category list"), true},
     };
     for (const TextRow& t : texts) {
         bodyCol_->addWidget(label(t.title));
-        auto* field = new QLineEdit(q(state_.text(t.key, t.def)));
-        field->setObjectName(QString::fromLatin1(t.key));
+        auto* field = new QLineEdit(q(state_.text(*t.setting)));
+        field->setObjectName(QString::fromLatin1(t.setting->key));
         field->setPlaceholderText(t.hint);
         if (t.secret) field->setEchoMode(QLineEdit::PasswordEchoOnEdit);
-        const char* k = t.key;
-        connect(field, &QLineEdit::textEdited, this, [this, k](const QString& v) { state_.setText(k, v.toStdString()); });
+        const Setting<std::string>* k = t.setting;
+        connect(field, &QLineEdit::textEdited, this, [this, k](const QString& v) { state_.setText(*k, v.toStdString()); });
         bodyCol_->addWidget(field);
     }
     if (state_.relayButtonsShown()) {
@@ -141,22 +139,22 @@ void KdsSettingsPage::build() {
     }
     struct Switch {
         QString title;
-        const char* key;
+        const Setting<bool>* setting;
     };
-    const Switch switches[] = {{QStringLiteral("Reduced Screen"), key::Reduced.name},
-                               {QStringLiteral("Bumb Screen"), key::MINI_MODE.name},
-                               {QStringLiteral("Alternative count"), key::ALTERNATIVECOUNT.name},
-                               {QStringLiteral("Hold Visibility"), key::Hold_Visibility.name}};
+    const Switch switches[] = {{QStringLiteral("Reduced Screen"), &key::Reduced},
+                               {QStringLiteral("Bumb Screen"), &key::MINI_MODE},
+                               {QStringLiteral("Alternative count"), &key::ALTERNATIVECOUNT},
+                               {QStringLiteral("Hold Visibility"), &key::Hold_Visibility}};
     for (const Switch& s : switches) {
         auto* box = new QCheckBox(s.title);
-        box->setObjectName(QString::fromLatin1(s.key));
+        box->setObjectName(QString::fromLatin1(s.setting->key));
         box->setMinimumHeight(44);
         box->setStyleSheet(
             QStringLiteral("QCheckBox { color: white; font-size: 16px; } QCheckBox::indicator { width: 28px; height: 28px; }"));
-        box->setChecked(state_.flag(s.key));
-        const char* k = s.key;
+        box->setChecked(state_.flag(*s.setting));
+        const Setting<bool>* k = s.setting;
         connect(box, &QCheckBox::toggled, this, [this, k](bool on) {
-            state_.setFlag(k, on);
+            state_.setFlag(*k, on);
             QMetaObject::invokeMethod(
                 this, [this]() { build(); }, Qt::QueuedConnection);
         });

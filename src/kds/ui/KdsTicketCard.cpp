@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QGraphicsDropShadowEffect>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -163,9 +164,12 @@ KdsTicketCard::KdsTicketCard(const KdsCardModel& model, const KdsCardLook& look,
     auto* expand = new QPushButton(QStringLiteral("Open"));
     expand->setObjectName(QStringLiteral("kdsExpand"));
     expand->setToolTip(QStringLiteral("Open this ticket enlarged"));
-    expand->setFixedSize(std::max(44, h), h);
-    expand->setStyleSheet(
-        QStringLiteral("QPushButton { background: rgba(128,128,128,90); color: white; font-size: 14px; border-radius: 6px; }"));
+    expand->setStyleSheet(QStringLiteral(
+        "QPushButton { background: rgba(128,128,128,90); color: white; font-size: 14px; border-radius: 6px; padding: 0 6px; }"));
+    QFont ef = expand->font();
+    ef.setPixelSize(14);
+    // Wide enough for its caption: the window's button padding would otherwise cut it on a narrow card.
+    expand->setFixedSize(std::max({44, h, QFontMetrics(ef).horizontalAdvance(expand->text()) + 16}), h);
     auto open = actions.expand;
     connect(expand, &QPushButton::clicked, this, [open]() {
         if (open) open();

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -61,11 +62,19 @@ WholeItemPage::WholeItemPage(const KdsServices& services, KdsContext& context, c
     bar->addWidget(backButton);
     bar->addStretch(1);
     col->addLayout(bar);
+    // A ticket taller than the screen scrolls rather than squeezing its lines over each other.
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     holder_ = new QWidget;
     holderCol_ = new QVBoxLayout(holder_);
     holderCol_->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(holder_, 0, Qt::AlignHCenter | Qt::AlignTop);
-    col->addStretch(1);
+    holderCol_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    scroll->setWidget(holder_);
+    col->addWidget(scroll, 1);
 
     help_ = new QLabel(QStringLiteral("5 / keypad 5 \u2014 Minimise Order\nEnter / keypad Enter \u2014 Move to Running/Completed\n"
                                       "F1 \u2014 show or hide this list, Escape \u2014 hide it"),
@@ -114,6 +123,7 @@ void WholeItemPage::build() {
     card_ = new KdsTicketCard(state_->card(ticket_, frame, KdsCardKind::Whole), frame.look, true, false, true, std::move(a));
     builtWidth_ = std::max(300, width() / 2);
     card_->setFixedWidth(builtWidth_);
+    if (const int h = card_->heightForWidth(builtWidth_); h > 0) card_->setMinimumHeight(h);
     holderCol_->addWidget(card_);
 }
 

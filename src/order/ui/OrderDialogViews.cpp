@@ -14,10 +14,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "base/PrefKeys.h"
+#include "base/Pref.h"
 #include "base/ShownMoney.h"
 #include "core/Log.h"
 #include "data/DatabaseController.h"
+#include "shared/ui/AdjustmentDialogViews.h"
 #include "shared/ui/Keypads.h"
 #include "shared/ui/OrderFormat.h"
 #include "shared/ui/OrderIcons.h"
@@ -221,6 +222,100 @@ public:
         scroll->setWidget(grid);
         g->setRowStretch(g->rowCount(), 1);
         scroll->setMinimumHeight(std::min(260, window->height() - 80));
+        body()->addWidget(scroll, 1);
+    }
+};
+
+// Every stored price tag as a button; "Reset" answers 0, "Cancel" and a tap outside nothing.
+class PriceTagView : public OrderDialogView {
+public:
+    PriceTagView(Navigator& nav, const RouteEntry& e, QWidget* window, DatabaseController* data) : OrderDialogView(nav, e, window) {
+        card()->setFixedWidth(std::min(440, window->width() - 24));
+        auto* title = new QLabel(QStringLiteral("Price Tag"));
+        title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 700;"));
+        body()->addWidget(title);
+        auto* scroll = new QScrollArea;
+        scroll->setObjectName(QStringLiteral("tags"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* grid = new QWidget;
+        auto* g = new QGridLayout(grid);
+        g->setContentsMargins(0, 0, 0, 0);
+        g->setSpacing(10);
+        int i = 0;
+        const std::vector<PriceTagObject> tags = data ? data->getPriceTags() : std::vector<PriceTagObject>{};
+        for (const PriceTagObject& t : tags) {
+            if (!t.id) continue;
+            auto* b = new QPushButton(QString::fromStdString(t.tagName));
+            b->setFocusPolicy(Qt::NoFocus);
+            b->setFixedSize(130, 60);
+            b->setStyleSheet(
+                QStringLiteral("QPushButton { background: #f2f2f4; border: 1px solid #d0d0d4; border-radius: 8px; font-size: 15px; }"));
+            const Json pick = {{"id", *t.id}, {"tagName", t.tagName}};
+            connect(b, &QPushButton::clicked, this, [this, pick]() { answer(pick); });
+            g->addWidget(b, i / 3, i % 3, Qt::AlignCenter);
+            ++i;
+        }
+        g->setRowStretch(g->rowCount(), 1);
+        scroll->setWidget(grid);
+        scroll->setFixedHeight(std::max(140, std::min(static_cast<int>(window->height() * 0.4), window->height() - 200)));
+        body()->addWidget(scroll, 1);
+        auto* row = new QHBoxLayout;
+        row->setSpacing(10);
+        for (const QString& label : {QStringLiteral("Reset"), QStringLiteral("Cancel")}) {
+            auto* b = new QPushButton(label);
+            b->setFocusPolicy(Qt::NoFocus);
+            b->setMinimumHeight(50);
+            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            b->setStyleSheet(
+                QStringLiteral("QPushButton { background: #ff8100; color: white; border: none; border-radius: 8px; "
+                               "font-size: 17px; font-weight: 700; }"));
+            const bool reset = label == QLatin1String("Reset");
+            connect(b, &QPushButton::clicked, this, [this, reset]() {
+                if (reset) answer(Json(0));
+                else dismiss();
+            });
+            row->addWidget(b);
+        }
+        body()->addLayout(row);
+    }
+};
+
+// "Please Select Promo To Apply" and one button per offered promotion.
+class PromoChoiceView : public OrderDialogView {
+public:
+    PromoChoiceView(Navigator& nav, const RouteEntry& e, QWidget* window) : OrderDialogView(nav, e, window) {
+        card()->setFixedWidth(std::min(520, window->width() - 24));
+        card()->setStyleSheet(
+            QStringLiteral("QFrame#orderCard { background: #303030; border-radius: 16px; } QFrame#orderCard QLabel { color: white; }"));
+        auto* title = new QLabel(QStringLiteral("Please Select Promo To Apply"));
+        title->setWordWrap(true);
+        title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 700;"));
+        body()->addWidget(title);
+        auto* scroll = new QScrollArea;
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+        auto* list = new QWidget;
+        auto* v = new QVBoxLayout(list);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(8);
+        for (const Json& p : e.args.value("promotions", Json::array())) {
+            auto* b = new QPushButton(QString::fromStdString(p.value("name", std::string())));
+            b->setFocusPolicy(Qt::NoFocus);
+            b->setMinimumHeight(56);
+            b->setStyleSheet(
+                QStringLiteral("QPushButton { background: transparent; color: white; border: 2px solid white; "
+                               "border-radius: 8px; font-size: 21px; padding: 4px 10px; }"));
+            const int64_t id = p.value("id", int64_t{0});
+            connect(b, &QPushButton::clicked, this, [this, id]() { answer(Json(id)); });
+            v->addWidget(b);
+        }
+        v->addStretch(1);
+        scroll->setWidget(list);
+        scroll->setMaximumHeight(window->height() - 140);
         body()->addWidget(scroll, 1);
     }
 };
@@ -449,80 +544,6 @@ private:
 
 }  // namespace
 
-OrderDialogView::OrderDialogView(Navigator& nav, const RouteEntry& entry, QWidget* window)
-    : QWidget(window), nav_(nav), id_(entry.id), args_(entry.args) {
-    kind_ = QString::fromStdString(entry.args.value("kind", std::string()));
-    dismissible_ = entry.args.value("dismissible", true);
-    setObjectName(QStringLiteral("orderDialog"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(
-        QStringLiteral("QWidget#orderDialog { background: rgba(0,0,0,0.55); }"
-                       "QFrame#orderCard { background: white; border-radius: 16px; }"
-                       "QFrame#orderCard QLabel { color: #1d1d1f; }"));
-    setProperty("dialogKind", kind_);
-    auto* outer = new QVBoxLayout(this);
-    outer->setAlignment(Qt::AlignCenter);
-    card_ = new QFrame(this);
-    card_->setObjectName(QStringLiteral("orderCard"));
-    card_->setMaximumWidth(720);
-    card_->setMaximumHeight(std::max(200, window->height() - 16));
-    outer->addWidget(card_, 0, Qt::AlignCenter);
-    body_ = new QVBoxLayout(card_);
-    body_->setContentsMargins(20, 16, 20, 16);
-    body_->setSpacing(10);
-    setGeometry(window->rect());
-    window->installEventFilter(this);
-}
-
-void OrderDialogView::addBar(std::function<void()> done, int width) {
-    auto* bar = new QWidget;
-    bar->setFixedWidth(std::min(width, std::max(200, parentWidget()->width() - 64)));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    auto* close = new QPushButton(icons::icon(icons::Kind::Cross, Qt::white, 28), QString());
-    close->setAccessibleName(QStringLiteral("close"));
-    close->setObjectName(QStringLiteral("close"));
-    close->setStyleSheet(QStringLiteral("QPushButton#close { background: #e53935; border: none; min-height: 60px; }"));
-    auto* ok = new QPushButton(QStringLiteral("✓"));
-    ok->setAccessibleName(QStringLiteral("done"));
-    ok->setObjectName(QStringLiteral("done"));
-    ok->setStyleSheet(
-        QStringLiteral("QPushButton#done { background: #43a047; color: white; border: none; min-height: 60px; "
-                       "font-size: 28px; font-weight: 700; }"));
-    for (auto* b : {close, ok}) {
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        row->addWidget(b);
-    }
-    connect(close, &QPushButton::clicked, this, [this]() { dismiss(); });
-    connect(ok, &QPushButton::clicked, this, [done]() { done(); });
-    body_->addWidget(bar, 0, Qt::AlignCenter);
-}
-
-void OrderDialogView::answer(RouteResult r) { nav_.close(id_, std::move(r)); }
-
-bool OrderDialogView::press(const QString& label) {
-    for (auto* b : findChildren<QAbstractButton*>())
-        if ((b->text() == label || b->accessibleName() == label) && b->isVisibleTo(this)) {
-            b->click();
-            return true;
-        }
-    return false;
-}
-
-QLineEdit* OrderDialogView::field(const QString& name) const { return findChild<QLineEdit*>(name); }
-
-void OrderDialogView::mousePressEvent(QMouseEvent* e) {
-    if (!card_->geometry().contains(e->position().toPoint()) && dismissible_) dismiss();
-    e->accept();
-}
-
-bool OrderDialogView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
-    return QWidget::eventFilter(watched, event);
-}
-
 DialogTable orderDialogTable(DatabaseController* data) {
     DialogTable t;
     auto kind = [](const char* k) { return QString::fromLatin1(k); };
@@ -537,6 +558,10 @@ DialogTable orderDialogTable(DatabaseController* data) {
     t.add(kind(dialogkind::kWeight), [](Navigator& nav, const RouteEntry& e, QWidget* w) { return new WeightView(nav, e, w); });
     t.add(kind(kProductSearch), [data](Navigator& nav, const RouteEntry& e, QWidget* w) { return new ProductSearchView(nav, e, w, data); });
     t.add(kind(kCashKeypad), [](Navigator& nav, const RouteEntry& e, QWidget* w) { return new CashKeypadView(nav, e, w); });
+    t.add(kind(dialogkind::kPriceTag),
+          [data](Navigator& nav, const RouteEntry& e, QWidget* w) { return new PriceTagView(nav, e, w, data); });
+    t.add(kind(dialogkind::kPromoChoice), [](Navigator& nav, const RouteEntry& e, QWidget* w) { return new PromoChoiceView(nav, e, w); });
+    addAdjustmentDialogs(t, data);
     return t;
 }
 
@@ -574,8 +599,8 @@ void OrderDialogHost::sync() {
     if (!make) return;
     // The window's generic card for this route stands beneath; ours replaces it.
     for (QWidget* w : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (w->property("dialogKind").toString() == kind && !qobject_cast<OrderDialogView*>(w)) w->hide();
-    auto* v = qobject_cast<OrderDialogView*>((*make)(nav_, *e, window));
+        if (w->property("dialogKind").toString() == kind && !qobject_cast<DialogCard*>(w)) w->hide();
+    auto* v = qobject_cast<DialogCard*>((*make)(nav_, *e, window));
     if (!v) return;
     views_.insert(id, v);
     v->show();

@@ -12,6 +12,7 @@
 #include "base/Navigator.h"
 #include "base/ui/DialogTable.h"
 #include "order/OrderDialogs.h"
+#include "shared/ui/DialogCard.h"
 
 class QLabel;
 class QLineEdit;
@@ -28,36 +29,8 @@ namespace vorn::ui {
 inline constexpr const char* kProductSearch = "ProductSearch";
 inline constexpr const char* kCashKeypad = "PaymentButtons";
 
-class OrderDialogView : public QWidget {
-    Q_OBJECT
-public:
-    OrderDialogView(Navigator& nav, const RouteEntry& entry, QWidget* window);
-    int routeId() const { return id_; }
-    QString kind() const { return kind_; }
-    // Presses the key or button of that label (tests): false when there is none.
-    bool press(const QString& label);
-    QLineEdit* field(const QString& name) const;
-    QFrame* card() const { return card_; }
-
-protected:
-    void answer(RouteResult r);
-    void dismiss() { answer(std::nullopt); }
-    void mousePressEvent(QMouseEvent*) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    QVBoxLayout* body() const { return body_; }
-    // The bar of close (red) and done (green) buttons.
-    void addBar(std::function<void()> done, int width = 400);
-
-    Navigator& nav_;
-    int id_;
-    QString kind_;
-    Json args_;
-    bool dismissible_ = true;
-
-private:
-    QFrame* card_;
-    QVBoxLayout* body_;
-};
+// The order screen's dialogs are drawn on the shared dialog card.
+using OrderDialogView = DialogCard;
 
 // The order screen's dialog kinds and their views.
 DialogTable orderDialogTable(DatabaseController* data);

@@ -13,7 +13,8 @@
 #include "base/ui/WindowStrip.h"
 #include "base/Config.h"
 #include "base/Dialogs.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
+#include "order/OrderSettings.h"
 #include "data/CartAmounts.h"
 #include "data/DatabaseController.h"
 #include "shared/OrderAmounts.h"
@@ -32,10 +33,10 @@ namespace vorn::ui {
 
 namespace {
 
-int prefNumber(const Pref& pref, TextKey key, const char* def) {
+int prefNumber(const Pref& pref, const Setting<std::string>& setting) {
     bool ok = false;
-    const double v = QString::fromStdString(pref.get(key, def)).trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return QString::fromLatin1(def).toInt();
+    const double v = QString::fromStdString(pref.get(setting)).trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return QString::fromLatin1(setting.def).toInt();
     return static_cast<int>(std::lround(v));
 }
 
@@ -148,7 +149,7 @@ ProductScreen::ProductScreen(const OrderPageServices& page, OrderServices servic
             if (self) self->cart_->scrollUnsentToEnd();
         });
     });
-    connect(s, &OrderSession::priceTagDialogRequested, this, [this]() { later(QStringLiteral("Price Tag")); });
+    connect(s, &OrderSession::priceTagDialogRequested, this, [this]() { onToolbar(ToolbarAction::PriceTag); });
     if (photos_) connect(photos_, &PhotoCache::ready, this, [] {});
     qApp->installEventFilter(this);
     s->start();
@@ -157,7 +158,7 @@ ProductScreen::ProductScreen(const OrderPageServices& page, OrderServices servic
 
 ProductScreen::~ProductScreen() { qApp->removeEventFilter(this); }
 
-bool ProductScreen::dark() const { return page_.darkTheme ? page_.darkTheme() : page_.pref.get(key::DARK_THEME, false); }
+bool ProductScreen::dark() const { return page_.darkTheme ? page_.darkTheme() : page_.pref.get(key::DARK_THEME); }
 
 void ProductScreen::buildLayout() {
     auto* col = new QVBoxLayout(this);
@@ -318,7 +319,7 @@ void ProductScreen::rebuildAll() {
     const bool retail = Config::isRetail();
     toolbar_->setMenuButton(retail);
     portraitActions_->setMenuButton(retail);
-    sideMenu_->setEntries(vorn::sideMenu(page_.pref.get(key::SHIFT_OPTION, false), page_.pref.get(key::SCALE, false)));
+    sideMenu_->setEntries(vorn::sideMenu(page_.pref.get(key::SHIFT_OPTION), page_.pref.get(key::SCALE)));
     rebuildMenu();
     rebuildTicket();
     rebuildCart();
@@ -331,24 +332,24 @@ void ProductScreen::rebuildMenu() {
     ProductAreaModel m;
     for (const auto& sub : s.subCategories()) m.subcategories.push_back({sub.subId, QString::fromStdString(sub.subName)});
     m.selectedSub = s.selectedSubCategoryId();
-    m.subStyle.hideAll = pref.get(key::HIDE_SUBCATEGORY_ALL, false);
-    m.subStyle.twoLine = pref.get(key::SUB_CATEGORY_TWO_LINE, false);
-    m.subStyle.enlarged = pref.get(key::ENLARDED_SUB_CATEGORY, false);
-    m.subStyle.singleHeight = prefNumber(pref, key::ENLARDED_SUB_CATEGORY_SINGLE_HEIGHT, "70");
-    m.subStyle.doubleHeight = prefNumber(pref, key::ENLARDED_SUB_CATEGORY_DOUBLE_HEIGHT, "100");
+    m.subStyle.hideAll = pref.get(key::HIDE_SUBCATEGORY_ALL);
+    m.subStyle.twoLine = pref.get(key::SUB_CATEGORY_TWO_LINE);
+    m.subStyle.enlarged = pref.get(key::ENLARDED_SUB_CATEGORY);
+    m.subStyle.singleHeight = prefNumber(pref, key::ENLARDED_SUB_CATEGORY_SINGLE_HEIGHT);
+    m.subStyle.doubleHeight = prefNumber(pref, key::ENLARDED_SUB_CATEGORY_DOUBLE_HEIGHT);
     m.subStyle.dark = dark();
     for (const auto& c : s.categories()) m.categories.push_back({c.catId, QString::fromStdString(c.catName)});
     m.selectedCategory = s.selectedCategoryId();
     m.categoryStyle.grid = s.settings().gridStyleCategory;
-    m.categoryStyle.height = prefNumber(pref, key::CATEGORY_BUTTON_HEIGHT, "100");
-    m.categoryStyle.fontPx = prefNumber(pref, key::CATEGORY_NAME, "16");
+    m.categoryStyle.height = prefNumber(pref, key::CATEGORY_BUTTON_HEIGHT);
+    m.categoryStyle.fontPx = prefNumber(pref, key::CATEGORY_NAME);
     m.categoryStyle.dark = dark();
     const int cols = s.settings().productColumns;
     m.columns = portrait_ ? std::max(1, cols - 3) : std::max(1, cols);
     m.aspect = ProductGridView::aspectFor(window() ? window()->size() : size(), portrait_);
     m.tiles.showImages = s.settings().showImages;
-    m.tiles.showShortName = pref.get(key::SHOW_PRODUCT_SHORT_NAME, false);
-    m.tiles.nameSize = prefNumber(pref, key::PRODUCT_NAME, "16");
+    m.tiles.showShortName = pref.get(key::SHOW_PRODUCT_SHORT_NAME);
+    m.tiles.nameSize = prefNumber(pref, key::PRODUCT_NAME);
     m.tiles.dark = dark();
     m.footer = portrait_;
     m.showSend = showsSend(Config::isRetail());
@@ -364,8 +365,8 @@ void ProductScreen::rebuildTiles() {
     const OrderSession& s = *session_;
     TileSettings ts;
     ts.showImages = s.settings().showImages;
-    ts.showShortName = page_.pref.get(key::SHOW_PRODUCT_SHORT_NAME, false);
-    ts.nameSize = prefNumber(page_.pref, key::PRODUCT_NAME, "16");
+    ts.showShortName = page_.pref.get(key::SHOW_PRODUCT_SHORT_NAME);
+    ts.nameSize = prefNumber(page_.pref, key::PRODUCT_NAME);
     ts.dark = dark();
     const std::optional<int64_t> tag = s.priceTagId();
     DatabaseController& data = services_.data;
@@ -384,7 +385,7 @@ void ProductScreen::rebuildTiles() {
 void ProductScreen::rebuildCart() {
     const OrderSession& s = *session_;
     DataCartNames names(services_.data);
-    const int nameSize = prefNumber(page_.pref, key::PRODUCT_NAME, "16");
+    const int nameSize = prefNumber(page_.pref, key::PRODUCT_NAME);
     listIds_.clear();
 
     std::vector<CartListView::Item> unsent;
@@ -450,7 +451,7 @@ void ProductScreen::rebuildFooter() {
     } else {
         f.typeBox = QString::fromStdString(s.params().ticketType).toUpper();
     }
-    f.fastCash = page_.pref.get(key::FAST_CASH, false);
+    f.fastCash = page_.pref.get(key::FAST_CASH);
     f.sendPayRow = !portrait_;
     f.showSend = showsSend(Config::isRetail());
     f.showPay = showsPay(Config::isHandHeld());
@@ -569,7 +570,10 @@ void ProductScreen::onCartLongPress(int list, int line, CartListView::Part part)
         if (part != CartListView::Part::Delete && l->comboId) later(QStringLiteral("Combo customisation"));
         return;
     }
-    later(QStringLiteral("Line options"), QStringLiteral("Discount, price, void and note of a sent line come with the line edits."));
+    if (!l->id) return;
+    spawn([s = QPointer<OrderSession>(session_.get()), id = *l->id]() -> QCoro::Task<void> {
+        if (s) co_await s->moreOptionsLong(id);
+    });
 }
 
 void ProductScreen::onPanelAction(const QString& action) {
@@ -592,11 +596,17 @@ void ProductScreen::onPanelAction(const QString& action) {
             if (s) co_await s->changeSize();
         });
     } else if (action == QLatin1String("Discount")) {
-        later(QStringLiteral("Line discount"));
+        spawn([s]() -> QCoro::Task<void> {
+            if (s) co_await s->discountSelected();
+        });
     } else if (action == QLatin1String("PriceTag")) {
-        later(QStringLiteral("Price tag of a line"));
+        spawn([s]() -> QCoro::Task<void> {
+            if (s) co_await s->selectPriceTag();
+        });
     } else if (action == QLatin1String("Notes")) {
-        later(QStringLiteral("Kitchen note"));
+        spawn([s]() -> QCoro::Task<void> {
+            if (s) co_await s->selectKitchenNote();
+        });
     }
 }
 
@@ -659,7 +669,9 @@ void ProductScreen::openSearch(const std::string& text) {
 
 void ProductScreen::editTicketNote() {
     if (session_->selectedOrderId()) {
-        later(QStringLiteral("Kitchen note"));
+        spawn([s = QPointer<OrderSession>(session_.get())]() -> QCoro::Task<void> {
+            if (s) co_await s->selectKitchenNote();
+        });
         return;
     }
     Navigator* nav = &page_.nav;
@@ -728,7 +740,9 @@ void ProductScreen::onToolbar(ToolbarAction a) {
             editTicketNote();
             break;
         case ToolbarAction::PromoCheck:
-            later(QStringLiteral("Promo Check"));
+            spawn([s = QPointer<OrderSession>(session_.get())]() -> QCoro::Task<void> {
+                if (s) co_await s->promoCheck();
+            });
             break;
         case ToolbarAction::ComboToggle:
             comboMode_ = !comboMode_;
@@ -736,7 +750,9 @@ void ProductScreen::onToolbar(ToolbarAction a) {
             rebuildToolbar();
             break;
         case ToolbarAction::PriceTag:
-            later(QStringLiteral("Price Tag"));
+            spawn([s = QPointer<OrderSession>(session_.get())]() -> QCoro::Task<void> {
+                if (s) co_await s->openPriceTag();
+            });
             break;
         case ToolbarAction::ChangeTable:
             later(QStringLiteral("Change Table"));

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/ui/FitLabel.h"
 #include "data/CartAmounts.h"
 #include "data/DatabaseController.h"
 #include "shared/OrderAmounts.h"
@@ -191,7 +192,8 @@ private:
 
 // --- Selector ---
 
-Selector::Selector(const TicketsObject& ticket, bool selected, DatabaseController& data, bool dark, QWidget* parent)
+Selector::Selector(const TicketsObject& ticket, bool selected, DatabaseController& data, bool dark, QWidget* parent,
+                   std::optional<int64_t> amountCents)
     : QFrame(parent), ticket_(ticket), selected_(selected), dark_(dark) {
     setObjectName(QStringLiteral("selector"));
     setMinimumHeight(88);
@@ -223,13 +225,18 @@ Selector::Selector(const TicketsObject& ticket, bool selected, DatabaseControlle
     type->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     typeBox->addWidget(type, 1);
     if (ticket.ticketType == "dining" || ticket.tableId) {
-        auto* table = new FutureTableName(ticket.tableId, data, 20, false);
+        // The table's name as FutureTableName names it, cut with "…" so the time and the amount keep their room.
+        const auto found = ticket.tableId ? data.getTableById(ticket.tableId) : std::nullopt;
+        auto* table = new FitLabel(found ? QString::fromStdString(found->name) : QStringLiteral("--"), FitLabel::Mode::Elide);
+        QFont tf = table->font();
+        tf.setPixelSize(20);
+        table->setFont(tf);
         table->setStyleSheet(fgCss);
         typeBox->addWidget(table);
     }
     QLabel* time = label(clockTime(ticket.createAt), 18, true);
     const TicketAmounts amounts{ticket.ticketId, ticket.surcharge, ticket.discount, ticket.gratuity};
-    amount_ = shownMoney(ticketPrice(amounts, amountLinesOf(data.getTickets(ticket.ticketId))));
+    amount_ = shownMoney(amountCents ? fromCents(*amountCents) : ticketPrice(amounts, amountLinesOf(data.getTickets(ticket.ticketId))));
     QLabel* amount = label(amount_, 18, true);
     amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (QLabel* l : {shortId, type, time, amount}) l->setStyleSheet(fgCss);
@@ -342,10 +349,17 @@ SelectorScreen::SelectorScreen(DatabaseController& data, QWidget* parent) : QScr
 }
 
 void SelectorScreen::setTickets(const std::vector<TicketsObject>& tickets, const std::optional<std::string>& selectedId, bool dark) {
+    setTickets(tickets, selectedId, dark, {});
+}
+
+void SelectorScreen::setTickets(const std::vector<TicketsObject>& tickets, const std::optional<std::string>& selectedId, bool dark,
+                                const std::map<std::string, int64_t>& amountsCents) {
     for (Selector* s : tiles_) retire(s);
     tiles_.clear();
     for (const TicketsObject& t : tickets) {
-        auto* tile = new Selector(t, selectedId && *selectedId == t.ticketId, data_, dark, content_);
+        std::optional<int64_t> cents;
+        if (auto it = amountsCents.find(t.ticketId); it != amountsCents.end()) cents = it->second;
+        auto* tile = new Selector(t, selectedId && *selectedId == t.ticketId, data_, dark, content_, cents);
         connect(tile, &Selector::tapped, this, [this, t]() { Q_EMIT ticketTapped(t); });
         connect(tile, &Selector::menuChosen, this, [this, t](int v) { Q_EMIT ticketMenu(t, v); });
         column_->insertWidget(column_->count() - 1, tile);

@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -94,7 +95,10 @@ private:
 class Selector : public QFrame {
     Q_OBJECT
 public:
-    Selector(const TicketsObject& ticket, bool selected, DatabaseController& data, bool dark, QWidget* parent = nullptr);
+    // amountCents: the amount when the list has read every tile's amount at once; none reads the ticket's
+    // lines for this tile alone.
+    Selector(const TicketsObject& ticket, bool selected, DatabaseController& data, bool dark, QWidget* parent = nullptr,
+             std::optional<int64_t> amountCents = std::nullopt);
     const TicketsObject& ticket() const { return ticket_; }
     bool isSelected() const { return selected_; }
     QString amountText() const { return amount_; }
@@ -128,6 +132,9 @@ class SelectorScreen : public QScrollArea {
 public:
     SelectorScreen(DatabaseController& data, QWidget* parent = nullptr);
     void setTickets(const std::vector<TicketsObject>& tickets, const std::optional<std::string>& selectedTicketId, bool dark);
+    // With the amounts of every ticket read beforehand (ticket id -> cents), so no tile reads its lines.
+    void setTickets(const std::vector<TicketsObject>& tickets, const std::optional<std::string>& selectedTicketId, bool dark,
+                    const std::map<std::string, int64_t>& amountsCents);
     const std::vector<Selector*>& tiles() const { return tiles_; }
 
 Q_SIGNALS:

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/PrefKeys.h"
+#include "tables/TablesSettings.h"
 #include "data/DatabaseController.h"
 #include "tables/TableButtonState.h"
 #include "tables/TableController.h"
@@ -78,7 +78,7 @@ void TableGridView::rebuild() {
             return;
         }
     rebuildWaiting_ = false;
-    free_ = s_.pref.get(key::DynamicTableView, false);
+    free_ = s_.pref.get(key::DynamicTableView);
     const QList<QWidget*> old = area_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (QWidget* w : old) {
         w->hide();

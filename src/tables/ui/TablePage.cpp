@@ -11,10 +11,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "base/ui/DrawnIcons.h"
 #include "base/ui/WindowStrip.h"
 #include "base/Config.h"
 #include "base/Dialogs.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
+#include "tables/TablesSettings.h"
 #include "data/DatabaseController.h"
 #include "tables/TableController.h"
 #include "tables/ui/TableGridView.h"
@@ -52,6 +54,7 @@ QFrame#tableBar { background: white; border-radius: 12px; border: 1px solid #e0e
 QPushButton#tableCommand { min-height: 60px; max-height: 60px; font-size: 18px; font-weight: 600; padding: 0 8px;
                            border-radius: 8px; border: 1px solid #d8d8dc; background: #fafafa; }
 QPushButton#tableCommand:pressed { background: #febf01; }
+QPushButton#tableMenu { font-size: 16px; font-weight: 600; border-radius: 8px; border: 1px solid #d8d8dc; background: #fafafa; }
 QPushButton#tableTile { min-height: 120px; font-size: 22px; font-weight: 700; border-radius: 5px;
                         border: 2px solid #e0e0e0; background: white; }
 )";
@@ -76,6 +79,9 @@ TablePage::TablePage(const TableServices& services, TableContext& context, QWidg
     s.platform = &context.platform;
     s.orderRoute = services.orderRoute;
     s.ordersRoute = services.ordersRoute;
+    s.shiftsRoute = services.shiftsRoute;
+    s.attendanceRoute = services.attendanceRoute;
+    s.reportRoute = services.reportRoute;
     state_ = std::make_unique<TableScreenState>(s);
 
     auto* lay = new QVBoxLayout(this);
@@ -112,6 +118,13 @@ TablePage::TablePage(const TableServices& services, TableContext& context, QWidg
     who_->setObjectName(QStringLiteral("tableWho"));
     who_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     hrow->addWidget(who_);
+    auto* menu = new QPushButton(QStringLiteral("Menu"));
+    menu->setObjectName(QStringLiteral("tableMenu"));
+    menu->setIcon(drawnIcon(Glyph::Menu, QColor(0x33, 0x33, 0x33), 24));
+    menu->setMinimumSize(96, 48);
+    menu->setFocusPolicy(Qt::NoFocus);
+    connect(menu, &QPushButton::clicked, this, [this]() { state_->openMenu(); });
+    hrow->addWidget(menu);
     lay->addWidget(header);
 
     noGroup_ = new QLabel(QStringLiteral("Please Select TableGroup..."));
@@ -176,13 +189,13 @@ void TablePage::refresh() {
 
     // Who works here: the terminal and the staff member who entered the PIN.
     QString staff;
-    if (auto id = parseInteger(pref.get(key::STAFF_ID, "")))
+    if (auto id = parseInteger(pref.get(key::STAFF_ID)))
         if (auto member = context_.data.getStaffById(*id)) staff = QString::fromStdString(member->name);
-    whoText_ = QString::fromStdString(pref.get(key::termoinal_name, "")) + QStringLiteral(" - ") + staff;
+    whoText_ = QString::fromStdString(pref.get(key::termoinal_name)) + QStringLiteral(" - ") + staff;
     who_->setToolTip(whoText_);
     elideHeader();
 
-    const bool dynamic = pref.get(key::DynamicTableView, false);
+    const bool dynamic = pref.get(key::DynamicTableView);
     modeSwitch_->setVisible(dynamic && s.enableTable());
     none_->setChecked(s.layoutMode() == TableScreenState::LayoutMode::None);
     adjust_->setChecked(s.layoutMode() == TableScreenState::LayoutMode::Move);

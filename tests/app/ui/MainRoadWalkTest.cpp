@@ -18,9 +18,16 @@
 #include "base/ui/AppStyle.h"
 #include "app/ui/RootWindow.h"
 #include "base/Config.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
+#include "data/DataSettings.h"
+#include "tables/TablesSettings.h"
 #include "core/Clock.h"
 #include "order/OrderRoutes.h"
+#include "orderlists/OrderListRoutes.h"
+#include "orderlists/OrderListTabs.h"
+#include "orderlists/ui/OrdersPage.h"
+#include "orderlists/ui/PaidCard.h"
+#include "orderlists/ui/PaidTabView.h"
 #include "order/ui/ModifierPanel.h"
 #include "order/ui/OrderTaps.h"
 #include "shared/ui/TileButton.h"
@@ -365,6 +372,18 @@ private Q_SLOTS:
         QVERIFY(test::onRoute(app, routes::kTable));
         QVERIFY(test::waitUntil([&] { return table(w, "T3") && table(w, "T3")->state().fill() == TableButtonState::Fill::Free; }));
         shot(w, "tables-after-payment");
+
+        // The orders screen on its paid tab (as the order screen's "Receipt" opens it): the ticket just paid
+        // is there, selected, with its refund amount.
+        app.nav.open(routes::kUnpaid, Json{{"initialTab", receiptTabIndex(false)}});
+        QVERIFY(test::waitUntil([&] { return qobject_cast<ui::OrdersPage*>(w.currentPage()) != nullptr; }));
+        ui::PaidTabView* paidTab = qobject_cast<ui::OrdersPage*>(w.currentPage())->paidTab(receiptTabIndex(false));
+        QVERIFY(paidTab);
+        QVERIFY(test::waitUntil([&] { return paidTab->state().selectedId().value_or("") == ticketId; }));
+        QVERIFY(paidTab->card() && paidTab->card()->button(QStringLiteral("Refund $")));
+        shot(w, "paid-tab");
+        qobject_cast<ui::OrdersPage*>(w.currentPage())->back();
+        QVERIFY(test::onRoute(app, routes::kTable));
 
         // The up-sync: the back office holds the paid ticket, its three lines, the modifier and both payments.
         const auto kept = [&](const char* kind, const char* key) {

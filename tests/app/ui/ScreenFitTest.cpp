@@ -27,7 +27,7 @@
 #include "session/ui/TerminalPage.h"
 #include "base/Config.h"
 #include "base/NetworkUtil.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
 #include "base/ui/FitLabel.h"
 #include "core/Clock.h"
 #include "fakes/RawHttpServer.h"

@@ -12,7 +12,9 @@
 #include "session/HomeCheck.h"
 #include "app/Program.h"
 #include "access/PinGate.h"
-#include "base/PrefKeys.h"
+#include "app/AppSettings.h"
+#include "base/BaseSettings.h"
+#include "tables/TablesSettings.h"
 #include "base/ui/FitLabel.h"
 #include "core/Clock.h"
 #include "base/ui/AppStyle.h"
@@ -34,6 +36,7 @@
 #include "tables/ui/TableGridView.h"
 #include "tables/ui/TablePage.h"
 #include "WalkSupport.h"
+#include "session/SessionSettings.h"
 
 using namespace vorn;
 
@@ -120,8 +123,8 @@ private:
         // The page, beneath any question it asks at once.
         ended = pageNow();
         shot(w, prefix + "first-screen");
-        QCOMPARE(Pref::instance().get(key::STAFF_ID, ""), std::string("1"));
-        QCOMPARE(Pref::instance().get(key::termoinal_name, ""), std::string("Kitchen"));
+        QCOMPARE(Pref::instance().get(key::STAFF_ID), std::string("1"));
+        QCOMPARE(Pref::instance().get(key::termoinal_name), std::string("Kitchen"));
         if (ended != routes::kTable) return;
 
         // The table screen, first asking to restart after the first login.
@@ -130,7 +133,7 @@ private:
         shot(w, prefix + "first-login-question");
         QVERIFY(question(w)->press("Cancel"));
         QVERIFY(test::waitUntil([&]() { return question(w) == nullptr; }));
-        QVERIFY(test::waitUntil([&]() { return !Pref::instance().get(key::FIRST_LOGIN, true); }));
+        QVERIFY(test::waitUntil([&]() { return !Pref::instance().get(key::FIRST_LOGIN); }));
         // The floors of the first download, as the screen shows them.
         QVERIFY(test::waitUntil([&]() {
             auto* page = qobject_cast<ui::TablePage*>(w.currentPage());
@@ -262,7 +265,7 @@ private Q_SLOTS:
         // A fresh login asks the first-login question again: answered, so nothing waits on this window.
         QVERIFY(test::waitUntil([&]() { return question(w) != nullptr; }));
         QVERIFY(question(w)->press("Cancel"));
-        QVERIFY(test::waitUntil([&]() { return !Pref::instance().get(key::FIRST_LOGIN, true); }));
+        QVERIFY(test::waitUntil([&]() { return !Pref::instance().get(key::FIRST_LOGIN); }));
         test::spin(100);
         while (app->nav.depth() > 0) app->nav.pop();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -296,8 +299,15 @@ private Q_SLOTS:
                                    ui::kOrderLater,
                                    routes::kTableGuests,
                                    routes::kTableTickets,
+                                   routes::kKioskOrders,
+                                   routes::kOnlineOrderList,
+                                   routes::kShifts,
+                                   routes::kTerminalReport,
+                                   shiftroutes::kForceClockout,
+                                   shiftroutes::kVoidUnpaid,
                                    routes::kKdsTicket,
                                    routes::kKdsSettings};
+
         for (const QString& name : named) QVERIFY2(w.routes().find(name), qPrintable(name));
         QCOMPARE(w.routes().names().size(), named.size());
     }
@@ -319,8 +329,8 @@ private Q_SLOTS:
             {"mouse back button", [&]() { QTest::mouseClick(w.windowHandle(), Qt::BackButton, {}, QPoint(400, 300)); }},
         };
         for (const auto& [way, press] : ways) {
-            app->nav.open(routes::kUnpaid);
-            QCOMPARE(app->nav.currentName(), routes::kUnpaid);
+            app->nav.open(routes::kCustomer);
+            QCOMPARE(app->nav.currentName(), routes::kCustomer);
             QVERIFY2(button(w.currentPage(), "‹ Back"), way);
             shot(w, "placeholder-back");
             press();

@@ -11,11 +11,12 @@
 #include "app/Program.h"
 #include "app/ui/RootWindow.h"
 #include "base/Config.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
 #include "base/ui/AppStyle.h"
+#include "cluster/ClusterSettings.h"
 #include "core/Clock.h"
 #include "core/Log.h"
-#include "kds/KdsKeys.h"
+#include "kds/KdsSettings.h"
 #include "kds/KdsRoutes.h"
 #include "kds/ui/KdsHomePage.h"
 #include "kds/ui/KdsSettingsPage.h"
@@ -28,6 +29,7 @@
 #include "store/Store.h"
 #include "support/TestSupport.h"
 #include "tables/DemoVenue.h"
+#include "tables/TablesSettings.h"
 
 using namespace vorn;
 
@@ -64,6 +66,21 @@ private:
             return p && p->state().started() && !p->state().list(KdsHomeState::Running).empty();
         });
         return shown ? page<ui::KdsHomePage>(w) : nullptr;
+    }
+    // Each header button is whole (never narrower than its caption or symbol needs), inside the page and a
+    // touch target; one that shows its symbol only keeps its caption as tooltip and accessible name.
+    static void headerButtonsWhole(QWidget* home) {
+        for (const char* name : {"kdsClearAll", "kdsSettings"}) {
+            auto* b = home->findChild<QPushButton*>(QString::fromLatin1(name));
+            QVERIFY2(b && b->isVisible(), name);
+            QVERIFY2(b->height() >= 44, name);
+            QVERIFY2(b->width() >= b->sizeHint().width(), name);
+            QVERIFY2(b->mapTo(home, QPoint(b->width(), 0)).x() <= home->width(), name);
+            if (b->text().isEmpty()) {
+                QVERIFY2(!b->icon().isNull(), name);
+                QVERIFY2(!b->accessibleName().isEmpty() && b->toolTip() == b->accessibleName(), name);
+            }
+        }
     }
     void storeLongTicket() {
         auto& data = program_->data();
@@ -162,6 +179,7 @@ private Q_SLOTS:
             QVERIFY(std::any_of(running.begin(), running.end(), [](const KdsTicket& k) { return k.ticket.ticketId == "KDS-LONG"; }));
             QVERIFY(home->runningChoice()->text().startsWith(QStringLiteral("Running ( ")));
             shot(w, tag + "running");
+            headerButtonsWhole(home);
 
             // An overdue card: the long ticket is 65 minutes old and shows its hours.
             ui::KdsTicketCard* aged = nullptr;
@@ -265,7 +283,7 @@ private Q_SLOTS:
         app_->nav.replaceAll(routes::kKdsSettings);
         QVERIFY(test::waitUntil([&] { return page<ui::KdsSettingsPage>(w) != nullptr; }));
         auto* settings = page<ui::KdsSettingsPage>(w);
-        pref().set(kds::CATEGORY_CODE, "5749");
+        pref().set(key::kds_category_code, "5749");
         QTest::mouseClick(settings->findChild<QPushButton*>(QStringLiteral("selectCategory")), Qt::LeftButton);
         QVERIFY(test::waitUntil([&] { return settings->chooser() != nullptr; }));
         const auto asked = sim_->requestsTo(QStringLiteral("/api/kds/category"));
@@ -280,17 +298,17 @@ private Q_SLOTS:
         boxes[0]->click();
         QTest::mouseClick(settings->chooser()->findChild<QPushButton*>(QStringLiteral("categoriesOk")), Qt::LeftButton);
         QVERIFY(test::waitUntil([&] { return settings->chooser() == nullptr; }));
-        const QString saved = QString::fromStdString(pref().get(key::exclusion_categories, ""));
+        const QString saved = QString::fromStdString(pref().get(key::exclusion_categories));
         QVERIFY2(saved.startsWith(QStringLiteral("0,")) && saved.count(QLatin1Char(',')) == 2, qPrintable(saved));
 
         // A wrong code: no chooser, nothing stored, and the waiting sign stays until tapped away.
-        pref().set(kds::CATEGORY_CODE, "1111");
+        pref().set(key::kds_category_code, "1111");
         QTest::mouseClick(settings->findChild<QPushButton*>(QStringLiteral("selectCategory")), Qt::LeftButton);
         QVERIFY(test::waitUntil([&] { return sim_->requestsTo(QStringLiteral("/api/kds/category")).size() == 2; }));
         test::spin(300);
         QVERIFY(settings->chooser() == nullptr);
         QVERIFY(settings->waiting()->isVisible());
-        QCOMPARE(QString::fromStdString(pref().get(key::exclusion_categories, "")), saved);
+        QCOMPARE(QString::fromStdString(pref().get(key::exclusion_categories)), saved);
         Log::removeSink(sink);
         for (const QString& line : logged) {
             QVERIFY2(!line.contains(QStringLiteral("5749")) && !line.contains(QStringLiteral("1111")), qPrintable(line));

@@ -9,6 +9,7 @@
 #include <QTabBar>
 
 #include "fakes/RawHttpServer.h"
+#include "order/OrderSettings.h"
 #include "order/PhotoCache.h"
 #include "order/ui/CategoryStrips.h"
 #include "order/ui/ModifierPanel.h"

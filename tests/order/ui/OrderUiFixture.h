@@ -17,7 +17,7 @@
 #include "base/Config.h"
 #include "base/Dialogs.h"
 #include "base/Navigator.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
 #include "base/ui/RouteTable.h"
 #include "core/Clock.h"
 #include "core/IdSource.h"

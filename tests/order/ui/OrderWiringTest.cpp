@@ -10,7 +10,7 @@
 #include "base/ui/AppStyle.h"
 #include "app/ui/RootWindow.h"
 #include "base/Config.h"
-#include "base/PrefKeys.h"
+#include "base/BaseSettings.h"
 #include "core/Clock.h"
 #include "order/OrderRoutes.h"
 #include "order/ui/OrderPanes.h"

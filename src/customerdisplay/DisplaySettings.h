@@ -1,0 +1,13 @@
+#pragma once
+// The keys of the display's own box ("cus_dis"), which is not the terminal's settings store.
+#include <string>
+
+#include "base/Setting.h"
+
+namespace vorn::customerdisplay::box {
+
+inline constexpr Setting<std::string> kId{"KEY", "", "Display id"};
+inline constexpr Setting<std::string> kAccount{"RES_ID", "", "Venue account, learnt from the cart"};
+inline constexpr Setting<std::string> kAddress{"ADDRESS", "", "Cluster head's address, entered on the display"};
+
+}  // namespace vorn::customerdisplay::box

@@ -1,0 +1,24 @@
+#pragma once
+#include "shifts/ShiftServices.h"
+
+namespace vorn {
+
+class PrintController;
+
+// The shift area's prints on the terminal's print service. The time sheet goes once to each receipt
+// printer, each built for that printer.
+class PrinterShiftPrinting : public ShiftPrinting {
+public:
+    PrinterShiftPrinting(PrintController& printer, DatabaseController& data, const Pref& pref, const Clock& clock)
+        : printer_(printer), data_(data), pref_(pref), clock_(clock) {}
+    void openDrawer() override;
+    void printTimeSheet(const std::vector<std::pair<std::string, int64_t>>& entries) override;
+
+private:
+    PrintController& printer_;
+    DatabaseController& data_;
+    const Pref& pref_;
+    const Clock& clock_;
+};
+
+}  // namespace vorn

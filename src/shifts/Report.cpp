@@ -1,0 +1,221 @@
+#include "shifts/Report.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Money.h"
+#include "data/DatabaseController.h"
+#include "store/Store.h"
+
+namespace vorn {
+
+namespace {
+
+bool isOneOf(const TicketsObject& t, std::initializer_list<const char*> statuses) {
+    const std::string s = t.ticketStatus.value_or("");
+    for (const char* x : statuses)
+        if (s == x) return true;
+    return false;
+}
+
+// A percentage of the subtotal, rounded once.
+int64_t share(double subtotal, double percent) { return toCents(subtotal * percent / 100.0); }
+
+struct TicketMoney {
+    int64_t subtotal, surcharge, gratuity, discount;
+    int64_t total() const { return subtotal + surcharge + gratuity - discount; }
+};
+
+TicketMoney moneyOf(const TicketsObject& t) {
+    return {toCents(t.subtotal), share(t.subtotal, t.surcharge), share(t.subtotal, t.gratuity), share(t.subtotal, t.discount)};
+}
+
+int64_t balanceOf(const TicketsObject& t) { return moneyOf(t).total() - toCents(t.paid); }
+
+int64_t lineValue(const OrderObject& l) { return toCents(l.tempRate * l.productCount); }
+int64_t lineDiscount(const OrderObject& l) {
+    return l.rateOfDiscount > 0 ? toCents(l.rateOfDiscount * l.tempRate / 100.0 * l.productCount) : 0;
+}
+bool isCombo(const OrderObject& l) { return l.comboBatchId && !l.comboBatchId->empty(); }
+
+void addTo(std::vector<std::pair<std::string, int64_t>>& list, const std::string& name, int64_t cents) {
+    for (auto& [n, v] : list)
+        if (n == name) {
+            v += cents;
+            return;
+        }
+    list.emplace_back(name, cents);
+}
+
+}  // namespace
+
+Result<ReportRows> Report::read(DatabaseController& data, int64_t fromMs, int64_t toMs) {
+    store::Store& db = data.store();
+    ReportRows rows;
+    auto paid = db.query<TicketsObject>().where(store::q::between(&TicketsObject::payAt, fromMs, toMs)).tryFindAll();
+    if (!paid) return paid.error();
+    auto made = db.query<TicketsObject>().where(store::q::between(&TicketsObject::createAt, fromMs, toMs)).tryFindAll();
+    if (!made) return made.error();
+    rows.paidInPeriod = std::move(*paid);
+    rows.createdInPeriod = std::move(*made);
+    std::vector<std::string> ids;
+    for (const auto* list : {&rows.paidInPeriod, &rows.createdInPeriod})
+        for (const auto& t : *list) ids.push_back(t.ticketId);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    constexpr size_t kBatch = 500;  // bound parameters per statement stay well inside SQLite's limit
+    for (size_t i = 0; i < ids.size(); i += kBatch) {
+        std::vector<std::string> part(ids.begin() + static_cast<std::ptrdiff_t>(i),
+                                      ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), i + kBatch)));
+        auto lines = db.query<OrderObject>().where(store::q::anyOf(&OrderObject::ticketId, part)).tryFindAll();
+        if (!lines) return lines.error();
+        for (auto& l : *lines) rows.lines[l.ticketId].push_back(std::move(l));
+    }
+    auto payments = db.query<PaymentRecordObject>().where(PaymentRecordObjectQueryFilter::dateBetween(fromMs, toMs)).tryFindAll();
+    if (!payments) return payments.error();
+    rows.payments = std::move(*payments);
+    rows.drawers = data.getDrawerRecord(toMs, fromMs);
+    rows.cashMoves = data.withdrawCashRecord(fromMs, toMs);
+    return rows;
+}
+
+ReportTotals Report::aggregate(const ReportRows& rows, int64_t terminalId) {
+    ReportTotals r;
+    static const std::vector<OrderObject> kNoLines;
+    auto linesOf = [&](const TicketsObject& t) -> const std::vector<OrderObject>& {
+        auto it = rows.lines.find(t.ticketId);
+        return it == rows.lines.end() ? kNoLines : it->second;
+    };
+
+    for (const auto& m : rows.cashMoves) {
+        const int64_t c = toCents(m.amount);
+        if (c < 0) r.cashOutTotal += -c;
+        else r.cashInTotal += c;
+    }
+
+    for (const auto& p : rows.payments) {
+        if (p.isCashMovement()) continue;  // counted among the cash movements only
+        const int64_t c = toCents(p.amount);
+        if (p.isVoucherSale()) r.voucherSales += c;
+        // One sign rule: a refund is money out, whether stored under its tender with the refund flag or
+        // under the name "REFUND" (whatever sign that record carries).
+        const bool refundName = p.name == "REFUND";
+        const bool isRefund = refundName || p.refund == 1;
+        const int64_t refundCents = refundName ? -std::llabs(c) : c;
+        const bool mine = p.terminalId == terminalId;
+        if (mine) {
+            if (p.credit == 1 && !p.ticketId && c >= 0) r.accountCredits.push_back(p);
+            if (c < 0 && p.customerId) {
+                PaymentRecordObject copy = p;
+                copy.amount = std::fabs(p.amount);
+                r.accountPayments.push_back(std::move(copy));
+            }
+        }
+        if (p.name == "Customer") continue;  // charged to an account: no takings
+        if (refundName) {
+            r.refunds += refundCents;
+            r.paymentSum += refundCents;
+            if (mine) {
+                r.terminalRefunds += refundCents;
+                r.terminalPaymentSum += refundCents;
+            }
+            continue;
+        }
+        r.paymentSum += c;
+        if (isRefund) r.refunds += c;
+        if (p.name == "Cash") r.cash += c;
+        else if (p.name == "EFTPOS") {
+            r.eftpos += c;
+            r.eftposCashOut += toCents(p.cashOut.value_or(0));
+        } else addTo(r.otherPayments, p.name, c);
+        if (mine) {
+            r.terminalPaymentSum += c;
+            if (isRefund) r.terminalRefunds += c;
+            if (p.name == "Cash") r.terminalCash += c;
+            else if (p.name == "EFTPOS") r.terminalEftpos += c;
+            else addTo(r.terminalOtherPayments, p.name, c);
+        }
+    }
+
+    // The terminal's side: its tickets by pay time.
+    for (const auto& t : rows.paidInPeriod) {
+        if (t.terminalId != terminalId) continue;
+        const TicketMoney m = moneyOf(t);
+        if (isOneOf(t, {"UNPAID", "PAID", "LATER", "HOLD"})) {
+            ++r.terminalTicketCount;
+            r.terminalSubtotal += m.subtotal;
+            r.terminalSalesTotal += m.total();
+            r.terminalGratuity += m.gratuity;
+            r.terminalSurcharge += m.surcharge;
+            r.terminalDiscount += m.discount;
+            r.terminalGuests += t.guest.value_or(1);
+        } else if (isOneOf(t, {"VOID"})) {
+            ++r.terminalTicketCount;
+            r.terminalGuests += t.guest.value_or(0);
+            r.terminalVoidTickets.push_back(t);
+        } else {
+            continue;
+        }
+        for (const auto& l : linesOf(t))
+            if (l.voidItem == 1) {
+                r.terminalVoidCount += l.productCount;
+                r.terminalVoidTotal += lineValue(l);
+            }
+        if (isOneOf(t, {"UNPAID", "HOLD"})) r.terminalUnpaidTotal += balanceOf(t);
+        if (isOneOf(t, {"LATER"})) {
+            r.terminalPayLaterTotal += balanceOf(t);
+            r.terminalPayLaterTickets.push_back(t);
+        }
+    }
+
+    // Gross sales of what was paid in the period, every terminal.
+    for (const auto& t : rows.paidInPeriod) {
+        if (!isOneOf(t, {"UNPAID", "PAID", "LATER", "REFUND", "HOLD"})) continue;
+        const TicketMoney m = moneyOf(t);
+        r.paidGrossSales += m.subtotal + m.surcharge + m.gratuity;
+        for (const auto& l : linesOf(t)) r.paidGrossSales += lineDiscount(l);
+    }
+
+    // The venue's side: every terminal's tickets by creation time.
+    int64_t gross = 0, net = 0;
+    for (const auto& t : rows.createdInPeriod) {
+        const TicketMoney m = moneyOf(t);
+        if (isOneOf(t, {"VOID"})) {
+            ++r.ticketCount;
+            for (const auto& l : linesOf(t))
+                if (l.voidItem == 1) r.voidTotal += lineValue(l);
+            continue;
+        }
+        if (!isOneOf(t, {"UNPAID", "PAID", "LATER", "REFUND", "HOLD"})) continue;
+        ++r.ticketCount;
+        gross += m.subtotal;
+        net += m.total();
+        r.surchargeTotal += m.surcharge;
+        r.gratuityTotal += m.gratuity;
+        r.discountTotal += m.discount;
+        for (const auto& l : linesOf(t)) {
+            if (l.voidItem == 1) {
+                r.voidCount += l.productCount;
+                r.voidTotal += lineValue(l);
+            }
+            const int64_t d = lineDiscount(l);
+            r.discountTotal += d;
+            gross += d;
+            if (isCombo(l)) r.comboDiscount += d;
+        }
+        if (isOneOf(t, {"UNPAID", "HOLD"})) r.unpaidTotal += balanceOf(t);
+        if (isOneOf(t, {"LATER"})) r.payLaterTotal += balanceOf(t);
+    }
+    r.grossSales = gross + r.surchargeTotal + r.gratuityTotal + r.voidTotal;
+    r.netSales = net + r.refunds;
+    r.drawerOpenings = rows.drawers;
+    return r;
+}
+
+Result<ReportTotals> Report::getRecords(DatabaseController& data, int64_t fromMs, int64_t toMs, int64_t terminalId) {
+    auto rows = read(data, fromMs, toMs);
+    if (!rows) return rows.error();
+    return aggregate(*rows, terminalId);
+}
+
+}  // namespace vorn

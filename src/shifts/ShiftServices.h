@@ -1,0 +1,52 @@
+#pragma once
+#include <QCoroTask>
+#include <QString>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/Result.h"
+
+namespace vorn {
+
+class Clock;
+class DatabaseController;
+class Dialogs;
+class Navigator;
+class PinGate;
+class Pref;
+class ShiftController;
+
+// What the shift area prints: the drawer's pulse (stored as an opening) and the staff time sheet.
+class ShiftPrinting {
+public:
+    virtual ~ShiftPrinting() = default;
+    virtual void openDrawer() = 0;
+    // Staff name and seconds worked today, net of unpaid breaks; one sheet on each receipt printer.
+    virtual void printTimeSheet(const std::vector<std::pair<std::string, int64_t>>& entries) = 0;
+};
+
+// The program-long services the shift page, the time clock and their dialogs are built on.
+struct ShiftServices {
+    Pref& pref;
+    const Clock& clock;
+    Navigator& nav;
+    Dialogs& dialogs;
+    PinGate& gate;
+    DatabaseController& data;
+    ShiftController& shifts;
+    ShiftPrinting& printing;
+    // The sync's sign-out (refused, with the reason said, while sales wait to go up).
+    std::function<QCoro::Task<void>()> signOut;
+    // The server's module switch "ENABLE_TIMESHEET" for this terminal (none: on).
+    std::function<bool()> timesheetModule;
+    // Routes of screens other areas own (empty: not there yet).
+    QString settingsRoute;
+    QString cashUpListRoute;
+    QString loginRoute;
+    // This terminal runs the time-clock flavour: the clock is its first screen.
+    bool timeClockFlavour = false;
+};
+
+}  // namespace vorn

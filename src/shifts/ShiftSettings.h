@@ -1,0 +1,16 @@
+#pragma once
+// Settings of the shift page and the time clock.
+#include <string>
+
+#include "base/Pref.h"
+#include "base/Setting.h"
+
+// X(type, Identifier, "stored key", default, "label").
+#define VORN_SHIFTS_SETTINGS(X) X(bool, TIME_SHEET_VISIBILITY, "TIME_SHEET_VISIBILITY", false, "Time sheet on the time clock")
+
+namespace vorn::key {
+
+VORN_SHIFTS_SETTINGS(VORN_DECLARE_SETTING)
+inline constexpr SettingEntry shiftsSettings[] = {VORN_SHIFTS_SETTINGS(VORN_LIST_SETTING)};
+
+}  // namespace vorn::key

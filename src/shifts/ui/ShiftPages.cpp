@@ -1,0 +1,71 @@
+#include "shifts/ui/ShiftPages.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "base/Navigator.h"
+#include "base/ui/BackKey.h"
+#include "base/ui/RouteTable.h"
+#include "shifts/ShiftRoutes.h"
+#include "shifts/ui/ShiftDialogPages.h"
+#include "shifts/ui/ShiftPage.h"
+#include "shifts/ui/TimeClockPage.h"
+
+namespace vorn::ui {
+
+namespace {
+
+// A page that cannot be shown yet, with its way back.
+QWidget* notice(Navigator& nav, const RouteEntry& e, const QString& text) {
+    auto* w = new QWidget;
+    auto* col = new QVBoxLayout(w);
+    col->setAlignment(Qt::AlignCenter);
+    auto* l = new QLabel(text);
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignCenter);
+    l->setStyleSheet(QStringLiteral("font-size: 22px;"));
+    col->addWidget(l);
+    auto* back = new QPushButton(QStringLiteral("Back"));
+    back->setMinimumSize(160, 56);
+    markBackKey(back);
+    const int id = e.id;
+    QObject::connect(back, &QPushButton::clicked, w, [&nav, id]() { nav.close(id); });
+    col->addWidget(back, 0, Qt::AlignCenter);
+    return w;
+}
+
+QString notStarted() {
+    return QStringLiteral("The shift screens are not available yet: the data service has not started.\nRestart the program if this stays.");
+}
+
+}  // namespace
+
+void registerShiftPages(RouteTable& routes, Navigator& nav, std::function<ShiftServices*()> services) {
+    auto get = services;
+    routes.add(routes::kShifts, [&nav, get](const RouteEntry& e, QWidget* parent) -> QWidget* {
+        ShiftServices* s = get ? get() : nullptr;
+        if (!s) return notice(nav, e, notStarted());
+        return new ShiftPage(*s, parent);
+    });
+    routes.add(routes::kAttendance, [&nav, get](const RouteEntry& e, QWidget* parent) -> QWidget* {
+        ShiftServices* s = get ? get() : nullptr;
+        if (!s) return notice(nav, e, notStarted());
+        return new TimeClockPage(*s, e.args.value("useShiftStart", false), parent);
+    });
+    routes.add(shiftroutes::kForceClockout, [&nav, get](const RouteEntry& e, QWidget* parent) -> QWidget* {
+        ShiftServices* s = get ? get() : nullptr;
+        if (!s) return notice(nav, e, notStarted());
+        return new ForceClockoutPage(*s, e, parent);
+    });
+    routes.add(shiftroutes::kVoidUnpaid, [&nav, get](const RouteEntry& e, QWidget* parent) -> QWidget* {
+        ShiftServices* s = get ? get() : nullptr;
+        if (!s) return notice(nav, e, notStarted());
+        return new VoidUnpaidPage(*s, e, parent);
+    });
+    routes.add(routes::kTerminalReport, [&nav](const RouteEntry& e, QWidget*) -> QWidget* {
+        return notice(nav, e, QStringLiteral("Terminal Report — coming with the report screen."));
+    });
+}
+
+}  // namespace vorn::ui

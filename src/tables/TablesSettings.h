@@ -1,0 +1,35 @@
+#pragma once
+// Settings of the table screen.
+#include <string>
+#include <string_view>
+
+#include "base/Pref.h"
+#include "base/Setting.h"
+
+// X(type, Identifier, "stored key", default, "label"); a "-" in a stored key becomes "_" in its identifier.
+#define VORN_TABLES_SETTINGS(X)                                                                       \
+    X(bool, ColorAletForUnprintedOrderInTableButton, "ColorAletForUnprintedOrderInTableButton", true, \
+      "Colour tables with unprinted orders")                                                          \
+    X(bool, DynamicTableView, "DynamicTableView", false, "Free table layout")                         \
+    X(bool, ENABLE_BAR, "ENABLE_BAR", true, "Bar orders")                                             \
+    X(bool, ENABLE_DELIVERY, "ENABLE_DELIVERY", true, "Delivery orders")                              \
+    X(bool, ENABLE_ONLINE_ORDER, "ENABLE_ONLINE_ORDER", false, "Online orders")                       \
+    X(bool, ENABLE_TABLE, "ENABLE_TABLE", true, "Table orders")                                       \
+    X(bool, ENABLE_TAKEOUT, "ENABLE_TAKEOUT", true, "Takeout orders")                                 \
+    X(bool, FIRST_LOGIN, "FIRST_LOGIN", true, "First login")                                          \
+    X(std::string, LAST_SELECTED_TABLE, "LAST_SELECTED_TABLE", "", "Last selected table")             \
+    X(std::string, TABLE_COLUMNS, "TABLE_COLUMNS", "auto", "Table columns")
+
+namespace vorn::key {
+
+VORN_TABLES_SETTINGS(VORN_DECLARE_SETTING)
+inline constexpr SettingEntry tablesSettings[] = {VORN_TABLES_SETTINGS(VORN_LIST_SETTING)};
+
+// table id + "LEFT" / "TOP" / "RIGHT" / "BOTTOM": an edge of the table's box in the free layout, a
+// decimal number as text.
+inline ComposedSetting<std::string> tableEdge(std::string_view tableId, std::string_view edge) {
+    const char* def = edge == "RIGHT" ? "250.0" : edge == "BOTTOM" ? "200.0" : "5.0";
+    return {std::string(tableId) + std::string(edge), def};
+}
+
+}  // namespace vorn::key

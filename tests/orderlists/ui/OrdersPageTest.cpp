@@ -1,0 +1,244 @@
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "BackofficeSim.h"
+#include "app/GlobalStateController.h"
+#include "app/Program.h"
+#include "base/BaseSettings.h"
+#include "tables/TablesSettings.h"
+#include "app/ui/RootWindow.h"
+#include "base/PrefKeys.h"
+#include "base/ShownMoney.h"
+#include "core/Money.h"
+#include "base/ui/AppStyle.h"
+#include "core/Clock.h"
+#include "orderlists/OrderListRoutes.h"
+#include "orderlists/ui/OnlineOrdersPage.h"
+#include "orderlists/ui/OrdersPage.h"
+#include "orderlists/ui/PaidCard.h"
+#include "orderlists/ui/PaidTabView.h"
+#include "orderlists/ui/TicketLinesView.h"
+#include "orderlists/ui/UnpaidCard.h"
+#include "orderlists/ui/UnpaidTabView.h"
+#include "session/AppServices.h"
+#include "shared/ui/LookupViews.h"
+#include "store/Store.h"
+#include "support/TestSupport.h"
+#include "tables/DemoVenue.h"
+
+using namespace vorn;
+
+// The orders screens over the demo venue's evening, with long customer and table names, on both screen
+// sizes: every tab and card drawn and saved, and the cards driven by taps.
+class OrdersPageTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<sim::BackofficeSim> sim_;
+    std::unique_ptr<store::Store> db_;
+    std::unique_ptr<AppServices> app_;
+    std::unique_ptr<Program> program_;
+    std::unique_ptr<GlobalStateController> global_;
+    SystemClock clock_;
+    const std::string longName_ = "Maximilian Bartholomew Fitzgerald-Worthington the Third";
+
+    void shot(QWidget& w, const QString& name) {
+        const QString folder = qEnvironmentVariable("VORN_SCREENSHOT_DIR", QDir::tempPath());
+        QDir().mkpath(folder);
+        test::spin(150);
+        QVERIFY(w.grab().save(QDir(folder).filePath(QStringLiteral("orders-") + name + ".png")));
+    }
+    Pref& pref() { return Pref::instance(); }
+    DatabaseController& data() { return program_->data(); }
+    ui::OrdersPage* ordersPage(ui::RootWindow& w) { return qobject_cast<ui::OrdersPage*>(w.currentPage()); }
+    bool open(ui::RootWindow& w, int tab) {
+        app_->nav.replaceAll(routes::kUnpaid, Json{{"initialTab", tab}});
+        return test::waitUntil([&] { return ordersPage(w) != nullptr; });
+    }
+    // Every widget inside the page fits its width (long names elide instead of widening the page).
+    void fits(QWidget* page, const QSize& size) {
+        QVERIFY2(page->minimumSizeHint().width() <= size.width(),
+                 qPrintable(QStringLiteral("min width %1").arg(page->minimumSizeHint().width())));
+        for (auto* b : page->findChildren<QPushButton*>())
+            if (b->isVisible() && !b->text().isEmpty()) QVERIFY2(b->height() >= 44, qPrintable(b->text()));
+    }
+
+private Q_SLOTS:
+    void init() {
+        QVERIFY(dir_.isValid());
+        Pref::install(Pref::inMemory());
+        sim_ = std::make_unique<sim::BackofficeSim>();
+        QVERIFY(sim_->listen(0));
+        qputenv("VORN_SERVER", sim_->baseUrl().toUtf8());
+        pref().set(key::TERMINAL_ID, "1");
+        pref().set(key::USER_ID, "42");
+        pref().set(key::TOKEN, "demo-token");
+        pref().set(key::STAFF_ID, "1");
+        pref().set(key::termoinal_name, "Front Counter");
+        pref().set(key::FIRST_LOGIN, false);
+        auto s = store::Store::open(dir_.path(), QStringLiteral("orders-%1.db").arg(QDateTime::currentMSecsSinceEpoch()));
+        QVERIFY(s.ok());
+        db_ = std::move(*s);
+        app_ = std::make_unique<AppServices>(pref(), *db_, clock_);
+        Program::Options o;
+        o.dataDir = dir_.path();
+        program_ = std::make_unique<Program>(*app_, o);
+        QVERIFY(program_->start().ok());
+        app_->program = program_.get();
+        global_ = program_->makeGlobalState();
+        app_->duties = nullptr;
+        QVERIFY(test::loadDemoVenue(data(), *sim_, pref(), clock_));
+        qApp->setStyleSheet(ui::appStyleSheet());
+        // Long names where a screen can least afford them.
+        auto t1 = *data().getTableById(1);
+        t1.name = "Terrace by the Harbour Window " + longName_;
+        QVERIFY(data().UpdateTable(t1).ok());
+        for (auto c : data().store().query<CustomerObject>().findAll()) {
+            c.name = longName_;
+            QVERIFY(data().store().putLocal(c).ok());
+        }
+        // Two of the evening's tickets were settled today: one paid, one voided.
+        auto open = data().tickets().getAllUnpaidTickets();
+        QVERIFY(open.size() >= 3);
+        open[0].ticketStatus = "PAID";
+        open[0].paid = 40;
+        open[0].payAt = clock_.nowMs();
+        open[0].payBy = 1;
+        open[0].customerId = data().store().query<CustomerObject>().findFirst()->customerId;
+        open[1].ticketStatus = "VOID";
+        open[1].payAt = clock_.nowMs() - 1000;
+        QVERIFY(data().store().putLocal(open[0]).ok());
+        QVERIFY(data().store().putLocal(open[1]).ok());
+    }
+    void cleanup() {
+        global_.reset();
+        program_.reset();
+        app_.reset();
+        db_.reset();
+        sim_.reset();
+        Pref::install(nullptr);
+    }
+
+    void everyTabAndCardOnBothScreens() {
+        ui::RootWindow w(*app_);
+        for (const QSize size : {QSize(1366, 768), QSize(800, 600)}) {
+            const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            w.resize(size);
+            w.show();
+            QVERIFY(open(w, 0));
+            ui::OrdersPage* p = ordersPage(w);
+            QCOMPARE(p->tabCount(), 7);
+            QCOMPARE(p->tabLabel(0), QStringLiteral("ALL-UNPAID"));
+            ui::UnpaidTabView* all = p->unpaidTab(0);
+            QVERIFY(all);
+            QVERIFY(!all->state().tickets().empty());
+            QVERIFY(all->card());
+            QCOMPARE(all->card()->buttonLabels(), (QStringList{"Print bill", "Open", "Pay", "Kitchen Reprint"}));
+            // Every tile's amount came from the list's one read.
+            for (auto* tile : all->tiles()->tiles())
+                QCOMPARE(tile->amountText(), shownMoney(fromCents(all->state().amountCents(tile->ticket().ticketId))));
+            QCOMPARE(w.width(), size.width());
+            fits(p, size);
+            shot(w, QStringLiteral("unpaid-all-") + tag);
+            p->showTab(1);
+            QVERIFY(p->unpaidTab(1));
+            shot(w, QStringLiteral("unpaid-dinein-") + tag);
+            p->showTab(5);
+            shot(w, QStringLiteral("unpaid-online-empty-") + tag);
+
+            p->showTab(6);
+            ui::PaidTabView* paid = p->paidTab(6);
+            QVERIFY(paid);
+            QCOMPARE(paid->state().tickets().size(), size_t(2));
+            QVERIFY(paid->card());
+            QVERIFY(paid->card()->button(QStringLiteral("Refund $")));
+            fits(p, size);
+            shot(w, QStringLiteral("paid-") + tag);
+            // The voided one: only the reprint and the undo.
+            paid->state().ticketClicked(paid->state().tickets().at(1));
+            QCOMPARE(paid->card()->buttonLabels(), (QStringList{"Reprint Receipt", "Undo Void"}));
+            shot(w, QStringLiteral("paid-void-") + tag);
+            // Nothing found for an invoice: the offer to look at the back office.
+            paid->invoiceField()->setText(QStringLiteral("NO-SUCH-INVOICE"));
+            paid->runSearch();
+            QVERIFY(paid->downloadButton()->isVisible());
+            shot(w, QStringLiteral("paid-not-found-") + tag);
+            paid->invoiceField()->clear();
+            paid->runSearch();
+        }
+    }
+
+    void refundChoiceOnThePaidCard() {
+        ui::RootWindow w(*app_);
+        w.resize(1366, 768);
+        w.show();
+        QVERIFY(open(w, 6));
+        ui::PaidTabView* paid = ordersPage(w)->paidTab(6);
+        QVERIFY(paid && paid->card());
+        ui::PaidCard* card = paid->card();
+        const QString whole = card->refundLabel();
+        QVERIFY(card->selection().tappable(0));
+        card->tapLine(0);
+        QCOMPARE(card->selection().units(0), int64_t(1));
+        QCOMPARE(card->refundLabel(), QStringLiteral("Refund ") + shownMoney(fromCents(card->selection().amountCents())));
+        shot(w, QStringLiteral("paid-refund-choice-1366x768"));
+        // A rebuild of the list empties the choice.
+        paid->runSearch();
+        QVERIFY(paid->card()->selection().empty());
+        QCOMPARE(paid->card()->refundLabel(), whole);
+    }
+
+    void onlineOrdersPage() {
+        const int64_t stored = data().store().query<ProductObject>().findFirst()->id;
+        Json item = {{"product_id", stored}, {"count", 2},         {"price", "4.50"},
+                     {"discount", 0},        {"kitchen_note", ""}, {"modifiers", Json::array()}};
+        Json missing = item;
+        missing["product_id"] = 99999;
+        Json d = {{"data", Json::array({item, missing})},
+                  {"order_type", "ONLINE_DELIVERY"},
+                  {"total", "16.00"},
+                  {"surcharge", "0"},
+                  {"discount", 0},
+                  {"notes", ""},
+                  {"customer_name", longName_},
+                  {"delivery_type", "ASAP"}};
+        sim_->setKind(QStringLiteral("online_orders"), Json::array({Json{{"order_id", "OOT-77"},
+                                                                         {"orderData", d},
+                                                                         {"payment_status", "PAID"},
+                                                                         {"order_status", "PENDING"},
+                                                                         {"payment_type", "card"}}}));
+        ui::RootWindow w(*app_);
+        for (const QSize size : {QSize(1366, 768), QSize(800, 600)}) {
+            w.resize(size);
+            w.show();
+            app_->nav.replaceAll(routes::kOnlineOrderList);
+            QVERIFY(test::waitUntil([&] { return qobject_cast<ui::OnlineOrdersPage*>(w.currentPage()) != nullptr; }));
+            auto* p = qobject_cast<ui::OnlineOrdersPage*>(w.currentPage());
+            QVERIFY(test::waitUntil([&] { return p->state().orders().size() == 1; }, 5000));
+            QCOMPARE(p->lines()->rowCount(), 2);
+            QCOMPARE(p->state().orders()[0].missingLines.size(), size_t(1));
+            QVERIFY(!p->startField()->isVisible());  // hidden for pending orders
+            QVERIFY(p->minimumSizeHint().width() <= size.width());
+            shot(w, QStringLiteral("online-%1x%2").arg(size.width()).arg(size.height()));
+        }
+        // The list cannot be fetched: the spinner goes and the page says what failed.
+        sim_->on(QStringLiteral("GET"), QStringLiteral("/api/get_online_list"), [](const sim::BackofficeSim::Request&) {
+            return sim::BackofficeSim::Reply::json(Json{{"status", false}}, 503);
+        });
+        auto* p = qobject_cast<ui::OnlineOrdersPage*>(w.currentPage());
+        p->statusChoice("REJECTED")->click();
+        QVERIFY(test::waitUntil([&] { return p->errorLabel()->isVisible(); }, 5000));
+        QVERIFY(p->errorLabel()->text().contains(QStringLiteral("could not be fetched")));
+        QVERIFY(test::waitUntil([&] { return !isDialogRoute(app_->nav.currentName()); }, 2000));
+        shot(w, QStringLiteral("online-failed-800x600"));
+    }
+};
+
+QTEST_MAIN(OrdersPageTest)
+#include "OrdersPageTest.moc"
