@@ -92,7 +92,7 @@ KdsCardModel buildKdsCard(const KdsTicket& k, const KdsCardLook& look, int64_t n
     m.header = t.shortId.value_or("") + "   " + kdscard::firstPriceTag(k.orders);
     m.type = kdscard::typeText(t.ticketType);
     if (t.tableId) {
-        if (auto table = data.getTableByIdSync(t.tableId)) m.table = table->name;
+        if (auto table = data.venue().getTableById(t.tableId)) m.table = table->name;
     }
     if (t.customerName) m.customer = kdscard::wrappedCustomerName(*t.customerName);
     if (t.pagerNo) m.pager = *t.pagerNo;
@@ -110,7 +110,7 @@ KdsCardModel buildKdsCard(const KdsTicket& k, const KdsCardLook& look, int64_t n
             line.lineId = o.id.value_or("");
             const int64_t comboId = o.comboId ? parseInteger(*o.comboId).value_or(0) : 0;
             std::optional<ComboObject> combo;
-            if (o.comboId) combo = data.getcomboById(comboId);
+            if (o.comboId) combo = data.deals().getcomboById(comboId);
             if (o.comboBatch && !o.comboBatch->empty() && *o.comboBatch != lastBatch) {
                 lastBatch = *o.comboBatch;
                 line.heading = "1    " + (combo ? combo->comboName : std::string());

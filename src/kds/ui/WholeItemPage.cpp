@@ -26,9 +26,9 @@ KdsTicket findTicket(KdsContext& c, const std::string& id) {
         for (const auto& k : *list)
             if (k.ticket.ticketId == id) return k;
     KdsTicket k;
-    if (auto t = c.data.getTicketById(id)) {
+    if (auto t = c.data.tickets().getTicketById(id)) {
         k.ticket = *t;
-        k.orders = c.data.getTickets(id);
+        k.orders = c.data.tickets().getTickets(id);
     }
     return k;
 }
@@ -130,7 +130,7 @@ void WholeItemPage::build() {
 void WholeItemPage::toggle() {
     state_->toggle(ticket_.ticket);
     // The controller changed the stored list (re-read at the change); show what it holds now.
-    if (auto stored = context_.data.getTicketById(ticket_.ticket.ticketId)) ticket_.ticket.writeKds = stored->writeKds;
+    if (auto stored = context_.data.tickets().getTicketById(ticket_.ticket.ticketId)) ticket_.ticket.writeKds = stored->writeKds;
     build();
 }
 
