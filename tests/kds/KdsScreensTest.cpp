@@ -133,9 +133,9 @@ TEST_F(KdsScreens, KeysSelectCompleteAndSwitchTabs) {
         EXPECT_EQ(running, c.running);
         // Put the tickets back for the next case.
         for (const char* id : {"A", "B", "C", "D"}) {
-            auto t = data->getTicketById(id).value();
+            auto t = data->tickets().getTicketById(id).value();
             t.writeKds = std::string(id) == "D" ? rec::TextList{"7"} : rec::TextList{};
-            ASSERT_TRUE(data->updateTicketNew(t).ok());
+            ASSERT_TRUE(data->updates().updateTicketNew(t).ok());
         }
         load();
     }
@@ -156,16 +156,16 @@ TEST_F(KdsScreens, TheExpandKeysAskThePageAndNeedAChosenTicket) {
 // Two displays complete the same ticket from cards drawn before either did: both marks stay.
 TEST_F(KdsScreens, TwoDisplaysCompletingOneTicketKeepBothMarks) {
     const TicketsObject drawnHere = state->list(KdsHomeState::Running)[0].ticket;  // A, no marks
-    auto other = data->getTicketById("A").value();
+    auto other = data->tickets().getTicketById("A").value();
     other.writeKds = {"3"};  // display 3 completed it meanwhile
-    ASSERT_TRUE(data->updateTicketNew(other).ok());
+    ASSERT_TRUE(data->updates().updateTicketNew(other).ok());
     state->toggle(drawnHere);
-    EXPECT_EQ(data->getTicketById("A")->writeKds, (rec::TextList{"3", "7"}));
+    EXPECT_EQ(data->tickets().getTicketById("A")->writeKds, (rec::TextList{"3", "7"}));
     load();
     const TicketsObject completedHere = state->list(KdsHomeState::Completed)[0].ticket;
     ASSERT_EQ(completedHere.ticketId, "A");
     state->toggle(completedHere);
-    EXPECT_EQ(data->getTicketById("A")->writeKds, (rec::TextList{"3"}));
+    EXPECT_EQ(data->tickets().getTicketById("A")->writeKds, (rec::TextList{"3"}));
 }
 
 TEST_F(KdsScreens, ABurstOfRelayedLinesGivesOneReload) {
@@ -179,7 +179,7 @@ TEST_F(KdsScreens, ABurstOfRelayedLinesGivesOneReload) {
         o.productId = 1;
         o.productCount = 1;
         o.updateAt = kNow;
-        ASSERT_TRUE(data->insertOrUpdateOrders({o}).ok());
+        ASSERT_TRUE(data->updates().insertOrUpdateOrders({o}).ok());
     }
     ASSERT_TRUE(test::waitUntil([&] { return kds->loads() > before; }));
     test::spin(200);
@@ -191,7 +191,7 @@ TEST_F(KdsScreens, ABurstOfRelayedLinesGivesOneReload) {
     late.productId = 1;
     late.productCount = 1;
     late.updateAt = kNow;
-    ASSERT_TRUE(data->insertOrUpdateOrders({late}).ok());
+    ASSERT_TRUE(data->updates().insertOrUpdateOrders({late}).ok());
     ASSERT_TRUE(test::waitUntil([&] { return kds->loads() > before + 1; }));
     test::spin(200);
     EXPECT_EQ(kds->loads() - before, 2);
