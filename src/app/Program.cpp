@@ -80,6 +80,11 @@ QCoro::Task<std::string> ShellTableHooks::terminalName(int64_t terminalId) {
     co_return co_await global->loadOpenedTerminal(terminalId);
 }
 
+bool ShellKdsHooks::darkTheme() const { return !global || global->darkTheme(); }
+bool ShellKdsHooks::linkConnected() const { return cluster_.link().isConnected(); }
+void ShellKdsHooks::reconnectLink() { cluster_.link().loacSyncInit(); }
+void ShellKdsHooks::closeLink() { cluster_.link().closeSocket(); }
+
 void ShellKitchenSound::platKds() {
     if (alerts) alerts->platKds();
 }
@@ -272,6 +277,7 @@ std::unique_ptr<GlobalStateController> Program::makeGlobalState() {
     global->setPorts(std::move(ports));
     app_.duties = global.get();
     tableHooks_.global = global.get();
+    kdsHooks_.global = global.get();
     return global;
 }
 

@@ -16,6 +16,7 @@
 #include "events/EventController.h"
 #include "shared/CustomerDisplaySender.h"
 #include "kds/KdsController.h"
+#include "kds/KdsServices.h"
 #include "terminals/CardTerminals.h"
 #include "app/ShellPayments.h"
 #include "terminals/DataPaymentRecorder.h"
@@ -62,6 +63,24 @@ public:
     std::function<void()> shiftCheck;
     std::function<void()> eventStart;
     std::function<void()> resumeDownSync;
+};
+
+// What the kitchen display asks of the shell: the theme, the local link's state and its dot's two actions.
+// The cloud channel answers offline until the event subsystem sets its test.
+class ShellKdsHooks : public KdsHooks {
+public:
+    explicit ShellKdsHooks(Cluster& cluster) : cluster_(cluster) {}
+    bool darkTheme() const override;
+    bool linkConnected() const override;
+    void reconnectLink() override;
+    void closeLink() override;
+    bool eventsOnline() const override { return eventsUp && eventsUp(); }
+
+    QPointer<GlobalStateController> global;
+    std::function<bool()> eventsUp;
+
+private:
+    Cluster& cluster_;
 };
 
 // The kitchen-ticket sound, played by the shell's alert sounds once they exist.
@@ -166,6 +185,8 @@ public:
     // The settings screens' ports over these services.
     SettingsPorts settingsPorts();
     ShellTableHooks& tableHooks() { return tableHooks_; }
+    ShellKdsHooks& kdsHooks() { return kdsHooks_; }
+    KdsContext& kdsContext() { return kdsContext_; }
     TableContext& tableContext() { return tableContext_; }
     // The order lists' services; none before start().
     OrderListContext* orderListContext() { return orderLists_.get(); }
@@ -213,6 +234,8 @@ private:
     ShellKitchenSound kitchenSound_;
     ShellTableHooks tableHooks_;
     TableContext tableContext_{data_, tables_, tableHooks_, platform_};
+    ShellKdsHooks kdsHooks_{cluster_};
+    KdsContext kdsContext_{data_, kds_, kdsHooks_};
     std::shared_ptr<void> clusterKitchenReload_;
     std::unique_ptr<OrderListOffice> orderListOffice_;
     RefundsNotYet refunds_;

@@ -284,15 +284,16 @@
     X(prefCheckSum_TIME, "prefCheckSum_TIME")
 
 // Settings of this program that hold values other builds had fixed in code.
-#define VORN_PREF_OWN_TEXT_KEYS(X)                      \
-    X(NODE_DELETE_AUTH, "NODE_DELETE_AUTH")             \
-    X(DEMO_LOGIN_EMAIL, "DEMO_LOGIN_EMAIL")             \
-    X(DEMO_LOGIN_PASSWORD, "DEMO_LOGIN_PASSWORD")       \
-    X(WINDCAVE_URL, "WINDCAVE_URL")                     \
-    X(WINDCAVE_AUTHORIZATION, "WINDCAVE_AUTHORIZATION") \
-    X(SMART_CONNECT_URL, "SMART_CONNECT_URL")           \
-    X(CLUSTER_KEY, "CLUSTER_KEY")                       \
-    X(ADMIN_TOOLS_ACCESS_CODE, "ADMIN_TOOLS_ACCESS_CODE")
+#define VORN_PREF_OWN_TEXT_KEYS(X)                        \
+    X(NODE_DELETE_AUTH, "NODE_DELETE_AUTH")               \
+    X(DEMO_LOGIN_EMAIL, "DEMO_LOGIN_EMAIL")               \
+    X(DEMO_LOGIN_PASSWORD, "DEMO_LOGIN_PASSWORD")         \
+    X(WINDCAVE_URL, "WINDCAVE_URL")                       \
+    X(WINDCAVE_AUTHORIZATION, "WINDCAVE_AUTHORIZATION")   \
+    X(SMART_CONNECT_URL, "SMART_CONNECT_URL")             \
+    X(CLUSTER_KEY, "CLUSTER_KEY")                         \
+    X(ADMIN_TOOLS_ACCESS_CODE, "ADMIN_TOOLS_ACCESS_CODE") \
+    X(kds_category_code, "kds_category_code")
 
 namespace vorn::key {
 

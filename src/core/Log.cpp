@@ -46,10 +46,10 @@ bool secretName(QStringView name) {
                                       QStringLiteral("otp"),       QStringLiteral("cvv"),           QStringLiteral("cvc"),
                                       QStringLiteral("voucher"),   QStringLiteral("credential"),    QStringLiteral("credentials"),
                                       QStringLiteral("signature"), QStringLiteral("authorization"), QStringLiteral("cookie")};
-    static const QStringList inside = {QStringLiteral("password"),    QStringLiteral("passwd"),     QStringLiteral("token"),
-                                       QStringLiteral("secret"),      QStringLiteral("apikey"),     QStringLiteral("privatekey"),
-                                       QStringLiteral("vouchercode"), QStringLiteral("couponcode"), QStringLiteral("authorization"),
-                                       QStringLiteral("credential")};
+    static const QStringList inside = {QStringLiteral("password"),    QStringLiteral("passwd"),          QStringLiteral("token"),
+                                       QStringLiteral("secret"),      QStringLiteral("apikey"),          QStringLiteral("privatekey"),
+                                       QStringLiteral("vouchercode"), QStringLiteral("couponcode"),      QStringLiteral("authorization"),
+                                       QStringLiteral("credential"),  QStringLiteral("verificationcode")};
     QString joined, word;
     bool hit = false;
     auto flush = [&] {

@@ -1,7 +1,7 @@
 #include "core/ParseInteger.h"
 #include "data/OrderModel.h"
 
-#include "data/DataSettings.h"
+#include "data/KitchenDoneMarks.h"
 #include "deals/ComboObject.h"
 #include "store/Store.h"
 
@@ -67,7 +67,7 @@ std::optional<SubCategoryObject> OrderModel::getSubCategoryById(store::Store& db
     return db.get<SubCategoryObject>(*menu.subcategoryId);
 }
 
-bool OrderModel::isCompleted(const Pref& pref) const { return pref.get(key::orderLineDone(id.value_or(""))); }
+bool OrderModel::isCompleted(store::Store& db, const Pref& pref) const { return KitchenDoneMarks::isDone(db, pref, id.value_or("")); }
 
 Json OrderModel::toJson(store::Store* db) const {
     std::string comboName;

@@ -68,7 +68,7 @@ struct OrderModel {
     Result<std::optional<CategoryObject>> getCategory(store::Store& db) const;
     std::optional<SubCategoryObject> getSubCategoryById(store::Store& db) const;
     // Marked done on this terminal's kitchen display (a setting of this terminal only).
-    bool isCompleted(const Pref& pref) const;
+    bool isCompleted(store::Store& db, const Pref& pref) const;
 
     // The line's JSON form for the customer display and the diagnosis exchange; the combo's name is looked
     // up in `db` when one is given.

@@ -7,6 +7,7 @@
 #include "data/DataSettings.h"
 #include "core/IdSource.h"
 #include "data/DataContext.h"
+#include "data/KitchenDoneMarks.h"
 #include "data/KitchenPrintPort.h"
 #include "data/CartAmounts.h"
 #include "data/RecordRelay.h"
@@ -529,8 +530,14 @@ Status TicketUpdates::refreshTicket(const RefreshTicket& reply) {
 }
 
 Status TicketUpdates::markOrderAsCompleted(bool flag, const std::string& orderId) {
-    return ctx_.pref.set(key::orderLineDone(orderId), flag);
+    return KitchenDoneMarks::mark(ctx_.db(), ctx_.pref, orderId, flag, ctx_.nowMs());
 }
+
+bool TicketUpdates::isOrderCompleted(const std::string& orderId) { return KitchenDoneMarks::isDone(ctx_.db(), ctx_.pref, orderId); }
+
+std::unordered_set<std::string> TicketUpdates::completedOrders() { return KitchenDoneMarks::all(ctx_.db()); }
+
+Result<int64_t> TicketUpdates::pruneCompletedOrders(int64_t before) { return KitchenDoneMarks::pruneBefore(ctx_.db(), before); }
 
 std::vector<std::optional<TicketsObject>> TicketUpdates::getUnPrintedOrders() {
     auto& db = ctx_.db();

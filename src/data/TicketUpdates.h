@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/Result.h"
@@ -92,6 +93,11 @@ public:
     // --- kitchen ---
     // This terminal's done mark of a line on its kitchen display.
     Status markOrderAsCompleted(bool flag, const std::string& orderId);
+    bool isOrderCompleted(const std::string& orderId);
+    // Every line ticked off here, at once for a repaint of many cards.
+    std::unordered_set<std::string> completedOrders();
+    // Forgets the marks made before `ms` (lines that have left the display's window); answers how many went.
+    Result<int64_t> pruneCompletedOrders(int64_t before);
     // The tickets with a line not sent to the kitchen for between two minutes and five hours (null where the
     // ticket is missing); sent to the kitchen again when "AutoReTryForkitchenPrint" is on.
     std::vector<std::optional<TicketsObject>> getUnPrintedOrders();

@@ -58,6 +58,9 @@ void KdsController::reload() {
     const int64_t hours = parseInteger(pref_.get(key::ORDER_HOLD_STATUS)).value_or(24);
     const int64_t now = clock_.nowMs();
     const std::string me = std::to_string(getCurrentTerminal(pref_));
+    // Marks of lines that have left the window are never shown again.
+    if (auto pruned = data_.updates().pruneCompletedOrders(now - hours * kHourMs); !pruned)
+        Log::error(kArea, QString::fromStdString(pruned.error().message));
 
     std::vector<KdsTicket> pending;
     std::vector<KdsTicket> completed;

@@ -7,9 +7,16 @@
 #include "base/Setting.h"
 
 // X(type, Identifier, "stored key", default, "label"); a "-" in a stored key becomes "_" in its identifier.
-#define VORN_KDS_SETTINGS(X)                                                                                     \
-    X(std::string, exclusion_categories, "exclusion_categories", "", "Categories hidden on the kitchen display") \
-    X(std::string, ORDER_HOLD_STATUS, "ORDER_HOLD_STATUS", "24", "Hold orders for (hours)")
+#define VORN_KDS_SETTINGS(X)                                                                                    \
+    X(std::string, ALERT_DURATION, "ALERT_DURATION", "10", "Alert after (minutes)")                             \
+    X(bool, ALTERNATIVECOUNT, "ALTERNATIVECOUNT", false, "Count after the product name")                        \
+    X(std::string, exclusion_categories, "exclusion_categories", "", "Categories shown on the kitchen display") \
+    X(bool, Hold_Visibility, "Hold_Visibility", false, "Hold visibility")                                       \
+    X(std::string, kds_category_code, "kds_category_code", "5749", "Category verification code")                \
+    X(bool, MINI_MODE, "MINI_MODE", false, "Cards without lines")                                               \
+    X(std::string, ORDER_HOLD_STATUS, "ORDER_HOLD_STATUS", "24", "Hold orders for (hours)")                     \
+    X(std::string, ORDER_RELAY, "ORDER_RELAY", "", "Order relay")                                               \
+    X(bool, Reduced, "Reduced", false, "Cards without a minimum line area")
 
 namespace vorn::key {
 

@@ -128,16 +128,32 @@ TEST_F(CartLine, CopiesReplaceIdAndCountAndAreNeverRewards) {
     EXPECT_EQ(l.copyWith().id, "a1");
 }
 
-TEST_F(CartLine, CompletionMarkIsThisTerminalsSetting) {
+TEST_F(CartLine, CompletionMarksLiveInTheirTableAndAgeOut) {
     OrderModel l = line(1, 1, 4);
-    ASSERT_TRUE(pref->set(key::orderLineDone(""), true).ok());
-    EXPECT_TRUE(l.isCompleted(*pref));  // a line without id reads "ORDER_ID"
     l.id = "x9";
-    EXPECT_FALSE(l.isCompleted(*pref));
+    EXPECT_FALSE(l.isCompleted(db(), *pref));
     ASSERT_TRUE(data->updates().markOrderAsCompleted(true, "x9").ok());
-    EXPECT_TRUE(l.isCompleted(*pref));
-    ASSERT_TRUE(data->updates().markOrderAsCompleted(!l.isCompleted(*pref), "x9").ok());
-    EXPECT_FALSE(l.isCompleted(*pref));
+    EXPECT_TRUE(l.isCompleted(db(), *pref));
+    EXPECT_FALSE(pref->get(key::orderLineDone("x9")));  // not a setting any more
+    EXPECT_EQ(data->updates().completedOrders(), (std::unordered_set<std::string>{"x9"}));
+    ASSERT_TRUE(data->updates().markOrderAsCompleted(!l.isCompleted(db(), *pref), "x9").ok());
+    EXPECT_FALSE(l.isCompleted(db(), *pref));
+
+    // A mark an older version kept in the settings still counts, and unticking moves it out for good.
+    ASSERT_TRUE(pref->set(key::orderLineDone("old1"), true).ok());
+    EXPECT_TRUE(data->updates().isOrderCompleted("old1"));
+    ASSERT_TRUE(data->updates().markOrderAsCompleted(false, "old1").ok());
+    EXPECT_FALSE(data->updates().isOrderCompleted("old1"));
+    EXPECT_FALSE(pref->get(key::orderLineDone("old1")));
+
+    // Marks made before the window's start go; later ones stay.
+    ASSERT_TRUE(data->updates().markOrderAsCompleted(true, "early").ok());
+    clock.advance(30LL * 3600 * 1000);
+    ASSERT_TRUE(data->updates().markOrderAsCompleted(true, "late").ok());
+    auto pruned = data->updates().pruneCompletedOrders(clock.nowMs() - 24LL * 3600 * 1000);
+    ASSERT_TRUE(pruned.ok());
+    EXPECT_EQ(*pruned, 1);
+    EXPECT_EQ(data->updates().completedOrders(), (std::unordered_set<std::string>{"late"}));
 }
 
 TEST_F(CartLine, CategoryLookupsNeedTheProductsIds) {

@@ -82,7 +82,7 @@ const LayerTable& layerTable() {
         {"orderlists", Tier::Feature, {"shared", "platform", "printing"}},
         {"session", Tier::Feature, {"access", "platform", "events"}},
         {"tables", Tier::Feature, {"access", "platform"}},
-        {"kds", Tier::Feature, {"access", "platform"}},
+        {"kds", Tier::Feature, {"shared", "platform"}},
         {"online", Tier::Feature, {"access", "platform"}},
         {"shifts", Tier::Feature, {"access", "platform", "printing", "events"}},
         {"customers", Tier::Feature, {"access", "platform"}},

@@ -13,6 +13,8 @@
 #include "base/BaseSettings.h"
 #include "base/ui/RouteTable.h"
 #include "customers/CustomerRoutes.h"
+#include "kds/KdsServices.h"
+#include "kds/ui/KdsPages.h"
 #include "order/ui/OrderPages.h"
 #include "orderlists/OrderListRoutes.h"
 #include "orderlists/OrderListServices.h"
@@ -58,7 +60,6 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     const QList<std::pair<QString, QString>> later = {
         {routes::kOnlineOrders, QStringLiteral("Online orders — coming with the online-order screen")},
         {routes::kKiosk, QStringLiteral("Kiosk — coming with the self-ordering kiosk")},
-        {routes::kKds, QStringLiteral("Kitchen display — coming with the kitchen display")},
         {routes::kCustomer, QStringLiteral("Customers — coming with the customer screens")},
         {routes::kAddCustomer, QStringLiteral("Add customer — coming with the customer screens")},
         {routes::kOrderSettings, QStringLiteral("Order Settings — coming with the settings pages")},
@@ -139,6 +140,14 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
         nullptr};
     settings.diagnosis.serverHost = QUrl(Config::endPoint()).host();
     registerSettingsPages(routes, std::move(settings));
+    // The kitchen display, the kitchen-display flavour's first screen, on the program's services too.
+    KdsServices kds{app.nav,
+                    app.dialogs,
+                    app.pref,
+                    app.clock,
+                    [&app]() -> KdsContext* { return app.program ? &app.program->kdsContext() : nullptr; },
+                    routes::kSettings};
+    registerKdsPages(routes, kds);
 }
 
 }  // namespace vorn::ui

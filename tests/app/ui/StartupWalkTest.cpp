@@ -23,6 +23,8 @@
 #include "app/ui/PlaceholderPage.h"
 #include "app/ui/RootWindow.h"
 #include "customers/CustomerRoutes.h"
+#include "kds/KdsRoutes.h"
+#include "kds/ui/KdsHomePage.h"
 #include "order/OrderRoutes.h"
 #include "order/ui/OrderPageServices.h"
 #include "orderlists/OrderListRoutes.h"
@@ -160,8 +162,14 @@ private Q_SLOTS:
         firstStart("kds-", ended);
         QCOMPARE(ended, routes::kKds);
 
-        // The next start finds the account and the terminal: the PIN, then the kitchen display.
+        // The next start finds the account and the terminal: the PIN, then the kitchen display's home on
+        // the program's services.
         auto app = services();
+        Program::Options po;
+        po.dataDir = ground_.dir.path();
+        Program program(*app, po);
+        QVERIFY(program.start().ok());
+        app->program = &program;
         ui::RootWindow w(*app);
         w.resize(1280, 800);
         w.show();
@@ -169,10 +177,9 @@ private Q_SLOTS:
         QVERIFY(onRoute(*app, QString::fromLatin1(kLockRoute)));
         enterPin(w, "2222");
         QVERIFY(onRoute(*app, routes::kKds));
-        auto* page = qobject_cast<ui::PlaceholderPage*>(w.currentPage());
-        QVERIFY(page);
-        QVERIFY(page->title().startsWith("Kitchen display"));
+        QVERIFY(test::waitUntil([&] { return qobject_cast<ui::KdsHomePage*>(w.currentPage()) != nullptr; }));
         shot(w, "kds-restart-first-screen");
+        app->program = nullptr;
     }
 
     // A later start signs the terminal out from its PIN pad: the sign-out PIN can be cancelled, so can the
@@ -318,7 +325,10 @@ private Q_SLOTS:
                                    routes::kOnlineOptions,
                                    routes::kSyncInfo,
                                    routes::kReupload,
-                                   routes::kDataDownload};
+                                   routes::kDataDownload,
+                                   routes::kKdsTicket,
+                                   routes::kKdsSettings};
+
         for (const QString& name : named) QVERIFY2(w.routes().find(name), qPrintable(name));
         QCOMPARE(w.routes().names().size(), named.size());
     }
