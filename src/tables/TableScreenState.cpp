@@ -268,11 +268,21 @@ QCoro::Task<void> runMenu(TableScreenServices s, bool autoLogout) {
     if (!s.shiftsRoute.isEmpty()) form.buttons.emplace_back("Shifts", Json("shifts"), "ok", "Go to");
     if (!s.attendanceRoute.isEmpty()) form.buttons.emplace_back("Clock In/Clock Out", Json("attendance"), "ok", "Go to");
     if (!s.reportRoute.isEmpty()) form.buttons.emplace_back("Terminal Report", Json("report"), "ok", "Go to");
+    const bool cashShown = s.pref->get(key::CASH_IN_VISIBILITY) || (s.cashModule && s.cashModule());
+    if (!s.cashRoute.isEmpty() && cashShown) form.buttons.emplace_back("Cash-In/Cash-Out", Json("cash"), "ok", "Go to");
     form.buttons.emplace_back("Cancel", std::nullopt, "cancel");
     RouteResult r = co_await s.dialogs->ask(std::move(form));
     const std::string choice = r && r->is_string() ? r->get<std::string>() : "";
     if (choice == "shifts") s.nav->open(s.shiftsRoute);
     if (choice == "attendance") s.nav->open(s.attendanceRoute, Json{{"useShiftStart", false}});
+    if (choice == "cash") {
+        // The page opens the drawer and moves cash in and out of it: the drawer's own permission.
+        std::optional<bool> force = autoLogout;
+        std::optional<std::string> permission = std::string("Open Drawer");
+        const bool ok = co_await s.gate->validateLockScreenPin(force, permission, false);
+        if (ok) s.nav->open(s.cashRoute);
+        co_return;
+    }
     if (choice != "report") co_return;
     std::optional<bool> force = autoLogout;
     std::optional<std::string> permission = std::string("Terminal Report");

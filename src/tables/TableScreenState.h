@@ -40,6 +40,8 @@ struct TableScreenServices {
     QString shiftsRoute;
     QString attendanceRoute;
     QString reportRoute;
+    QString cashRoute;
+    std::function<bool()> cashModule;
 };
 
 // The table screen's state while it lives: the floors, the one shown, the settings it keeps and re-reads

@@ -62,6 +62,9 @@ struct TableServices {
     QString shiftsRoute;
     QString attendanceRoute;
     QString reportRoute;  // args {"start": null, "end": microseconds}
+    QString cashRoute;    // the cash movements and the drawer
+    // The server's module switch "ENABLE_CASHIN_CASHOUT" for this terminal (none: off; the setting "CASH_IN_VISIBILITY" shows it too).
+    std::function<bool()> cashModule;
 };
 
 }  // namespace vorn

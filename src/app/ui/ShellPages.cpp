@@ -100,7 +100,9 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
                          routes::kUnpaid,
                          routes::kShifts,
                          routes::kAttendance,
-                         routes::kTerminalReport};
+                         routes::kTerminalReport,
+                         routes::kGetCash,
+                         [&app]() { return app.program && app.program->cashModule(); }};
     registerTablePages(routes, tables);
     // The orders screens run on the program's services too.
     OrderListServices orderLists{app.nav,  app.dialogs, app.gate,

@@ -82,6 +82,8 @@ TablePage::TablePage(const TableServices& services, TableContext& context, QWidg
     s.shiftsRoute = services.shiftsRoute;
     s.attendanceRoute = services.attendanceRoute;
     s.reportRoute = services.reportRoute;
+    s.cashRoute = services.cashRoute;
+    s.cashModule = services.cashModule;
     state_ = std::make_unique<TableScreenState>(s);
 
     auto* lay = new QVBoxLayout(this);
