@@ -7,6 +7,7 @@
 #include "base/Pref.h"
 #include "data/DatabaseController.h"
 #include "printing/CashUpPrint.h"
+#include "printing/PrintingSettings.h"
 #include "shifts/CashFlowState.h"
 #include "shifts/CashUpListingState.h"
 #include "shifts/CashUpStartState.h"
@@ -14,6 +15,7 @@
 #include "shifts/CashupPreviewModel.h"
 #include "shifts/GetCashState.h"
 #include "shifts/ShiftFixture.h"
+#include "shifts/ShiftSettings.h"
 #include "shifts/TerminalCashUpState.h"
 
 namespace vorn::test {
@@ -175,7 +177,9 @@ TEST_F(CashUpTest, VarianceIsExactToTheCent) {
         type(page, row(".10$"), c.counted10c);
         type(page, CashCountState::kFloatField, c.floatText);
         EXPECT_EQ(page.varianceCents(), c.variance);
-        if (*c.question) EXPECT_EQ(page.varianceQuestion(), c.question);
+        if (*c.question) {
+            EXPECT_EQ(page.varianceQuestion(), c.question);
+        }
         const Json d = (*page.record(""))["data"];
         EXPECT_EQ(d["Variance"], Json(static_cast<double>(c.variance) / 100));
     }
@@ -262,7 +266,8 @@ TEST_F(CashUpTest, EndOfShiftCashUpOfADayWorkedByHand) {
     EXPECT_EQ(m.counts[0].label, "10c");
     EXPECT_EQ(m.counts[0].count, "3");
     EXPECT_EQ(m.counts[0].value, "0.30");
-    EXPECT_EQ(m.counts[8].count, "0") << "an untouched row shows no pieces";
+    EXPECT_EQ(m.counts[7].label, "$20");
+    EXPECT_EQ(m.counts[7].count, "0") << "an untouched row shows no pieces";
 }
 
 TEST_F(CashUpTest, APostWithoutAnswerKeepsTheCountsAndIsRetried) {
@@ -418,8 +423,7 @@ TEST_F(CashUpTest, ReceiptsOfBothFormsDecoded) {
                {"terminal_name", "Front Counter"},
                {"total_cost", 60.0},
                {"data", {{"cashmap", start.record()["data"]["cashmap"]}}}};
-    const QStringList s =
-        printsink::EscPosDecoder::lines(printsink::EscPosDecoder::decode(CashUpPrint::build(*pos.pref, pos.clock, print)));
+    const QStringList s = printed(CashUpPrint::build(*pos.pref, pos.clock, print));
     ASSERT_GE(s.size(), 15);
     EXPECT_EQ(s[0], QString(48, QLatin1Char('*')));
     EXPECT_EQ(s[1], QStringLiteral("Terminal Name Front Counter"));
@@ -436,8 +440,7 @@ TEST_F(CashUpTest, ReceiptsOfBothFormsDecoded) {
     type(end, row("20$"), "3");
     Json record = *end.record("short");
     record["terminal_name"] = "Front Counter";
-    const QStringList e =
-        printsink::EscPosDecoder::lines(printsink::EscPosDecoder::decode(CashUpPrint::build(*pos.pref, pos.clock, record)));
+    const QStringList e = printed(CashUpPrint::build(*pos.pref, pos.clock, record));
     auto has = [&](const QString& line) { return e.contains(line); };
     EXPECT_TRUE(has(QStringLiteral("20$ x 3 60.00")));
     EXPECT_TRUE(has(QStringLiteral("10$ x 0.00"))) << "an empty count prints the x alone";

@@ -22,6 +22,7 @@
 #include "shifts/CashUpStartState.h"
 #include "shifts/CashUpState.h"
 #include "shifts/ShiftRoutes.h"
+#include "shifts/ShiftSettings.h"
 #include "shifts/TerminalCashUpRunner.h"
 #include "shifts/ui/CashCountPage.h"
 #include "shifts/ui/CashUpDialogPages.h"
@@ -29,7 +30,11 @@
 #include "shifts/ui/TerminalCashUpPage.h"
 #include "store/Store.h"
 #include "support/TestSupport.h"
-#include "tables/DemoVenue.h"
+#include "data/DatabaseController.h"
+#include "venue/TableGroupObject.h"
+#include "venue/TableModelObject.h"
+#include "venue/PrinterObject.h"
+#include "venue/StaffObject.h"
 #include "tables/TablesSettings.h"
 
 using namespace vorn;
@@ -92,7 +97,9 @@ private:
     bool answer(const std::string& kind, RouteResult r) {
         const QString name = QStringLiteral("dialog:") + QString::fromStdString(kind);
         if (!test::waitUntil([&] { return app_->nav.currentName() == name; }, 5000)) {
-            qWarning() << "waiting for" << name << "on" << app_->nav.names();
+            const RouteEntry* top = app_->nav.entry(app_->nav.idOf(app_->nav.currentName()));
+            qWarning() << "waiting for" << name << "on" << app_->nav.names()
+                       << (top ? QString::fromStdString(top->args.dump()) : QString());
             return false;
         }
         return app_->nav.close(app_->nav.idOf(name), std::move(r));
@@ -101,6 +108,9 @@ private:
         QVERIFY(b);
         QTest::mouseClick(b, Qt::LeftButton);
     }
+    // A new page takes no tap at the point of a tap made just before it came (the window's guard against
+    // a double tap landing on it); a person's next tap comes later than that.
+    void settle() { test::spin(QApplication::doubleClickInterval() + 50); }
     void keys(ui::CashCountPage* p, const QString& text) {
         for (QChar c : text) click(p->keyButton(QString(c)));
     }
@@ -132,7 +142,7 @@ private:
         l.rateOfDiscount = 0;
         t.subtotal = price;
         t.cart.push_back(std::move(l));
-        auto made = QCoro::waitFor(program_->data().creation().createTicket(std::move(t)));
+        auto made = test::awaitTask(program_->data().creation().createTicket(std::move(t)));
         QVERIFY(made.ok());
         TicketPayment p;
         p.ticketId = *made;
@@ -179,10 +189,25 @@ private Q_SLOTS:
         app_->program = program_.get();
         global_ = program_->makeGlobalState();
         app_->duties = nullptr;
-        QVERIFY(test::loadDemoVenue(program_->data(), *sim_, pref(), clock_));
+        // The demo venue without its open tickets (a shift end would ask about them first), and its printers.
+        const rec::DecodeContext ctx = decodeContextOf(pref(), clock_);
+        auto take = [&](const char* path, auto make) {
+            using R = decltype(make(Json()));
+            std::vector<R> out;
+            for (const auto& j : sim_->records(QString::fromLatin1(path))) out.push_back(make(j));
+            return program_->data().ingest().take<R>(std::move(out)).ok();
+        };
+        QVERIFY(take("tablegroup", [&](const Json& j) { return TableGroupObject::fromJson(j, ctx); }));
+        QVERIFY(take("table", [&](const Json& j) { return TableModelObject::fromJson(j, ctx); }));
+        QVERIFY(take("staff", [&](const Json& j) { return StaffObject::fromJson(j, ctx); }));
+        QVERIFY(take("product", [&](const Json& j) { return ProductObject::fromJson(j, ctx); }));
+        QVERIFY(take("printer", [&](const Json& j) { return PrinterObject::fromJson(j, ctx); }));
         qApp->setStyleSheet(ui::appStyleSheet());
     }
     void cleanup() {
+        // A status check the table screen started is let finish: it would come back to a navigator gone.
+        if (program_ && program_->shifts()) test::waitUntil([&] { return !program_->shifts()->loading(); }, 5000);
+        test::spin(100);
         global_.reset();
         program_.reset();
         app_.reset();
@@ -218,18 +243,19 @@ private Q_SLOTS:
             QVERIFY(answer("cashUpNextTerminal", std::nullopt));
             QVERIFY(test::waitUntil([&] { return seq->state().index() == 1 && seq->currentCount() != count; }));
             seq->currentCount()->state().skip();
-            QVERIFY(test::waitUntil([&] { return app_->nav.currentName() == routes::kTable; }));
+            QVERIFY(test::waitUntil([&] { return !app_->nav.contains(shiftroutes::kTerminalCashUp); }));
 
             const int64_t now = clock_.nowMs();
+            // A shift of its own for each size: the back office takes one cash-up per terminal and shift.
             app_->nav.open(shiftroutes::kTerminalCashUp,
-                           TerminalCashUpRunner::args(CashUpStep{ShiftType::END, (now - 3600'000) * 1000, now * 1000, 1}));
+                           TerminalCashUpRunner::args(CashUpStep{ShiftType::END, (now - 3600'000) * 1000, now * 1000, size.width()}));
             seq = waitPage<ui::TerminalCashUpPage>(w);
             QVERIFY(seq);
             QVERIFY(test::waitUntil([&] { return seq->currentCount() && seq->currentCount()->endState()->paymentTypesIn(); }));
             count = seq->currentCount();
             QCOMPARE(count->endState()->floatText(), std::string("603.50"));
             click(count->countField(0));
-            keys(count, QStringLiteral("6"));
+            keys(count, QStringLiteral("5"));
             click(count->countField(7));
             keys(count, QStringLiteral("7"));
             fits(w, size);
@@ -240,14 +266,14 @@ private Q_SLOTS:
             fits(w, size);
             shot(w, QStringLiteral("variance-") + tag);
             reason->confirm();
-            QVERIFY(reason->note()->isVisible()) << "no reason, no cash-up";
+            QVERIFY2(reason->note()->isVisible(), "no reason, no cash-up");
             reason->reason()->setText(QStringLiteral("counted twice"));
             reason->confirm();
             QVERIFY(answer("cashUpDone", std::nullopt));
             QVERIFY(answer("cashUpNextTerminal", std::nullopt));
             QVERIFY(test::waitUntil([&] { return seq->state().index() == 1; }));
             seq->currentCount()->state().skip();
-            QVERIFY(test::waitUntil([&] { return app_->nav.currentName() == routes::kTable; }));
+            QVERIFY(test::waitUntil([&] { return !app_->nav.contains(shiftroutes::kTerminalCashUp); }));
 
             app_->nav.open(routes::kCashUpListing);
             auto* list = waitPage<ui::CashUpListingPage>(w);
@@ -335,6 +361,7 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return seq->currentCount() && seq->currentCount()->endState()->paymentTypesIn(); }));
         count = seq->currentCount();
         CashUpState* end = count->endState();
+        settle();
         QCOMPARE(end->floatText(), std::string("100.00"));
         QCOMPARE(end->expectedCents(), int64_t{980 - 1250});
         // 50 + 2 x 20 + 5 + 2 + 3 x 10c = 97.30 = 100.00 + 9.80 - 12.50
