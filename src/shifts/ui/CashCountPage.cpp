@@ -11,7 +11,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "base/ui/FitLabel.h"
 #include "base/ui/Spinner.h"
+#include "base/ui/WindowStrip.h"
 #include "shared/ui/Keypads.h"
 #include "shifts/CashUpStartState.h"
 #include "shifts/CashUpState.h"
@@ -112,9 +114,11 @@ void CashCountPage::build() {
     lay->setSpacing(8);
 
     auto* header = new QHBoxLayout;
-    title_ = new QLabel;
+    // The window's own small strip sits at the top left corner.
+    header->setContentsMargins(kStripReserve - 10, 0, 0, 0);
+    title_ = new FitLabel(QString(), FitLabel::Mode::Elide);
     title_->setObjectName(QStringLiteral("countTitle"));
-    title_->setMinimumWidth(120);
+    title_->setMinimumWidth(80);
     title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     header->addWidget(title_, 1);
     if (start_) {
@@ -148,7 +152,7 @@ void CashCountPage::build() {
         auto* x = new QLabel(QStringLiteral("x"));
         auto* field = new QPushButton;
         field->setFocusPolicy(Qt::NoFocus);
-        field->setMinimumWidth(90);
+        field->setFixedWidth(84);
         auto* amount = new QLabel;
         amount->setObjectName(QStringLiteral("countAmount"));
         amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -161,7 +165,6 @@ void CashCountPage::build() {
         counts_.push_back(field);
         amounts_.push_back(amount);
     }
-    rows->setColumnStretch(2, 1);
     rows->setColumnStretch(3, 1);
     auto* rowsScroll = new QScrollArea;
     rowsScroll->setWidget(rowsBox);

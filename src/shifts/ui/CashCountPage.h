@@ -16,6 +16,7 @@ class CashUpState;
 
 namespace vorn::ui {
 
+class FitLabel;
 class KeyPad;
 
 // One terminal's count page: the ten count rows on the left, the float (and at a shift end the payment
@@ -45,7 +46,7 @@ private:
     CashCountState* state_ = nullptr;
     CashUpStartState* start_ = nullptr;
     CashUpState* end_ = nullptr;
-    QLabel* title_ = nullptr;
+    FitLabel* title_ = nullptr;
     QCheckBox* manual_ = nullptr;
     std::vector<QLabel*> labels_;
     std::vector<QPushButton*> counts_;

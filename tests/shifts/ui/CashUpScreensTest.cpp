@@ -219,6 +219,8 @@ private Q_SLOTS:
 
     void theScreensOnBothSizesWithLongNames() {
         terminals(Json::array({{{"id", 1}, {"name", kLong}}, {{"id", 2}, {"name", "Bar " + kLong}}}));
+        // No shift page forced over the screens drawn here.
+        pref().set(key::SHIFT_OPTION, false);
         ui::RootWindow w(*app_);
         for (const QSize size : {QSize(1366, 768), QSize(800, 600)}) {
             const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
