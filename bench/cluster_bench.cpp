@@ -295,12 +295,12 @@ void BM_TwentyLineTicketAtThePace(benchmark::State& state) {
         }
         auto t0 = std::chrono::steady_clock::now();
         std::optional<Result<std::string>> made;
-        auto run = [&]() -> QCoro::Task<void> { made.emplace(co_await a.data->createTicket(std::move(t))); };
+        auto run = [&]() -> QCoro::Task<void> { made.emplace(co_await a.data->creation().createTicket(std::move(t))); };
         run();
         runUntil([&]() { return made.has_value(); });
         const std::string id = made && *made ? **made : std::string();
         const bool complete = runUntil([&]() {
-            return b.data->getTicketById(id) && b.data->getOrdersByTicketId(id).size() == 20 &&
+            return b.data->tickets().getTicketById(id) && b.data->tickets().getOrdersByTicketId(id).size() == 20 &&
                    b.data->store().query<OrderModifierObject>().count() == 40;
         });
         if (!complete) state.SkipWithError("the ticket did not arrive");

@@ -132,7 +132,7 @@ NewTicket cart(int lines, int modifiersPerLine) {
 // Every step of a ticket creation without a dialog or a short-number request completes at once.
 std::string createNow(NewTicket t) {
     std::optional<Result<std::string>> out;
-    auto run = [&]() -> QCoro::Task<void> { out.emplace(co_await gData->createTicket(std::move(t))); };
+    auto run = [&]() -> QCoro::Task<void> { out.emplace(co_await gData->creation().createTicket(std::move(t))); };
     run();
     if (!out || !out->ok()) {
         std::fprintf(stderr, "ticket creation failed\n");
@@ -201,9 +201,9 @@ void BM_BareTicket(benchmark::State& state) {
     sqlite3* db = gData->store().handle();
     // Rows exactly as the service stores them, taken from a ticket it saved.
     const std::string sampleId = createNow(cart(10, 2));
-    auto sampleLines = gData->getOrdersByTicketId(sampleId);
+    auto sampleLines = gData->tickets().getOrdersByTicketId(sampleId);
     auto sampleMod = gData->store().query<OrderModifierObject>().sortByDesc(&OrderModifierObject::id).findFirst().value();
-    auto ticket = prepare(db, gData->getTicketById(sampleId).value(), "ticketId");
+    auto ticket = prepare(db, gData->tickets().getTicketById(sampleId).value(), "ticketId");
     auto line = prepare(db, sampleLines[0], "orderId");
     auto mod = prepare(db, sampleMod, "ordermodifierId");
     ticket.row[TicketsObject::schema().idIndex] = rec::Null{};
@@ -234,7 +234,7 @@ void BM_BareTicket(benchmark::State& state) {
 void BM_GetTickets(benchmark::State& state) {
     size_t n = 0;
     for (auto _ : state) {
-        auto lines = gData->getTickets(gBigTicket);
+        auto lines = gData->tickets().getTickets(gBigTicket);
         n = lines.size();
         benchmark::DoNotOptimize(lines);
     }

@@ -247,7 +247,7 @@ void BM_ProductSearchPerKeystroke(benchmark::State& state) {
     for (auto _ : state) {
         const std::string& text = kKeystrokes[k++ % kKeystrokes.size()];
         const auto t0 = std::chrono::steady_clock::now();
-        auto r = t.data->filterProducts(text, 20);
+        auto r = t.data->menu().filterProducts(text, 20);
         gKeystrokeMs[text].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         found += r.size();
         benchmark::DoNotOptimize(r);

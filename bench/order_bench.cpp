@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
         fillCart(*s);
         QCoro::waitFor(s->send());
         w.bigTicket = s->currentTicketId().value_or("");
-        if (w.bigTicket.empty() || w.data->getTickets(w.bigTicket).size() != 100) {
+        if (w.bigTicket.empty() || w.data->tickets().getTickets(w.bigTicket).size() != 100) {
             std::fprintf(stderr, "the 100-line ticket was not stored\n");
             return 1;
         }

@@ -25,7 +25,7 @@
 #include "sales/TicketsObject.h"
 #include "store/Store.h"
 
-#include "SilentRelay.h"
+#include "DataWorld.h"
 
 using namespace vorn;
 
@@ -113,50 +113,18 @@ void burst() {
     UnpaidTabState tab(OrdersScreen::Till, "ALL", *gData);
     tab.start();
     const int before = tab.loads();
-    std::vector<TicketsObject> open = tab.tickets();
-    int sent = 0;
-    QTimer pace;
-    QElapsedTimer clock;
-    clock.start();
-    QObject::connect(&pace, &QTimer::timeout, [&]() {
-        if (sent == 100) {
-            pace.stop();
-            return;
-        }
-        TicketsObject t = open[static_cast<size_t>(sent) % open.size()];
-        t.subtotal += 1;
-        t.updateAt = gClock->nowMs();
-        (void)gData->updateTicketFromLocalSync(t);
-        gData->databaseEvents().fire(TableChangedEvent{});
-        ++sent;
-    });
-    pace.start(50);
-    while (sent < 100 || tab.coalescer().pending()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::printf("burst: %d relayed changes in %.1f s gave %d reloads of the unpaid tab\n", sent, clock.elapsed() / 1000.0,
-                tab.loads() - before);
+    const double took = bench::relayBurst(*gData, *gClock, tab.tickets(), [&]() { return tab.coalescer().pending(); });
+    std::printf("burst: 100 relayed changes in %.1f s gave %d reloads of the unpaid tab\n", took, tab.loads() - before);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    SystemClock clock;
-    IdSource ids(clock);
-    auto pref = Pref::inMemory();
-    pref->set(key::TERMINAL_ID, "7");
-    Navigator nav;
-    Dialogs dialogs(nav);
-    SilentRelay relay;
-    QTemporaryDir dir;
-    DatabaseOptions o;
-    o.directory = dir.path();
-    o.fileName = QStringLiteral("orderlists.db");
-    o.timing.ticketRelayDelayMs = 3600 * 1000;
-    DatabaseController data(*pref, clock, ids, dialogs, relay, o);
-    if (!data.initialiseDbs()) return 1;
-    gData = &data;
-    gClock = &clock;
-    fill(data, clock.nowMs());
+    bench::DataWorld world("7", "orderlists.db", 3600 * 1000);
+    gData = world.data.get();
+    gClock = &world.clock;
+    fill(*gData, world.clock.nowMs());
 
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("unpaid tab, 1,000 open tickets: list and tile amounts", BM_UnpaidFirstPaint)

@@ -110,7 +110,7 @@ void BM_SentLinePrice(benchmark::State& state) {
         QCoro::waitFor(s.addNewOrder(p));
     }
     QCoro::waitFor(s.send());
-    const std::vector<OrderModel> sent = w.data->getTickets(s.currentTicketId().value_or(""));
+    const std::vector<OrderModel> sent = w.data->tickets().getTickets(s.currentTicketId().value_or(""));
     if (sent.empty()) {
         state.SkipWithError("nothing was sent");
         return;
@@ -119,7 +119,7 @@ void BM_SentLinePrice(benchmark::State& state) {
     double price = 4;
     for (auto _ : state) {
         price += 0.05;
-        if (!w.data->changePrice(id, price)) state.SkipWithError("the price was not stored");
+        if (!w.data->updates().changePrice(id, price)) state.SkipWithError("the price was not stored");
     }
 }
 

@@ -215,7 +215,7 @@ void BM_CashTender(benchmark::State& state) {
         state.ResumeTiming();
         QCoro::waitFor(st->keypadOk());
         state.PauseTiming();
-        if (r.w.data->getTicketById(id)->ticketStatus != "PAID") state.SkipWithError("the tender did not close the ticket");
+        if (r.w.data->tickets().getTicketById(id)->ticketStatus != "PAID") state.SkipWithError("the tender did not close the ticket");
         st.reset();
         state.ResumeTiming();
     }

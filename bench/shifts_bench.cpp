@@ -21,7 +21,7 @@
 #include "shifts/TimeClockState.h"
 #include "store/Store.h"
 
-#include "SilentRelay.h"
+#include "DataWorld.h"
 
 using namespace vorn;
 
@@ -161,19 +161,12 @@ void BM_ReportSumsOnly(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    SystemClock clock;
-    IdSource ids(clock);
-    auto pref = Pref::inMemory();
-    pref->set(key::TERMINAL_ID, "1");
-    Navigator nav;
-    Dialogs dialogs(nav);
-    SilentRelay relay;
-    QTemporaryDir dir;
-    DatabaseOptions o;
-    o.directory = dir.path();
-    o.fileName = QStringLiteral("shifts.db");
-    DatabaseController data(*pref, clock, ids, dialogs, relay, o);
-    if (!data.initialiseDbs()) return 1;
+    bench::DataWorld world("1", "shifts.db");
+    DatabaseController& data = *world.data;
+    SystemClock& clock = world.clock;
+    Pref* pref = world.pref.get();
+    Navigator& nav = world.nav;
+    Dialogs& dialogs = world.dialogs;
     gData = &data;
     gNow = clock.nowMs();
     fillAttendance(data, clock);

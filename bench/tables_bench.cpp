@@ -27,7 +27,7 @@
 #include "venue/TableGroupObject.h"
 #include "venue/TableModelObject.h"
 
-#include "SilentRelay.h"
+#include "DataWorld.h"
 
 using namespace vorn;
 
@@ -125,53 +125,23 @@ void burst() {
     for (const auto& m : gTables->tables())
         for (const auto& t : m.tickets) open.push_back(t);
     const int before = gTables->rebuilds();
-    int sent = 0;
-    QTimer pace;
-    QElapsedTimer clock;
-    clock.start();
-    QObject::connect(&pace, &QTimer::timeout, [&]() {
-        if (sent == 100) {
-            pace.stop();
-            return;
-        }
-        TicketsObject t = open[static_cast<size_t>(sent) % open.size()];
-        t.subtotal += 1;
-        t.updateAt = gClock->nowMs();
-        (void)gData->updateTicketFromLocalSync(t);
-        gData->databaseEvents().fire(TableChangedEvent{});
-        ++sent;
-    });
-    pace.start(50);
-    while (sent < 100 || gTables->rebuildPending()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::printf("burst: %d received tickets in %.1f s gave %d rebuilds of the floor\n", sent, clock.elapsed() / 1000.0,
-                gTables->rebuilds() - before);
+    const double took = bench::relayBurst(*gData, *gClock, open, []() { return gTables->rebuildPending(); });
+    std::printf("burst: 100 received tickets in %.1f s gave %d rebuilds of the floor\n", took, gTables->rebuilds() - before);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    SystemClock clock;
-    IdSource ids(clock);
-    auto pref = Pref::inMemory();
-    pref->set(key::TERMINAL_ID, "7");
-    Navigator nav;
-    Dialogs dialogs(nav);
-    SilentRelay relay;
-    QTemporaryDir dir;
-    DatabaseOptions o;
-    o.directory = dir.path();
-    o.fileName = QStringLiteral("tables.db");
-    o.timing.ticketRelayDelayMs = 3600 * 1000;
-    DatabaseController data(*pref, clock, ids, dialogs, relay, o);
-    if (!data.initialiseDbs()) return 1;
+    bench::DataWorld world("7", "tables.db", 3600 * 1000);
+    DatabaseController& data = *world.data;
     TableController tables(data);
     data.setTableViews(&tables);
     gData = &data;
     gTables = &tables;
-    gPref = pref.get();
-    gClock = &clock;
-    fill(data, clock.nowMs());
+    gPref = world.pref.get();
+    gClock = &world.clock;
+    fill(data, world.clock.nowMs());
 
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("reloadTables 48 tables, 200 open tickets", BM_ReloadTables)

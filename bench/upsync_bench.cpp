@@ -143,10 +143,10 @@ void printPlan(const std::string& table) {
 }
 
 template <class R>
-void BM_Select(benchmark::State& state, Result<std::vector<R>> (DatabaseController::*select)()) {
+void BM_Select(benchmark::State& state, Result<std::vector<R>> (UpSyncSelection::*select)()) {
     size_t n = 0;
     for (auto _ : state) {
-        auto rows = (gData->*select)();
+        auto rows = (gData->upSync().*select)();
         if (!rows) {
             state.SkipWithError("selection failed");
             return;
@@ -175,7 +175,7 @@ void resetFlags(const std::string& table, const std::vector<int64_t>& ids) {
 
 // Lines accepted by their transaction ids.
 void BM_CompleteLines(benchmark::State& state) {
-    auto waiting = gData->getUnSyncOrders();
+    auto waiting = gData->upSync().getUnSyncOrders();
     if (!waiting || waiting->size() < static_cast<size_t>(kCompleted)) {
         state.SkipWithError("too few lines waiting");
         return;
@@ -188,7 +188,7 @@ void BM_CompleteLines(benchmark::State& state) {
         ids.push_back(*line.id);
     }
     for (auto _ : state) {
-        auto marked = gData->completeOrderSync(sent, accepted);
+        auto marked = gData->upSync().completeOrderSync(sent, accepted);
         if (!marked || *marked != kCompleted) {
             state.SkipWithError("completion did not mark every line");
             return;
@@ -211,7 +211,7 @@ void BM_CompletePayments(benchmark::State& state) {
     std::vector<PaymentRecordObject> sent;
     for (int64_t id : ids) sent.push_back(*gData->store().get<PaymentRecordObject>(id));
     for (auto _ : state) {
-        auto marked = gData->completePaymentRecordSync(sent);
+        auto marked = gData->upSync().completePaymentRecordSync(sent);
         if (!marked || *marked != kCompleted) {
             state.SkipWithError("completion did not mark every record");
             return;
@@ -272,18 +272,18 @@ int main(int argc, char** argv) {
         printPlan(t);
 
     benchmark::Initialize(&argc, argv);
-    benchmark::RegisterBenchmark("select unsynced tickets", BM_Select<TicketsObject>, &DatabaseController::getUnSyncTickets)
+    benchmark::RegisterBenchmark("select unsynced tickets", BM_Select<TicketsObject>, &UpSyncSelection::getUnSyncTickets)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("select unsynced lines", BM_Select<OrderObject>, &DatabaseController::getUnSyncOrders)
+    benchmark::RegisterBenchmark("select unsynced lines", BM_Select<OrderObject>, &UpSyncSelection::getUnSyncOrders)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("bare sqlite loop, same lines", BM_BareLines)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("select unsynced modifiers", BM_Select<OrderModifierObject>, &DatabaseController::getUnSyncOrderModifiers)
+    benchmark::RegisterBenchmark("select unsynced modifiers", BM_Select<OrderModifierObject>, &UpSyncSelection::getUnSyncOrderModifiers)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("select unsynced payments", BM_Select<PaymentRecordObject>, &DatabaseController::getUnSyncPaymentRecords)
+    benchmark::RegisterBenchmark("select unsynced payments", BM_Select<PaymentRecordObject>, &UpSyncSelection::getUnSyncPaymentRecords)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("select unsynced attendance", BM_Select<AttendanceObject>, &DatabaseController::getUnSyncAttendance)
+    benchmark::RegisterBenchmark("select unsynced attendance", BM_Select<AttendanceObject>, &UpSyncSelection::getUnSyncAttendance)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("select unsynced drawers", BM_Select<DrawerObject>, &DatabaseController::getUnSyncDrawers)
+    benchmark::RegisterBenchmark("select unsynced drawers", BM_Select<DrawerObject>, &UpSyncSelection::getUnSyncDrawers)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("complete 1000 lines by transaction id", BM_CompleteLines)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("complete 1000 payment records, compared", BM_CompletePayments)->Unit(benchmark::kMillisecond);

@@ -93,7 +93,7 @@ public:
     explicit DataUnprintedTickets(DatabaseController& data) : data_(data) {}
     std::vector<std::optional<UnprintedTicket>> getUnPrintedOrders() override {
         std::vector<std::optional<UnprintedTicket>> out;
-        for (const auto& t : data_.getUnPrintedOrders()) {
+        for (const auto& t : data_.updates().getUnPrintedOrders()) {
             if (!t) {
                 out.emplace_back();
                 continue;

@@ -75,17 +75,20 @@ void ClusterExchange::install() {
     auto& data = data_;
     link_.setHandler(
         "TICKET",
-        record("Ticket Received", [&data](const Json& d) { return outcome(data.updateTicketFromLocalSync(TicketsObject::fromJson(d))); }),
+        record("Ticket Received",
+               [&data](const Json& d) { return outcome(data.received().updateTicketFromLocalSync(TicketsObject::fromJson(d))); }),
         true);
-    link_.setHandler(
-        "PAYMENT_RECORD",
-        record("PAYMENT_RECORD Received",
-               [&data](const Json& d) { return outcome(data.updatePaymentRecordFromLocalSync(PaymentRecordObject::fromJson(d))); }),
-        true);
-    link_.setHandler("CUSTOMER",
-                     record("CUSTOMER Received",
-                            [&data](const Json& d) { return outcome(data.updateCustomerFromLocalSync(CustomerObject::fromJson(d))); }),
+    link_.setHandler("PAYMENT_RECORD",
+                     record("PAYMENT_RECORD Received",
+                            [&data](const Json& d) {
+                                return outcome(data.received().updatePaymentRecordFromLocalSync(PaymentRecordObject::fromJson(d)));
+                            }),
                      true);
+    link_.setHandler(
+        "CUSTOMER",
+        record("CUSTOMER Received",
+               [&data](const Json& d) { return outcome(data.received().updateCustomerFromLocalSync(CustomerObject::fromJson(d))); }),
+        true);
     link_.setHandler(
         "ATTENDANCE",
         record("ATTENDANCE Received",
@@ -94,7 +97,7 @@ void ClusterExchange::install() {
     link_.setHandler("ORDER",
                      record("ORDER Received",
                             [this, &data](const Json& d) {
-                                Status st = outcome(data.updateOrderFromLocalSync(OrderObject::fromJson(d)));
+                                Status st = outcome(data.received().updateOrderFromLocalSync(OrderObject::fromJson(d)));
                                 if (st) kitchenReload();
                                 return st;
                             }),
@@ -109,7 +112,7 @@ void ClusterExchange::install() {
                      record("PAYMENT_SPLIT Received",
                             [&data](const Json& d) -> Status {
                                 if (!d.is_object()) return fail("the split rows are not an object");
-                                return data.updatepaymentSplitIntoDbFromLocalSync(decodeList<PaymentSplitModel>(d, "data"));
+                                return data.received().updatepaymentSplitIntoDbFromLocalSync(decodeList<PaymentSplitModel>(d, "data"));
                             }),
                      true);
     link_.setHandler(
@@ -135,11 +138,11 @@ void ClusterExchange::emitMyDataFrom(const std::string& since) {
     if (pref_.get(key::TRAINING_MODE)) return;
     auto from = parseInteger(since);
     if (!from) return;
-    auto c = data_.recordsForHim(*from);
-    for (const auto& t : c.tickets) data_.relayTicketToOtherPos(t.ticketId);
-    for (const auto& o : c.orders) data_.relayOrderToOtherPos(o.orderId);
-    for (const auto& p : c.paymentRecords) data_.relayPaymentRecordToOtherPos(p.recordId);
-    for (const auto& m : c.orderModifiers) data_.relayOrderModifiersToOtherPos(m.ordermodifierId);
+    auto c = data_.relay().recordsForHim(*from);
+    for (const auto& t : c.tickets) data_.relay().relayTicketToOtherPos(t.ticketId);
+    for (const auto& o : c.orders) data_.relay().relayOrderToOtherPos(o.orderId);
+    for (const auto& p : c.paymentRecords) data_.relay().relayPaymentRecordToOtherPos(p.recordId);
+    for (const auto& m : c.orderModifiers) data_.relay().relayOrderModifiersToOtherPos(m.ordermodifierId);
 }
 
 Status ClusterExchange::onAwake(const Json& d) {
@@ -147,7 +150,7 @@ Status ClusterExchange::onAwake(const Json& d) {
     if (!d.is_object()) return fail("not an object");
     auto since = wholeNumber(d.value("I_AM_AWAKE_UNTIL", Json()));
     if (!since) return fail("\"I_AM_AWAKE_UNTIL\" is not a whole number");
-    auto c = data_.recordsForHim(*since);
+    auto c = data_.relay().recordsForHim(*since);
     Json answer{{"you", d.value("me", Json())},
                 {"ticketsData", Json::array()},
                 {"paymentRecords", Json::array()},
@@ -171,13 +174,13 @@ Status ClusterExchange::onAwakeResponse(const Json& d) {
     if (!d.is_object()) return fail("not an object");
     if (addressedToMe(d.value("you", Json()))) {
         for (auto& t : decodeList<TicketsObject>(d, "ticketsData"))
-            if (auto r = data_.updateTicketFromLocalSync(std::move(t)); !r) return r.error();
+            if (auto r = data_.received().updateTicketFromLocalSync(std::move(t)); !r) return r.error();
         for (auto& p : decodeList<PaymentRecordObject>(d, "paymentRecords"))
-            if (auto r = data_.updatePaymentRecordFromLocalSync(std::move(p)); !r) return r.error();
+            if (auto r = data_.received().updatePaymentRecordFromLocalSync(std::move(p)); !r) return r.error();
         for (auto& m : decodeList<OrderModifierObject>(d, "orderModifiers"))
             if (auto r = data_.received().updateOrderModifierFromLocalSync(std::move(m)); !r) return r.error();
         for (auto& o : decodeList<OrderObject>(d, "ordersData")) {
-            if (auto r = data_.updateOrderFromLocalSync(std::move(o)); !r) return r.error();
+            if (auto r = data_.received().updateOrderFromLocalSync(std::move(o)); !r) return r.error();
             kitchenReload();
         }
     }
@@ -211,7 +214,7 @@ Status ClusterExchange::onPrintData(const Json& d) {
     } else if (type == "RECEIPT") {
         auto ticketId = text("TICKET_ID");
         if (!ticketId) return fail("a receipt request needs TICKET_ID");
-        auto ticket = data_.getTicketById(*ticketId);
+        auto ticket = data_.tickets().getTicketById(*ticketId);
         if (ticket && printer_) printer_->printReceipt(*ticket);
     } else if (type == "REPORT") {
         auto it = d.find("receipt");

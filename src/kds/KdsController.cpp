@@ -61,15 +61,15 @@ void KdsController::reload() {
 
     std::vector<KdsTicket> pending;
     std::vector<KdsTicket> completed;
-    for (auto& t : data_.getTicketsUpdatedBetween(now - hours * kHourMs, now + 24 * kHourMs)) {
+    for (auto& t : data_.tickets().getTicketsUpdatedBetween(now - hours * kHourMs, now + 24 * kHourMs)) {
         const bool done = holds(t.writeKds, me);
         (done ? completed : pending).push_back(KdsTicket{std::move(t), {}});
     }
     auto fill = [&](KdsTicket& k) {
-        k.orders = data_.getTickets(k.ticket.ticketId);
+        k.orders = data_.tickets().getTickets(k.ticket.ticketId);
         if (k.ticket.customerId) {
             try {
-                if (auto c = data_.getCustomerById(k.ticket.customerId)) {
+                if (auto c = data_.customers().getCustomerById(k.ticket.customerId)) {
                     k.ticket.customerName = c->name;
                     k.ticket.customer = std::make_shared<const CustomerObject>(std::move(*c));
                 }
@@ -106,14 +106,14 @@ void KdsController::reload() {
 
 void KdsController::changeTicketStatus(const std::string& status, const TicketsObject& ticket) {
     const std::string me = std::to_string(getCurrentTerminal(pref_));
-    if (auto stored = data_.getTicketById(ticket.ticketId)) {
+    if (auto stored = data_.tickets().getTicketById(ticket.ticketId)) {
         TicketsObject t = *stored;
         if (status == "COMPLETED") {
             if (!holds(t.writeKds, me)) t.writeKds.push_back(me);
         } else {
             std::erase(t.writeKds, me);
         }
-        if (Status st = data_.updateTicketNew(t); !st)
+        if (Status st = data_.updates().updateTicketNew(t); !st)
             Log::error(kArea, QString::fromStdString("ticket " + t.ticketId + " not marked: " + st.error().message));
     }
     loadData();

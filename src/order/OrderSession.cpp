@@ -91,7 +91,7 @@ OrderSession::OrderSession(OrderServices services, OrderParams params, QObject* 
 
 OrderSession::~OrderSession() {
     if (!ticket_) return;
-    if (Status st = s_.data.unLockTicket(*ticket_); !st)
+    if (Status st = s_.data.locks().unLockTicket(*ticket_); !st)
         Log::warning(kArea, QStringLiteral("ticket %1 not unlocked: %2")
                                 .arg(QString::fromStdString(ticket_->ticketId), QString::fromStdString(st.error().message)));
 }
@@ -126,7 +126,7 @@ void OrderSession::loadPriceTag() {
     std::optional<int64_t> id = parseInteger(s_.pref.get(key::priceTagDefault(it->second)));
     if (!id) return;
     priceTagId_ = id;
-    if (auto tag = s_.data.getSinglePriceTag(*id)) {
+    if (auto tag = s_.data.menu().priceTag(*id)) {
         priceTagName_ = tag->tagName;
         priceTag_ = tag;
     }
@@ -134,8 +134,8 @@ void OrderSession::loadPriceTag() {
 
 void OrderSession::loadMenu() {
     DatabaseController& data = s_.data;
-    categories_ = data.getAllCategory(false);
-    categoryFilter_ = data.filteredCategory(params_.ticketType);
+    categories_ = data.menu().getAllCategory(false);
+    categoryFilter_ = data.menu().filteredCategory(params_.ticketType);
     if (!categoryFilter_.empty()) {
         std::vector<CategoryObject> kept;
         for (auto& c : categories_)
@@ -144,26 +144,26 @@ void OrderSession::loadMenu() {
     }
     // A ticket type with no category shows an empty grid.
     selectedCategoryId_ = categories_.empty() ? 0 : categories_.front().catId;
-    subCategories_ = categories_.empty() ? std::vector<SubCategoryObject>{} : data.getSubCategory(selectedCategoryId_);
+    subCategories_ = categories_.empty() ? std::vector<SubCategoryObject>{} : data.menu().getSubCategory(selectedCategoryId_);
     if (categories_.empty()) {
         products_.clear();
     } else if (!subCategories_.empty() && s_.pref.get(key::HIDE_SUBCATEGORY_ALL)) {
         selectedSubCategoryId_ = subCategories_.front().subId;
-        products_ = data.getFoodMenuOfCategoryOrSubcategory(selectedCategoryId_, selectedSubCategoryId_);
+        products_ = data.menu().getFoodMenuOfCategoryOrSubcategory(selectedCategoryId_, selectedSubCategoryId_);
     } else {
-        products_ = data.getFoodMenuOfCategoryOrSubcategory(selectedCategoryId_, std::nullopt);
+        products_ = data.menu().getFoodMenuOfCategoryOrSubcategory(selectedCategoryId_, std::nullopt);
     }
 }
 
 void OrderSession::selectCategory(int64_t categoryId) {
     selectedCategoryId_ = categoryId;
     selectedSubCategoryId_ = 0;
-    subCategories_ = s_.data.getSubCategory(categoryId);
+    subCategories_ = s_.data.menu().getSubCategory(categoryId);
     if (!subCategories_.empty() && s_.pref.get(key::HIDE_SUBCATEGORY_ALL)) {
         selectedSubCategoryId_ = subCategories_.front().subId;
-        products_ = s_.data.getFoodMenuOfCategoryOrSubcategory(categoryId, selectedSubCategoryId_);
+        products_ = s_.data.menu().getFoodMenuOfCategoryOrSubcategory(categoryId, selectedSubCategoryId_);
     } else {
-        products_ = s_.data.getFoodMenuOfCategoryOrSubcategory(categoryId, std::nullopt);
+        products_ = s_.data.menu().getFoodMenuOfCategoryOrSubcategory(categoryId, std::nullopt);
     }
     Q_EMIT menuChanged();
 }
@@ -172,12 +172,12 @@ void OrderSession::selectSubCategory(int64_t subCategoryId) {
     selectedSubCategoryId_ = subCategoryId;
     std::optional<int64_t> sub;
     if (subCategoryId != 0) sub = subCategoryId;
-    products_ = s_.data.getFoodMenuOfCategoryOrSubcategory(selectedCategoryId_, sub);
+    products_ = s_.data.menu().getFoodMenuOfCategoryOrSubcategory(selectedCategoryId_, sub);
     Q_EMIT menuChanged();
 }
 
 void OrderSession::loadSentLines() {
-    ordered_ = ticket_ ? s_.data.getTickets(ticket_->ticketId) : std::vector<OrderModel>{};
+    ordered_ = ticket_ ? s_.data.tickets().getTickets(ticket_->ticketId) : std::vector<OrderModel>{};
     batches_.clear();
     for (const auto& l : ordered_) {
         auto it = std::find_if(batches_.begin(), batches_.end(), [&](const SentBatch& b) { return b.batch == l.batch; });
@@ -209,7 +209,7 @@ QCoro::Task<void> OrderSession::loadData(bool clearData) {
     loadMenu();
 
     if (currentTicketId_) {
-        ticket_ = data.getTicketById(*currentTicketId_);
+        ticket_ = data.tickets().getTicketById(*currentTicketId_);
         if (ticket_) {
             ticketNote_ = ticket_->co_ref_note.value_or("");
             guest_ = ticket_->guest;
@@ -220,7 +220,7 @@ QCoro::Task<void> OrderSession::loadData(bool clearData) {
                 priceTagName_ = priceTag_->tagName;
             }
             if (ticket_->customerId) {
-                customer_ = data.getCustomerById(ticket_->customerId);
+                customer_ = data.customers().getCustomerById(ticket_->customerId);
                 if (customer_) {
                     Json stored = Json::object();
                     try {
@@ -271,7 +271,7 @@ QCoro::Task<void> OrderSession::lockTicket() {
                                 .arg(*holder)
                                 .arg(me));
     }
-    if (Status st = s_.data.lockTicket(*ticket_); !st)
+    if (Status st = s_.data.locks().lockTicket(*ticket_); !st)
         Log::warning(kArea, QStringLiteral("ticket %1 not locked: %2")
                                 .arg(QString::fromStdString(ticket_->ticketId), QString::fromStdString(st.error().message)));
 }
@@ -335,7 +335,7 @@ void OrderSession::setSelected(std::optional<std::string> lineId) {
 void OrderSession::loadModifier() {
     const OrderModel* l = selectedOrder();
     if (!l) return;
-    modifierGroups_ = s_.data.getModifierGroups(l->menu.categoryId, l->menu.id, l->sizeId);
+    modifierGroups_ = s_.data.menu().getModifierGroups(l->menu.categoryId, l->menu.id, l->sizeId);
     selectedGroupId_ = modifierGroups_.empty() ? std::nullopt : std::optional<int64_t>(modifierGroups_.front().category.modicatId);
     Q_EMIT modifierPanelChanged();
     refresh();

@@ -76,7 +76,7 @@ QCoro::Task<std::optional<OrderModel>> OrderSession::addToUnorderedList(ProductO
     if (cartLocked("adding a product")) co_return std::nullopt;
     QPointer<OrderSession> self(this);
     DatabaseController& data = s_.data;
-    const std::vector<SizesObject> sizes = data.getSizeByProduct(product.id);
+    const std::vector<SizesObject> sizes = data.menu().getSizeByProduct(product.id);
     const bool dueBefore = rewardDue(product.id).has_value();
     const bool scale = s_.pref.get(key::SCALE);
     std::optional<OrderModel> made;
@@ -193,8 +193,8 @@ QCoro::Task<std::optional<OrderModel>> OrderSession::addNewOrder(ProductObject p
     l.rateOfDiscount = 0;
     l.batch = "";
     if (priceTagId_ && !flagOn(product.askprice)) {
-        if (auto row = data.getProductPriceTagByTagIdAndProductId(*priceTagId_, product.id)) {
-            if (data.getSizeByProduct(product.id).empty() && row->price > 0) {
+        if (auto row = data.menu().getProductPriceTagByTagIdAndProductId(*priceTagId_, product.id)) {
+            if (data.menu().getSizeByProduct(product.id).empty() && row->price > 0) {
                 l.untaggedRate = l.tempRate;
                 l.tempRate = row->price;
             }
@@ -206,7 +206,7 @@ QCoro::Task<std::optional<OrderModel>> OrderSession::addNewOrder(ProductObject p
     const std::string id = *l.id;
 
     // Preselected modifiers, as many as their group's minimum.
-    std::vector<ModifierGroup> groups = data.getModifierGroups(product.categoryId, product.id, sizeId);
+    std::vector<ModifierGroup> groups = data.menu().getModifierGroups(product.categoryId, product.id, sizeId);
     bool mandatory = false;
     if (OrderModel* added = unsentLine(id)) {
         for (const auto& g : groups) {
@@ -237,7 +237,7 @@ QCoro::Task<std::optional<OrderModel>> OrderSession::weightScale(std::string bar
     const std::string code = barcode.substr(2, 4);
     const std::string digits = barcode.substr(7, 4);
     if (!std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return c >= '0' && c <= '9'; })) co_return std::nullopt;
-    std::optional<ProductObject> product = s_.data.findProductByCode(code);
+    std::optional<ProductObject> product = s_.data.menu().findProductByCode(code);
     if (!product) co_return std::nullopt;
     const double price = static_cast<double>(std::stoi(digits)) / 100.0;
     std::optional<OrderModel> made;
@@ -256,7 +256,7 @@ QCoro::Task<std::optional<OrderModel>> OrderSession::weightScale(std::string bar
 void OrderSession::addModifierTo(OrderModel& l, const ModifiersObject& m) {
     const std::optional<int64_t> groupId = m.modifiersCategoryId;
     std::optional<ModifierCategoryObject> group;
-    if (groupId) group = s_.data.getModifierCategoy(*groupId);
+    if (groupId) group = s_.data.menu().getModifierCategoy(*groupId);
     const bool hasMax = group && group->maxModifier.has_value();
     const int64_t maxValue = hasMax ? *group->maxModifier : 0;
     const auto limit = static_cast<int64_t>(static_cast<double>(maxValue) * l.count);
@@ -314,7 +314,7 @@ QCoro::Task<bool> OrderSession::modifierValidation() {
     if (!s_.pref.get(key::MODIFIER_VALIDATION)) co_return true;
     QPointer<OrderSession> self(this);
     for (const auto& l : unordered_) {
-        for (const auto& g : s_.data.getModifierGroups(l.menu.categoryId, l.menu.id, l.sizeId)) {
+        for (const auto& g : s_.data.menu().getModifierGroups(l.menu.categoryId, l.menu.id, l.sizeId)) {
             if (g.category.isMandatory == 0) continue;
             int64_t units = 0;
             for (const auto& m : l.modifiers)

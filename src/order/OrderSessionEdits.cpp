@@ -115,7 +115,7 @@ QCoro::Task<void> OrderSession::discountOrdered(std::string sentLineId) {
 bool OrderSession::discountOrder(const std::string& sentLineId, double percent) {
     OrderModel* l = line(sentLineId);
     if (!l || !l->id || unsentLine(sentLineId)) return false;
-    if (Status st = s_.data.discountOrder(*l->id, percent); !st) {
+    if (Status st = s_.data.updates().discountOrder(*l->id, percent); !st) {
         Log::warning(kArea, QStringLiteral("discount of sent line %1 not stored: %2")
                                 .arg(QString::fromStdString(sentLineId), QString::fromStdString(st.error().message)));
         s_.dialogs.toast("failed to discount order");
@@ -143,7 +143,7 @@ QCoro::Task<void> OrderSession::changePrice(std::string sentLineId) {
         co_return;
     }
     // Stored first: the screen shows a sent line's price only once it is the stored one.
-    if (Status st = s_.data.changePrice(l->id, *price.value); !st) {
+    if (Status st = s_.data.updates().changePrice(l->id, *price.value); !st) {
         Log::warning(kArea, QStringLiteral("price of sent line %1 not stored: %2")
                                 .arg(QString::fromStdString(sentLineId), QString::fromStdString(st.error().message)));
         s_.dialogs.toast("The new price was not stored; the line keeps its price. Try again.");
@@ -166,7 +166,7 @@ QCoro::Task<void> OrderSession::undoVoid(std::string sentLineId) {
     if (answeredTrue(r)) {
         const OrderModel* l = line(sentLineId);
         if (l && l->id) {
-            if (Status st = s_.data.UnvoidOrder(l->id); !st) {
+            if (Status st = s_.data.voids().UnvoidOrder(l->id); !st) {
                 Log::warning(kArea, QStringLiteral("undo of the void of %1 not stored: %2")
                                         .arg(QString::fromStdString(sentLineId), QString::fromStdString(st.error().message)));
                 s_.dialogs.toast("The line was not brought back; it stays voided. Try again.");

@@ -22,7 +22,7 @@ QCoro::Task<void> OrderSession::changeSize() {
     const std::string id = *selectedId_;
     const OrderModel* before = line(id);
     if (!before) co_return;
-    std::vector<SizesObject> sizes = s_.data.getSizeByProduct(before->menu.id);
+    std::vector<SizesObject> sizes = s_.data.menu().getSizeByProduct(before->menu.id);
     if (sizes.empty()) co_return;
     QPointer<OrderSession> self(this);
     std::optional<SizeChoice> choice = co_await dialogs_.chooseSize(std::move(sizes));

@@ -24,14 +24,14 @@ bool listHolds(const Json& list, const std::string& id);
 class DataAmounts : public AmountData {
 public:
     explicit DataAmounts(DatabaseController& data) : data_(data) {}
-    std::vector<AmountLine> getTickets(const std::string& ticketId) override { return amountLinesOf(data_.getTickets(ticketId)); }
+    std::vector<AmountLine> getTickets(const std::string& ticketId) override { return amountLinesOf(data_.tickets().getTickets(ticketId)); }
     std::optional<ProductPriceTagObject> getProductPriceTagByTagIdSingle(int64_t tagId, int64_t productId) override {
-        return data_.getProductPriceTagByTagIdSingle(tagId, productId);
+        return data_.menu().getProductPriceTagByTagIdAndProductId(tagId, productId);
     }
     std::vector<SurchargeRule> getSurcharges() override { return {}; }
     std::vector<CustomerPromotion> getAllLiveCustomerPromotions() override {
         std::vector<CustomerPromotion> out;
-        for (const auto& p : data_.getAllLiveCustomerPromotions()) {
+        for (const auto& p : data_.deals().getAllLiveCustomerPromotions()) {
             CustomerPromotion c;
             c.id = p.idd.value_or(0);
             c.name = p.name.value_or("");

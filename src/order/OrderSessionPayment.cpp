@@ -142,10 +142,10 @@ QCoro::Task<void> OrderSession::clickToPay() {
 
 QCoro::Task<void> OrderSession::goToPayment(std::string ticketId) {
     QPointer<OrderSession> self(this);
-    if (std::optional<TicketsObject> t = s_.data.getTicketById(ticketId); t && t->ticketStatus == "UNPAID") {
+    if (std::optional<TicketsObject> t = s_.data.tickets().getTicketById(ticketId); t && t->ticketStatus == "UNPAID") {
         std::optional<std::string> customerId;
         if (customer_) customerId = customer_->customerId;
-        if (Status st = s_.data.updateTicketStatus(customerId, "HOLD", *t); !st)
+        if (Status st = s_.data.updates().updateTicketStatus(customerId, "HOLD", *t); !st)
             Log::warning(kArea, QStringLiteral("ticket %1 not put on hold: %2")
                                     .arg(QString::fromStdString(ticketId), QString::fromStdString(st.error().message)));
     }
@@ -190,7 +190,7 @@ QCoro::Task<void> OrderSession::makePayment(std::string paymentName, std::option
         co_return;
     }
     if (!saved) co_return;  // updateTick said why; nothing is charged for lines that were not stored
-    ticket_ = data.getTicketById(*currentTicketId_);
+    ticket_ = data.tickets().getTicketById(*currentTicketId_);
     unordered_.clear();
     loadSentLines();
     refresh();
@@ -394,7 +394,7 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
         p.paymentType = paymentName;
         if (self && customer_) p.customerId = customer_->customerId;
         if (completeAfterBooking) b.reference = cardReference;
-        Status st = data.bookTender(b);
+        Status st = data.payments().bookTender(b);
         if (!st) {
             Log::error(kArea, QStringLiteral("payment of ticket %1 not stored: %2")
                                   .arg(QString::fromStdString(on.ticketId), QString::fromStdString(st.error().message)));
@@ -408,7 +408,7 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
     };
 
     if (balanceCents >= 0) {
-        std::optional<TicketsObject> stored = data.getTicketById(ticketId);
+        std::optional<TicketsObject> stored = data.tickets().getTicketById(ticketId);
         Status booked = stored ? bookTender(*stored, "PAID") : fail("no ticket " + ticketId + " is stored", Error::Code::NotFound);
         if (!booked) {
             std::string text = "Something went wrong", title = "Error";
@@ -424,7 +424,7 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
         }
         if (method == "Cash" || pref.get(key::checkDrawerOnEftPosPayment)) co_await printing.openDrawer(true);
         printing.printToKitchen(ticketId);  // not awaited: the lines the kitchen has not printed yet
-        std::optional<TicketsObject> paid = data.getTicketById(ticketId);
+        std::optional<TicketsObject> paid = data.tickets().getTicketById(ticketId);
         if (paid && pref.get(key::AUTO_PRINT_RECEIPT)) printing.printToPrinter(*paid);
         std::string content = moneyText(balance), title = "Balance";
         co_await printing.printAlert(std::move(content), std::move(title), paid);
@@ -433,7 +433,7 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
             shell.restartOrder(OrderParams::newTicket("retail", false).toArgs());
             co_return;
         }
-        const std::optional<TicketsObject> after = data.getTicketById(screenTicketId);
+        const std::optional<TicketsObject> after = data.tickets().getTicketById(screenTicketId);
         const std::string type = after ? after->ticketType : std::string();
         if (after && pref.get(key::STAY_ON_ORDER) && (type != "dining" || pref.get(key::alt_table_option))) {
             const std::string next = type.find("ONLINE") != std::string::npos ? "takeout" : type;
@@ -445,7 +445,7 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
     }
 
     // Paid in part: the ticket stays open on this screen with what it was paid.
-    std::optional<TicketsObject> stored = data.getTicketById(screenTicketId);
+    std::optional<TicketsObject> stored = data.tickets().getTicketById(screenTicketId);
     if (!stored) {
         std::string text = "Something went wrong";
         co_await dialogs.alertAlert(std::move(text));

@@ -73,7 +73,7 @@ QCoro::Task<void> OrderSession::matchOnce(OrderModel changed, bool byHand) {
     const bool autoApplyOff = s_.pref.get(key::PROMO_AUTO_APPLY_OFF);
     if (!deals::startsMatching(promoLineOf(changed), autoApplyOff, byHand, ex)) co_return;
     const deals::SalePrice salePrice = [&data](int64_t id) -> std::optional<double> {
-        std::optional<ProductObject> p = data.getFoodById(id);
+        std::optional<ProductObject> p = data.menu().getFoodById(id);
         return p ? std::optional<double>(p->salePrice) : std::nullopt;
     };
     std::vector<std::pair<int64_t, std::string>> offer;
@@ -110,7 +110,7 @@ void OrderSession::writeBack(const std::vector<deals::PromoCartLine>& lines) {
             if (!from) continue;
             l.menu = from->menu;
         } else {
-            std::optional<ProductObject> product = s_.data.getFoodById(p.productId);
+            std::optional<ProductObject> product = s_.data.menu().getFoodById(p.productId);
             if (!product) continue;
             l.menu = *product;
         }

@@ -57,7 +57,7 @@ QCoro::Task<bool> OrderSession::confirmSentLine(std::string lineId) {
     if (!l) co_return false;
     const int64_t userId = parseInteger(s_.pref.get(key::USER_ID)).value_or(0);
     // The line keeps its order id: a renamed line would stand twice on the other terminals and the back office.
-    Status st = s_.data.updateSentLine(*l, userId);
+    Status st = s_.data.updates().updateSentLine(*l, userId);
     if (!st) {
         Log::warning(
             kArea,
@@ -247,7 +247,7 @@ void OrderSession::bookCustomerPromotion() {
     }
     CustomerObject c = *customer_;
     c.cussstomerMapp = loyalty_.counts().dump();
-    if (Status st = s_.data.updateCustomer(c.customerId, c); !st) {
+    if (Status st = s_.data.customers().updateCustomer(c.customerId, c); !st) {
         Log::warning(kArea, QStringLiteral("customer %1: promotion counts not stored: %2")
                                 .arg(QString::fromStdString(c.customerId), QString::fromStdString(st.error().message)));
         return;
@@ -285,7 +285,7 @@ QCoro::Task<std::optional<std::string>> OrderSession::createTick(double total) {
     t.uberOrder = false;
     t.userId = wholeSetting(s_.pref, key::USER_ID);
     t.pagerNo = pager;
-    Result<std::string> made = co_await data.createTicket(std::move(t));
+    Result<std::string> made = co_await data.creation().createTicket(std::move(t));
     if (!self) co_return std::nullopt;
     if (!made) {
         Log::info(kArea, QStringLiteral("no ticket made: %1").arg(QString::fromStdString(made.error().message)));
@@ -305,10 +305,10 @@ QCoro::Task<bool> OrderSession::updateTick(double total) {
         co_await s_.dialogs.alertAlert(std::move(text));
         co_return false;
     }
-    Status st =
-        s_.data.updateTicket(ticketNote_, wholeSetting(s_.pref, key::STAFF_ID),
-                             customer_ ? std::optional<std::string>(customer_->customerId) : std::nullopt, guest_, unordered_, tableId_,
-                             wholeSetting(s_.pref, key::TERMINAL_ID), *currentTicketId_, total, wholeSetting(s_.pref, key::USER_ID));
+    Status st = s_.data.updates().updateTicket(ticketNote_, wholeSetting(s_.pref, key::STAFF_ID),
+                                               customer_ ? std::optional<std::string>(customer_->customerId) : std::nullopt, guest_,
+                                               unordered_, tableId_, wholeSetting(s_.pref, key::TERMINAL_ID), *currentTicketId_, total,
+                                               wholeSetting(s_.pref, key::USER_ID));
     if (!st) {
         Log::error(kArea, QStringLiteral("ticket %1 not saved: %2")
                               .arg(QString::fromStdString(*currentTicketId_), QString::fromStdString(st.error().message)));

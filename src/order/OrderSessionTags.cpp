@@ -25,13 +25,13 @@ QCoro::Task<void> OrderSession::openPriceTag() {
     if (!self || !pick || cartLocked("a price tag")) co_return;
     std::optional<PriceTagObject> tag;
     if (pick->tagId) {
-        tag = s_.data.getSinglePriceTag(*pick->tagId);
+        tag = s_.data.menu().priceTag(*pick->tagId);
         if (!tag || !tag->id) Log::warning(kArea, QStringLiteral("price tag %1 is gone: the cart goes back to no tag").arg(*pick->tagId));
     }
     if (!tag || !tag->id) {
         resetPriceTag();
     } else {
-        applyTagToCart(unordered_, *tag, s_.data.getProductPriceTagByTagId(*tag->id));
+        applyTagToCart(unordered_, *tag, s_.data.menu().getProductPriceTagByTagId(*tag->id));
         priceTag_ = tag;
         priceTagId_ = tag->id;
         priceTagName_ = tag->tagName;
@@ -51,9 +51,9 @@ QCoro::Task<void> OrderSession::selectPriceTag() {
     if (!pick->tagId) {
         clearTag(*l);
     } else {
-        std::optional<PriceTagObject> tag = s_.data.getSinglePriceTag(*pick->tagId);
+        std::optional<PriceTagObject> tag = s_.data.menu().priceTag(*pick->tagId);
         if (!tag || !tag->id) co_return;
-        applyTagToLine(*l, *tag, s_.data.getProductPriceTagByTagId(*tag->id));
+        applyTagToLine(*l, *tag, s_.data.menu().getProductPriceTagByTagId(*tag->id));
     }
     cartMirror();
     refresh();

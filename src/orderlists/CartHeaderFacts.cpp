@@ -15,7 +15,7 @@ const std::set<std::string> kDeliveryTypes = {"ONLINE_ORDER",     "ONLINE_ORDER_
 
 QString staffName(DatabaseController& data, std::optional<int64_t> id) {
     if (!id) return {};
-    auto s = data.getStaffById(id);
+    auto s = data.attendance().getStaffById(id);
     return s ? QString::fromStdString(s->name) : QString();
 }
 }  // namespace
@@ -27,7 +27,7 @@ QString headerStamp(int64_t epochMs, const QTimeZone& zone) {
 CartHeaderFacts cartHeaderFacts(const TicketsObject& t, DatabaseController& data, const QTimeZone& zone) {
     CartHeaderFacts f;
     if (t.ticketType == "dining") {
-        const auto table = t.tableId ? data.getTableById(t.tableId) : std::nullopt;
+        const auto table = t.tableId ? data.venue().getTableById(t.tableId) : std::nullopt;
         f.identity = table ? QStringLiteral("Table %1 , %2 guests").arg(QString::fromStdString(table->name)).arg(t.guest.value_or(0))
                            : QStringLiteral("No Table");
     } else {
@@ -50,7 +50,7 @@ CartHeaderFacts cartHeaderFacts(const TicketsObject& t, DatabaseController& data
     adj("Surcharge : ", t.surcharge);
     if (kDeliveryTypes.count(t.ticketType)) {
         std::optional<CustomerObject> stored;
-        if (t.customerId) stored = data.getCustomerByIdSync(t.customerId);
+        if (t.customerId) stored = data.customers().getCustomerById(t.customerId);
         const CustomerObject* carried = t.customer.get();
         if (carried || stored) {
             auto pick = [&](auto member) -> QString {

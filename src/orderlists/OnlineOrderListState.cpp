@@ -183,7 +183,7 @@ QCoro::Task<std::vector<OnlineOrderEntry>> OnlineOrderListState::decode(Json ord
             std::optional<ProductObject> product;
             if (productId) {
                 const int64_t pid = *productId;
-                product = co_await data.getFoodByIdSync(pid);
+                product = co_await data.menu().getFoodByIdSync(pid);
             }
             if (product) {
                 l.menu = *product;
@@ -198,7 +198,7 @@ QCoro::Task<std::vector<OnlineOrderEntry>> OnlineOrderListState::decode(Json ord
                 const std::optional<int64_t> addOn = integerOf(m, "addOnId");
                 if (!addOn) continue;
                 const int64_t mid = *addOn;
-                std::optional<ModifiersObject> stored = co_await data.getModifierObject(mid);
+                std::optional<ModifiersObject> stored = co_await data.menu().getModifierObject(mid);
                 if (!stored) continue;
                 ModifierModel mm;
                 mm.id = mid;

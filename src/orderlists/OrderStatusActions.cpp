@@ -19,7 +19,7 @@ QCoro::Task<Result<std::string>> markReady(DatabaseController& data, OrderListBa
         co_return fail("The order was not marked ready: " + told.error().message + ". Its state is unchanged; try again.",
                        told.error().code);
     std::string state = "ready";
-    Status st = co_await data.changeTicketStatus(ticketId, std::move(state));
+    Status st = co_await data.updates().changeTicketStatus(ticketId, std::move(state));
     if (!st) co_return fail("The back office knows the order is ready, but this terminal could not store it: " + st.error().message);
     data.databaseEvents().fire(UIUPDATEEVENT{});
     co_return std::string("Order marked as ready");
@@ -27,7 +27,7 @@ QCoro::Task<Result<std::string>> markReady(DatabaseController& data, OrderListBa
 
 QCoro::Task<Result<std::string>> markCompleted(DatabaseController& data, std::string ticketId) {
     std::string state = "completed";
-    Status st = co_await data.changeTicketStatus(std::move(ticketId), std::move(state));
+    Status st = co_await data.updates().changeTicketStatus(std::move(ticketId), std::move(state));
     if (!st) co_return fail("The order was not marked completed: " + st.error().message);
     data.databaseEvents().fire(UIUPDATEEVENT{});
     co_return std::string("Order marked as completed");

@@ -42,7 +42,7 @@ void PaidTabState::run(int64_t from, int64_t to, bool keepSelection) {
 
 void PaidTabState::select(std::optional<TicketsObject> t) {
     selected_ = std::move(t);
-    lines_ = selected_ ? data_.getTickets(selected_->ticketId) : std::vector<OrderModel>{};
+    lines_ = selected_ ? data_.tickets().getTickets(selected_->ticketId) : std::vector<OrderModel>{};
 }
 
 QCoro::Task<Status> PaidTabState::download(QPointer<PaidTabState> self, OrderListBackOffice& office) {
@@ -76,9 +76,9 @@ bool PaidTabState::back() {
 Status PaidTabState::undoVoid() {
     if (!selected_) return fail("No ticket is selected", Error::Code::Invalid);
     // The stored ticket decides: another terminal may have put it back already.
-    auto stored = data_.getTicketById(selected_->ticketId);
+    auto stored = data_.tickets().getTicketById(selected_->ticketId);
     if (!stored || stored->ticketStatus != "VOID") return fail("This ticket is no longer void", Error::Code::Invalid);
-    return data_.UnvoidTicket(selected_->ticketId);
+    return data_.voids().UnvoidTicket(selected_->ticketId);
 }
 
 std::optional<std::string> PaidTabState::selectedId() const {

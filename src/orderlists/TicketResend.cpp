@@ -8,21 +8,21 @@ namespace vorn {
 int resendTicket(DatabaseController& data, const TicketsObject& ticket) {
     int records = 0;
     if (ticket.customerId && !ticket.customerId->empty()) {
-        data.relayCustomerToOtherPos(*ticket.customerId);
+        data.relay().relayCustomerToOtherPos(*ticket.customerId);
         ++records;
     }
-    data.relayTicketToOtherPos(ticket.ticketId);
+    data.relay().relayTicketToOtherPos(ticket.ticketId);
     ++records;
-    for (const auto& p : data.getPaymentRecordByTicket(ticket.ticketId)) {
-        data.relayPaymentRecordToOtherPos(p.recordId);
+    for (const auto& p : data.payments().getPaymentRecordByTicket(ticket.ticketId)) {
+        data.relay().relayPaymentRecordToOtherPos(p.recordId);
         ++records;
     }
-    for (const auto& o : data.getOrdersByTicketId(ticket.ticketId)) {
-        data.relayOrderToOtherPos(o.orderId);
+    for (const auto& o : data.tickets().getOrdersByTicketId(ticket.ticketId)) {
+        data.relay().relayOrderToOtherPos(o.orderId);
         ++records;
         for (const auto& m :
              data.store().query<OrderModifierObject>().where(store::q::eq(&OrderModifierObject::orderId, o.orderId)).findAll()) {
-            data.relayOrderModifiersToOtherPos(m.ordermodifierId);
+            data.relay().relayOrderModifiersToOtherPos(m.ordermodifierId);
             ++records;
         }
     }

@@ -70,7 +70,7 @@ QCoro::Task<void> PaymentScreenState::loadData() {
         close();
         co_return;
     }
-    auto stored = s_.data.getTicketById(ticketId_);
+    auto stored = s_.data.tickets().getTicketById(ticketId_);
     if (!stored) {
         Log::info(kArea, QStringLiteral("no ticket %1 to pay: the payment screen closes").arg(qs(ticketId_)));
         close();
@@ -82,25 +82,27 @@ QCoro::Task<void> PaymentScreenState::loadData() {
     gratuityPercent_ = stored->gratuity;
     surchargePercent_ = stored->surcharge;
     discountReason_ = stored->discountReason.value_or("");
-    orderList_ = s_.data.getTickets(stored->ticketId);
-    paymentTypes_ = s_.data.getAllPaymentType();
+    orderList_ = s_.data.tickets().getTickets(stored->ticketId);
+    paymentTypes_ = s_.data.venue().getAllPaymentType();
     customer_.reset();
-    if (stored->customerId) customer_ = s_.data.getCustomerById(stored->customerId);
+    if (stored->customerId) customer_ = s_.data.customers().getCustomerById(stored->customerId);
     tableName_.clear();
-    if (auto table = s_.data.getTableById(stored->tableId)) tableName_ = table->name;
+    if (auto table = s_.data.venue().getTableById(stored->tableId)) tableName_ = table->name;
     subTotal_ = getTotal() - getVoidTotal();
     selected_.clear();
     selectedAmount_.assign(1, '0');
-    splitPayments_ = s_.data.getSplitPaymentRecords(ticketId_);
+    splitPayments_ = s_.data.payments().getSplitPaymentRecords(ticketId_);
     if (sortType_ == sort::ASCEDING) sortLines(orderList_);
 
     bool paramsChanged = false;
     if (surchargePercent_ == 0) {
-        surchargePercent_ = automaticSurcharge(s_.data.getSurcharges(), s_.clock.now().date().dayOfWeek());
+        surchargePercent_ = automaticSurcharge(s_.data.deals().getSurcharges(), s_.clock.now().date().dayOfWeek());
         paramsChanged = surchargePercent_ != 0;
     }
     if (paramsChanged) {
-        if (Status st = s_.data.updateTicketParams(discountPercent_, discountReason_, gratuityPercent_, surchargePercent_, ticketId_); !st)
+        if (Status st =
+                s_.data.updates().updateTicketParams(discountPercent_, discountReason_, gratuityPercent_, surchargePercent_, ticketId_);
+            !st)
             Log::error(kArea,
                        QStringLiteral("the automatic surcharge of %1 was not stored: %2").arg(qs(ticketId_), qs(st.error().message)));
     }
@@ -109,8 +111,8 @@ QCoro::Task<void> PaymentScreenState::loadData() {
         if (!automatic.empty() && automatic != "0") {
             if (auto pct = parseAmount(automatic)) {
                 discountPercent_ = *pct;
-                if (Status st =
-                        s_.data.updateTicketParams(discountPercent_, discountReason_, gratuityPercent_, surchargePercent_, ticketId_);
+                if (Status st = s_.data.updates().updateTicketParams(discountPercent_, discountReason_, gratuityPercent_, surchargePercent_,
+                                                                     ticketId_);
                     !st)
                     Log::error(
                         kArea,
@@ -120,7 +122,7 @@ QCoro::Task<void> PaymentScreenState::loadData() {
             }
         }
     }
-    paymentRecords_ = s_.data.getPaymentRecordByTicket(ticketId_);
+    paymentRecords_ = s_.data.payments().getPaymentRecordByTicket(ticketId_);
     isLoading_ = false;
 
     // Records that already cover the lines close the ticket (the sum against the subtotal, percentages aside).
@@ -139,7 +141,7 @@ QCoro::Task<void> PaymentScreenState::loadData() {
         forceClose.paymentType = "FORCE_CLOSE";
         forceClose.cashOut = cashOutAmount_;
         if (customer_) forceClose.customerId = customer_->customerId;
-        if (Status st = s_.data.updateTicketPayment(forceClose); !st)
+        if (Status st = s_.data.payments().updateTicketPayment(forceClose); !st)
             Log::error(
                 kArea,
                 QStringLiteral("ticket %1 is covered by its payments but was not closed: %2").arg(qs(ticketId_), qs(st.error().message)));
@@ -159,7 +161,7 @@ QCoro::Task<void> PaymentScreenState::loadData() {
         }
     }
     if (!shown_) co_return;
-    if (Status st = s_.data.lockTicket(*ticket_); !st)
+    if (Status st = s_.data.locks().lockTicket(*ticket_); !st)
         Log::error(kArea, QStringLiteral("ticket %1 was not locked: %2").arg(qs(ticketId_), qs(st.error().message)));
     else locked_ = true;
 }
@@ -168,7 +170,7 @@ void PaymentScreenState::dispose() {
     if (!shown_) return;
     shown_ = false;
     if (ticket_ && locked_)
-        if (Status st = s_.data.unLockTicket(*ticket_); !st)
+        if (Status st = s_.data.locks().unLockTicket(*ticket_); !st)
             Log::error(kArea, QStringLiteral("ticket %1 was not unlocked: %2").arg(qs(ticketId_), qs(st.error().message)));
     locked_ = false;
 }
@@ -848,7 +850,7 @@ Status PaymentScreenState::book(const Tender& t, const std::string& status) {
     if (t.card) b.reference = t.reference;
     b.paidLines = t.paidLines;
     b.splitParts = t.splitParts;
-    return s_.data.bookTender(b);
+    return s_.data.payments().bookTender(b);
 }
 
 QCoro::Task<void> PaymentScreenState::bookingFailed(Tender t, Status st) {
@@ -889,7 +891,7 @@ void PaymentScreenState::markRecoveryComplete() {
 // Books the tender on the stored ticket (with the surcharge as it is stored now) under that status; once it
 // is booked, the card payment's recovery record is done with and the cash-out moves to the last one.
 Status PaymentScreenState::bookStored(const Tender& t, const std::string& status) {
-    auto stored = s_.data.getTicketById(ticketId_);
+    auto stored = s_.data.tickets().getTicketById(ticketId_);
     if (!stored) return fail("no ticket " + ticketId_ + " is stored", Error::Code::NotFound);
     if (stored->surcharge != surchargePercent_) surchargePercent_ = stored->surcharge;
     if (Status st = book(t, status); !st) return st;
@@ -908,7 +910,7 @@ QCoro::Task<void> PaymentScreenState::complete(Tender t) {
         co_await bookingFailed(std::move(t), st);
         co_return;
     }
-    if (auto now = s_.data.getTicketById(ticketId_)) ticket_ = *now;
+    if (auto now = s_.data.tickets().getTicketById(ticketId_)) ticket_ = *now;
     if (!orderList_.empty()) printToKitchen();
     if (s_.pref.get(key::AUTO_PRINT_RECEIPT)) co_await printTo();
 
@@ -974,7 +976,7 @@ QCoro::Task<void> PaymentScreenState::leave() {
             Json{{"tableId", nullptr}, {"ticketId", nullptr}, {"guest", nullptr}, {"ticketType", "retail"}, {"askPriceTag", false}});
         co_return;
     }
-    const auto stored = s_.data.getTicketById(ticketId_);
+    const auto stored = s_.data.tickets().getTicketById(ticketId_);
     const std::string type = stored ? stored->ticketType : (ticket_ ? ticket_->ticketType : std::string());
     s_.nav.replaceAll(s_.routes.table);
     if (type == "dining" && !s_.pref.get(key::alt_table_option)) co_return;

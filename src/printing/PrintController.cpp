@@ -201,13 +201,13 @@ QCoro::Task<KitchenRun> PrintController::printToKitchen(std::optional<std::strin
     const std::string id = ticketId ? *ticketId : o.ticketObject->ticketId;
     std::optional<TicketsObject> ticket = o.ticketObject;
     if (o.reprintKot) {
-        ticket = data_.getTicketById(id);
+        ticket = data_.tickets().getTicketById(id);
         if (!ticket) co_return run;
         ticket->marked_as_complete_by_kds = false;
         ticket->writeKds = {};
-        if (Status s = data_.updateticketSingle(*ticket); !s)
+        if (Status s = data_.updates().updateticketSingle(*ticket); !s)
             Log::error(kArea, QStringLiteral("reprint of %1: the kitchen displays were not reset: %2").arg(qs(id), qs(s.error().message)));
-        else data_.relayTicketToOtherPos(id);
+        else data_.relay().relayTicketToOtherPos(id);
     }
 
     std::vector<PrinterObject> printers;
@@ -216,9 +216,9 @@ QCoro::Task<KitchenRun> PrintController::printToKitchen(std::optional<std::strin
         printers = records_.loadPrinterByType("PRINTER_ORDER");
     else printers = records_.loadPrinterByType("PRINTER_KITCHEN");
 
-    if (!ticket) ticket = data_.getTicketById(id);
+    if (!ticket) ticket = data_.tickets().getTicketById(id);
     if (!ticket) co_return run;
-    std::vector<OrderModel> lines = data_.getTickets(ticket->ticketId);
+    std::vector<OrderModel> lines = data_.tickets().getTickets(ticket->ticketId);
     if (!o.reprintKot && !o.fromOnlineOrder) std::erase_if(lines, [](const OrderModel& l) { return l.printKot != 0; });
     if (lines.empty()) co_return run;
     const bool printVoid = pref_.get(key::PRINT_VOID_ORDER);
@@ -327,7 +327,7 @@ QCoro::Task<void> PrintController::reprintKitchen(KitchenRecipe recipe) {
     // The same job for the same printer, with what the venue may have corrected since.
     if (recipe.printer.printerId)
         if (auto now = records_.printerById(*recipe.printer.printerId); now && !now->isDelete) recipe.printer = *now;
-    if (auto t = data_.getTicketById(recipe.ticket.ticketId)) recipe.ticket = *t;
+    if (auto t = data_.tickets().getTicketById(recipe.ticket.ticketId)) recipe.ticket = *t;
     auto job = buildKitchen(recipe);
     if (!job) {
         Error e = job.error();
@@ -349,7 +349,7 @@ void PrintController::settleKitchen(const KitchenRecipe& recipe, bool delivered)
     std::vector<OrderModel> finished;
     for (const auto& l : recipe.lines)
         if (l.id && std::find(done.begin(), done.end(), *l.id) != done.end()) finished.push_back(l);
-    if (Status s = data_.setOrderPrinted(finished); !s) {
+    if (Status s = data_.updates().setOrderPrinted(finished); !s) {
         Log::error(kArea, QStringLiteral("printed lines of %1 not marked as sent: %2").arg(qs(tid), qs(s.error().message)));
         return;
     }
@@ -358,7 +358,7 @@ void PrintController::settleKitchen(const KitchenRecipe& recipe, bool delivered)
 
 void PrintController::markSent(const std::vector<OrderModel>& lines) {
     if (lines.empty()) return;
-    if (Status s = data_.setOrderPrinted(lines); !s)
+    if (Status s = data_.updates().setOrderPrinted(lines); !s)
         Log::error(kArea, QStringLiteral("printed lines not marked as sent: %1").arg(qs(s.error().message)));
 }
 
@@ -573,9 +573,9 @@ QCoro::Task<void> PrintController::printToPrinter(TicketsObject ticket, std::opt
     std::vector<PrinterObject> printers;
     if (printerObject) printers.push_back(*printerObject);
     else printers = records_.loadPrinterByType("PRINTER_RECEIPT");
-    auto stored = data_.getTicketById(ticket.ticketId);
+    auto stored = data_.tickets().getTicketById(ticket.ticketId);
     if (!stored) co_return;
-    const std::vector<OrderModel> lines = data_.getTickets(stored->ticketId);
+    const std::vector<OrderModel> lines = data_.tickets().getTickets(stored->ticketId);
     const BillAmounts amounts = BillAmounts::of(pref_, *stored, lines);
     if (!billBuilder_) {
         Log::error(kArea, QStringLiteral("no bill layout on this terminal: the bill of %1 is not printed").arg(qs(stored->ticketId)));

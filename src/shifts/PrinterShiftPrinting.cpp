@@ -21,7 +21,7 @@ void PrinterShiftPrinting::printCashUp(const Json& record) { report(&printer_, C
 void PrinterShiftPrinting::printTimeSheet(const std::vector<std::pair<std::string, int64_t>>& entries) {
     TimeSheetPrint::Entries sheet;
     for (const auto& [name, seconds] : entries) sheet.emplace_back(name, seconds);
-    for (const PrinterObject& p : data_.loadPrinterByType("PRINTER_RECEIPT")) {
+    for (const PrinterObject& p : data_.venue().loadPrinterByType("PRINTER_RECEIPT")) {
         PrintJob job;
         job.printer = p;
         job.bytes = TimeSheetPrint::getTimePrint(pref_, clock_, p, sheet);

@@ -74,8 +74,8 @@ Result<ReportRows> Report::read(DatabaseController& data, int64_t fromMs, int64_
     auto payments = db.query<PaymentRecordObject>().where(PaymentRecordObjectQueryFilter::dateBetween(fromMs, toMs)).tryFindAll();
     if (!payments) return payments.error();
     rows.payments = std::move(*payments);
-    rows.drawers = data.getDrawerRecord(toMs, fromMs);
-    rows.cashMoves = data.withdrawCashRecord(fromMs, toMs);
+    rows.drawers = data.drawer().getDrawerRecord(toMs, fromMs);
+    rows.cashMoves = data.drawer().withdrawCashRecord(fromMs, toMs);
     return rows;
 }
 

@@ -86,7 +86,7 @@ QCoro::Task<void> ShiftPageState::checkCheckIn(ShiftServices s) {
         const int64_t startMs = s.shifts.shiftStart().value_or(0) / 1000;
         const QDateTime day = QDateTime::fromMSecsSinceEpoch(startMs, s.clock.timeZone());
         Json ids = Json::array();
-        for (const auto& a : s.data.getAllStaffAttendanceSync(day.date()))
+        for (const auto& a : s.data.attendance().getAllStaffAttendanceSync(day.date()))
             if (!a.checkOutTime) ids.push_back(a.attendanceId);
         if (ids.empty()) break;
         QString route = shiftroutes::kForceClockout;

@@ -20,10 +20,10 @@ std::string StaffForceClockout::formatTime(const QDateTime& at, const std::strin
 std::vector<StaffForceClockout::Row> StaffForceClockout::rows() const {
     std::vector<Row> out;
     for (const auto& id : ids_) {
-        auto a = s_.data.attendanceController(id, shiftDay());
+        auto a = s_.data.attendance().attendanceController(id, shiftDay());
         if (!a) continue;
         Row r{a->attendanceId, {}, a->checkInTime, a->checkOutTime};
-        if (auto staff = s_.data.getStaffByIdAsync(a->staffId)) r.staffName = staff->name;
+        if (auto staff = s_.data.attendance().getStaffByIdAsync(a->staffId)) r.staffName = staff->name;
         out.push_back(std::move(r));
     }
     return out;
@@ -32,7 +32,7 @@ std::vector<StaffForceClockout::Row> StaffForceClockout::rows() const {
 QDateTime StaffForceClockout::latest() const { return s_.clock.now(); }
 
 Status StaffForceClockout::check(const std::string& attendanceId, const QDateTime& at) const {
-    auto a = s_.data.attendanceController(attendanceId, shiftDay());
+    auto a = s_.data.attendance().attendanceController(attendanceId, shiftDay());
     if (!a) return fail("this attendance record is no longer stored for the shift day", Error::Code::NotFound);
     const int64_t ms = at.toMSecsSinceEpoch();
     const QTimeZone zone = s_.clock.timeZone();
@@ -69,7 +69,7 @@ QCoro::Task<Status> StaffForceClockout::clockOut(ShiftServices s, std::vector<st
     if (!answeredTrue(sure)) co_return fail("cancelled", Error::Code::Refused);
     // The moment is checked again: the confirmation may have stood open past a change.
     if (Status st = self.check(attendanceId, at); !st) co_return st;
-    co_return s.data.forceCheckout(attendanceId, at);
+    co_return s.data.attendance().forceCheckout(attendanceId, at);
 }
 
 QCoro::Task<Json> StaffForceClockout::proceed(ShiftServices s, std::vector<std::string> ids, int64_t shiftDayMs) {

@@ -41,14 +41,14 @@ QCoro::Task<void> TimeClockState::load() {
     if (start && !s.shifts.shiftEnd()) day_ = dateOf(*start, s.clock);
     else if (useShiftStart && start) day_ = dateOf(*start, s.clock);
     else day_ = s.clock.now().date();
-    staff_ = s.data.getAllStaffs();
+    staff_ = s.data.attendance().getAllStaffs();
     refresh();
 }
 
 void TimeClockState::refresh() {
     std::map<int64_t, std::vector<AttendanceObject>> byStaff;
     ++queries_;
-    for (auto& a : s_.data.getAllStaffAttendanceSync(day_)) byStaff[a.staffId].push_back(std::move(a));
+    for (auto& a : s_.data.attendance().getAllStaffAttendanceSync(day_)) byStaff[a.staffId].push_back(std::move(a));
     const int64_t now = s_.clock.nowMs();
     tiles_.clear();
     for (const auto& member : staff_) {
@@ -99,20 +99,20 @@ QCoro::Task<void> TimeClockState::tap(int64_t staffId) {
         co_await s.dialogs.alertAlert(std::move(text));
         co_return;
     }
-    std::optional<AttendanceObject> record = s.data.getCurrentDayLastCheck(staffId, day);
+    std::optional<AttendanceObject> record = s.data.attendance().getCurrentDayLastCheck(staffId, day);
     Status done;
     bool clockedOut = false;
     if (!record) {
         std::string q = "Would you like to Clockin?";
         RouteResult r = co_await s.dialogs.confirmAlert(std::move(q));
         if (answeredTrue(r)) {
-            auto made = s.data.checkinStaff(staffId, day);
+            auto made = s.data.attendance().checkinStaff(staffId, day);
             if (!made) done = made.error();
         }
     } else if (record->checkOutTime) {
         std::string q = "Would you like to Clockin again?";
         RouteResult r = co_await s.dialogs.confirmAlert(std::move(q));
-        if (answeredTrue(r)) done = s.data.secondCheckin(record->attendanceId);
+        if (answeredTrue(r)) done = s.data.attendance().secondCheckin(record->attendanceId);
     } else {
         bool openBreak = false;
         const Json breaks = Json::parse(record->breaks.value_or("[]"), nullptr, false);
@@ -122,7 +122,7 @@ QCoro::Task<void> TimeClockState::tap(int64_t staffId) {
         if (openBreak) {
             std::string q = "Would you like to end Break";
             RouteResult r = co_await s.dialogs.breakEndAlert(std::move(q));
-            if (r && r->is_string() && r->get<std::string>() == "break") done = s.data.logBreakOut(record->attendanceId);
+            if (r && r->is_string() && r->get<std::string>() == "break") done = s.data.attendance().logBreakOut(record->attendanceId);
         } else {
             std::string q = "Choose Option";
             RouteResult r = co_await s.dialogs.breakAlert(std::move(q));
@@ -131,12 +131,12 @@ QCoro::Task<void> TimeClockState::tap(int64_t staffId) {
                 std::string q2 = "Would you like Paid/Unpaid Break";
                 RouteResult kind = co_await s.dialogs.breakOptions(std::move(q2));
                 const std::string k = kind && kind->is_string() ? kind->get<std::string>() : "";
-                if (k == "paid" || k == "unpaid") done = s.data.logBreakIn(record->attendanceId, k);
+                if (k == "paid" || k == "unpaid") done = s.data.attendance().logBreakIn(record->attendanceId, k);
             } else if (choice == "clockout") {
                 std::string q2 = "Do you want to Clockout";
                 RouteResult sure = co_await s.dialogs.confirmAlert(std::move(q2));
                 if (answeredTrue(sure)) {
-                    done = s.data.checkout(record->attendanceId);
+                    done = s.data.attendance().checkout(record->attendanceId);
                     clockedOut = done.ok();
                 }
             }
@@ -151,8 +151,8 @@ QCoro::Task<void> TimeClockState::tap(int64_t staffId) {
 void TimeClockState::printl() {
     const int64_t now = s_.clock.nowMs();
     std::vector<std::pair<std::string, int64_t>> entries;
-    for (const auto& member : s_.data.getAllStaffs())
-        entries.emplace_back(member.name, ClassTime::resolve(s_.data.getStaffAttendance(member.id), now).totalDuration);
+    for (const auto& member : s_.data.attendance().getAllStaffs())
+        entries.emplace_back(member.name, ClassTime::resolve(s_.data.attendance().getStaffAttendance(member.id), now).totalDuration);
     s_.printing.printTimeSheet(entries);
 }
 

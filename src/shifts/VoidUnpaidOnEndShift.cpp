@@ -16,7 +16,7 @@ QCoro::Task<bool> VoidUnpaidOnEndShift::left(ShiftServices s, bool endWithUnpaid
     std::optional<std::string> permission = std::string("Void Order");
     const bool may = co_await s.gate.validateLockScreenPin(force, permission, false);
     if (!may) co_return true;
-    const bool done = co_await s.data.voidAllUnpaidTickets();
+    const bool done = co_await s.data.voids().voidAllUnpaidTickets();
     (void)done;
     co_return true;
 }

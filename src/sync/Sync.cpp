@@ -209,7 +209,7 @@ QCoro::Task<void> Sync::upSyncOtherDataChanges() {
     SyncController& controller = s_.controller;
     co_await productLock_.run([&]() -> QCoro::Task<void> {
         if (!*alive) co_return;
-        auto rows = data.unSyncProducts();
+        auto rows = data.upSync().unSyncProducts();
         if (!rows || rows->empty()) co_return;
         sent = true;
         Status st = co_await controller.productUpSync(std::move(*rows));
@@ -218,7 +218,7 @@ QCoro::Task<void> Sync::upSyncOtherDataChanges() {
     if (!*alive) co_return;
     co_await categoryLock_.run([&]() -> QCoro::Task<void> {
         if (!*alive) co_return;
-        auto rows = data.unSyncCategory();
+        auto rows = data.upSync().unSyncCategory();
         if (!rows || rows->empty()) co_return;
         sent = true;
         Status st = co_await controller.CategoryUpSync(std::move(*rows));
@@ -227,7 +227,7 @@ QCoro::Task<void> Sync::upSyncOtherDataChanges() {
     if (!*alive) co_return;
     co_await modifierLock_.run([&]() -> QCoro::Task<void> {
         if (!*alive) co_return;
-        auto rows = data.unSyncModifiers();
+        auto rows = data.upSync().unSyncModifiers();
         if (!rows || rows->empty()) co_return;
         sent = true;
         Status st = co_await controller.ModifiersUpsync(std::move(*rows));
@@ -245,7 +245,7 @@ QCoro::Task<void> Sync::printTableSideTickets() {
 }
 
 QCoro::Task<void> Sync::printerUpSync() {
-    auto printers = s_.data.getUnSyncPrinters();
+    auto printers = s_.data.upSync().getUnSyncPrinters();
     if (!printers || printers->empty()) co_return;
     Status st = co_await s_.controller.printerUpSync(std::move(*printers));
     (void)st;

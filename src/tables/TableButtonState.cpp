@@ -21,8 +21,9 @@ TableButtonFacts TableButtonFacts::gather(DatabaseController& data, const Pref& 
     f.unprintedColour = pref.get(key::ColorAletForUnprintedOrderInTableButton);
     if (f.unprintedColour && !model.tickets.empty()) f.firstTicketUnprinted = model.tickets.front().isNotPrinted(data.store(), clock);
     const std::string today = clock.now().date().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
-    f.bookingDue =
-        !data.getTableBookingsByDateAndTableId(today, model.table.id, f.nowMs - kBookingWindowMs, f.nowMs + kBookingWindowMs).empty();
+    f.bookingDue = !data.venue()
+                        .getTableBookingsByDateAndTableId(today, model.table.id, f.nowMs - kBookingWindowMs, f.nowMs + kBookingWindowMs)
+                        .empty();
     return f;
 }
 

@@ -53,7 +53,7 @@ void TableController::rebuild() {
     const uint64_t seq = ++started_;
     std::vector<TableDataModel> fresh;
     try {
-        fresh = data_.getTableDataModelByGroup(group);
+        fresh = data_.venue().getTableDataModelByGroup(group);
     } catch (const std::exception& e) {
         // The callers never hear of it: the views keep what they show until the next ask.
         Log::error(kArea, QStringLiteral("the tables of floor %1 could not be read: %2").arg(group).arg(e.what()));

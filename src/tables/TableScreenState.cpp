@@ -113,14 +113,14 @@ QCoro::Task<void> runSeatClicked(S s, bool autoLogout, TableModelObject table, s
     RouteResult confirmed = co_await s.dialogs->confirmAlert(std::move(question));
     if (answeredTrue(confirmed)) {
         const std::vector<std::string> ids = *first.merge;
-        if (Status st = s.data->mergeTickets(ids); !st) {
+        if (Status st = s.data->updates().mergeTickets(ids); !st) {
             Log::error(kArea, QString::fromStdString("merge of table " + table.name + " failed: " + st.error().message));
             std::string text =
                 "The tickets could not be merged (" + st.error().message + "). Nothing was changed; open the table again and retry.";
             co_await s.dialogs->showAlert(std::move(text));
             co_return;
         }
-        if (auto target = s.data->getTicketById(ids.front())) openTicket(s, table.id, *target);
+        if (auto target = s.data->tickets().getTicketById(ids.front())) openTicket(s, table.id, *target);
         co_return;
     }
     if (!confirmed || !confirmed->is_boolean()) co_return;  // closed with the close icon
@@ -199,7 +199,7 @@ void TableScreenState::start() {
 void TableScreenState::afterFirstFrame() { runFirstFrame(s_, options_.exitAfterFirstLoginMs); }
 
 void TableScreenState::loadData() {
-    tableGroups_ = s_.data->getAllTableGroups();
+    tableGroups_ = s_.data->venue().getAllTableGroups();
     selectedGroup_.reset();
     if (!tableGroups_.empty()) {
         selectedGroup_ = tableGroups_.front();

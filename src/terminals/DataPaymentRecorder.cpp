@@ -4,17 +4,20 @@
 
 namespace vorn {
 
-QCoro::Task<std::optional<TicketsObject>> DataPaymentRecorder::ticketById(std::string ticketId) { co_return data_.getTicketById(ticketId); }
+QCoro::Task<std::optional<TicketsObject>> DataPaymentRecorder::ticketById(std::string ticketId) {
+    co_return data_.tickets().getTicketById(ticketId);
+}
 
 QCoro::Task<Status> DataPaymentRecorder::updateTicketParams(double discountPercent, std::string discountReason, double gratuityPercent,
                                                             double surchargePercent, std::string ticketId) {
     // The fee must land on the ticket it was charged for, or the operator must hear that it did not.
-    if (!data_.getTicketById(ticketId)) co_return fail("no ticket " + ticketId + " is stored", Error::Code::NotFound);
-    co_return data_.updateTicketParams(discountPercent, std::move(discountReason), gratuityPercent, surchargePercent, ticketId);
+    if (!data_.tickets().getTicketById(ticketId)) co_return fail("no ticket " + ticketId + " is stored", Error::Code::NotFound);
+    co_return data_.updates().updateTicketParams(discountPercent, std::move(discountReason), gratuityPercent, surchargePercent, ticketId);
 }
 
 QCoro::Task<Status> DataPaymentRecorder::settleInterruptedPayment(InterruptedPayment payment) {
-    co_return data_.updateFailedTicketPayment(payment.paidTotal, payment.amount, payment.ticketId, payment.ticketStatus, payment.reference);
+    co_return data_.payments().updateFailedTicketPayment(payment.paidTotal, payment.amount, payment.ticketId, payment.ticketStatus,
+                                                         payment.reference);
 }
 
 }  // namespace vorn

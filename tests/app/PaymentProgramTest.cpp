@@ -40,7 +40,7 @@ Result<std::string> twoFlatWhites(Program& program) {
     t.userId = 42;
     t.subtotal = 9.5;
     t.shortId = "#1";
-    return test::awaitTask(program.data().createTicket(std::move(t)));
+    return test::awaitTask(program.data().creation().createTicket(std::move(t)));
 }
 
 // Two starts after a card payment the program never booked: the first one's home check asks once, "Ok"
@@ -60,7 +60,7 @@ void startTwiceAndExpectPaidOnce(AppServices& app, test::ScriptedHost& host, Pro
             std::count_if(host.dialogs.begin(), host.dialogs.end(), [](const DialogForm& f) { return f.kind == "queryLastPrintStatus"; }),
             1)
             << "asked once, at the first start";
-        const auto stored = program.data().getTicketById(id);
+        const auto stored = program.data().tickets().getTicketById(id);
         ASSERT_TRUE(stored.has_value());
         EXPECT_EQ(stored->ticketStatus, "PAID");
         EXPECT_DOUBLE_EQ(stored->paid, 9.5);
@@ -127,7 +127,7 @@ TEST(PaymentProgram, ACashPaymentPrintsTheBillAndClosesTheTicket) {
     t.guests = 2;
     t.userId = 42;
     t.subtotal = 9;
-    auto id = test::awaitTask(program.data().createTicket(std::move(t)));
+    auto id = test::awaitTask(program.data().creation().createTicket(std::move(t)));
     ASSERT_TRUE(id.ok());
 
     // The closing dialog: "Print Receipt" once, then "Close".
@@ -144,7 +144,7 @@ TEST(PaymentProgram, ACashPaymentPrintsTheBillAndClosesTheTicket) {
     EXPECT_EQ(st->payAmount(), "9.00");
     QCoro::waitFor(st->keypadOk());
 
-    EXPECT_EQ(program.data().getTicketById(*id)->ticketStatus, "PAID");
+    EXPECT_EQ(program.data().tickets().getTicketById(*id)->ticketStatus, "PAID");
     EXPECT_EQ(host.count(QStringLiteral("/table")), 1);
     ASSERT_TRUE(test::waitUntil([&] { return receipt.jobs().size() == 2; }, 8000)) << receipt.jobs().size();
     const QString pulse = printsink::EscPosDecoder::render(receipt.jobs()[0]);
@@ -290,7 +290,7 @@ TEST(PaymentProgram, AKillDuringACardPaymentIsBookedOnceAtTheNextStart) {
     Program program(app, o);
     ASSERT_TRUE(program.start().ok());
     app.program = &program;
-    EXPECT_EQ(program.data().getTicketById(id)->ticketStatus, "UNPAID");
+    EXPECT_EQ(program.data().tickets().getTicketById(id)->ticketStatus, "UNPAID");
 
     ASSERT_NO_FATAL_FAILURE(startTwiceAndExpectPaidOnce(app, host, program, id));
     std::string asked;

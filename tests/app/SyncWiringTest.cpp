@@ -57,7 +57,7 @@ TEST(SyncWiring, TheProgramSyncsAndSignsOutThroughTheBackOffice) {
     Status st = test::awaitTask(app.download.run());
     ASSERT_TRUE(st.ok()) << st.error().message;
     EXPECT_GT(program.data().store().query<ProductObject>().count(), 10);
-    EXPECT_TRUE(program.data().getTicketById("11762000000000").has_value());
+    EXPECT_TRUE(program.data().tickets().getTicketById("11762000000000").has_value());
     EXPECT_EQ(office.sim.requestsTo("/api/product").size(), 1);
 
     // A sale that cannot reach the back office keeps the terminal signed in, and says so.
@@ -70,7 +70,7 @@ TEST(SyncWiring, TheProgramSyncsAndSignsOutThroughTheBackOffice) {
     host.answers[QStringLiteral("showAlert")] = test::answer(RouteResult{});
     QCoro::waitFor(app.logout());
     EXPECT_TRUE(pref.get(key::USER_LOGGED));
-    EXPECT_TRUE(program.data().getTicketById("2000").has_value());
+    EXPECT_TRUE(program.data().tickets().getTicketById("2000").has_value());
     EXPECT_TRUE(host.sawDialog("Sign out"));
     EXPECT_NE(app.nav.currentName(), routes::kLogin);
 
@@ -81,7 +81,7 @@ TEST(SyncWiring, TheProgramSyncsAndSignsOutThroughTheBackOffice) {
     });
     QCoro::waitFor(app.logout());
     EXPECT_FALSE(pref.get(key::USER_LOGGED));
-    EXPECT_FALSE(program.data().getTicketById("2000").has_value());
+    EXPECT_FALSE(program.data().tickets().getTicketById("2000").has_value());
     EXPECT_EQ(app.nav.currentName(), routes::kLogin);
     app.nav.setHost(nullptr);
 }

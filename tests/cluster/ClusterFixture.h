@@ -91,12 +91,12 @@ public:
         t.userId = 42;
         t.shortId = std::move(shortId);
         for (const auto& l : t.cart) t.subtotal += l.get();
-        auto r = awaitTask(data->createTicket(std::move(t)));
+        auto r = awaitTask(data->creation().createTicket(std::move(t)));
         EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message);
         return r.ok() ? *r : std::string();
     }
-    bool hasTicket(const std::string& ticketId) { return data->getTicketById(ticketId).has_value(); }
-    size_t linesOf(const std::string& ticketId) { return data->getOrdersByTicketId(ticketId).size(); }
+    bool hasTicket(const std::string& ticketId) { return data->tickets().getTicketById(ticketId).has_value(); }
+    size_t linesOf(const std::string& ticketId) { return data->tickets().getOrdersByTicketId(ticketId).size(); }
 
     ClusterLink link;
     std::unique_ptr<ClusterExchange> exchange;

@@ -10,7 +10,7 @@ using namespace vorn::test;
 namespace {
 
 std::vector<OrderObject> unsyncedLines(Terminal& t) {
-    auto rows = t.data->getUnSyncOrders();
+    auto rows = t.data->upSync().getUnSyncOrders();
     EXPECT_TRUE(rows.ok());
     return rows.ok() ? *rows : std::vector<OrderObject>{};
 }
@@ -22,19 +22,19 @@ TEST_F(ClusterTest, ASentLinesNewPriceReachesTheOtherTerminalAsOneChangeWaitingO
     const std::string id = a.createTicket({a.line(1, 2)});
     ASSERT_FALSE(id.empty());
     ASSERT_TRUE(waitUntil([&]() { return b.linesOf(id) == 1; }));
-    const std::string orderId = a.data->getOrdersByTicketId(id).at(0).orderId;
+    const std::string orderId = a.data->tickets().getOrdersByTicketId(id).at(0).orderId;
     // The line's first upload is done.
     for (Terminal* t : {&a, &b}) {
-        OrderObject sent = t->data->getOrdersByTicketId(id).at(0);
+        OrderObject sent = t->data->tickets().getOrdersByTicketId(id).at(0);
         sent.isSync = 1;
         ASSERT_TRUE(t->db().putLocal(sent).ok());
         ASSERT_TRUE(unsyncedLines(*t).empty());
     }
 
-    ASSERT_TRUE(a.data->changePrice(orderId, 5.5).ok());
-    ASSERT_TRUE(waitUntil([&]() { return b.data->getOrdersByTicketId(id).at(0).tempRate == 5.5; }));
-    const OrderObject mine = a.data->getOrdersByTicketId(id).at(0);
-    const OrderObject theirs = b.data->getOrdersByTicketId(id).at(0);
+    ASSERT_TRUE(a.data->updates().changePrice(orderId, 5.5).ok());
+    ASSERT_TRUE(waitUntil([&]() { return b.data->tickets().getOrdersByTicketId(id).at(0).tempRate == 5.5; }));
+    const OrderObject mine = a.data->tickets().getOrdersByTicketId(id).at(0);
+    const OrderObject theirs = b.data->tickets().getOrdersByTicketId(id).at(0);
     EXPECT_EQ(theirs.editedTerminal, 1);
     const std::vector<OrderObject> waiting = unsyncedLines(a);
     ASSERT_EQ(waiting.size(), 1u) << "one row waits for the up-sync";

@@ -27,8 +27,8 @@ TEST_F(ClusterTest, ATicketMadeOnOneTerminalReachesTheOthersAndNotItself) {
             return t->hasTicket(id) && t->linesOf(id) == 2 && t->db().query<OrderModifierObject>().count() == 2;
         })) << "terminal "
             << t->terminalId;
-        auto mine = a.data->getTicketById(id);
-        auto theirs = t->data->getTicketById(id);
+        auto mine = a.data->tickets().getTicketById(id);
+        auto theirs = t->data->tickets().getTicketById(id);
         EXPECT_EQ(theirs->subtotal, mine->subtotal);
         EXPECT_EQ(theirs->editedTerminal, 1);
         EXPECT_TRUE(waitUntil([&]() { return t->tableEvents > 0; }));  // the bus delivers from the event loop
@@ -45,7 +45,7 @@ TEST_F(ClusterTest, ShortNumbersComeFromTheHeadInTheOrderAsked) {
     ASSERT_TRUE(linkAll());
     a.pref->set(key::terminal_short_code, "A");  // a venue-wide number has no terminal code
     std::vector<std::string> got;
-    for (Terminal* t : {&a, &b, &a, &c}) got.push_back(awaitTask(t->data->getShortId()));
+    for (Terminal* t : {&a, &b, &a, &c}) got.push_back(awaitTask(t->data->relay().getShortId()));
     EXPECT_EQ(got, (std::vector<std::string>{"#1", "#2", "#3", "#4"}));
 }
 
@@ -59,12 +59,12 @@ TEST_F(ClusterTest, WithoutTheHeadAShortNumberFallsBackAndTheLateRequestIsNotSen
     const std::string endpoint = a.pref->get(key::local_sync_endpoint);
     a.pref->set(key::local_sync_endpoint, kNowhere);  // the head is out of reach
     a.link.closeSocket();
-    EXPECT_EQ(awaitTask(a.data->getShortId()), "#A1");  // this terminal's own counter
+    EXPECT_EQ(awaitTask(a.data->relay().getShortId()), "#A1");  // this terminal's own counter
     a.pref->set(key::local_sync_endpoint, endpoint);
     ASSERT_TRUE(waitUntil([&]() { return a.link.isConnected(); }));
     spin(100);
     // The request given up on went nowhere: the head's next number is its first.
-    EXPECT_EQ(awaitTask(b.data->getShortId()), "#1");
+    EXPECT_EQ(awaitTask(b.data->relay().getShortId()), "#1");
 }
 
 TEST_F(ClusterTest, ATerminalThatWasAwayCatchesUpBothWays) {
@@ -108,17 +108,17 @@ TEST_F(ClusterTest, AStaleTicketFrameDoesNotOverwriteANewerTicket) {
     spin(60);  // the ticket's own relay has arrived
 
     // B pays the ticket; A, which has not heard yet, sends an older state of it.
-    TicketsObject paid = *b.data->getTicketById(id);
+    TicketsObject paid = *b.data->tickets().getTicketById(id);
     const int64_t paidAt = paid.updateAt + 1000;
     paid.ticketStatus = "PAID";
     paid.updateAt = paidAt;
     ASSERT_TRUE(b.db().write([&]() { return b.db().putLocal(paid); }));
     for (const char* status : {"HOLD", "UNPAID"}) {
-        TicketsObject stale = *a.data->getTicketById(id);
+        TicketsObject stale = *a.data->tickets().getTicketById(id);
         stale.ticketStatus = status;
         stale.updateAt = paidAt - 500;
         ASSERT_TRUE(a.db().write([&]() { return a.db().putLocal(stale); }));
-        a.data->relayTicketToOtherPos(id);
+        a.data->relay().relayTicketToOtherPos(id);
     }
     // A frame sent after them marks when they have all been handled: the link keeps the order.
     PaymentRecordObject marker;
@@ -126,9 +126,9 @@ TEST_F(ClusterTest, AStaleTicketFrameDoesNotOverwriteANewerTicket) {
     marker.ticketId = id;
     ASSERT_TRUE(a.db().write([&]() { return a.db().putLocal(marker); }));
     spin(60);
-    a.data->relayPaymentRecordToOtherPos("marker");
+    a.data->relay().relayPaymentRecordToOtherPos("marker");
     ASSERT_TRUE(waitUntil([&]() { return PaymentRecordObjectByIndex::getByRecordIdSync(b.db(), "marker").has_value(); }));
-    auto kept = b.data->getTicketById(id);
+    auto kept = b.data->tickets().getTicketById(id);
     EXPECT_EQ(kept->ticketStatus, "PAID");
     EXPECT_EQ(kept->updateAt, paidAt);
 }
@@ -145,13 +145,13 @@ TEST_F(ClusterTest, ATerminalWithAnotherKeyIsNeverLinked) {
     intruder.link.loacSyncInit();
     intruder.link.tryConnectAgain();
     const std::string id = intruder.createTicket({intruder.line(1, 1)});
-    EXPECT_EQ(awaitTask(intruder.data->getShortId()), "#X1");
+    EXPECT_EQ(awaitTask(intruder.data->relay().getShortId()), "#X1");
     spin(300);  // several attempts
     EXPECT_FALSE(intruder.link.isConnected());
     EXPECT_EQ(head->clientCount(), 2);
     EXPECT_FALSE(b.hasTicket(id));
     EXPECT_FALSE(a.hasTicket(id));
-    EXPECT_EQ(awaitTask(a.data->getShortId()), "#1");  // the intruder's request took no number
+    EXPECT_EQ(awaitTask(a.data->relay().getShortId()), "#1");  // the intruder's request took no number
     EXPECT_TRUE(log.contains(QStringLiteral("does not hold the venue key")));
     EXPECT_FALSE(log.contains(QString::fromStdString(key)));
 }

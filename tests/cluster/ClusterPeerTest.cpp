@@ -99,7 +99,7 @@ TEST_F(ClusterPeerTest, WithoutTheKeyAPeerReceivesNothingAndInjectsNothing) {
     EXPECT_FALSE(b->hasTicket("INJECTED-1"));
     EXPECT_FALSE(a->hasTicket("INJECTED-1"));
     EXPECT_EQ(head->clientCount(), 2);
-    EXPECT_EQ(awaitTask(a->data->getShortId()), "#1");  // its short-number request took none
+    EXPECT_EQ(awaitTask(a->data->relay().getShortId()), "#1");  // its short-number request took none
 }
 
 TEST_F(ClusterPeerTest, WithAWrongKeyAPeerIsClosedBeforeAnyRecord) {

@@ -178,7 +178,7 @@ TEST_F(DisplayChannelsTest, AVoidedLineIsShownStruckAndNotCharged) {
         if (o.productId != 2) continue;
         o.voidItem = 1;
         o.voidReason = "Customer changed mind";
-        ASSERT_TRUE(data->updateOrder(o).ok());
+        ASSERT_TRUE(data->updates().updateOrder(o).ok());
     }
     openWithDisplay(existing(ticketId));
     ASSERT_TRUE(shows([](auto& st) { return st.lines().size() == 2; }));

@@ -45,9 +45,9 @@ TEST_F(DisplayTotalsTest, TheDisplayShowsThePaymentScreensFigures) {
         if (o.productId != 2) continue;
         o.voidItem = 1;
         o.voidReason = "Dropped";
-        ASSERT_TRUE(data->updateOrder(o).ok());
+        ASSERT_TRUE(data->updates().updateOrder(o).ok());
     }
-    ASSERT_TRUE(data->updateTicketParams(7.5, std::string("Staff"), 0, 12.5, ticketId).ok());
+    ASSERT_TRUE(data->updates().updateTicketParams(7.5, std::string("Staff"), 0, 12.5, ticketId).ok());
 
     session = std::make_unique<OrderSession>(OrderServices{*pref, clock, *data, dialogs, *gate, print, cards, orderDisplay, shell},
                                              existing(ticketId));

@@ -134,9 +134,9 @@ TEST_F(CartLine, CompletionMarkIsThisTerminalsSetting) {
     EXPECT_TRUE(l.isCompleted(*pref));  // a line without id reads "ORDER_ID"
     l.id = "x9";
     EXPECT_FALSE(l.isCompleted(*pref));
-    ASSERT_TRUE(data->markOrderAsCompleted(true, "x9").ok());
+    ASSERT_TRUE(data->updates().markOrderAsCompleted(true, "x9").ok());
     EXPECT_TRUE(l.isCompleted(*pref));
-    ASSERT_TRUE(data->markOrderAsCompleted(!l.isCompleted(*pref), "x9").ok());
+    ASSERT_TRUE(data->updates().markOrderAsCompleted(!l.isCompleted(*pref), "x9").ok());
     EXPECT_FALSE(l.isCompleted(*pref));
 }
 

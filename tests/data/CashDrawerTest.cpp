@@ -33,10 +33,10 @@ protected:
 };
 
 TEST_F(CashDrawerTest, CashInAndOutAreSignedMovements) {
-    ASSERT_TRUE(data->withdrawCash(50, "float").ok());
+    ASSERT_TRUE(data->drawer().withdrawCash(50, "float").ok());
     clock.advance(1000);
-    ASSERT_TRUE(data->withdrawCash(-20, "bank run").ok());
-    auto moves = data->withdrawCashRecord(kNow, kNow + 1000);
+    ASSERT_TRUE(data->drawer().withdrawCash(-20, "bank run").ok());
+    auto moves = data->drawer().withdrawCashRecord(kNow, kNow + 1000);
     ASSERT_EQ(moves.size(), 2u);
     EXPECT_DOUBLE_EQ(moves[0].amount, 50);
     const PaymentRecordObject& out = moves[1];
@@ -51,7 +51,7 @@ TEST_F(CashDrawerTest, CashInAndOutAreSignedMovements) {
     EXPECT_FALSE(out.ticketId.has_value());
     test::spin(60);
     EXPECT_EQ(relay.count("PAYMENT_RECORD"), 2);
-    EXPECT_EQ(data->withdrawCash(std::nan(""), "x").error().code, Error::Code::Invalid);
+    EXPECT_EQ(data->drawer().withdrawCash(std::nan(""), "x").error().code, Error::Code::Invalid);
 }
 
 TEST_F(CashDrawerTest, RangesIncludeBothEndsInTheirOwnArgumentOrder) {
@@ -65,23 +65,23 @@ TEST_F(CashDrawerTest, RangesIncludeBothEndsInTheirOwnArgumentOrder) {
     ASSERT_TRUE(db().putLocal(undated).ok());
     for (int64_t at : {from - 1, from, to, to + 1}) {
         clock.set(at);
-        ASSERT_TRUE(data->withdrawCash(10, "till").ok());
-        ASSERT_TRUE(data->openDrawer().ok());
+        ASSERT_TRUE(data->drawer().withdrawCash(10, "till").ok());
+        ASSERT_TRUE(data->drawer().openDrawer().ok());
     }
 
     // The report reads take the upper bound first.
-    EXPECT_EQ(ids(data->filterPaymentsByDate(to, from)).size(), 4u);
-    auto drawers = data->getDrawerRecord(to, from);
+    EXPECT_EQ(ids(data->drawer().filterPaymentsByDate(to, from)).size(), 4u);
+    auto drawers = data->drawer().getDrawerRecord(to, from);
     ASSERT_EQ(drawers.size(), 2u);
     EXPECT_EQ(drawers[0].time, from);
     EXPECT_EQ(drawers[1].time, to);
-    EXPECT_TRUE(data->getDrawerRecord(from, to).empty()) << "swapped bounds hold nothing";
+    EXPECT_TRUE(data->drawer().getDrawerRecord(from, to).empty()) << "swapped bounds hold nothing";
     // The cash-movement list takes the lower bound first, and only movements.
-    auto moves = data->withdrawCashRecord(from, to);
+    auto moves = data->drawer().withdrawCashRecord(from, to);
     ASSERT_EQ(moves.size(), 2u);
     EXPECT_EQ(moves[0].date, from);
     EXPECT_EQ(moves[1].date, to);
-    EXPECT_TRUE(data->withdrawCashRecord(from, to - 1).size() == 1u) << "nothing after the upper bound";
+    EXPECT_TRUE(data->drawer().withdrawCashRecord(from, to - 1).size() == 1u) << "nothing after the upper bound";
 }
 
 TEST_F(CashDrawerTest, IdsKeepMovementsAndOpeningsApart) {
@@ -94,23 +94,23 @@ TEST_F(CashDrawerTest, IdsKeepMovementsAndOpeningsApart) {
     p.status = "PAID";
     p.paid = p.amount = p.subtotal = 4.5;
     p.paymentType = "Cash";
-    ASSERT_TRUE(data->updateTicketPayment(p).ok());
-    ASSERT_EQ(data->getPaymentRecordByTicket(*made).at(0).recordId.rfind("3234", 0), 0u);
-    EXPECT_TRUE(data->withdrawCashRecord(kNow, kNow).empty());
+    ASSERT_TRUE(data->payments().updateTicketPayment(p).ok());
+    ASSERT_EQ(data->payments().getPaymentRecordByTicket(*made).at(0).recordId.rfind("3234", 0), 0u);
+    EXPECT_TRUE(data->drawer().withdrawCashRecord(kNow, kNow).empty());
 
     // With no terminal id set, movements and openings fall back to the same terminal, "0".
     ASSERT_TRUE(pref->remove(key::TERMINAL_ID.key).ok());
-    ASSERT_TRUE(data->withdrawCash(5, "change").ok());
-    ASSERT_TRUE(data->openDrawer().ok());
-    EXPECT_EQ(data->withdrawCashRecord(kNow, kNow).at(0).recordId.rfind("32340", 0), 0u);
-    const DrawerObject d = data->getDrawerRecord(kNow + 1000, kNow).at(0);
+    ASSERT_TRUE(data->drawer().withdrawCash(5, "change").ok());
+    ASSERT_TRUE(data->drawer().openDrawer().ok());
+    EXPECT_EQ(data->drawer().withdrawCashRecord(kNow, kNow).at(0).recordId.rfind("32340", 0), 0u);
+    const DrawerObject d = data->drawer().getDrawerRecord(kNow + 1000, kNow).at(0);
     EXPECT_EQ(d.drawerId.rfind("0", 0), 0u) << d.drawerId;
     EXPECT_EQ(d.terminalId, 0);
     EXPECT_EQ(d.staffId, 3);
     EXPECT_EQ(d.isSync, 0);
 
     // Two openings in one millisecond are two records.
-    for (int i = 0; i < 5; ++i) ASSERT_TRUE(data->openDrawer().ok());
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(data->drawer().openDrawer().ok());
     std::set<std::string> drawerIds;
     for (const auto& o : db().query<DrawerObject>().findAll()) drawerIds.insert(o.drawerId);
     EXPECT_EQ(drawerIds.size(), 6u);
@@ -118,8 +118,8 @@ TEST_F(CashDrawerTest, IdsKeepMovementsAndOpeningsApart) {
     EXPECT_EQ(relay.count("DRAWER"), 0) << "openings go up with the sync, not to the other terminals";
 
     pref->set(key::USER_ID, "account");
-    EXPECT_FALSE(data->openDrawer().ok());
-    EXPECT_FALSE(data->withdrawCash(5, "x").ok());
+    EXPECT_FALSE(data->drawer().openDrawer().ok());
+    EXPECT_FALSE(data->drawer().withdrawCash(5, "x").ok());
     EXPECT_EQ(db().query<DrawerObject>().count(), 6);
 }
 

@@ -83,8 +83,8 @@ protected:
         for (const auto& l : t.cart) t.subtotal += l.get();
         return t;
     }
-    Result<std::string> create(NewTicket t) { return awaitTask(data->createTicket(std::move(t))); }
-    std::vector<OrderObject> linesOf(const std::string& ticketId) { return data->getOrdersByTicketId(ticketId); }
+    Result<std::string> create(NewTicket t) { return awaitTask(data->creation().createTicket(std::move(t))); }
+    std::vector<OrderObject> linesOf(const std::string& ticketId) { return data->tickets().getOrdersByTicketId(ticketId); }
 
     // Counts through a second connection to the file: it sees only what is committed.
     int64_t committedCount(const std::string& sql) {

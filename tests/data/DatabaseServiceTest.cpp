@@ -32,7 +32,7 @@ TEST_F(DatabaseService, OpensEveryCollection) {
     // A database that is already there is opened as it is.
     DatabaseController again(db(), *pref, clock, ids, dialogs, relay);
     ASSERT_TRUE(again.initialiseDbs().ok());
-    EXPECT_EQ(again.getAllTicketCount(), 0);
+    EXPECT_EQ(again.tickets().getAllTicketCount(), 0);
     EXPECT_EQ(again.store().query<ProductObject>().count(), 3);
 }
 
@@ -110,7 +110,7 @@ TEST_F(DatabaseService, ClearPosDataEmptiesAndForgetsSyncTimes) {
     addProduct(1, "Flat white", 4.5);
     clock.advance(2000);
     ASSERT_TRUE(create(ticket({line(1, 1, 4)})).ok());
-    EXPECT_EQ(data->getAllTicketCount(), 1);
+    EXPECT_EQ(data->tickets().getAllTicketCount(), 1);
 }
 
 TEST_F(DatabaseService, ExportIsAPrivateConsistentCopy) {

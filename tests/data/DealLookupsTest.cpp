@@ -56,7 +56,7 @@ TEST_F(DealLookups, ComboPickerByTextAndTab) {
         {"burger ", 20, false, {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(comboIds(data->getComboCoreFilteredWithCategory(c.text, c.tab, c.isHidden)), c.ids)
+        EXPECT_EQ(comboIds(data->deals().getComboCoreFilteredWithCategory(c.text, c.tab, c.isHidden)), c.ids)
             << "'" << c.text << "' tab " << c.tab.value_or(-1) << (c.isHidden ? " hidden" : "");
 }
 
@@ -71,20 +71,20 @@ TEST_F(DealLookups, SingleLookupsReadTheirTextOrRefuseIt) {
     off.id = 9;
     ASSERT_TRUE(data->ingest().take<PromotionsObject>({inactive, active, off}).ok());
 
-    EXPECT_EQ(data->comboCoreSingle("7")->value().comboId, 7) << "deleted or not";
-    EXPECT_FALSE(data->comboCoreSingle("null")->has_value());
-    EXPECT_FALSE(data->comboCoreSingle(std::nullopt)->has_value());
-    EXPECT_FALSE(data->comboCoreSingle("7a").ok());
-    EXPECT_FALSE(data->getcomboById(7).has_value()) << "only live ones";
-    EXPECT_EQ(data->promoCoreSingle("12")->value().id, 12) << "active or not";
-    EXPECT_FALSE(data->promoCoreSingle("null").ok());
-    EXPECT_EQ(ids(data->promoCore({4, 9}), [](const PromotionsObject& p) { return p.id; }), (Ids{4}));
+    EXPECT_EQ(data->deals().comboCoreSingle("7")->value().comboId, 7) << "deleted or not";
+    EXPECT_FALSE(data->deals().comboCoreSingle("null")->has_value());
+    EXPECT_FALSE(data->deals().comboCoreSingle(std::nullopt)->has_value());
+    EXPECT_FALSE(data->deals().comboCoreSingle("7a").ok());
+    EXPECT_FALSE(data->deals().getcomboById(7).has_value()) << "only live ones";
+    EXPECT_EQ(data->deals().promoCoreSingle("12")->value().id, 12) << "active or not";
+    EXPECT_FALSE(data->deals().promoCoreSingle("null").ok());
+    EXPECT_EQ(ids(data->deals().promoCore({4, 9}), [](const PromotionsObject& p) { return p.id; }), (Ids{4}));
 
     ComboGroupObject group;
     group.id = 30;
     group.comboId = 7;
-    EXPECT_EQ(data->findFirstComboCore({group})->value().comboId, 7);
-    EXPECT_FALSE(data->findFirstComboCore({}).ok());
+    EXPECT_EQ(data->deals().findFirstComboCore({group})->value().comboId, 7);
+    EXPECT_FALSE(data->deals().findFirstComboCore({}).ok());
 }
 
 TEST_F(DealLookups, ExclusionsOfTabsAndSurcharges) {
@@ -111,9 +111,9 @@ TEST_F(DealLookups, ExclusionsOfTabsAndSurcharges) {
     auto tabIds = [](const std::vector<ComboCategoryGroupingObject>& ts) {
         return ids(ts, [](const ComboCategoryGroupingObject& t) { return t.id; });
     };
-    EXPECT_EQ(tabIds(data->getComboCategoryGrouping()), (Ids{1}));
-    EXPECT_EQ(tabIds(data->allComboCategoryGroupingAll()), (Ids{1, 2}));
-    EXPECT_EQ(ids(data->getSurcharges(), [](const SurchargeObject& s) { return *s.id; }), (Ids{50}));
+    EXPECT_EQ(tabIds(data->deals().getComboCategoryGrouping()), (Ids{1}));
+    EXPECT_EQ(tabIds(data->deals().allComboCategoryGroupingAll()), (Ids{1, 2}));
+    EXPECT_EQ(ids(data->deals().getSurcharges(), [](const SurchargeObject& s) { return *s.id; }), (Ids{50}));
 }
 
 TEST_F(DealLookups, RewardLinesAreCountedPerLine) {
@@ -127,9 +127,9 @@ TEST_F(DealLookups, RewardLinesAreCountedPerLine) {
     };
     std::vector<OrderObject> lines = {reward("L1", "c1", 3), reward("L2", "c1", 3), reward("L3", "c1", std::nullopt),
                                       reward("L4", "C1", 3)};
-    ASSERT_TRUE(data->insertOrUpdateOrders(lines).ok());
-    EXPECT_EQ(data->getfreeOrdersCount("c1"), 2);
-    EXPECT_EQ(data->getfreeOrdersCount("nobody"), 0);
+    ASSERT_TRUE(data->updates().insertOrUpdateOrders(lines).ok());
+    EXPECT_EQ(data->deals().getfreeOrdersCount("c1"), 2);
+    EXPECT_EQ(data->deals().getfreeOrdersCount("nobody"), 0);
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ TEST_F(DownloadIngest, TicketMergeTable) {
     ASSERT_TRUE(data->ingest().take<TicketsObject>(download).ok());
     for (size_t i = 0; i < cases.size(); ++i) {
         const auto& c = cases[i];
-        auto stored = data->getTicketById("T" + std::to_string(i));
+        auto stored = data->tickets().getTicketById("T" + std::to_string(i));
         ASSERT_TRUE(stored.has_value());
         const std::string row = std::string(c.local) + (c.localSync ? " synced" : " unsynced") + " <- " + c.incoming;
         EXPECT_EQ(stored->ticketStatus, c.takesOver ? c.incoming : c.local) << row;
@@ -119,14 +119,14 @@ TEST_F(DownloadIngest, ANewTicketKeepsTheDownloadsFlagsAndAFailedOneStoresNothin
     std::vector<TicketsObject> download = {ticket("N1", "UNPAID", kNow, std::nullopt), ticket("N2", "PAID", kNow, 0)};
     download[1].writeKds = {"kds-9"};
     ASSERT_TRUE(data->ingest().take<TicketsObject>(download).ok());
-    EXPECT_EQ(data->getTicketById("N1")->isSync, std::nullopt);
-    EXPECT_EQ(data->getTicketById("N2")->isSync, 0);
-    EXPECT_EQ(data->getTicketById("N2")->writeKds, rec::TextList{"kds-9"});
+    EXPECT_EQ(data->tickets().getTicketById("N1")->isSync, std::nullopt);
+    EXPECT_EQ(data->tickets().getTicketById("N2")->isSync, 0);
+    EXPECT_EQ(data->tickets().getTicketById("N2")->writeKds, rec::TextList{"kds-9"});
 
     failWritesOf("TicketsObject", "ticketId", "N4");
     std::vector<TicketsObject> more = {ticket("N3", "UNPAID", kNow, 1), ticket("N4", "UNPAID", kNow, 1)};
     EXPECT_FALSE(data->ingest().take<TicketsObject>(more).ok());
-    EXPECT_FALSE(data->getTicketById("N3").has_value()) << "the whole list is one transaction";
+    EXPECT_FALSE(data->tickets().getTicketById("N3").has_value()) << "the whole list is one transaction";
     EXPECT_EQ(tables.reloads, 1) << "no reload for a download that stored nothing";
 }
 
@@ -157,7 +157,7 @@ TEST_F(DownloadIngest, LineMergeTable) {
     ASSERT_TRUE(data->ingest().take<OrderObject>(download).ok());
     for (size_t i = 0; i < cases.size(); ++i) {
         const auto& c = cases[i];
-        auto stored = data->getOrderByIdOrder("L" + std::to_string(i));
+        auto stored = data->tickets().getOrderByIdOrder("L" + std::to_string(i));
         ASSERT_TRUE(stored.has_value()) << i;
         EXPECT_EQ(stored->productCount, c.takesOver ? 2 : 1) << "row " << i;
         EXPECT_EQ(stored->isSync, c.takesOver ? 1 : c.localSync) << "row " << i;
@@ -198,7 +198,7 @@ TEST_F(DownloadIngest, CustomerMergeTable) {
     }
     ASSERT_TRUE(data->ingest().take<CustomerObject>(download).ok());
     for (size_t i = 0; i < cases.size(); ++i) {
-        auto stored = data->getCustomerByIdSync("C" + std::to_string(i));
+        auto stored = data->customers().getCustomerById("C" + std::to_string(i));
         ASSERT_TRUE(stored.has_value()) << i;
         EXPECT_EQ(stored->credit, cases[i].takesOver ? 5.0 : 20.0) << "row " << i;
     }

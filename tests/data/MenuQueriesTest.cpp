@@ -72,10 +72,10 @@ TEST_F(MenuQueries, CategoriesByPositionWithoutExcludedOnes) {
                                            category(5, 1, 0, 1), category(6, 2, std::nullopt)})
                     .ok());
     exclude("CATEGORY", 4);
-    EXPECT_EQ(catIds(data->getAllCategory()), (Ids{6, 3, 2, 1}));                // no position counts as 999
-    EXPECT_EQ(catIds(data->getAllCategoryForPrint()), (Ids{2, 5, 6, 4, 3, 1}));  // as 0, deleted and excluded too
+    EXPECT_EQ(catIds(data->menu().getAllCategory()), (Ids{6, 3, 2, 1}));                // no position counts as 999
+    EXPECT_EQ(catIds(data->menu().getAllCategoryForPrint()), (Ids{2, 5, 6, 4, 3, 1}));  // as 0, deleted and excluded too
     at("2026-01-05T10:30:00");
-    EXPECT_EQ(catIds(data->getAllCategory(true)), (Ids{3, 2, 1})) << "the kiosk needs hideFromMenu 0";
+    EXPECT_EQ(catIds(data->menu().getAllCategory(true)), (Ids{3, 2, 1})) << "the kiosk needs hideFromMenu 0";
 
     SubCategoryObject a, b, c;
     a.id = a.subId = 11;
@@ -89,9 +89,9 @@ TEST_F(MenuQueries, CategoriesByPositionWithoutExcludedOnes) {
     ASSERT_TRUE(data->ingest().take<SubCategoryObject>({a, b, c}).ok());
     exclude("SUB_CATEGORY", 13);
     std::vector<int64_t> subs;
-    for (const auto& s : data->getSubCategory(3)) subs.push_back(s.subId);
+    for (const auto& s : data->menu().getSubCategory(3)) subs.push_back(s.subId);
     EXPECT_EQ(subs, (Ids{12, 11}));
-    EXPECT_TRUE(data->getSubCategory(std::nullopt).empty());
+    EXPECT_TRUE(data->menu().getSubCategory(std::nullopt).empty());
 }
 
 // Kiosk windows in the terminal's zone: open strictly between start and end on their weekday; a category
@@ -115,7 +115,7 @@ TEST_F(MenuQueries, KioskCategoriesFollowTheirWindows) {
     };
     for (const auto& c : cases) {
         at(c.at);
-        EXPECT_EQ(catIds(data->getAllCategory(true)), c.shown) << c.at;
+        EXPECT_EQ(catIds(data->menu().getAllCategory(true)), c.shown) << c.at;
     }
 }
 
@@ -149,13 +149,13 @@ TEST_F(MenuQueries, ProductSearches) {
         {"%", std::nullopt, {}},         // no pattern
         {"_atte", std::nullopt, {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(ids(data->filterProducts(c.text, c.limit)), c.ids) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(ids(data->menu().filterProducts(c.text, c.limit)), c.ids) << c.text;
     at("2026-01-05T10:30:00");
-    EXPECT_EQ(ids(data->productSearch("LATTE")), (Ids{10, 12, 13})) << "the kiosk: shown, of a kiosk category";
-    EXPECT_EQ(ids(data->productSearch("latte", 1)), (Ids{10}));
-    EXPECT_EQ(data->findProductByCode("C14")->id, 14) << "a scale label still names a deleted product";
-    EXPECT_FALSE(data->findProductByCode("").has_value());
-    EXPECT_FALSE(data->findProductByCode("c14").has_value());
+    EXPECT_EQ(ids(data->menu().productSearch("LATTE")), (Ids{10, 12, 13})) << "the kiosk: shown, of a kiosk category";
+    EXPECT_EQ(ids(data->menu().productSearch("latte", 1)), (Ids{10}));
+    EXPECT_EQ(data->menu().findProductByCode("C14")->id, 14) << "a scale label still names a deleted product";
+    EXPECT_FALSE(data->menu().findProductByCode("").has_value());
+    EXPECT_FALSE(data->menu().findProductByCode("c14").has_value());
 }
 
 TEST_F(MenuQueries, CategoriesOfATicketTypeFromItsSetting) {
@@ -182,7 +182,7 @@ TEST_F(MenuQueries, CategoriesOfATicketTypeFromItsSetting) {
     for (const auto& c : cases) {
         if (c.value) pref->set(*c.key, *c.value);
         else pref->remove(*c.key);
-        EXPECT_EQ(data->filteredCategory(c.type), c.ids) << c.type << " " << c.value.value_or("(unset)");
+        EXPECT_EQ(data->menu().filteredCategory(c.type), c.ids) << c.type << " " << c.value.value_or("(unset)");
     }
 }
 
@@ -198,7 +198,7 @@ TEST_F(MenuQueries, SizesComboGroupProductsAndTheSalesSnapshot) {
     ASSERT_TRUE(data->ingest().take<SizesObject>({size(1, "Large"), size(2, "SMALL"), size(3, "Medium"), size(4, "Tall", 1)}).ok());
     auto sizeIds = [&] {
         Ids out;
-        for (const auto& s : data->getSizeByProduct(1)) out.push_back(s.id);
+        for (const auto& s : data->menu().getSizeByProduct(1)) out.push_back(s.id);
         return out;
     };
     pref->set(key::SIZES_TO_HIDE, "large,small");
@@ -227,23 +227,23 @@ TEST_F(MenuQueries, SizesComboGroupProductsAndTheSalesSnapshot) {
         for (const auto& e : es) out.push_back(e.id);
         return out;
     };
-    EXPECT_EQ(entryIds(data->groupProductCategoryObjects(5)), (Ids{1, 3, 4, 5}));  // a missing product stays
-    EXPECT_EQ(entryIds(data->groupProductCategoryObjectsExcludeHidden(5)), (Ids{1, 3, 5}));
+    EXPECT_EQ(entryIds(data->menu().groupProductCategoryObjects(5)), (Ids{1, 3, 4, 5}));  // a missing product stays
+    EXPECT_EQ(entryIds(data->menu().groupProductCategoryObjectsExcludeHidden(5)), (Ids{1, 3, 5}));
     pref->set(key::use_delete_combo_items, false);
-    EXPECT_EQ(entryIds(data->groupProductCategoryObjectsExcludeHidden(5)), (Ids{1, 5}));
+    EXPECT_EQ(entryIds(data->menu().groupProductCategoryObjectsExcludeHidden(5)), (Ids{1, 5}));
 
     auto made = create(ticket({line(1, 1, 4.5)}));
     ASSERT_TRUE(made.ok());
-    TicketsObject later = *data->getTicketById(*made);
+    TicketsObject later = *data->tickets().getTicketById(*made);
     later.ticketId = "LATER";
     later.updateAt = kNow + 1;
     ASSERT_TRUE(db().putReceived(later).ok());
-    EXPECT_EQ(data->getAllData().alltickets.size(), 2u);
-    auto since = data->getAllData(kNow);
+    EXPECT_EQ(data->menu().getAllData().alltickets.size(), 2u);
+    auto since = data->menu().getAllData(kNow);
     ASSERT_EQ(since.alltickets.size(), 1u);
     EXPECT_EQ(since.alltickets[0].ticketId, "LATER");
     EXPECT_TRUE(since.allOrderObects.empty());
-    EXPECT_EQ(data->getAllData(kNow - 1).allOrderObects.size(), 1u);
+    EXPECT_EQ(data->menu().getAllData(kNow - 1).allOrderObects.size(), 1u);
 }
 
 // A product or modifier an online order names before this terminal has downloaded it comes from the back
@@ -265,20 +265,20 @@ TEST_F(MenuQueries, MissingRecordsAreFetchedOnceAndKept) {
     BackofficeRecordFetch fetch(*pref);
     data->setRecordFetch(&fetch);
 
-    ASSERT_FALSE(data->getFoodById(104).has_value());
-    auto fetched = awaitTask(data->getFoodByIdSync(104));
+    ASSERT_FALSE(data->menu().getFoodById(104).has_value());
+    auto fetched = awaitTask(data->menu().getFoodByIdSync(104));
     ASSERT_TRUE(fetched.has_value());
     EXPECT_EQ(fetched->name, "Flat White");
-    EXPECT_EQ(data->getFoodById(104)->name, "Flat White");
-    EXPECT_EQ(awaitTask(data->getFoodByIdSync(1))->name, "Flat white") << "a stored one is not fetched";
+    EXPECT_EQ(data->menu().getFoodById(104)->name, "Flat White");
+    EXPECT_EQ(awaitTask(data->menu().getFoodByIdSync(1))->name, "Flat white") << "a stored one is not fetched";
 
-    auto modifier = awaitTask(data->getModifierObject(303));
+    auto modifier = awaitTask(data->menu().getModifierObject(303));
     ASSERT_TRUE(modifier.has_value());
     EXPECT_EQ(modifier->modifiersName, "Oat");
     EXPECT_TRUE(db().get<ModifiersObject>(303).has_value());
 
-    EXPECT_FALSE(awaitTask(data->getFoodByIdSync(999)).has_value()) << "the back office does not know it";
-    EXPECT_FALSE(awaitTask(data->getModifierObject(999)).has_value());
+    EXPECT_FALSE(awaitTask(data->menu().getFoodByIdSync(999)).has_value()) << "the back office does not know it";
+    EXPECT_FALSE(awaitTask(data->menu().getModifierObject(999)).has_value());
     EXPECT_FALSE(db().get<ProductObject>(999).has_value());
 }
 

@@ -49,7 +49,7 @@ TEST(PaymentCrash, ChildPaysUntilKilled) {
         l.rateOfDiscount = 0;
         t.cart.push_back(l);
         t.subtotal = 12;
-        auto id = awaitTask(data.createTicket(std::move(t)));
+        auto id = awaitTask(data.creation().createTicket(std::move(t)));
         ASSERT_TRUE(id.ok()) << id.error().message;
         const int tenders = i % 3 + 1;
         int64_t paidCents = 0;
@@ -64,7 +64,7 @@ TEST(PaymentCrash, ChildPaysUntilKilled) {
             pay.amount = fromCents(cents);
             pay.paymentType = (i + k) % 2 ? "Customer" : "Cash";
             if (pay.paymentType == "Customer") pay.customerId = "c-1";
-            ASSERT_TRUE(data.updateTicketPayment(pay).ok());
+            ASSERT_TRUE(data.payments().updateTicketPayment(pay).ok());
             std::printf("paid %s %lld\n", id->c_str(), static_cast<long long>(paidCents));
             std::fflush(stdout);
         }

@@ -29,7 +29,7 @@ protected:
         t.isSync = 1;
         return t;
     }
-    std::optional<TicketsObject> stored(const std::string& ticketId) { return data->getTicketById(ticketId); }
+    std::optional<TicketsObject> stored(const std::string& ticketId) { return data->tickets().getTicketById(ticketId); }
     void storeLocal(TicketsObject t) {
         t.id.reset();
         ASSERT_TRUE(db().write([&]() { return db().putLocal(t); }));
@@ -66,14 +66,14 @@ TEST_F(ReceivedRecordsTest, ATicketReplacesTheStoredOneUnlessItIsOlderOrWouldReo
         const std::string id = "3" + std::to_string(++n);
         storeLocal(remoteTicket(id, c.storedStatus, c.storedAt));
         const int64_t localId = *stored(id)->id;
-        auto r = data->updateTicketFromLocalSync(remoteTicket(id, c.receivedStatus, c.receivedAt));
+        auto r = data->received().updateTicketFromLocalSync(remoteTicket(id, c.receivedStatus, c.receivedAt));
         ASSERT_TRUE(r) << c.what;
         EXPECT_EQ(*r, c.replaced) << c.what;
         auto after = stored(id);
         EXPECT_EQ(after->ticketStatus, c.replaced ? c.receivedStatus : c.storedStatus) << c.what;
         EXPECT_EQ(after->id, localId) << c.what;  // our row, never the sender's
     }
-    EXPECT_EQ(data->getAllTicketCount(), n);
+    EXPECT_EQ(data->tickets().getAllTicketCount(), n);
 }
 
 // A peer's clock decides which copy wins, so two things must not hang on it: money handed back here and not
@@ -106,7 +106,7 @@ TEST_F(ReceivedRecordsTest, AnUnsentVoidOrRefundOutlastsAPaidCopyAndStampsFarAhe
             mine.isSync = c.storedSync;
             storeLocal(mine);
         }
-        auto r = data->updateTicketFromLocalSync(remoteTicket(id, c.receivedStatus, c.receivedAt));
+        auto r = data->received().updateTicketFromLocalSync(remoteTicket(id, c.receivedStatus, c.receivedAt));
         ASSERT_TRUE(r) << c.what;
         EXPECT_EQ(*r, c.stored) << c.what;
         auto after = stored(id);
@@ -119,7 +119,7 @@ TEST_F(ReceivedRecordsTest, AnUnsentVoidOrRefundOutlastsAPaidCopyAndStampsFarAhe
     line.orderId = "o-ahead";
     line.ticketId = "t-1";
     line.updateAt = t + ahead + 1;
-    EXPECT_FALSE(*data->updateOrderFromLocalSync(line));
+    EXPECT_FALSE(*data->received().updateOrderFromLocalSync(line));
     AttendanceObject a;
     a.attendanceId = "att-ahead";
     a.staffId = 3;
@@ -136,7 +136,7 @@ TEST_F(ReceivedRecordsTest, ANewTicketIsAddedUnderAnIdOfOursAndTheTablesReload) 
     TicketsObject incoming = remoteTicket("remote-1", "UNPAID", kNow);
     incoming.id = ourId;  // the sender's row number happens to be one of ours
     const int reloads = tables.reloads;
-    auto r = data->updateTicketFromLocalSync(incoming);
+    auto r = data->received().updateTicketFromLocalSync(incoming);
     ASSERT_TRUE(r && *r);
     test::spin(20);
     EXPECT_EQ(tables.reloads, reloads + 1);
@@ -151,17 +151,17 @@ TEST_F(ReceivedRecordsTest, LinesAndAttendanceOlderThanTheStoredCopyAreRefused) 
     line.ticketId = "t-1";
     line.updateAt = kNow;
     line.productCount = 2;
-    ASSERT_TRUE(*data->updateOrderFromLocalSync(line));
+    ASSERT_TRUE(*data->received().updateOrderFromLocalSync(line));
     OrderObject older = line;
     older.productCount = 1;
     older.updateAt = kNow - 1;
-    EXPECT_FALSE(*data->updateOrderFromLocalSync(older));
-    EXPECT_EQ(data->getOrderByIdOrder("o-1")->productCount, 2);
+    EXPECT_FALSE(*data->received().updateOrderFromLocalSync(older));
+    EXPECT_EQ(data->tickets().getOrderByIdOrder("o-1")->productCount, 2);
     OrderObject newer = line;
     newer.productCount = 3;
     newer.updateAt = kNow + 1;
-    EXPECT_TRUE(*data->updateOrderFromLocalSync(newer));
-    EXPECT_EQ(data->getOrderByIdOrder("o-1")->productCount, 3);
+    EXPECT_TRUE(*data->received().updateOrderFromLocalSync(newer));
+    EXPECT_EQ(data->tickets().getOrderByIdOrder("o-1")->productCount, 3);
     EXPECT_EQ(db().query<OrderObject>().count(), 1);
 
     AttendanceObject a;
@@ -189,9 +189,9 @@ TEST_F(ReceivedRecordsTest, PaymentsModifiersAndCustomersLandOnTheRecordWithTheS
     theirs.recordId = "pay-remote";
     theirs.name = "EFTPOS";
     theirs.amount = 7;
-    ASSERT_TRUE(*data->updatePaymentRecordFromLocalSync(theirs));
+    ASSERT_TRUE(*data->received().updatePaymentRecordFromLocalSync(theirs));
     theirs.amount = 8;
-    ASSERT_TRUE(*data->updatePaymentRecordFromLocalSync(theirs));
+    ASSERT_TRUE(*data->received().updatePaymentRecordFromLocalSync(theirs));
     EXPECT_EQ(PaymentRecordObjectByIndex::getByRecordIdSync(db(), "pay-local")->amount, 5);
     EXPECT_EQ(PaymentRecordObjectByIndex::getByRecordIdSync(db(), "pay-remote")->amount, 8);
     EXPECT_EQ(db().query<PaymentRecordObject>().count(), 2);
@@ -216,9 +216,9 @@ TEST_F(ReceivedRecordsTest, PaymentsModifiersAndCustomersLandOnTheRecordWithTheS
     c.id = localCustomer.id;
     c.customerId = "cu-remote";
     c.name = "Grace";
-    ASSERT_TRUE(*data->updateCustomerFromLocalSync(c));
+    ASSERT_TRUE(*data->received().updateCustomerFromLocalSync(c));
     c.name = "Grace H.";
-    ASSERT_TRUE(*data->updateCustomerFromLocalSync(c));
+    ASSERT_TRUE(*data->received().updateCustomerFromLocalSync(c));
     EXPECT_EQ(venue::getByCustomerIdSync(db(), std::string("cu-local"))->name, "Ada");
     EXPECT_EQ(venue::getByCustomerIdSync(db(), std::string("cu-remote"))->name, "Grace H.");
     EXPECT_EQ(db().query<CustomerObject>().count(), 2);
@@ -237,12 +237,12 @@ TEST_F(ReceivedRecordsTest, ReceivedSplitRowsReplaceTheTicketsRows) {
     std::vector<PaymentSplitModel> three = {row("t-1", 10), row("t-1", 10), row("t-1", 10), row("t-2", 15)};
     for (auto& r : three) r.id.reset();
     ASSERT_TRUE(db().write([&]() { return db().putAll(three); }));
-    ASSERT_TRUE(data->updatepaymentSplitIntoDbFromLocalSync({row("t-1", 12), row("t-1", 18)}));
+    ASSERT_TRUE(data->received().updatepaymentSplitIntoDbFromLocalSync({row("t-1", 12), row("t-1", 18)}));
     auto rows = db().query<PaymentSplitModel>().where(store::q::eq(&PaymentSplitModel::ticket_id, std::string("t-1"))).findAll();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_DOUBLE_EQ(rows[0].splitted_value + rows[1].splitted_value, 30);
     EXPECT_EQ(db().query<PaymentSplitModel>().count(), 3);  // the other ticket's row stays
-    ASSERT_TRUE(data->updatepaymentSplitIntoDbFromLocalSync({}));
+    ASSERT_TRUE(data->received().updatepaymentSplitIntoDbFromLocalSync({}));
     EXPECT_EQ(db().query<PaymentSplitModel>().count(), 3);
 }
 
@@ -269,7 +269,7 @@ TEST_F(ReceivedRecordsTest, CatchUpSelectsThisTerminalsTicketsChangedStrictlyAft
     p.ticketId = "after";
     ASSERT_TRUE(db().write([&]() { return db().putLocal(p); }));
 
-    auto c = data->recordsForHim(kNow);
+    auto c = data->relay().recordsForHim(kNow);
     ASSERT_EQ(c.tickets.size(), 1u);
     EXPECT_EQ(c.tickets[0].ticketId, "after");
     ASSERT_EQ(c.orders.size(), 1u);
@@ -299,12 +299,12 @@ TEST_F(ReceivedRecordsTest, SendersReadTheStoredRecordAndTrainingModeKeepsSalesH
     for (bool training : {false, true}) {
         pref->set(key::TRAINING_MODE, training);
         relay.frames.clear();
-        data->relayPaymentRecordToOtherPos("p-1");
-        data->relayCustomerToOtherPos("c-1");
-        data->relayAttendenceToOtherPos("a-1");
-        data->relaySplitPaymentToOtherPos("t-1");
-        data->relaySplitPaymentToOtherPos("no-rows");
-        data->relayPaymentRecordToOtherPos("missing");
+        data->relay().relayPaymentRecordToOtherPos("p-1");
+        data->relay().relayCustomerToOtherPos("c-1");
+        data->relay().relayAttendenceToOtherPos("a-1");
+        data->relay().relaySplitPaymentToOtherPos("t-1");
+        data->relay().relaySplitPaymentToOtherPos("no-rows");
+        data->relay().relayPaymentRecordToOtherPos("missing");
         test::spin(60);
         const std::vector<std::string> expected =
             training ? std::vector<std::string>{"CUSTOMER", "ATTENDANCE"}
@@ -312,7 +312,7 @@ TEST_F(ReceivedRecordsTest, SendersReadTheStoredRecordAndTrainingModeKeepsSalesH
         EXPECT_EQ(relay.events(), expected) << (training ? "training" : "live");
     }
     pref->set(key::TRAINING_MODE, false);
-    data->relaySplitPaymentToOtherPos("t-1");
+    data->relay().relaySplitPaymentToOtherPos("t-1");
     test::spin(60);
     ASSERT_FALSE(relay.frames.empty());
     const Json& split = relay.frames.back().data;

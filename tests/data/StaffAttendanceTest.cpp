@@ -19,7 +19,7 @@ protected:
     // Checks staff member 3 in at `h:m`.
     std::string checkIn(int h, int m) {
         clock.set(at(h, m));
-        auto a = data->checkinStaff(3, kDay);
+        auto a = data->attendance().checkinStaff(3, kDay);
         EXPECT_TRUE(a.ok());
         return a ? a->attendanceId : std::string();
     }
@@ -36,10 +36,12 @@ TEST_F(Attendance, BreakArithmetic) {
         int h, m, s, ms;
         std::function<Status(DatabaseController&, const std::string&)> op;
     };
-    auto breakIn = [](const char* type) { return [type](DatabaseController& d, const std::string& id) { return d.logBreakIn(id, type); }; };
-    auto breakOut = [](DatabaseController& d, const std::string& id) { return d.logBreakOut(id); };
-    auto checkOut = [](DatabaseController& d, const std::string& id) { return d.checkout(id); };
-    auto again = [](DatabaseController& d, const std::string& id) { return d.secondCheckin(id); };
+    auto breakIn = [](const char* type) {
+        return [type](DatabaseController& d, const std::string& id) { return d.attendance().logBreakIn(id, type); };
+    };
+    auto breakOut = [](DatabaseController& d, const std::string& id) { return d.attendance().logBreakOut(id); };
+    auto checkOut = [](DatabaseController& d, const std::string& id) { return d.attendance().checkout(id); };
+    auto again = [](DatabaseController& d, const std::string& id) { return d.attendance().secondCheckin(id); };
     struct Case {
         const char* what;
         std::vector<Step> steps;
@@ -92,10 +94,10 @@ TEST_F(Attendance, BreakArithmetic) {
 
 TEST_F(Attendance, EntriesAreWrittenInTheirKeyOrder) {
     const std::string id = checkIn(8, 0);
-    step(10, 0, 0, 0, [&] { return data->logBreakIn(id, "unpaid"); });
-    step(10, 15, 0, 0, [&] { return data->logBreakOut(id); });
-    step(16, 0, 0, 0, [&] { return data->checkout(id); });
-    step(17, 0, 0, 0, [&] { return data->secondCheckin(id); });
+    step(10, 0, 0, 0, [&] { return data->attendance().logBreakIn(id, "unpaid"); });
+    step(10, 15, 0, 0, [&] { return data->attendance().logBreakOut(id); });
+    step(16, 0, 0, 0, [&] { return data->attendance().checkout(id); });
+    step(17, 0, 0, 0, [&] { return data->attendance().secondCheckin(id); });
     const Json list = breaks(id);
     ASSERT_EQ(list.size(), 2u);
     std::vector<std::string> keys;
@@ -109,20 +111,21 @@ TEST_F(Attendance, EntriesAreWrittenInTheirKeyOrder) {
 TEST_F(Attendance, ForcedCheckoutAndWhatIsNotThere) {
     const std::string id = checkIn(8, 0);
     const QDateTime when(kDay, QTime(18, 30));
-    ASSERT_TRUE(data->forceCheckout(id, when).ok());
+    ASSERT_TRUE(data->attendance().forceCheckout(id, when).ok());
     EXPECT_EQ(stored(id).notes, "force checkout by manager @ 2025-11-03 18:30:00.000");
     EXPECT_EQ(stored(id).checkOutTime, when.toMSecsSinceEpoch());
 
-    for (const auto& r : {data->logBreakIn("nope", "paid"), data->logBreakOut("nope"), data->checkout("nope"), data->secondCheckin("nope"),
-                          data->forceCheckout("nope", when)})
+    for (const auto& r :
+         {data->attendance().logBreakIn("nope", "paid"), data->attendance().logBreakOut("nope"), data->attendance().checkout("nope"),
+          data->attendance().secondCheckin("nope"), data->attendance().forceCheckout("nope", when)})
         EXPECT_EQ(r.error().code, Error::Code::NotFound);
-    EXPECT_EQ(data->logBreakIn(id, "lunch").error().code, Error::Code::Invalid);
+    EXPECT_EQ(data->attendance().logBreakIn(id, "lunch").error().code, Error::Code::Invalid);
 
     AttendanceObject damaged = stored(id);
     damaged.breaks = "{\"not\": \"a list\"}";
     ASSERT_TRUE(db().putLocal(damaged).ok());
-    EXPECT_FALSE(data->logBreakOut(id).ok());
-    EXPECT_FALSE(data->logBreakIn(id, "paid").ok());
+    EXPECT_FALSE(data->attendance().logBreakOut(id).ok());
+    EXPECT_FALSE(data->attendance().logBreakIn(id, "paid").ok());
     EXPECT_EQ(stored(id).breaks, damaged.breaks) << "a damaged list is left as it is";
 }
 
@@ -130,22 +133,22 @@ TEST_F(Attendance, DayLookupsAndRelays) {
     pref->set(key::TRAINING_MODE, true);
     clock.set(at(9, 0));
     const std::string first = checkIn(9, 0);
-    ASSERT_TRUE(data->checkout(first).ok());
-    auto other = data->checkinStaff(4, kDay);
+    ASSERT_TRUE(data->attendance().checkout(first).ok());
+    auto other = data->attendance().checkinStaff(4, kDay);
     ASSERT_TRUE(other.ok());
-    auto yesterday = data->checkinStaff(3, kDay.addDays(-1));
+    auto yesterday = data->attendance().checkinStaff(3, kDay.addDays(-1));
     ASSERT_TRUE(yesterday.ok());
     EXPECT_EQ(yesterday->currentDate, "2025-11-02");
     EXPECT_EQ(yesterday->terminal_id, 7);
     EXPECT_EQ(yesterday->userId, 42);
 
-    EXPECT_EQ(data->getCurrentDayLastCheck(3, kDay)->attendanceId, first);
-    EXPECT_FALSE(data->getCurrentDayLastCheck(5, kDay).has_value());
-    EXPECT_EQ(data->getStaffAttendanceSync(3, kDay).size(), 1u);
-    EXPECT_EQ(data->getStaffAttendance(3).size(), 1u) << "today, by the clock";
-    EXPECT_EQ(data->getAllStaffAttendanceSync(kDay).size(), 2u);
-    EXPECT_EQ(data->attendanceController(first, kDay)->staffId, 3);
-    EXPECT_FALSE(data->attendanceController(first, kDay.addDays(-1)).has_value());
+    EXPECT_EQ(data->attendance().getCurrentDayLastCheck(3, kDay)->attendanceId, first);
+    EXPECT_FALSE(data->attendance().getCurrentDayLastCheck(5, kDay).has_value());
+    EXPECT_EQ(data->attendance().getStaffAttendanceSync(3, kDay).size(), 1u);
+    EXPECT_EQ(data->attendance().getStaffAttendance(3).size(), 1u) << "today, by the clock";
+    EXPECT_EQ(data->attendance().getAllStaffAttendanceSync(kDay).size(), 2u);
+    EXPECT_EQ(data->attendance().attendanceController(first, kDay)->staffId, 3);
+    EXPECT_FALSE(data->attendance().attendanceController(first, kDay.addDays(-1)).has_value());
 
     // Clock-ins are real in training mode too: they reach the other terminals.
     test::spin(10);
@@ -160,8 +163,8 @@ TEST_F(Attendance, DayLookupsAndRelays) {
     AttendanceObject received = stored(first);
     received.id = 9999;
     received.notes = "from the bar terminal";
-    ASSERT_TRUE(data->updateAttendance(received).ok());
-    EXPECT_EQ(data->getStaffAttendanceSync(3, kDay).size(), 1u);
+    ASSERT_TRUE(data->attendance().updateAttendance(received).ok());
+    EXPECT_EQ(data->attendance().getStaffAttendanceSync(3, kDay).size(), 1u);
     EXPECT_EQ(stored(first).notes, "from the bar terminal");
 }
 
@@ -183,14 +186,14 @@ TEST_F(Attendance, StaffLookups) {
     r.name = "Manager";
     ASSERT_TRUE(db().put(r).ok());
 
-    EXPECT_EQ(data->getAllStaffs().size(), 2u);
-    EXPECT_EQ(data->getCurrentUser(5678)->id, 3) << "a deleted member's PIN does not match";
-    EXPECT_FALSE(data->getCurrentUser(9999).has_value());
-    EXPECT_EQ(data->getStaffById(2)->name, "Staff 2") << "lookups by id still find deleted members";
-    EXPECT_FALSE(data->getStaffById(std::nullopt).has_value());
-    EXPECT_EQ(data->getStaffByIdAsync(1)->pin, 1234);
-    EXPECT_EQ(data->getCurrentUserRole(10)->name, "Manager");
-    EXPECT_FALSE(data->getCurrentUserRole(11).has_value());
+    EXPECT_EQ(data->attendance().getAllStaffs().size(), 2u);
+    EXPECT_EQ(data->attendance().getCurrentUser(5678)->id, 3) << "a deleted member's PIN does not match";
+    EXPECT_FALSE(data->attendance().getCurrentUser(9999).has_value());
+    EXPECT_EQ(data->attendance().getStaffById(2)->name, "Staff 2") << "lookups by id still find deleted members";
+    EXPECT_FALSE(data->attendance().getStaffById(std::nullopt).has_value());
+    EXPECT_EQ(data->attendance().getStaffByIdAsync(1)->pin, 1234);
+    EXPECT_EQ(data->attendance().getCurrentUserRole(10)->name, "Manager");
+    EXPECT_FALSE(data->attendance().getCurrentUserRole(11).has_value());
 }
 
 }  // namespace

@@ -27,8 +27,8 @@ protected:
             part.ticket_id = id;
             parts.push_back(part);
         }
-        ASSERT_TRUE(data->updatepaymentSplitIntoDb(parts).ok());
-        parts = data->getSplitPaymentRecords(id);
+        ASSERT_TRUE(data->payments().updatepaymentSplitIntoDb(parts).ok());
+        parts = data->payments().getSplitPaymentRecords(id);
         test::spin(60);
         relay.frames.clear();
         clock.advance(1000);
@@ -43,7 +43,7 @@ protected:
         b.payment.amount = 6;
         b.payment.paymentType = "EFTPOS";
         b.reference = std::move(reference);
-        b.paidLines = {{data->getTickets(id).at(0), 1}};
+        b.paidLines = {{data->tickets().getTickets(id).at(0), 1}};
         b.splitParts = parts;
         b.splitParts[0].paid = true;
         return b;
@@ -55,17 +55,17 @@ protected:
 };
 
 TEST_F(TenderBookingTest, TheTicketItsRecordLinesAndPartsAreStoredTogether) {
-    ASSERT_TRUE(data->bookTender(firstPart(id, std::string("TXN-1"))).ok());
-    const TicketsObject t = *data->getTicketById(id);
+    ASSERT_TRUE(data->payments().bookTender(firstPart(id, std::string("TXN-1"))).ok());
+    const TicketsObject t = *data->tickets().getTicketById(id);
     EXPECT_EQ(t.ticketStatus, "UNPAID");
     EXPECT_DOUBLE_EQ(t.paid, 6);
-    auto records = data->getPaymentRecordByTicket(id);
+    auto records = data->payments().getPaymentRecordByTicket(id);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].name, "EFTPOS");
     EXPECT_EQ(records[0].recordId, TicketPayments::recoveryRecordId(kTerminal, id, "TXN-1"));
     EXPECT_EQ(paidCount(0), 1);
     EXPECT_EQ(paidCount(1), 0);
-    auto stored = data->getSplitPaymentRecords(id);
+    auto stored = data->payments().getSplitPaymentRecords(id);
     ASSERT_EQ(stored.size(), 2u) << "the parts take their own places";
     EXPECT_TRUE(stored[0].paid);
     EXPECT_FALSE(stored[1].paid);
@@ -76,8 +76,8 @@ TEST_F(TenderBookingTest, TheTicketItsRecordLinesAndPartsAreStoredTogether) {
     EXPECT_EQ(relay.count("PAYMENT_SPLIT"), 1);
 
     // A start-up recovery of the same card transaction finds it booked and books nothing more.
-    ASSERT_TRUE(data->updateFailedTicketPayment(6, 6, id, "UNPAID", std::string("TXN-1")).ok());
-    EXPECT_EQ(data->getPaymentRecordByTicket(id).size(), 1u);
+    ASSERT_TRUE(data->payments().updateFailedTicketPayment(6, 6, id, "UNPAID", std::string("TXN-1")).ok());
+    EXPECT_EQ(data->payments().getPaymentRecordByTicket(id).size(), 1u);
 }
 
 TEST_F(TenderBookingTest, ATenderThatCannotBeBookedStoresNothingOfIt) {
@@ -90,8 +90,8 @@ TEST_F(TenderBookingTest, ATenderThatCannotBeBookedStoresNothingOfIt) {
     badPart.splitParts[1].splitted_value = std::nan("");
     TenderBooking badUnits = firstPart(id, std::nullopt);
     badUnits.paidLines[0].second = -1;
-    ASSERT_TRUE(data->bookTender(firstPart(id, std::string("TXN-1"))).ok());
-    const TicketsObject before = *data->getTicketById(id);
+    ASSERT_TRUE(data->payments().bookTender(firstPart(id, std::string("TXN-1"))).ok());
+    const TicketsObject before = *data->tickets().getTicketById(id);
     test::spin(60);
     relay.frames.clear();
 
@@ -102,14 +102,14 @@ TEST_F(TenderBookingTest, ATenderThatCannotBeBookedStoresNothingOfIt) {
         {"negative units", badUnits, Error::Code::Invalid},
     };
     for (const auto& c : cases) {
-        auto st = data->bookTender(c.booking);
+        auto st = data->payments().bookTender(c.booking);
         ASSERT_FALSE(st.ok()) << c.what;
         EXPECT_EQ(st.error().code, c.code) << c.what;
-        EXPECT_EQ(data->getTicketById(id)->transId, before.transId) << c.what;
-        EXPECT_EQ(data->getPaymentRecordByTicket(id).size(), 1u) << c.what;
+        EXPECT_EQ(data->tickets().getTicketById(id)->transId, before.transId) << c.what;
+        EXPECT_EQ(data->payments().getPaymentRecordByTicket(id).size(), 1u) << c.what;
         EXPECT_EQ(paidCount(0), 1) << c.what << ": the line's paid count moved";
-        EXPECT_FALSE(data->getSplitPaymentRecords(id)[1].paid) << c.what;
-        EXPECT_TRUE(data->getPaymentRecordByTicket("gone").empty()) << c.what;
+        EXPECT_FALSE(data->payments().getSplitPaymentRecords(id)[1].paid) << c.what;
+        EXPECT_TRUE(data->payments().getPaymentRecordByTicket("gone").empty()) << c.what;
     }
     test::spin(60);
     EXPECT_TRUE(relay.frames.empty());
@@ -146,15 +146,15 @@ TEST_F(TenderBookingTest, ATenderAddsToTheStoredPaidTotalNotToTheScreensOwn) {
         other.payment.amount = c.elsewhere;
         other.payment.due = 12;
         other.payment.paymentType = "Cash";
-        ASSERT_TRUE(data->bookTender(other).ok());
+        ASSERT_TRUE(data->payments().bookTender(other).ok());
 
         TenderBooking mine = other;
         mine.payment.status = c.said;
         mine.payment.paid = c.amount;  // what this screen saw: nothing paid before
         mine.payment.amount = c.amount;
         mine.payment.paymentType = "EFTPOS";
-        ASSERT_TRUE(data->bookTender(mine).ok());
-        const TicketsObject t = *data->getTicketById(*made);
+        ASSERT_TRUE(data->payments().bookTender(mine).ok());
+        const TicketsObject t = *data->tickets().getTicketById(*made);
         EXPECT_DOUBLE_EQ(t.paid, c.paidAfter);
         EXPECT_EQ(t.ticketStatus, c.statusAfter);
     }
@@ -170,10 +170,10 @@ TEST_F(TenderBookingTest, ARecoveredCardPaymentAddsToTheStoredPaidTotal) {
     cash.payment.paid = 4;
     cash.payment.amount = 4;
     cash.payment.paymentType = "Cash";
-    ASSERT_TRUE(data->bookTender(cash).ok());
+    ASSERT_TRUE(data->payments().bookTender(cash).ok());
     // The card payment of 8 was started when nothing was paid: its record says 8 paid, 4 still due.
-    ASSERT_TRUE(data->updateFailedTicketPayment(8, 8, id, "UNPAID", std::string("4567890")).ok());
-    const TicketsObject t = *data->getTicketById(id);
+    ASSERT_TRUE(data->payments().updateFailedTicketPayment(8, 8, id, "UNPAID", std::string("4567890")).ok());
+    const TicketsObject t = *data->tickets().getTicketById(id);
     EXPECT_DOUBLE_EQ(t.paid, 12);
     EXPECT_EQ(t.ticketStatus, "PAID");
 }

@@ -21,7 +21,7 @@ protected:
         c.loyalitys = 0;
         return c.toJson();
     }
-    int64_t stored() { return data->getAllTicketCount(); }
+    int64_t stored() { return data->tickets().getAllTicketCount(); }
 };
 
 TEST_F(TicketCreation, RefusalsShowTheirMessageAndStoreNothing) {
@@ -87,7 +87,7 @@ TEST_F(TicketCreation, RefusalsShowTheirMessageAndStoreNothing) {
         EXPECT_EQ(r.error().code, Error::Code::Refused) << c.what;
         EXPECT_TRUE(host.saw(c.message)) << c.what;
         EXPECT_EQ(stored(), 0) << c.what;
-        EXPECT_EQ(data->getAllOrdersCount(), 0) << c.what;
+        EXPECT_EQ(data->tickets().getAllOrdersCount(), 0) << c.what;
         clock.advance(2000);  // out of the double-tap window
     }
     EXPECT_TRUE(relay.frames.empty());
@@ -107,7 +107,7 @@ TEST_F(TicketCreation, ZeroValuesAndMandatoryCustomerWhenAccepted) {
     host.answers[TicketDialogs::kCustomerPicker] = answerWith(customer("0123", std::nullopt));
     auto id = create(ticket({line(1, 1, 4)}));
     ASSERT_TRUE(id.ok()) << id.error().message;
-    EXPECT_EQ(data->getTicketById(*id)->customerId, "c-1");
+    EXPECT_EQ(data->tickets().getTicketById(*id)->customerId, "c-1");
     EXPECT_EQ(host.args.back()["orderType"], "takeout");
 }
 
@@ -174,7 +174,7 @@ TEST_F(TicketCreation, DineInTableAndGuests) {
         clock.advance(2000);
         auto id = create(ticket({line(1, 1, 4)}, "dining"));
         ASSERT_TRUE(id.ok()) << c.what;
-        auto t = data->getTicketById(*id);
+        auto t = data->tickets().getTicketById(*id);
         EXPECT_EQ(t->tableId, 1) << c.what;
         EXPECT_EQ(t->guest, c.guests) << c.what;
     }
@@ -187,8 +187,8 @@ TEST_F(TicketCreation, DineInTableAndGuests) {
     auto id = create(online);
     ASSERT_TRUE(id.ok());
     EXPECT_EQ(*id, "OOT-5521");
-    EXPECT_EQ(data->getTicketById(*id)->tableId, 2);
-    EXPECT_EQ(data->getTicketById(*id)->guest, 1);
+    EXPECT_EQ(data->tickets().getTicketById(*id)->tableId, 2);
+    EXPECT_EQ(data->tickets().getTicketById(*id)->guest, 1);
     EXPECT_TRUE(host.shown.empty());
 }
 
@@ -206,9 +206,9 @@ TEST_F(TicketCreation, IdsNeverCollideInOneMillisecond) {
     EXPECT_EQ(linesOf(*b).size(), 2u);
     EXPECT_EQ(db().query<OrderModifierObject>().count(), 2);
 
-    auto lines = data->getTickets(*a);
-    auto first = data->createNewOrder(lines[0], 1);
-    auto second = data->createNewVoidOrder(lines[0], 1);
+    auto lines = data->tickets().getTickets(*a);
+    auto first = data->locks().createNewOrder(lines[0], 1);
+    auto second = data->locks().createNewVoidOrder(lines[0], 1);
     ASSERT_TRUE(first.ok() && second.ok());
     EXPECT_NE((*first)->id, (*second)->id);
     EXPECT_EQ(linesOf(*a).size(), 4u);
@@ -234,7 +234,7 @@ TEST_F(TicketCreation, RestartedBehindItsStoredMarksNeverReplacesASale) {
         auto next = create(ticket({line(2, 1, 3), line(3, 1, 1)}));
         ASSERT_TRUE(next.ok()) << next.error().message;
         EXPECT_GT(IdSource::markOf(*next, kTerminal).value_or(0), IdSource::markOf(*paid, kTerminal).value_or(0)) << "clock back " << back;
-        EXPECT_EQ(data->getTicketById(*paid)->subtotal, 9.5) << "clock back " << back;
+        EXPECT_EQ(data->tickets().getTicketById(*paid)->subtotal, 9.5) << "clock back " << back;
         EXPECT_EQ(linesOf(*paid).size(), 1u);
         EXPECT_EQ(linesOf(*next).size(), 2u);
         data.reset();
@@ -247,7 +247,7 @@ TEST_F(TicketCreation, RestartedBehindItsStoredMarksNeverReplacesASale) {
     auto refused = create(again);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().code, Error::Code::Conflict);
-    EXPECT_EQ(data->getTicketById(*paid)->subtotal, 9.5);
+    EXPECT_EQ(data->tickets().getTicketById(*paid)->subtotal, 9.5);
     EXPECT_EQ(linesOf(*paid).size(), 1u);
 }
 
@@ -258,7 +258,7 @@ TEST_F(TicketCreation, ShortNumberFromThisTerminalOrTheHead) {
     t.origin = TicketOrigin::Online;
     auto own = create(t);
     ASSERT_TRUE(own.ok());
-    EXPECT_EQ(data->getTicketById(*own)->shortId, "#B1");
+    EXPECT_EQ(data->tickets().getTicketById(*own)->shortId, "#B1");
 
     // With the local link on, the head's number is used...
     pref->set(key::LOCAL_SYNC, true);
@@ -269,13 +269,13 @@ TEST_F(TicketCreation, ShortNumberFromThisTerminalOrTheHead) {
     };
     auto head = create(t);
     ASSERT_TRUE(head.ok());
-    EXPECT_EQ(data->getTicketById(*head)->shortId, "#41");
+    EXPECT_EQ(data->tickets().getTicketById(*head)->shortId, "#41");
 
     // ...and when it does not answer in time, this terminal's own.
     relay.onFrame = nullptr;
     auto late = create(t);
     ASSERT_TRUE(late.ok());
-    EXPECT_EQ(data->getTicketById(*late)->shortId, "#B2");
+    EXPECT_EQ(data->tickets().getTicketById(*late)->shortId, "#B2");
     EXPECT_EQ(relay.count("GET_ME_SHORT_ID"), 2);
     EXPECT_EQ(relay.pending.size(), 2u);
 }
@@ -286,7 +286,7 @@ TEST_F(TicketCreation, TrainingTicketsStayOnThisTerminal) {
     ASSERT_TRUE(id.ok());
     test::spin(60);
     EXPECT_TRUE(relay.frames.empty());
-    EXPECT_TRUE(data->getTicketById(*id)->trainingMode);
+    EXPECT_TRUE(data->tickets().getTicketById(*id)->trainingMode);
     EXPECT_TRUE(linesOf(*id)[0].trainingMode);
     EXPECT_TRUE(db().query<OrderModifierObject>().findFirst()->trainingMode);
 }
@@ -296,7 +296,7 @@ TEST_F(TicketCreation, TerminalIdThatIsNoNumberStoresNothing) {
     auto r = create(ticket({line(1, 1, 4)}));
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(stored(), 0);
-    EXPECT_EQ(data->getAllOrdersCount(), 0);
+    EXPECT_EQ(data->tickets().getAllOrdersCount(), 0);
 }
 
 }  // namespace

@@ -23,13 +23,13 @@ protected:
         test::spin(60);
         relay.frames.clear();
     }
-    TicketsObject stored() { return *data->getTicketById(id); }
+    TicketsObject stored() { return *data->tickets().getTicketById(id); }
     std::string id;
 };
 
 TEST_F(TicketLocks, OwnLockOnlyIsReleased) {
-    ASSERT_TRUE(data->lockTicket(stored()).ok());
-    ASSERT_TRUE(data->lockTicket(stored()).ok());
+    ASSERT_TRUE(data->locks().lockTicket(stored()).ok());
+    ASSERT_TRUE(data->locks().lockTicket(stored()).ok());
     EXPECT_EQ(stored().locked_by, kTerminal);
     EXPECT_EQ(stored().isSync, 0);
     EXPECT_EQ(stored().transId, std::to_string(clock.nowMs()));
@@ -40,31 +40,31 @@ TEST_F(TicketLocks, OwnLockOnlyIsReleased) {
     // Another terminal takes the ticket over; this terminal's unlock must leave that lock.
     TicketsObject theirs = stored();
     theirs.locked_by = 8;
-    ASSERT_TRUE(data->witeTicket(theirs).ok());
+    ASSERT_TRUE(data->updates().witeTicket(theirs).ok());
     relay.frames.clear();
-    ASSERT_TRUE(data->unLockTicket(stored()).ok());
+    ASSERT_TRUE(data->locks().unLockTicket(stored()).ok());
     EXPECT_EQ(stored().locked_by, 8);
     test::spin(60);
     EXPECT_TRUE(relay.frames.empty());
 
-    ASSERT_TRUE(data->lockTicket(stored()).ok());
-    ASSERT_TRUE(data->unLockTicket(stored()).ok());
+    ASSERT_TRUE(data->locks().lockTicket(stored()).ok());
+    ASSERT_TRUE(data->locks().unLockTicket(stored()).ok());
     EXPECT_FALSE(stored().locked_by.has_value());
 
     TicketsObject unknown;
     unknown.ticketId = "nope";
-    EXPECT_TRUE(data->lockTicket(unknown).ok());
-    EXPECT_FALSE(data->getTicketById("nope").has_value());
+    EXPECT_TRUE(data->locks().lockTicket(unknown).ok());
+    EXPECT_FALSE(data->tickets().getTicketById("nope").has_value());
 }
 
 TEST_F(TicketLocks, SplitAndPartialVoidMakeSecondLines) {
-    OrderModel source = data->getTickets(id)[0];
-    ASSERT_TRUE(data->createNewOrderUpdate(source, 2).ok());
-    auto split = data->createNewOrder(source, 3);
+    OrderModel source = data->tickets().getTickets(id)[0];
+    ASSERT_TRUE(data->locks().createNewOrderUpdate(source, 2).ok());
+    auto split = data->locks().createNewOrder(source, 3);
     ASSERT_TRUE(split.ok());
     ASSERT_TRUE(split->has_value());
-    auto kept = data->getOrderByIdOrder(*source.id).value();
-    auto moved = data->getOrderByIdOrder(*(*split)->id).value();
+    auto kept = data->tickets().getOrderByIdOrder(*source.id).value();
+    auto moved = data->tickets().getOrderByIdOrder(*(*split)->id).value();
     EXPECT_DOUBLE_EQ(kept.productCount, 2);
     EXPECT_DOUBLE_EQ(moved.productCount, 3);
     EXPECT_EQ(moved.paidcount, 0);
@@ -78,9 +78,9 @@ TEST_F(TicketLocks, SplitAndPartialVoidMakeSecondLines) {
     EXPECT_EQ(db().query<OrderModifierObject>().count(), 4);
     EXPECT_EQ(relay.events(), (std::vector<std::string>{"ORDER", "ORDER", "ORDER_MODIFIER", "ORDER_MODIFIER"}));
 
-    auto voided = data->createNewVoidOrder(data->getTickets(id)[0], 1);
+    auto voided = data->locks().createNewVoidOrder(data->tickets().getTickets(id)[0], 1);
     ASSERT_TRUE(voided.ok());
-    auto v = data->getOrderByIdOrder(*(*voided)->id).value();
+    auto v = data->tickets().getOrderByIdOrder(*(*voided)->id).value();
     EXPECT_EQ(v.voidItem, 1);
     EXPECT_EQ(v.kotPrint, 0);
     EXPECT_FALSE(v.tagId.has_value());
@@ -90,14 +90,14 @@ TEST_F(TicketLocks, SplitAndPartialVoidMakeSecondLines) {
 
 TEST_F(TicketLocks, SplitNeedsAStoredLine) {
     OrderModel unsaved = line(1, 1, 4);
-    EXPECT_FALSE(data->createNewOrderUpdate(unsaved, 1).ok());
-    EXPECT_FALSE(data->createNewOrder(unsaved, 1).ok());
+    EXPECT_FALSE(data->locks().createNewOrderUpdate(unsaved, 1).ok());
+    EXPECT_FALSE(data->locks().createNewOrder(unsaved, 1).ok());
     unsaved.id = "not-stored";
-    EXPECT_FALSE(data->createNewOrderUpdate(unsaved, 1).ok());
-    auto none = data->createNewOrder(unsaved, 1);
+    EXPECT_FALSE(data->locks().createNewOrderUpdate(unsaved, 1).ok());
+    auto none = data->locks().createNewOrder(unsaved, 1);
     ASSERT_TRUE(none.ok());
     EXPECT_FALSE(none->has_value());
-    EXPECT_EQ(data->getAllOrdersCount(), 1);
+    EXPECT_EQ(data->tickets().getAllOrdersCount(), 1);
     EXPECT_TRUE(relay.frames.empty());
 }
 
@@ -105,11 +105,11 @@ TEST_F(TicketLocks, AddedTicketAndTheNewest) {
     TicketsObject copy = stored();
     copy.id.reset();
     copy.ticketId = "split-of-" + id;
-    ASSERT_TRUE(awaitTask(data->addTicket(copy)).ok());
+    ASSERT_TRUE(awaitTask(data->locks().addTicket(copy)).ok());
     EXPECT_EQ(tables.reloads, 2);
-    EXPECT_EQ(data->getlastTicket()->ticketId, "split-of-" + id);
+    EXPECT_EQ(data->locks().getlastTicket()->ticketId, "split-of-" + id);
     ASSERT_TRUE(data->clearDatabase().ok());
-    EXPECT_FALSE(data->getlastTicket().has_value());
+    EXPECT_FALSE(data->locks().getlastTicket().has_value());
 }
 
 }  // namespace

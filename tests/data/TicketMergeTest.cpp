@@ -14,10 +14,10 @@ protected:
         DataTest::SetUp();
         a = open({line(1, 2, 4.5), line(2, 1, 3)}, 2);
         b = open({line(3, 1, 3.5)}, 3);
-        TicketsObject tb = *data->getTicketById(b);
+        TicketsObject tb = *data->tickets().getTicketById(b);
         tb.paid = 2;
         tb.discount = 10;
-        ASSERT_TRUE(data->witeTicket(tb).ok());
+        ASSERT_TRUE(data->updates().witeTicket(tb).ok());
         test::spin(60);
         relay.frames.clear();
         tables.reloads = 0;
@@ -31,10 +31,10 @@ protected:
         auto made = create(std::move(t));
         EXPECT_TRUE(made.ok());
         clock.advance(2000);  // past the duplicate check
-        TicketsObject s = *data->getTicketById(*made);
+        TicketsObject s = *data->tickets().getTicketById(*made);
         s.isSync = 1;
         s.transId = "uploaded";
-        EXPECT_TRUE(data->witeTicket(s).ok());
+        EXPECT_TRUE(data->updates().witeTicket(s).ok());
         for (auto o : linesOf(*made)) {
             o.isSync = 1;
             o.transId = "uploaded";
@@ -42,13 +42,13 @@ protected:
         }
         return *made;
     }
-    TicketsObject stored(const std::string& id) { return *data->getTicketById(id); }
+    TicketsObject stored(const std::string& id) { return *data->tickets().getTicketById(id); }
     std::string a, b;
 };
 
 TEST_F(TicketMerge, TheFirstTickedTicketTakesEveryLineAndTheSums) {
     // Ticked B then A: B is the target.
-    ASSERT_TRUE(data->mergeTickets({b, a}).ok());
+    ASSERT_TRUE(data->updates().mergeTickets({b, a}).ok());
 
     auto lines = linesOf(b);
     ASSERT_EQ(lines.size(), 3u);
@@ -85,14 +85,14 @@ TEST_F(TicketMerge, TheFirstTickedTicketTakesEveryLineAndTheSums) {
 TEST_F(TicketMerge, ALineWhoseProductHasGoneMovesToo) {
     auto product = db().get<ProductObject>(3).value();
     ASSERT_TRUE(db().write([&]() -> Status { return db().remove<ProductObject>(product.id); }).ok());
-    ASSERT_TRUE(data->mergeTickets({a, b}).ok());
+    ASSERT_TRUE(data->updates().mergeTickets({a, b}).ok());
     EXPECT_EQ(linesOf(a).size(), 3u);
     EXPECT_TRUE(linesOf(b).empty());
     EXPECT_DOUBLE_EQ(stored(a).subtotal, 15.5);
 }
 
 TEST_F(TicketMerge, ASingleTicketKeepsItsTotalsAndIsStoredAgain) {
-    ASSERT_TRUE(data->mergeTickets({a}).ok());
+    ASSERT_TRUE(data->updates().mergeTickets({a}).ok());
     EXPECT_DOUBLE_EQ(stored(a).subtotal, 12);
     EXPECT_EQ(stored(a).ticketStatus, "UNPAID");
     for (const auto& o : linesOf(a)) EXPECT_EQ(o.isSync, 0);
@@ -102,13 +102,13 @@ TEST_F(TicketMerge, ASingleTicketKeepsItsTotalsAndIsStoredAgain) {
 TEST_F(TicketMerge, NothingChangesWhenATicketIsMissingOrNoLongerOpen) {
     TicketsObject paid = stored(b);
     paid.ticketStatus = "PAID";
-    ASSERT_TRUE(data->witeTicket(paid).ok());
+    ASSERT_TRUE(data->updates().witeTicket(paid).ok());
     struct Case {
         const char* what;
         std::vector<std::string> ids;
     };
     for (const Case& c : std::vector<Case>{{"paid elsewhere", {a, b}}, {"unknown", {a, "nope"}}, {"none", {}}}) {
-        EXPECT_FALSE(data->mergeTickets(c.ids).ok()) << c.what;
+        EXPECT_FALSE(data->updates().mergeTickets(c.ids).ok()) << c.what;
         EXPECT_EQ(linesOf(a).size(), 2u) << c.what;
         EXPECT_EQ(linesOf(b).size(), 1u) << c.what;
         EXPECT_DOUBLE_EQ(stored(a).subtotal, 12) << c.what;

@@ -42,8 +42,8 @@ protected:
         p.paymentType = type;
         return p;
     }
-    TicketsObject stored() { return *data->getTicketById(id); }
-    std::vector<PaymentRecordObject> records() { return data->getPaymentRecordByTicket(id); }
+    TicketsObject stored() { return *data->tickets().getTicketById(id); }
+    std::vector<PaymentRecordObject> records() { return data->payments().getPaymentRecordByTicket(id); }
     std::string id;
 };
 
@@ -76,10 +76,10 @@ TEST_F(Tenders, TendersWriteTheTicketAndTheirRecords) {
         if (c.payment.amount > 0) {
             TicketsObject before = stored();
             before.paid = c.payment.paid - c.payment.amount;
-            ASSERT_TRUE(data->witeTicket(before).ok());
+            ASSERT_TRUE(data->updates().witeTicket(before).ok());
         }
         const int64_t at = clock.nowMs();
-        ASSERT_TRUE(data->updateTicketPayment(c.payment).ok()) << c.what;
+        ASSERT_TRUE(data->payments().updateTicketPayment(c.payment).ok()) << c.what;
         const TicketsObject t = stored();
         EXPECT_EQ(t.ticketStatus, c.status) << c.what;
         EXPECT_DOUBLE_EQ(t.paid, c.paid) << c.what;
@@ -110,15 +110,15 @@ TEST_F(Tenders, APaymentThatCannotBeBookedStoresNothing) {
     const TicketsObject before = stored();
     TicketPayment elsewhere = tender(12.5, 12.5, "PAID");
     elsewhere.ticketId = "not-here";
-    auto missing = data->updateTicketPayment(elsewhere);
+    auto missing = data->payments().updateTicketPayment(elsewhere);
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().code, Error::Code::NotFound);
 
     TicketPayment badTotal = tender(5, std::nan(""), "UNPAID");
-    EXPECT_EQ(data->updateTicketPayment(badTotal).error().code, Error::Code::Invalid);
+    EXPECT_EQ(data->payments().updateTicketPayment(badTotal).error().code, Error::Code::Invalid);
 
     pref->set(key::STAFF_ID, "three");
-    EXPECT_FALSE(data->updateTicketPayment(tender(12.5, 12.5, "PAID")).ok());
+    EXPECT_FALSE(data->payments().updateTicketPayment(tender(12.5, 12.5, "PAID")).ok());
 
     EXPECT_EQ(db().query<PaymentRecordObject>().count(), 0);
     EXPECT_EQ(stored().ticketStatus, before.ticketStatus);
@@ -133,7 +133,7 @@ TEST_F(Tenders, RecordIdsStayApartWithinOneMillisecond) {
     for (int i = 0; i < 50; ++i) {
         TicketPayment p = tender(0.5, 0.5 * (i + 1), "UNPAID", "Customer");
         p.customerId = "c-1";
-        ASSERT_TRUE(data->updateTicketPayment(p).ok());
+        ASSERT_TRUE(data->payments().updateTicketPayment(p).ok());
     }
     for (const auto& r : db().query<PaymentRecordObject>().findAll()) ids.insert(r.recordId);
     EXPECT_EQ(ids.size(), 100u) << "a record took the place of another under the same id";
@@ -142,7 +142,7 @@ TEST_F(Tenders, RecordIdsStayApartWithinOneMillisecond) {
 
 TEST_F(Tenders, TrainingPaymentsStayOnThisTerminal) {
     pref->set(key::TRAINING_MODE, true);
-    ASSERT_TRUE(data->updateTicketPayment(tender(12.5, 12.5, "PAID")).ok());
+    ASSERT_TRUE(data->payments().updateTicketPayment(tender(12.5, 12.5, "PAID")).ok());
     test::spin(60);
     EXPECT_TRUE(relay.frames.empty());
     EXPECT_TRUE(records().at(0).trainingMode);
@@ -211,36 +211,36 @@ TEST_F(Tenders, SettleClosesTicketsTheirRecordsCover) {
             r.name = "Cash";
             r.amount = amount;
             r.ticketId = tid;
-            ASSERT_TRUE(data->insertPaymentRecord(r).ok());
+            ASSERT_TRUE(data->payments().insertPaymentRecord(r).ok());
         }
-        auto closed = data->settleTickets();
+        auto closed = data->payments().settleTickets();
         ASSERT_TRUE(closed.ok()) << c.what;
-        const TicketsObject after = *data->getTicketById(tid);
+        const TicketsObject after = *data->tickets().getTicketById(tid);
         EXPECT_EQ(after.ticketStatus, c.closes ? "PAID" : "UNPAID") << c.what;
         EXPECT_EQ(*closed, c.closes ? 1 : 0) << c.what;
         if (c.closes) {
             EXPECT_DOUBLE_EQ(after.subtotal, c.subtotal) << c.what;
             EXPECT_EQ(after.customerId, "c-5") << c.what;
             EXPECT_DOUBLE_EQ(after.discount, c.discount) << c.what;
-            EXPECT_EQ(data->getPaymentRecordByTicket(tid).size(), c.recorded.size()) << c.what << ": a close books nothing";
+            EXPECT_EQ(data->payments().getPaymentRecordByTicket(tid).size(), c.recorded.size()) << c.what << ": a close books nothing";
         }
     }
     EXPECT_EQ(stored().ticketStatus, "UNPAID") << "the unpaid ticket of the fixture is still due";
 }
 
 TEST_F(Tenders, SplitByItemsPaysLinesUnitByUnit) {
-    auto lines = data->getTickets(id);
+    auto lines = data->tickets().getTickets(id);
     ASSERT_EQ(lines.size(), 2u);
     OrderModel coffees = lines[0];
     coffees.voidItem = 1;  // a split clears a void mark left on the line
-    OrderObject markedVoid = *data->getOrderByIdOrder(*coffees.id);
+    OrderObject markedVoid = *data->tickets().getOrderByIdOrder(*coffees.id);
     markedVoid.voidItem = 1;
     ASSERT_TRUE(db().putLocal(markedVoid).ok());
 
     // First guest: one flat white (with its milk) for 5.00.
-    ASSERT_TRUE(data->updateToSplit({{coffees, 1}}).ok());
-    ASSERT_TRUE(data->updateTicketPayment(tender(5, 5, "UNPAID")).ok());
-    auto first = *data->getOrderByIdOrder(*coffees.id);
+    ASSERT_TRUE(data->payments().updateToSplit({{coffees, 1}}).ok());
+    ASSERT_TRUE(data->payments().updateTicketPayment(tender(5, 5, "UNPAID")).ok());
+    auto first = *data->tickets().getOrderByIdOrder(*coffees.id);
     EXPECT_EQ(first.paidcount, 1);
     EXPECT_EQ(first.voidItem, 0);
     EXPECT_EQ(first.isSync, 0);
@@ -249,10 +249,10 @@ TEST_F(Tenders, SplitByItemsPaysLinesUnitByUnit) {
     coffees.paidCount = first.paidcount;
     OrderModel notStored = lines[1];
     notStored.id = "gone";
-    ASSERT_TRUE(data->updateToSplit({{coffees, 0.2}, {lines[1], 1}, {notStored, 1}}).ok());
-    ASSERT_TRUE(data->updateTicketPayment(tender(7.5, 12.5, "PAID", "EFTPOS")).ok());
-    EXPECT_EQ(data->getOrderByIdOrder(*coffees.id)->paidcount, 2);
-    EXPECT_EQ(data->getOrderByIdOrder(*lines[1].id)->paidcount, 1);
+    ASSERT_TRUE(data->payments().updateToSplit({{coffees, 0.2}, {lines[1], 1}, {notStored, 1}}).ok());
+    ASSERT_TRUE(data->payments().updateTicketPayment(tender(7.5, 12.5, "PAID", "EFTPOS")).ok());
+    EXPECT_EQ(data->tickets().getOrderByIdOrder(*coffees.id)->paidcount, 2);
+    EXPECT_EQ(data->tickets().getOrderByIdOrder(*lines[1].id)->paidcount, 1);
     EXPECT_EQ(stored().ticketStatus, "PAID");
     int64_t cents = 0;
     for (const auto& r : records()) cents += toCents(r.amount);
@@ -260,7 +260,7 @@ TEST_F(Tenders, SplitByItemsPaysLinesUnitByUnit) {
     test::spin(60);
     EXPECT_EQ(relay.count("ORDER"), 3);
 
-    EXPECT_EQ(data->updateToSplit({{coffees, std::nan("")}}).error().code, Error::Code::Invalid);
+    EXPECT_EQ(data->payments().updateToSplit({{coffees, std::nan("")}}).error().code, Error::Code::Invalid);
 }
 
 TEST_F(Tenders, EqualSplitRowsAreKeptPerTicketAndRelayed) {
@@ -273,23 +273,23 @@ TEST_F(Tenders, EqualSplitRowsAreKeptPerTicketAndRelayed) {
         r.ticket_id = id;
         rows.push_back(r);
     }
-    ASSERT_TRUE(data->updatepaymentSplitIntoDb(rows).ok());
-    ASSERT_TRUE(data->updatepaymentSplitIntoDb({}).ok());
-    auto kept = data->getSplitPaymentRecords(id);
+    ASSERT_TRUE(data->payments().updatepaymentSplitIntoDb(rows).ok());
+    ASSERT_TRUE(data->payments().updatepaymentSplitIntoDb({}).ok());
+    auto kept = data->payments().getSplitPaymentRecords(id);
     ASSERT_EQ(kept.size(), 3u);
     int64_t cents = 0;
     for (const auto& r : kept) cents += toCents(r.splitted_value);
     EXPECT_EQ(cents, toCents(12.5));
 
     // The first part is paid: its row comes back marked and takes its own place.
-    ASSERT_TRUE(data->updateTicketPayment(tender(4.17, 4.17, "UNPAID")).ok());
+    ASSERT_TRUE(data->payments().updateTicketPayment(tender(4.17, 4.17, "UNPAID")).ok());
     kept[0].paid = true;
-    ASSERT_TRUE(data->updatepaymentSplitIntoDb({kept[0]}).ok());
-    kept = data->getSplitPaymentRecords(id);
+    ASSERT_TRUE(data->payments().updatepaymentSplitIntoDb({kept[0]}).ok());
+    kept = data->payments().getSplitPaymentRecords(id);
     ASSERT_EQ(kept.size(), 3u);
     EXPECT_TRUE(kept[0].paid);
     EXPECT_FALSE(kept[1].paid);
-    EXPECT_TRUE(data->getSplitPaymentRecords("other").empty());
+    EXPECT_TRUE(data->payments().getSplitPaymentRecords("other").empty());
 
     test::spin(60);
     ASSERT_EQ(relay.count("PAYMENT_SPLIT"), 2);
@@ -300,9 +300,9 @@ TEST_F(Tenders, EqualSplitRowsAreKeptPerTicketAndRelayed) {
     }
 
     relay.frames.clear();
-    ASSERT_TRUE(data->deleteAllPaymentSplitFromDB(id).ok());
-    EXPECT_TRUE(data->getSplitPaymentRecords(id).empty());
-    data->relaySplitPaymentToOtherPos(id);
+    ASSERT_TRUE(data->payments().deleteAllPaymentSplitFromDB(id).ok());
+    EXPECT_TRUE(data->payments().getSplitPaymentRecords(id).empty());
+    data->relay().relaySplitPaymentToOtherPos(id);
     test::spin(60);
     EXPECT_EQ(relay.count("PAYMENT_SPLIT"), 0) << "a ticket without rows sends nothing";
 }
@@ -323,14 +323,14 @@ TEST_F(Tenders, RecoveredCardPaymentIsBookedOncePerReference) {
         auto made = create(ticket({line(2, 1, 12.5)}));
         ASSERT_TRUE(made.ok());
         clock.advance(2000);
-        ASSERT_TRUE(data->updateFailedTicketPayment(12.5, c.amount, *made, "PAID", std::string(c.reference)).ok()) << c.what;
-        const TicketsObject once = *data->getTicketById(*made);
+        ASSERT_TRUE(data->payments().updateFailedTicketPayment(12.5, c.amount, *made, "PAID", std::string(c.reference)).ok()) << c.what;
+        const TicketsObject once = *data->tickets().getTicketById(*made);
         clock.advance(1000);
-        ASSERT_TRUE(data->updateFailedTicketPayment(12.5, c.amount, *made, "PAID", std::string(c.reference)).ok()) << c.what;
-        const TicketsObject twice = *data->getTicketById(*made);
+        ASSERT_TRUE(data->payments().updateFailedTicketPayment(12.5, c.amount, *made, "PAID", std::string(c.reference)).ok()) << c.what;
+        const TicketsObject twice = *data->tickets().getTicketById(*made);
         EXPECT_EQ(twice.ticketStatus, "PAID") << c.what;
         EXPECT_EQ(twice.transId, once.transId) << c.what << ": the second call wrote the ticket again";
-        auto recs = data->getPaymentRecordByTicket(*made);
+        auto recs = data->payments().getPaymentRecordByTicket(*made);
         ASSERT_EQ(recs.size(), static_cast<size_t>(c.recordsAfterTwoCalls)) << c.what;
         for (const auto& r : recs) {
             EXPECT_EQ(r.name, "EFTPOS");
@@ -341,11 +341,12 @@ TEST_F(Tenders, RecoveredCardPaymentIsBookedOncePerReference) {
     // The same reference on another ticket is that ticket's own payment.
     auto other = create(ticket({line(3, 1, 3.5)}));
     ASSERT_TRUE(other.ok());
-    ASSERT_TRUE(data->updateFailedTicketPayment(3.5, 3.5, *other, "PAID", std::string("TXN-1")).ok());
-    EXPECT_EQ(data->getPaymentRecordByTicket(*other).size(), 1u);
+    ASSERT_TRUE(data->payments().updateFailedTicketPayment(3.5, 3.5, *other, "PAID", std::string("TXN-1")).ok());
+    EXPECT_EQ(data->payments().getPaymentRecordByTicket(*other).size(), 1u);
 
-    EXPECT_EQ(data->updateFailedTicketPayment(1, 1, "not-here", "PAID", std::string("TXN-9")).error().code, Error::Code::NotFound);
-    EXPECT_TRUE(data->getPaymentRecordByTicket("not-here").empty());
+    EXPECT_EQ(data->payments().updateFailedTicketPayment(1, 1, "not-here", "PAID", std::string("TXN-9")).error().code,
+              Error::Code::NotFound);
+    EXPECT_TRUE(data->payments().getPaymentRecordByTicket("not-here").empty());
 }
 
 TEST_F(Tenders, RecordLookups) {
@@ -354,18 +355,18 @@ TEST_F(Tenders, RecordLookups) {
     r.name = "Customer";
     r.amount = -10;
     r.customerId = "c-2";
-    auto stored = data->insertPaymentRecord(r);
+    auto stored = data->payments().insertPaymentRecord(r);
     ASSERT_TRUE(stored.ok());
-    EXPECT_EQ(data->getPaymentRecordByLastId(*stored)->recordId, "acc-1");
-    EXPECT_FALSE(data->getPaymentRecordByLastId(*stored + 100).has_value());
-    ASSERT_EQ(data->getPaymentRecordsByCustomer("c-2").size(), 1u);
+    EXPECT_EQ(data->payments().getPaymentRecordByLastId(*stored)->recordId, "acc-1");
+    EXPECT_FALSE(data->payments().getPaymentRecordByLastId(*stored + 100).has_value());
+    ASSERT_EQ(data->payments().getPaymentRecordsByCustomer("c-2").size(), 1u);
     // The same record id replaces the stored record.
     r.amount = -12;
-    ASSERT_TRUE(data->insertPaymentRecord(r).ok());
-    ASSERT_EQ(data->getPaymentRecordsByCustomer("c-2").size(), 1u);
-    EXPECT_DOUBLE_EQ(data->getPaymentRecordsByCustomer("c-2")[0].amount, -12);
+    ASSERT_TRUE(data->payments().insertPaymentRecord(r).ok());
+    ASSERT_EQ(data->payments().getPaymentRecordsByCustomer("c-2").size(), 1u);
+    EXPECT_DOUBLE_EQ(data->payments().getPaymentRecordsByCustomer("c-2")[0].amount, -12);
     r.amount = std::nan("");
-    EXPECT_EQ(data->insertPaymentRecord(r).error().code, Error::Code::Invalid);
+    EXPECT_EQ(data->payments().insertPaymentRecord(r).error().code, Error::Code::Invalid);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST_F(TicketQueries, CartLinesKeepEveryStoredLineInOrder) {
     // The croissant leaves the catalogue: its line still counts on the ticket.
     ASSERT_TRUE(db().remove<ProductObject>(2).ok());
 
-    auto lines = data->getTickets(*made);
+    auto lines = data->tickets().getTickets(*made);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].menu.name, "Flat white");
     ASSERT_TRUE(lines[0].tag.has_value());
@@ -63,14 +63,14 @@ TEST_F(TicketQueries, CartLinesKeepEveryStoredLineInOrder) {
     EXPECT_EQ(lines[2].voidReason, "spilt");
     EXPECT_EQ(lines[0].modifiers[0].ordermodifierId, db().query<OrderModifierObject>().findFirst()->ordermodifierId);
 
-    auto single = data->getOrderById(stored[1].orderId);
+    auto single = data->tickets().getOrderById(stored[1].orderId);
     ASSERT_TRUE(single.has_value());
     EXPECT_EQ(single->menu.name, "Unknown product");
     EXPECT_TRUE(single->modifiers.empty());
-    EXPECT_FALSE(data->getOrderById("missing").has_value());
-    EXPECT_TRUE(data->getTickets("no-such-ticket").empty());
-    EXPECT_EQ(data->getAllOrdersCount(), 3);
-    EXPECT_EQ(data->getAllTicketCount(), 1);
+    EXPECT_FALSE(data->tickets().getOrderById("missing").has_value());
+    EXPECT_TRUE(data->tickets().getTickets("no-such-ticket").empty());
+    EXPECT_EQ(data->tickets().getAllOrdersCount(), 3);
+    EXPECT_EQ(data->tickets().getAllTicketCount(), 1);
 }
 
 TEST_F(TicketQueries, OpenTicketListsTakeHeldTicketsOfTheirTableAndType) {
@@ -184,7 +184,7 @@ TEST_F(TicketQueries, WatchesDeliverAfterCommittedChanges) {
     ASSERT_TRUE(waitUntil([&]() { return deliveries > 0; }, 1000));
     EXPECT_EQ(last, Ids{*made});
     // Putting the ticket on hold keeps it in the open list.
-    ASSERT_TRUE(data->updateTicketStatus(std::nullopt, "HOLD", *data->getTicketById(*made)).ok());
+    ASSERT_TRUE(data->updates().updateTicketStatus(std::nullopt, "HOLD", *data->tickets().getTicketById(*made)).ok());
     const int before = deliveries;
     ASSERT_TRUE(waitUntil([&]() { return deliveries > before; }, 1000));
     EXPECT_EQ(last, Ids{*made});
@@ -192,7 +192,7 @@ TEST_F(TicketQueries, WatchesDeliverAfterCommittedChanges) {
     std::vector<OrderObject> seen;
     auto lines =
         data->tickets().watchOrder(clock.nowMs() - 1000, clock.nowMs() + 1000, [&](std::vector<OrderObject> os) { seen = std::move(os); });
-    ASSERT_TRUE(data->changePrice(linesOf(*made)[0].orderId, 5).ok());
+    ASSERT_TRUE(data->updates().changePrice(linesOf(*made)[0].orderId, 5).ok());
     ASSERT_TRUE(waitUntil([&]() { return !seen.empty(); }, 1000));
     EXPECT_DOUBLE_EQ(seen[0].tempRate, 5);
 }

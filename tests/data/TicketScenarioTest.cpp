@@ -34,7 +34,7 @@ TEST_F(TicketScenario, CartToTicketAndBack) {
     auto made = create(ticket(cart));
     ASSERT_TRUE(made.ok()) << made.error().message;
     EXPECT_EQ(*made, current);
-    auto stored = data->getTicketById(current);
+    auto stored = data->tickets().getTicketById(current);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->ticketStatus, "UNPAID");
     EXPECT_EQ(stored->isSync, 0);
@@ -61,34 +61,35 @@ TEST_F(TicketScenario, CartToTicketAndBack) {
 
     // --- add a line
     ASSERT_TRUE(
-        data->updateTicket(std::nullopt, 3, std::nullopt, std::nullopt, {line(3, 1, 3.5)}, std::nullopt, kTerminal, current, 15.5, 42)
+        data->updates()
+            .updateTicket(std::nullopt, 3, std::nullopt, std::nullopt, {line(3, 1, 3.5)}, std::nullopt, kTerminal, current, 15.5, 42)
             .ok());
     lines = linesOf(current);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[2].productId, 3);
-    EXPECT_TRUE(data->getTicketById(current)->writeKds.empty());
-    EXPECT_DOUBLE_EQ(data->getTicketById(current)->subtotal, 15.5);
+    EXPECT_TRUE(data->tickets().getTicketById(current)->writeKds.empty());
+    EXPECT_DOUBLE_EQ(data->tickets().getTicketById(current)->subtotal, 15.5);
 
     // --- sent to the kitchen
-    ASSERT_TRUE(data->setOrderPrinted(data->getTickets(current)).ok());
+    ASSERT_TRUE(data->updates().setOrderPrinted(data->tickets().getTickets(current)).ok());
     for (const auto& l : linesOf(current)) EXPECT_EQ(l.kotPrint, 1) << l.orderId;
 
     // --- split one of the two flat whites off
-    auto cartLines = data->getTickets(current);
-    ASSERT_TRUE(data->createNewOrderUpdate(cartLines[0], 1).ok());
-    auto split = data->createNewOrder(cartLines[0], 1);
+    auto cartLines = data->tickets().getTickets(current);
+    ASSERT_TRUE(data->locks().createNewOrderUpdate(cartLines[0], 1).ok());
+    auto split = data->locks().createNewOrder(cartLines[0], 1);
     ASSERT_TRUE(split.ok());
     ASSERT_TRUE(split->has_value());
     EXPECT_NE((*split)->id, cartLines[0].id);
 
     // --- lock, then unlock
-    ASSERT_TRUE(data->lockTicket(*data->getTicketById(current)).ok());
-    EXPECT_EQ(data->getTicketById(current)->locked_by, kTerminal);
-    ASSERT_TRUE(data->unLockTicket(*data->getTicketById(current)).ok());
-    EXPECT_FALSE(data->getTicketById(current)->locked_by.has_value());
+    ASSERT_TRUE(data->locks().lockTicket(*data->tickets().getTicketById(current)).ok());
+    EXPECT_EQ(data->tickets().getTicketById(current)->locked_by, kTerminal);
+    ASSERT_TRUE(data->locks().unLockTicket(*data->tickets().getTicketById(current)).ok());
+    EXPECT_FALSE(data->tickets().getTicketById(current)->locked_by.has_value());
 
     // --- read back
-    auto back = data->getTickets(current);
+    auto back = data->tickets().getTickets(current);
     ASSERT_EQ(back.size(), 4u);
     EXPECT_EQ(back[0].menu.name, "Flat white");
     EXPECT_DOUBLE_EQ(back[0].count, 1);

@@ -17,13 +17,13 @@ protected:
         ASSERT_TRUE(made.ok());
         id = *made;
         // As after an upload, and as last changed elsewhere.
-        TicketsObject t = *data->getTicketById(id);
+        TicketsObject t = *data->tickets().getTicketById(id);
         t.isSync = 1;
         t.transId = "uploaded";
         t.editedTerminal = 99;
         t.terminalId = 99;
         t.customerId = "c-1";
-        ASSERT_TRUE(data->witeTicket(t).ok());
+        ASSERT_TRUE(data->updates().witeTicket(t).ok());
         for (auto o : linesOf(id)) {
             o.isSync = 1;
             o.transId = "uploaded";
@@ -38,7 +38,7 @@ protected:
         tables.reloads = 0;
         clock.advance(5000);
     }
-    TicketsObject stored() { return *data->getTicketById(id); }
+    TicketsObject stored() { return *data->tickets().getTicketById(id); }
     std::string id;
 };
 
@@ -53,47 +53,49 @@ TEST_F(TicketUpdates, TicketChangesStampRelayAndReload) {
         std::function<void(const TicketsObject&)> check;
     };
     const std::vector<Case> cases = {
-        {"params without totals", [](auto& d, auto& id) { return d.updateTicketParams(10, "staff", 5, 2, id); }, true, true, true, true,
+        {"params without totals", [](auto& d, auto& id) { return d.updates().updateTicketParams(10, "staff", 5, 2, id); }, true, true, true,
+         true,
          [](const TicketsObject& t) {
              EXPECT_DOUBLE_EQ(t.subtotal, 12);  // kept
              EXPECT_DOUBLE_EQ(t.discount, 10);
              EXPECT_EQ(t.discountReason, "staff");
              EXPECT_EQ(t.terminalId, 7);
          }},
-        {"params with totals", [](auto& d, auto& id) { return d.updateTicketParams(0, std::nullopt, 0, 0, id, 20.0, 8.0); }, true, true,
-         true, true,
+        {"params with totals", [](auto& d, auto& id) { return d.updates().updateTicketParams(0, std::nullopt, 0, 0, id, 20.0, 8.0); }, true,
+         true, true, true,
          [](const TicketsObject& t) {
              EXPECT_DOUBLE_EQ(t.subtotal, 20);
              EXPECT_DOUBLE_EQ(t.paid, 8);
          }},
-        {"price", [](auto& d, auto& id) { return d.updateTicketPrice(id, 9.5); }, true, true, true, true,
+        {"price", [](auto& d, auto& id) { return d.updates().updateTicketPrice(id, 9.5); }, true, true, true, true,
          [](const TicketsObject& t) { EXPECT_DOUBLE_EQ(t.subtotal, 9.5); }},
-        {"status", [](auto& d, auto& id) { return d.updateTicketStatus(std::nullopt, "HOLD", *d.getTicketById(id)); }, true, true, true,
-         true,
+        {"status", [](auto& d, auto& id) { return d.updates().updateTicketStatus(std::nullopt, "HOLD", *d.tickets().getTicketById(id)); },
+         true, true, true, true,
          [](const TicketsObject& t) {
              EXPECT_EQ(t.ticketStatus, "HOLD");
              EXPECT_EQ(t.customerId, "c-1");
          }},
-        {"customer", [](auto& d, auto& id) { return d.updateTicketCustomer("c-9", id); }, true, false, true, true,
+        {"customer", [](auto& d, auto& id) { return d.updates().updateTicketCustomer("c-9", id); }, true, false, true, true,
          [](const TicketsObject& t) {
              EXPECT_EQ(t.customerId, "c-9");
              EXPECT_EQ(t.terminalId, 7);
          }},
-        {"type, table and seats", [](auto& d, auto& id) { return d.updateTicketTicketTypeAndTableIdAndSeatCount(4, 12, id, "dining"); },
-         true, false, true, true,
+        {"type, table and seats",
+         [](auto& d, auto& id) { return d.updates().updateTicketTicketTypeAndTableIdAndSeatCount(4, 12, id, "dining"); }, true, false, true,
+         true,
          [](const TicketsObject& t) {
              EXPECT_EQ(t.ticketType, "dining");
              EXPECT_EQ(t.tableId, 12);
              EXPECT_EQ(t.guest, 4);
          }},
-        {"merged", [](auto& d, auto& id) { return d.mergedTicket(id); }, true, true, true, true,
+        {"merged", [](auto& d, auto& id) { return d.updates().mergedTicket(id); }, true, true, true, true,
          [](const TicketsObject& t) { EXPECT_EQ(t.ticketStatus, "MERGED"); }},
         {"kitchen displays",
          [](auto& d, auto& id) {
-             TicketsObject t = *d.getTicketById(id);
+             TicketsObject t = *d.tickets().getTicketById(id);
              t.writeKds = {"12"};
              t.subtotal = 1000;  // only the list is taken
-             return d.updateTicketNew(t);
+             return d.updates().updateTicketNew(t);
          },
          false, false, true, false,
          [](const TicketsObject& t) {
@@ -102,9 +104,9 @@ TEST_F(TicketUpdates, TicketChangesStampRelayAndReload) {
          }},
         {"stored as given",
          [](auto& d, auto& id) {
-             TicketsObject t = *d.getTicketById(id);
+             TicketsObject t = *d.tickets().getTicketById(id);
              t.co_ref_note = "as is";
-             return d.updateticketSingle(t);
+             return d.updates().updateticketSingle(t);
          },
          false, false, false, false, [](const TicketsObject& t) { EXPECT_EQ(t.co_ref_note, "as is"); }},
     };
@@ -131,7 +133,7 @@ TEST_F(TicketUpdates, TicketChangesStampRelayAndReload) {
         c.check(after);
         // Put it back for the next case, as after an upload.
         TicketsObject reset = before;
-        ASSERT_TRUE(data->witeTicket(reset).ok());
+        ASSERT_TRUE(data->updates().witeTicket(reset).ok());
         clock.advance(1000);
     }
 }
@@ -140,20 +142,20 @@ TEST_F(TicketUpdates, ReSavingTicketClearsKitchenStateOnlyWithNewLines) {
     TicketsObject t = stored();
     t.writeKds = {"12", "13"};
     t.marked_as_complete_by_kds = true;
-    ASSERT_TRUE(data->witeTicket(t).ok());
-    ASSERT_TRUE(data->updateTicket("window seat", 3, std::nullopt, 2, {}, 5, 7, id, 12, 42).ok());
+    ASSERT_TRUE(data->updates().witeTicket(t).ok());
+    ASSERT_TRUE(data->updates().updateTicket("window seat", 3, std::nullopt, 2, {}, 5, 7, id, 12, 42).ok());
     EXPECT_EQ(stored().writeKds.size(), 2u);
     EXPECT_EQ(stored().co_ref_note, "window seat");
     EXPECT_EQ(stored().customerId, "c-1");
-    ASSERT_TRUE(data->updateTicket(std::nullopt, 3, std::nullopt, 2, {line(3, 1, 3.5)}, 5, 7, id, 15.5, 42).ok());
+    ASSERT_TRUE(data->updates().updateTicket(std::nullopt, 3, std::nullopt, 2, {line(3, 1, 3.5)}, 5, 7, id, 15.5, 42).ok());
     EXPECT_TRUE(stored().writeKds.empty());
     EXPECT_EQ(stored().marked_as_complete_by_kds, false);
     EXPECT_EQ(linesOf(id).size(), 3u);
 
     // Lines for a ticket this terminal does not have yet are kept all the same.
-    ASSERT_TRUE(data->updateTicket(std::nullopt, 3, std::nullopt, 1, {line(3, 1, 3.5)}, 5, 7, "elsewhere-1", 3.5, 42).ok());
+    ASSERT_TRUE(data->updates().updateTicket(std::nullopt, 3, std::nullopt, 1, {line(3, 1, 3.5)}, 5, 7, "elsewhere-1", 3.5, 42).ok());
     EXPECT_EQ(linesOf("elsewhere-1").size(), 1u);
-    EXPECT_FALSE(data->getTicketById("elsewhere-1").has_value());
+    EXPECT_FALSE(data->tickets().getTicketById("elsewhere-1").has_value());
 }
 
 // A screen that read the ticket open sends new lines after another terminal settled it: the lines would
@@ -163,9 +165,9 @@ TEST_F(TicketUpdates, ASendToATicketSettledElsewhereIsRefused) {
         SCOPED_TRACE(status);
         TicketsObject t = stored();
         t.ticketStatus = std::string(status);
-        ASSERT_TRUE(data->witeTicket(t).ok());
+        ASSERT_TRUE(data->updates().witeTicket(t).ok());
         const size_t before = linesOf(id).size();
-        Status st = data->updateTicket(std::nullopt, 3, std::nullopt, 2, {line(3, 1, 3.5)}, 5, 7, id, 15.5, 42);
+        Status st = data->updates().updateTicket(std::nullopt, 3, std::nullopt, 2, {line(3, 1, 3.5)}, 5, 7, id, 15.5, 42);
         const bool open = std::string(status) == "UNPAID" || std::string(status) == "HOLD";
         EXPECT_EQ(st.ok(), open);
         EXPECT_EQ(linesOf(id).size(), before + (open ? 1 : 0));
@@ -177,9 +179,9 @@ TEST_F(TicketUpdates, ASendToATicketSettledElsewhereIsRefused) {
 }
 
 TEST_F(TicketUpdates, OnlineStateOfAnUnknownTicketIsReported) {
-    ASSERT_TRUE(awaitTask(data->changeTicketStatus("nope", "ready")).ok());
+    ASSERT_TRUE(awaitTask(data->updates().changeTicketStatus("nope", "ready")).ok());
     EXPECT_TRUE(host.saw("Ticket not found"));
-    ASSERT_TRUE(awaitTask(data->changeTicketStatus(id, "ready")).ok());
+    ASSERT_TRUE(awaitTask(data->updates().changeTicketStatus(id, "ready")).ok());
     EXPECT_EQ(stored().order_state, "ready");
 }
 
@@ -193,16 +195,17 @@ TEST_F(TicketUpdates, LineChangesStampAndRelayOnlyStoredLines) {
         std::function<void(const OrderObject&)> check;
     };
     const std::vector<Case> cases = {
-        {"moved", [&]() { return data->changeOrder(first, "other-ticket"); }, 1,
+        {"moved", [&]() { return data->updates().changeOrder(first, "other-ticket"); }, 1,
          [](const OrderObject& o) { EXPECT_EQ(o.ticketId, "other-ticket"); }},
-        {"price", [&]() { return data->changePrice(first, 6.0); }, 1, [](const OrderObject& o) { EXPECT_DOUBLE_EQ(o.tempRate, 6); }},
-        {"discount", [&]() { return data->discountOrder(first, 25); }, 1,
+        {"price", [&]() { return data->updates().changePrice(first, 6.0); }, 1,
+         [](const OrderObject& o) { EXPECT_DOUBLE_EQ(o.tempRate, 6); }},
+        {"discount", [&]() { return data->updates().discountOrder(first, 25); }, 1,
          [](const OrderObject& o) { EXPECT_DOUBLE_EQ(o.rateOfDiscount, 25); }},
         {"discount of a cart line, sent twice",
          [&]() {
-             OrderModel l = *data->getOrderById(first);
+             OrderModel l = *data->tickets().getOrderById(first);
              l.rateOfDiscount = 50;
-             return data->orderUpdateDiscount(l);
+             return data->updates().orderUpdateDiscount(l);
          },
          2, [](const OrderObject& o) { EXPECT_DOUBLE_EQ(o.rateOfDiscount, 50); }},
     };
@@ -210,7 +213,7 @@ TEST_F(TicketUpdates, LineChangesStampAndRelayOnlyStoredLines) {
         relay.frames.clear();
         const int64_t at = clock.nowMs();
         ASSERT_TRUE(c.change().ok()) << c.what;
-        auto o = data->getOrderByIdOrder(first).value();
+        auto o = data->tickets().getOrderByIdOrder(first).value();
         EXPECT_EQ(o.isSync, 0) << c.what;
         EXPECT_EQ(o.updateAt, at) << c.what;
         EXPECT_EQ(o.editedTerminal, 7) << c.what;
@@ -220,17 +223,17 @@ TEST_F(TicketUpdates, LineChangesStampAndRelayOnlyStoredLines) {
         clock.advance(1000);
     }
     relay.frames.clear();
-    EXPECT_TRUE(data->changeOrder("missing", "x").ok());
-    EXPECT_TRUE(data->changePrice(std::nullopt, 1).ok());
-    EXPECT_TRUE(data->discountOrder("missing", 5).ok());
+    EXPECT_TRUE(data->updates().changeOrder("missing", "x").ok());
+    EXPECT_TRUE(data->updates().changePrice(std::nullopt, 1).ok());
+    EXPECT_TRUE(data->updates().discountOrder("missing", 5).ok());
     EXPECT_TRUE(relay.frames.empty());
-    EXPECT_EQ(data->getAllOrdersCount(), 2);
+    EXPECT_EQ(data->tickets().getAllOrdersCount(), 2);
 }
 
 TEST_F(TicketUpdates, SplitRewritesAndModifierPrices) {
     // A split divides the modifier's price: the uploaded row must go up again.
     auto mod = db().query<OrderModifierObject>().findFirst().value();
-    ASSERT_TRUE(data->updateOrderModifier(mod.ordermodifierId, 0.25).ok());
+    ASSERT_TRUE(data->updates().updateOrderModifier(mod.ordermodifierId, 0.25).ok());
     auto changed = db().query<OrderModifierObject>().findFirst().value();
     EXPECT_DOUBLE_EQ(changed.price, 0.25);
     EXPECT_EQ(changed.isSync, 0);
@@ -242,10 +245,10 @@ TEST_F(TicketUpdates, SplitRewritesAndModifierPrices) {
     voided.paidcount = 1;
     voided.promoId = "p1";
     ASSERT_TRUE(db().putLocal(voided).ok());
-    OrderModel l = data->getTickets(id)[1];
+    OrderModel l = data->tickets().getTickets(id)[1];
     l.count = 0.5;
-    ASSERT_TRUE(data->UpdateOrders(3, {l}, 7, id, 42).ok());
-    auto rewritten = data->getOrderByIdOrder(voided.orderId).value();
+    ASSERT_TRUE(data->updates().UpdateOrders(3, {l}, 7, id, 42).ok());
+    auto rewritten = data->tickets().getOrderByIdOrder(voided.orderId).value();
     EXPECT_EQ(rewritten.id, voided.id);
     EXPECT_DOUBLE_EQ(rewritten.productCount, 0.5);
     EXPECT_EQ(rewritten.voidItem, 0);
@@ -253,16 +256,16 @@ TEST_F(TicketUpdates, SplitRewritesAndModifierPrices) {
     EXPECT_EQ(rewritten.paidcount, 0);
     EXPECT_FALSE(rewritten.promoId.has_value());
     EXPECT_EQ(rewritten.isSync, 0);
-    EXPECT_EQ(data->getAllOrdersCount(), 2);
+    EXPECT_EQ(data->tickets().getAllOrdersCount(), 2);
 
     OrderModel unsaved = line(1, 1, 4);
-    EXPECT_FALSE(data->UpdateOrders(3, {unsaved}, 7, id, 42).ok());
-    EXPECT_EQ(data->getAllOrdersCount(), 2);
+    EXPECT_FALSE(data->updates().UpdateOrders(3, {unsaved}, 7, id, 42).ok());
+    EXPECT_EQ(data->tickets().getAllOrdersCount(), 2);
 
     // The split's copies are new lines of the ticket: the back office must get them too.
     relay.frames.clear();
-    OrderModel copy = data->getTickets(id)[0].withCount(1);
-    ASSERT_TRUE(data->createOrders(3, {copy, copy}, 7, id, 42).ok());
+    OrderModel copy = data->tickets().getTickets(id)[0].withCount(1);
+    ASSERT_TRUE(data->creation().createOrders(3, {copy, copy}, 7, id, 42).ok());
     auto lines = linesOf(id);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_NE(lines[2].orderId, lines[0].orderId);
@@ -281,24 +284,24 @@ TEST_F(TicketUpdates, BackOfficeReloadReplacesLinesByOrderId) {
     RefreshTicket reply;
     reply.status = true;
     reply.orders = {fromServer, added};
-    ASSERT_TRUE(data->refreshTicket(reply).ok());
+    ASSERT_TRUE(data->updates().refreshTicket(reply).ok());
     auto lines = linesOf(id);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_DOUBLE_EQ(data->getOrderByIdOrder(fromServer.orderId)->productCount, 5);
+    EXPECT_DOUBLE_EQ(data->tickets().getOrderByIdOrder(fromServer.orderId)->productCount, 5);
     EXPECT_EQ(relay.count("ORDER"), 2);
     EXPECT_EQ(tables.reloads, 1);
 
     pref->set(key::TRAINING_MODE, true);
     relay.frames.clear();
-    ASSERT_TRUE(data->insertOrUpdateOrders({added}).ok());
-    ASSERT_TRUE(data->setOrderPrinted(data->getTickets(id)).ok());
+    ASSERT_TRUE(data->updates().insertOrUpdateOrders({added}).ok());
+    ASSERT_TRUE(data->updates().setOrderPrinted(data->tickets().getTickets(id)).ok());
     EXPECT_TRUE(relay.frames.empty());
 }
 
 TEST_F(TicketUpdates, TerminalIdThatIsNoNumberFailsAndWritesNothing) {
     pref->set(key::TERMINAL_ID, "front");
-    EXPECT_FALSE(data->updateTicketPrice(id, 1).ok());
-    EXPECT_FALSE(data->changePrice(linesOf(id)[0].orderId, 1).ok());
+    EXPECT_FALSE(data->updates().updateTicketPrice(id, 1).ok());
+    EXPECT_FALSE(data->updates().changePrice(linesOf(id)[0].orderId, 1).ok());
     EXPECT_DOUBLE_EQ(stored().subtotal, 12);
     EXPECT_DOUBLE_EQ(linesOf(id)[0].tempRate, 4.5);
 }
@@ -321,7 +324,7 @@ TEST_F(TicketUpdates, UnprintedSweepWindowIsInMilliseconds) {
     put("c1", "recent", 60 * 1000, 0);
     put("d1", "stale", 6 * 60 * 60 * 1000, 0);
     put("e1", "printed", 10 * 60 * 1000, 1);
-    auto due = data->getUnPrintedOrders();
+    auto due = data->updates().getUnPrintedOrders();
     ASSERT_EQ(due.size(), 2u);
     ASSERT_TRUE(due[0].has_value());
     EXPECT_EQ(due[0]->ticketId, id);
@@ -329,7 +332,7 @@ TEST_F(TicketUpdates, UnprintedSweepWindowIsInMilliseconds) {
     EXPECT_TRUE(kitchen.jobs.empty());
 
     pref->set(key::AutoReTryForkitchenPrint, true);
-    data->getUnPrintedOrders();
+    data->updates().getUnPrintedOrders();
     EXPECT_EQ(kitchen.jobs, (std::vector<std::pair<std::string, bool>>{{id, true}, {"ghost", true}}));
 }
 

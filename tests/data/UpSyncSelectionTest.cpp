@@ -64,8 +64,8 @@ TEST_F(UpSync, RowsEditedDuringTheirUploadStayUnsynced) {
             r.amount = 10 + i;
             return r;
         },
-        [](PaymentRecordObject& r) { r.amount = 99; }, [&] { return data->getUnSyncPaymentRecords(); },
-        [&](const auto& rows) { return data->completePaymentRecordSync(rows); }, &PaymentRecordObject::isSync);
+        [](PaymentRecordObject& r) { r.amount = 99; }, [&] { return data->upSync().getUnSyncPaymentRecords(); },
+        [&](const auto& rows) { return data->upSync().completePaymentRecordSync(rows); }, &PaymentRecordObject::isSync);
     editedWhileInFlight<AttendanceObject>(
         "attendance",
         [](int i) {
@@ -75,8 +75,8 @@ TEST_F(UpSync, RowsEditedDuringTheirUploadStayUnsynced) {
             a.staffId = i;
             return a;
         },
-        [](AttendanceObject& a) { a.checkOutTime = 5; }, [&] { return data->getUnSyncAttendance(); },
-        [&](const auto& rows) { return data->completeAttendanceSync(rows); }, &AttendanceObject::isSync);
+        [](AttendanceObject& a) { a.checkOutTime = 5; }, [&] { return data->upSync().getUnSyncAttendance(); },
+        [&](const auto& rows) { return data->upSync().completeAttendanceSync(rows); }, &AttendanceObject::isSync);
     editedWhileInFlight<DrawerObject>(
         "drawer openings",
         [](int i) {
@@ -85,8 +85,8 @@ TEST_F(UpSync, RowsEditedDuringTheirUploadStayUnsynced) {
             d.time = i;
             return d;
         },
-        [](DrawerObject& d) { d.staffId = 8; }, [&] { return data->getUnSyncDrawers(); },
-        [&](const auto& rows) { return data->completeDrawerSync(rows); }, &DrawerObject::isSync);
+        [](DrawerObject& d) { d.staffId = 8; }, [&] { return data->upSync().getUnSyncDrawers(); },
+        [&](const auto& rows) { return data->upSync().completeDrawerSync(rows); }, &DrawerObject::isSync);
     editedWhileInFlight<OrderModifierObject>(
         "order modifiers",
         [](int i) {
@@ -96,8 +96,8 @@ TEST_F(UpSync, RowsEditedDuringTheirUploadStayUnsynced) {
             m.price = 0.5;
             return m;
         },
-        [](OrderModifierObject& m) { m.price = 0.25; }, [&] { return data->getUnSyncOrderModifiers(); },
-        [&](const auto& rows) { return data->completeOrderModifierSync(rows); }, &OrderModifierObject::isSync);
+        [](OrderModifierObject& m) { m.price = 0.25; }, [&] { return data->upSync().getUnSyncOrderModifiers(); },
+        [&](const auto& rows) { return data->upSync().completeOrderModifierSync(rows); }, &OrderModifierObject::isSync);
     editedWhileInFlight<CustomerObject>(
         "customers",
         [](int i) {
@@ -106,8 +106,8 @@ TEST_F(UpSync, RowsEditedDuringTheirUploadStayUnsynced) {
             c.name = "Guest";
             return c;
         },
-        [](CustomerObject& c) { c.credit = 20; }, [&] { return data->getUnSyncCustomers(); },
-        [&](const auto& rows) { return data->completeCustomerSync(rows); }, &CustomerObject::isSync);
+        [](CustomerObject& c) { c.credit = 20; }, [&] { return data->upSync().getUnSyncCustomers(); },
+        [&](const auto& rows) { return data->upSync().completeCustomerSync(rows); }, &CustomerObject::isSync);
     editedWhileInFlight<PrinterObject>(
         "printers",
         [](int i) {
@@ -116,8 +116,8 @@ TEST_F(UpSync, RowsEditedDuringTheirUploadStayUnsynced) {
             p.printerType = "PRINTER_KITCHEN";
             return p;
         },
-        [](PrinterObject& p) { p.associatedCategory = "[2, 5]"; }, [&] { return data->getUnSyncPrinters(); },
-        [&](const auto& rows) { return data->completePrinterSync(rows); }, &PrinterObject::isSync);
+        [](PrinterObject& p) { p.associatedCategory = "[2, 5]"; }, [&] { return data->upSync().getUnSyncPrinters(); },
+        [&](const auto& rows) { return data->upSync().completePrinterSync(rows); }, &PrinterObject::isSync);
     editedWhileInFlight<TableBookingObject>(
         "table bookings",
         [](int i) {
@@ -126,8 +126,8 @@ TEST_F(UpSync, RowsEditedDuringTheirUploadStayUnsynced) {
             b.reservationStatus = "PENDING";
             return b;
         },
-        [](TableBookingObject& b) { b.reservationStatus = "ACCEPT"; }, [&] { return data->getUnSyncTableBookings(); },
-        [&](const auto& rows) { return data->completeTableBookingSync(rows); }, &TableBookingObject::isSync);
+        [](TableBookingObject& b) { b.reservationStatus = "ACCEPT"; }, [&] { return data->upSync().getUnSyncTableBookings(); },
+        [&](const auto& rows) { return data->upSync().completeTableBookingSync(rows); }, &TableBookingObject::isSync);
     editedWhileInFlight<CategoryObject>(
         "categories",
         [](int i) {
@@ -136,8 +136,8 @@ TEST_F(UpSync, RowsEditedDuringTheirUploadStayUnsynced) {
             c.catName = "Drinks";
             return c;
         },
-        [](CategoryObject& c) { c.catName = "Hot drinks"; }, [&] { return data->unSyncCategory(); },
-        [&](const auto& rows) { return data->completeCategoryUpSync(rows); }, &CategoryObject::is_sync);
+        [](CategoryObject& c) { c.catName = "Hot drinks"; }, [&] { return data->upSync().unSyncCategory(); },
+        [&](const auto& rows) { return data->upSync().completeCategoryUpSync(rows); }, &CategoryObject::is_sync);
     editedWhileInFlight<ModifiersObject>(
         "modifiers",
         [](int i) {
@@ -146,8 +146,8 @@ TEST_F(UpSync, RowsEditedDuringTheirUploadStayUnsynced) {
             m.modifiersName = "Oat milk";
             return m;
         },
-        [](ModifiersObject& m) { m.modifiersName = "Soy milk"; }, [&] { return data->unSyncModifiers(); },
-        [&](const auto& rows) { return data->completeModifierUpSync(rows); }, &ModifiersObject::is_sync);
+        [](ModifiersObject& m) { m.modifiersName = "Soy milk"; }, [&] { return data->upSync().unSyncModifiers(); },
+        [&](const auto& rows) { return data->upSync().completeModifierUpSync(rows); }, &ModifiersObject::is_sync);
 }
 
 TEST_F(UpSync, TicketsAndLinesAreMarkedByTheAcceptedTransactionIds) {
@@ -158,16 +158,16 @@ TEST_F(UpSync, TicketsAndLinesAreMarkedByTheAcceptedTransactionIds) {
         ids.push_back(*made);
         clock.advance(2000);
     }
-    auto tickets = data->getUnSyncTickets();
-    auto lines = data->getUnSyncOrders();
+    auto tickets = data->upSync().getUnSyncTickets();
+    auto lines = data->upSync().getUnSyncOrders();
     ASSERT_TRUE(tickets.ok() && lines.ok());
     ASSERT_EQ(tickets->size(), 3u);
     ASSERT_EQ(lines->size(), 6u);
     for (size_t i = 1; i < tickets->size(); ++i) EXPECT_LT(*(*tickets)[i - 1].id, *(*tickets)[i].id) << "in id order";
 
     // Edited while the upload is in flight: the ticket and one of its lines.
-    ASSERT_TRUE(data->updateTicketPrice(ids[1], 99).ok());
-    ASSERT_TRUE(data->discountOrder(linesOf(ids[2])[0].orderId, 10).ok());
+    ASSERT_TRUE(data->updates().updateTicketPrice(ids[1], 99).ok());
+    ASSERT_TRUE(data->updates().discountOrder(linesOf(ids[2])[0].orderId, 10).ok());
 
     // The answer lists the ids it accepted, some as numbers.
     Json ticketIds = Json::array(), lineIds = Json::array();
@@ -176,19 +176,19 @@ TEST_F(UpSync, TicketsAndLinesAreMarkedByTheAcceptedTransactionIds) {
     lineIds.push_back("unknown");
     lineIds.push_back(nullptr);
     tables.reloads = 0;
-    EXPECT_EQ(*data->completeTicketSync(*tickets, ticketIds), 2);
-    EXPECT_EQ(*data->completeOrderSync(*lines, lineIds), 5);
+    EXPECT_EQ(*data->upSync().completeTicketSync(*tickets, ticketIds), 2);
+    EXPECT_EQ(*data->upSync().completeOrderSync(*lines, lineIds), 5);
     EXPECT_EQ(tables.reloads, 1);
 
-    auto waitingTickets = data->getUnSyncTickets();
+    auto waitingTickets = data->upSync().getUnSyncTickets();
     ASSERT_EQ(waitingTickets->size(), 1u);
     EXPECT_EQ(waitingTickets->at(0).ticketId, ids[1]);
-    auto waitingLines = data->getUnSyncOrders();
+    auto waitingLines = data->upSync().getUnSyncOrders();
     ASSERT_EQ(waitingLines->size(), 1u);
     EXPECT_EQ(waitingLines->at(0).orderId, linesOf(ids[2])[0].orderId);
 
-    EXPECT_EQ(data->completeTicketSync(*tickets, Json::object()).error().code, Error::Code::Invalid);
-    EXPECT_EQ(*data->completeTicketSync(*tickets, Json::array()), 0);
+    EXPECT_EQ(data->upSync().completeTicketSync(*tickets, Json::object()).error().code, Error::Code::Invalid);
+    EXPECT_EQ(*data->upSync().completeTicketSync(*tickets, Json::array()), 0);
 }
 
 // A void changes a ticket and all its lines in one millisecond (the clock stands still here). Each row
@@ -197,8 +197,8 @@ TEST_F(UpSync, TicketsAndLinesAreMarkedByTheAcceptedTransactionIds) {
 TEST_F(UpSync, AnAcceptedStampMarksOnlyItsOwnRowOfTheSentBatch) {
     auto made = create(ticket({line(1, 1, 4.5), line(2, 1, 3), line(3, 1, 3.5)}));
     ASSERT_TRUE(made.ok());
-    ASSERT_TRUE(data->voidTicket(*made, "customer left").ok());
-    auto lines = data->getUnSyncOrders();
+    ASSERT_TRUE(data->voids().voidTicket(*made, "customer left").ok());
+    auto lines = data->upSync().getUnSyncOrders();
     ASSERT_TRUE(lines.ok());
     ASSERT_EQ(lines->size(), 3u);
     std::set<std::string> stamps;
@@ -207,8 +207,8 @@ TEST_F(UpSync, AnAcceptedStampMarksOnlyItsOwnRowOfTheSentBatch) {
 
     const std::vector<OrderObject> sent = {lines->at(0), lines->at(1)};
     Json accepted = Json::array({lines->at(0).transId, lines->at(2).transId});
-    EXPECT_EQ(*data->completeOrderSync(sent, accepted), 1);
-    auto waiting = data->getUnSyncOrders();
+    EXPECT_EQ(*data->upSync().completeOrderSync(sent, accepted), 1);
+    auto waiting = data->upSync().getUnSyncOrders();
     ASSERT_EQ(waiting->size(), 2u);
     for (const auto& o : *waiting) EXPECT_NE(o.orderId, lines->at(0).orderId);
 }
@@ -217,15 +217,15 @@ TEST_F(UpSync, CompletionsSkipRowsNoLongerStored) {
     CustomerObject c;
     c.customerId = "c-gone";
     ASSERT_TRUE(db().put(c).ok());
-    auto sent = data->getUnSyncCustomers();
+    auto sent = data->upSync().getUnSyncCustomers();
     ASSERT_EQ(sent->size(), 1u);
     ASSERT_TRUE(db().remove<CustomerObject>(*c.id).ok());
-    EXPECT_EQ(*data->completeCustomerSync(*sent), 0);
+    EXPECT_EQ(*data->upSync().completeCustomerSync(*sent), 0);
     EXPECT_EQ(db().query<CustomerObject>().count(), 0) << "nothing is written back";
 
     CustomerObject noId;
     noId.customerId = "never-stored";
-    EXPECT_EQ(*data->completeCustomerSync({noId}), 0);
+    EXPECT_EQ(*data->upSync().completeCustomerSync({noId}), 0);
 }
 
 TEST_F(UpSync, ASavedPrinterGoesUpOnce) {
@@ -233,13 +233,13 @@ TEST_F(UpSync, ASavedPrinterGoesUpOnce) {
     p.printerName = "Kitchen";
     p.printerType = "PRINTER_KITCHEN";
     p.isSync = 1;
-    auto id = data->updatePrinter(p);
+    auto id = data->upSync().updatePrinter(p);
     ASSERT_TRUE(id.ok());
-    auto sent = data->getUnSyncPrinters();
+    auto sent = data->upSync().getUnSyncPrinters();
     ASSERT_EQ(sent->size(), 1u);
     EXPECT_EQ(sent->at(0).printerId, *id);
-    ASSERT_EQ(*data->completePrinterSync(*sent), 1);
-    EXPECT_TRUE(data->getUnSyncPrinters()->empty());
+    ASSERT_EQ(*data->upSync().completePrinterSync(*sent), 1);
+    EXPECT_TRUE(data->upSync().getUnSyncPrinters()->empty());
     EXPECT_EQ(db().get<PrinterObject>(*id)->isSync, 1);
 }
 

@@ -60,7 +60,7 @@ TEST_F(VenueLists, AFloorsTablesWithTheirOpenTickets) {
     openTicket("T3", "LATER", 5);
     openTicket("T4", "PAID", 7);
     openTicket("T5", "UNPAID", 9);  // another floor
-    auto floor = data->getTableDataModelByGroup(1);
+    auto floor = data->venue().getTableDataModelByGroup(1);
     ASSERT_EQ(floor.size(), 3u);
     std::vector<std::vector<std::string>> tickets;
     Ids order;
@@ -74,25 +74,25 @@ TEST_F(VenueLists, AFloorsTablesWithTheirOpenTickets) {
     }
     EXPECT_EQ(order, (Ids{3, 5, 7}));
     EXPECT_EQ(tickets, (std::vector<std::vector<std::string>>{{"T1", "T2"}, {}, {}}));
-    EXPECT_EQ(idsOf(data->getAllTablesByGroupId(1), &TableModelObject::id), (Ids{5, 7, 3}));  // by name
-    EXPECT_TRUE(data->getTableDataModelByGroup(8).empty());
+    EXPECT_EQ(idsOf(data->venue().getAllTablesByGroupId(1), &TableModelObject::id), (Ids{5, 7, 3}));  // by name
+    EXPECT_TRUE(data->venue().getTableDataModelByGroup(8).empty());
 
     TableGroupObject empty;
     empty.id = 8;
-    auto forBooking = data->getAllTablesForBookinh(empty);
+    auto forBooking = data->venue().getAllTablesForBookinh(empty);
     ASSERT_EQ(forBooking.size(), 1u);
     EXPECT_EQ(forBooking[0].name, "UN");
     EXPECT_EQ(forBooking[0].terminalId, "0");
     TableGroupObject first;
     first.id = 1;
-    EXPECT_EQ(idsOf(data->getAllTablesForBookinh(first), &TableModelObject::id), (Ids{0, 3, 5, 7}));
+    EXPECT_EQ(idsOf(data->venue().getAllTablesForBookinh(first), &TableModelObject::id), (Ids{0, 3, 5, 7}));
 
-    EXPECT_FALSE(data->getTableById(std::nullopt).has_value());
-    auto t = data->getTableByIdSync(4);
+    EXPECT_FALSE(data->venue().getTableById(std::nullopt).has_value());
+    auto t = data->venue().getTableById(4);
     ASSERT_TRUE(t.has_value());
     t->name = "Window";
-    ASSERT_TRUE(data->UpdateTable(*t).ok());
-    EXPECT_EQ(data->getTableById(4)->name, "Window");
+    ASSERT_TRUE(data->venue().UpdateTable(*t).ok());
+    EXPECT_EQ(data->venue().getTableById(4)->name, "Window");
     EXPECT_EQ(tables.reloads, 1);
 }
 
@@ -104,10 +104,10 @@ TEST_F(VenueLists, BookingsByTimeDateAndTable) {
                     .take<TableBookingObject>({booking(1, from, to - 1), booking(2, from + 1, to - 1), booking(3, from + 1, to),
                                                booking(4, to, to + 1), booking(5, from + 5, to - 5, "PENDING")})
                     .ok());
-    EXPECT_EQ(idsOf(data->getallTableBookingsFromAndTo(from, to), &TableBookingObject::id), (Ids{2, 5}));
-    EXPECT_EQ(idsOf(data->getTableBookingsByDateAndTableId("2025-11-01", 3, from, to), &TableBookingObject::id), (Ids{1, 2, 3, 4}));
-    EXPECT_TRUE(data->getTableBookingsByDateAndTableId("2025-11-02", 3, from, to).empty());
-    EXPECT_EQ(data->getTableBookingsByDate("2025-11-01").size(), 5u);
+    EXPECT_EQ(idsOf(data->venue().getallTableBookingsFromAndTo(from, to), &TableBookingObject::id), (Ids{2, 5}));
+    EXPECT_EQ(idsOf(data->venue().getTableBookingsByDateAndTableId("2025-11-01", 3, from, to), &TableBookingObject::id), (Ids{1, 2, 3, 4}));
+    EXPECT_TRUE(data->venue().getTableBookingsByDateAndTableId("2025-11-02", 3, from, to).empty());
+    EXPECT_EQ(data->venue().getTableBookingsByDate("2025-11-01").size(), 5u);
 
     const QTimeZone zone("Australia/Sydney");
     clock.setZone(zone);
@@ -115,16 +115,16 @@ TEST_F(VenueLists, BookingsByTimeDateAndTable) {
     clock.set(now.toMSecsSinceEpoch());
     const int64_t midnight = QDateTime(QDate(2025, 11, 1), QTime(0, 0), zone).toMSecsSinceEpoch();
     ASSERT_TRUE(data->ingest().take<TableBookingObject>({booking(6, midnight, midnight + 1), booking(7, midnight + 1, midnight + 2)}).ok());
-    auto recent = idsOf(data->getallTableBookingsAfterTodays(), &TableBookingObject::id);
+    auto recent = idsOf(data->venue().getallTableBookingsAfterTodays(), &TableBookingObject::id);
     EXPECT_EQ(std::count(recent.begin(), recent.end(), 6), 0);
     EXPECT_EQ(std::count(recent.begin(), recent.end(), 7), 1);
 
-    ASSERT_TRUE(data->updateBookingStatus("R5", "ACCEPT").ok());
-    ASSERT_TRUE(data->updateBookingStatus("R99", "ACCEPT").ok());
+    ASSERT_TRUE(data->venue().updateBookingStatus("R5", "ACCEPT").ok());
+    ASSERT_TRUE(data->venue().updateBookingStatus("R99", "ACCEPT").ok());
     auto accepted = db().get<TableBookingObject>(5);
     EXPECT_EQ(accepted->reservationStatus, "ACCEPT");
     EXPECT_EQ(accepted->isSync, 1);
-    ASSERT_TRUE(data->updateTableBooking(*accepted).ok());
+    ASSERT_TRUE(data->venue().updateTableBooking(*accepted).ok());
     EXPECT_EQ(db().get<TableBookingObject>(5)->isSync, 0);
 }
 
@@ -141,21 +141,21 @@ TEST_F(VenueLists, PrintersAndShortLists) {
                     .take<PrinterObject>(
                         {printer(1, "PRINTER_RECEIPT", false), printer(2, "PRINTER_ORDER", true), printer(3, "PRINTER_ORDER", false)})
                     .ok());
-    EXPECT_EQ(idsOf(data->loadAllPrinter(), &PrinterObject::printerId), (Ids{1, 3}));
-    EXPECT_EQ(idsOf(data->loadPrinterByType("PRINTER_ORDER"), &PrinterObject::printerId), (Ids{3}));
-    EXPECT_EQ(data->getPrinterByType()->printerId, 3);
-    EXPECT_TRUE(data->getPrinterById(2).has_value()) << "found though deleted";
-    EXPECT_FALSE(data->getPrinterById(std::nullopt).has_value());
+    EXPECT_EQ(idsOf(data->venue().loadAllPrinter(), &PrinterObject::printerId), (Ids{1, 3}));
+    EXPECT_EQ(idsOf(data->venue().loadPrinterByType("PRINTER_ORDER"), &PrinterObject::printerId), (Ids{3}));
+    EXPECT_EQ(data->venue().getPrinterByType()->printerId, 3);
+    EXPECT_TRUE(data->venue().getPrinterById(2).has_value()) << "found though deleted";
+    EXPECT_FALSE(data->venue().getPrinterById(std::nullopt).has_value());
     PrinterObject made = printer(0, "PRINTER_LABEL", false);
     made.printerId.reset();
-    auto id = data->insertPrinter(made);
+    auto id = data->venue().insertPrinter(made);
     ASSERT_TRUE(id.ok());
-    EXPECT_EQ(data->getPrinterById(*id)->printerType, "PRINTER_LABEL");
-    ASSERT_TRUE(data->deletePrinter(3).ok());
-    ASSERT_TRUE(data->deletePrinter(99).ok());
-    EXPECT_TRUE(data->getPrinterById(3)->isDelete);
-    EXPECT_EQ(data->getPrinterById(3)->isSync, 0);
-    EXPECT_FALSE(data->getPrinterByType().has_value());
+    EXPECT_EQ(data->venue().getPrinterById(*id)->printerType, "PRINTER_LABEL");
+    ASSERT_TRUE(data->venue().deletePrinter(3).ok());
+    ASSERT_TRUE(data->venue().deletePrinter(99).ok());
+    EXPECT_TRUE(data->venue().getPrinterById(3)->isDelete);
+    EXPECT_EQ(data->venue().getPrinterById(3)->isSync, 0);
+    EXPECT_FALSE(data->venue().getPrinterByType().has_value());
 
     auto type = [](int64_t id, const std::string& name, int64_t isPos, int64_t deleted) {
         PaymentTypeObject t;
@@ -168,13 +168,13 @@ TEST_F(VenueLists, PrintersAndShortLists) {
     ASSERT_TRUE(data->ingest().take<PaymentTypeObject>({type(4, "Card", 1, 0), type(5, "Online", 0, 0), type(6, "Old", 1, 1)}).ok());
     auto names = [&] {
         std::vector<std::string> out;
-        for (const auto& t : data->getAllPaymentType()) out.push_back(t.name);
+        for (const auto& t : data->venue().getAllPaymentType()) out.push_back(t.name);
         return out;
     };
     EXPECT_EQ(names(), std::vector<std::string>{"Card"});
     pref->set(key::PIN_ENABLE, true);
     EXPECT_EQ(names(), (std::vector<std::string>{"Card", "CRYPTO"}));
-    EXPECT_EQ(data->getAllPaymentType().back().userId, 42);
+    EXPECT_EQ(data->venue().getAllPaymentType().back().userId, 42);
 }
 
 }  // namespace

@@ -29,10 +29,10 @@ protected:
         clock.advance(5000);
     }
     void markUploaded(const std::string& ticketId) {
-        TicketsObject t = *data->getTicketById(ticketId);
+        TicketsObject t = *data->tickets().getTicketById(ticketId);
         t.isSync = 1;
         t.transId = "uploaded";
-        ASSERT_TRUE(data->witeTicket(t).ok());
+        ASSERT_TRUE(data->updates().witeTicket(t).ok());
         for (auto o : linesOf(ticketId)) {
             o.isSync = 1;
             o.transId = "uploaded";
@@ -41,19 +41,19 @@ protected:
         }
     }
     void pay(const std::string& ticketId, double paid) {
-        TicketsObject t = *data->getTicketById(ticketId);
+        TicketsObject t = *data->tickets().getTicketById(ticketId);
         t.ticketStatus = "PAID";
         t.paid = paid;
-        ASSERT_TRUE(data->witeTicket(t).ok());
+        ASSERT_TRUE(data->updates().witeTicket(t).ok());
     }
-    TicketsObject stored() { return *data->getTicketById(id); }
+    TicketsObject stored() { return *data->tickets().getTicketById(id); }
     std::vector<OrderObject> lines() { return linesOf(id); }
     std::string id;
 };
 
 TEST_F(VoidsTest, VoidOneOfThreeLinesThenTheTicketThenRestore) {
     const std::string juice = lines()[2].orderId;
-    ASSERT_TRUE(data->voidOrder(juice, "spilt").ok());
+    ASSERT_TRUE(data->voids().voidOrder(juice, "spilt").ok());
     {
         auto ls = lines();
         EXPECT_EQ(ls[2].voidItem, 1);
@@ -62,13 +62,13 @@ TEST_F(VoidsTest, VoidOneOfThreeLinesThenTheTicketThenRestore) {
         EXPECT_EQ(ls[2].isSync, 0);
         EXPECT_EQ(ls[0].voidItem, 0);
         EXPECT_EQ(ls[0].isSync, 1) << "the other lines are left alone";
-        const auto cart = data->getTickets(id);
-        EXPECT_DOUBLE_EQ(data->getTotal(cart) - data->getVoidTotal(cart), 12);
+        const auto cart = data->tickets().getTickets(id);
+        EXPECT_DOUBLE_EQ(data->payments().getTotal(cart) - data->payments().getVoidTotal(cart), 12);
         EXPECT_DOUBLE_EQ(stored().subtotal, 15.5) << "a void does not touch the money fields";
     }
 
     clock.advance(10);
-    ASSERT_TRUE(data->voidTicket(id, "customer left").ok());
+    ASSERT_TRUE(data->voids().voidTicket(id, "customer left").ok());
     {
         const TicketsObject t = stored();
         EXPECT_EQ(t.ticketStatus, "VOID");
@@ -86,7 +86,7 @@ TEST_F(VoidsTest, VoidOneOfThreeLinesThenTheTicketThenRestore) {
         EXPECT_EQ(tables.reloads, 1);
     }
 
-    ASSERT_TRUE(data->UnvoidTicket(id).ok());
+    ASSERT_TRUE(data->voids().UnvoidTicket(id).ok());
     const TicketsObject t = stored();
     EXPECT_EQ(t.ticketStatus, "UNPAID");
     EXPECT_FALSE(t.voidReason.has_value());
@@ -106,23 +106,23 @@ TEST_F(VoidsTest, WhatIsNotStoredIsAnErrorAndNothingIsWritten) {
         std::function<Status()> run;
     };
     const std::vector<Case> cases = {
-        {"void ticket", [&] { return data->voidTicket("nope", "x"); }},
-        {"restore ticket", [&] { return data->UnvoidTicket("nope"); }},
-        {"void line", [&] { return data->voidOrder(std::string("nope"), "x"); }},
-        {"restore line", [&] { return data->UnvoidOrder(std::string("nope")); }},
-        {"refund units", [&] { return data->setOrderRefund("nope", 1); }},
-        {"refund count", [&] { return data->setOrderRefundCount("nope", 1); }},
+        {"void ticket", [&] { return data->voids().voidTicket("nope", "x"); }},
+        {"restore ticket", [&] { return data->voids().UnvoidTicket("nope"); }},
+        {"void line", [&] { return data->voids().voidOrder(std::string("nope"), "x"); }},
+        {"restore line", [&] { return data->voids().UnvoidOrder(std::string("nope")); }},
+        {"refund units", [&] { return data->voids().setOrderRefund("nope", 1); }},
+        {"refund count", [&] { return data->voids().setOrderRefundCount("nope", 1); }},
     };
     for (const auto& c : cases) {
         Status st = c.run();
         ASSERT_FALSE(st.ok()) << c.what;
         EXPECT_EQ(st.error().code, Error::Code::NotFound) << c.what;
     }
-    EXPECT_TRUE(data->voidOrder(std::nullopt, "x").ok()) << "no line named: nothing to do";
-    EXPECT_TRUE(data->UnvoidOrder(std::nullopt).ok());
+    EXPECT_TRUE(data->voids().voidOrder(std::nullopt, "x").ok()) << "no line named: nothing to do";
+    EXPECT_TRUE(data->voids().UnvoidOrder(std::nullopt).ok());
     TicketsObject t = stored();
     t.ticketId = "nope";
-    EXPECT_EQ(data->refundTickets(t, {}, {}, 5, "Cash").error().code, Error::Code::NotFound);
+    EXPECT_EQ(data->voids().refundTickets(t, {}, {}, 5, "Cash").error().code, Error::Code::NotFound);
     EXPECT_EQ(db().query<PaymentRecordObject>().count(), 0);
     test::spin(60);
     EXPECT_TRUE(relay.frames.empty());
@@ -135,22 +135,22 @@ TEST_F(VoidsTest, VoidAllAsksFirst) {
     clock.advance(2000);
     auto held = create(ticket({line(3, 2, 3.5)}));
     ASSERT_TRUE(held.ok());
-    ASSERT_TRUE(data->updateTicketStatus(std::nullopt, "HOLD", *data->getTicketById(*held)).ok());
+    ASSERT_TRUE(data->updates().updateTicketStatus(std::nullopt, "HOLD", *data->tickets().getTicketById(*held)).ok());
 
     host.answers["confirmAlert"] = answerWith(Json(false));
-    EXPECT_TRUE(awaitTask(data->voidAllUnpaidTickets()));
+    EXPECT_TRUE(awaitTask(data->voids().voidAllUnpaidTickets()));
     EXPECT_EQ(stored().ticketStatus, "UNPAID") << "cancel voids nothing";
     EXPECT_FALSE(host.saw("All tickets are force void"));
 
     host.answers["confirmAlert"] = answerWith(Json(true));
-    EXPECT_TRUE(awaitTask(data->voidAllUnpaidTickets()));
+    EXPECT_TRUE(awaitTask(data->voids().voidAllUnpaidTickets()));
     EXPECT_TRUE(host.saw("Would you like to confirm void all unapid tickets?"));
     EXPECT_TRUE(host.saw("All tickets are force void"));
     for (const std::string& t : {id, *held}) {
-        EXPECT_EQ(data->getTicketById(t)->ticketStatus, "VOID") << t;
-        EXPECT_EQ(data->getTicketById(t)->voidReason, "end shift trigger") << t;
+        EXPECT_EQ(data->tickets().getTicketById(t)->ticketStatus, "VOID") << t;
+        EXPECT_EQ(data->tickets().getTicketById(t)->voidReason, "end shift trigger") << t;
     }
-    EXPECT_EQ(data->getTicketById(*second)->ticketStatus, "PAID") << "paid tickets are not open";
+    EXPECT_EQ(data->tickets().getTicketById(*second)->ticketStatus, "PAID") << "paid tickets are not open";
 }
 
 TEST_F(VoidsTest, RefundAmountsAreComparedInCents) {
@@ -173,7 +173,7 @@ TEST_F(VoidsTest, RefundAmountsAreComparedInCents) {
         pay(id, c.paid);
         ASSERT_TRUE(db().clear<PaymentRecordObject>().ok());
         const int64_t at = clock.nowMs();
-        auto answer = data->refundTickets(stored(), {}, {}, c.refund, "Cash");
+        auto answer = data->voids().refundTickets(stored(), {}, {}, c.refund, "Cash");
         ASSERT_TRUE(answer.ok()) << c.what;
         EXPECT_EQ(*answer, *stored().id) << c.what;
         const TicketsObject t = stored();
@@ -181,7 +181,7 @@ TEST_F(VoidsTest, RefundAmountsAreComparedInCents) {
         EXPECT_EQ(t.paid, c.paidAfter) << c.what << ": the paid total is kept in whole cents";
         EXPECT_EQ(t.payBy, 3) << c.what;
         EXPECT_EQ(t.payAt, at) << c.what;
-        auto recs = data->getPaymentRecordByTicket(id);
+        auto recs = data->payments().getPaymentRecordByTicket(id);
         ASSERT_EQ(recs.size(), 1u) << c.what;
         EXPECT_EQ(toCents(recs[0].amount), -toCents(c.refund)) << c.what;
         EXPECT_EQ(recs[0].refund, 1) << c.what;
@@ -189,8 +189,8 @@ TEST_F(VoidsTest, RefundAmountsAreComparedInCents) {
         EXPECT_EQ(recs[0].name, "Cash") << c.what;
         clock.advance(1000);
     }
-    EXPECT_EQ(data->refundTickets(stored(), {}, {}, -5, "Cash").error().code, Error::Code::Invalid);
-    EXPECT_EQ(data->refundTickets(stored(), {}, {}, std::nan(""), "Cash").error().code, Error::Code::Invalid);
+    EXPECT_EQ(data->voids().refundTickets(stored(), {}, {}, -5, "Cash").error().code, Error::Code::Invalid);
+    EXPECT_EQ(data->voids().refundTickets(stored(), {}, {}, std::nan(""), "Cash").error().code, Error::Code::Invalid);
 }
 
 TEST_F(VoidsTest, RefundedUnitsPerLineOrWholeTicket) {
@@ -200,17 +200,17 @@ TEST_F(VoidsTest, RefundedUnitsPerLineOrWholeTicket) {
     coffee.refund = 1;
     coffee.productCount = 2.5;
     ASSERT_TRUE(db().putLocal(coffee).ok());
-    auto cart = data->getTickets(id);
+    auto cart = data->tickets().getTickets(id);
 
     // By line: 2 more on a line already refunded 1; a cart line not stored is passed over.
     OrderModel gone = cart[1];
     gone.id = "gone";
-    ASSERT_TRUE(data->refundTickets(stored(), {{cart[0], 2}, {gone, 1}}, {}, 9, "Cash").ok());
+    ASSERT_TRUE(data->voids().refundTickets(stored(), {{cart[0], 2}, {gone, 1}}, {}, 9, "Cash").ok());
     EXPECT_EQ(lines()[0].refund, 3);
     EXPECT_FALSE(lines()[1].refund.has_value());
 
     // The whole ticket with no lines given: every stored line by its whole count (2.5 gives 2).
-    ASSERT_TRUE(data->refundTickets(stored(), {}, {}, 6.5, "Cash").ok());
+    ASSERT_TRUE(data->voids().refundTickets(stored(), {}, {}, 6.5, "Cash").ok());
     ls = lines();
     EXPECT_EQ(ls[0].refund, 2);
     EXPECT_EQ(ls[1].refund, 1);
@@ -221,10 +221,10 @@ TEST_F(VoidsTest, RefundedUnitsPerLineOrWholeTicket) {
     for (const auto& o : ls) EXPECT_TRUE(stamps.insert(o.transId).second) << "each row its own stamp";
 
     // With lines given, only those.
-    ASSERT_TRUE(data->setOrderRefundCount(ls[1].orderId, 0).ok());
-    ASSERT_TRUE(data->refundTickets(stored(), {}, {cart[1]}, 0, "Cash").ok());
+    ASSERT_TRUE(data->voids().setOrderRefundCount(ls[1].orderId, 0).ok());
+    ASSERT_TRUE(data->voids().refundTickets(stored(), {}, {cart[1]}, 0, "Cash").ok());
     EXPECT_EQ(lines()[1].refund, 1);
-    ASSERT_TRUE(data->setOrderRefund(ls[2].orderId, 3.9).ok());
+    ASSERT_TRUE(data->voids().setOrderRefund(ls[2].orderId, 3.9).ok());
     EXPECT_EQ(lines()[2].refund, 3);
 }
 
@@ -237,11 +237,12 @@ TEST_F(VoidsTest, TrainingDataIsWipedWholeAndNothingElse) {
     p.status = "PAID";
     p.paid = p.amount = p.subtotal = 3.5;
     p.paymentType = "Cash";
-    ASSERT_TRUE(data->updateTicketPayment(p).ok());
-    ASSERT_TRUE(data->checkinStaff(3, QDate(2025, 11, 1)).ok());
-    ASSERT_TRUE(data->openDrawer().ok());
+    ASSERT_TRUE(data->payments().updateTicketPayment(p).ok());
+    ASSERT_TRUE(data->attendance().checkinStaff(3, QDate(2025, 11, 1)).ok());
+    ASSERT_TRUE(data->drawer().openDrawer().ok());
     pref->set(key::TRAINING_MODE, false);
-    ASSERT_TRUE(data->insertPaymentRecord([] {
+    ASSERT_TRUE(data->payments()
+                    .insertPaymentRecord([] {
                         PaymentRecordObject r;
                         r.recordId = "real-1";
                         r.name = "Cash";
@@ -250,12 +251,12 @@ TEST_F(VoidsTest, TrainingDataIsWipedWholeAndNothingElse) {
                     }())
                     .ok());
 
-    ASSERT_TRUE(data->deleteTrainingData().ok());
-    EXPECT_FALSE(data->getTicketById(*practice).has_value());
+    ASSERT_TRUE(data->voids().deleteTrainingData().ok());
+    EXPECT_FALSE(data->tickets().getTicketById(*practice).has_value());
     EXPECT_TRUE(linesOf(*practice).empty());
     EXPECT_EQ(db().query<PaymentRecordObject>().count(), 1);
     EXPECT_EQ(db().query<OrderModifierObject>().where(store::q::eq(&OrderModifierObject::trainingMode, true)).count(), 0);
-    EXPECT_TRUE(data->getTicketById(id).has_value());
+    EXPECT_TRUE(data->tickets().getTicketById(id).has_value());
     EXPECT_EQ(lines().size(), 3u);
     EXPECT_EQ(db().query<AttendanceObject>().count(), 1);
     EXPECT_EQ(db().query<DrawerObject>().count(), 1);

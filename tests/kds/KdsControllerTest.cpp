@@ -143,22 +143,22 @@ TEST_F(Kds, AToggleKeepsWhatOtherDisplaysMarkedMeanwhile) {
     ticketWith("t", kHour, {1});
     load();
     const TicketsObject shown = kds->pending()[0].ticket;  // drawn before terminal 5 completed it
-    TicketsObject elsewhere = *data->getTicketById("t");
+    TicketsObject elsewhere = *data->tickets().getTicketById("t");
     elsewhere.writeKds = {"5"};
-    ASSERT_TRUE(data->witeTicket(elsewhere).ok());
+    ASSERT_TRUE(data->updates().witeTicket(elsewhere).ok());
 
     kds->changeTicketStatus("COMPLETED", shown);
-    EXPECT_EQ(data->getTicketById("t")->writeKds, (rec::TextList{"5", "7"}));
+    EXPECT_EQ(data->tickets().getTicketById("t")->writeKds, (rec::TextList{"5", "7"}));
     EXPECT_EQ(ids(kds->completed()), (Ids{"t"}));
     kds->changeTicketStatus("COMPLETED", shown);  // twice: still once
-    EXPECT_EQ(data->getTicketById("t")->writeKds, (rec::TextList{"5", "7"}));
+    EXPECT_EQ(data->tickets().getTicketById("t")->writeKds, (rec::TextList{"5", "7"}));
     kds->changeTicketStatus("PENDING", kds->completed()[0].ticket);
-    EXPECT_EQ(data->getTicketById("t")->writeKds, (rec::TextList{"5"}));
+    EXPECT_EQ(data->tickets().getTicketById("t")->writeKds, (rec::TextList{"5"}));
     EXPECT_EQ(ids(kds->pending()), (Ids{"t"}));
     kds->changeTicketStatus("PENDING", shown);  // not marked: nothing to take away, still saved
-    EXPECT_EQ(data->getTicketById("t")->writeKds, (rec::TextList{"5"}));
+    EXPECT_EQ(data->tickets().getTicketById("t")->writeKds, (rec::TextList{"5"}));
     // The mark is this terminal's knowledge: the ticket is not sent for upload by it.
-    EXPECT_EQ(data->getTicketById("t")->isSync, std::nullopt);
+    EXPECT_EQ(data->tickets().getTicketById("t")->isSync, std::nullopt);
     spin(80);
     EXPECT_EQ(relay.count("TICKET"), 4);
 }
@@ -174,7 +174,7 @@ TEST_F(Kds, ClearAllCompletesEveryRunningTicket) {
     EXPECT_TRUE(kds->pending().empty());
     EXPECT_EQ(kds->completed().size(), 5u);
     EXPECT_EQ(kds->loads() - before, 5);
-    for (const char* id : {"a", "b", "c", "d", "e"}) EXPECT_EQ(data->getTicketById(id)->writeKds, (rec::TextList{"7"}));
+    for (const char* id : {"a", "b", "c", "d", "e"}) EXPECT_EQ(data->tickets().getTicketById(id)->writeKds, (rec::TextList{"7"}));
 }
 
 }  // namespace

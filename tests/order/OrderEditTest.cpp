@@ -212,7 +212,7 @@ TEST_F(OrderEdit, AFailedStoreOfASentLineSaysSoAndTheScreenKeepsTheStoredFigures
 TEST_F(OrderEdit, AVoidedSentLineOffersOnlyUndoVoidAndReloadsWhateverTheAnswer) {
     grant({"Void Order"});
     const std::string ticketId = openSent();
-    ASSERT_TRUE(data->voidOrder(sentId(), "wrong table").ok());
+    ASSERT_TRUE(data->voids().voidOrder(sentId(), "wrong table").ok());
     run(session->loadData(false));
     ASSERT_EQ(session->orderedList()[0].voidItem, 1);
     add(2);  // the unsent cart survives the reload
@@ -273,21 +273,21 @@ TEST_F(OrderEdit, LoyaltyCountsAreNotBookedAgainAfterAVoidOrAReload) {
     open(existing(*id, "takeout"));
     add(2);
     run(session->send());
-    EXPECT_EQ(data->getCustomerById(std::string("C1"))->cussstomerMapp, R"({"2":2})");
+    EXPECT_EQ(data->customers().getCustomerById(std::string("C1"))->cussstomerMapp, R"({"2":2})");
 
     open(existing(*id, "takeout"));
     std::optional<std::string> croissant;
     for (const auto& l : session->orderedList())
         if (l.menu.id == 2) croissant = l.id;
     ASSERT_TRUE(croissant);
-    ASSERT_TRUE(data->voidOrder(croissant, "wrong item").ok());
+    ASSERT_TRUE(data->voids().voidOrder(croissant, "wrong item").ok());
     run(session->loadData(false));
     run(session->loadData(true));
     EXPECT_EQ(session->customerPromoMap(), Json::parse(R"({"2": 2})"));
     clock.advance(5000);
     add(1);
     run(session->send());
-    EXPECT_EQ(data->getCustomerById(std::string("C1"))->cussstomerMapp, R"({"2":2})") << "nothing counted twice";
+    EXPECT_EQ(data->customers().getCustomerById(std::string("C1"))->cussstomerMapp, R"({"2":2})") << "nothing counted twice";
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ TEST_F(OrderOpen, StoredTicketComesBackWithItsLinesBatchesNoteCustomerAndLock) {
     EXPECT_EQ(s.orderedByBatch()[0].lines.size(), 2u);
     ASSERT_TRUE(s.customer());
     EXPECT_EQ(s.customerPromoMap(), Json::parse(R"({"1": 2})"));
-    EXPECT_EQ(data->getTicketById(*id)->locked_by, kTerminal);
+    EXPECT_EQ(data->tickets().getTicketById(*id)->locked_by, kTerminal);
     EXPECT_EQ(s.totalText(), "10.50");
 
     // A reload replaces the stored counts: they are never added a second time.
@@ -55,7 +55,7 @@ TEST_F(OrderOpen, StoredTicketComesBackWithItsLinesBatchesNoteCustomerAndLock) {
     EXPECT_EQ(s.customerPromoMap(), Json::parse(R"({"1": 2})"));
 
     session.reset();  // the screen goes: this terminal's lock is released
-    EXPECT_FALSE(data->getTicketById(*id)->locked_by);
+    EXPECT_FALSE(data->tickets().getTicketById(*id)->locked_by);
 }
 
 TEST_F(OrderOpen, OnlineOrderingFlavoursHandTheTicketToThePaymentScreen) {
@@ -101,7 +101,7 @@ class ForeignLock : public OrderTest, public ::testing::WithParamInterface<LockC
 TEST_P(ForeignLock, IsAskedAboutAndTakenOverOnlyOnConfirm) {
     const LockCase& c = GetParam();
     std::string id = storedTicket({line(1, 1, 4.5)});
-    TicketsObject t = *data->getTicketById(id);
+    TicketsObject t = *data->tickets().getTicketById(id);
     t.locked_by = c.holder;
     ASSERT_TRUE(db().putLocal(t).ok());
     answer("confirmAlert", c.answer);
@@ -110,14 +110,14 @@ TEST_P(ForeignLock, IsAskedAboutAndTakenOverOnlyOnConfirm) {
     const std::string question =
         "Ticket is locked by another terminal (terminal " + std::to_string(c.holder.value_or(0)) + ") would you like to continue?";
     EXPECT_EQ(host.saw(question), c.asked);
-    EXPECT_EQ(data->getTicketById(id)->locked_by, c.lockAfter);
+    EXPECT_EQ(data->tickets().getTicketById(id)->locked_by, c.lockAfter);
     EXPECT_EQ(!shell.steps.empty() && shell.steps.back() == "leave", c.left);
     if (c.asked && c.lockAfter == kTerminal) {
         EXPECT_TRUE(log.contains("lock of terminal 9 taken over by terminal 7"));
     }
     session.reset();
     // Only this terminal's own lock is released when the screen goes.
-    EXPECT_EQ(data->getTicketById(id)->locked_by, c.lockAfter == kTerminal ? std::nullopt : c.holder);
+    EXPECT_EQ(data->tickets().getTicketById(id)->locked_by, c.lockAfter == kTerminal ? std::nullopt : c.holder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ForeignLock,

@@ -72,11 +72,11 @@ TEST_F(OrderPay, AFullPaymentEndsCleanlyWhenTheScreenIsGoneAtOnce) {
 
 TEST_F(OrderPay, APartPaymentLeavesTheTicketOpenWithWhatItWasPaid) {
     std::string id = storedTicket({line(1, 1, 20.0)});
-    ASSERT_TRUE(data->updateTicketParams(0, std::nullopt, 0, 10, id).ok());
+    ASSERT_TRUE(data->updates().updateTicketParams(0, std::nullopt, 0, 10, id).ok());
     open(existing(id));
     EXPECT_DOUBLE_EQ(session->amountDue(), 22.0);
     run(session->makePayment("Cash", 21.0));
-    const TicketsObject t = *data->getTicketById(id);
+    const TicketsObject t = *data->tickets().getTicketById(id);
     EXPECT_EQ(t.ticketStatus, "UNPAID");
     EXPECT_DOUBLE_EQ(t.paid, 21.0);
     EXPECT_DOUBLE_EQ(t.subtotal, 22.0);
@@ -89,10 +89,10 @@ TEST_F(OrderPay, APartPaymentLeavesTheTicketOpenWithWhatItWasPaid) {
 
 TEST_F(OrderPay, AFastPaymentAddsToWhatTheTicketWasPaidBefore) {
     std::string id = storedTicket({line(1, 1, 12.5)});
-    ASSERT_TRUE(data->updateTicketParams(0, std::nullopt, 0, 0, id, std::nullopt, 4.0).ok());
+    ASSERT_TRUE(data->updates().updateTicketParams(0, std::nullopt, 0, 0, id, std::nullopt, 4.0).ok());
     open(existing(id));
     run(session->makePayment("EFTPOS"));  // "PAYMENT_TYPE" unset: no terminal
-    const TicketsObject t = *data->getTicketById(id);
+    const TicketsObject t = *data->tickets().getTicketById(id);
     EXPECT_EQ(t.ticketStatus, "PAID");
     EXPECT_DOUBLE_EQ(t.paid, 12.5);
     ASSERT_EQ(payments().size(), 1u);
@@ -303,7 +303,7 @@ TEST_F(OrderPay, TheCartIsLockedAndASecondTapDoesNothingWhileTheTerminalRuns) {
 TEST_F(OrderPay, PayPutsTheTicketOnHoldOpensThePaymentScreenAndReloads) {
     shell.holdPayment = true;
     std::string statusWhileOpen;
-    shell.onPayment = [&](const std::string& id) { statusWhileOpen = data->getTicketById(id)->ticketStatus.value_or(""); };
+    shell.onPayment = [&](const std::string& id) { statusWhileOpen = data->tickets().getTicketById(id)->ticketStatus.value_or(""); };
     newTicketOf1250();
     auto pay = session->clickToPay();
     ASSERT_TRUE(waitUntil([&] { return shell.payments.size() == 1; }));

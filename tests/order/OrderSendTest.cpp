@@ -83,7 +83,7 @@ TEST_F(OrderSend, AnExistingTicketTakesTheNewLinesInAFreshBatch) {
     run(session->send());
     EXPECT_EQ(tickets().size(), 1u);
     EXPECT_EQ(linesOf(id).size(), 3u);
-    EXPECT_DOUBLE_EQ(data->getTicketById(id)->subtotal, 11.0);
+    EXPECT_DOUBLE_EQ(data->tickets().getTicketById(id)->subtotal, 11.0);
     EXPECT_EQ(print.kitchen, std::vector<std::string>{id});
     std::set<std::string> batches;
     for (const auto& o : linesOf(id)) batches.insert(o.batch);
@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LeaveQuestion,
 
 TEST_F(OrderSend, BackWithNothingNewSavesTheTotalAgain) {
     std::string id = storedTicket({line(1, 2, 4.5)});
-    TicketsObject t = *data->getTicketById(id);
+    TicketsObject t = *data->tickets().getTicketById(id);
     t.subtotal = 1;  // out of date
     ASSERT_TRUE(db().putLocal(t).ok());
     for (auto o : linesOf(id)) {
@@ -216,7 +216,7 @@ TEST_F(OrderSend, BackWithNothingNewSavesTheTotalAgain) {
     }
     open(existing(id));
     EXPECT_TRUE(run(session->goBack()));
-    EXPECT_DOUBLE_EQ(data->getTicketById(id)->subtotal, 9.0);
+    EXPECT_DOUBLE_EQ(data->tickets().getTicketById(id)->subtotal, 9.0);
     EXPECT_TRUE(host.shown.empty()) << "everything printed: no question";
 }
 
@@ -317,7 +317,7 @@ TEST_F(OrderSend, LoyaltyCountsAreBookedOnceAtTheSave) {
     run(session->loadData(false));  // a reload meanwhile changes nothing
     EXPECT_EQ(session->customerPromoMap(), Json::parse(R"({"2": 3})"));
     run(session->send());
-    EXPECT_EQ(data->getCustomerById(std::string("C1"))->cussstomerMapp, R"({"2":3})");
+    EXPECT_EQ(data->customers().getCustomerById(std::string("C1"))->cussstomerMapp, R"({"2":3})");
 
     // The next visit starts from what was booked, and a cancelled visit books nothing.
     open(existing(*id, "takeout"));
@@ -326,7 +326,7 @@ TEST_F(OrderSend, LoyaltyCountsAreBookedOnceAtTheSave) {
     run(session->goBack());
     open(existing(*id, "takeout"));
     EXPECT_EQ(session->customerPromoMap(), Json::parse(R"({"2": 3})"));
-    EXPECT_EQ(data->getCustomerById(std::string("C1"))->cussstomerMapp, R"({"2":3})");
+    EXPECT_EQ(data->customers().getCustomerById(std::string("C1"))->cussstomerMapp, R"({"2":3})");
 }
 
 }  // namespace

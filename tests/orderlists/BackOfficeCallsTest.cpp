@@ -57,7 +57,7 @@ TEST_F(BackOfficeCalls, OnlineOrdersAskTheDatesOnTheTwentyFourHourClock) {
     ASSERT_EQ(s.orders().size(), 2u);
     // The last order is the one shown; nothing of it is stored.
     EXPECT_EQ(s.selectedId().value_or(""), "OOT-2");
-    EXPECT_FALSE(data->getTicketById("OOT-1").has_value());
+    EXPECT_FALSE(data->tickets().getTicketById("OOT-1").has_value());
     // A product this terminal lacks marks its line instead of stopping the load.
     const OnlineOrderEntry& first = s.orders()[0];
     ASSERT_EQ(first.lines.size(), 2u);
@@ -91,14 +91,14 @@ TEST_F(BackOfficeCalls, ReadySucceedsOnlyWhenTheBackOfficeSaysSo) {
     ASSERT_FALSE(r.ok());
     EXPECT_NE(r.error().message.find("HTTP status 500"), std::string::npos) << r.error().message;
     EXPECT_NE(r.error().message.find("unchanged"), std::string::npos);
-    EXPECT_FALSE(data->getTicketById(*made)->order_state.has_value());
+    EXPECT_FALSE(data->tickets().getTicketById(*made)->order_state.has_value());
 
     sim().on(QStringLiteral("POST"), QStringLiteral("/api/outfor"), [](const sim::BackofficeSim::Request& q) {
         return sim::BackofficeSim::Reply::json(Json{{"status", q.json().value("order_id", "") != ""}});
     });
     r = awaitTask(markReady(*data, office(), *made));
     ASSERT_TRUE(r.ok()) << r.error().message;
-    EXPECT_EQ(data->getTicketById(*made)->order_state.value_or(""), "ready");
+    EXPECT_EQ(data->tickets().getTicketById(*made)->order_state.value_or(""), "ready");
 
     // A reply of 200 that does not say yes is no success either.
     sim().on(QStringLiteral("POST"), QStringLiteral("/api/outfor"), [](const sim::BackofficeSim::Request&) {
@@ -107,7 +107,7 @@ TEST_F(BackOfficeCalls, ReadySucceedsOnlyWhenTheBackOfficeSaysSo) {
     EXPECT_FALSE(awaitTask(markReady(*data, office(), *made)).ok());
     auto done = awaitTask(markCompleted(*data, *made));
     ASSERT_TRUE(done.ok());
-    EXPECT_EQ(data->getTicketById(*made)->order_state.value_or(""), "completed");
+    EXPECT_EQ(data->tickets().getTicketById(*made)->order_state.value_or(""), "completed");
 }
 
 TEST_F(BackOfficeCalls, ReadyTimeGoesUpInUtc) {
@@ -147,7 +147,7 @@ TEST_F(BackOfficeCalls, DownloadStoresTheTicketWithItsRecords) {
     const auto reqs = sim().requestsTo(QStringLiteral("/api/ticket_one"));
     ASSERT_EQ(reqs.size(), 1);
     EXPECT_EQ(reqs[0].query.queryItems(QUrl::FullyDecoded).size(), 1);
-    EXPECT_TRUE(data->getTicketById(id).has_value());
+    EXPECT_TRUE(data->tickets().getTicketById(id).has_value());
     EXPECT_EQ(ids(s.tickets()), (Ids{id}));
 
     s.invoiceText = "NOPE";

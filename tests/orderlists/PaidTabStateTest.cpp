@@ -98,15 +98,15 @@ TEST_F(PaidTab, FiltersAndSearchTexts) {
 TEST_F(PaidTab, UndoVoidPutsTheTicketBack) {
     auto made = create(ticket({line(1, 1, 4.5)}, "bar"));
     ASSERT_TRUE(made.ok()) << made.error().message;
-    ASSERT_TRUE(data->voidTicket(*made, "wrong table").ok());
-    auto t = *data->getTicketById(*made);
+    ASSERT_TRUE(data->voids().voidTicket(*made, "wrong table").ok());
+    auto t = *data->tickets().getTicketById(*made);
     t.payAt = dayStart() + 5;
     ASSERT_TRUE(db().putLocal(t).ok());
     PaidTabState s(*data, clock);
     s.firstLoad();
     ASSERT_EQ(s.selectedId().value_or(""), *made);
     ASSERT_TRUE(s.undoVoid().ok());
-    EXPECT_EQ(data->getTicketById(*made)->ticketStatus.value_or(""), "UNPAID");
+    EXPECT_EQ(data->tickets().getTicketById(*made)->ticketStatus.value_or(""), "UNPAID");
     // The card still shows the voided copy; the stored ticket decides.
     EXPECT_FALSE(s.undoVoid().ok());
 }

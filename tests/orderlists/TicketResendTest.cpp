@@ -15,7 +15,7 @@ TEST_F(Resend, OneFramePerRecord) {
     ASSERT_TRUE(db().putLocal(c).ok());
     auto made = create(ticket({line(1, 1, 4.5, {modifier(11, "Oat milk", 0.5)}), line(2, 1, 3.0)}));
     ASSERT_TRUE(made.ok());
-    auto t = *data->getTicketById(*made);
+    auto t = *data->tickets().getTicketById(*made);
     t.customerId = "c-1";
     ASSERT_TRUE(db().putLocal(t).ok());
     PaymentRecordObject p;

@@ -63,7 +63,7 @@ TEST_F(UnpaidTabs, TileAmountsAreReadForTheWholeList) {
     auto b = create(ticket({line(3, 3, 3.5)}, "bar"));
     ASSERT_TRUE(a.ok()) << a.error().message;
     ASSERT_TRUE(b.ok()) << b.error().message;
-    auto t = *data->getTicketById(*a);
+    auto t = *data->tickets().getTicketById(*a);
     t.discount = 10;
     ASSERT_TRUE(db().putLocal(t).ok());
     put("EMPTY", "UNPAID", "takeout");
@@ -81,13 +81,13 @@ TEST_F(UnpaidTabs, SelectionAfterReloads) {
     for (OrdersScreen screen : {OrdersScreen::Till, OrdersScreen::Kiosk}) {
         UnpaidTabState s(screen, "ALL", *data);
         s.load();
-        s.ticketClicked(*data->getTicketById("C"));
+        s.ticketClicked(*data->tickets().getTicketById("C"));
         EXPECT_FALSE(s.listShown());
         EXPECT_TRUE(s.cardShown());
         s.paymentScreenClosed();
         // The till keeps its choice; the kiosk listing moves to the first ticket.
         EXPECT_EQ(*s.selectedId(), screen == OrdersScreen::Till ? "C" : "A");
-        s.ticketClicked(*data->getTicketById("C"));
+        s.ticketClicked(*data->tickets().getTicketById("C"));
         s.orderScreenClosed();
         EXPECT_EQ(*s.selectedId(), "A");
         // Back shows the column again on the kiosk listing only.
@@ -96,8 +96,8 @@ TEST_F(UnpaidTabs, SelectionAfterReloads) {
     // A selected ticket that was paid gives way to the first one.
     UnpaidTabState s(OrdersScreen::Till, "ALL", *data);
     s.load();
-    s.ticketClicked(*data->getTicketById("B"));
-    auto b = *data->getTicketById("B");
+    s.ticketClicked(*data->tickets().getTicketById("B"));
+    auto b = *data->tickets().getTicketById("B");
     b.ticketStatus = "PAID";
     ASSERT_TRUE(db().putLocal(b).ok());
     s.paymentScreenClosed();

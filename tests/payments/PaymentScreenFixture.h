@@ -141,10 +141,10 @@ protected:
         st.setQuickAmount(amount);
         QCoro::waitFor(st.paymentUpdate(type));
     }
-    TicketsObject stored(const std::string& id) { return *data->getTicketById(id); }
+    TicketsObject stored(const std::string& id) { return *data->tickets().getTicketById(id); }
     std::vector<double> recordAmounts(const std::string& id) {
         std::vector<double> out;
-        for (const auto& r : data->getPaymentRecordByTicket(id)) out.push_back(r.amount);
+        for (const auto& r : data->payments().getPaymentRecordByTicket(id)) out.push_back(r.amount);
         return out;
     }
     std::string recovery() { return pref->stored(key::PAYMENT_STATUS).value_or(""); }

@@ -125,7 +125,7 @@ TEST_F(PaymentScreenTest, LoadingTakesTheTicketsFiguresAndLock) {
     const std::string id = sendTicket({l, voided});
     OrderObject v = linesOf(id)[1];
     v.voidItem = 1;
-    ASSERT_TRUE(data->updateOrder(v).ok());
+    ASSERT_TRUE(data->updates().updateOrder(v).ok());
     auto st = open(id);
     EXPECT_FALSE(st->isLoading());
     EXPECT_EQ(amountText(st->subTotal()), "8.90") << "a voided line adds nothing";
@@ -160,11 +160,11 @@ TEST_F(PaymentScreenTest, TicketsTheirRecordsCoverCloseOnOpening) {
             p.paid = c.recorded;
             p.amount = c.recorded;
             p.paymentType = "Cash";
-            ASSERT_TRUE(data->updateTicketPayment(p).ok());
+            ASSERT_TRUE(data->payments().updateTicketPayment(p).ok());
         }
         auto st = open(id);
         EXPECT_EQ(stored(id).ticketStatus, c.status) << c.what;
-        EXPECT_EQ(data->getPaymentRecordByTicket(id).size(), c.recorded > 0 ? 1u : 0u) << c.what << ": a close books no record";
+        EXPECT_EQ(data->payments().getPaymentRecordByTicket(id).size(), c.recorded > 0 ? 1u : 0u) << c.what << ": a close books no record";
         EXPECT_EQ(closed, 0) << c.what << ": the screen stays";
         st->dispose();
     }
@@ -194,7 +194,7 @@ TEST_F(PaymentScreenTest, AutomaticSurchargeAndDiscountOnlyOnTicketsWithoutThem)
     for (const auto& c : cases) {
         pref->set(key::AUTOMATIC_DISCOUNT, c.automaticDiscount);
         const std::string id = sendTicket({line(1, 1, 10)});
-        ASSERT_TRUE(data->updateTicketParams(c.discountBefore, std::nullopt, 0, c.surchargeBefore, id).ok());
+        ASSERT_TRUE(data->updates().updateTicketParams(c.discountBefore, std::nullopt, 0, c.surchargeBefore, id).ok());
         auto st = open(id);
         EXPECT_DOUBLE_EQ(stored(id).surcharge, c.surcharge) << c.what;
         EXPECT_DOUBLE_EQ(stored(id).discount, c.discount) << c.what;
@@ -212,7 +212,7 @@ TEST_F(PaymentScreenTest, ATicketLockedElsewhereAsksFirst) {
         const std::string id = sendTicket({line(1, 1, 10)});
         TicketsObject t = stored(id);
         t.locked_by = 9;
-        ASSERT_TRUE(data->updateticketSingle(t).ok());
+        ASSERT_TRUE(data->updates().updateticketSingle(t).ok());
         host.answers["confirmAlert"] = answerWith(c.answer);
         closed = 0;
         auto st = open(id);
@@ -233,7 +233,7 @@ TEST_F(PaymentScreenTest, SelectingLines) {
     const std::string id = sendTicket({three, weighed, partPaid});
     OrderObject o = linesOf(id)[2];
     o.paidcount = 1;
-    ASSERT_TRUE(data->updateOrder(o).ok());
+    ASSERT_TRUE(data->updates().updateOrder(o).ok());
     auto st = open(id);
     st->setSortType(sort::NORMAL);
     QCoro::waitFor(st->loadData());
@@ -260,7 +260,7 @@ TEST_F(PaymentScreenTest, AppBarActions) {
     const std::string id = sendTicket({line(1, 1, 2), line(2, 1, 3), line(3, 1, 4)});
     OrderObject v = linesOf(id)[0];
     v.voidItem = 1;
-    ASSERT_TRUE(data->updateOrder(v).ok());
+    ASSERT_TRUE(data->updates().updateOrder(v).ok());
     auto st = open(id);
     auto ids = [](const std::vector<ScreenAction>& actions) {
         std::vector<std::string> out;
@@ -360,7 +360,7 @@ TEST_F(PaymentScreenTest, SplitPartsAndTheCashKey) {
         p.split_count = 3;
         p.ticket_id = id;
     }
-    ASSERT_TRUE(data->updatepaymentSplitIntoDb(parts).ok());
+    ASSERT_TRUE(data->payments().updatepaymentSplitIntoDb(parts).ok());
     auto st = open(id);
     st->clear();
     st->chooseCash();
@@ -373,7 +373,7 @@ TEST_F(PaymentScreenTest, SplitPartsAndTheCashKey) {
     EXPECT_EQ(st->payAmount(), "66.67") << "the amount due is not offered over split parts";
     QCoro::waitFor(st->keypadOk());
     EXPECT_EQ(recordAmounts(id), (std::vector<double>{66.67}));
-    auto stored = data->getSplitPaymentRecords(id);
+    auto stored = data->payments().getSplitPaymentRecords(id);
     ASSERT_EQ(stored.size(), 3u);
     EXPECT_TRUE(stored[0].paid && stored[1].paid);
     EXPECT_FALSE(stored[2].paid);

@@ -227,7 +227,7 @@ TEST_F(PaymentScreenTest, TenderOutcomes) {
 
         EXPECT_EQ(stored(id).ticketStatus, c.status) << c.what;
         EXPECT_EQ(recordAmounts(id), c.records) << c.what;
-        for (const auto& r : data->getPaymentRecordByTicket(id)) EXPECT_EQ(r.name, c.recordName) << c.what;
+        for (const auto& r : data->payments().getPaymentRecordByTicket(id)) EXPECT_EQ(r.name, c.recordName) << c.what;
         EXPECT_EQ(printing.drawer.size(), static_cast<size_t>(c.drawerPulses)) << c.what;
         EXPECT_EQ(terminal.requests.size(), c.outcomes.size()) << c.what;
         if (c.alertTitle.empty()) {
@@ -280,7 +280,7 @@ TEST_F(PaymentScreenTest, RecoveryRecordIsWrittenBeforeTheTerminalAndDoneWithAft
     // What the ticket holds while the terminal works: still unpaid, so a stop here leaves the record to
     // the start-up recovery.
     std::optional<std::string> statusDuring;
-    terminal.during = [&]() { statusDuring = data->getTicketById(id)->ticketStatus; };
+    terminal.during = [&]() { statusDuring = data->tickets().getTicketById(id)->ticketStatus; };
     terminal.outcomes = {T::verifone(PaymentStatus::PAYMENT_SUCCESS)};
     tender(*st, "20", "EFTPOS");
     ASSERT_EQ(terminal.seen.size(), 1u);
@@ -294,7 +294,7 @@ TEST_F(PaymentScreenTest, RecoveryRecordIsWrittenBeforeTheTerminalAndDoneWithAft
     EXPECT_EQ(r.incompleteId, "REF-1");
     EXPECT_EQ(statusDuring, "UNPAID");
     EXPECT_EQ(recovery(), "COMPLETE");
-    auto records = data->getPaymentRecordByTicket(id);
+    auto records = data->payments().getPaymentRecordByTicket(id);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].recordId, TicketPayments::recoveryRecordId(kTerminal, id, "REF-1"))
         << "a later recovery of the same transaction finds it booked";
@@ -323,7 +323,7 @@ TEST_F(PaymentScreenTest, ApprovedCardOnATicketThatWentAwayIsKeptForStaff) {
     terminal.outcomes = {T::verifone(PaymentStatus::PAYMENT_SUCCESS)};
     LogCapture log;
     tender(*st, "42.30", "EFTPOS");
-    EXPECT_TRUE(data->getPaymentRecordByTicket(id).empty());
+    EXPECT_TRUE(data->payments().getPaymentRecordByTicket(id).empty());
     EXPECT_EQ(recovery(), "INCOMPLETE") << "the approval stays for the start-up recovery";
     EXPECT_DOUBLE_EQ(st->paidAmount(), 0) << "the screen claims no money that was not recorded";
     EXPECT_TRUE(printing.alerts.empty());

@@ -300,7 +300,7 @@ TEST_F(BillPrintTest, PrintToPrinterSendsTheBillToTheReceiptPrinter) {
     p.font = "5";
     store(p);
     const std::string id = sendTicket({cartLine(11, 2), cartLine(21, 1)});
-    QCoro::waitFor(ctl->printToPrinter(*data->getTicketById(id)));
+    QCoro::waitFor(ctl->printToPrinter(*data->tickets().getTicketById(id)));
     ASSERT_TRUE(waitUntil([&] { return receipt.jobs().size() == 1; }));
     const QStringList lines = EscPosDecoder::lines(EscPosDecoder::decode(receipt.jobs()[0]));
     EXPECT_TRUE(lines.contains(QStringLiteral("2 Flat white 4.00 8.00"))) << lines.join('\n').toStdString();

@@ -95,7 +95,7 @@ TEST_F(PrintTest, APrinterWithADrawerOpensItForEachCopy) {
         return b.bytes();
     });
     const std::string id = sendTicket({cartLine(11, 2), cartLine(21, 1)});
-    auto t = data->getTicketById(id);
+    auto t = data->tickets().getTicketById(id);
     awaitTask([&]() -> QCoro::Task<bool> {
         co_await ctl->printToPrinter(*t);
         co_return true;

@@ -65,7 +65,7 @@ protected:
         auto lines = linesOf(ticketId);
         ASSERT_LT(index, lines.size());
         change(lines[index]);
-        ASSERT_TRUE(data->updateOrder(lines[index]).ok());
+        ASSERT_TRUE(data->updates().updateOrder(lines[index]).ok());
     }
 
     OrderModel cartLine(int64_t productId, double count) {

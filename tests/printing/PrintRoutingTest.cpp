@@ -84,7 +84,7 @@ TEST_F(PrintTest, ChoosingLinesForAPrinter) {
         KitchenRun run = kitchen(id, o);
         std::vector<std::string> got;
         for (const auto& j : run.jobs)
-            for (const auto& orderId : j.orderIds) got.push_back(data->getOrderById(orderId)->menu.name);
+            for (const auto& orderId : j.orderIds) got.push_back(data->tickets().getOrderById(orderId)->menu.name);
         EXPECT_EQ(got, c.products) << c.what;
         ASSERT_TRUE(idle());
     }
@@ -266,9 +266,9 @@ TEST_F(PrintTest, VoidRules) {
 
     // A voided ticket prints nowhere unless void printing is on.
     const std::string gone = sendTicket({cartLine(21, 1)});
-    auto t = data->getTicketById(gone);
+    auto t = data->tickets().getTicketById(gone);
     t->ticketStatus = "VOID";
-    ASSERT_TRUE(data->updateticketSingle(*t).ok());
+    ASSERT_TRUE(data->updates().updateticketSingle(*t).ok());
     EXPECT_TRUE(kitchen(gone).jobs.empty());
     set(key::PRINT_VOID_ORDER, true);
     KitchenPrintOptions reprint;
@@ -285,10 +285,10 @@ TEST_F(PrintTest, AReprintPrintsEveryLineAndShowsTheTicketRunningAgain) {
     const std::string id = sendTicket({cartLine(11, 1), cartLine(21, 1)});
     kitchen(id);
     ASSERT_TRUE(idle());
-    auto t = data->getTicketById(id);
+    auto t = data->tickets().getTicketById(id);
     t->marked_as_complete_by_kds = true;
     t->writeKds = {"2"};
-    ASSERT_TRUE(data->updateticketSingle(*t).ok());
+    ASSERT_TRUE(data->updates().updateticketSingle(*t).ok());
 
     KitchenPrintOptions reprint;
     reprint.reprintKot = true;
@@ -297,8 +297,8 @@ TEST_F(PrintTest, AReprintPrintsEveryLineAndShowsTheTicketRunningAgain) {
     ASSERT_EQ(s.jobs().size(), 2);
     EXPECT_EQ(items(s).value(1), "1X Flat white, 1X Croissant");
     EXPECT_TRUE(EscPosDecoder::lines(EscPosDecoder::decode(s.jobs()[1])).contains(QStringLiteral("***REPRINT KOT***")));
-    EXPECT_EQ(data->getTicketById(id)->marked_as_complete_by_kds, std::optional<bool>(false));
-    EXPECT_TRUE(data->getTicketById(id)->writeKds.empty());
+    EXPECT_EQ(data->tickets().getTicketById(id)->marked_as_complete_by_kds, std::optional<bool>(false));
+    EXPECT_TRUE(data->tickets().getTicketById(id)->writeKds.empty());
 }
 
 TEST_F(PrintTest, LayoutByPrinterAndOrderKind) {
@@ -341,7 +341,7 @@ TEST_F(PrintTest, LayoutByPrinterAndOrderKind) {
 TEST_F(PrintTest, TheOfferToSubTerminals) {
     addPrinter("Kitchen", nullptr);
     const std::string id = sendTicket({cartLine(11, 1)});
-    ASSERT_TRUE(data->setOrderPrinted(data->getTickets(id)).ok());
+    ASSERT_TRUE(data->updates().setOrderPrinted(data->tickets().getTickets(id)).ok());
     kitchen(id);
     spin(30);
     EXPECT_EQ(relays.count("slaves"), 0);

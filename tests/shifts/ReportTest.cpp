@@ -186,8 +186,8 @@ TEST_F(ReportReadTest, ThePeriodsRowsAreReadWithTheirLines) {
         ids.push_back(*made);
         clock.advance(1000);
     }
-    const auto first = data->getTicketById(ids[0]).value();
-    const auto last = data->getTicketById(ids[2]).value();
+    const auto first = data->tickets().getTicketById(ids[0]).value();
+    const auto last = data->tickets().getTicketById(ids[2]).value();
     auto rows = Report::read(*data, first.createAt, last.createAt - 1);
     ASSERT_TRUE(rows.ok());
     EXPECT_EQ(rows->createdInPeriod.size(), 2u) << "the end is the last millisecond counted";

@@ -52,7 +52,7 @@ TEST_F(ShiftPageTest, PermissionsByRole) {
     addStaff(3, "Cleo", 3333, 12, {});
     ShiftServices s = services();
     const int64_t dayMs = pos.clock.nowMs();
-    auto att = pos.data->checkinStaff(2, pos.clock.now().date());
+    auto att = pos.data->attendance().checkinStaff(2, pos.clock.now().date());
     ASSERT_TRUE(att.ok());
     host.answers["forceClockoutConfirm"] = reply(Json(false));
 
@@ -167,7 +167,7 @@ TEST_F(ShiftPageTest, EndShiftWithUnpaidTicketsVoidsThemAndTheyGoUp) {
     ASSERT_TRUE(awaitTask(shifts->startShift()).ok());
     std::vector<std::string> ids;
     for (int i = 0; i < 5; ++i) ids.push_back(pos.openSale(1));
-    ASSERT_TRUE(pos.data->updateTicketStatus(std::nullopt, "HOLD", *pos.data->getTicketById(ids[4])).ok());
+    ASSERT_TRUE(pos.data->updates().updateTicketStatus(std::nullopt, "HOLD", *pos.data->tickets().getTicketById(ids[4])).ok());
     const std::string paid = pos.openSale(1);
     pos.pay(paid);
 
@@ -196,12 +196,12 @@ TEST_F(ShiftPageTest, EndShiftWithUnpaidTicketsVoidsThemAndTheyGoUp) {
     EXPECT_TRUE(cashUp.steps.empty());
     EXPECT_TRUE(shifts->shiftOpen());
     for (const auto& id : ids) {
-        const auto t = pos.data->getTicketById(id).value();
+        const auto t = pos.data->tickets().getTicketById(id).value();
         EXPECT_EQ(t.ticketStatus, "VOID") << id;
         EXPECT_EQ(t.voidReason, "end shift trigger") << id;
         EXPECT_EQ(t.isSync, 0) << id;
     }
-    EXPECT_EQ(pos.data->getTicketById(paid)->ticketStatus, "PAID");
+    EXPECT_EQ(pos.data->tickets().getTicketById(paid)->ticketStatus, "PAID");
     ASSERT_TRUE(waitUntil([&] { return pos.relay.frames.size() >= framesBefore + 5; }));
 
     Status second = awaitTask(shifts->endShift());
@@ -240,7 +240,7 @@ TEST_F(ShiftPageTest, StaffOnTheClockAreAskedAboutFirst) {
     addStaff(1, "Aroha", 1234, 10, {"Settings", "Open Drawer"});
     pos.pref->set(key::STAFF_ID, "1");
     ASSERT_TRUE(awaitTask(shifts->startShift()).ok());
-    auto att = pos.data->checkinStaff(1, pos.clock.now().date());
+    auto att = pos.data->attendance().checkinStaff(1, pos.clock.now().date());
     ASSERT_TRUE(att.ok());
     struct Case {
         const char* what;
@@ -268,7 +268,7 @@ TEST_F(ShiftPageTest, StaffOnTheClockAreAskedAboutFirst) {
         EXPECT_EQ(static_cast<int>(n), c.shown);
         EXPECT_EQ(cashUp.steps.size(), c.ended ? 1u : 0u);
         EXPECT_EQ(shifts->shiftOpen(), !c.ended);
-        EXPECT_FALSE(pos.data->getCurrentDayLastCheck(1, pos.clock.now().date())->checkOutTime) << "nobody was clocked out";
+        EXPECT_FALSE(pos.data->attendance().getCurrentDayLastCheck(1, pos.clock.now().date())->checkOutTime) << "nobody was clocked out";
     }
 }
 
@@ -276,7 +276,7 @@ TEST_F(ShiftPageTest, AForcedClockOutMustLieBetweenTheCheckInAndNow) {
     addStaff(1, "Aroha", 1234, 10, {"Settings"});
     addStaff(2, std::string(60, 'W'), 2222, 11, {});
     pos.pref->set(key::STAFF_ID, "1");
-    auto att = pos.data->checkinStaff(2, pos.clock.now().date());
+    auto att = pos.data->attendance().checkinStaff(2, pos.clock.now().date());
     ASSERT_TRUE(att.ok());
     const int64_t in = att->checkInTime;
     pos.clock.advance(4 * 3600 * 1000);
@@ -299,7 +299,7 @@ TEST_F(ShiftPageTest, AForcedClockOutMustLieBetweenTheCheckInAndNow) {
         SCOPED_TRACE(c.what);
         Status st = awaitTask(StaffForceClockout::clockOut(services(), ids, in, att->attendanceId, at(c.ms)));
         EXPECT_EQ(st.ok(), c.stored);
-        const auto stored = pos.data->getCurrentDayLastCheck(2, at(in).date());
+        const auto stored = pos.data->attendance().getCurrentDayLastCheck(2, at(in).date());
         EXPECT_EQ(stored->checkOutTime, c.stored ? std::optional<int64_t>(c.ms) : std::nullopt);
     }
     const DialogForm* confirm = host.form("forceClockoutConfirm");

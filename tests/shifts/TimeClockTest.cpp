@@ -107,12 +107,12 @@ TEST_F(TimeClockTest, TilesReadOneQueryPerTickAndFollowTheClockFlow) {
     QCoro::waitFor(clock.tap(1));
     EXPECT_NE(host.form("alertAlert"), nullptr);
     EXPECT_EQ(host.form("alertAlert")->text, "Please Authorise using your pin");
-    EXPECT_FALSE(pos.data->getCurrentDayLastCheck(1, clock.day()));
+    EXPECT_FALSE(pos.data->attendance().getCurrentDayLastCheck(1, clock.day()));
 
     typesPinOf(1);
     host.answers["confirmAlert"] = reply(Json(true));
     QCoro::waitFor(clock.tap(1));
-    ASSERT_TRUE(pos.data->getCurrentDayLastCheck(1, clock.day()));
+    ASSERT_TRUE(pos.data->attendance().getCurrentDayLastCheck(1, clock.day()));
     pos.clock.advance(3600'000);
     const int before = clock.queries();
     clock.refresh();

@@ -142,7 +142,7 @@ TEST_F(DownSyncTest, EveryKindDownloadsFromItsPathIntoItsCollection) {
         EXPECT_GT(stored(k.recordKind), 0) << k.recordKind;
     }
     EXPECT_TRUE(pos.pref->get(key::laterSynced));
-    EXPECT_TRUE(pos.data->getTicketById("TAB-900").has_value());
+    EXPECT_TRUE(pos.data->tickets().getTicketById("TAB-900").has_value());
     const int asked = office.sim.requestsTo("/api/ticket_unpaid_later").size();
     ASSERT_TRUE(test::awaitTask(pos.controller->downSync("ticketDownSyncLater")).ok());
     EXPECT_EQ(office.sim.requestsTo("/api/ticket_unpaid_later").size(), asked) << "once per installation";
@@ -241,7 +241,7 @@ TEST_F(DownSyncTest, AChangeMadeAfterTheMarkIsDownloadedAndMerged) {
     EXPECT_EQ(lastQuery("down-sync"), "timestamp=0&terminal_id=7");
     const std::string mark = key("ALL_DOWN_SYNC_TIME");
     EXPECT_EQ(mark, std::to_string(office.sim.stamp()));
-    auto line = pos.data->getOrderByIdOrder("117620000000001");
+    auto line = pos.data->tickets().getOrderByIdOrder("117620000000001");
     ASSERT_TRUE(line.has_value());
     EXPECT_EQ(line->isSync, 1);
 
@@ -255,7 +255,7 @@ TEST_F(DownSyncTest, AChangeMadeAfterTheMarkIsDownloadedAndMerged) {
         Json::parse(office.sim.handler("GET", "/api/down-sync")(office.sim.requestsTo("/api/down-sync").last()).body.toStdString());
     EXPECT_EQ(reply["data"]["orders"].size(), 1u);
     EXPECT_TRUE(reply["data"]["ticket"].empty());
-    EXPECT_DOUBLE_EQ(pos.data->getOrderByIdOrder("117620000000001")->tempRate, 7.25);
+    EXPECT_DOUBLE_EQ(pos.data->tickets().getOrderByIdOrder("117620000000001")->tempRate, 7.25);
 }
 
 // The aggregate reply is taken whole or not at all: a missing list, or a reply not accepted, stores
@@ -285,12 +285,12 @@ TEST_F(DownSyncTest, ATicketPaidOnOneTerminalAppearsOnTheOther) {
     EXPECT_EQ(pos.waiting(), 0);
 
     ASSERT_TRUE(test::awaitTask(bar.sync->downSync()));
-    auto t = bar.data->getTicketById(id);
+    auto t = bar.data->tickets().getTicketById(id);
     ASSERT_TRUE(t.has_value());
     EXPECT_EQ(t->ticketStatus, "PAID");
     EXPECT_EQ(t->isSync, 1);
-    EXPECT_EQ(bar.data->getOrdersByTicketId(id).size(), 3u);
-    EXPECT_EQ(bar.data->getPaymentRecordByTicket(id).size(), 1u);
+    EXPECT_EQ(bar.data->tickets().getOrdersByTicketId(id).size(), 3u);
+    EXPECT_EQ(bar.data->payments().getPaymentRecordByTicket(id).size(), 1u);
     EXPECT_EQ(bar.waiting(), 0) << "what came down is not sent back";
     EXPECT_EQ(test::awaitTask(bar.sync->upSync()), Sync::UpSync::NothingSent);
 }

@@ -95,11 +95,11 @@ TEST_F(SyncEngineTest, CatalogueEditsGoUpAndAreMarked) {
     ASSERT_TRUE(pos.db().putLocal(p).ok());
     office.sim.on("POST", "/api/product_insert", [](const Request&) { return Reply::json(Json{{"status", false}}); });
     QCoro::waitFor(pos.sync->upSyncOtherDataChanges());
-    EXPECT_EQ(pos.data->unSyncProducts()->size(), 1u);
+    EXPECT_EQ(pos.data->upSync().unSyncProducts()->size(), 1u);
     EXPECT_EQ(push.texts.size(), 1u) << "a refused attempt is told too";
     office.sim.on("POST", "/api/product_insert", [](const Request&) { return Reply::json(Json{{"status", true}}); });
     QCoro::waitFor(pos.sync->upSyncOtherDataChanges());
-    EXPECT_TRUE(pos.data->unSyncProducts()->empty());
+    EXPECT_TRUE(pos.data->upSync().unSyncProducts()->empty());
     EXPECT_EQ(count("/api/category_insert"), 0) << "nothing of that kind waited";
 }
 
@@ -116,7 +116,7 @@ TEST_F(SyncEngineTest, SignOutRefusesWhileACardPaymentHasNoOutcome) {
     EXPECT_NE(out.error().message.find("Nothing was erased"), std::string::npos);
     EXPECT_EQ(pos.pref->get(key::PAYMENT_STATUS), "INCOMPLETE");
     EXPECT_TRUE(pos.pref->get(key::USER_LOGGED));
-    EXPECT_TRUE(pos.data->getTicketById(id).has_value());
+    EXPECT_TRUE(pos.data->tickets().getTicketById(id).has_value());
 }
 
 // Signing out while sales wait: they go up first; while any are still waiting nothing is erased and the
@@ -132,7 +132,7 @@ TEST_F(SyncEngineTest, SignOutUploadsFirstAndRefusesWhileSalesWait) {
     EXPECT_NE(out.error().message.find("sales records have not reached the back office"), std::string::npos) << out.error().message;
     EXPECT_NE(out.error().message.find("Nothing was erased"), std::string::npos);
     EXPECT_TRUE(pos.pref->get(key::USER_LOGGED));
-    EXPECT_TRUE(pos.data->getTicketById(id).has_value());
+    EXPECT_TRUE(pos.data->tickets().getTicketById(id).has_value());
     EXPECT_EQ(count("/api/up-sync"), 1);
 
     // Once the back office is back the sales go up. Training-mode sales are not the venue's: they never
@@ -141,12 +141,12 @@ TEST_F(SyncEngineTest, SignOutUploadsFirstAndRefusesWhileSalesWait) {
     EXPECT_EQ(test::awaitTask(pos.sync->upSync()), Sync::UpSync::Sent);
     pos.pref->set(key::TRAINING_MODE, true);
     pos.openSale(1);
-    EXPECT_GT(pos.data->getUnSyncTickets()->size(), 0u);
+    EXPECT_GT(pos.data->upSync().getUnSyncTickets()->size(), 0u);
     pos.pref->setPref(key::PRODUCT_TIME.key, "99");
     pos.pref->setPref(key::QUIKNOTE_TIME.key, "98");
     ASSERT_TRUE(test::awaitTask(pos.sync->logout()).ok());
     EXPECT_FALSE(pos.pref->get(key::USER_LOGGED));
-    EXPECT_FALSE(pos.data->getTicketById(id).has_value());
+    EXPECT_FALSE(pos.data->tickets().getTicketById(id).has_value());
     EXPECT_EQ(pos.pref->get(key::PRODUCT_TIME), "0");
     EXPECT_EQ(pos.pref->get(key::PREF_TIME), "0");
     EXPECT_FALSE(pos.pref->contains(key::QUIKNOTE_TIME.key));
@@ -164,7 +164,7 @@ TEST_F(SyncEngineTest, AFullSyncDoesNotDropDataThatWaits) {
     QObject::connect(&pos.sync->syncEventBus(), &SyncEventBus::progress, &context,
                      [&](const ProgressEventSync& e) { events.push_back(e); });
     EXPECT_FALSE(test::awaitTask(pos.sync->sync(true, false)));
-    EXPECT_TRUE(pos.data->getTicketById(id).has_value());
+    EXPECT_TRUE(pos.data->tickets().getTicketById(id).has_value());
     ASSERT_FALSE(events.empty());
     EXPECT_TRUE(events.back().done);
     EXPECT_TRUE(pos.host.saw(Sync::pendingMessage(1 + 1 + 1, "erase its local data"))) << "the ticket, its line, its modifier";

@@ -99,14 +99,14 @@ struct Terminal : TerminalDatabase<FakeClock> {
             t.subtotal += l.get();
             t.cart.push_back(std::move(l));
         }
-        auto made = awaitTask(data->createTicket(std::move(t)));
+        auto made = awaitTask(data->creation().createTicket(std::move(t)));
         EXPECT_TRUE(made.ok()) << (made.ok() ? std::string() : made.error().message);
         clock.advance(1500);  // the next sale is not the same cart sent twice
         return made.ok() ? *made : std::string();
     }
     // Pays the whole ticket in cash.
     void pay(const std::string& ticketId) {
-        auto t = data->getTicketById(ticketId).value();
+        auto t = data->tickets().getTicketById(ticketId).value();
         TicketPayment p;
         p.ticketId = ticketId;
         p.status = "PAID";
@@ -114,7 +114,7 @@ struct Terminal : TerminalDatabase<FakeClock> {
         p.paid = t.subtotal;
         p.amount = t.subtotal;
         p.paymentType = "Cash";
-        EXPECT_TRUE(data->updateTicketPayment(p).ok());
+        EXPECT_TRUE(data->payments().updateTicketPayment(p).ok());
         clock.advance(10);
     }
     int64_t waiting() { return controller->pendingSales().value(); }

@@ -24,7 +24,7 @@ struct UpSyncTest : ::testing::Test {
     void SetUp() override { pos.logIn(); }
 };
 
-int64_t waitingTickets(test::Terminal& t) { return static_cast<int64_t>(t.data->getUnSyncTickets()->size()); }
+int64_t waitingTickets(test::Terminal& t) { return static_cast<int64_t>(t.data->upSync().getUnSyncTickets()->size()); }
 
 }  // namespace
 
@@ -44,9 +44,9 @@ TEST_F(UpSyncTest, ASaleMadeOfflineGoesUpWhenTheBackOfficeReturns) {
 
     office.sim.on("POST", "/api/up-sync", upload);
     ASSERT_TRUE(test::waitUntil([&] { return pos.waiting() == 0; })) << pos.waiting();
-    const auto t = pos.data->getTicketById(id).value();
+    const auto t = pos.data->tickets().getTicketById(id).value();
     EXPECT_EQ(t.isSync, 1);
-    for (const auto& l : pos.data->getOrdersByTicketId(id)) EXPECT_EQ(l.isSync, 1);
+    for (const auto& l : pos.data->tickets().getOrdersByTicketId(id)) EXPECT_EQ(l.isSync, 1);
 
     // The back office holds the ticket as it was paid, with the transaction id it confirmed.
     const Json kept = office.sim.records("ticket");
@@ -82,20 +82,20 @@ TEST_F(UpSyncTest, ARowEditedMidUploadStaysWaiting) {
     auto result = pos.sync->upSync();
     ASSERT_TRUE(test::waitUntil([&] { return uploads().size() == 1; }));
     // Meanwhile, on the till:
-    ASSERT_TRUE(pos.data->updateTicketParams(10, std::string("staff"), 0, 0, id).ok());
-    auto modifiers = pos.data->getUnSyncOrderModifiers().value();
+    ASSERT_TRUE(pos.data->updates().updateTicketParams(10, std::string("staff"), 0, 0, id).ok());
+    auto modifiers = pos.data->upSync().getUnSyncOrderModifiers().value();
     ASSERT_EQ(modifiers.size(), 1u);
-    ASSERT_TRUE(pos.data->updateOrderModifier(modifiers[0].ordermodifierId, 1.2).ok());
-    auto record = pos.data->getPaymentRecordByTicket(id).at(0);
+    ASSERT_TRUE(pos.data->updates().updateOrderModifier(modifiers[0].ordermodifierId, 1.2).ok());
+    auto record = pos.data->payments().getPaymentRecordByTicket(id).at(0);
     record.amount += 1;
     ASSERT_TRUE(pos.db().putLocal(record).ok());
 
     ASSERT_TRUE(test::waitUntil([&] { return result.isReady(); }, 3000));
     EXPECT_EQ(test::awaitTask(std::move(result)), Sync::UpSync::Sent);
-    EXPECT_EQ(pos.data->getTicketById(id)->isSync, 0);
-    EXPECT_EQ(pos.data->getUnSyncOrderModifiers()->size(), 1u);
-    EXPECT_EQ(pos.data->getUnSyncPaymentRecords()->size(), 1u);
-    EXPECT_TRUE(pos.data->getUnSyncOrders()->empty()) << "the lines were not touched";
+    EXPECT_EQ(pos.data->tickets().getTicketById(id)->isSync, 0);
+    EXPECT_EQ(pos.data->upSync().getUnSyncOrderModifiers()->size(), 1u);
+    EXPECT_EQ(pos.data->upSync().getUnSyncPaymentRecords()->size(), 1u);
+    EXPECT_TRUE(pos.data->upSync().getUnSyncOrders()->empty()) << "the lines were not touched";
 
     office.sim.on("POST", "/api/up-sync", upload);
     EXPECT_EQ(test::awaitTask(pos.sync->upSync()), Sync::UpSync::Sent);
@@ -138,9 +138,9 @@ TEST_F(UpSyncTest, AnAcceptedReplyWithoutTransactionIdsMarksTheOtherKinds) {
     office.sim.on("POST", "/api/up-sync", [](const Request&) { return Reply::json(Json{{"status", true}}); });
     EXPECT_TRUE(test::awaitTask(pos.controller->allUpsync()));
     EXPECT_EQ(waitingTickets(pos), 1);
-    EXPECT_EQ(pos.data->getUnSyncOrders()->size(), 2u);
-    EXPECT_TRUE(pos.data->getUnSyncPaymentRecords()->empty());
-    EXPECT_TRUE(pos.data->getUnSyncOrderModifiers()->empty());
+    EXPECT_EQ(pos.data->upSync().getUnSyncOrders()->size(), 2u);
+    EXPECT_TRUE(pos.data->upSync().getUnSyncPaymentRecords()->empty());
+    EXPECT_TRUE(pos.data->upSync().getUnSyncOrderModifiers()->empty());
 }
 
 // Nothing waiting: no request at all. Only bookings waiting: they go on their own path and the aggregate
@@ -158,7 +158,7 @@ TEST_F(UpSyncTest, BookingsGoOnTheirOwnPath) {
     EXPECT_EQ(uploads().last().json(), Json::parse(R"({"data": {}})"));
     ASSERT_EQ(office.sim.requestsTo("/api/upsync_table_booking").size(), 1);
     EXPECT_EQ(office.sim.requestsTo("/api/upsync_table_booking").last().json()["data"].size(), 1u);
-    EXPECT_TRUE(pos.data->getUnSyncTableBookings()->empty());
+    EXPECT_TRUE(pos.data->upSync().getUnSyncTableBookings()->empty());
 }
 
 // A backlog larger than one request goes up in several; a ticket never travels without its lines, their
@@ -235,7 +235,7 @@ TEST_F(UpSyncTest, UpSyncsAskedDuringASlowOneShareOneQueuedRun) {
     for (auto& t : more) EXPECT_EQ(test::awaitTask(std::move(t)), Sync::UpSync::Sent);
     EXPECT_EQ(test::awaitTask(std::move(first)), Sync::UpSync::Sent);
     EXPECT_EQ(uploads().size(), 2);
-    EXPECT_EQ(pos.data->getTicketById(late)->isSync, 1);
+    EXPECT_EQ(pos.data->tickets().getTicketById(late)->isSync, 1);
 }
 
 // The separate uploads mark what they sent once accepted; a refusal leaves the rows waiting.
@@ -243,12 +243,12 @@ TEST_F(UpSyncTest, SeparateUploadsMarkOnlyWhenAccepted) {
     auto printers = office.sim.records("printer");
     ASSERT_FALSE(printers.empty());
     PrinterObject p = PrinterObject::fromJson(printers[0]);
-    ASSERT_TRUE(pos.data->updatePrinter(p).ok());
-    ASSERT_EQ(pos.data->getUnSyncPrinters()->size(), 1u);
+    ASSERT_TRUE(pos.data->upSync().updatePrinter(p).ok());
+    ASSERT_EQ(pos.data->upSync().getUnSyncPrinters()->size(), 1u);
     office.sim.on("POST", "/api/printer", [](const Request&) { return Reply::json(Json{{"status", false}}); });
-    EXPECT_FALSE(test::awaitTask(pos.controller->printerUpSync(pos.data->getUnSyncPrinters().value())).ok());
-    EXPECT_EQ(pos.data->getUnSyncPrinters()->size(), 1u);
+    EXPECT_FALSE(test::awaitTask(pos.controller->printerUpSync(pos.data->upSync().getUnSyncPrinters().value())).ok());
+    EXPECT_EQ(pos.data->upSync().getUnSyncPrinters()->size(), 1u);
     office.sim.on("POST", "/api/printer", [](const Request&) { return Reply::json(Json{{"status", true}}); });
     QCoro::waitFor(pos.sync->printerUpSync());
-    EXPECT_TRUE(pos.data->getUnSyncPrinters()->empty());
+    EXPECT_TRUE(pos.data->upSync().getUnSyncPrinters()->empty());
 }

@@ -200,7 +200,7 @@ TEST(TableButtonState, DerivedFromTheModelAndItsFirstTicket) {
 class TableFacts : public TablesTest {
 protected:
     TableButtonState stateOf(int64_t tableId) {
-        for (const auto& m : data->getTableDataModelByGroup(1))
+        for (const auto& m : data->venue().getTableDataModelByGroup(1))
             if (m.table.id == tableId) return TableButtonState::derive(m, TableButtonFacts::gather(*data, *pref, clock, m));
         ADD_FAILURE() << "no table " << tableId;
         return {};

@@ -61,7 +61,7 @@ protected:
         return Json{{"tableId", tableId}, {"ticketId", ticketId}, {"guest", guest}, {"ticketType", type}, {"askPriceTag", askPriceTag}};
     }
     TableDataModel modelOf(int64_t tableId) {
-        for (auto& m : data->getTableDataModelByGroup(1))
+        for (auto& m : data->venue().getTableDataModelByGroup(1))
             if (m.table.id == tableId) return m;
         return {};
     }
@@ -218,8 +218,8 @@ TEST_F(Screen, MergingTheTickedTicketsOpensTheFirstTicked) {
     EXPECT_EQ(orderOpened(), orderArgs(1, "b", 3, "dining", false));
     EXPECT_TRUE(host.saw(TableScreenState::kMergeText));
     EXPECT_EQ(linesOf("b").size(), 2u);
-    EXPECT_EQ(data->getTicketById("a")->ticketStatus, "MERGED");
-    EXPECT_DOUBLE_EQ(data->getTicketById("b")->subtotal, 9);
+    EXPECT_EQ(data->tickets().getTicketById("a")->ticketStatus, "MERGED");
+    EXPECT_DOUBLE_EQ(data->tickets().getTicketById("b")->subtotal, 9);
     ASSERT_TRUE(waitUntil([&] {
         for (const auto& m : controller->tables())
             if (m.table.id == 1) return m.tickets.size() == 1;
@@ -241,7 +241,7 @@ TEST_F(Screen, CancellingTheMergeChoosesAmongTheTicked) {
     started().onTableClicked(modelOf(1));
     EXPECT_EQ(orderOpened(), orderArgs(1, "a", 2, "dining", false));
     EXPECT_EQ(countShown(routes::kTableTickets.toStdString()), 2);
-    EXPECT_EQ(data->getTicketById("c")->ticketStatus, "UNPAID");
+    EXPECT_EQ(data->tickets().getTicketById("c")->ticketStatus, "UNPAID");
 }
 
 TEST_F(Screen, AMergeWithNothingTickedOrClosedOpensNothing) {
@@ -259,7 +259,7 @@ TEST_F(Screen, AMergeWithNothingTickedOrClosedOpensNothing) {
     ASSERT_TRUE(waitUntil([&] { return countShown("confirmAlert") == 1; }));
     EXPECT_TRUE(orderOpened(300).is_null());
     EXPECT_EQ(countShown(routes::kTableTickets.toStdString()), 2);
-    EXPECT_EQ(data->getTicketById("b")->ticketStatus, "UNPAID");
+    EXPECT_EQ(data->tickets().getTicketById("b")->ticketStatus, "UNPAID");
 }
 
 TEST_F(Screen, ARefusedPinOpensNothing) {

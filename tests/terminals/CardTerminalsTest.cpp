@@ -14,6 +14,7 @@
 #include "terminals/CardTerminals.h"
 #include "terminals/PaymentRecoveryRecord.h"
 #include "support/PaymentsTestSupport.h"
+#include "TerminalRig.h"
 
 using namespace vorn;
 using test::VerifoneTerminal;
@@ -23,15 +24,8 @@ using Received = VerifoneTerminal::Received;
 namespace {
 
 // The card terminals as the payment screens call them, over a Verifone terminal on loopback.
-class CardTerminalsTest : public ::testing::Test {
+class CardTerminalsTest : public test::TerminalRig {
 protected:
-    void SetUp() override {
-        ASSERT_NE(terminal.listen(), 0);
-        ASSERT_NE(broker.listen(), 0);
-        pref->set(key::SMART_CONNECT_URL, broker.baseUrl().toStdString());
-        pref->set(key::smartConnectApiUUid, "reg-1");
-    }
-
     CardPaymentRequest request() const {
         CardPaymentRequest r;
         r.kind = TerminalKind::Verifone;
@@ -48,31 +42,9 @@ protected:
         CardPaymentRequest r = request();
         r.kind = kind;
         auto out = test::startTask(cards.triggerPayment(r));
-        for (int step = 0; step < 200; ++step) {
-            if (!test::waitUntil([&]() { return out->has_value() || timers.pending() > 0; })) return std::nullopt;
-            test::spin(10);
-            if (out->has_value()) return **out;
-            timers.fireNext();
-        }
-        return std::nullopt;
+        if (!driveUntil([&]() { return out->has_value(); }, 200)) return std::nullopt;
+        return **out;
     }
-
-    FakeClock clock{1'700'000'000'000};
-    test::ManualTimers timers{clock};
-    Navigator nav;
-    Dialogs dialogs{nav};
-    test::DialogScript script{nav};
-    std::unique_ptr<Pref> pref = Pref::inMemory();
-    QNetworkAccessManager nam;
-    QTemporaryDir dir;
-    PaymentLog log{dir.path(), clock};
-    test::RecordingReceipts receipts;
-    test::RecordingPaymentRecorder recorder;
-    VerifoneTerminal terminal;
-    test::SmartConnectService broker{clock};
-    PaymentUtil verifone{timers, &dialogs};
-    PaymentIntegration windcave{PaymentIntegration::Services{*pref, clock, timers, nam, receipts, log, &dialogs, &recorder, {}, {}}};
-    SmartConnectController smartConnect{SmartConnectController::Services{*pref, clock, timers, nam, receipts, &dialogs}};
 };
 
 }  // namespace

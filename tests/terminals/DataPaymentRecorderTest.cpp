@@ -37,7 +37,7 @@ TEST_F(DataPaymentRecorderTest, AnInterruptedPaymentIsBookedOnceWhateverTheResta
     const TicketsObject t = *awaitTask(recorder.ticketById(id));
     EXPECT_EQ(t.ticketStatus, "PAID");
     EXPECT_DOUBLE_EQ(t.paid, 9);
-    const auto records = data->getPaymentRecordByTicket(id);
+    const auto records = data->payments().getPaymentRecordByTicket(id);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].name, "EFTPOS");
     EXPECT_DOUBLE_EQ(records[0].amount, 9);
@@ -51,7 +51,7 @@ TEST_F(DataPaymentRecorderTest, AnInterruptedPaymentIsBookedOnceWhateverTheResta
 TEST_F(DataPaymentRecorderTest, ACardFeeLandsOnItsTicketOrIsAnError) {
     DataPaymentRecorder recorder(*data);
     ASSERT_TRUE(awaitTask(recorder.updateTicketParams(0, "Card fee", 0, 1.5, id)).ok());
-    const TicketsObject t = *data->getTicketById(id);
+    const TicketsObject t = *data->tickets().getTicketById(id);
     EXPECT_DOUBLE_EQ(t.surcharge, 1.5);
     EXPECT_EQ(t.discountReason, "Card fee");
     EXPECT_EQ(t.isSync, 0);

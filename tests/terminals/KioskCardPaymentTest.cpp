@@ -13,6 +13,7 @@
 #include "terminals/PaymentController.h"
 #include "terminals/PaymentRecoveryRecord.h"
 #include "support/PaymentsTestSupport.h"
+#include "TerminalRig.h"
 #include "terminals/TerminalsSettings.h"
 
 using namespace vorn;
@@ -23,17 +24,14 @@ using Action = VerifoneTerminal::Action;
 
 namespace {
 
-class KioskCardPaymentTest : public ::testing::Test {
+class KioskCardPaymentTest : public test::TerminalRig {
 protected:
+    // A short guard: how long "no response" takes is not what these tests are about.
+    KioskCardPaymentTest()
+        : TerminalRig(1'700'000'123'456, PaymentUtil::Timing{std::chrono::milliseconds(30000), std::chrono::milliseconds(2000),
+                                                             std::chrono::milliseconds(1000), std::chrono::milliseconds(5000), 10}) {}
     void SetUp() override {
-        ASSERT_NE(terminal.listen(), 0);
-        ASSERT_NE(windcaveService.listen(), 0);
-        ASSERT_NE(broker.listen(), 0);
-        pref->set(key::IP, "127.0.0.1");
-        pref->set(key::PORT, std::to_string(terminal.port()));
-        pref->set(key::WINDCAVE_URL, windcaveService.baseUrl().toStdString());
-        pref->set(key::SMART_CONNECT_URL, broker.baseUrl().toStdString());
-        pref->set(key::smartConnectApiUUid, "reg-1");
+        TerminalRig::SetUp();
         script.answerWith("paymentAlertWithoutConfirm", std::nullopt);
     }
     // The payment connection answers "??" until the run gives up; a later connection (the status
@@ -46,48 +44,15 @@ protected:
             return {VerifoneTerminal::reply(VerifoneTerminal::answer(r, checkCode))};
         });
     }
-    void verifoneAnswers(const std::string& code) {
-        terminal.setScript([code](const Received& r) -> std::vector<Action> {
-            if (r.command != "RS?") return {};
-            return {VerifoneTerminal::reply(VerifoneTerminal::answer(r, code))};
-        });
-    }
     template <class T>
     bool drive(const std::shared_ptr<std::optional<T>>& out) {
-        for (int step = 0; step < 2000; ++step) {
-            if (!test::waitUntil([&]() { return out->has_value() || timers.pending() > 0; })) return false;
-            if (out->has_value()) return true;
-            test::spin(10);
-            if (out->has_value()) return true;
-            timers.fireNext();
-        }
-        return false;
+        return driveUntil([&]() { return out->has_value(); });
     }
     std::shared_ptr<std::optional<std::optional<KioskPaymentResult>>> pay(double amount) {
         return test::startTask(kiosk.triggerPayment(amount, "6f1c0e2a-kiosk", "K-17"));
     }
     std::vector<std::string> alerts() const { return script.texts("paymentAlertWithoutConfirm"); }
 
-    FakeClock clock{1'700'000'123'456};
-    test::ManualTimers timers{clock};
-    Navigator nav;
-    Dialogs dialogs{nav};
-    test::DialogScript script{nav};
-    std::unique_ptr<Pref> pref = Pref::inMemory();
-    QNetworkAccessManager nam;
-    QTemporaryDir dir;
-    PaymentLog log{dir.path(), clock};
-    test::RecordingReceipts receipts;
-    test::RecordingPaymentRecorder recorder;
-    VerifoneTerminal terminal;
-    WindcaveService windcaveService;
-    test::SmartConnectService broker{clock};
-    // A short guard: how long "no response" takes is not what these tests are about.
-    PaymentUtil verifone{timers, &dialogs,
-                         PaymentUtil::Timing{std::chrono::milliseconds(30000), std::chrono::milliseconds(2000),
-                                             std::chrono::milliseconds(1000), std::chrono::milliseconds(5000), 10}};
-    PaymentIntegration windcave{PaymentIntegration::Services{*pref, clock, timers, nam, receipts, log, &dialogs, &recorder, {}, {}}};
-    SmartConnectController smartConnect{SmartConnectController::Services{*pref, clock, timers, nam, receipts, &dialogs}};
     PaymentController kiosk{{*pref, clock, dialogs, verifone, windcave, smartConnect, []() { return 4; }}};
 };
 

@@ -11,6 +11,7 @@
 #include "fakes/WindcaveService.h"
 #include "terminals/PaymentRecovery.h"
 #include "support/PaymentsTestSupport.h"
+#include "TerminalRig.h"
 #include "terminals/TerminalsSettings.h"
 
 using namespace vorn;
@@ -20,17 +21,10 @@ using test::WindcaveService;
 namespace {
 
 // A program that stopped during a card payment, started again with the terminal services on loopback.
-class PaymentRecoveryTest : public ::testing::Test {
+class PaymentRecoveryTest : public test::TerminalRig {
 protected:
     void SetUp() override {
-        ASSERT_NE(terminal.listen(), 0);
-        ASSERT_NE(windcaveService.listen(), 0);
-        ASSERT_NE(broker.listen(), 0);
-        pref->set(key::IP, "127.0.0.1");
-        pref->set(key::PORT, std::to_string(terminal.port()));
-        pref->set(key::WINDCAVE_URL, windcaveService.baseUrl().toStdString());
-        pref->set(key::SMART_CONNECT_URL, broker.baseUrl().toStdString());
-        pref->set(key::smartConnectApiUUid, "reg-1");
+        TerminalRig::SetUp();
         TicketsObject t;
         t.ticketId = "T-77";
         t.subtotal = 50;
@@ -50,36 +44,10 @@ protected:
     bool recover() {
         PaymentRecovery recovery{{*pref, dialogs, verifone, windcave, smartConnect, recorder, receipts}};
         auto done = test::startVoid(recovery.oldPaymentStatus());
-        for (int step = 0; step < 2000; ++step) {
-            if (!test::waitUntil([&]() { return *done || timers.pending() > 0; })) return false;
-            if (*done) return true;
-            // A terminal's reply on loopback comes within this; the next protocol timer may then fire.
-            test::spin(10);
-            if (*done) return true;
-            timers.fireNext();
-        }
-        return false;
+        return driveUntil([&]() { return *done; });
     }
     std::string mark() const { return pref->get(key::PAYMENT_STATUS); }
     std::vector<std::string> alerts() const { return script.texts("paymentAlertWithoutConfirm"); }
-
-    FakeClock clock{1'700'000'000'000};
-    test::ManualTimers timers{clock};
-    Navigator nav;
-    Dialogs dialogs{nav};
-    test::DialogScript script{nav};
-    std::unique_ptr<Pref> pref = Pref::inMemory();
-    QNetworkAccessManager nam;
-    QTemporaryDir dir;
-    PaymentLog log{dir.path(), clock};
-    test::RecordingReceipts receipts;
-    test::RecordingPaymentRecorder recorder;
-    VerifoneTerminal terminal;
-    WindcaveService windcaveService;
-    test::SmartConnectService broker{clock};
-    PaymentUtil verifone{timers, &dialogs};
-    PaymentIntegration windcave{PaymentIntegration::Services{*pref, clock, timers, nam, receipts, log, &dialogs, &recorder, {}, {}}};
-    SmartConnectController smartConnect{SmartConnectController::Services{*pref, clock, timers, nam, receipts, &dialogs}};
 };
 
 }  // namespace

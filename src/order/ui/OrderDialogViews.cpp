@@ -244,7 +244,7 @@ public:
         g->setContentsMargins(0, 0, 0, 0);
         g->setSpacing(10);
         int i = 0;
-        const std::vector<PriceTagObject> tags = data ? data->getPriceTags() : std::vector<PriceTagObject>{};
+        const std::vector<PriceTagObject> tags = data ? data->menu().getPriceTags() : std::vector<PriceTagObject>{};
         for (const PriceTagObject& t : tags) {
             if (!t.id) continue;
             auto* b = new QPushButton(QString::fromStdString(t.tagName));
@@ -345,7 +345,7 @@ public:
         };
         quickButton(QStringLiteral("Clear"), [this]() { note_->clear(); });
         if (data)
-            for (const QuickNoteRoot& q : data->getquickNote()) {
+            for (const QuickNoteRoot& q : data->menu().getquickNote()) {
                 const QString text = QString::fromStdString(q.note.value_or(""));
                 if (text.isEmpty()) continue;
                 quickButton(text, [this, text]() { note_->setText(note_->text() + QStringLiteral(", ") + text); });
@@ -469,7 +469,7 @@ private:
         rows_.clear();
         if (!data_) return 0;
         const std::string text = field_->text().trimmed().toStdString();
-        std::vector<ProductObject> found = text.empty() ? data_->loadAllProducts() : data_->filterProducts(text, 50);
+        std::vector<ProductObject> found = text.empty() ? data_->menu().loadAllProducts() : data_->menu().filterProducts(text, 50);
         if (found.size() > 50) found.resize(50);
         for (const ProductObject& p : found) {
             auto* b = new TileButton(QString::fromStdString(p.name) + QStringLiteral("   ") + shownMoney(p.salePrice));

@@ -45,11 +45,11 @@ class DataCartNames : public CartNames {
 public:
     explicit DataCartNames(DatabaseController& data) : data_(data) {}
     QString comboName(const std::string& id) override {
-        auto c = data_.comboCoreSingle(id);
+        auto c = data_.deals().comboCoreSingle(id);
         return c.ok() && *c ? QString::fromStdString((*c)->comboName) : QString();
     }
     QString promoName(const std::string& id) override {
-        auto p = data_.promoCoreSingle(id);
+        auto p = data_.deals().promoCoreSingle(id);
         return p.ok() && *p ? QString::fromStdString((*p)->promoName) : QString();
     }
     QString staffName(int64_t id) override { return FutureStaff::nameOf(data_, id); }
@@ -62,14 +62,14 @@ private:
 class PromotionAmounts : public AmountData {
 public:
     explicit PromotionAmounts(DatabaseController& data) : data_(data) {}
-    std::vector<AmountLine> getTickets(const std::string& id) override { return amountLinesOf(data_.getTickets(id)); }
+    std::vector<AmountLine> getTickets(const std::string& id) override { return amountLinesOf(data_.tickets().getTickets(id)); }
     std::optional<ProductPriceTagObject> getProductPriceTagByTagIdSingle(int64_t tag, int64_t product) override {
-        return data_.getProductPriceTagByTagIdSingle(tag, product);
+        return data_.menu().getProductPriceTagByTagIdAndProductId(tag, product);
     }
     std::vector<SurchargeRule> getSurcharges() override { return {}; }
     std::vector<CustomerPromotion> getAllLiveCustomerPromotions() override {
         std::vector<CustomerPromotion> out;
-        for (const auto& p : data_.getAllLiveCustomerPromotions()) {
+        for (const auto& p : data_.deals().getAllLiveCustomerPromotions()) {
             CustomerPromotion c;
             c.id = p.idd.value_or(0);
             c.name = p.name.value_or("");
@@ -103,7 +103,7 @@ ProductScreen::ProductScreen(const OrderPageServices& page, OrderServices servic
       routeId_(entry.id),
       photos_(photos),
       tagPrices_([&data = services.data](int64_t tag, int64_t product) -> std::optional<double> {
-          auto row = data.getProductPriceTagByTagIdAndProductId(tag, product);
+          auto row = data.menu().getProductPriceTagByTagIdAndProductId(tag, product);
           return row ? std::optional<double>(row->price) : std::nullopt;
       }) {
     setObjectName(QStringLiteral("orderScreen"));
@@ -375,7 +375,7 @@ void ProductScreen::rebuildTiles() {
         [this, &data](int64_t id) -> std::optional<double> {
             auto it = sizePrices_.find(id);
             if (it == sizePrices_.end()) {
-                const auto sizes = data.getSizeByProduct(id);
+                const auto sizes = data.menu().getSizeByProduct(id);
                 it = sizePrices_.emplace(id, sizes.empty() ? std::nullopt : std::optional<double>(sizes.front().sizeAmount)).first;
             }
             return it->second;
@@ -661,7 +661,7 @@ void ProductScreen::openSearch(const std::string& text) {
         QString route = QStringLiteral("dialog:") + QString::fromLatin1(kProductSearch);
         RouteResult r = co_await nav->push(std::move(route), std::move(args));
         if (!s || !r || !r->is_number_integer()) co_return;
-        std::optional<ProductObject> p = data->getFoodById(r->get<int64_t>());
+        std::optional<ProductObject> p = data->menu().getFoodById(r->get<int64_t>());
         if (!p) co_return;
         co_await s->addToUnorderedList(*p);
     });

@@ -65,7 +65,7 @@ OrdersPage::OrdersPage(const OrderListServices& services, OrderListContext& cont
     col->addWidget(bar);
     connect(backKey, &QPushButton::clicked, this, &OrdersPage::back);
     connect(refresh, &QPushButton::clicked, this, [this]() {
-        Result<int64_t> n = context_.data.settleTickets();
+        Result<int64_t> n = context_.data.payments().settleTickets();
         if (!n) services_.dialogs.errorAlert("The tickets could not be settled: " + n.error().message);
         else services_.dialogs.toast(std::to_string(*n) + " tickets settled");
     });

@@ -27,7 +27,7 @@ UnpaidCard::UnpaidCard(const TicketsObject& ticket, DatabaseController& data, Di
     rule->setFrameShape(QFrame::HLine);
     col->addWidget(rule);
     auto* lines = new TicketLinesView;
-    lines->setLines(data.getTickets(ticket.ticketId));
+    lines->setLines(data.tickets().getTickets(ticket.ticketId));
     col->addWidget(lines, 1);
     // The keys stand in rows of two: a card beside the list is narrow.
     auto* row = new QGridLayout;

@@ -91,8 +91,8 @@ QCoro::Task<void> UnpaidTabView::payTicket(OrderListServices s, QPointer<UnpaidT
     // The payment screen expects its ticket held, so no other terminal takes it meanwhile.
     if (self) {
         DatabaseController& data = self->context_.data;
-        if (auto stored = data.getTicketById(t.ticketId); stored && stored->ticketStatus == "UNPAID") {
-            if (Status st = data.updateTicketStatus(stored->customerId, "HOLD", *stored); !st)
+        if (auto stored = data.tickets().getTicketById(t.ticketId); stored && stored->ticketStatus == "UNPAID") {
+            if (Status st = data.updates().updateTicketStatus(stored->customerId, "HOLD", *stored); !st)
                 s.dialogs.errorAlert("The ticket could not be held for payment: " + st.error().message);
         }
     }

@@ -227,7 +227,7 @@ class DiscountView : private Holder<DiscountDialogState>, public AdjustmentView 
 public:
     DiscountView(Navigator& nav, const RouteEntry& e, QWidget* window, DatabaseController* data)
         : Holder(std::make_unique<DiscountDialogState>(numberArg(e.args, "base"), numberArg(e.args, "percent"),
-                                                       data ? data->getDiscounts() : std::vector<DiscountObject>{},
+                                                       data ? data->venue().getDiscounts() : std::vector<DiscountObject>{},
                                                        e.args.value("preventManual", false))),
           AdjustmentView(nav, e, window, state->fields, QStringLiteral("Discount"), state->showsKeypad()) {
         addFields(QStringLiteral("Discount:"), state->fieldsEditable());
@@ -300,7 +300,7 @@ class SurchargeView : private Holder<SurchargeDialogState>, public AdjustmentVie
 public:
     SurchargeView(Navigator& nav, const RouteEntry& e, QWidget* window, DatabaseController* data)
         : Holder(std::make_unique<SurchargeDialogState>(numberArg(e.args, "base"), numberArg(e.args, "percent"),
-                                                        data ? data->getSurcharges() : std::vector<SurchargeObject>{})),
+                                                        data ? data->deals().getSurcharges() : std::vector<SurchargeObject>{})),
           AdjustmentView(nav, e, window, state->fields, QStringLiteral("Surcharge"), true) {
         addSubtotal(state->fields.base());
         addFields(QStringLiteral("Surcharge:"), true);

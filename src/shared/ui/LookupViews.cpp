@@ -112,13 +112,13 @@ void MarqueeLabel::paintEvent(QPaintEvent*) {
 FutureCustomer::FutureCustomer(DatabaseController& data, const std::optional<std::string>& customerId, int px, bool bold, QWidget* parent)
     : MarqueeLabel(parent) {
     setFontSpec(px, bold);
-    const auto c = customerId ? data.getCustomerById(customerId) : std::nullopt;
+    const auto c = customerId ? data.customers().getCustomerById(customerId) : std::nullopt;
     setText(c ? QString::fromStdString(c->name) : QString());
 }
 
 QString FutureStaff::nameOf(DatabaseController& data, std::optional<int64_t> staffId) {
     if (!staffId) return {};
-    const auto s = data.getStaffById(staffId);
+    const auto s = data.attendance().getStaffById(staffId);
     return s ? QString::fromStdString(s->name) : QString();
 }
 
@@ -131,7 +131,7 @@ FutureStaff::FutureStaff(std::optional<int64_t> staffId, DatabaseController& dat
 }
 
 QString FutureTable::textOf(DatabaseController& data, std::optional<int64_t> guests, std::optional<int64_t> tableId) {
-    const auto t = tableId ? data.getTableById(tableId) : std::nullopt;
+    const auto t = tableId ? data.venue().getTableById(tableId) : std::nullopt;
     if (!t) return QStringLiteral("No Table");
     return QStringLiteral("Table %1 , %2 guests").arg(QString::fromStdString(t->name)).arg(guests.value_or(0));
 }
@@ -145,7 +145,7 @@ FutureTableName::FutureTableName(std::optional<int64_t> tableId, DatabaseControl
     QFont f = font();
     f.setPixelSize(size);
     setFont(f);
-    const auto t = tableId ? data.getTableById(tableId) : std::nullopt;
+    const auto t = tableId ? data.venue().getTableById(tableId) : std::nullopt;
     setText(t ? QString::fromStdString(t->name) : (fromTableResevation ? QStringLiteral("Allocate") : QStringLiteral("--")));
 }
 
@@ -161,7 +161,7 @@ PayRecordList::PayRecordList(const std::string& ticketId, DatabaseController& da
         col->addLayout(r);
         rows_ << left + QLatin1Char('|') + right;
     };
-    for (const PaymentRecordObject& rec : data.getPaymentRecordByTicket(ticketId)) {
+    for (const PaymentRecordObject& rec : data.payments().getPaymentRecordByTicket(ticketId)) {
         row(QString::fromStdString(rec.name), shownMoney(rec.amount));
         if (rec.cashOut && *rec.cashOut != 0) row(QStringLiteral("Cashout"), shownMoney(*rec.cashOut));
     }
@@ -226,7 +226,7 @@ Selector::Selector(const TicketsObject& ticket, bool selected, DatabaseControlle
     typeBox->addWidget(type, 1);
     if (ticket.ticketType == "dining" || ticket.tableId) {
         // The table's name as FutureTableName names it, cut with "…" so the time and the amount keep their room.
-        const auto found = ticket.tableId ? data.getTableById(ticket.tableId) : std::nullopt;
+        const auto found = ticket.tableId ? data.venue().getTableById(ticket.tableId) : std::nullopt;
         auto* table = new FitLabel(found ? QString::fromStdString(found->name) : QStringLiteral("--"), FitLabel::Mode::Elide);
         QFont tf = table->font();
         tf.setPixelSize(20);
@@ -236,7 +236,8 @@ Selector::Selector(const TicketsObject& ticket, bool selected, DatabaseControlle
     }
     QLabel* time = label(clockTime(ticket.createAt), 18, true);
     const TicketAmounts amounts{ticket.ticketId, ticket.surcharge, ticket.discount, ticket.gratuity};
-    amount_ = shownMoney(amountCents ? fromCents(*amountCents) : ticketPrice(amounts, amountLinesOf(data.getTickets(ticket.ticketId))));
+    amount_ =
+        shownMoney(amountCents ? fromCents(*amountCents) : ticketPrice(amounts, amountLinesOf(data.tickets().getTickets(ticket.ticketId))));
     QLabel* amount = label(amount_, 18, true);
     amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (QLabel* l : {shortId, type, time, amount}) l->setStyleSheet(fgCss);

@@ -102,7 +102,7 @@ SelectTicketPage::SelectTicketPage(Navigator& nav, DatabaseController* data, con
         auto* right = new QVBoxLayout;
         QString customer;
         if (data && t.customerId)
-            if (auto c = data->getCustomerById(t.customerId)) customer = QString::fromStdString(c->name);
+            if (auto c = data->customers().getCustomerById(t.customerId)) customer = QString::fromStdString(c->name);
         auto* who = label(customer, "rowCustomer", 150);
         who->setAlignment(Qt::AlignRight);
         right->addWidget(who);

@@ -54,9 +54,9 @@ QWidget* TableGridView::makeButton(const TableDataModel& model) {
     const TableButtonState state = TableButtonState::derive(model, TableButtonFacts::gather(s_.data, s_.pref, s_.clock, model));
     QString name;
     if (state.customerId) {
-        if (auto c = s_.data.getCustomerById(state.customerId)) name = QString::fromStdString(c->name);
+        if (auto c = s_.data.customers().getCustomerById(state.customerId)) name = QString::fromStdString(c->name);
     } else if (state.staffId) {
-        if (auto st = s_.data.getStaffById(state.staffId)) name = QString::fromStdString(st->name);
+        if (auto st = s_.data.attendance().getStaffById(state.staffId)) name = QString::fromStdString(st->name);
     }
     const bool dark = s_.hooks && s_.hooks->darkTheme();
     auto* button = new TableButtonView(state, name, dark);

@@ -192,7 +192,7 @@ void TablePage::refresh() {
     // Who works here: the terminal and the staff member who entered the PIN.
     QString staff;
     if (auto id = parseInteger(pref.get(key::STAFF_ID)))
-        if (auto member = context_.data.getStaffById(*id)) staff = QString::fromStdString(member->name);
+        if (auto member = context_.data.attendance().getStaffById(*id)) staff = QString::fromStdString(member->name);
     whoText_ = QString::fromStdString(pref.get(key::termoinal_name)) + QStringLiteral(" - ") + staff;
     who_->setToolTip(whoText_);
     elideHeader();

@@ -60,7 +60,7 @@ private Q_SLOTS:
             ProductScreen* s = t.open(OrderParams::newTicket("takeout", false), size);
             QVERIFY(s);
             spawn([s]() -> QCoro::Task<void> {
-                ProductObject p = *s->session().services().data.getFoodById(101);
+                ProductObject p = *s->session().services().data.menu().getFoodById(101);
                 co_await s->session().addNewOrder(p);
             });
             QVERIFY(test::waitUntil([&] { return s->session().unorderedList().size() == 1; }));

@@ -148,7 +148,7 @@ private Q_SLOTS:
         QCOMPARE(stored.size(), size_t(1));
         QCOMPARE(stored[0].ticketType, std::string("dining"));
         QCOMPARE(stored[0].tableId, std::optional<int64_t>(1));
-        const auto lines = t.data->getTickets(stored[0].ticketId);
+        const auto lines = t.data->tickets().getTickets(stored[0].ticketId);
         QCOMPARE(lines.size(), size_t(2));
         QCOMPARE(lines[1].modifiers.size(), size_t(1));
         QVERIFY2(std::find(t.print.kitchen.begin(), t.print.kitchen.end(), stored[0].ticketId) != t.print.kitchen.end(),
@@ -173,10 +173,11 @@ private Q_SLOTS:
         first[1].kitchenNote = "Warm it up";
         const std::string id = t.storedTicket(first, "dining", 1, std::string("11793520000000"));
         QVERIFY(!id.empty());
-        const auto storedLines = t.data->getOrdersByTicketId(id);
-        QVERIFY(t.data->voidOrder(storedLines[1].orderId, "Dropped on the floor").ok());
+        const auto storedLines = t.data->tickets().getOrdersByTicketId(id);
+        QVERIFY(t.data->voids().voidOrder(storedLines[1].orderId, "Dropped on the floor").ok());
         test::spin(30);
-        QVERIFY(t.data->updateTicket(std::nullopt, 1, std::string("11793520000000"), 2, {t.line(137, 1), t.line(117, 2)}, 1, 7, id, 60.0, 1)
+        QVERIFY(t.data->updates()
+                    .updateTicket(std::nullopt, 1, std::string("11793520000000"), 2, {t.line(137, 1), t.line(117, 2)}, 1, 7, id, 60.0, 1)
                     .ok());
 
         ProductScreen* s = t.open(dineIn(1, id));
@@ -266,7 +267,7 @@ private Q_SLOTS:
         // Three more categories: more than five lay out in two rows.
         std::vector<CategoryObject> more;
         for (int i = 0; i < 3; ++i) {
-            CategoryObject c = t.data->getAllCategory().front();
+            CategoryObject c = t.data->menu().getAllCategory().front();
             c.id = c.catId = 50 + i;
             c.catName = i == 0 ? "Seasonal Specials From The Chef's Garden Menu Of The Week" : "Extra " + std::to_string(i);
             c.position = 10 + i;
@@ -441,7 +442,7 @@ private Q_SLOTS:
         test::OrderTerminal t;
         const ProductObject latte = t.product(106);
         ModifierPanelModel m;
-        m.groups = t.data->getModifierGroups(latte.categoryId, latte.id, std::nullopt);
+        m.groups = t.data->menu().getModifierGroups(latte.categoryId, latte.id, std::nullopt);
         QVERIFY(m.groups.size() >= 2);
         m.shownGroup = m.groups.front().category.modicatId;
         OrderModel line = t.line(106, 1);

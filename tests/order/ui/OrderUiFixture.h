@@ -162,7 +162,7 @@ public:
         return screen;
     }
 
-    ProductObject product(int64_t id) { return *data->getFoodById(id); }
+    ProductObject product(int64_t id) { return *data->menu().getFoodById(id); }
     OrderModel line(int64_t productId, double count, std::vector<ModifierModel> mods = {}) {
         OrderModel l;
         l.menu = product(productId);
@@ -188,7 +188,7 @@ public:
         t.customerId = customer;
         t.guests = table ? std::optional<int64_t>(2) : std::nullopt;
         for (const auto& l : t.cart) t.subtotal += l.get();
-        auto id = test::awaitTask(data->createTicket(std::move(t)));
+        auto id = test::awaitTask(data->creation().createTicket(std::move(t)));
         return id.ok() ? *id : std::string();
     }
 

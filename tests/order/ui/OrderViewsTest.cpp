@@ -366,10 +366,10 @@ private Q_SLOTS:
         rec.name = "Cash";
         rec.amount = 5;
         rec.cashOut = 20;
-        QVERIFY(t.data->insertPaymentRecord(rec).ok());
+        QVERIFY(t.data->payments().insertPaymentRecord(rec).ok());
         QCOMPARE(PayRecordList(id, *t.data).rows(), QStringList({"Cash|$5.00", "Cashout|$20.00"}));
 
-        auto stored = t.data->getTicketById(id);
+        auto stored = t.data->tickets().getTicketById(id);
         QVERIFY(stored);
         TicketsObject voided = *stored;
         voided.ticketId = "other";

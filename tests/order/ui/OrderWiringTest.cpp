@@ -82,7 +82,7 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return !program.data().store().query<TicketsObject>().findAll().empty(); }, 5000));
         const auto tickets = program.data().store().query<TicketsObject>().findAll();
         QCOMPARE(tickets.front().ticketType, std::string("takeout"));
-        QCOMPARE(program.data().getTickets(tickets.front().ticketId).size(), size_t(1));
+        QCOMPARE(program.data().tickets().getTickets(tickets.front().ticketId).size(), size_t(1));
         test::spin(200);
         // The pages go before the program's services, as at the end of a run.
         while (app.nav.depth() > 0) app.nav.pop();

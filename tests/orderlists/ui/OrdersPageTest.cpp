@@ -28,6 +28,7 @@
 #include "session/AppServices.h"
 #include "shared/ui/LookupViews.h"
 #include "store/Store.h"
+#include "support/DemoProgram.h"
 #include "support/TestSupport.h"
 #include "tables/DemoVenue.h"
 
@@ -39,26 +40,15 @@ class OrdersPageTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir dir_;
-    std::unique_ptr<sim::BackofficeSim> sim_;
-    std::unique_ptr<store::Store> db_;
-    std::unique_ptr<AppServices> app_;
-    std::unique_ptr<Program> program_;
-    std::unique_ptr<GlobalStateController> global_;
-    SystemClock clock_;
+    std::unique_ptr<test::DemoProgram> demo_;
     const std::string longName_ = "Maximilian Bartholomew Fitzgerald-Worthington the Third";
 
-    void shot(QWidget& w, const QString& name) {
-        const QString folder = qEnvironmentVariable("VORN_SCREENSHOT_DIR", QDir::tempPath());
-        QDir().mkpath(folder);
-        test::spin(150);
-        QVERIFY(w.grab().save(QDir(folder).filePath(QStringLiteral("orders-") + name + ".png")));
-    }
+    void shot(QWidget& w, const QString& name) { QVERIFY(demo_->shot(w, name, 150)); }
     Pref& pref() { return Pref::instance(); }
-    DatabaseController& data() { return program_->data(); }
+    DatabaseController& data() { return demo_->program->data(); }
     ui::OrdersPage* ordersPage(ui::RootWindow& w) { return qobject_cast<ui::OrdersPage*>(w.currentPage()); }
     bool open(ui::RootWindow& w, int tab) {
-        app_->nav.replaceAll(routes::kUnpaid, Json{{"initialTab", tab}});
+        demo_->app->nav.replaceAll(routes::kUnpaid, Json{{"initialTab", tab}});
         return test::waitUntil([&] { return ordersPage(w) != nullptr; });
     }
     // Every widget inside the page fits its width (long names elide instead of widening the page).
@@ -71,34 +61,13 @@ private:
 
 private Q_SLOTS:
     void init() {
-        QVERIFY(dir_.isValid());
-        Pref::install(Pref::inMemory());
-        sim_ = std::make_unique<sim::BackofficeSim>();
-        QVERIFY(sim_->listen(0));
-        qputenv("VORN_SERVER", sim_->baseUrl().toUtf8());
-        pref().set(key::TERMINAL_ID, "1");
-        pref().set(key::USER_ID, "42");
-        pref().set(key::TOKEN, "demo-token");
-        pref().set(key::STAFF_ID, "1");
-        pref().set(key::termoinal_name, "Front Counter");
-        pref().set(key::FIRST_LOGIN, false);
-        auto s = store::Store::open(dir_.path(), QStringLiteral("orders-%1.db").arg(QDateTime::currentMSecsSinceEpoch()));
-        QVERIFY(s.ok());
-        db_ = std::move(*s);
-        app_ = std::make_unique<AppServices>(pref(), *db_, clock_);
-        Program::Options o;
-        o.dataDir = dir_.path();
-        program_ = std::make_unique<Program>(*app_, o);
-        QVERIFY(program_->start().ok());
-        app_->program = program_.get();
-        global_ = program_->makeGlobalState();
-        app_->duties = nullptr;
-        QVERIFY(test::loadDemoVenue(data(), *sim_, pref(), clock_));
-        qApp->setStyleSheet(ui::appStyleSheet());
+        demo_ = std::make_unique<test::DemoProgram>();
+        const QString failed = demo_->start(QStringLiteral("orders"));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         // Long names where a screen can least afford them.
-        auto t1 = *data().getTableById(1);
+        auto t1 = *data().venue().getTableById(1);
         t1.name = "Terrace by the Harbour Window " + longName_;
-        QVERIFY(data().UpdateTable(t1).ok());
+        QVERIFY(data().venue().UpdateTable(t1).ok());
         for (auto c : data().store().query<CustomerObject>().findAll()) {
             c.name = longName_;
             QVERIFY(data().store().putLocal(c).ok());
@@ -108,25 +77,18 @@ private Q_SLOTS:
         QVERIFY(open.size() >= 3);
         open[0].ticketStatus = "PAID";
         open[0].paid = 40;
-        open[0].payAt = clock_.nowMs();
+        open[0].payAt = demo_->clock.nowMs();
         open[0].payBy = 1;
         open[0].customerId = data().store().query<CustomerObject>().findFirst()->customerId;
         open[1].ticketStatus = "VOID";
-        open[1].payAt = clock_.nowMs() - 1000;
+        open[1].payAt = demo_->clock.nowMs() - 1000;
         QVERIFY(data().store().putLocal(open[0]).ok());
         QVERIFY(data().store().putLocal(open[1]).ok());
     }
-    void cleanup() {
-        global_.reset();
-        program_.reset();
-        app_.reset();
-        db_.reset();
-        sim_.reset();
-        Pref::install(nullptr);
-    }
+    void cleanup() { demo_.reset(); }
 
     void everyTabAndCardOnBothScreens() {
-        ui::RootWindow w(*app_);
+        ui::RootWindow w(*demo_->app);
         for (const QSize size : {QSize(1366, 768), QSize(800, 600)}) {
             const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
             w.resize(size);
@@ -175,7 +137,7 @@ private Q_SLOTS:
     }
 
     void refundChoiceOnThePaidCard() {
-        ui::RootWindow w(*app_);
+        ui::RootWindow w(*demo_->app);
         w.resize(1366, 768);
         w.show();
         QVERIFY(open(w, 6));
@@ -208,16 +170,16 @@ private Q_SLOTS:
                   {"notes", ""},
                   {"customer_name", longName_},
                   {"delivery_type", "ASAP"}};
-        sim_->setKind(QStringLiteral("online_orders"), Json::array({Json{{"order_id", "OOT-77"},
-                                                                         {"orderData", d},
-                                                                         {"payment_status", "PAID"},
-                                                                         {"order_status", "PENDING"},
-                                                                         {"payment_type", "card"}}}));
-        ui::RootWindow w(*app_);
+        demo_->sim->setKind(QStringLiteral("online_orders"), Json::array({Json{{"order_id", "OOT-77"},
+                                                                               {"orderData", d},
+                                                                               {"payment_status", "PAID"},
+                                                                               {"order_status", "PENDING"},
+                                                                               {"payment_type", "card"}}}));
+        ui::RootWindow w(*demo_->app);
         for (const QSize size : {QSize(1366, 768), QSize(800, 600)}) {
             w.resize(size);
             w.show();
-            app_->nav.replaceAll(routes::kOnlineOrderList);
+            demo_->app->nav.replaceAll(routes::kOnlineOrderList);
             QVERIFY(test::waitUntil([&] { return qobject_cast<ui::OnlineOrdersPage*>(w.currentPage()) != nullptr; }));
             auto* p = qobject_cast<ui::OnlineOrdersPage*>(w.currentPage());
             QVERIFY(test::waitUntil([&] { return p->state().orders().size() == 1; }, 5000));
@@ -228,14 +190,14 @@ private Q_SLOTS:
             shot(w, QStringLiteral("online-%1x%2").arg(size.width()).arg(size.height()));
         }
         // The list cannot be fetched: the spinner goes and the page says what failed.
-        sim_->on(QStringLiteral("GET"), QStringLiteral("/api/get_online_list"), [](const sim::BackofficeSim::Request&) {
+        demo_->sim->on(QStringLiteral("GET"), QStringLiteral("/api/get_online_list"), [](const sim::BackofficeSim::Request&) {
             return sim::BackofficeSim::Reply::json(Json{{"status", false}}, 503);
         });
         auto* p = qobject_cast<ui::OnlineOrdersPage*>(w.currentPage());
         p->statusChoice("REJECTED")->click();
         QVERIFY(test::waitUntil([&] { return p->errorLabel()->isVisible(); }, 5000));
         QVERIFY(p->errorLabel()->text().contains(QStringLiteral("could not be fetched")));
-        QVERIFY(test::waitUntil([&] { return !isDialogRoute(app_->nav.currentName()); }, 2000));
+        QVERIFY(test::waitUntil([&] { return !isDialogRoute(demo_->app->nav.currentName()); }, 2000));
         shot(w, QStringLiteral("online-failed-800x600"));
     }
 };

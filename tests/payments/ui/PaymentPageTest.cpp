@@ -96,7 +96,7 @@ class PaymentPageTest : public QObject {
         t.tableId = table;
         t.guests = table ? std::optional<int64_t>(4) : std::nullopt;
         for (const auto& l : t.cart) t.subtotal += l.get();
-        auto id = test::awaitTask(data.createTicket(std::move(t)));
+        auto id = test::awaitTask(data.creation().createTicket(std::move(t)));
         return id.ok() ? *id : std::string();
     }
 
@@ -236,7 +236,7 @@ private Q_SLOTS:
         // The rest by card leaves for the table screen.
         w.resize(1366, 768);
         btn("Ok")->click();
-        QVERIFY(test::waitUntil([&] { return data.getTicketById(id)->ticketStatus == "PAID"; }));
+        QVERIFY(test::waitUntil([&] { return data.tickets().getTicketById(id)->ticketStatus == "PAID"; }));
         QVERIFY(test::waitUntil([&] { return !app.nav.contains(routes::kPayment); }));
         QCOMPARE(app.nav.currentName(), QStringLiteral("/table"));
     }

@@ -19,6 +19,7 @@
 #include "shifts/ui/ShiftPage.h"
 #include "shifts/ui/TimeClockPage.h"
 #include "store/Store.h"
+#include "support/DemoProgram.h"
 #include "support/TestSupport.h"
 #include "tables/DemoVenue.h"
 #include "tables/TableRoutes.h"
@@ -32,20 +33,9 @@ class ShiftScreensTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir dir_;
-    std::unique_ptr<sim::BackofficeSim> sim_;
-    std::unique_ptr<store::Store> db_;
-    std::unique_ptr<AppServices> app_;
-    std::unique_ptr<Program> program_;
-    std::unique_ptr<GlobalStateController> global_;
-    SystemClock clock_;
+    std::unique_ptr<test::DemoProgram> demo_;
 
-    void shot(QWidget& w, const QString& name) {
-        const QString folder = qEnvironmentVariable("VORN_SCREENSHOT_DIR", QDir::tempPath());
-        QDir().mkpath(folder);
-        test::spin(200);
-        QVERIFY(w.grab().save(QDir(folder).filePath(QStringLiteral("shifts-") + name + ".png")));
-    }
+    void shot(QWidget& w, const QString& name) { QVERIFY(demo_->shot(w, name, 200)); }
     Pref& pref() { return Pref::instance(); }
     template <class T>
     T* waitPage(ui::RootWindow& w) {
@@ -67,77 +57,50 @@ private:
         s.name = name;
         s.pin = 5000 + id;
         s.role = "1";
-        QVERIFY(db_->putLocal(s).ok());
+        QVERIFY(demo_->db->putLocal(s).ok());
     }
 
 private Q_SLOTS:
     void init() {
-        QVERIFY(dir_.isValid());
-        Pref::install(Pref::inMemory());
-        sim_ = std::make_unique<sim::BackofficeSim>();
-        QVERIFY(sim_->listen(0));
-        qputenv("VORN_SERVER", sim_->baseUrl().toUtf8());
-        pref().set(key::TERMINAL_ID, "1");
-        pref().set(key::USER_ID, "42");
-        pref().set(key::TOKEN, "demo-token");
-        pref().set(key::STAFF_ID, "1");
-        pref().set(key::termoinal_name, "Front Counter");
-        pref().set(key::FIRST_LOGIN, false);
-        pref().set(key::SHIFT_OPTION, true);
-        pref().set(key::MARK_AS_MAIN_TERMINAL, true);
-        auto s = store::Store::open(dir_.path(), QStringLiteral("shifts-%1.db").arg(QDateTime::currentMSecsSinceEpoch()));
-        QVERIFY(s.ok());
-        db_ = std::move(*s);
-        app_ = std::make_unique<AppServices>(pref(), *db_, clock_);
-        Program::Options o;
-        o.dataDir = dir_.path();
-        program_ = std::make_unique<Program>(*app_, o);
-        QVERIFY(program_->start().ok());
-        app_->program = program_.get();
-        global_ = program_->makeGlobalState();
-        app_->duties = nullptr;
-        QVERIFY(test::loadDemoVenue(program_->data(), *sim_, pref(), clock_));
-        qApp->setStyleSheet(ui::appStyleSheet());
+        demo_ = std::make_unique<test::DemoProgram>();
+        const QString failed = demo_->start(QStringLiteral("shifts"), [](Pref& p) {
+            p.set(key::SHIFT_OPTION, true);
+            p.set(key::MARK_AS_MAIN_TERMINAL, true);
+        });
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
-    void cleanup() {
-        global_.reset();
-        program_.reset();
-        app_.reset();
-        db_.reset();
-        sim_.reset();
-        Pref::install(nullptr);
-    }
+    void cleanup() { demo_.reset(); }
 
     void theTableMenuOpensTheShiftPage() {
-        ui::RootWindow w(*app_);
+        ui::RootWindow w(*demo_->app);
         w.resize(1366, 768);
         w.show();
-        app_->nav.replaceAll(routes::kTable);
+        demo_->app->nav.replaceAll(routes::kTable);
         // No shift is open: the table screen's check puts the shift page in front by itself.
         auto* page = waitPage<ui::ShiftPage>(w);
         QVERIFY(page);
         QVERIFY(test::waitUntil([&] { return !page->state().loading(); }));
         QVERIFY(page->state().showStart());
         // Started elsewhere: the menu is how a person comes back to the page.
-        sim_->on("GET", "/api/get_shop_checkout", [](const sim::BackofficeSim::Request&) {
+        demo_->sim->on("GET", "/api/get_shop_checkout", [](const sim::BackofficeSim::Request&) {
             return sim::BackofficeSim::Reply::json(Json{
                 {"data", {{"id", 1}, {"start_shift", (QDateTime::currentMSecsSinceEpoch() - 600000) * 1000}, {"end_shift", nullptr}}}});
         });
-        QCoro::waitFor(program_->shifts()->checkShiftStatus(true));
-        QVERIFY(test::waitUntil([&] { return app_->nav.currentName() == routes::kTable; }));
+        QCoro::waitFor(demo_->program->shifts()->checkShiftStatus(true));
+        QVERIFY(test::waitUntil([&] { return demo_->app->nav.currentName() == routes::kTable; }));
         QPushButton* menu = nullptr;
         for (auto* b : w.currentPage()->findChildren<QPushButton*>())
             if (b->objectName() == QLatin1String("tableMenu")) menu = b;
         QVERIFY(menu);
         QTest::mouseClick(menu, Qt::LeftButton);
-        QVERIFY(test::waitUntil([&] { return app_->nav.currentName() != routes::kTable; }));
+        QVERIFY(test::waitUntil([&] { return demo_->app->nav.currentName() != routes::kTable; }));
         shot(w, QStringLiteral("table-menu-1366x768"));
         QPushButton* shifts = nullptr;
         for (auto* b : w.findChildren<QPushButton*>())
             if (b->text() == QLatin1String("Shifts") && b->isVisible()) shifts = b;
         QVERIFY(shifts);
         QTest::mouseClick(shifts, Qt::LeftButton);
-        QVERIFY(test::waitUntil([&] { return app_->nav.currentName() == routes::kShifts; }));
+        QVERIFY(test::waitUntil([&] { return demo_->app->nav.currentName() == routes::kShifts; }));
         page = waitPage<ui::ShiftPage>(w);
         QVERIFY(page);
         QVERIFY(test::waitUntil([&] { return !page->state().loading() && page->state().showEnd(); }));
@@ -148,18 +111,18 @@ private Q_SLOTS:
         const std::string sixty = std::string("Wiremu ") + std::string(53, 'W');
         QCOMPARE(sixty.size(), size_t(60));
         for (int i = 0; i < 7; ++i) addStaff(100 + i, i == 0 ? sixty : sixty.substr(0, 59) + char('A' + i));
-        auto a = program_->data().checkinStaff(100, clock_.now().date());
+        auto a = demo_->program->data().attendance().checkinStaff(100, demo_->clock.now().date());
         QVERIFY(a.ok());
-        auto b = program_->data().checkinStaff(101, clock_.now().date());
+        auto b = demo_->program->data().attendance().checkinStaff(101, demo_->clock.now().date());
         QVERIFY(b.ok());
-        QVERIFY(program_->data().logBreakIn(b->attendanceId, "unpaid").ok());
+        QVERIFY(demo_->program->data().attendance().logBreakIn(b->attendanceId, "unpaid").ok());
         pref().set(key::termoinal_name, "Terminal " + sixty);
-        ui::RootWindow w(*app_);
+        ui::RootWindow w(*demo_->app);
         for (const QSize size : {QSize(1366, 768), QSize(800, 600)}) {
             const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
             w.resize(size);
             w.show();
-            app_->nav.replaceAll(routes::kShifts);
+            demo_->app->nav.replaceAll(routes::kShifts);
             auto* page = waitPage<ui::ShiftPage>(w);
             QVERIFY(page);
             QVERIFY(test::waitUntil([&] { return !page->state().loading(); }));
@@ -167,31 +130,31 @@ private Q_SLOTS:
             shot(w, QStringLiteral("page-no-shift-") + tag);
 
             // The back office out of reach: the page says so and offers Retry.
-            const auto own = sim_->handler("GET", "/api/get_shop_checkout");
-            sim_->on("GET", "/api/get_shop_checkout", [](const sim::BackofficeSim::Request&) {
+            const auto own = demo_->sim->handler("GET", "/api/get_shop_checkout");
+            demo_->sim->on("GET", "/api/get_shop_checkout", [](const sim::BackofficeSim::Request&) {
                 return sim::BackofficeSim::Reply::json(Json{{"m", "down"}}, 503);
             });
             QCoro::waitFor(page->state().refresh());
             QVERIFY(!page->state().officeLine().empty());
             fits(w, size);
             shot(w, QStringLiteral("page-unreachable-") + tag);
-            sim_->on("GET", "/api/get_shop_checkout", own);
+            demo_->sim->on("GET", "/api/get_shop_checkout", own);
 
-            const int64_t start = (clock_.nowMs() - 3600'000) * 1000;
-            app_->nav.open(shiftroutes::kForceClockout,
-                           Json{{"attendanceIds", {a->attendanceId, b->attendanceId}}, {"shiftDay", start / 1000}});
+            const int64_t start = (demo_->clock.nowMs() - 3600'000) * 1000;
+            demo_->app->nav.open(shiftroutes::kForceClockout,
+                                 Json{{"attendanceIds", {a->attendanceId, b->attendanceId}}, {"shiftDay", start / 1000}});
             QVERIFY(waitPage<ui::ForceClockoutPage>(w));
             fits(w, size);
             shot(w, QStringLiteral("force-clockout-") + tag);
-            app_->nav.pop();
+            demo_->app->nav.pop();
 
-            app_->nav.open(shiftroutes::kVoidUnpaid);
+            demo_->app->nav.open(shiftroutes::kVoidUnpaid);
             QVERIFY(waitPage<ui::VoidUnpaidPage>(w));
             fits(w, size);
             shot(w, QStringLiteral("void-unpaid-") + tag);
-            app_->nav.pop();
+            demo_->app->nav.pop();
 
-            app_->nav.open(routes::kAttendance, Json{{"useShiftStart", true}});
+            demo_->app->nav.open(routes::kAttendance, Json{{"useShiftStart", true}});
             auto* clock = waitPage<ui::TimeClockPage>(w);
             QVERIFY(clock);
             QVERIFY(test::waitUntil([&] { return clock->state().staff().size() >= 7; }));
@@ -202,7 +165,7 @@ private Q_SLOTS:
             shot(w, QStringLiteral("time-clock-") + tag);
             clock->state().lock();
             shot(w, QStringLiteral("time-clock-locked-") + tag);
-            app_->nav.pop();
+            demo_->app->nav.pop();
         }
     }
 };

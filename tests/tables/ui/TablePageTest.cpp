@@ -16,6 +16,7 @@
 #include "tables/TablesSettings.h"
 #include "core/Clock.h"
 #include "store/Store.h"
+#include "support/DemoProgram.h"
 #include "support/TestSupport.h"
 #include "tables/DemoVenue.h"
 #include "tables/TableGridLayout.h"
@@ -36,20 +37,9 @@ class TablePageTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir dir_;
-    std::unique_ptr<sim::BackofficeSim> sim_;
-    std::unique_ptr<store::Store> db_;
-    std::unique_ptr<AppServices> app_;
-    std::unique_ptr<Program> program_;
-    std::unique_ptr<GlobalStateController> global_;
-    SystemClock clock_;
+    std::unique_ptr<test::DemoProgram> demo_;
 
-    void shot(QWidget& w, const QString& name) {
-        const QString folder = qEnvironmentVariable("VORN_SCREENSHOT_DIR", QDir::tempPath());
-        QDir().mkpath(folder);
-        test::spin(150);
-        QVERIFY(w.grab().save(QDir(folder).filePath(QStringLiteral("tables-") + name + ".png")));
-    }
+    void shot(QWidget& w, const QString& name) { QVERIFY(demo_->shot(w, name, 150)); }
     ui::TablePage* page(ui::RootWindow& w) { return qobject_cast<ui::TablePage*>(w.currentPage()); }
     ui::TableButtonView* button(ui::TablePage* p, const std::string& table) {
         for (auto* b : p->grid()->buttons())
@@ -57,7 +47,7 @@ private:
         return nullptr;
     }
     bool openTable(ui::RootWindow& w) {
-        app_->nav.replaceAll(routes::kTable);
+        demo_->app->nav.replaceAll(routes::kTable);
         return test::waitUntil([&] {
             auto* p = page(w);
             return p && p->grid()->buttons().size() == 5;
@@ -67,42 +57,14 @@ private:
 
 private Q_SLOTS:
     void init() {
-        QVERIFY(dir_.isValid());
-        Pref::install(Pref::inMemory());
-        sim_ = std::make_unique<sim::BackofficeSim>();
-        QVERIFY(sim_->listen(0));
-        qputenv("VORN_SERVER", sim_->baseUrl().toUtf8());
-        pref().set(key::TERMINAL_ID, "1");
-        pref().set(key::USER_ID, "42");
-        pref().set(key::TOKEN, "demo-token");
-        pref().set(key::STAFF_ID, "1");
-        pref().set(key::termoinal_name, "Front Counter");
-        pref().set(key::FIRST_LOGIN, false);
-        auto s = store::Store::open(dir_.path(), QStringLiteral("tables-%1.db").arg(QDateTime::currentMSecsSinceEpoch()));
-        QVERIFY(s.ok());
-        db_ = std::move(*s);
-        app_ = std::make_unique<AppServices>(pref(), *db_, clock_);
-        Program::Options o;
-        o.dataDir = dir_.path();
-        program_ = std::make_unique<Program>(*app_, o);
-        QVERIFY(program_->start().ok());
-        app_->program = program_.get();
-        global_ = program_->makeGlobalState();
-        app_->duties = nullptr;  // the walk's duties are not under test here
-        QVERIFY(test::loadDemoVenue(program_->data(), *sim_, pref(), clock_));
-        qApp->setStyleSheet(ui::appStyleSheet());
+        demo_ = std::make_unique<test::DemoProgram>();
+        const QString failed = demo_->start(QStringLiteral("tables"));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
-    void cleanup() {
-        global_.reset();
-        program_.reset();
-        app_.reset();
-        db_.reset();
-        sim_.reset();
-        Pref::install(nullptr);
-    }
+    void cleanup() { demo_.reset(); }
 
     void theDemoEveningOnBothScreens() {
-        ui::RootWindow w(*app_);
+        ui::RootWindow w(*demo_->app);
         for (const QSize size : {QSize(1366, 768), QSize(800, 600)}) {
             w.resize(size);
             w.show();
@@ -140,16 +102,16 @@ private Q_SLOTS:
 
     void longNamesAndTheDarkThemeFitTheSmallScreen() {
         const std::string sixty(60, 'W');
-        auto groups = program_->data().getAllTableGroups();
+        auto groups = demo_->program->data().venue().getAllTableGroups();
         groups[0].floorname = "Floor " + sixty;
-        QVERIFY(program_->data().ingest().take<TableGroupObject>({groups[0]}).ok());
-        auto t3 = *program_->data().getTableById(3);
+        QVERIFY(demo_->program->data().ingest().take<TableGroupObject>({groups[0]}).ok());
+        auto t3 = *demo_->program->data().venue().getTableById(3);
         t3.name = sixty;
-        QVERIFY(program_->data().UpdateTable(t3).ok());
+        QVERIFY(demo_->program->data().venue().UpdateTable(t3).ok());
         pref().set(key::termoinal_name, "Terminal " + sixty);
         pref().set(key::DARK_THEME, true);
-        global_->getTheme();
-        ui::RootWindow w(*app_);
+        demo_->global->getTheme();
+        ui::RootWindow w(*demo_->app);
         w.resize(800, 600);
         w.show();
         QVERIFY(openTable(w));
@@ -161,8 +123,8 @@ private Q_SLOTS:
         // A switched-off table opens nothing: it only says so, over the table screen.
         QTest::mouseClick(button(page(w), "Temp"), Qt::LeftButton);
         test::spin(200);
-        const QString now = app_->nav.currentName();
-        QCOMPARE(now == routes::kTable ? now : app_->nav.previousName(), routes::kTable);
+        const QString now = demo_->app->nav.currentName();
+        QCOMPARE(now == routes::kTable ? now : demo_->app->nav.previousName(), routes::kTable);
     }
 
     void theFreeLayoutPlacesAndMovesBoxes() {
@@ -174,7 +136,7 @@ private Q_SLOTS:
                                                                              {4, {20, 220, 300, 400}},
                                                                              {5, {360, 240, 540, 380}}};
         for (const auto& [id, box] : placed) tablegrid::writeBox(pref(), id, box);
-        ui::RootWindow w(*app_);
+        ui::RootWindow w(*demo_->app);
         for (const QSize size : {QSize(1366, 768), QSize(800, 600)}) {
             w.resize(size);
             w.show();
@@ -217,13 +179,13 @@ private Q_SLOTS:
     }
 
     void aFreeTableOpensTheOrderScreen() {
-        ui::RootWindow w(*app_);
+        ui::RootWindow w(*demo_->app);
         w.resize(1366, 768);
         w.show();
         QVERIFY(openTable(w));
         QTest::mouseClick(button(page(w), "T3"), Qt::LeftButton);
-        QVERIFY(test::waitUntil([&] { return app_->nav.currentName() == "/order"; }));
-        const RouteEntry* e = app_->nav.entry(app_->nav.currentId());
+        QVERIFY(test::waitUntil([&] { return demo_->app->nav.currentName() == "/order"; }));
+        const RouteEntry* e = demo_->app->nav.entry(demo_->app->nav.currentId());
         QCOMPARE(e->args["tableId"], Json(3));
         QCOMPARE(e->args["guest"], Json(1));
         QCOMPARE(e->args["ticketType"], Json("dining"));
@@ -235,7 +197,7 @@ private Q_SLOTS:
         // A tap on the spot just tapped, right after the page changed, is taken for a double tap.
         test::spin(500);
         QTest::mouseClick(button(page(w), "T3"), Qt::LeftButton);
-        QVERIFY(test::waitUntil([&] { return app_->nav.currentName() == routes::kTableGuests; }));
+        QVERIFY(test::waitUntil([&] { return demo_->app->nav.currentName() == routes::kTableGuests; }));
         auto* keypad = qobject_cast<ui::SeatCountPage*>(w.currentPage());
         QVERIFY(keypad);
         keypad->press("3");
@@ -243,17 +205,17 @@ private Q_SLOTS:
         w.resize(800, 600);
         shot(w, QStringLiteral("guests-800x600"));
         keypad->press("Ok");
-        QVERIFY(test::waitUntil([&] { return app_->nav.currentName() == "/order"; }));
-        QCOMPARE(app_->nav.entry(app_->nav.currentId())->args["guest"], Json(3));
+        QVERIFY(test::waitUntil([&] { return demo_->app->nav.currentName() == "/order"; }));
+        QCOMPARE(demo_->app->nav.entry(demo_->app->nav.currentId())->args["guest"], Json(3));
     }
 
     void twoTicketsAreMergedFromTheChooser() {
-        ui::RootWindow w(*app_);
+        ui::RootWindow w(*demo_->app);
         w.resize(800, 600);
         w.show();
         QVERIFY(openTable(w));
         QTest::mouseClick(button(page(w), "T2"), Qt::LeftButton);
-        QVERIFY(test::waitUntil([&] { return app_->nav.currentName() == routes::kTableTickets; }));
+        QVERIFY(test::waitUntil([&] { return demo_->app->nav.currentName() == routes::kTableTickets; }));
         auto* chooser = qobject_cast<ui::SelectTicketPage*>(w.currentPage());
         QVERIFY(chooser);
         QCOMPARE(chooser->rows(), size_t{2});
@@ -266,12 +228,12 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return w.topDialog() != nullptr; }));
         shot(w, QStringLiteral("merge-question"));
         QVERIFY(static_cast<ui::DialogView*>(w.topDialog())->press("Confirm"));
-        QVERIFY(test::waitUntil([&] { return app_->nav.currentName() == "/order"; }));
-        QCOMPARE(app_->nav.entry(app_->nav.currentId())->args["ticketId"], Json("117620010000003"));
-        auto merged = program_->data().getTicketById("117620010000003");
+        QVERIFY(test::waitUntil([&] { return demo_->app->nav.currentName() == "/order"; }));
+        QCOMPARE(demo_->app->nav.entry(demo_->app->nav.currentId())->args["ticketId"], Json("117620010000003"));
+        auto merged = demo_->program->data().tickets().getTicketById("117620010000003");
         QCOMPARE(merged->subtotal, 3.2 + 9.0 + 9.6);
-        QCOMPARE(program_->data().getTicketById("117620010000002")->ticketStatus, std::optional<std::string>("MERGED"));
-        QCOMPARE(program_->data().getOrdersByTicketId("117620010000003").size(), size_t{3});
+        QCOMPARE(demo_->program->data().tickets().getTicketById("117620010000002")->ticketStatus, std::optional<std::string>("MERGED"));
+        QCOMPARE(demo_->program->data().tickets().getOrdersByTicketId("117620010000003").size(), size_t{3});
         QVERIFY(openTable(w));
         QVERIFY(test::waitUntil([&] { return button(page(w), "T2") && button(page(w), "T2")->state().guests == 1; }));
         shot(w, QStringLiteral("after-merge"));
