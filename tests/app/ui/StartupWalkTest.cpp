@@ -297,7 +297,13 @@ private Q_SLOTS:
                                    routes::kShifts,
                                    routes::kTerminalReport,
                                    shiftroutes::kForceClockout,
-                                   shiftroutes::kVoidUnpaid};
+                                   shiftroutes::kVoidUnpaid,
+                                   routes::kCashUpListing,
+                                   routes::kGetCash,
+                                   shiftroutes::kTerminalCashUp,
+                                   shiftroutes::kCashupPreview,
+                                   shiftroutes::kVarianceReason,
+                                   shiftroutes::kCashFlow};
         for (const QString& name : named) QVERIFY2(w.routes().find(name), qPrintable(name));
         QCOMPARE(w.routes().names().size(), named.size());
     }

@@ -232,6 +232,7 @@ private Q_SLOTS:
             QVERIFY(seq);
             QVERIFY(test::waitUntil([&] { return seq->currentCount() != nullptr; }));
             ui::CashCountPage* count = seq->currentCount();
+            settle();
             click(count->countField(1));
             keys(count, QStringLiteral("12"));
             click(count->countField(9));
@@ -255,6 +256,7 @@ private Q_SLOTS:
             QVERIFY(seq);
             QVERIFY(test::waitUntil([&] { return seq->currentCount() && seq->currentCount()->endState()->paymentTypesIn(); }));
             count = seq->currentCount();
+            settle();
             QCOMPARE(count->endState()->floatText(), std::string("603.50"));
             click(count->countField(0));
             keys(count, QStringLiteral("5"));
