@@ -4,6 +4,8 @@
 #include <QDir>
 
 #include "app/AlertNotification.h"
+#include "app/UiUtil.h"
+#include "kiosk/KioskHelpers.h"
 #include "session/AppServices.h"
 #include "app/ClusterKitchenReload.h"
 #include "app/GlobalStateController.h"
@@ -228,7 +230,7 @@ QCoro::Task<void> checkShift(ShiftController* shifts) { co_await shifts->checkSh
 }  // namespace
 
 void Program::startShifts() {
-    shiftCashUp_ = std::make_unique<RecordedCashUp>(app_.dialogs);
+    shiftCashUp_ = std::make_unique<TerminalCashUpRunner>(app_.nav);
     shiftPrinting_ = std::make_unique<PrinterShiftPrinting>(*printer_, data_, app_.pref, app_.clock);
     ShiftController::Services s{app_.pref, app_.clock, app_.nav, app_.dialogs, *shiftCashUp_, {}, {}, {}, {}};
     s.hasUnpaidTickets = [this]() { return !data_.tickets().getAllUnpaidTickets().empty(); };
@@ -250,11 +252,18 @@ void Program::startShifts() {
                                                                    [app = &app_]() { return app->logout(); },
                                                                    {},
                                                                    routes::kSettings,
-                                                                   {},
+                                                                   routes::kCashUpListing,
                                                                    routes::kLogin,
-                                                                   Config::timeSheet()});
+                                                                   Config::timeSheet(),
+                                                                   [pref = &app_.pref]() { return getSkippingTerminals(*pref); }});
     tableHooks_.shiftCheck = [c = shifts_.get()]() { checkShift(c); };
     app_.shiftOpen = [c = shifts_.get()]() { return c->shiftOpen(); };
+}
+
+bool Program::cashModule() const {
+    if (!tableHooks_.global) return false;
+    const Json& permissions = tableHooks_.global->serverPermissions();
+    return KioskHelpers(app_.pref, app_.clock).modulePermission(permissions, "ENABLE_CASHIN_CASHOUT");
 }
 
 QCoro::Task<Status> Program::signOut() {

@@ -37,7 +37,7 @@
 #include "tables/TableController.h"
 #include "tables/TableServices.h"
 #include "shifts/PrinterShiftPrinting.h"
-#include "shifts/RecordedCashUp.h"
+#include "shifts/TerminalCashUpRunner.h"
 #include "shifts/ShiftController.h"
 #include "shifts/ShiftServices.h"
 
@@ -193,6 +193,9 @@ public:
     // The shift controller and the shift screens' services (after start).
     ShiftController* shifts() { return shifts_.get(); }
     ShiftServices* shiftServices() { return shiftServices_.get(); }
+    // The server's module switch "ENABLE_CASHIN_CASHOUT" for this terminal, by the module rule every switch
+    // follows (a switch the server does not name is on).
+    bool cashModule() const;
 
     // The global state as the entry point runs it: its ports on this program's services and the shell's
     // screens. Its start-up duties run when onInit is called, once the window can show their pages.
@@ -241,7 +244,7 @@ private:
     RefundsNotYet refunds_;
     std::unique_ptr<OrderListContext> orderLists_;
     // The shift area, last: it uses the print and data services above.
-    std::unique_ptr<RecordedCashUp> shiftCashUp_;
+    std::unique_ptr<TerminalCashUpRunner> shiftCashUp_;
     std::unique_ptr<PrinterShiftPrinting> shiftPrinting_;
     std::unique_ptr<ShiftController> shifts_;
     std::unique_ptr<ShiftServices> shiftServices_;

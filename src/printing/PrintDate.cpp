@@ -18,6 +18,7 @@ std::string padded(int v, size_t width) {
 std::string PrintDate::format(int64_t epochMs, const QTimeZone& zone, const std::string& pattern) {
     static constexpr std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static constexpr std::array<const char*, 7> kDays = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
     const QDateTime dt = QDateTime::fromMSecsSinceEpoch(epochMs, zone);
     const QDate d = dt.date();
     const QTime t = dt.time();
@@ -61,6 +62,9 @@ std::string PrintDate::format(int64_t epochMs, const QTimeZone& zone, const std:
                 break;
             case 'a':
                 out += t.hour() < 12 ? "AM" : "PM";
+                break;
+            case 'E':
+                out += kDays[static_cast<size_t>(d.dayOfWeek() - 1)];
                 break;
             default:
                 out.append(n, c);

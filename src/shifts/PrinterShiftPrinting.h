@@ -6,12 +6,13 @@ namespace vorn {
 class PrintController;
 
 // The shift area's prints on the terminal's print service. The time sheet goes once to each receipt
-// printer, each built for that printer.
+// printer, each built for that printer; the cash-up receipt to the first receipt printer only.
 class PrinterShiftPrinting : public ShiftPrinting {
 public:
     PrinterShiftPrinting(PrintController& printer, DatabaseController& data, const Pref& pref, const Clock& clock)
         : printer_(printer), data_(data), pref_(pref), clock_(clock) {}
     void openDrawer() override;
+    void printCashUp(const Json& record) override;
     void printTimeSheet(const std::vector<std::pair<std::string, int64_t>>& entries) override;
 
 private:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Result.h"
+#include "record/Value.h"
 
 namespace vorn {
 
@@ -18,11 +19,14 @@ class PinGate;
 class Pref;
 class ShiftController;
 
-// What the shift area prints: the drawer's pulse (stored as an opening) and the staff time sheet.
+// What the shift area prints: the drawer's pulse (stored as an opening), the staff time sheet and the
+// cash-up receipt.
 class ShiftPrinting {
 public:
     virtual ~ShiftPrinting() = default;
     virtual void openDrawer() = 0;
+    // One stored cash-up record (float count or end-of-shift cash-up) on the first receipt printer.
+    virtual void printCashUp(const Json& record) = 0;
     // Staff name and seconds worked today, net of unpaid breaks; one sheet on each receipt printer.
     virtual void printTimeSheet(const std::vector<std::pair<std::string, int64_t>>& entries) = 0;
 };
@@ -47,6 +51,8 @@ struct ShiftServices {
     QString loginRoute;
     // This terminal runs the time-clock flavour: the clock is its first screen.
     bool timeClockFlavour = false;
+    // The terminals whose drawer counts save themselves without asking ("CASHUP_SKIP_TERMINALS").
+    std::function<std::vector<int64_t>()> skippingTerminals;
 };
 
 }  // namespace vorn

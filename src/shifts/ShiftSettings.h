@@ -6,7 +6,9 @@
 #include "base/Setting.h"
 
 // X(type, Identifier, "stored key", default, "label").
-#define VORN_SHIFTS_SETTINGS(X) X(bool, TIME_SHEET_VISIBILITY, "TIME_SHEET_VISIBILITY", false, "Time sheet on the time clock")
+#define VORN_SHIFTS_SETTINGS(X)                                                                         \
+    X(bool, PRINT_CASHUP_ON_START_SHIFT, "PRINT_CASHUP_ON_START_SHIFT", false, "Print the float count") \
+    X(bool, TIME_SHEET_VISIBILITY, "TIME_SHEET_VISIBILITY", false, "Time sheet on the time clock")
 
 namespace vorn::key {
 

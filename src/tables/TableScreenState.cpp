@@ -270,6 +270,8 @@ QCoro::Task<void> runMenu(TableScreenServices s, bool autoLogout) {
     if (!s.attendanceRoute.isEmpty()) form.buttons.emplace_back("Clock In/Clock Out", Json("attendance"), "ok", "Go to");
     if (!s.reportRoute.isEmpty()) form.buttons.emplace_back("Terminal Report", Json("report"), "ok", "Go to");
     if (!s.settingsRoute.isEmpty()) form.buttons.emplace_back("Settings", Json("settings"), "ok", "Go to");
+    const bool cashShown = s.pref->get(key::CASH_IN_VISIBILITY) || (s.cashModule && s.cashModule());
+    if (!s.cashRoute.isEmpty() && cashShown) form.buttons.emplace_back("Cash-In/Cash-Out", Json("cash"), "ok", "Go to");
     form.buttons.emplace_back("Cancel", std::nullopt, "cancel");
     RouteResult r = co_await s.dialogs->ask(std::move(form));
     const std::string choice = r && r->is_string() ? r->get<std::string>() : "";
@@ -280,6 +282,14 @@ QCoro::Task<void> runMenu(TableScreenServices s, bool autoLogout) {
         std::optional<std::string> permission = std::string("Settings");
         const bool may = co_await s.gate->validateLockScreenPin(force, permission, false);
         if (may) s.nav->open(s.settingsRoute);
+        co_return;
+    }
+    if (choice == "cash") {
+        // The page opens the drawer and moves cash in and out of it: the drawer's own permission.
+        std::optional<bool> force = autoLogout;
+        std::optional<std::string> permission = std::string("Open Drawer");
+        const bool ok = co_await s.gate->validateLockScreenPin(force, permission, false);
+        if (ok) s.nav->open(s.cashRoute);
         co_return;
     }
     if (choice != "report") co_return;

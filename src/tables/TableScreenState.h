@@ -41,6 +41,8 @@ struct TableScreenServices {
     QString attendanceRoute;
     QString reportRoute;
     QString settingsRoute;
+    QString cashRoute;
+    std::function<bool()> cashModule;
 };
 
 // The table screen's state while it lives: the floors, the one shown, the settings it keeps and re-reads

@@ -63,6 +63,9 @@ struct TableServices {
     QString attendanceRoute;
     QString reportRoute;    // args {"start": null, "end": microseconds}
     QString settingsRoute;  // behind the staff PIN with "Settings"
+    QString cashRoute;      // the cash movements and the drawer
+    // The server's module switch "ENABLE_CASHIN_CASHOUT" for this terminal (none: off; the setting "CASH_IN_VISIBILITY" shows it too).
+    std::function<bool()> cashModule;
 };
 
 }  // namespace vorn

@@ -8,6 +8,7 @@
 
 // X(type, Identifier, "stored key", default, "label"); a "-" in a stored key becomes "_" in its identifier.
 #define VORN_TABLES_SETTINGS(X)                                                                       \
+    X(bool, CASH_IN_VISIBILITY, "CASH_IN_VISIBILITY", false, "Cash-In/Cash-Out in the menu")          \
     X(bool, ColorAletForUnprintedOrderInTableButton, "ColorAletForUnprintedOrderInTableButton", true, \
       "Colour tables with unprinted orders")                                                          \
     X(bool, DynamicTableView, "DynamicTableView", false, "Free table layout")                         \

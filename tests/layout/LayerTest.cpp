@@ -84,7 +84,7 @@ const LayerTable& layerTable() {
         {"tables", Tier::Feature, {"access", "platform"}},
         {"kds", Tier::Feature, {"shared", "platform"}},
         {"online", Tier::Feature, {"access", "platform"}},
-        {"shifts", Tier::Feature, {"access", "platform", "printing", "events"}},
+        {"shifts", Tier::Feature, {"shared", "access", "platform", "printing", "events"}},
         {"customers", Tier::Feature, {"access", "platform"}},
         {"settings", Tier::Feature, {"access", "platform", "printing", "terminals"}},
         {"devices", Tier::Feature, {"access", "platform"}},

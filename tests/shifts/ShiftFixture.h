@@ -67,8 +67,10 @@ public:
 class RecordingShiftPrinting : public ShiftPrinting {
 public:
     void openDrawer() override { ++drawers; }
+    void printCashUp(const Json& record) override { cashUps.push_back(record); }
     void printTimeSheet(const std::vector<std::pair<std::string, int64_t>>& entries) override { sheets.push_back(entries); }
     int drawers = 0;
+    std::vector<Json> cashUps;
     std::vector<std::vector<std::pair<std::string, int64_t>>> sheets;
 };
 
@@ -96,7 +98,7 @@ protected:
         shifts = std::make_unique<ShiftController>(std::move(s), timing);
     }
     ShiftServices services() {
-        return ShiftServices{*pos.pref, pos.clock, pos.nav, pos.dialogs, gate, *pos.data, *shifts, printing, {}, {}, {}, {}, {}};
+        return ShiftServices{*pos.pref, pos.clock, pos.nav, pos.dialogs, gate, *pos.data, *shifts, printing, {}, {}, {}, {}, {}, false, {}};
     }
     QList<sim::BackofficeSim::Request> creates() const { return office.sim.requestsTo(QStringLiteral("/api/create_shop_checkout")); }
     QList<sim::BackofficeSim::Request> checks() const { return office.sim.requestsTo(QStringLiteral("/api/get_shop_checkout")); }

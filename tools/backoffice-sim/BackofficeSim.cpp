@@ -71,6 +71,7 @@ BackofficeSim::BackofficeSim(const QString& fixturesDir, QObject* parent)
     installSyncRoutes(*this);
     installOrderListRoutes(*this);
     installShiftCheckoutRoutes(*this);
+    installCashUpRoutes(*this);
     server_.setMissingHandler([this](const QHttpServerRequest& req, QHttpServerResponder&& responder) {
         Request r{methodName(req.method()), req.url().path(), req.query(), req.body(), req.headers()};
         requests_.push_back(r);

@@ -114,5 +114,6 @@ void installEventRoutes(BackofficeSim& sim);
 void installSyncRoutes(BackofficeSim& sim);           // up-sync, aggregate down-sync, settings, tokens
 void installOrderListRoutes(BackofficeSim& sim);      // one ticket, online orders, ready and ready time
 void installShiftCheckoutRoutes(BackofficeSim& sim);  // the shop shift's status, start and end
+void installCashUpRoutes(BackofficeSim& sim);         // the drawer counts and their listing
 
 }  // namespace vorn::sim

@@ -120,7 +120,9 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
                          routes::kShifts,
                          routes::kAttendance,
                          routes::kTerminalReport,
-                         routes::kSettings};
+                         routes::kSettings,
+                         routes::kGetCash,
+                         [&app]() { return app.program && app.program->cashModule(); }};
     registerTablePages(routes, tables);
     // The orders screens run on the program's services too.
     OrderListServices orderLists{app.nav,  app.dialogs, app.gate,

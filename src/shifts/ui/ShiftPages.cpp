@@ -8,8 +8,11 @@
 #include "base/ui/BackKey.h"
 #include "base/ui/RouteTable.h"
 #include "shifts/ShiftRoutes.h"
+#include "shifts/ui/CashUpDialogPages.h"
+#include "shifts/ui/CashUpPages.h"
 #include "shifts/ui/ShiftDialogPages.h"
 #include "shifts/ui/ShiftPage.h"
+#include "shifts/ui/TerminalCashUpPage.h"
 #include "shifts/ui/TimeClockPage.h"
 
 namespace vorn::ui {
@@ -63,6 +66,27 @@ void registerShiftPages(RouteTable& routes, Navigator& nav, std::function<ShiftS
         if (!s) return notice(nav, e, notStarted());
         return new VoidUnpaidPage(*s, e, parent);
     });
+    routes.add(shiftroutes::kTerminalCashUp, [&nav, get](const RouteEntry& e, QWidget* parent) -> QWidget* {
+        ShiftServices* s = get ? get() : nullptr;
+        if (!s) return notice(nav, e, notStarted());
+        return new TerminalCashUpPage(*s, e, parent);
+    });
+    routes.add(routes::kCashUpListing, [&nav, get](const RouteEntry& e, QWidget* parent) -> QWidget* {
+        ShiftServices* s = get ? get() : nullptr;
+        if (!s) return notice(nav, e, notStarted());
+        return new CashUpListingPage(*s, e, parent);
+    });
+    routes.add(routes::kGetCash, [&nav, get](const RouteEntry& e, QWidget* parent) -> QWidget* {
+        ShiftServices* s = get ? get() : nullptr;
+        if (!s) return notice(nav, e, notStarted());
+        return new GetCashPage(*s, e, parent);
+    });
+    routes.add(shiftroutes::kCashupPreview,
+               [&nav](const RouteEntry& e, QWidget* parent) -> QWidget* { return new CashupPreviewPage(nav, e, parent); });
+    routes.add(shiftroutes::kVarianceReason,
+               [&nav](const RouteEntry& e, QWidget* parent) -> QWidget* { return new VarianceReasonPage(nav, e, parent); });
+    routes.add(shiftroutes::kCashFlow,
+               [&nav](const RouteEntry& e, QWidget* parent) -> QWidget* { return new CashFlowPage(nav, e, parent); });
     routes.add(routes::kTerminalReport, [&nav](const RouteEntry& e, QWidget*) -> QWidget* {
         return notice(nav, e, QStringLiteral("Terminal Report — coming with the report screen."));
     });

@@ -83,6 +83,8 @@ TablePage::TablePage(const TableServices& services, TableContext& context, QWidg
     s.attendanceRoute = services.attendanceRoute;
     s.reportRoute = services.reportRoute;
     s.settingsRoute = services.settingsRoute;
+    s.cashRoute = services.cashRoute;
+    s.cashModule = services.cashModule;
     state_ = std::make_unique<TableScreenState>(s);
 
     auto* lay = new QVBoxLayout(this);

@@ -327,8 +327,13 @@ private Q_SLOTS:
                                    routes::kReupload,
                                    routes::kDataDownload,
                                    routes::kKdsTicket,
-                                   routes::kKdsSettings};
-
+                                   routes::kKdsSettings,
+                                   routes::kCashUpListing,
+                                   routes::kGetCash,
+                                   shiftroutes::kTerminalCashUp,
+                                   shiftroutes::kCashupPreview,
+                                   shiftroutes::kVarianceReason,
+                                   shiftroutes::kCashFlow};
         for (const QString& name : named) QVERIFY2(w.routes().find(name), qPrintable(name));
         QCOMPARE(w.routes().names().size(), named.size());
     }

@@ -1,0 +1,422 @@
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "BackofficeSim.h"
+#include "EscPosDecoder.h"
+#include "PrinterSink.h"
+#include "app/GlobalStateController.h"
+#include "app/Program.h"
+#include "app/ui/RootWindow.h"
+#include "base/BaseSettings.h"
+#include "base/Constants.h"
+#include "base/NetworkUtil.h"
+#include "base/PrefKeys.h"
+#include "base/ui/AppStyle.h"
+#include "catalogue/ProductObject.h"
+#include "core/Clock.h"
+#include "data/NewTicket.h"
+#include "data/TicketPayments.h"
+#include "session/AppServices.h"
+#include "shifts/CashUpStartState.h"
+#include "shifts/CashUpState.h"
+#include "shifts/ShiftRoutes.h"
+#include "shifts/ShiftSettings.h"
+#include "shifts/TerminalCashUpRunner.h"
+#include "shifts/ui/CashCountPage.h"
+#include "shifts/ui/CashUpDialogPages.h"
+#include "shifts/ui/CashUpPages.h"
+#include "shifts/ui/TerminalCashUpPage.h"
+#include "store/Store.h"
+#include "support/TestSupport.h"
+#include "data/DatabaseController.h"
+#include "venue/TableGroupObject.h"
+#include "venue/TableModelObject.h"
+#include "venue/PrinterObject.h"
+#include "venue/StaffObject.h"
+#include "tables/TablesSettings.h"
+
+using namespace vorn;
+
+namespace {
+const std::string kLong = std::string("Front Counter ") + std::string(46, 'W');  // 60 characters
+
+QStringList printedLines(const QByteArray& job) {
+    QStringList out;
+    for (const QString& l : printsink::EscPosDecoder::lines(printsink::EscPosDecoder::decode(job))) out << l.simplified();
+    return out;
+}
+
+template <class F>
+void spawn(F f) {
+    auto holder = std::make_shared<F>(std::move(f));
+    [](std::shared_ptr<F> h) -> QCoro::Task<void> { co_await (*h)(); }(std::move(holder));
+}
+}  // namespace
+
+// The drawer counts, the cash-up listing and preview and the cash movements, drawn on both screen sizes
+// with long names, and a whole shift walked through the program: a float at the start, a sale, cash taken
+// out, the cash-up at the end, the receipts read back from the printer, the records from the back office.
+class CashUpScreensTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<sim::BackofficeSim> sim_;
+    std::unique_ptr<printsink::PrinterSink> receipt_;
+    std::unique_ptr<store::Store> db_;
+    std::unique_ptr<AppServices> app_;
+    std::unique_ptr<Program> program_;
+    std::unique_ptr<GlobalStateController> global_;
+    SystemClock clock_;
+
+    Pref& pref() { return Pref::instance(); }
+    void shot(QWidget& w, const QString& name) {
+        const QString folder = qEnvironmentVariable("VORN_SCREENSHOT_DIR", QDir::tempPath());
+        QDir().mkpath(folder);
+        test::spin(200);
+        QVERIFY(w.grab().save(QDir(folder).filePath(QStringLiteral("cashup-") + name + ".png")));
+    }
+    template <class T>
+    T* waitPage(ui::RootWindow& w) {
+        T* p = nullptr;
+        test::waitUntil([&] { return (p = qobject_cast<T*>(w.currentPage())) != nullptr; }, 5000);
+        return p;
+    }
+    void fits(ui::RootWindow& w, QSize size) {
+        QCOMPARE(w.size(), size);
+        QWidget* p = w.currentPage();
+        QVERIFY(p);
+        QVERIFY2(p->minimumSizeHint().width() <= size.width(), qPrintable(QString::number(p->minimumSizeHint().width())));
+        QVERIFY2(p->minimumSizeHint().height() <= size.height(), qPrintable(QString::number(p->minimumSizeHint().height())));
+        for (auto* b : p->findChildren<QPushButton*>())
+            if (b->isVisible()) QVERIFY2(b->height() >= 44, qPrintable(b->text() + QStringLiteral(" %1").arg(b->height())));
+    }
+    // Answers the dialog of that kind once it is on top.
+    bool answer(const std::string& kind, RouteResult r) {
+        const QString name = QStringLiteral("dialog:") + QString::fromStdString(kind);
+        if (!test::waitUntil([&] { return app_->nav.currentName() == name; }, 5000)) {
+            const RouteEntry* top = app_->nav.entry(app_->nav.idOf(app_->nav.currentName()));
+            qWarning() << "waiting for" << name << "on" << app_->nav.names()
+                       << (top ? QString::fromStdString(top->args.dump()) : QString());
+            return false;
+        }
+        return app_->nav.close(app_->nav.idOf(name), std::move(r));
+    }
+    void click(QAbstractButton* b) {
+        QVERIFY(b);
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    // A new page takes no tap at the point of a tap made just before it came (the window's guard against
+    // a double tap landing on it); a person's next tap comes later than that.
+    void settle() { test::spin(QApplication::doubleClickInterval() + 50); }
+    void keys(ui::CashCountPage* p, const QString& text) {
+        for (QChar c : text) click(p->keyButton(QString(c)));
+    }
+    void terminals(const Json& list) {
+        sim_->on("POST", "/api/getallterminal", [list](const sim::BackofficeSim::Request&) {
+            return sim::BackofficeSim::Reply::json(Json{{"status", true}, {"data", list}});
+        });
+    }
+    Json listing() {
+        NetworkUtil net(pref());
+        std::optional<Json> r = QCoro::waitFor(net.get(Constants::GET_LAST_N_CASHUP()));
+        return r ? (*r)["data"] : Json();
+    }
+    // A paid cash sale of one product on this terminal.
+    void cashSale(double price) {
+        auto products = db_->query<ProductObject>().findAll();
+        QVERIFY(!products.empty());
+        NewTicket t;
+        t.agreedDeliveryTime = clock_.nowMs();
+        t.staffId = 1;
+        t.terminalId = 1;
+        t.type = "takeout";
+        t.userId = 42;
+        OrderModel l;
+        l.menu = products.front();
+        l.count = 1;
+        l.tempRate = price;
+        l.notePrice = 0;
+        l.rateOfDiscount = 0;
+        t.subtotal = price;
+        t.cart.push_back(std::move(l));
+        auto made = test::awaitTask(program_->data().creation().createTicket(std::move(t)));
+        QVERIFY(made.ok());
+        TicketPayment p;
+        p.ticketId = *made;
+        p.status = "PAID";
+        p.subtotal = price;
+        p.paid = price;
+        p.amount = price;
+        p.paymentType = "Cash";
+        QVERIFY(program_->data().payments().updateTicketPayment(p).ok());
+    }
+
+private Q_SLOTS:
+    void init() {
+        QVERIFY(dir_.isValid());
+        Pref::install(Pref::inMemory());
+        sim_ = std::make_unique<sim::BackofficeSim>();
+        QVERIFY(sim_->listen(0));
+        qputenv("VORN_SERVER", sim_->baseUrl().toUtf8());
+        receipt_ = std::make_unique<printsink::PrinterSink>(QStringLiteral("receipt"));
+        QVERIFY(receipt_->listen());
+        Json printers = sim_->records(QStringLiteral("printer"));
+        for (Json& p : printers) {
+            p["portNum"] = std::to_string(receipt_->port());
+            p["ipAddress"] = "127.0.0.1";
+        }
+        sim_->setKind(QStringLiteral("printer"), printers);
+        pref().set(key::TERMINAL_ID, "1");
+        pref().set(key::USER_ID, "42");
+        pref().set(key::TOKEN, "demo-token");
+        pref().set(key::STAFF_ID, "1");
+        pref().set(key::termoinal_name, "Front Counter");
+        pref().set(key::FIRST_LOGIN, false);
+        pref().set(key::SHIFT_OPTION, true);
+        pref().set(key::MARK_AS_MAIN_TERMINAL, true);
+        auto s = store::Store::open(dir_.path(), QStringLiteral("cashup-%1.db").arg(QDateTime::currentMSecsSinceEpoch()));
+        QVERIFY(s.ok());
+        db_ = std::move(*s);
+        app_ = std::make_unique<AppServices>(pref(), *db_, clock_);
+        Program::Options o;
+        o.dataDir = dir_.path();
+        o.print.queuePause = std::chrono::milliseconds(10);
+        program_ = std::make_unique<Program>(*app_, o);
+        QVERIFY(program_->start().ok());
+        app_->program = program_.get();
+        global_ = program_->makeGlobalState();
+        app_->duties = nullptr;
+        // The demo venue without its open tickets (a shift end would ask about them first), and its printers.
+        const rec::DecodeContext ctx = decodeContextOf(pref(), clock_);
+        auto take = [&](const char* path, auto make) {
+            using R = decltype(make(Json()));
+            std::vector<R> out;
+            for (const auto& j : sim_->records(QString::fromLatin1(path))) out.push_back(make(j));
+            return program_->data().ingest().take<R>(std::move(out)).ok();
+        };
+        QVERIFY(take("tablegroup", [&](const Json& j) { return TableGroupObject::fromJson(j, ctx); }));
+        QVERIFY(take("table", [&](const Json& j) { return TableModelObject::fromJson(j, ctx); }));
+        QVERIFY(take("staff", [&](const Json& j) { return StaffObject::fromJson(j, ctx); }));
+        QVERIFY(take("product", [&](const Json& j) { return ProductObject::fromJson(j, ctx); }));
+        QVERIFY(take("printer", [&](const Json& j) { return PrinterObject::fromJson(j, ctx); }));
+        qApp->setStyleSheet(ui::appStyleSheet());
+    }
+    void cleanup() {
+        // A status check the table screen started is let finish: it would come back to a navigator gone.
+        if (program_ && program_->shifts()) test::waitUntil([&] { return !program_->shifts()->loading(); }, 5000);
+        test::spin(100);
+        global_.reset();
+        program_.reset();
+        app_.reset();
+        db_.reset();
+        receipt_.reset();
+        sim_.reset();
+        Pref::install(nullptr);
+    }
+
+    void theScreensOnBothSizesWithLongNames() {
+        terminals(Json::array({{{"id", 1}, {"name", kLong}}, {{"id", 2}, {"name", "Bar " + kLong}}}));
+        // No shift page forced over the screens drawn here.
+        pref().set(key::SHIFT_OPTION, false);
+        ui::RootWindow w(*app_);
+        for (const QSize size : {QSize(1366, 768), QSize(800, 600)}) {
+            const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            w.resize(size);
+            w.show();
+            app_->nav.replaceAll(routes::kTable);
+            app_->nav.open(shiftroutes::kTerminalCashUp, TerminalCashUpRunner::args(CashUpStep{ShiftType::START, {}, {}, 1}));
+            auto* seq = waitPage<ui::TerminalCashUpPage>(w);
+            QVERIFY(seq);
+            QVERIFY(test::waitUntil([&] { return seq->currentCount() != nullptr; }));
+            ui::CashCountPage* count = seq->currentCount();
+            settle();
+            click(count->countField(1));
+            keys(count, QStringLiteral("12"));
+            click(count->countField(9));
+            keys(count, QStringLiteral("35"));
+            QCOMPARE(count->startState()->floatText(), std::string("603.50"));
+            fits(w, size);
+            shot(w, QStringLiteral("float-") + tag);
+            click(count->keyButton(QStringLiteral("Save")));
+            QVERIFY(answer("saveFloat", Json(true)));
+            QVERIFY(answer("cashUpDone", std::nullopt));
+            QVERIFY(answer("cashUpNextTerminal", std::nullopt));
+            QVERIFY(test::waitUntil([&] { return seq->state().index() == 1 && seq->currentCount() != count; }));
+            seq->currentCount()->state().skip();
+            QVERIFY(test::waitUntil([&] { return !app_->nav.contains(shiftroutes::kTerminalCashUp); }));
+
+            const int64_t now = clock_.nowMs();
+            // A shift of its own for each size: the back office takes one cash-up per terminal and shift.
+            app_->nav.open(shiftroutes::kTerminalCashUp,
+                           TerminalCashUpRunner::args(CashUpStep{ShiftType::END, (now - 3600'000) * 1000, now * 1000, size.width()}));
+            seq = waitPage<ui::TerminalCashUpPage>(w);
+            QVERIFY(seq);
+            QVERIFY(test::waitUntil([&] { return seq->currentCount() && seq->currentCount()->endState()->paymentTypesIn(); }));
+            count = seq->currentCount();
+            settle();
+            QCOMPARE(count->endState()->floatText(), std::string("603.50"));
+            click(count->countField(0));
+            keys(count, QStringLiteral("5"));
+            click(count->countField(7));
+            keys(count, QStringLiteral("7"));
+            fits(w, size);
+            shot(w, QStringLiteral("cashup-") + tag);
+            click(count->keyButton(QStringLiteral("Save")));
+            auto* reason = waitPage<ui::VarianceReasonPage>(w);
+            QVERIFY(reason);
+            fits(w, size);
+            shot(w, QStringLiteral("variance-") + tag);
+            reason->confirm();
+            QVERIFY2(reason->note()->isVisible(), "no reason, no cash-up");
+            reason->reason()->setText(QStringLiteral("counted twice"));
+            reason->confirm();
+            QVERIFY(answer("cashUpDone", std::nullopt));
+            QVERIFY(answer("cashUpNextTerminal", std::nullopt));
+            QVERIFY(test::waitUntil([&] { return seq->state().index() == 1; }));
+            seq->currentCount()->state().skip();
+            QVERIFY(test::waitUntil([&] { return !app_->nav.contains(shiftroutes::kTerminalCashUp); }));
+
+            app_->nav.open(routes::kCashUpListing);
+            auto* list = waitPage<ui::CashUpListingPage>(w);
+            QVERIFY(list);
+            QVERIFY(test::waitUntil([&] { return !list->state().loading() && list->state().records().size() >= 2; }));
+            fits(w, size);
+            shot(w, QStringLiteral("listing-") + tag);
+            list->state().view(0);
+            QVERIFY(waitPage<ui::CashupPreviewPage>(w));
+            fits(w, size);
+            shot(w, QStringLiteral("preview-") + tag);
+            app_->nav.pop();
+            app_->nav.pop();
+
+            app_->nav.open(routes::kGetCash);
+            auto* cash = waitPage<ui::GetCashPage>(w);
+            QVERIFY(cash);
+            spawn([st = &cash->state()]() { return st->cashOut(); });
+            auto* dialog = waitPage<ui::CashFlowPage>(w);
+            QVERIFY(dialog);
+            for (const char* k : {"1", "2", ".", "5"}) dialog->press(QString::fromLatin1(k));
+            dialog->reason()->setText(QString::fromStdString("Milk and bread from the dairy " + kLong));
+            fits(w, size);
+            shot(w, QStringLiteral("cash-dialog-") + tag);
+            dialog->press(QStringLiteral("Save"));
+            QVERIFY(answer("cashMoved", std::nullopt));
+            QVERIFY(test::waitUntil([&] { return !cash->state().moves().empty() && w.currentPage() == cash; }));
+            fits(w, size);
+            shot(w, QStringLiteral("get-cash-") + tag);
+            app_->nav.replaceAll(routes::kTable);
+        }
+    }
+
+    void aWholeShiftWithItsCashUp() {
+        terminals(Json::array({{{"id", 1}, {"name", "Front Counter"}}}));
+        pref().set(key::PRINT_CASHUP_ON_START_SHIFT, true);
+        ui::RootWindow w(*app_);
+        w.resize(1366, 768);
+        w.show();
+        app_->nav.replaceAll(routes::kTable);
+        ShiftController* shifts = program_->shifts();
+
+        // Start: the float is counted on the terminal's page and printed.
+        bool started = false;
+        spawn([&]() -> QCoro::Task<void> {
+            Status s = co_await shifts->startShift();
+            started = s.ok();
+        });
+        auto* seq = waitPage<ui::TerminalCashUpPage>(w);
+        QVERIFY(seq);
+        QVERIFY(test::waitUntil([&] { return seq->currentCount() != nullptr; }));
+        QCOMPARE(seq->state().type(), ShiftType::START);
+        ui::CashCountPage* count = seq->currentCount();
+        click(count->countField(1));
+        keys(count, QStringLiteral("2"));
+        click(count->keyButton(QStringLiteral("Save")));
+        QVERIFY(answer("saveFloat", Json(true)));
+        QVERIFY(answer("cashUpDone", std::nullopt));
+        QVERIFY(test::waitUntil([&] { return started; }));
+        QVERIFY(shifts->shiftOpen());
+        QCOMPARE(pref().get(key::floatCashup("1")), std::string("100.00"));
+
+        // A sale and cash taken out.
+        cashSale(9.80);
+        app_->nav.open(routes::kGetCash);
+        auto* cash = waitPage<ui::GetCashPage>(w);
+        QVERIFY(cash);
+        spawn([st = &cash->state()]() { return st->cashOut(); });
+        auto* dialog = waitPage<ui::CashFlowPage>(w);
+        QVERIFY(dialog);
+        for (const char* k : {"1", "2", ".", "5", "Save"}) dialog->press(QString::fromLatin1(k));
+        QVERIFY(answer("cashMoved", std::nullopt));
+        QVERIFY(test::waitUntil([&] { return cash->state().moves().size() == 1; }));
+        QCOMPARE(cash->state().moves()[0].amount, -12.5);
+        app_->nav.replaceAll(routes::kTable);
+
+        // End: the drawer holds the float, the sale's cash less what was taken out, to the cent.
+        bool ended = false;
+        spawn([&]() -> QCoro::Task<void> {
+            Status s = co_await shifts->endShift();
+            ended = s.ok();
+        });
+        seq = waitPage<ui::TerminalCashUpPage>(w);
+        QVERIFY(seq);
+        QVERIFY(test::waitUntil([&] { return seq->currentCount() && seq->currentCount()->endState()->paymentTypesIn(); }));
+        count = seq->currentCount();
+        CashUpState* end = count->endState();
+        settle();
+        QCOMPARE(end->floatText(), std::string("100.00"));
+        QCOMPARE(end->expectedCents(), int64_t{980 - 1250});
+        // 50 + 2 x 20 + 5 + 2 + 3 x 10c = 97.30 = 100.00 + 9.80 - 12.50
+        for (const auto& [row, pieces] : std::vector<std::pair<int, QString>>{{1, "1"}, {2, "2"}, {4, "1"}, {5, "1"}, {9, "3"}}) {
+            click(count->countField(row));
+            keys(count, pieces);
+        }
+        QCOMPARE(end->varianceCents(), int64_t{0});
+        click(count->keyButton(QStringLiteral("Save")));
+        QVERIFY(answer("cashUpDone", std::nullopt));
+        QVERIFY(test::waitUntil([&] { return ended; }, 10000));
+        QVERIFY(!shifts->shiftOpen());
+
+        // Read back from the back office: both counts, and the shift with its end.
+        const Json list = listing();
+        QCOMPARE(list.size(), size_t(2));
+        const Json endRecord = list[0], startRecord = list[1];
+        QCOMPARE(endRecord["cash_up_type"], Json("END_SHIFT"));
+        QCOMPARE(endRecord["terminal_name"], Json("Front Counter"));
+        QCOMPARE(endRecord["shift_id"], Json(*shifts->shiftId()));
+        QCOMPARE(endRecord["data"]["ExpctedCash"], Json(-2.7));
+        QCOMPARE(endRecord["data"]["Variance"], Json(0.0));
+        QCOMPARE(endRecord["data"]["Cash Out"], Json(12.5));
+        QCOMPARE(endRecord["data"]["OtherPaymentTypes"]["EFTPOS"]["actual"], Json(0.0));
+        QCOMPARE(startRecord["cash_up_type"], Json("START_SHIFT"));
+        QCOMPARE(startRecord["total_cost"], Json(100.0));
+        NetworkUtil net(pref());
+        std::optional<Json> shift = QCoro::waitFor(net.get(Constants::GET_SHIFT_STATUS()));
+        QVERIFY(shift);
+        QVERIFY((*shift)["data"]["end_shift"].is_number_integer());
+
+        // The float's receipt printed at the start; the cash-up's reprinted from the listing.
+        QVERIFY(test::waitUntil([&] {
+            for (const QByteArray& j : receipt_->jobs())
+                if (printedLines(j).contains(QStringLiteral("Total Float Cash 100.0"))) return true;
+            return false;
+        }));
+        app_->nav.open(routes::kCashUpListing);
+        auto* page = waitPage<ui::CashUpListingPage>(w);
+        QVERIFY(page);
+        QVERIFY(test::waitUntil([&] { return page->state().records().size() == 2; }));
+        const int before = static_cast<int>(receipt_->jobs().size());
+        page->state().print(0);
+        QVERIFY(test::waitUntil([&] { return static_cast<int>(receipt_->jobs().size()) > before; }));
+        const QStringList lines = printedLines(receipt_->jobs().back());
+        for (const char* want : {"Terminal Name Front Counter", "50$ x 1 50.00", ".10$ x 3 0.30", "Counted Sum 97.3", "Float 100.0",
+                                 "Expected Cash -2.7", "Cash Variance 0.0", "EFTPOS 0.0 0.0 0.0"})
+            QVERIFY2(lines.contains(QString::fromLatin1(want)), want);
+        shot(w, QStringLiteral("walk-listing-1366x768"));
+    }
+};
+
+QTEST_MAIN(CashUpScreensTest)
+#include "CashUpScreensTest.moc"
