@@ -106,7 +106,10 @@ void KdsSettingsState::toggle(std::vector<int64_t>& selection, int64_t id, bool 
 
 void KdsSettingsState::saveSelection(const std::vector<int64_t>& selection) {
     std::string out;
-    for (size_t i = 0; i < selection.size(); ++i) out += (i ? "," : "") + std::to_string(selection[i]);
+    for (size_t i = 0; i < selection.size(); ++i) {
+        if (i) out += ',';
+        out += std::to_string(selection[i]);
+    }
     (void)pref_.set(key::exclusion_categories, out);
 }
 
