@@ -19,13 +19,7 @@ public:
         std::string content, title;
         bool withTicket = false;
     };
-    struct KitchenAsk {
-        std::string ticketId;
-        bool reprint = false, voided = false;
-        bool operator==(const KitchenAsk&) const = default;
-    };
-    QCoro::Task<void> printToKitchen(std::string ticketId, bool reprint, bool voided) override {
-        asks.push_back(KitchenAsk{ticketId, reprint, voided});
+    QCoro::Task<void> printToKitchen(std::string ticketId) override {
         kitchen.push_back(std::move(ticketId));
         co_return;
     }
@@ -41,7 +35,6 @@ public:
     void printSmartPosReceipt() override { ++smartPosReceipts; }
 
     std::vector<std::string> kitchen, receipts;
-    std::vector<KitchenAsk> asks;  // each kitchen print with how it was asked
     std::vector<bool> drawers;
     std::vector<Alert> alerts;
     int smartPosReceipts = 0;
