@@ -126,7 +126,7 @@ void burst() {
         o.productId = 1;
         o.productCount = 1;
         o.updateAt = gClock->nowMs();
-        (void)gData->insertOrUpdateOrders({o});
+        (void)gData->updates().insertOrUpdateOrders({o});
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     }
     const qint64 stored = clock.elapsed();
