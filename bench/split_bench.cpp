@@ -17,6 +17,7 @@
 #include "core/MoneySplit.h"
 #include "data/CartAmounts.h"
 #include "data/DatabaseController.h"
+#include "data/RelayPort.h"
 #include "payments/PayLaterSearch.h"
 #include "sales/OrderObject.h"
 #include "sales/TicketsObject.h"
