@@ -9,11 +9,12 @@ namespace vorn::test {
 
 // This process's resident memory while a hostile peer works on it: the peak since the watch began (the
 // kernel's high-water mark, reset at the start) and a guard that calls `tooMuch` (which stops the peer)
-// once the growth passes `hardLimitBytes`, so that a fault costs the shared machine a bounded amount.
+// once the growth passes `hardLimitBytes` (more under the sanitizers, as `bound`), so that a fault costs the
+// shared machine a bounded amount.
 class PeakMemory {
 public:
     explicit PeakMemory(qint64 hardLimitBytes = 400LL << 20, std::function<void()> tooMuch = {})
-        : hardLimit_(hardLimitBytes), tooMuch_(std::move(tooMuch)) {
+        : hardLimit_(bound(hardLimitBytes)), tooMuch_(std::move(tooMuch)) {
         QFile refs(QStringLiteral("/proc/self/clear_refs"));
         if (refs.open(QIODevice::WriteOnly)) refs.write("5");  // resets the high-water mark
         start_ = kb("VmRSS:") * 1024;
