@@ -26,14 +26,15 @@ namespace vorn::bench {
 
 struct DataWorld {
     // relayDelayMs: how long a changed ticket waits before it is relayed; the read benchmarks hold it off.
-    DataWorld(const char* terminalId, const char* fileName, std::optional<int64_t> relayDelayMs = std::nullopt)
+    // `link` (default: frames go nowhere) is where relayed records go; it must outlive the world.
+    DataWorld(const char* terminalId, const char* fileName, std::optional<int64_t> relayDelayMs = std::nullopt, RelayPort* link = nullptr)
         : ids(clock), pref(Pref::inMemory()), dialogs(nav) {
         pref->set(key::TERMINAL_ID, terminalId);
         DatabaseOptions o;
         o.directory = dir.path();
         o.fileName = QString::fromLatin1(fileName);
         if (relayDelayMs) o.timing.ticketRelayDelayMs = *relayDelayMs;
-        data = std::make_unique<DatabaseController>(*pref, clock, ids, dialogs, relay, o);
+        data = std::make_unique<DatabaseController>(*pref, clock, ids, dialogs, link ? *link : relay, o);
         if (!data->initialiseDbs()) std::exit(1);
     }
 

@@ -25,7 +25,7 @@
 #include "store/Store.h"
 #include "venue/TableModelObject.h"
 
-#include "SilentRelay.h"
+#include "DataWorld.h"
 
 using namespace vorn;
 
@@ -140,20 +140,10 @@ void burst() {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     Config::setAppFlavor(Flavor::KDS);
-    SystemClock clock;
-    IdSource ids(clock);
-    auto pref = Pref::inMemory();
-    pref->set(key::TERMINAL_ID, "7");
-    Navigator nav;
-    Dialogs dialogs(nav);
-    SilentRelay relay;
-    QTemporaryDir dir;
-    DatabaseOptions o;
-    o.directory = dir.path();
-    o.fileName = QStringLiteral("kds.db");
-    o.timing.ticketRelayDelayMs = 3600 * 1000;
-    DatabaseController data(*pref, clock, ids, dialogs, relay, o);
-    if (!data.initialiseDbs()) return 1;
+    bench::DataWorld world("7", "kds.db", 3600 * 1000);
+    DatabaseController& data = *world.data;
+    SystemClock& clock = world.clock;
+    Pref* pref = world.pref.get();
     KdsController kds(data, *pref, clock);
     KdsHomeState home(kds, data, *pref, clock);
     gData = &data;

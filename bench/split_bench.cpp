@@ -16,6 +16,7 @@
 #include "core/Money.h"
 #include "core/MoneySplit.h"
 #include "data/CartAmounts.h"
+#include "DataWorld.h"
 #include "data/DatabaseController.h"
 #include "data/RelayPort.h"
 #include "payments/PayLaterSearch.h"
@@ -139,20 +140,10 @@ void BM_PayLaterSearch(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    SystemClock clock;
-    IdSource ids(clock);
-    auto pref = Pref::inMemory();
-    pref->set(key::TERMINAL_ID, "7");
-    Navigator nav;
-    Dialogs dialogs(nav);
     CountingRelay relay;
-    QTemporaryDir dir;
-    DatabaseOptions o;
-    o.directory = dir.path();
-    o.fileName = QStringLiteral("split.db");
-    o.timing.ticketRelayDelayMs = 0;  // the relay's pause is the link's, not this work
-    DatabaseController data(*pref, clock, ids, dialogs, relay, o);
-    if (!data.initialiseDbs()) return 1;
+    bench::DataWorld world("7", "split.db", 0, &relay);  // the relay's pause is the link's, not this work
+    DatabaseController& data = *world.data;
+    SystemClock& clock = world.clock;
     gData = &data;
     gRelay = &relay;
     gClock = &clock;
