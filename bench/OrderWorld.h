@@ -27,7 +27,7 @@ namespace vorn::bench {
 
 class CountingPrint : public OrderPrintPort {
 public:
-    QCoro::Task<void> printToKitchen(std::string) override {
+    QCoro::Task<void> printToKitchen(std::string, bool, bool) override {
         ++kitchen;
         co_return;
     }

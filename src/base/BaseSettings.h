@@ -52,6 +52,11 @@
     X(bool, AUTO_PRINT_RECEIPT, "AUTO_PRINT_RECEIPT", false, "Print receipt after payment")                       \
     X(bool, STAY_ON_ORDER, "STAY_ON_ORDER", false, "Stay on the order screen after payment")                      \
     X(bool, alt_table_option, "alt_table_option", false, "Back to tables after payment")                          \
+    /* the order types offered, on the table screen and in the order screen's type change */                      \
+    X(bool, ENABLE_BAR, "ENABLE_BAR", true, "Bar orders")                                                         \
+    X(bool, ENABLE_DELIVERY, "ENABLE_DELIVERY", true, "Delivery orders")                                          \
+    X(bool, ENABLE_TABLE, "ENABLE_TABLE", true, "Table orders")                                                   \
+    X(bool, ENABLE_TAKEOUT, "ENABLE_TAKEOUT", true, "Takeout orders")                                             \
     /* printed text, shared by the print jobs and the order screen */                                             \
     X(std::string, ITEM_COUNT_CHARACHTER, "ITEM_COUNT_CHARACHTER", "X", "Item count sign")                        \
     X(std::string, PAPER_CUT_COMMAND, "PAPER_CUT_COMMAND", "", "Paper cut command")

@@ -49,8 +49,12 @@ public:
     // After commit.
     void relayOrderRows(const OrderRows& rows);
 
-private:
+    // The customer a ticket of its type must have ("<type>_CUSTOMER_INFO_MANDATORY" and its fields): asked
+    // for when none is attached, written into the ticket; false (with the message shown) when none that
+    // meets the type is given. Also run by an order-type change of a ticket already open.
     QCoro::Task<bool> customerCheck(NewTicket& t);
+
+private:
     QCoro::Task<bool> zeroValueCheck(const NewTicket& t);
     bool doubleTap(const NewTicket& t);
     QCoro::Task<bool> tableCheck(NewTicket& t);

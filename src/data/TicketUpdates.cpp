@@ -9,8 +9,10 @@
 #include "data/DataContext.h"
 #include "data/KitchenDoneMarks.h"
 #include "data/KitchenPrintPort.h"
+#include "data/CartAmounts.h"
 #include "data/RecordRelay.h"
 #include "data/TicketCreation.h"
+#include "data/TicketQueries.h"
 #include "sales/OrderModifierObject.h"
 #include "sales/SalesQueries.h"
 #include "store/Store.h"
@@ -144,7 +146,7 @@ Status TicketUpdates::updateTicketTicketTypeAndTableIdAndSeatCount(std::optional
                                                                    const std::string& ticketId, const std::string& ticketType) {
     return changeTicket(ticketId, {}, [&](TicketsObject& t) -> Status {
         if (guest) t.guest = guest;
-        if (tableId) t.tableId = tableId;
+        t.tableId = tableId;
         t.ticketType = ticketType;
         return {};
     });
@@ -217,6 +219,65 @@ Status TicketUpdates::mergeTickets(const std::vector<std::string>& ticketIds) {
     if (!st) return st;
     for (const auto& id : movedLines) relay_.relayOrderToOtherPos(id);
     for (const auto& id : ids) relay_.relayTicketToOtherPos(id);
+    ctx_.reloadTables();
+    return {};
+}
+
+Status TicketUpdates::moveLines(const std::vector<std::string>& orderIds, const std::string& sourceTicketId,
+                                const std::string& targetTicketId) {
+    if (orderIds.empty()) return fail("no line to move", Error::Code::Invalid);
+    if (sourceTicketId == targetTicketId) return fail("the lines are on that ticket already", Error::Code::Invalid);
+    auto terminal = ctx_.wholeSetting(key::TERMINAL_ID);
+    if (!terminal) return terminal.error();
+    auto& db = ctx_.db();
+    TicketQueries queries(ctx_);
+    std::vector<std::string> moved;
+    Status st = db.write([&]() -> Status {
+        std::vector<TicketsObject> both;
+        for (const auto& id : {sourceTicketId, targetTicketId}) {
+            auto stored = TicketsObjectByIndex::getByTicketIdSync(db, id);
+            if (!stored) return fail("ticket " + id + " is not stored", Error::Code::NotFound);
+            const std::string status = stored->ticketStatus.value_or("");
+            if (status != "UNPAID" && status != "HOLD")
+                return fail("ticket " + id + " is no longer open (" + status + ")", Error::Code::Conflict);
+            both.push_back(std::move(*stored));
+        }
+        for (const auto& orderId : orderIds) {
+            auto stored = OrderObjectByIndex::getByOrderIdSync(db, orderId);
+            if (!stored || stored->ticketId != sourceTicketId)
+                return fail("order line " + orderId + " is not on ticket " + sourceTicketId, Error::Code::NotFound);
+            if (std::find(moved.begin(), moved.end(), orderId) != moved.end()) continue;
+            auto stamp = ctx_.stamp();
+            if (!stamp) return stamp.error();
+            OrderObject o = *stored;
+            o.ticketId = targetTicketId;
+            applyStamp(o, *stamp);
+            if (Status s = db.putLocal(o); !s) return s;
+            moved.push_back(orderId);
+        }
+        const int64_t now = ctx_.nowMs();
+        for (TicketsObject& t : both) {
+            // The lines as the transaction sees them now: the moved ones already on the target.
+            const std::vector<OrderModel> lines = queries.getTickets(t.ticketId);
+            // Summed as the order screen sums its cart, rounded once.
+            double total = 0;
+            for (const AmountLine& l : amountLinesOf(lines))
+                if (l.voidItem == 0) total += lineAmount(l);
+            t.subtotal = fromCents(toCents(total));
+            if (lines.empty()) t.ticketStatus = std::string("MERGED");
+            t.terminalId = *terminal;
+            auto stamp = ctx_.stamp();
+            if (!stamp) return stamp.error();
+            applyStamp(t, *stamp);
+            t.payAt = now;
+            if (Status s = db.putLocal(t); !s) return s;
+        }
+        return {};
+    });
+    if (!st) return st;
+    for (const auto& id : moved) relay_.relayOrderToOtherPos(id);
+    relay_.relayTicketToOtherPos(sourceTicketId);
+    relay_.relayTicketToOtherPos(targetTicketId);
     ctx_.reloadTables();
     return {};
 }

@@ -39,6 +39,8 @@ public:
     // A customer id left out keeps the stored one.
     Status updateTicketStatus(std::optional<std::string> customerId, const std::string& status, const TicketsObject& ticket);
     Status updateTicketCustomer(std::optional<std::string> customerId, const std::string& ticketId);
+    // A table left out takes the ticket off its table (a type without tables); a guest count left out keeps
+    // the stored one.
     Status updateTicketTicketTypeAndTableIdAndSeatCount(std::optional<int64_t> guest, std::optional<int64_t> tableId,
                                                         const std::string& ticketId, const std::string& ticketType);
     Status mergedTicket(const std::string& ticketId);
@@ -48,6 +50,12 @@ public:
     // become "MERGED", holding no lines and no amounts. Every changed record is marked for upload and
     // relayed once committed. A ticket that is missing or no longer open fails the merge, changing nothing.
     Status mergeTickets(const std::vector<std::string>& ticketIds);
+    // Moves stored lines of an open ticket to another open ticket, in one transaction: the lines take the
+    // target's id, both tickets take the total of their live lines as subtotal, and the source turns
+    // "MERGED" when it holds no line any more. Every changed record is marked for upload and relayed once
+    // committed. A ticket that is missing or no longer open, or a line not on the source, fails the move,
+    // changing nothing.
+    Status moveLines(const std::vector<std::string>& orderIds, const std::string& sourceTicketId, const std::string& targetTicketId);
     // The online order's state ("ready", "completed"); an unknown ticket is reported in a dialog.
     QCoro::Task<Status> changeTicketStatus(std::string ticketId, std::string orderState);
     // The kitchen displays that completed the ticket, as the given ticket lists them.

@@ -4,6 +4,7 @@
 
 #include "base/Dialogs.h"
 #include "base/BaseSettings.h"
+#include "core/IdSource.h"
 #include "core/Log.h"
 #include "core/Money.h"
 #include "data/ChangeStamps.h"
@@ -92,6 +93,87 @@ Status Voids::voidOrder(const std::optional<std::string>& orderId, const std::st
         o.voidReason = reason;
         o.kotPrint = 0;
     });
+}
+
+Status Voids::voidLines(const std::string& ticketId, const std::vector<VoidPick>& picks, const std::string& reason) {
+    if (picks.empty()) return fail("no line picked to void", Error::Code::Invalid);
+    auto& db = ctx_.db();
+    const bool training = ctx_.trainingMode();
+    std::vector<std::string> changedLines, newModifiers;
+    Status st = db.write([&]() -> Status {
+        auto ticket = TicketsObjectByIndex::getByTicketIdSync(db, ticketId);
+        if (!ticket) return noTicket(ticketId);
+        const std::string status = ticket->ticketStatus.value_or("");
+        if (status != "UNPAID" && status != "HOLD")
+            return fail("ticket " + ticketId + " is no longer open (" + status + ")", Error::Code::Conflict);
+        // Every pick is checked against what is stored before the first write.
+        std::vector<OrderObject> lines;
+        for (const VoidPick& p : picks) {
+            auto stored = OrderObjectByIndex::getByOrderIdSync(db, p.orderId);
+            if (!stored || stored->ticketId != ticketId) return noLine(p.orderId);
+            if (stored->voidItem == 1) return fail("order line " + p.orderId + " is already voided", Error::Code::Conflict);
+            if (!std::isfinite(p.units) || p.units <= 0 || p.units > stored->productCount)
+                return fail("order line " + p.orderId + " holds no such number of units", Error::Code::Invalid);
+            for (const auto& l : lines)
+                if (l.orderId == p.orderId) return fail("order line " + p.orderId + " is picked twice", Error::Code::Invalid);
+            lines.push_back(*stored);
+        }
+        for (size_t i = 0; i < lines.size(); ++i) {
+            OrderObject o = lines[i];
+            const double units = picks[i].units;
+            auto stamp = ctx_.stamp();
+            if (!stamp) return stamp.error();
+            if (units == o.productCount) {
+                o.voidItem = 1;
+                o.voidReason = reason;
+                o.kotPrint = 0;
+                applyChangeStamp(o, *stamp);
+                if (Status s = db.putLocal(o); !s) return s;
+                changedLines.push_back(o.orderId);
+                continue;
+            }
+            OrderObject copy = o;
+            o.productCount -= units;
+            applyChangeStamp(o, *stamp);
+            if (Status s = db.putLocal(o); !s) return s;
+            changedLines.push_back(o.orderId);
+
+            // A fresh mark: a copy made in the same millisecond as another never takes that one's ids.
+            const std::string head = std::to_string(o.terminalId) + std::to_string(ctx_.ids.nextMs());
+            auto copyStamp = ctx_.stamp();
+            if (!copyStamp) return copyStamp.error();
+            copy.id.reset();
+            copy.orderId = head;
+            copy.productCount = units;
+            copy.voidItem = 1;
+            copy.voidReason = reason;
+            copy.kotPrint = 0;
+            copy.paidcount = 0;
+            copy.refund = 0;
+            copy.marked_as_complete_by_kds = false;
+            copy.trainingMode = training;
+            applyChangeStamp(copy, *copyStamp);
+            if (Status s = db.putLocal(copy); !s) return s;
+            changedLines.push_back(copy.orderId);
+            auto rows = db.query<OrderModifierObject>().where(OrderModifierObjectQueryFilter::orderIdEqualTo(o.orderId)).findAll();
+            for (size_t m = 0; m < rows.size(); ++m) {
+                OrderModifierObject r = rows[m];
+                r.id.reset();
+                r.ordermodifierId = head + std::to_string(m);
+                r.orderId = copy.orderId;
+                r.isSync = 0;
+                r.createAt = copyStamp->updateAt;
+                r.trainingMode = training;
+                if (Status s = db.putLocal(r); !s) return s;
+                newModifiers.push_back(r.ordermodifierId);
+            }
+        }
+        return {};
+    });
+    if (!st) return st;
+    for (const auto& id : changedLines) relay_.relayOrderToOtherPos(id);
+    for (const auto& id : newModifiers) relay_.relayOrderModifiersToOtherPos(id);
+    return {};
 }
 
 Status Voids::UnvoidOrder(const std::optional<std::string>& orderId) {

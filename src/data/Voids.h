@@ -18,6 +18,13 @@ class RecordRelay;
 class TicketPayments;
 class TicketQueries;
 
+// One line of a void of picked lines: its order id and the units voided (all of them voids the line itself;
+// fewer leaves the rest on the line and voids a copy of the picked units).
+struct VoidPick {
+    std::string orderId;
+    double units = 0;
+};
+
 // Voids and restores of tickets and lines, refunds, and the wipe of training data. A void never touches
 // the money fields: voided lines are only marked, and every total leaves them out. A ticket's void or
 // restore writes the ticket and its lines in one transaction; a refund writes the ticket, the lines'
@@ -35,6 +42,12 @@ public:
     // No id: nothing to do. An id with no stored line is an error.
     Status voidOrder(const std::optional<std::string>& orderId, const std::string& reason);
     Status UnvoidOrder(const std::optional<std::string>& orderId);
+    // Voids the picked lines of an open ticket with the reason, all in one transaction: a whole line is
+    // marked voided; a part leaves the stored line with the remaining units and stores a voided copy of the
+    // picked units (new ids, its modifiers copied). Every pick is checked before anything is written: a line
+    // that is not on the ticket, already voided, or picked for no units or more than it holds fails the
+    // whole void, changing nothing. Each changed line is relayed once committed.
+    Status voidLines(const std::string& ticketId, const std::vector<VoidPick>& picks, const std::string& reason);
     // Voids every open (UNPAID or HOLD) ticket, newest first, with the reason "end shift trigger".
     Status confirmVoid();
     // Asks before voiding all open tickets; tells when they are voided. Answers true, as the callers expect.

@@ -18,7 +18,9 @@ class OrderPrintPort {
 public:
     virtual ~OrderPrintPort() = default;
     // Prints the ticket's lines the kitchen has not printed yet on the kitchen printers (nothing when none).
-    virtual QCoro::Task<void> printToKitchen(std::string ticketId) = 0;
+    // `reprint`: every line again, marked as a reprint. `voided`: the ticket has just been voided, so the
+    // kitchen gets it all again (its void banner is the print service's, by the ticket's status).
+    virtual QCoro::Task<void> printToKitchen(std::string ticketId, bool reprint, bool voided) = 0;
     // The ticket's bill or receipt on the receipt printer; nobody waits for it.
     virtual void printToPrinter(TicketsObject ticket) = 0;
     // Opens the cash drawer, storing a drawer-open record when `log` is set.

@@ -7,9 +7,10 @@
 
 namespace vorn {
 
-QCoro::Task<void> OrderPrinting::printToKitchen(std::string ticketId) {
+QCoro::Task<void> OrderPrinting::printToKitchen(std::string ticketId, bool reprint, bool voided) {
     std::optional<std::string> id = std::move(ticketId);
     KitchenPrintOptions options;
+    options.reprintKot = reprint || voided;
     KitchenRun run = co_await printer_.printToKitchen(std::move(id), std::move(options));
     (void)run;
 }

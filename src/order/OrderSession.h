@@ -247,6 +247,34 @@ public:
     void reduceModifier(const ModifiersObject& modifier);
     QCoro::Task<void> changeSize();
 
+    // --- voids (OrderSessionVoids.cpp) ---
+    // The toolbar's "Void" (PIN gate "Void Order"): the picked sent lines, or the whole ticket when none or
+    // all are picked. False when the PIN is refused.
+    QCoro::Task<bool> voidCart();
+    // "Void Item" of a sent line: that line alone, then the whole ticket when no live line is left.
+    QCoro::Task<bool> voidOrdered(std::string sentLineId);
+    // Voids one sent line with the reason, stored at once.
+    QCoro::Task<void> voidOrder(std::string sentLineId, std::string reason);
+    // The live (not voided) sent lines.
+    int getVoidOrders() const;
+
+    // --- ticket actions (OrderSessionTicket.cpp) ---
+    // "Change Table": moves the ticket to a free table, or merges it into a ticket open at a table.
+    QCoro::Task<void> selectTable();
+    QCoro::Task<void> mergeTable(int64_t tableId);
+    // "Move Orders": the picked sent lines (each picked whole) go to another open ticket.
+    QCoro::Task<void> moveOrders();
+    // "Reorder": fresh unsent copies of the picked sent lines, with the picked counts.
+    QCoro::Task<void> reorder();
+    // The order-type box: another type (and, for dining, a table and guests).
+    QCoro::Task<void> changeOrderType();
+    // "Customer": the picked customer is attached; a closed picker changes nothing.
+    QCoro::Task<void> openCustomer();
+    // "Order Note": the ticket's note, or the selected line's kitchen note while a line is selected.
+    QCoro::Task<void> onSelectTicketNote();
+    // The kitchen tickets printed again, marked as a reprint.
+    QCoro::Task<void> reprintKOT();
+
     // --- send and save ---
     // "Send": clears the customer display, confirms the panel, then saves and moves on by ticket type.
     QCoro::Task<void> send();
@@ -344,6 +372,14 @@ private:
     QCoro::Task<void> goToPayment(std::string ticketId);
     QCoro::Task<void> paymentUpdate(std::string paymentName, double amount);
     void errorAlert();
+
+    // Voids and ticket actions.
+    bool voidRefusedAsPaid();
+    QCoro::Task<bool> mayChangeStoredTicket();
+    QCoro::Task<void> voidWholeTicket();
+    QCoro::Task<void> voidPicked();
+    void clearPicks();
+    QCoro::Task<bool> saveBeforeLeaving();
 
     OrderServices s_;
     OrderParams params_;

@@ -19,6 +19,7 @@ using namespace order_detail;
 namespace {
 // The answers of the sent line's options.
 constexpr int64_t kOptionFirst = 1;  // "Discount", or "Undo Void" on a voided line
+constexpr int64_t kOptionVoid = 2;   // "Void Item"
 constexpr int64_t kOptionPrice = 3;  // "Change Price"
 }  // namespace
 
@@ -85,14 +86,18 @@ QCoro::Task<void> OrderSession::moreOptionsLong(std::string sentLineId) {
     if (voided) {
         form.buttons = {DialogButton("Undo Void", Json(kOptionFirst), "ok")};
     } else {
-        form.buttons = {DialogButton("Discount", Json(kOptionFirst), "ok"), DialogButton("Change Price", Json(kOptionPrice), "ok")};
+        form.buttons = {DialogButton("Discount", Json(kOptionFirst), "ok"), DialogButton("Void Item", Json(kOptionVoid), "danger"),
+                        DialogButton("Change Price", Json(kOptionPrice), "ok")};
     }
     RouteResult r = co_await s_.dialogs.ask(std::move(form));
     if (!self || !r || !r->is_number_integer()) co_return;
     const int64_t choice = r->get<int64_t>();
     if (choice == kOptionFirst && voided) co_await undoVoid(sentLineId);
     else if (choice == kOptionFirst) co_await discountOrdered(sentLineId);
-    else if (choice == kOptionPrice) co_await changePrice(sentLineId);
+    else if (choice == kOptionVoid) {
+        const bool granted = co_await voidOrdered(sentLineId);
+        (void)granted;
+    } else if (choice == kOptionPrice) co_await changePrice(sentLineId);
 }
 
 QCoro::Task<void> OrderSession::discountOrdered(std::string sentLineId) {

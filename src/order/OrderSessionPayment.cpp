@@ -423,7 +423,7 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
             co_await tell(successNotice, std::move(title));
         }
         if (method == "Cash" || pref.get(key::checkDrawerOnEftPosPayment)) co_await printing.openDrawer(true);
-        printing.printToKitchen(ticketId);  // not awaited: the lines the kitchen has not printed yet
+        printing.printToKitchen(ticketId, false, false);  // not awaited: the lines the kitchen has not printed yet
         std::optional<TicketsObject> paid = data.tickets().getTicketById(ticketId);
         if (paid && pref.get(key::AUTO_PRINT_RECEIPT)) printing.printToPrinter(*paid);
         std::string content = moneyText(balance), title = "Balance";

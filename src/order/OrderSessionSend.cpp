@@ -165,7 +165,7 @@ QCoro::Task<void> OrderSession::sendWithPopImpl() {
     }
     // The screen goes first; the print needs nothing of it but the ticket id.
     shell.leaveOrder();
-    co_await printing.printToKitchen(ticketId);
+    co_await printing.printToKitchen(ticketId, false, false);
 }
 
 QCoro::Task<bool> OrderSession::goBack() {
@@ -215,7 +215,7 @@ QCoro::Task<bool> OrderSession::checkKotPrint() {
     if (r && r->is_string() && r->get<std::string>() == "SAVE_AND_PRINT") {
         if (ticketId) {
             std::string id = *ticketId;
-            co_await printing.printToKitchen(std::move(id));
+            co_await printing.printToKitchen(std::move(id), false, false);
         }
         co_return true;
     }

@@ -45,7 +45,8 @@
     X(bool, PROMO_AUTO_APPLY_OFF, "PROMO_AUTO_APPLY_OFF", false, "Promotions not applied by themselves")   \
     X(std::string, PROMO_EXCLUSIONS, "PROMO_EXCLUSIONS", "", "Promotions left out")                        \
     X(bool, SUB_CATEGORY_TWO_LINE, "SUB_CATEGORY_TWO_LINE", false, "Sub-categories on two lines")          \
-    X(bool, SUBMITTED_ORDER_EDITABLE, "SUBMITTED_ORDER_EDITABLE", false, "Submitted orders editable")
+    X(bool, SUBMITTED_ORDER_EDITABLE, "SUBMITTED_ORDER_EDITABLE", false, "Submitted orders editable")      \
+    X(bool, VOID_REASON_MANDATORY, "VOID_REASON_MANDATORY", false, "Void reason required")
 
 namespace vorn::key {
 

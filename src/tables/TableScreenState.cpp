@@ -9,6 +9,7 @@
 #include "base/Navigator.h"
 #include "access/AccessSettings.h"
 #include "data/DataSettings.h"
+#include "base/BaseSettings.h"
 #include "tables/TablesSettings.h"
 #include "core/Clock.h"
 #include "core/Log.h"

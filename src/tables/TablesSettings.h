@@ -12,11 +12,7 @@
     X(bool, ColorAletForUnprintedOrderInTableButton, "ColorAletForUnprintedOrderInTableButton", true, \
       "Colour tables with unprinted orders")                                                          \
     X(bool, DynamicTableView, "DynamicTableView", false, "Free table layout")                         \
-    X(bool, ENABLE_BAR, "ENABLE_BAR", true, "Bar orders")                                             \
-    X(bool, ENABLE_DELIVERY, "ENABLE_DELIVERY", true, "Delivery orders")                              \
     X(bool, ENABLE_ONLINE_ORDER, "ENABLE_ONLINE_ORDER", false, "Online orders")                       \
-    X(bool, ENABLE_TABLE, "ENABLE_TABLE", true, "Table orders")                                       \
-    X(bool, ENABLE_TAKEOUT, "ENABLE_TAKEOUT", true, "Takeout orders")                                 \
     X(bool, FIRST_LOGIN, "FIRST_LOGIN", true, "First login")                                          \
     X(std::string, LAST_SELECTED_TABLE, "LAST_SELECTED_TABLE", "", "Last selected table")             \
     X(std::string, TABLE_COLUMNS, "TABLE_COLUMNS", "auto", "Table columns")

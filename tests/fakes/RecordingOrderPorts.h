@@ -19,7 +19,13 @@ public:
         std::string content, title;
         bool withTicket = false;
     };
-    QCoro::Task<void> printToKitchen(std::string ticketId) override {
+    struct KitchenAsk {
+        std::string ticketId;
+        bool reprint = false, voided = false;
+        bool operator==(const KitchenAsk&) const = default;
+    };
+    QCoro::Task<void> printToKitchen(std::string ticketId, bool reprint, bool voided) override {
+        asks.push_back(KitchenAsk{ticketId, reprint, voided});
         kitchen.push_back(std::move(ticketId));
         co_return;
     }
@@ -35,6 +41,7 @@ public:
     void printSmartPosReceipt() override { ++smartPosReceipts; }
 
     std::vector<std::string> kitchen, receipts;
+    std::vector<KitchenAsk> asks;  // each kitchen print with how it was asked
     std::vector<bool> drawers;
     std::vector<Alert> alerts;
     int smartPosReceipts = 0;

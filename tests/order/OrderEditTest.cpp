@@ -237,7 +237,7 @@ TEST_F(OrderEdit, AVoidedSentLineOffersOnlyUndoVoidAndReloadsWhateverTheAnswer) 
     (void)ticketId;
 }
 
-TEST_F(OrderEdit, ALiveSentLineOffersDiscountAndChangePrice) {
+TEST_F(OrderEdit, ALiveSentLineOffersDiscountVoidAndChangePrice) {
     grant({"Discount", "Change Price"});
     openSent();
     answer("MoreOptions", Json(3));
@@ -247,7 +247,7 @@ TEST_F(OrderEdit, ALiveSentLineOffersDiscountAndChangePrice) {
     for (const auto& f : host.forms)
         if (f.kind == "MoreOptions")
             for (const auto& b : f.buttons) labels.push_back(b.label);
-    EXPECT_EQ(labels, (std::vector<std::string>{"Discount", "Change Price"}));
+    EXPECT_EQ(labels, (std::vector<std::string>{"Discount", "Void Item", "Change Price"}));
     EXPECT_DOUBLE_EQ(storedLine().tempRate, 3);
 }
 

@@ -15,9 +15,14 @@
 #include <QVBoxLayout>
 
 #include "base/Pref.h"
+#include "core/Clock.h"
 #include "base/ShownMoney.h"
 #include "core/Log.h"
 #include "data/DatabaseController.h"
+#include "data/TicketQueries.h"
+#include "data/VenueLists.h"
+#include "venue/TableModelObject.h"
+#include "venue/VoidReasonObject.h"
 #include "shared/ui/AdjustmentDialogViews.h"
 #include "shared/ui/Keypads.h"
 #include "shared/ui/OrderFormat.h"
@@ -335,7 +340,9 @@ public:
         rl->setContentsMargins(0, 0, 0, 0);
         auto quickButton = [&](const QString& text, std::function<void()> act) {
             auto* b = new QPushButton(text);
+            b->setObjectName(QStringLiteral("quickNote"));
             b->setFocusPolicy(Qt::NoFocus);
+            b->setMinimumHeight(48);
             // A chip keeps its whole note ("Takeaway cup"); the row scrolls sideways instead.
             QFont f = b->font();
             f.setPixelSize(16);
@@ -346,8 +353,8 @@ public:
         quickButton(QStringLiteral("Clear"), [this]() { note_->clear(); });
         if (data)
             for (const QuickNoteRoot& q : data->menu().getquickNote()) {
+                // A quick note without text is still offered: it appends the separator alone.
                 const QString text = QString::fromStdString(q.note.value_or(""));
-                if (text.isEmpty()) continue;
                 quickButton(text, [this, text]() { note_->setText(note_->text() + QStringLiteral(", ") + text); });
             }
         rl->addStretch(1);
@@ -361,11 +368,11 @@ public:
         auto* pickup = new QComboBox;
         pickup->setObjectName(QStringLiteral("pickup"));
         pickup->addItem(QString());
-        for (int m = 10; m <= 60; m += 10) pickup->addItem(QStringLiteral("%1 min").arg(m), m);
+        for (int m = 10; m <= 60; m += 10) pickup->addItem(QStringLiteral("%1 min").arg(m), QString::number(m));
         connect(pickup, &QComboBox::activated, this, [this, pickup](int index) {
-            const int minutes = pickup->itemData(index).toInt();
-            if (minutes <= 0) return;
-            note_->setText(withPickUp(note_->text(), minutes, QDateTime::currentDateTime()));
+            // The empty entry too: it writes the pick-up segment with the present time.
+            const std::string entry = pickup->itemData(index).toString().toStdString();
+            note_->setText(QString::fromStdString(vorn::withPickUp(note_->text().toStdString(), entry, Clock::instance().now())));
         });
         body()->addWidget(caption(QStringLiteral("Pick-Up")));
         body()->addWidget(pickup);
@@ -376,20 +383,6 @@ public:
             body()->addWidget(price_);
         }
         QTimer::singleShot(0, note_, [n = note_]() { n->setFocus(); });
-    }
-
-    // An earlier pick-up part (from the first bar to the last) goes; the new one ends the note.
-    static QString withPickUp(QString note, int minutes, const QDateTime& now) {
-        const int a = note.indexOf(QLatin1Char('|')), b = note.lastIndexOf(QLatin1Char('|'));
-        if (a >= 0 && b >= a) note.remove(a, b - a + 1);
-        const QTime t = now.addSecs(minutes * 60).time();
-        int h = t.hour() % 12;
-        if (h == 0) h = 12;
-        const QString at = QStringLiteral("%1 : %2 %3")
-                               .arg(h, 2, 10, QLatin1Char('0'))
-                               .arg(t.minute(), 2, 10, QLatin1Char('0'))
-                               .arg(t.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
-        return note + QStringLiteral("| Pick-Up in %1 min - %2|").arg(minutes).arg(at);
     }
 
 private:
@@ -542,6 +535,337 @@ private:
     QLabel* shown_;
 };
 
+QPushButton* cardButton(const QString& text, const QString& background, int height = 50) {
+    auto* b = new QPushButton(text);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setMinimumHeight(height);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px; font-size: 17px; "
+                                    "font-weight: 700; } QPushButton:disabled { background: #c8c8cc; }")
+                         .arg(background));
+    return b;
+}
+
+// A row of a chooser list: a long name is cut with an ellipsis and shown whole as the tooltip.
+QPushButton* listRow(const QString& text, int width, bool checkable = false) {
+    auto* b = new QPushButton;
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setMinimumHeight(48);
+    b->setCheckable(checkable);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QFont f = b->font();
+    f.setPixelSize(16);
+    b->setFont(f);
+    b->setText(QFontMetrics(f).elidedText(text, Qt::ElideRight, std::max(80, width - 28)));
+    b->setToolTip(text);
+    b->setAccessibleName(text);
+    b->setStyleSheet(
+        QStringLiteral("QPushButton { background: #f2f2f4; border: 1px solid #d0d0d4; border-radius: 8px; text-align: left; "
+                       "padding: 0 12px; } QPushButton:checked { background: #ffe2c4; border: 2px solid #ff8100; }"));
+    return b;
+}
+
+QLabel* titleLabel(const QString& text) {
+    auto* t = new QLabel(text);
+    t->setWordWrap(true);
+    t->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 700;"));
+    return t;
+}
+
+QScrollArea* scrollList(QWidget* content, int height) {
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    scroll->setFixedHeight(height);
+    return scroll;
+}
+
+int listHeight(QWidget* window, double share) {
+    return std::max(120, std::min(static_cast<int>(window->height() * share), window->height() - 260));
+}
+
+// The tables with their open tickets, as the table chooser will list them.
+std::vector<TableDialogState::Table> tablesOf(DatabaseController* data) {
+    std::vector<TableDialogState::Table> out;
+    if (!data) return out;
+    for (const TableModelObject& t : data->venue().getAllTables()) {
+        if (t.isDelete != 0) continue;
+        out.push_back({t.id, t.name, t.totalSeatCount, data->tickets().getUnpaidTicketsbyTable(t.id).size()});
+    }
+    return out;
+}
+
+QString tableRowText(const TableDialogState::Table& t) {
+    return t.openTickets == 0 ? QString::fromStdString(t.name)
+                              : QStringLiteral("%1  (%2 open)").arg(QString::fromStdString(t.name)).arg(t.openTickets);
+}
+
+// "Select Void Reason": a typed reason, or one of the stored reasons (a tap replaces the text).
+class VoidReasonView : public OrderDialogView {
+public:
+    VoidReasonView(Navigator& nav, const RouteEntry& e, QWidget* window, DatabaseController* data) : OrderDialogView(nav, e, window) {
+        const int width = std::min(420, window->width() - 24);
+        card()->setFixedWidth(width);
+        body()->addWidget(titleLabel(QStringLiteral("Void reason")));
+        field_ = new QLineEdit;
+        field_->setObjectName(QStringLiteral("reason"));
+        field_->setPlaceholderText(QStringLiteral("Select Void Reason"));
+        field_->setMinimumHeight(56);
+        connect(field_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.text = t.toStdString(); });
+        body()->addWidget(field_);
+        auto* list = new QWidget;
+        auto* l = new QVBoxLayout(list);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(6);
+        if (data)
+            for (const VoidReasonObject& r : data->venue().getVoidReasons()) {
+                const std::optional<std::string> name = r.name;
+                auto* b = listRow(QString::fromStdString(name.value_or("")), width - 24);
+                connect(b, &QPushButton::clicked, this, [this, name]() {
+                    state_.pick(name);
+                    field_->setText(QString::fromStdString(state_.text));
+                });
+                l->addWidget(b);
+            }
+        l->addStretch(1);
+        body()->addWidget(scrollList(list, listHeight(window, 0.3)));
+        auto* row = new QHBoxLayout;
+        row->setSpacing(10);
+        auto* cancel = cardButton(QStringLiteral("Cancel"), QStringLiteral("#8a8a90"), 56);
+        auto* confirm = cardButton(QStringLiteral("Confirm"), QStringLiteral("#ff8100"), 56);
+        connect(cancel, &QPushButton::clicked, this, [this]() { dismiss(); });
+        connect(confirm, &QPushButton::clicked, this, [this]() { answer(state_.result()); });
+        row->addWidget(cancel);
+        row->addWidget(confirm);
+        body()->addLayout(row);
+        QTimer::singleShot(0, field_, [f = field_]() { f->setFocus(); });
+    }
+
+private:
+    VoidReasonState state_;
+    QLineEdit* field_ = nullptr;
+};
+
+// "Table Move/Merge": a table picked from the list, the guest count, and Move or Merge by what the table holds.
+class TableDialogView : public OrderDialogView {
+public:
+    TableDialogView(Navigator& nav, const RouteEntry& e, QWidget* window, DatabaseController* data)
+        : OrderDialogView(nav, e, window),
+          state_(optionalInt(e.args, "tableId"), optionalInt(e.args, "guest"), e.args.value("allowMerge", false)) {
+        width_ = std::min(460, window->width() - 24);
+        card()->setFixedWidth(width_);
+        state_.setTables(tablesOf(data));
+        body()->addWidget(titleLabel(QStringLiteral("Table Move/Merge")));
+        chosen_ = new QLabel;
+        chosen_->setObjectName(QStringLiteral("table"));
+        chosen_->setStyleSheet(QStringLiteral("font-size: 16px;"));
+        body()->addWidget(chosen_);
+        if (!state_.tables().empty()) {
+            auto* list = new QWidget;
+            auto* l = new QVBoxLayout(list);
+            l->setContentsMargins(0, 0, 0, 0);
+            l->setSpacing(6);
+            for (const auto& t : state_.tables()) {
+                auto* b = listRow(tableRowText(t), width_ - 24, true);
+                b->setAutoExclusive(true);
+                const int64_t id = t.id;
+                connect(b, &QPushButton::clicked, this, [this, id]() {
+                    state_.pick(id);
+                    rebuild();
+                });
+                l->addWidget(b);
+            }
+            l->addStretch(1);
+            body()->addWidget(scrollList(list, listHeight(window, 0.35)));
+        }
+        auto* seatRow = new QHBoxLayout;
+        auto* seatCaption = caption(QStringLiteral("Seat count"));
+        seatRow->addWidget(seatCaption);
+        seats_ = new QComboBox;
+        seats_->setObjectName(QStringLiteral("seats"));
+        seats_->setMinimumSize(150, 48);
+        connect(seats_, &QComboBox::activated, this, [this](int index) {
+            state_.setGuest(seats_->itemData(index).toLongLong());
+            rebuild();
+        });
+        seatRow->addWidget(seats_, 1);
+        body()->addLayout(seatRow);
+        auto* row = new QHBoxLayout;
+        row->setSpacing(10);
+        auto* cancel = cardButton(QStringLiteral("Cancel"), QStringLiteral("#8a8a90"));
+        move_ = cardButton(QStringLiteral("Move"), QStringLiteral("#ff8100"));
+        merge_ = cardButton(QStringLiteral("Merge"), QStringLiteral("#2e7d32"));
+        connect(cancel, &QPushButton::clicked, this, [this]() { dismiss(); });
+        connect(move_, &QPushButton::clicked, this, [this]() { answer(state_.result(false)); });
+        connect(merge_, &QPushButton::clicked, this, [this]() { answer(state_.result(true)); });
+        row->addWidget(cancel);
+        row->addWidget(move_);
+        row->addWidget(merge_);
+        body()->addLayout(row);
+        rebuild();
+    }
+
+private:
+    static std::optional<int64_t> optionalInt(const Json& args, const char* member) {
+        auto it = args.find(member);
+        if (it == args.end() || !it->is_number_integer()) return std::nullopt;
+        return it->get<int64_t>();
+    }
+    void rebuild() {
+        const QString name = QString::fromStdString(state_.tableText());
+        chosen_->setText(QFontMetrics(chosen_->font()).elidedText(QStringLiteral("Table: ") + name, Qt::ElideRight, width_ - 40));
+        chosen_->setToolTip(name);
+        seats_->clear();
+        const int64_t most = state_.getGuestCount();
+        for (int64_t n = 1; n <= most; ++n) seats_->addItem(QString::number(n), QVariant::fromValue<qlonglong>(n));
+        const std::optional<int64_t> g = state_.guest();
+        // A count above what the table seats stays chosen and shows as it is: the order screen refuses it.
+        if (g && *g > most) seats_->addItem(QString::number(*g), QVariant::fromValue<qlonglong>(*g));
+        if (g) seats_->setCurrentIndex(seats_->findData(QVariant::fromValue<qlonglong>(*g)));
+        else seats_->setCurrentIndex(-1);
+        seats_->setPlaceholderText(QStringLiteral("Seat"));
+        move_->setVisible(state_.showsMove());
+        merge_->setVisible(state_.showsMerge());
+    }
+    TableDialogState state_;
+    int width_ = 400;
+    QLabel* chosen_ = nullptr;
+    QComboBox* seats_ = nullptr;
+    QPushButton* move_ = nullptr;
+    QPushButton* merge_ = nullptr;
+};
+
+// "Would you like to move the following orders to another ticket ?": the lines on the left, the other open
+// tickets on the right; the button answers the picked ticket once.
+class OrderMoveView : public OrderDialogView {
+public:
+    OrderMoveView(Navigator& nav, const RouteEntry& e, QWidget* window, DatabaseController* data) : OrderDialogView(nav, e, window) {
+        const int width = std::min(720, window->width() - 24);
+        card()->setFixedWidth(width);
+        body()->addWidget(titleLabel(QStringLiteral("Would you like to move the following orders to another ticket ?")));
+        auto* sides = new QHBoxLayout;
+        sides->setSpacing(10);
+        auto* lines = new QWidget;
+        auto* ll = new QVBoxLayout(lines);
+        ll->setContentsMargins(0, 0, 0, 0);
+        ll->setSpacing(4);
+        const int leftWidth = width * 3 / 7 - 20;
+        for (const Json& j : e.args.value("lines", Json::array())) {
+            const QString name = QString::fromStdString(j.value("menu", Json::object()).value("name", std::string()));
+            const double count = j.value("count", 0.0);
+            auto* row = new QLabel;
+            row->setStyleSheet(QStringLiteral("font-size: 15px; padding: 6px; background: #f7f7f9; border-radius: 6px;"));
+            row->setText(
+                QFontMetrics(row->font()).elidedText(QStringLiteral("%1 x %2").arg(count).arg(name), Qt::ElideRight, leftWidth - 12));
+            row->setToolTip(name);
+            ll->addWidget(row);
+        }
+        ll->addStretch(1);
+        const int height = std::max(120, std::min(450, window->height() - 280));
+        sides->addWidget(scrollList(lines, height), 3);
+        auto* tickets = new QWidget;
+        auto* tl = new QVBoxLayout(tickets);
+        tl->setContentsMargins(0, 0, 0, 0);
+        tl->setSpacing(5);
+        const std::string source = e.args.value("ticketId", std::string());
+        if (data)
+            for (const TicketsObject& t : data->tickets().getAllUnpaidTickets()) {
+                if (t.ticketId == source) continue;
+                const QString label =
+                    QStringLiteral("%1   %2").arg(QString::fromStdString(t.shortId.value_or(t.ticketId)), shownMoney(t.subtotal));
+                auto* b = listRow(label, width * 4 / 7 - 20, true);
+                b->setAutoExclusive(true);
+                b->setObjectName(QString::fromStdString(t.ticketId));
+                const std::string id = t.ticketId;
+                connect(b, &QPushButton::clicked, this, [this, id]() {
+                    state_.pick(id);
+                    move_->setEnabled(true);
+                });
+                tl->addWidget(b);
+            }
+        tl->addStretch(1);
+        sides->addWidget(scrollList(tickets, height), 4);
+        body()->addLayout(sides);
+        move_ = cardButton(QStringLiteral("Move to selected ticket"), QStringLiteral("#ff8100"));
+        move_->setEnabled(false);
+        connect(move_, &QPushButton::clicked, this, [this]() {
+            std::optional<Json> a = state_.press();
+            if (!a) return;
+            move_->setEnabled(false);
+            answer(*a);
+        });
+        body()->addWidget(move_);
+    }
+
+private:
+    OrderMoveState state_;
+    QPushButton* move_ = nullptr;
+};
+
+// "Select the order type": one button per offered type; "Dining" lists the tables to choose from first.
+class OrderTypeView : public OrderDialogView {
+public:
+    OrderTypeView(Navigator& nav, const RouteEntry& e, QWidget* window, DatabaseController* data)
+        : OrderDialogView(nav, e, window), data_(data) {
+        width_ = std::min(460, window->width() - 24);
+        card()->setFixedWidth(width_);
+        title_ = titleLabel(QStringLiteral("Select the order type"));
+        body()->addWidget(title_);
+        types_ = new QWidget;
+        auto* tl = new QVBoxLayout(types_);
+        tl->setContentsMargins(0, 0, 0, 0);
+        tl->setSpacing(8);
+        for (const Json& j : e.args.value("types", Json::array())) {
+            if (!j.is_string()) continue;
+            const std::string type = j.get<std::string>();
+            auto* b = cardButton(QString::fromStdString(orderTypeLabel(type)), QStringLiteral("#ff8100"), 56);
+            connect(b, &QPushButton::clicked, this, [this, type]() {
+                if (type == "dining") showTables();
+                else answer(Json{{"type", type}, {"table", nullptr}, {"ticket_id", nullptr}});
+            });
+            tl->addWidget(b);
+        }
+        body()->addWidget(types_);
+    }
+
+private:
+    void showTables() {
+        types_->hide();
+        title_->setText(QStringLiteral("Select Table"));
+        auto* list = new QWidget;
+        auto* l = new QVBoxLayout(list);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(6);
+        for (const auto& t : tablesOf(data_)) {
+            auto* b = listRow(tableRowText(t), width_ - 24);
+            const int64_t id = t.id;
+            connect(b, &QPushButton::clicked, this, [this, id]() {
+                Json ticket = nullptr;
+                if (data_) {
+                    const auto open = data_->tickets().getUnpaidTicketsbyTable(id);
+                    if (!open.empty()) ticket = open.front().ticketId;
+                }
+                answer(Json{{"type", "dining"}, {"table", id}, {"ticket_id", ticket}});
+            });
+            l->addWidget(b);
+        }
+        l->addStretch(1);
+        body()->addWidget(scrollList(list, listHeight(window(), 0.45)));
+        // No table chosen is still the dine-in type, without a table.
+        auto* none = cardButton(QStringLiteral("Cancel"), QStringLiteral("#8a8a90"));
+        connect(none, &QPushButton::clicked, this, [this]() {
+            answer(Json{{"type", "dining"}, {"table", nullptr}, {"ticket_id", nullptr}});
+        });
+        body()->addWidget(none);
+    }
+    DatabaseController* data_;
+    int width_ = 400;
+    QLabel* title_ = nullptr;
+    QWidget* types_ = nullptr;
+};
+
 }  // namespace
 
 DialogTable orderDialogTable(DatabaseController* data) {
@@ -561,6 +885,14 @@ DialogTable orderDialogTable(DatabaseController* data) {
     t.add(kind(dialogkind::kPriceTag),
           [data](Navigator& nav, const RouteEntry& e, QWidget* w) { return new PriceTagView(nav, e, w, data); });
     t.add(kind(dialogkind::kPromoChoice), [](Navigator& nav, const RouteEntry& e, QWidget* w) { return new PromoChoiceView(nav, e, w); });
+    t.add(kind(dialogkind::kVoidReason),
+          [data](Navigator& nav, const RouteEntry& e, QWidget* w) { return new VoidReasonView(nav, e, w, data); });
+    t.add(kind(dialogkind::kTableDialog),
+          [data](Navigator& nav, const RouteEntry& e, QWidget* w) { return new TableDialogView(nav, e, w, data); });
+    t.add(kind(dialogkind::kOrderMove),
+          [data](Navigator& nav, const RouteEntry& e, QWidget* w) { return new OrderMoveView(nav, e, w, data); });
+    t.add(kind(dialogkind::kOrderType),
+          [data](Navigator& nav, const RouteEntry& e, QWidget* w) { return new OrderTypeView(nav, e, w, data); });
     addAdjustmentDialogs(t, data);
     return t;
 }

@@ -232,7 +232,11 @@ void ProductScreen::buildLayout() {
     connect(cart_, &CartPane::rowTapped, this, &ProductScreen::onCartTap);
     connect(cart_, &CartPane::rowLongPressed, this, &ProductScreen::onCartLongPress);
     connect(cart_, &CartPane::noteClicked, this, &ProductScreen::editTicketNote);
-    connect(cart_, &CartPane::typeClicked, this, [this]() { later(QStringLiteral("Order type")); });
+    connect(cart_, &CartPane::typeClicked, this, [this]() {
+        spawn([s = QPointer<OrderSession>(session_.get())]() -> QCoro::Task<void> {
+            if (s) co_await s->changeOrderType();
+        });
+    });
     connect(cart_, &CartPane::fastCashClicked, this, &ProductScreen::onFastCash);
     auto send = [this]() {
         spawn([s = QPointer<OrderSession>(session_.get())]() -> QCoro::Task<void> {
@@ -668,22 +672,8 @@ void ProductScreen::openSearch(const std::string& text) {
 }
 
 void ProductScreen::editTicketNote() {
-    if (session_->selectedOrderId()) {
-        spawn([s = QPointer<OrderSession>(session_.get())]() -> QCoro::Task<void> {
-            if (s) co_await s->selectKitchenNote();
-        });
-        return;
-    }
-    Navigator* nav = &page_.nav;
-    QPointer<OrderSession> s(session_.get());
-    const std::string current =
-        session_->ticketNote().empty() && session_->ticket() ? session_->ticket()->co_ref_note.value_or("") : session_->ticketNote();
-    spawn([nav, s, current]() -> QCoro::Task<void> {
-        Json args = OrderDialogs::argsFor(dialogkind::kNote, true, Json{{"note", current}, {"price", ""}, {"showPrice", false}});
-        QString route = QStringLiteral("dialog:") + QString::fromLatin1(dialogkind::kNote);
-        RouteResult r = co_await nav->push(std::move(route), std::move(args));
-        if (!s || !r || !r->is_object() || !r->contains("note") || !(*r)["note"].is_string()) co_return;
-        s->setTicketNote((*r)["note"].get<std::string>());
+    spawn([s = QPointer<OrderSession>(session_.get())]() -> QCoro::Task<void> {
+        if (s) co_await s->onSelectTicketNote();
     });
 }
 
@@ -702,10 +692,14 @@ void ProductScreen::onToolbar(ToolbarAction a) {
     QPointer<OrderSession> s(session_.get());
     switch (a) {
         case ToolbarAction::Reorder:
-            later(QStringLiteral("Reorder"));
+            spawn([s]() -> QCoro::Task<void> {
+                if (s) co_await s->reorder();
+            });
             break;
         case ToolbarAction::MoveOrders:
-            later(QStringLiteral("Move Orders"));
+            spawn([s]() -> QCoro::Task<void> {
+                if (s) co_await s->moveOrders();
+            });
             break;
         case ToolbarAction::LegalAgeDate:
             break;
@@ -724,7 +718,11 @@ void ProductScreen::onToolbar(ToolbarAction a) {
             later(QStringLiteral("Scale"), QStringLiteral("The weighing scale comes with the device settings."));
             break;
         case ToolbarAction::Void:
-            later(QStringLiteral("Void"));
+            spawn([s]() -> QCoro::Task<void> {
+                if (!s) co_return;
+                const bool granted = co_await s->voidCart();
+                (void)granted;
+            });
             break;
         case ToolbarAction::LogOut: {
             PinGate* gate = &services_.gate;
@@ -755,14 +753,18 @@ void ProductScreen::onToolbar(ToolbarAction a) {
             });
             break;
         case ToolbarAction::ChangeTable:
-            later(QStringLiteral("Change Table"));
+            spawn([s]() -> QCoro::Task<void> {
+                if (s) co_await s->selectTable();
+            });
             break;
         case ToolbarAction::Receipt:
             if (page_.routes.unpaid.isEmpty()) later(QStringLiteral("Receipts"));
             else openRoute(page_.routes.unpaid, Json{{"initialTab", receiptTab(Config::isRetail())}});
             break;
         case ToolbarAction::Customer:
-            later(QStringLiteral("Customer"));
+            spawn([s]() -> QCoro::Task<void> {
+                if (s) co_await s->openCustomer();
+            });
             break;
         case ToolbarAction::Search:
             openSearch("");
@@ -786,7 +788,10 @@ void ProductScreen::onPortraitMenu(const QString& value) {
     else if (value == QLatin1String("Tables")) onToolbar(ToolbarAction::ChangeTable);
     else if (value == QLatin1String("Receipts")) onToolbar(ToolbarAction::Receipt);
     else if (value == QLatin1String("Customer")) onToolbar(ToolbarAction::Customer);
-    else if (value == QLatin1String("ReprintKOT")) later(QStringLiteral("Kitchen Reprint"));
+    else if (value == QLatin1String("ReprintKOT"))
+        spawn([s = QPointer<OrderSession>(session_.get())]() -> QCoro::Task<void> {
+            if (s) co_await s->reprintKOT();
+        });
     else if (value == QLatin1String("Void")) onToolbar(ToolbarAction::Void);
     else if (value == QLatin1String("Clear")) onToolbar(ToolbarAction::ClearCart);
 }
