@@ -13,7 +13,7 @@ class Dialogs;
 // picker, table chooser, guest keypad) register under these route names and kinds.
 class TicketDialogs {
 public:
-    static constexpr const char* kCustomerPicker = "/AddCustomer";  // args {"pickerMode", "orderType"}
+    static constexpr const char* kCustomerPicker = "/addcustomer";  // the customer screens' route; args {"pickerMode", "orderType"}
     static constexpr const char* kTableSelector = "TableSelector";  // answers the table, or its database id
     static constexpr const char* kSeatCount = "SeatCount";          // answers the guest count
 

@@ -98,6 +98,7 @@ TEST_P(OrderMoveLines, BothTicketsAreRecomputedMarkedForUploadAndRelayedOnce) {
     relay.frames.clear();
 
     run(session->moveOrders());
+    test::spin(60);  // the ticket relay waits its delay
 
     for (const auto& id : moved) {
         auto o = data->tickets().getOrderByIdOrder(id);
@@ -215,6 +216,7 @@ CustomerObject customerAnn() {
     CustomerObject c;
     c.customerId = "C1";
     c.name = "Ann";
+    c.loyalitys = 0;  // the wire form requires it
     c.tel = "021 555";
     c.addressLine1 = "1 High St";
     return c;
@@ -223,6 +225,7 @@ CustomerObject noAddress() {
     CustomerObject c;
     c.customerId = "C2";
     c.name = "Bo";
+    c.loyalitys = 0;
     c.tel = "021 556";
     return c;
 }
@@ -245,7 +248,7 @@ TEST_P(OrderTypeNeedsCustomer, TheTypeIsTakenOnlyWithACustomerThatMeetsIt) {
     const std::string own = dineIn(4, {line(1, 1, 4.5)});
     open(existing(own, "dining"));
     answer(dialogkind::kOrderType, Json{{"type", "delivery"}, {"table", nullptr}, {"ticket_id", nullptr}});
-    host.answers[TicketDialogs::kCustomerPicker] = answerWith(c.picked);
+    host.answers[routes::kAddCustomer.toStdString()] = answerWith(c.picked);
 
     run(session->changeOrderType());
 
@@ -266,6 +269,7 @@ TEST_F(OrderTicketAction, ACustomerPickReplacesTheStoredCountsAndAClosedPickerCh
     CustomerObject c;
     c.customerId = "C1";
     c.name = "Ann";
+    c.loyalitys = 0;
     c.cussstomerMapp = R"({"1": 2})";
     ASSERT_TRUE(db().putLocal(c).ok());
     open();

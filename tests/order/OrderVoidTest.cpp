@@ -104,7 +104,7 @@ TEST_F(OrderVoid, OneUnitOfAThreeCountLineIsSplitOffVoidedWithTheReasonAndThePic
     EXPECT_EQ(relay.count("ORDER_MODIFIER"), 1);
     EXPECT_TRUE(session->selectedOrdered().empty()) << "no pick is left naming a line the reload replaced";
     EXPECT_EQ(session->orderedList().size(), 4u);
-    EXPECT_EQ(session->totalText(), "15.50") << "2 x (4.50 + 0.50 modifier once) + 3.00 + 3.50, the voided unit left out";
+    EXPECT_EQ(session->totalText(), "16.00") << "2 x 4.50 + 0.50 (a modifier counts once per line) + 3.00 + 3.50, the voided unit left out";
     EXPECT_TRUE(print.kitchen.empty()) << "a void of picked lines prints nothing";
     EXPECT_TRUE(shell.steps.empty()) << "the screen stays on the ticket";
 }
