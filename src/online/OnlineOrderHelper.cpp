@@ -399,8 +399,8 @@ QCoro::Task<Acceptance> OnlineOrderHelper::acceptClaimed(OnlineTicket t, bool st
         }
         if (staffPresent && s_.dialogs) {
             Dialogs* dialogs = s_.dialogs;
-            std::string text = "Order Already In Pos";
-            co_await dialogs->showAlert(std::move(text));
+            std::string text = "Order Already In Pos", title = "Alert";
+            co_await dialogs->showAlert(std::move(text), std::move(title));
         }
         std::string status = "ACCEPTED", orderId = a.orderId, message = a.message, shortId = a.shortId;
         QDateTime at = reference;

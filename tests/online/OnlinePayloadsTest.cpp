@@ -107,8 +107,8 @@ TEST(OnlinePayloads, ListKeepsItsReadableOrdersAndNamesTheOthers) {
                     {"res_id", 2},
                     {"orderData", data},
                     {"payment_status", "PAID"},
-                    {"created_at", "2025-11-01T10:00:00Z"},
-                    {"updated_at", "2025-11-01T10:00:00Z"},
+                    {"created_at", "2025-11-01T10:00:00.000Z"},
+                    {"updated_at", "2025-11-01T10:00:00.000Z"},
                     {"order_status", "PENDING"},
                     {"payment_type", "card"}};
     };
