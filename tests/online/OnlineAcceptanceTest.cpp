@@ -167,6 +167,29 @@ TEST_F(OnlineAcceptance, CustomerIsMatchedOnlyByAnExactAddressOrNumberAndKeptAsS
     EXPECT_EQ(kept->tel, "021 555 1234");
 }
 
+TEST_F(OnlineAcceptance, StoredCustomerTakesTheOrdersDetailsOnlyWhenStaffSaySo) {
+    CustomerObject stored;
+    stored.customerId = "c-2";
+    stored.name = "Aroha Ngata";
+    stored.tel = "021 555 9999";
+    stored.email = "aroha@example.org";
+    ASSERT_TRUE(data->customers().addCustomer(stored).ok());
+    int n = 0;
+    for (bool confirmed : {false, true}) {
+        host.answers["confirmAlert"] = answerWith(Json(confirmed));
+        Json o = order("OOT75" + std::to_string(n++), {{1, 1, 4.5}});
+        o["customer_email"] = "aroha@example.org";
+        o["customer_name"] = "Aroha Ngata-Smith";
+        o["customer_address"] = "12 Quay St";
+        const Acceptance a = accept(o, true);
+        ASSERT_EQ(a.kind, Acceptance::Kind::Accepted) << a.reason;
+        EXPECT_EQ(data->tickets().getTicketById(a.ticketId)->customerId, std::optional<std::string>("c-2"));
+        const auto kept = data->customers().getCustomerById(std::string("c-2"));
+        EXPECT_EQ(kept->name, confirmed ? "Aroha Ngata-Smith" : "Aroha Ngata") << confirmed;
+        EXPECT_EQ(kept->addressLine1.value_or(""), confirmed ? "12 Quay St" : "") << confirmed;
+    }
+}
+
 TEST_F(OnlineAcceptance, EveryAcceptedTypeStaysInItsList) {
     const char* types[] = {"dinein", "pickup", "delivery", "TAKE_AWAY", "dining", "something new"};
     int n = 0;
