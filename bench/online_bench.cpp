@@ -103,6 +103,12 @@ void BM_AcceptPushed20Lines(benchmark::State& state) {
 }
 
 void BM_Pending200(benchmark::State& state) {
+    // 200 orders of 20 lines waiting at the back office; the ones accepted above are pending no more.
+    onSim([]() {
+        Json list = Json::array();
+        for (int i = 0; i < kPending; ++i) list.push_back(listed("OOTP" + std::to_string(i), "PENDING"));
+        g.sim->upsert(QStringLiteral("online_orders"), list, "order_id");
+    });
     double wall = 0;
     for (auto _ : state) {
         QElapsedTimer w;
@@ -171,21 +177,6 @@ int main(int argc, char** argv) {
         ->Iterations(50)
         ->Repetitions(5)
         ->ReportAggregatesOnly(true);
-    benchmark::RunSpecifiedBenchmarks();
-
-    // The pending list: 200 orders of 20 lines waiting at the back office.
-    onSim([]() {
-        Json list = Json::array();
-        for (int i = 0; i < kPending; ++i) list.push_back(listed("OOTP" + std::to_string(i), "PENDING"));
-        g.sim->upsert(QStringLiteral("online_orders"), list, "order_id");
-    });
-    onSim([]() {
-        // The accepted ones are no longer pending.
-        Json kept = g.sim->records(QStringLiteral("online_orders"));
-        for (auto& o : kept)
-            if (o["order_id"].get<std::string>().rfind("OOTP", 0) != 0) o["order_status"] = "ACCEPTED";
-        g.sim->upsert(QStringLiteral("online_orders"), kept, "order_id");
-    });
     benchmark::RegisterBenchmark("list 200 pending orders of 20 lines (UI thread CPU)", BM_Pending200)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
