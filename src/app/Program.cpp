@@ -214,7 +214,41 @@ Status Program::start() {
     network_ = std::make_unique<NetworkController>(*sync_, *connectivity, &app_.dialogs);
     network_->onInit();
     startShifts();
+    startOnlineOrders();
     return {};
+}
+
+void Program::startOnlineOrders() {
+    onlineOffice_ = std::make_unique<OnlineOrderService>(app_.pref, app_.clock, &app_.dialogs);
+    OnlineOrderHelper::Services s{data_, app_.pref, app_.clock, *onlineOffice_, &app_.dialogs, {}, {}, {}, {}, {}};
+    s.printKitchen = [p = printer_.get()](const std::string& ticketId) {
+        KitchenPrintOptions o;
+        o.fromOnlineOrder = true;
+        p->printToKitchen(ticketId, o);
+    };
+    s.askReadyTime = [nav = &app_.nav, clock = &app_.clock]() { return askReadyTime(nav, clock->timeZone()); };
+    s.stopSound = [this]() {
+        if (kitchenSound_.alerts) kitchenSound_.alerts->stopNotification();
+    };
+    s.storedTicket = [this]() { onlineOrders_->loadFromTable(); };
+    s.held = [this](const OnlineTicket& t) { onlineOrders_->noteHeld(t); };
+    onlineHelper_ = std::make_unique<OnlineOrderHelper>(std::move(s));
+    onlineOrders_ = std::make_unique<OnlineOrderController>(data_, app_.pref, app_.clock, *onlineOffice_, *onlineHelper_);
+    // The pending-order check of the event channel joins this once the channel listens for orders.
+    onlineOffice_->setAfterReport([c = onlineOrders_.get()]() { c->reload(); });
+    onlineIntake_ =
+        std::make_unique<OnlineOrderIntake>(OnlineOrderIntake::Services{app_.pref, data_, *onlineHelper_, *onlineOrders_, [this]() {
+                                                                            if (kitchenSound_.alerts)
+                                                                                kitchenSound_.alerts->playNotification();
+                                                                        }});
+    showPendingCount();
+}
+
+void Program::showPendingCount() {
+    GlobalStateController* global = tableHooks_.global;
+    if (!global || !onlineOrders_) return;
+    QObject::connect(onlineOrders_.get(), &OnlineOrderController::changed, global,
+                     [global, c = onlineOrders_.get()]() { global->setPendingOnlineOrders(static_cast<int>(c->pendingOrders().size())); });
 }
 
 namespace {
@@ -287,6 +321,7 @@ std::unique_ptr<GlobalStateController> Program::makeGlobalState() {
     app_.duties = global.get();
     tableHooks_.global = global.get();
     kdsHooks_.global = global.get();
+    showPendingCount();
     return global;
 }
 

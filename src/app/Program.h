@@ -32,6 +32,10 @@
 #include "printing/PrintRelayPort.h"
 #include "platform/Connectivity.h"
 #include "sync/NetworkController.h"
+#include "online/OnlineOrderController.h"
+#include "online/OnlineOrderHelper.h"
+#include "online/OnlineOrderIntake.h"
+#include "online/OnlineOrderService.h"
 #include "sync/Sync.h"
 #include "sync/SyncController.h"
 #include "tables/TableController.h"
@@ -190,6 +194,11 @@ public:
     TableContext& tableContext() { return tableContext_; }
     // The order lists' services; none before start().
     OrderListContext* orderListContext() { return orderLists_.get(); }
+    // The online orders: the back office's calls, acceptance, the lists and the intake (after start).
+    OnlineOrderService* onlineOffice() { return onlineOffice_.get(); }
+    OnlineOrderHelper* onlineHelper() { return onlineHelper_.get(); }
+    OnlineOrderController* onlineOrders() { return onlineOrders_.get(); }
+    OnlineOrderIntake* onlineIntake() { return onlineIntake_.get(); }
     // The shift controller and the shift screens' services (after start).
     ShiftController* shifts() { return shifts_.get(); }
     ShiftServices* shiftServices() { return shiftServices_.get(); }
@@ -203,6 +212,8 @@ public:
 
 private:
     void startShifts();
+    void startOnlineOrders();
+    void showPendingCount();
     AppServices& app_;
     Options opt_;
     IdSource ids_;
@@ -243,6 +254,10 @@ private:
     std::unique_ptr<OrderListOffice> orderListOffice_;
     RefundsNotYet refunds_;
     std::unique_ptr<OrderListContext> orderLists_;
+    std::unique_ptr<OnlineOrderService> onlineOffice_;
+    std::unique_ptr<OnlineOrderHelper> onlineHelper_;
+    std::unique_ptr<OnlineOrderController> onlineOrders_;
+    std::unique_ptr<OnlineOrderIntake> onlineIntake_;
     // The shift area, last: it uses the print and data services above.
     std::unique_ptr<TerminalCashUpRunner> shiftCashUp_;
     std::unique_ptr<PrinterShiftPrinting> shiftPrinting_;

@@ -73,6 +73,20 @@ std::optional<CustomerObject> CustomerOperations::isCustomerAvailableInThisPhone
     return venue::isCustomerAvailableInThisPhoneNumber(ctx_.db(), tel);
 }
 
+std::optional<CustomerObject> CustomerOperations::findCustomerByPhone(const std::string& tel) {
+    const std::string wanted = venue::phoneDigits(tel);
+    if (wanted.empty()) return std::nullopt;
+    // The last digit narrows the scan to numbers that hold it at all; the digits then must match whole.
+    auto candidates = ctx_.db()
+                          .query<CustomerObject>()
+                          .where(q::contains(&CustomerObject::tel, std::string(1, wanted.back())))
+                          .where(q::eq(&CustomerObject::isDelete, int64_t{0}))
+                          .findAll();
+    for (auto& c : candidates)
+        if (venue::phoneDigits(c.tel) == wanted) return std::move(c);
+    return std::nullopt;
+}
+
 std::optional<CustomerObject> CustomerOperations::getCustomerByEmail(const std::optional<std::string>& text) {
     if (!text || text->empty()) return std::nullopt;
     return ctx_.db().query<CustomerObject>().where(q::containsFold(&CustomerObject::email, *text)).findFirst();

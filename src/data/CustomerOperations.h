@@ -36,6 +36,8 @@ public:
     // The customer whose number has exactly these digits, however either is spaced.
     std::optional<CustomerObject> getCustomerByPhone(const std::optional<std::string>& tel);
     std::optional<CustomerObject> isCustomerAvailableInThisPhoneNumber(const std::string& tel);
+    // The live customer whose number has exactly these digits, however either is spaced.
+    std::optional<CustomerObject> findCustomerByPhone(const std::string& tel);
     // The first whose address holds the text, ignoring case.
     std::optional<CustomerObject> getCustomerByEmail(const std::optional<std::string>& text);
     // The live customer with this address, ignoring case.

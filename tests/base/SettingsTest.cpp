@@ -16,6 +16,7 @@
 #include "data/DataSettings.h"
 #include "kds/KdsSettings.h"
 #include "kiosk/KioskSettings.h"
+#include "online/OnlineSettings.h"
 #include "order/OrderSettings.h"
 #include "shifts/ShiftSettings.h"
 #include "orderlists/OrderListSettings.h"
@@ -43,6 +44,7 @@ const AreaTable kTables[] = {
     {"shared", key::sharedSettings},     {"tables", key::tablesSettings},         {"kds", key::kdsSettings},
     {"kiosk", key::kioskSettings},       {"terminals", key::terminalsSettings},   {"session", key::sessionSettings},
     {"app", key::appSettings},           {"orderlists", key::orderlistsSettings}, {"shifts", key::shiftsSettings},
+    {"online", key::onlineSettings},
 };
 
 }  // namespace

@@ -115,5 +115,6 @@ void installSyncRoutes(BackofficeSim& sim);           // up-sync, aggregate down
 void installOrderListRoutes(BackofficeSim& sim);      // one ticket, online orders, ready and ready time
 void installShiftCheckoutRoutes(BackofficeSim& sim);  // the shop shift's status, start and end
 void installCashUpRoutes(BackofficeSim& sim);         // the drawer counts and their listing
+void installOnlineShopRoutes(BackofficeSim& sim);     // the online shop: reports, ready, payments, one order, settings
 
 }  // namespace vorn::sim

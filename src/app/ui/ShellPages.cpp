@@ -15,6 +15,7 @@
 #include "customers/CustomerRoutes.h"
 #include "kds/KdsServices.h"
 #include "kds/ui/KdsPages.h"
+#include "online/ui/AcceptedTimeFrameDialog.h"
 #include "order/ui/OrderPages.h"
 #include "orderlists/OrderListRoutes.h"
 #include "orderlists/OrderListServices.h"
@@ -150,6 +151,8 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
                     [&app]() -> KdsContext* { return app.program ? &app.program->kdsContext() : nullptr; },
                     routes::kSettings};
     registerKdsPages(routes, kds);
+    // The online orders' dialogs.
+    registerOnlinePages(routes, app.nav, app.clock);
 }
 
 }  // namespace vorn::ui

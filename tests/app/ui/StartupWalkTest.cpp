@@ -302,6 +302,7 @@ private Q_SLOTS:
                                    routes::kTableTickets,
                                    routes::kKioskOrders,
                                    routes::kOnlineOrderList,
+                                   routes::kOnlineReadyTime,
                                    routes::kShifts,
                                    routes::kTerminalReport,
                                    shiftroutes::kForceClockout,

@@ -1,0 +1,199 @@
+#include "online/OnlineOrderPayloads.h"
+
+#include <QString>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "base/ErrorReport.h"
+#include "core/Log.h"
+
+namespace vorn::online {
+
+namespace {
+
+const QString kArea = QStringLiteral("online");
+
+// The shop sends a line's price as a number or as a text holding one; anything else counts as no price.
+rec::Value priceOf(const Json* m) {
+    if (!m) return 0.0;
+    if (m->is_number()) return m->get<double>();
+    if (m->is_string()) return decimalOf(m->get_ref<const std::string&>()).value_or(0.0);
+    return 0.0;
+}
+
+rec::Value now(const rec::DecodeContext& ctx) { return rec::DateTime::fromMs(ctx.nowMs()); }
+
+}  // namespace
+
+std::optional<double> decimalOf(std::string_view text) {
+    std::string s(text);
+    const auto first = s.find_first_not_of(" \t");
+    if (first == std::string::npos) return std::nullopt;
+    s = s.substr(first, s.find_last_not_of(" \t") - first + 1);
+    errno = 0;
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    if (end != s.c_str() + s.size() || errno == ERANGE || !std::isfinite(v)) return std::nullopt;
+    // strtod reads hexadecimal and "inf"; the shop writes plain decimals only.
+    if (s.find_first_of("xXnN") != std::string::npos) return std::nullopt;
+    return v;
+}
+
+const rec::Schema<Size>& Size::schema() {
+    static const rec::Schema<Size> s("OnlineOrderSize", "", rec::IdKind::Own,
+                                     {
+                                         VORN_FIELD(Size, id).json("id"),
+                                         VORN_FIELD(Size, size_name).json("size_name"),
+                                         VORN_FIELD(Size, size_amount).json("size_amount"),
+                                         VORN_FIELD(Size, user_id).json("user_id"),
+                                     });
+    return s;
+}
+
+const rec::Schema<Modifier>& Modifier::schema() {
+    static const rec::Schema<Modifier> s("OnlineOrderModifier", "", rec::IdKind::Own,
+                                         {
+                                             VORN_FIELD(Modifier, count).json("count"),
+                                             VORN_FIELD(Modifier, price).json("price"),
+                                             VORN_FIELD(Modifier, addOnId).json("addOnId"),
+                                             VORN_FIELD(Modifier, groupId).json("groupId"),
+                                             VORN_FIELD(Modifier, addOnName).json("addOnName"),
+                                         });
+    return s;
+}
+
+// Rows in the order the shop's form writes them; sizes are read only.
+const rec::Schema<OrderDataDatum>& OrderDataDatum::schema() {
+    using D = OrderDataDatum;
+    static const rec::Schema<D> s(
+        "OrderDataDatum", "", rec::IdKind::Own,
+        {
+            VORN_FIELD(D, count).json("count"),
+            VORN_FIELD(D, discount).json("discount").fallback("dicount").orDefault(0.0),
+            VORN_FIELD(D, price).json("price").readWith(priceOf),
+            VORN_FIELD(D, modifiers).json("modifiers").optional(),
+            VORN_FIELD(D, product_id).json("product_id").read(rec::ReadRule::TextToInt).require(),
+            VORN_FIELD(D, kitchen_note).json("kitchen_note"),
+            VORN_FIELD(D, combo_id).json("combo_id").read(rec::ReadRule::AnyToText).orDefault(std::string("null")),
+            VORN_FIELD(D, comboBatch).json("comboBatch").read(rec::ReadRule::AnyToText).orDefault(std::string("null")),
+            VORN_FIELD(D, extra_price).json("extra_price").orDefault(0.0),
+            VORN_FIELD(D, orderId).json("orderId"),
+            VORN_FIELD(D, coupon_id).json("coupon_id"),
+            VORN_FIELD(D, is_coupon_applied).json("is_coupon_applied"),
+            VORN_FIELD(D, sizeenabled).json("sizeenabled").notWritten(),
+            VORN_FIELD(D, size).json("size").optional().notWritten(),
+        });
+    return s;
+}
+
+const rec::Schema<OrderData>& OrderData::schema() {
+    using O = OrderData;
+    static const rec::Schema<O> s(
+        "OrderData", "", rec::IdKind::Own,
+        {
+            VORN_FIELD(O, data).json("data"),
+            VORN_FIELD(O, notes).json("notes").orDefault(std::string()),
+            VORN_FIELD(O, discount).json("discount").orDefault(0.0),
+            VORN_FIELD(O, subtotal).json("subtotal").read(rec::ReadRule::AnyToText).orDefault(std::string("null")),
+            VORN_FIELD(O, browserId).json("browserId"),
+            VORN_FIELD(O, table_id).json("table_id"),
+            VORN_FIELD(O, order_type).json("order_type").orDefault(std::string("dinein")),
+            VORN_FIELD(O, terminal_id).json("terminal_id"),
+            VORN_FIELD(O, deliver_time).json("deliver_time").orDefaultFrom(now),
+            VORN_FIELD(O, payment_type).json("payment_type"),
+            VORN_FIELD(O, delivery_driving_time).json("delivery_driving_time"),
+            VORN_FIELD(O, customer_name).json("customer_name"),
+            VORN_FIELD(O, server_secret).json("server_secret"),
+            VORN_FIELD(O, customer_email).json("customer_email"),
+            VORN_FIELD(O, customer_phone).json("customer_phone"),
+            VORN_FIELD(O, restaurant_key).json("restaurant_key"),
+            VORN_FIELD(O, online_order_id).json("online_order_id"),
+            VORN_FIELD(O, customer_address).json("customer_address"),
+            VORN_FIELD(O, customer_zipcode).json("customer_zipcode"),
+            VORN_FIELD(O, payment_status).json("payment_status"),
+            VORN_FIELD(O, delivery_type).json("delivery_type").orDefault(std::string("ASAP")),
+            VORN_FIELD(O, total).json("total").read(rec::ReadRule::AnyToText).orDefault(std::string("null")),
+            VORN_FIELD(O, surcharge).json("surcharge"),
+            VORN_FIELD(O, uber_order).json("uber_order").orDefault(false),
+            VORN_FIELD(O, is_tableside).json("is_tableside").orDefault(false).notWritten(),
+            VORN_FIELD(O, guest_count).json("guest_count").orDefault(int64_t{1}).notWritten(),
+        });
+    return s;
+}
+
+std::optional<double> OrderData::totalAmount() const { return decimalOf(total); }
+double OrderData::surchargePercent() const { return decimalOf(surcharge).value_or(0.0); }
+
+const rec::Schema<OnlineOrderObject>& OnlineOrderObject::schema() {
+    using O = OnlineOrderObject;
+    static const rec::Schema<O> s("OnlineOrderObject", "", rec::IdKind::Own,
+                                  {
+                                      VORN_FIELD(O, id).json("id"),
+                                      VORN_FIELD(O, order_id).json("order_id"),
+                                      VORN_FIELD(O, res_id).json("res_id"),
+                                      VORN_FIELD(O, orderData).json("orderData"),
+                                      VORN_FIELD(O, payment_status).json("payment_status"),
+                                      VORN_FIELD(O, created_at).json("created_at"),
+                                      VORN_FIELD(O, updated_at).json("updated_at"),
+                                      VORN_FIELD(O, order_status).json("order_status"),
+                                      VORN_FIELD(O, payment_type).json("payment_type"),
+                                      VORN_FIELD(O, uber_order).json("uber_order").orDefault(false).notWritten(),
+                                  });
+    return s;
+}
+
+const rec::Schema<Data>& Data::schema() {
+    static const rec::Schema<Data> s("OnlineOrderMetaData", "", rec::IdKind::Own,
+                                     {
+                                         VORN_FIELD(Data, pickup).json("pickup"),
+                                         VORN_FIELD(Data, delivery).json("delivery"),
+                                         VORN_FIELD(Data, pickup_buffer_time).json("pickup_buffer_time"),
+                                         VORN_FIELD(Data, delivery_buffer_time).json("delivery_buffer_time"),
+                                         VORN_FIELD(Data, online_order_active).json("online_order_active"),
+                                         VORN_FIELD(Data, kiosk_buffer_time).json("kiosk_buffer_time"),
+                                     });
+    return s;
+}
+
+const rec::Schema<OnlineOrderMeta>& OnlineOrderMeta::schema() {
+    static const rec::Schema<OnlineOrderMeta> s("OnlineOrderMeta", "", rec::IdKind::Own,
+                                                {
+                                                    VORN_FIELD(OnlineOrderMeta, status).json("status"),
+                                                    VORN_FIELD(OnlineOrderMeta, data).json("data"),
+                                                });
+    return s;
+}
+
+Result<OnlineOrderList> readOnlineOrderList(const Json& reply, const rec::DecodeContext& ctx) {
+    if (!reply.is_object()) return fail("the online order list is not an object", Error::Code::Decode);
+    const auto st = reply.find("status");
+    if (st == reply.end() || !st->is_boolean()) return fail("the online order list has no \"status\" flag", Error::Code::Decode);
+    const auto data = reply.find("data");
+    if (data == reply.end() || !data->is_array()) return fail("the online order list has no \"data\" list", Error::Code::Decode);
+    OnlineOrderList out;
+    out.status = st->get<bool>();
+    out.orders.reserve(data->size());
+    size_t index = 0;
+    for (const auto& entry : *data) {
+        try {
+            out.orders.push_back(OnlineOrderObject::fromJson(entry, ctx));
+        } catch (const rec::DecodeError& e) {
+            OnlineOrderList::Skipped s;
+            s.index = index;
+            if (entry.is_object())
+                if (auto id = entry.find("order_id"); id != entry.end() && id->is_string()) s.orderId = id->get<std::string>();
+            // The reason names the member and the JSON type it had, never its value.
+            s.reason = e.reason;
+            const QString text = QStringLiteral("online order %1 (entry %2) left out of the list: %3")
+                                     .arg(QString::fromStdString(s.orderId), QString::number(index), QString::fromStdString(s.reason));
+            Log::warning(kArea, text);
+            ErrorReport::report(text, {{QStringLiteral("name"), QStringLiteral("Online Order List")}});
+            out.skipped.push_back(std::move(s));
+        }
+        ++index;
+    }
+    return out;
+}
+
+}  // namespace vorn::online
