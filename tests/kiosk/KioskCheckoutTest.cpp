@@ -114,7 +114,7 @@ TEST_F(KioskCheckoutTest, OneOrderEachWay) {
     struct Case {
         const char* what;
         int choice;
-        std::function<void(KioskCheckoutTest&)> arrange;
+        std::function<void()> arrange;
         KioskCheckout::Outcome outcome;
         // Stored: payment type, status, subtotal, paid; and the payment records.
         std::optional<std::tuple<std::string, std::string, double, double>> ticket;
@@ -125,50 +125,29 @@ TEST_F(KioskCheckoutTest, OneOrderEachWay) {
     const std::vector<Case> cases = {
         {"card approved",
          1,
-         [](KioskCheckoutTest& t) { t.answers("00"); },
+         [this]() { answers("00"); },
          KioskCheckout::Outcome::Placed,
          std::make_tuple("EFTPOS", "PAID", 20.00, 19.00),
          {{"EFTPOS", 19.00}},
          1,
          true},
-        {"card declined", 1, [](KioskCheckoutTest& t) { t.answers("55"); }, KioskCheckout::Outcome::Declined, std::nullopt, {}, 0, true},
-        {"card without an answer",
-         1,
-         [](KioskCheckoutTest& t) { t.silent(); },
-         KioskCheckout::Outcome::Declined,
-         std::nullopt,
-         {},
-         0,
-         true},
-        {"pay at the counter",
-         2,
-         [](KioskCheckoutTest&) {},
-         KioskCheckout::Outcome::Placed,
-         std::make_tuple("CASH", "UNPAID", 20.00, 0.0),
-         {},
-         1,
-         false},
+        {"card declined", 1, [this]() { answers("55"); }, KioskCheckout::Outcome::Declined, std::nullopt, {}, 0, true},
+        {"card without an answer", 1, [this]() { silent(); }, KioskCheckout::Outcome::Declined, std::nullopt, {}, 0, true},
+        {"pay at the counter", 2, []() {}, KioskCheckout::Outcome::Placed, std::make_tuple("CASH", "UNPAID", 20.00, 0.0), {}, 1, false},
         {"QR paid",
          3,
-         [](KioskCheckoutTest& t) { t.screens.qrAnswers.push_back(true); },
+         [this]() { screens.qrAnswers.push_back(true); },
          KioskCheckout::Outcome::Placed,
          std::make_tuple("CRYPTO", "PAID", 20.00, 19.00),
          {{"CRYPTO", 19.00}},
          2,
          false},
-        {"QR failed",
-         3,
-         [](KioskCheckoutTest& t) { t.screens.qrAnswers.push_back(false); },
-         KioskCheckout::Outcome::Declined,
-         std::nullopt,
-         {},
-         0,
-         false},
+        {"QR failed", 3, [this]() { screens.qrAnswers.push_back(false); }, KioskCheckout::Outcome::Declined, std::nullopt, {}, 0, false},
         {"a cart the data service refuses is never charged",
          1,
-         [](KioskCheckoutTest& t) {
-             t.pref().set(key::CAN_PROCESS_ZERO_ORDER, false);
-             t.cart.lines[1].tempRate = 0;
+         [this]() {
+             pref().set(key::CAN_PROCESS_ZERO_ORDER, false);
+             cart.lines[1].tempRate = 0;
          },
          KioskCheckout::Outcome::Refused,
          std::nullopt,
@@ -183,7 +162,7 @@ TEST_F(KioskCheckoutTest, OneOrderEachWay) {
         pref().set(key::CAN_PROCESS_ZERO_ORDER, true);
         terminal.received.clear();
         auto s = openCart();
-        c.arrange(*this);
+        c.arrange();
         screens.choices.push_back(c.choice);
         payAndWait(*s);
         ASSERT_TRUE(s->lastOutcome());
