@@ -159,8 +159,20 @@ void KioskAdapters::printKitchen(std::string ticketId) { printKitchenOn(&s_.prin
 
 void KioskAdapters::notify(std::string event, Json data) {
     events::EventController* e = s_.events ? s_.events() : nullptr;
-    if (!e || !e->socket().emitEvent(event, data))
+    if (!e) {
         Log::warning(kArea, QStringLiteral("new kiosk order not announced on %1: no event channel").arg(QString::fromStdString(event)));
+        return;
+    }
+    events::SocketIoClient* socket = &e->socket();
+    if (socket->isConnected() && socket->emitEvent(event, data)) return;
+    // The channel opens on first use: the notice goes out as soon as it is up.
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = QObject::connect(socket, &events::SocketIoClient::connected, &context_, [once, socket, event, data]() {
+        QObject::disconnect(*once);
+        if (!socket->emitEvent(event, data))
+            Log::warning(kArea, QStringLiteral("new kiosk order not announced on %1").arg(QString::fromStdString(event)));
+    });
+    socket->connect();
 }
 
 LandingState::Services KioskAdapters::landingServices() {

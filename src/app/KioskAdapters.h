@@ -6,6 +6,7 @@
 //   KioskAdapters kiosk({app, data, printer, payments, events});
 //   KioskMenuState menu(kiosk.menuServices(selfkiosk, timers), context);
 #include <QNetworkAccessManager>
+#include <QObject>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -83,6 +84,7 @@ public:
 private:
     Services s_;
     QNetworkAccessManager nam_;
+    QObject context_;  // the waiting new-order notices go with the adapters
     std::optional<KioskContext> lastContext_;
 };
 
