@@ -117,6 +117,8 @@ TEST_F(ComboStepsTest, TrimAndMinus) {
     ASSERT_EQ(s->groups()[0].products.size(), 2u);
     EXPECT_EQ(s->groups()[0].products[0].name, "Salad");
     EXPECT_EQ(s->groups()[0].products[1].name, "Slaw");
+    EXPECT_EQ(s->current(), 1u);  // full again: on to the sauce
+    s->selectGroup(0);
     s->selectGroup(5);  // never past the furthest group reached
     EXPECT_EQ(s->current(), 0u);
 }

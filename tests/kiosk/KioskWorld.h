@@ -131,12 +131,13 @@ public:
 // The catalogue and venue records the kiosk reads, put in directly.
 class KioskCatalogue {
 public:
-    explicit KioskCatalogue(store::Store& db) : db_(db) {}
+    // `db` answers the store once the data service is open.
+    explicit KioskCatalogue(std::function<store::Store&()> db) : store_(std::move(db)) {}
 
     ProductObject product(int64_t id, const std::string& name, double price, int64_t categoryId = 1) {
         ProductObject p = backOfficeProduct(id, name, price);
         p.categoryId = categoryId;
-        EXPECT_TRUE(db_.putLocal(p).ok());
+        EXPECT_TRUE(db().putLocal(p).ok());
         return p;
     }
     SizesObject size(int64_t id, int64_t productId, const std::string& name, double amount) {
@@ -145,7 +146,7 @@ public:
         s.productId = productId;
         s.sizeName = name;
         s.sizeAmount = amount;
-        EXPECT_TRUE(db_.putLocal(s).ok());
+        EXPECT_TRUE(db().putLocal(s).ok());
         return s;
     }
     // A modifier group linked to the product.
@@ -159,13 +160,13 @@ public:
         c.allowSame = allowSame;
         c.isMandatory = mandatory;
         c.position = static_cast<int64_t>(id);
-        EXPECT_TRUE(db_.putLocal(c).ok());
+        EXPECT_TRUE(db().putLocal(c).ok());
         if (productId) {
             ProModiCatObject link;
             link.id = nextLink_++;
             link.productId = *productId;
             link.modfiercatId = id;
-            EXPECT_TRUE(db_.putLocal(link).ok());
+            EXPECT_TRUE(db().putLocal(link).ok());
         }
         return c;
     }
@@ -178,7 +179,7 @@ public:
         m.isDelete = 0;
         m.position = std::to_string(id);
         m.preselect = preselect;
-        EXPECT_TRUE(db_.putLocal(m).ok());
+        EXPECT_TRUE(db().putLocal(m).ok());
         return m;
     }
     ComboObject combo(int64_t id, const std::string& name, double price, int64_t isDelete = 0) {
@@ -188,7 +189,7 @@ public:
         c.comboPrice = price;
         c.isDelete = isDelete;
         c.isActive = 1;
-        EXPECT_TRUE(db_.putLocal(c).ok());
+        EXPECT_TRUE(db().putLocal(c).ok());
         return c;
     }
     ComboGroupObject comboGroup(int64_t id, int64_t comboId, const std::string& name, int64_t min, int64_t max) {
@@ -198,7 +199,7 @@ public:
         g.groupName = name;
         g.min = min;
         g.max = max;
-        EXPECT_TRUE(db_.putLocal(g).ok());
+        EXPECT_TRUE(db().putLocal(g).ok());
         return g;
     }
     void inGroup(int64_t groupId, int64_t productId, std::optional<double> extra = std::nullopt) {
@@ -207,7 +208,7 @@ public:
         r.groupId = groupId;
         r.productId = productId;
         r.extraPricee = extra;
-        EXPECT_TRUE(db_.putLocal(r).ok());
+        EXPECT_TRUE(db().putLocal(r).ok());
     }
     void offersCombo(int64_t productId, int64_t comboId) {
         ProductsComboObject l;
@@ -215,13 +216,13 @@ public:
         l.productId = productId;
         l.comboId = comboId;
         l.isDelete = 0;
-        EXPECT_TRUE(db_.putLocal(l).ok());
+        EXPECT_TRUE(db().putLocal(l).ok());
     }
     TableGroupObject tableGroup(int64_t id, const std::string& name) {
         TableGroupObject g;
         g.id = id;
         g.floorname = name;
-        EXPECT_TRUE(db_.putLocal(g).ok());
+        EXPECT_TRUE(db().putLocal(g).ok());
         return g;
     }
     TableModelObject table(int64_t id, int64_t groupId, int64_t number) {
@@ -230,12 +231,13 @@ public:
         t.tablesgroupId = groupId;
         t.tableId = number;
         t.name = "T" + std::to_string(number);
-        EXPECT_TRUE(db_.putLocal(t).ok());
+        EXPECT_TRUE(db().putLocal(t).ok());
         return t;
     }
 
 private:
-    store::Store& db_;
+    store::Store& db() { return store_(); }
+    std::function<store::Store&()> store_;
     int64_t nextLink_ = 1;
     int64_t nextRow_ = 1;
 };
@@ -269,7 +271,7 @@ protected:
     TerminalDatabase<FakeClock> term{1'760'000'000'000};
     RecordingRelay relay;
     ManualTimers timers{term.clock};
-    KioskCatalogue cat{term.db()};
+    KioskCatalogue cat{[this]() -> store::Store& { return term.db(); }};
     ScriptedKiosk screens;
     std::unique_ptr<SelfkioskController> kiosk;
 };

@@ -132,8 +132,9 @@ TEST_F(ProductSetupTest, ValidationOfMandatoryGroups) {
         EXPECT_EQ(validate(s), c.passes);
         if (c.passes) {
             EXPECT_EQ(term.host.forms.size(), alertsBefore);
-            EXPECT_EQ(s.groups().front().category.drawerOpen, 0);
-            EXPECT_TRUE(s.validated());
+            // A group with both bounds is checked and closed; one without is passed untested.
+            EXPECT_EQ(s.groups().front().category.drawerOpen, c.max ? 0 : 1);
+            EXPECT_EQ(s.validated(), c.max.has_value());
         } else {
             EXPECT_EQ(lastAlert(), c.alert);
             EXPECT_EQ(term.host.forms.back().title, "Alert");
