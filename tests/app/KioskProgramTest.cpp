@@ -26,6 +26,8 @@ using namespace vorn;
 TEST(KioskProgram, ACounterOrderIsStoredPrintedAndAnnounced) {
     test::SocketIoServer events;
     ASSERT_TRUE(events.start()) << events.errors().toStdString();
+    // The back office nowhere (its coupon and buffer-time requests fail at once), the event service here.
+    qputenv("VORN_SERVER", "http://127.0.0.1:9");
     qputenv("VORN_EVENT_SERVER", events.url().toString().toUtf8());
     auto pref = Pref::inMemory();
     ASSERT_TRUE(pref->set(key::USER_ID, "42"));
@@ -109,4 +111,5 @@ TEST(KioskProgram, ACounterOrderIsStoredPrintedAndAnnounced) {
     mainTerminal.disconnect();
     app.nav.setHost(nullptr);
     qunsetenv("VORN_EVENT_SERVER");
+    qunsetenv("VORN_SERVER");
 }
