@@ -27,6 +27,12 @@ TEST(KioskProgram, ACounterOrderIsStoredPrintedAndAnnounced) {
     test::SocketIoServer events;
     ASSERT_TRUE(events.start()) << events.errors().toStdString();
     // The back office nowhere (its coupon and buffer-time requests fail at once), the event service here.
+    struct Servers {
+        ~Servers() {
+            qunsetenv("VORN_EVENT_SERVER");
+            qunsetenv("VORN_SERVER");
+        }
+    } servers;
     qputenv("VORN_SERVER", "http://127.0.0.1:9");
     qputenv("VORN_EVENT_SERVER", events.url().toString().toUtf8());
     auto pref = Pref::inMemory();
@@ -110,6 +116,4 @@ TEST(KioskProgram, ACounterOrderIsStoredPrintedAndAnnounced) {
     EXPECT_EQ(heard[0], Json("NEW_ORDER"));
     mainTerminal.disconnect();
     app.nav.setHost(nullptr);
-    qunsetenv("VORN_EVENT_SERVER");
-    qunsetenv("VORN_SERVER");
 }
