@@ -159,6 +159,7 @@ void BM_LoadData(benchmark::State& state) {
 void BM_OneOrder(benchmark::State& state) {
     World& w = *gWorld;
     ProductObject tapped = *w.data.data->menu().getFoodById(42);
+    w.screens.placed = w.screens.receipts = w.screens.kitchen = 0;
     int64_t n = 0;
     for (auto _ : state) {
         KioskMenuState menu(menuServices(w), KioskContext{});
