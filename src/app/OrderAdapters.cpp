@@ -3,6 +3,7 @@
 #include "session/AppServices.h"
 #include "data/DatabaseController.h"
 #include "kiosk/KioskRoutes.h"
+#include "kiosk/LandingState.h"
 #include "order/OrderDisplay.h"
 #include "order/OrderPrinting.h"
 #include "order/OrderRoutes.h"
@@ -21,7 +22,7 @@ bool isOrderRoute(const QString& name) { return name == routes::kOrder || name =
 
 class ShellAdapter : public OrderShell {
 public:
-    explicit ShellAdapter(Navigator& nav) : nav_(nav) {}
+    ShellAdapter(Navigator& nav, const Pref& pref) : nav_(nav), pref_(pref) {}
     QCoro::Task<void> openPayment(std::string ticketId) override {
         QString route = routes::kPayment;
         Json args = {{"ticketId", ticketId}};
@@ -55,7 +56,9 @@ public:
         QString route = routes::kPagerEntry;
         RouteResult r = co_await nav_.push(std::move(route));
         if (!r || !r->is_string()) co_return std::nullopt;
-        co_return r->get<std::string>();
+        // The kiosk's pager page: an empty text is no number.
+        PagerDialogState check(pref_);
+        co_return check.submit(r->get<std::string>());
     }
     void errorSound() override {
         if (sound) sound();
@@ -64,6 +67,7 @@ public:
 
 private:
     Navigator& nav_;
+    const Pref& pref_;
 };
 
 }  // namespace
@@ -73,7 +77,7 @@ struct OrderAdapters::Impl {
     OrderPrinting print;
     OrderDisplay display;
     ShellAdapter shell;
-    explicit Impl(Services services) : s(services), print(s.printer, s.app.pref), display(s.display), shell(s.app.nav) {}
+    explicit Impl(Services services) : s(services), print(s.printer, s.app.pref), display(s.display), shell(s.app.nav, s.app.pref) {}
 };
 
 OrderAdapters::OrderAdapters(Services s) : d_(std::make_unique<Impl>(s)) {}

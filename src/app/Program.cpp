@@ -213,6 +213,18 @@ Status Program::start() {
     }
     network_ = std::make_unique<NetworkController>(*sync_, *connectivity, &app_.dialogs);
     network_->onInit();
+    // After the payment integration and before the shift controller, as the start-up order has it.
+    kioskPayments_ = std::make_unique<PaymentController>(
+        PaymentController::Services{app_.pref, app_.clock, app_.dialogs, verifone_, windcave_, smartConnect_, {}});
+    selfkiosk_ = std::make_unique<SelfkioskController>(data_, app_.pref);
+    kiosk_ = std::make_unique<KioskAdapters>(
+        KioskAdapters::Services{app_, data_, *printer_, ids_, *selfkiosk_, kioskPayments_.get(), timers_, [this]() {
+                                    if (!displayEvents_) {
+                                        displayEvents_ = std::make_unique<events::EventController>(app_.pref);
+                                        displayEvents_->socket().connect();
+                                    }
+                                    return displayEvents_.get();
+                                }});
     startShifts();
     startOnlineOrders();
     return {};

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/KioskAdapters.h"
 #include "app/OrderAdapters.h"
 #include "app/OrderListOffice.h"
 #include "settings/SettingsPorts.h"
@@ -13,6 +14,7 @@
 #include "cluster/RelayedPrintPort.h"
 #include "core/IdSource.h"
 #include "data/DatabaseController.h"
+#include "kiosk/SelfkioskController.h"
 #include "events/EventController.h"
 #include "shared/CustomerDisplaySender.h"
 #include "kds/KdsController.h"
@@ -20,6 +22,7 @@
 #include "terminals/CardTerminals.h"
 #include "app/ShellPayments.h"
 #include "terminals/DataPaymentRecorder.h"
+#include "terminals/PaymentController.h"
 #include "terminals/PaymentIntegration.h"
 #include "terminals/PaymentLog.h"
 #include "terminals/PaymentRecovery.h"
@@ -199,6 +202,9 @@ public:
     OnlineOrderHelper* onlineHelper() { return onlineHelper_.get(); }
     OnlineOrderController* onlineOrders() { return onlineOrders_.get(); }
     OnlineOrderIntake* onlineIntake() { return onlineIntake_.get(); }
+    // The kiosk's controller and its pages' ports (after start; none before).
+    SelfkioskController* selfkiosk() { return selfkiosk_.get(); }
+    KioskAdapters* kiosk() { return kiosk_.get(); }
     // The shift controller and the shift screens' services (after start).
     ShiftController* shifts() { return shifts_.get(); }
     ShiftServices* shiftServices() { return shiftServices_.get(); }
@@ -258,6 +264,10 @@ private:
     std::unique_ptr<OnlineOrderHelper> onlineHelper_;
     std::unique_ptr<OnlineOrderController> onlineOrders_;
     std::unique_ptr<OnlineOrderIntake> onlineIntake_;
+    // The kiosk: its card payments, its controller and its ports.
+    std::unique_ptr<PaymentController> kioskPayments_;
+    std::unique_ptr<SelfkioskController> selfkiosk_;
+    std::unique_ptr<KioskAdapters> kiosk_;
     // The shift area, last: it uses the print and data services above.
     std::unique_ptr<TerminalCashUpRunner> shiftCashUp_;
     std::unique_ptr<PrinterShiftPrinting> shiftPrinting_;

@@ -102,6 +102,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     services.program = &program;
+    // The kiosk's controller, once for the whole run.
+    registry.put<SelfkioskController>(unowned(*program.selfkiosk()));
 
     auto& global = registry.put<GlobalStateController>(std::shared_ptr<GlobalStateController>(program.makeGlobalState()));
 

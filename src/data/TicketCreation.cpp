@@ -55,17 +55,30 @@ QCoro::Task<bool> TicketCreation::customerCheck(NewTicket& t) {
     co_return true;
 }
 
-QCoro::Task<bool> TicketCreation::zeroValueCheck(const NewTicket& t) {
+namespace {
+
+std::string zeroValueProblem(const Pref& pref, const NewTicket& t) {
     // Online orders are priced by the shop; a free one is still an order.
-    if (lower(t.type).find("online") != std::string::npos) co_return true;
-    if (ctx_.pref.get(key::CAN_PROCESS_ZERO_ORDER)) co_return true;
-    std::string problem;
-    if (toCents(t.subtotal) == 0) {
-        problem = "Sorry we cant process zero value order cart";
-    } else {
-        for (const auto& line : t.cart)
-            if (toCents(line.tempRate) == 0) problem = "Sorry we cant process orders with zero value item";
-    }
+    if (lower(t.type).find("online") != std::string::npos) return {};
+    if (pref.get(key::CAN_PROCESS_ZERO_ORDER)) return {};
+    if (toCents(t.subtotal) == 0) return "Sorry we cant process zero value order cart";
+    for (const auto& line : t.cart)
+        if (toCents(line.tempRate) == 0) return "Sorry we cant process orders with zero value item";
+    return {};
+}
+
+}  // namespace
+
+std::optional<std::string> TicketCreation::refusalBeforeStore(const NewTicket& t) const {
+    if (ctx_.pref.get(key::customerInfoMandatory(t.type)) && !(t.customerId && !t.customerId->empty()))
+        return "Please select customer to forward";
+    std::string problem = zeroValueProblem(ctx_.pref, t);
+    if (!problem.empty()) return problem;
+    return std::nullopt;
+}
+
+QCoro::Task<bool> TicketCreation::zeroValueCheck(const NewTicket& t) {
+    std::string problem = zeroValueProblem(ctx_.pref, t);
     if (problem.empty()) co_return true;
     std::string title = "ALERT";
     co_await dialogs_.alert(std::move(title), std::move(problem));

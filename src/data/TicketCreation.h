@@ -31,6 +31,10 @@ public:
     // with its lines and modifiers in one transaction. The ticket id; a refusal (with its message shown) or
     // a failed write is an error, and then nothing is stored.
     QCoro::Task<Result<std::string>> createTicket(NewTicket t);
+    // What createTicket would refuse this ticket for without asking anyone: a zero value the venue does
+    // not allow, or customer details its type requires and it lacks. Its message; nothing when it would
+    // go ahead. A kiosk asks before it charges a card, so a cart that cannot be stored is never paid.
+    std::optional<std::string> refusalBeforeStore(const NewTicket& t) const;
 
     // Stores the lines (and their modifiers) under a ticket in one transaction and relays them. Lines made
     // here always wait for upload, the copies of a split line too: marked as uploaded they would never reach

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/Config.h"
-#include "session/MultiTap.h"
+#include "base/MultiTap.h"
 #include "record/Value.h"
 
 namespace vorn {

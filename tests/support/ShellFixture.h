@@ -11,7 +11,7 @@
 #include "session/AppServices.h"
 #include "base/Config.h"
 #include "base/Dialogs.h"
-#include "session/MultiTap.h"
+#include "base/MultiTap.h"
 #include "base/BaseSettings.h"
 #include "core/Clock.h"
 #include "store/Store.h"

@@ -16,7 +16,7 @@
 #include "BackofficeSim.h"
 #include "access/PinRequest.h"
 #include "session/AppServices.h"
-#include "session/MultiTap.h"
+#include "base/MultiTap.h"
 #include "app/ShellRoutes.h"
 #include "session/UpdateCenter.h"
 #include "base/ui/AppStyle.h"

@@ -1,4 +1,4 @@
-#include "session/MultiTap.h"
+#include "base/MultiTap.h"
 
 #include <optional>
 

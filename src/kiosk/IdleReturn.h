@@ -1,0 +1,88 @@
+#pragma once
+// The kiosk's ways back to the landing page, so the next customer finds it there: the idle return around
+// the menu, product, combo and cart pages (restarted by every touch, "AUTO_BACK_NAV_SELFKIOSK_DURATION"
+// seconds, only while "AUTO_BACK_NAV_SELFKIOSK" is on), and the order-placed page's return after 10 s.
+//
+//   IdleReturn idle({pref, timers, [&] { return nav.currentId() == myId; }, [&] { screens.backToLanding(); }});
+//   idle.reset();   // at start and at every pointer-down
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "record/Value.h"
+#include "sales/TicketsObject.h"
+#include "terminals/TimerSource.h"
+
+namespace vorn {
+
+class Clock;
+class KioskHelpers;
+class Pref;
+
+class IdleReturn {
+public:
+    struct Services {
+        Pref& pref;
+        TimerSource& timers;
+        // The wrapped page is the current route (no dialog or page above it).
+        std::function<bool()> isCurrent;
+        std::function<void()> backToLanding;
+    };
+    explicit IdleReturn(Services s) : s_(std::move(s)) {}
+    ~IdleReturn();
+    IdleReturn(const IdleReturn&) = delete;
+    IdleReturn& operator=(const IdleReturn&) = delete;
+
+    // (Re)starts the idle time; with the idle return off, nothing (a running count goes on).
+    void reset();
+    // The idle time in seconds: the setting as a whole number, 60 when it is none.
+    std::chrono::seconds duration() const;
+    bool running() const { return timer_ != 0; }
+
+    // The back office's module switch: off shows "Kiosk Temp Diabled please try again later." in place
+    // of the page (the idle return still runs).
+    static bool kioskEnabled(const KioskHelpers& helpers, const Json& serverPermissions);
+    static constexpr const char* kDisabledText = "Kiosk Temp Diabled please try again later.";
+
+private:
+    Services s_;
+    TimerSource::Handle timer_ = 0;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+// The order-placed page's state: the thank-you lines, the order number, the ready time, and the return to
+// the landing page 10 s after it was shown.
+class OrderPlacedState {
+public:
+    struct Services {
+        Pref& pref;
+        const Clock& clock;
+        TimerSource& timers;
+        std::function<bool()> isShown;
+        std::function<void()> backToLanding;
+    };
+    static constexpr std::chrono::milliseconds kReturnAfter{10000};
+    OrderPlacedState(Services s, std::string orderNumber, TicketsObject ticket);
+    ~OrderPlacedState();
+    OrderPlacedState(const OrderPlacedState&) = delete;
+    OrderPlacedState& operator=(const OrderPlacedState&) = delete;
+
+    void start();
+    const std::string& orderNumber() const { return orderNumber_; }
+    std::string lineOne() const;
+    std::string lineTwo() const;
+    std::string lineThree() const;
+    // "Your order will be ready in 20 minutes"; empty without a ready time.
+    std::string readyLine() const;
+
+private:
+    Services s_;
+    std::string orderNumber_;
+    TicketsObject ticket_;
+    TimerSource::Handle timer_ = 0;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace vorn

@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <QCoroTask>
+#include <QNetworkAccessManager>
+
+#include "KioskWorld.h"
+#include "data/DataSettings.h"
+#include "fakes/RecordingPayments.h"
+#include "fakes/SmartConnectService.h"
+#include "fakes/VerifoneTerminal.h"
+#include "fakes/WindcaveService.h"
+#include "kiosk/KioskCartState.h"
+#include "kiosk/KioskSettings.h"
+#include "terminals/PaymentController.h"
+#include "terminals/PaymentLog.h"
+#include "terminals/TerminalsSettings.h"
+
+using namespace vorn;
+using namespace vorn::test;
+
+namespace {
+
+// A kiosk cart of 20.00 with a 10 % coupon and a 5 % surcharge over the data service, paid through the
+// card stack on a Verifone fake on loopback, a scripted QR payment and recording printers.
+class KioskCheckoutTest : public KioskWorld {
+protected:
+    void SetUp() override {
+        KioskWorld::SetUp();
+        ASSERT_NE(terminal.listen(), 0);
+        pref().set(key::PAYMENT_TYPE, "EFTPOS");
+        pref().set(key::IP, "127.0.0.1");
+        pref().set(key::PORT, std::to_string(terminal.port()));
+        pref().set(key::MAIN_TERMINAL, "3");
+        pref().set(key::NEW_ORDER_ON_KIOSK_NOTIFICATION, true);
+        burger = cat.product(1, "Burger", 8.00);
+        fries = cat.product(2, "Fries", 4.00);
+    }
+    void answers(const std::string& code) {
+        terminal.setScript([code](const VerifoneTerminal::Received& r) -> std::vector<VerifoneTerminal::Action> {
+            if (r.command != "RS?") return {};
+            return {VerifoneTerminal::reply(VerifoneTerminal::answer(r, code))};
+        });
+    }
+    void silent() {
+        terminal.setScript([](const VerifoneTerminal::Received&) { return std::vector<VerifoneTerminal::Action>{}; });
+    }
+    KioskCartState::Services services() {
+        KioskCheckout::Services checkout{data(), screens, screens, term.dialogs, pref(), term.clock, term.ids, &cards};
+        return {checkout, *kiosk, timers, [this]() -> QCoro::Task<int64_t> { co_return 20; }, []() { return 5.0; }};
+    }
+    std::unique_ptr<KioskCartState> openCart() {
+        cart.lines.clear();
+        OrderModel a;
+        a.menu = burger;
+        a.count = 2;
+        a.tempRate = 8.00;
+        OrderModel b;
+        b.menu = fries;
+        b.count = 1;
+        b.tempRate = 4.00;
+        cart.lines = {a, b};
+        screens.coupons_ = std::vector<coupon::CouponData>{ten()};
+        screens.couponAnswers.push_back(ten());
+        auto s = std::make_unique<KioskCartState>(services(), cart, KioskContext{kKioskTakeout, std::string("17"), std::nullopt});
+        s->start();
+        return s;
+    }
+    static coupon::CouponData ten() {
+        coupon::CouponData c;
+        c.id = 1;
+        c.isKiosk = 1;
+        c.result.DISCOUNT = 10;
+        return c;
+    }
+    // Waits until `done`, moving the card stack's timers whenever nothing else is left to happen.
+    bool drive(const std::function<bool()>& done) {
+        for (int step = 0; step < 500; ++step) {
+            if (waitUntil(done, 200)) return true;
+            timers.fireNext();
+        }
+        return false;
+    }
+    void payAndWait(KioskCartState& s) {
+        auto finished = std::make_shared<bool>(false);
+        auto run = [](KioskCartState* c, std::shared_ptr<bool> d) -> QCoro::Task<void> {
+            co_await c->pay();
+            *d = true;
+        };
+        run(&s, finished);
+        ASSERT_TRUE(drive([&]() { return *finished; }));
+    }
+    std::vector<TicketsObject> tickets() { return term.db().query<TicketsObject>().findAll(); }
+
+    ProductObject burger, fries;
+    KioskCart cart{term.clock};
+    VerifoneTerminal terminal;
+    PaymentUtil verifone{timers, &term.dialogs,
+                         PaymentUtil::Timing{std::chrono::milliseconds(30000), std::chrono::milliseconds(2000),
+                                             std::chrono::milliseconds(1000), std::chrono::milliseconds(5000), 3}};
+    QNetworkAccessManager nam;
+    QTemporaryDir logDir;
+    PaymentLog log{logDir.path(), term.clock};
+    RecordingReceipts receipts;
+    RecordingPaymentRecorder recorder;
+    PaymentIntegration windcave{
+        PaymentIntegration::Services{pref(), term.clock, timers, nam, receipts, log, &term.dialogs, &recorder, {}, {}}};
+    SmartConnectController smartConnect{SmartConnectController::Services{pref(), term.clock, timers, nam, receipts, &term.dialogs}};
+    PaymentController cards{{pref(), term.clock, term.dialogs, verifone, windcave, smartConnect, []() { return 4; }}};
+};
+
+}  // namespace
+
+TEST_F(KioskCheckoutTest, OneOrderEachWay) {
+    struct Case {
+        const char* what;
+        int choice;
+        std::function<void()> arrange;
+        KioskCheckout::Outcome outcome;
+        // Stored: payment type, status, subtotal, paid; and the payment records.
+        std::optional<std::tuple<std::string, std::string, double, double>> ticket;
+        std::vector<std::pair<std::string, double>> records;
+        int receipts;
+        bool dialled;
+    };
+    const std::vector<Case> cases = {
+        {"card approved",
+         1,
+         [this]() { answers("00"); },
+         KioskCheckout::Outcome::Placed,
+         std::make_tuple("EFTPOS", "PAID", 20.00, 19.00),
+         {{"EFTPOS", 19.00}},
+         1,
+         true},
+        {"card declined", 1, [this]() { answers("55"); }, KioskCheckout::Outcome::Declined, std::nullopt, {}, 0, true},
+        {"card without an answer", 1, [this]() { silent(); }, KioskCheckout::Outcome::Declined, std::nullopt, {}, 0, true},
+        {"pay at the counter", 2, []() {}, KioskCheckout::Outcome::Placed, std::make_tuple("CASH", "UNPAID", 20.00, 0.0), {}, 1, false},
+        {"QR paid",
+         3,
+         [this]() { screens.qrAnswers.push_back(true); },
+         KioskCheckout::Outcome::Placed,
+         std::make_tuple("CRYPTO", "PAID", 20.00, 19.00),
+         {{"CRYPTO", 19.00}},
+         2,
+         false},
+        {"QR failed", 3, [this]() { screens.qrAnswers.push_back(false); }, KioskCheckout::Outcome::Declined, std::nullopt, {}, 0, false},
+        {"a cart the data service refuses is never charged",
+         1,
+         [this]() {
+             pref().set(key::CAN_PROCESS_ZERO_ORDER, false);
+             cart.lines[1].tempRate = 0;
+         },
+         KioskCheckout::Outcome::Refused,
+         std::nullopt,
+         {},
+         0,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (auto& t : tickets()) ASSERT_TRUE(term.db().remove<TicketsObject>(*t.id).ok());
+        screens = ScriptedKiosk{};
+        pref().set(key::CAN_PROCESS_ZERO_ORDER, true);
+        terminal.received.clear();
+        auto s = openCart();
+        c.arrange();
+        screens.choices.push_back(c.choice);
+        payAndWait(*s);
+        ASSERT_TRUE(s->lastOutcome());
+        EXPECT_EQ(*s->lastOutcome(), c.outcome);
+        EXPECT_EQ(!terminal.received.empty(), c.dialled);
+        const auto stored = tickets();
+        EXPECT_EQ(screens.receipts.size(), static_cast<size_t>(c.receipts));
+        if (!c.ticket) {
+            EXPECT_TRUE(stored.empty());
+            EXPECT_TRUE(screens.notices.empty());
+            EXPECT_TRUE(screens.placed.empty());
+            continue;
+        }
+        ASSERT_EQ(stored.size(), 1u);
+        const TicketsObject& t = stored[0];
+        const auto& [type, status, subtotal, paid] = *c.ticket;
+        EXPECT_EQ(t.paymentType, type);
+        EXPECT_EQ(t.ticketStatus, status);
+        EXPECT_DOUBLE_EQ(t.subtotal, subtotal);
+        EXPECT_DOUBLE_EQ(t.paid, paid);
+        EXPECT_DOUBLE_EQ(t.discount, 10);
+        EXPECT_DOUBLE_EQ(t.surcharge, 5);
+        EXPECT_EQ(t.ticketType, kKioskTakeout);
+        EXPECT_EQ(t.pagerNo, "17");
+        EXPECT_EQ(t.ticketId.rfind("kiosk7", 0), 0u);
+        EXPECT_EQ(data().tickets().getOrdersByTicketId(t.ticketId).size(), 2u);
+        std::vector<std::pair<std::string, double>> records;
+        for (const auto& r : data().payments().getPaymentRecordByTicket(t.ticketId)) records.emplace_back(r.name, r.amount);
+        EXPECT_EQ(records, c.records);
+        // Stored first, then announced, then printed as stored after its payment, then the thank-you page.
+        ASSERT_EQ(screens.notices.size(), 1u);
+        EXPECT_EQ(screens.notices[0].first, "42_3KIOSK_ORDER");
+        EXPECT_EQ(screens.notices[0].second, Json("NEW_ORDER"));
+        EXPECT_EQ(screens.events.front(), "notice");
+        EXPECT_EQ(screens.events.back(), "placed");
+        EXPECT_EQ(screens.receipts.back().ticketStatus, status);
+        EXPECT_EQ(screens.kitchen, std::vector<std::string>{t.ticketId});
+        ASSERT_EQ(screens.placed.size(), 1u);
+        EXPECT_EQ(screens.placed[0].first, t.shortId.value_or(""));
+    }
+}
+
+TEST_F(KioskCheckoutTest, CardIsChargedWhatTheCartShows) {
+    answers("00");
+    auto s = openCart();
+    screens.choices.push_back(1);
+    payAndWait(*s);
+    ASSERT_FALSE(terminal.received.empty());
+    EXPECT_EQ(terminal.received[0].payload.substr(terminal.received[0].payload.rfind(',') + 1), "1900");
+}
+
+TEST_F(KioskCheckoutTest, ProceedToPayRunsOnce) {
+    answers("00");
+    auto s = openCart();
+    screens.choices = {1, 1};
+    auto first = [](KioskCartState* c) -> QCoro::Task<void> { co_await c->pay(); };
+    first(s.get());
+    EXPECT_FALSE(s->canPay());  // disabled while the card payment runs
+    QCoro::waitFor(s->pay());   // a second tap meanwhile does nothing
+    ASSERT_TRUE(drive([&]() { return !screens.placed.empty(); }));
+    EXPECT_EQ(tickets().size(), 1u);
+    EXPECT_EQ(screens.choices.size(), 1u);
+}
+
+TEST_F(KioskCheckoutTest, ReadyTimeFollowsTheSetting) {
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        for (auto& t : tickets()) ASSERT_TRUE(term.db().remove<TicketsObject>(*t.id).ok());
+        screens = ScriptedKiosk{};
+        pref().set(key::KIOSK_BUFFER_TIME_USAGE, on);
+        auto s = openCart();
+        screens.choices.push_back(2);
+        payAndWait(*s);
+        ASSERT_EQ(tickets().size(), 1u);
+        if (on) EXPECT_EQ(tickets()[0].kioskBufferTime, term.clock.nowMs() + 20 * 60000);
+        else EXPECT_FALSE(tickets()[0].kioskBufferTime.has_value());
+    }
+}
+
+// The disclaimer at every press; the suggestions once per visit of the cart: "Add" returns to the cart
+// with the lines added, the next press goes straight on.
+TEST_F(KioskCheckoutTest, DisclaimerAndSuggestions) {
+    pref().set(key::DISCAILMER_BODY, "Contains nuts");
+    kiosk->addSuggestedProducts(cat.product(3, "Cookie", 2.50));
+    kiosk->addSuggestedProducts(burger);  // in the cart already
+    auto s = openCart();
+    screens.suggestionAnswers.push_back(std::vector<OrderModel>{});
+    screens.suggestionAnswers.back()->push_back(OrderModel{});
+    QCoro::waitFor(s->pay());
+    ASSERT_EQ(screens.suggested.size(), 1u);
+    ASSERT_EQ(screens.suggested[0].size(), 1u);
+    EXPECT_EQ(screens.suggested[0][0].menu.name, "Cookie");
+    EXPECT_EQ(cart.lines.size(), 3u);
+    EXPECT_TRUE(screens.placed.empty());
+    screens.choices.push_back(0);
+    QCoro::waitFor(s->pay());
+    EXPECT_EQ(screens.suggested.size(), 1u);
+    EXPECT_EQ(screens.disclaimers, 2);
+    EXPECT_TRUE(tickets().empty());
+    EXPECT_TRUE(s->canPay());
+}
