@@ -14,6 +14,7 @@
 #include "catalogue/CatalogueSettings.h"
 #include "cluster/ClusterSettings.h"
 #include "data/DataSettings.h"
+#include "devices/DevicesSettings.h"
 #include "kds/KdsSettings.h"
 #include "kiosk/KioskSettings.h"
 #include "order/OrderSettings.h"
@@ -43,6 +44,7 @@ const AreaTable kTables[] = {
     {"shared", key::sharedSettings},     {"tables", key::tablesSettings},         {"kds", key::kdsSettings},
     {"kiosk", key::kioskSettings},       {"terminals", key::terminalsSettings},   {"session", key::sessionSettings},
     {"app", key::appSettings},           {"orderlists", key::orderlistsSettings}, {"shifts", key::shiftsSettings},
+    {"devices", key::devicesSettings},
 };
 
 }  // namespace
