@@ -24,8 +24,11 @@ public:
     void send(QByteArray, bool) override {}
 };
 
+// Long names are elided: the card keeps its 400 dots whatever the product is called.
 QCheckBox* switchRow(const QString& text, bool on) {
-    auto* c = new QCheckBox(text);
+    auto* c = new QCheckBox;
+    c->setText(c->fontMetrics().elidedText(text, Qt::ElideRight, 300));
+    c->setToolTip(text);
     c->setChecked(on);
     c->setMinimumHeight(44);
     return c;
@@ -39,7 +42,8 @@ LabelDialogPage::LabelDialogPage(const DevicePageServices& services, const Route
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(
         QStringLiteral("#labelDialog { background: rgba(0,0,0,140); } #labelCard { background: #44464B; border-radius: 8px; }"
-                       "QLabel, QCheckBox { color: white; font-size: 16px; } QLineEdit, QComboBox { min-height: 44px; font-size: 16px; }"
+                       "QLabel, QCheckBox { color: white; font-size: 16px; } QLineEdit, QComboBox { min-height: 44px; font-size: 16px; "
+                       "background: white; color: black; }"
                        "QCheckBox::indicator { width: 28px; height: 28px; }"));
     auto* outer = new QVBoxLayout(this);
     outer->setAlignment(Qt::AlignCenter);
@@ -55,6 +59,7 @@ LabelDialogPage::LabelDialogPage(const DevicePageServices& services, const Route
     auto* inner = new QWidget;
     inner->setStyleSheet(QStringLiteral("background: #44464B;"));
     auto* col = new QVBoxLayout(inner);
+    inner->setMaximumWidth(380);
     scroll->setWidget(inner);
     outer->addWidget(scroll);
     if (!product) {
@@ -149,6 +154,8 @@ void LabelDialogPage::print() {
     priceSwitch_->setText(QString::number(state_->product().salePrice, 'g', 12));
     note_->setText(said);
     note_->setVisible(!said.isEmpty());
+    // The answer stands under the fold of the card: bring it into view.
+    if (auto* scroll = qobject_cast<QScrollArea*>(card_)) scroll->ensureWidgetVisible(note_);
 }
 
 void LabelDialogPage::close() {

@@ -21,7 +21,7 @@ SwitchListPage::SwitchListPage(const QString& searchHint, const QStringList& swi
                        "QLineEdit { min-height: 44px; font-size: 16px; padding: 0 8px; }"
                        "QTabBar::tab { min-height: 44px; min-width: 140px; font-size: 16px; }"
                        "QTableView { font-size: 16px; background: #2c2c2c; color: white; gridline-color: #3a3a3a; }"
-                       "QTableView::indicator { width: 28px; height: 28px; }"));
+                       "QTableView::item { padding-left: 4px; }"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(8, 8, 8, 8);
     bar_ = new QHBoxLayout;
