@@ -35,6 +35,8 @@
     X(bool, TRAINING_MODE, "TRAINING_MODE", false, "Training mode")                                               \
     /* the look */                                                                                                \
     X(bool, DARK_THEME, "DARK_THEME", true, "Dark theme")                                                         \
+    /* the weighing scale (order entry and the table screen) */                                                   \
+    X(bool, SCALE, "SCALE", false, "Weighing scale")                                                              \
     /* the card terminal and the record of a card payment in progress */                                          \
     X(std::string, PAYMENT_TYPE, "PAYMENT_TYPE", "CASH", "Card payment integration")                              \
     X(std::string, IP, "IP", "192.168.1.200", "Card terminal address")                                            \

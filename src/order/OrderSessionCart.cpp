@@ -5,6 +5,7 @@
 
 #include "access/PinGate.h"
 #include "base/Dialogs.h"
+#include "base/BaseSettings.h"
 #include "order/OrderSettings.h"
 #include "core/Log.h"
 #include "core/Money.h"

@@ -37,7 +37,6 @@
     X(bool, PAGER_ON_POS, "PAGER_ON_POS", false, "Ask for a pager")                                        \
     X(std::string, PRODUCT_COLUMNS, "PRODUCT_COLUMNS", "5", "Product columns")                             \
     X(std::string, PRODUCT_NAME, "PRODUCT_NAME", "16", "Product name size")                                \
-    X(bool, SCALE, "SCALE", false, "Weighing scale")                                                       \
     X(bool, SHOW_IMAGES, "SHOW_IMAGES", false, "Show product images")                                      \
     X(bool, SHOW_LOGOUT_BUTTON, "SHOW_LOGOUT_BUTTON", false, "Show the logout button")                     \
     X(bool, SHOW_PRODUCT_SHORT_NAME, "SHOW_PRODUCT_SHORT_NAME", false, "Show product short names")         \

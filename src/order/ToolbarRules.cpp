@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/BaseSettings.h"
 #include "order/OrderSettings.h"
 
 namespace vorn {

@@ -263,6 +263,26 @@ Status EscPosBuilder::codabar(const QString& data, const PosBarcode& how) {
     return {};
 }
 
+std::optional<std::string> EscPosBuilder::codabarNulRefusal(const QString& data) {
+    if (data.size() < 2) return "a Codabar code needs at least 2 characters";
+    if (data.size() > 250) return "a Codabar code holds at most 250 characters";
+    auto upper = [](QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('D'); };
+    auto lower = [](QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('d'); };
+    for (QChar c : data)
+        if (!(c.isDigit() && c.unicode() < 0x80) && !upper(c) && !lower(c) && !QStringLiteral("$+-./:").contains(c))
+            return "Codabar carries only digits, A to D and $ + - . / :";
+    const QChar first = data.front(), last = data.back();
+    if ((upper(first) && !upper(last)) || (lower(first) && !lower(last)))
+        return "a Codabar code that starts with A to D must end with one of them, in the same case";
+    return std::nullopt;
+}
+
+Status EscPosBuilder::codabarNul(const QString& data) {
+    if (std::optional<std::string> why = codabarNulRefusal(data)) return fail(*why, Error::Code::Invalid);
+    out_.append(GS).append('k').append('\6').append(data.toLatin1()).append('\0');
+    return {};
+}
+
 int EscPosBuilder::upcCheckDigit(const QByteArray& d) {
     int sum = 0;
     for (qsizetype i = 0; i < 11 && i < d.size(); ++i) sum += (d[i] - '0') * (i % 2 == 0 ? 3 : 1);

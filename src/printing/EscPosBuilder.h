@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,14 @@ public:
     EscPosBuilder& image(const RasterImage& image, PosAlign align = PosAlign::Center);  // GS v 0
     // A Codabar barcode (GS k 71). Data the symbology cannot carry prints nothing and answers why.
     Status codabar(const QString& data, const PosBarcode& how = {});
+    // The older Codabar form, GS k 6 with the data ended by NUL, for labels whose code carries its own
+    // start and stop characters (or none): nothing but GS k 6, the data and NUL goes out, so the caller
+    // sets alignment and text position first. Data this form cannot carry prints nothing and answers why.
+    Status codabarNul(const QString& data);
+    // Why `data` cannot be a Codabar code of that form, or nothing when it can: at least two characters,
+    // only digits, A to D (either case) and $ + - . / :, and a code that starts with A to D ends with one
+    // of them in the same case.
+    static std::optional<std::string> codabarNulRefusal(const QString& data);
     // A UPC-A barcode (GS k 65) of 11 digits, or of 12 whose last is their check digit. It always goes
     // out as 12 digits with the check digit, so what prints does not hang on the printer working it out.
     // Anything else prints nothing and answers why (without the digits: they may be a voucher's secret).

@@ -16,6 +16,8 @@
 #include "core/ParseInteger.h"
 #include "data/DatabaseController.h"
 #include "platform/AppPlatform.h"
+#include "platform/ScaleChannel.h"
+#include "base/BaseSettings.h"
 #include "tables/TableController.h"
 #include "tables/TableRoutes.h"
 #include "tables/TableServices.h"
@@ -272,6 +274,7 @@ QCoro::Task<void> runMenu(TableScreenServices s, bool autoLogout) {
     if (!s.settingsRoute.isEmpty()) form.buttons.emplace_back("Settings", Json("settings"), "ok", "Go to");
     const bool cashShown = s.pref->get(key::CASH_IN_VISIBILITY) || (s.cashModule && s.cashModule());
     if (!s.cashRoute.isEmpty() && cashShown) form.buttons.emplace_back("Cash-In/Cash-Out", Json("cash"), "ok", "Go to");
+    if (s.pref->get(key::SCALE)) form.buttons.emplace_back("Restart Scale", Json("restartScale"), "ok", "Go to");
     form.buttons.emplace_back("Cancel", std::nullopt, "cancel");
     RouteResult r = co_await s.dialogs->ask(std::move(form));
     const std::string choice = r && r->is_string() ? r->get<std::string>() : "";
@@ -290,6 +293,13 @@ QCoro::Task<void> runMenu(TableScreenServices s, bool autoLogout) {
         std::optional<std::string> permission = std::string("Open Drawer");
         const bool ok = co_await s.gate->validateLockScreenPin(force, permission, false);
         if (ok) s.nav->open(s.cashRoute);
+        co_return;
+    }
+    if (choice == "restartScale") {
+        UnavailableScaleChannel none;
+        ScaleChannel* channel = s.scale ? s.scale : &none;
+        ScaleCall call = co_await channel->invoke("RESTART_SCALE");
+        if (!call.available) co_await s.dialogs->showAlert(call.message, "Restart Scale");
         co_return;
     }
     if (choice != "report") co_return;

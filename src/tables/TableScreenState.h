@@ -12,6 +12,8 @@
 
 namespace vorn {
 
+class ScaleChannel;
+
 class AppPlatform;
 class Clock;
 class DatabaseController;
@@ -43,6 +45,7 @@ struct TableScreenServices {
     QString settingsRoute;
     QString cashRoute;
     std::function<bool()> cashModule;
+    ScaleChannel* scale = nullptr;
 };
 
 // The table screen's state while it lives: the floors, the one shown, the settings it keeps and re-reads

@@ -9,6 +9,8 @@
 
 namespace vorn {
 
+class ScaleChannel;
+
 class AppPlatform;
 class Clock;
 class DatabaseController;
@@ -66,6 +68,8 @@ struct TableServices {
     QString cashRoute;      // the cash movements and the drawer
     // The server's module switch "ENABLE_CASHIN_CASHOUT" for this terminal (none: off; the setting "CASH_IN_VISIBILITY" shows it too).
     std::function<bool()> cashModule;
+    // The scale's own channel, for the menu's "Restart Scale" (none: the entry says it is unavailable).
+    ScaleChannel* scale = nullptr;
 };
 
 }  // namespace vorn

@@ -14,6 +14,7 @@
 #include "catalogue/CatalogueSettings.h"
 #include "cluster/ClusterSettings.h"
 #include "data/DataSettings.h"
+#include "devices/DevicesSettings.h"
 #include "kds/KdsSettings.h"
 #include "kiosk/KioskSettings.h"
 #include "online/OnlineSettings.h"
@@ -44,7 +45,7 @@ const AreaTable kTables[] = {
     {"shared", key::sharedSettings},     {"tables", key::tablesSettings},         {"kds", key::kdsSettings},
     {"kiosk", key::kioskSettings},       {"terminals", key::terminalsSettings},   {"session", key::sessionSettings},
     {"app", key::appSettings},           {"orderlists", key::orderlistsSettings}, {"shifts", key::shiftsSettings},
-    {"online", key::onlineSettings},
+    {"online", key::onlineSettings},     {"devices", key::devicesSettings},
 };
 
 }  // namespace

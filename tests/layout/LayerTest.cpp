@@ -87,7 +87,7 @@ const LayerTable& layerTable() {
         {"shifts", Tier::Feature, {"shared", "access", "platform", "printing", "events"}},
         {"customers", Tier::Feature, {"access", "platform"}},
         {"settings", Tier::Feature, {"access", "platform", "printing", "terminals"}},
-        {"devices", Tier::Feature, {"access", "platform"}},
+        {"devices", Tier::Feature, {"shared", "access", "platform", "printing"}},
         {"customerdisplay", Tier::Feature, {"access", "platform", "events", "cluster"}},
         {"app",
          Tier::Shell,

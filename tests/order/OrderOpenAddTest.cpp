@@ -5,6 +5,7 @@
 #include "catalogue/SizesObject.h"
 #include "deals/CustomerPromotions.h"
 #include "venue/CustomerObject.h"
+#include "base/BaseSettings.h"
 #include "order/OrderSettings.h"
 
 namespace vorn::test {

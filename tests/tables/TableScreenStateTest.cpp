@@ -7,6 +7,8 @@
 #include "access/AccessSettings.h"
 #include "data/DataSettings.h"
 #include "tables/TablesSettings.h"
+#include "base/BaseSettings.h"
+#include "platform/ScaleChannel.h"
 
 using namespace vorn;
 using namespace vorn::test;
@@ -311,3 +313,38 @@ TEST_F(Screen, ChoosingAFloorRemembersIt) {
 }
 
 }  // namespace
+
+namespace {
+class RecordingScale : public ScaleChannel {
+public:
+    QCoro::Task<ScaleCall> invoke(std::string method) override {
+        calls.push_back(method);
+        co_return ScaleCall{true, {}, {}};
+    }
+    std::vector<std::string> calls;
+};
+
+bool offers(const DialogForm& menu, const std::string& label) {
+    return std::any_of(menu.buttons.begin(), menu.buttons.end(), [&](const DialogButton& b) { return b.label == label; });
+}
+}  // namespace
+
+TEST_F(Screen, TheMenuRestartsTheScaleOrSaysThereIsNone) {
+    host.answers["tableMenu"] = answerWith(std::nullopt);
+    started().openMenu();
+    ASSERT_TRUE(waitUntil([&] { return countShown("tableMenu") == 1; }));
+    EXPECT_FALSE(offers(host.forms.back(), "Restart Scale"));  // "SCALE" is off
+
+    pref->set(key::SCALE, true);
+    host.answers["tableMenu"] = answerWith(Json("restartScale"));
+    state->openMenu();
+    ASSERT_TRUE(waitUntil([&] { return host.saw(ScaleChannel::kUnavailable); }));
+
+    RecordingScale scale;
+    TableScreenServices s = services();
+    s.scale = &scale;
+    TableScreenState withScale(s);
+    withScale.openMenu();
+    ASSERT_TRUE(waitUntil([&] { return !scale.calls.empty(); }));
+    EXPECT_EQ(scale.calls, std::vector<std::string>{"RESTART_SCALE"});
+}

@@ -13,6 +13,8 @@
 #include "base/BaseSettings.h"
 #include "base/ui/RouteTable.h"
 #include "customers/CustomerRoutes.h"
+#include "app/DeviceAdapters.h"
+#include "devices/ui/DevicePages.h"
 #include "kds/KdsServices.h"
 #include "kds/ui/KdsPages.h"
 #include "online/ui/AcceptedTimeFrameDialog.h"
@@ -71,7 +73,6 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
         {routes::kPriceTag, QStringLiteral("Set Price Tag — coming with the settings pages")},
         {routes::kAddOnFeatures, QStringLiteral("Add Onn Features — coming with the settings pages")},
         {routes::kPrintOptions, QStringLiteral("Printers & Settings — coming with the printer screens")},
-        {routes::kProducts, QStringLiteral("Products — coming with the label printing screens")},
         {routes::kKioskSettings, QStringLiteral("Kiosk Settings — coming with the kiosk screens")},
         {routes::kOnlineOptions, QStringLiteral("Online Options — coming with the online-order screens")},
         {routes::kSyncInfo, QStringLiteral("Sync Status — coming with the sync pages")},
@@ -85,6 +86,18 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
                 title, QStringLiteral("Route %1 · %2").arg(e.name, QString::fromStdString(app.pref.get(key::termoinal_name))),
                 backTo(app.nav, e));
         });
+    // The label and scale screens' ports; they live as long as the pages made from this table.
+    auto devices = std::make_shared<ShellDevices>([&app]() -> PrintController* { return app.program ? &app.program->printer() : nullptr; },
+                                                  [&app]() -> Sync* { return app.program ? &app.program->sync() : nullptr; });
+    DevicePageServices devicePages{app.nav,
+                                   app.pref,
+                                   [&app]() -> DatabaseController* { return app.program ? &app.program->data() : nullptr; },
+                                   [devices]() -> LabelPrinter* { return &devices->labels; },
+                                   [devices]() -> SyncRefreshPort* { return &devices->refresh; },
+                                   &devices->channel,
+                                   &devices->weight,
+                                   &devices->ports};
+    registerDevicePages(routes, devicePages, routes::kProducts);
     // The order screen; the program's services come up after the window, so they are asked for per page.
     OrderPageServices order{app.nav,
                             app.pref,
@@ -102,6 +115,9 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     order.routes.shifts = routes::kShifts;
     order.routes.terminalReport = routes::kTerminalReport;
     order.routes.payLater = routes::kPayLater;
+    order.weightValue = &devices->weight;
+    order.scale = &devices->channel;
+    order.moreDialogs = [devicePages](DialogTable& t) { addWeightDialog(t, devicePages); };
     registerOrderPages(routes, std::move(order));
     // The payment screen; the program's services come up after the window, so they are asked for per page.
     PaymentServices payments{
@@ -124,6 +140,7 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
                          routes::kSettings,
                          routes::kGetCash,
                          [&app]() { return app.program && app.program->cashModule(); }};
+    tables.scale = &devices->channel;
     registerTablePages(routes, tables);
     // The orders screens run on the program's services too.
     OrderListServices orderLists{app.nav,  app.dialogs, app.gate,

@@ -76,8 +76,8 @@ QWidget* priceKeys(const std::function<void(const QString&)>& pressed) {
 
 class AskPriceView : public OrderDialogView {
 public:
-    AskPriceView(Navigator& nav, const RouteEntry& e, QWidget* window)
-        : OrderDialogView(nav, e, window), state_(product(e.args), e.args.value("scale", false)) {
+    AskPriceView(Navigator& nav, const RouteEntry& e, QWidget* window, ScaleChannel* scale)
+        : OrderDialogView(nav, e, window), state_(product(e.args), e.args.value("scale", false)), scale_(scale) {
         addBar([this]() { answer(state_.result()); });
         if (state_.showsPrice()) {
             body()->addWidget(caption(QStringLiteral("price")));
@@ -97,6 +97,18 @@ public:
             weight_ = numberField(QStringLiteral("weight"), QStringLiteral("weight"));
             connect(weight_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.weight.setText(t.toStdString()); });
             body()->addWidget(weight_);
+        }
+        if (state_.showsReadWeight()) {
+            auto* read = new QPushButton(QStringLiteral("Read Weight"));
+            read->setObjectName(QStringLiteral("readWeight"));
+            read->setMinimumHeight(48);
+            connect(read, &QPushButton::clicked, this, [this]() { readWeight(); });
+            body()->addWidget(read);
+            scaleNote_ = new QLabel;
+            scaleNote_->setObjectName(QStringLiteral("scaleNote"));
+            scaleNote_->setWordWrap(true);
+            scaleNote_->hide();
+            body()->addWidget(scaleNote_);
         }
         QLineEdit* first = price_ ? price_ : quantity_ ? quantity_ : weight_;
         if (first) QTimer::singleShot(0, first, [first]() { first->setFocus(); });
@@ -122,10 +134,31 @@ private:
         state_.press(k.toStdString());
         if (price_) price_->setText(QString::fromStdString(state_.price.text()));
     }
+    // Asks the scale's channel without blocking the dialog; the answer lands in the weight field, and
+    // a channel that is not there says so instead.
+    void readWeight() {
+        static UnavailableScaleChannel none;
+        ScaleChannel* channel = scale_ ? scale_ : &none;
+        [](ScaleChannel* c, QPointer<AskPriceView> view) -> QCoro::Task<void> {
+            std::string method = "GET_WEIGHT";
+            ScaleCall r = co_await c->invoke(method);
+            if (!view) co_return;
+            view->scaleAnswered(r);
+        }(channel, QPointer<AskPriceView>(this));
+    }
+    void scaleAnswered(const ScaleCall& r) {
+        scaleNote_->setText(QString::fromStdString(r.available ? std::string() : r.message));
+        scaleNote_->setVisible(!r.available);
+        if (!r.available) return;
+        state_.weightRead(r.answer);
+        if (weight_) weight_->setText(QString::fromStdString(r.answer));
+    }
     AskPriceState state_;
+    ScaleChannel* scale_;
     QLineEdit* price_ = nullptr;
     QLineEdit* quantity_ = nullptr;
     QLineEdit* weight_ = nullptr;
+    QLabel* scaleNote_ = nullptr;
 };
 
 class AmountView : public OrderDialogView {
@@ -868,10 +901,11 @@ private:
 
 }  // namespace
 
-DialogTable orderDialogTable(DatabaseController* data) {
+DialogTable orderDialogTable(DatabaseController* data, ScaleChannel* scale) {
     DialogTable t;
     auto kind = [](const char* k) { return QString::fromLatin1(k); };
-    t.add(kind(dialogkind::kAskPrice), [](Navigator& nav, const RouteEntry& e, QWidget* w) { return new AskPriceView(nav, e, w); });
+    t.add(kind(dialogkind::kAskPrice),
+          [scale](Navigator& nav, const RouteEntry& e, QWidget* w) { return new AskPriceView(nav, e, w, scale); });
     t.add(kind(dialogkind::kChangePrice),
           [](Navigator& nav, const RouteEntry& e, QWidget* w) { return new AmountView(nav, e, w, AmountEntryState::Kind::Price); });
     t.add(kind(dialogkind::kChangeQuantity),
@@ -897,8 +931,10 @@ DialogTable orderDialogTable(DatabaseController* data) {
     return t;
 }
 
-OrderDialogHost::OrderDialogHost(Navigator& nav, QWidget* page, DatabaseController* data)
-    : QObject(page), nav_(nav), page_(page), dialogs_(orderDialogTable(data)) {
+OrderDialogHost::OrderDialogHost(Navigator& nav, QWidget* page, DatabaseController* data, ScaleChannel* scale,
+                                 const std::function<void(DialogTable&)>& more)
+    : QObject(page), nav_(nav), page_(page), dialogs_(orderDialogTable(data, scale)) {
+    if (more) more(dialogs_);
     connect(&nav_, &Navigator::changed, this, &OrderDialogHost::sync);
 }
 

@@ -12,6 +12,7 @@
 #include "base/Navigator.h"
 #include "base/ui/DialogTable.h"
 #include "order/OrderDialogs.h"
+#include "platform/ScaleChannel.h"
 #include "shared/ui/DialogCard.h"
 
 class QLabel;
@@ -32,14 +33,17 @@ inline constexpr const char* kCashKeypad = "PaymentButtons";
 // The order screen's dialogs are drawn on the shared dialog card.
 using OrderDialogView = DialogCard;
 
-// The order screen's dialog kinds and their views.
-DialogTable orderDialogTable(DatabaseController* data);
+// The order screen's dialog kinds and their views; "Read Weight" asks `scale` (none: it says the
+// scale is unavailable).
+DialogTable orderDialogTable(DatabaseController* data, ScaleChannel* scale = nullptr);
 
 // Watches the navigator while its page lives and draws the order dialogs opened meanwhile.
 class OrderDialogHost : public QObject {
     Q_OBJECT
 public:
-    OrderDialogHost(Navigator& nav, QWidget* page, DatabaseController* data);
+    // `more` adds the views other areas draw for order entry's dialog kinds (the weight dialog).
+    OrderDialogHost(Navigator& nav, QWidget* page, DatabaseController* data, ScaleChannel* scale = nullptr,
+                    const std::function<void(DialogTable&)>& more = {});
     OrderDialogView* top() const;
 
 private:

@@ -6,7 +6,9 @@
 #include <optional>
 
 #include "base/Navigator.h"
+#include "base/ui/DialogTable.h"
 #include "order/OrderSession.h"
+#include "platform/ScaleChannel.h"
 
 namespace vorn::ui {
 
@@ -36,6 +38,12 @@ struct OrderPageServices {
     std::function<double()> weight;
     // The product photos' disk cache (empty: the platform's cache folder).
     QString photoDirectory;
+    // The scale's last weight, followed live by the toolbar (none: `weight` alone, read at each rebuild).
+    WeightValue* weightValue = nullptr;
+    // The scale's own channel ("TARE", "RESTART_SCALE", "GET_WEIGHT"; none: each says it is unavailable).
+    ScaleChannel* scale = nullptr;
+    // Dialog views of other areas drawn over the order screen (the weight dialog).
+    std::function<void(DialogTable&)> moreDialogs = {};
 };
 
 }  // namespace vorn::ui

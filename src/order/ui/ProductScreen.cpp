@@ -13,6 +13,8 @@
 #include "base/ui/WindowStrip.h"
 #include "base/Config.h"
 #include "base/Dialogs.h"
+#include "order/OrderDialogs.h"
+#include "platform/ScaleChannel.h"
 #include "base/BaseSettings.h"
 #include "order/OrderSettings.h"
 #include "data/CartAmounts.h"
@@ -93,6 +95,23 @@ void spawn(F f) {
     [](std::shared_ptr<F> h) -> QCoro::Task<void> { co_await (*h)(); }(std::move(holder));
 }
 
+// Calls the scale's own channel; where there is none the user is told so, and `done` (when given) says
+// that the call went through.
+void callScale(ScaleChannel* channel, Dialogs* dialogs, std::string method, std::string title, std::string done) {
+    spawn([channel, dialogs, method, title, done]() -> QCoro::Task<void> {
+        UnavailableScaleChannel none;
+        ScaleChannel* c = channel ? channel : &none;
+        ScaleCall r = co_await c->invoke(method);
+        if (!r.available) {
+            co_await dialogs->showAlert(r.message, title);
+            co_return;
+        }
+        if (done.empty()) co_return;
+        std::string alert = "Alert";
+        co_await dialogs->showAlert(done, alert);
+    });
+}
+
 }  // namespace
 
 ProductScreen::ProductScreen(const OrderPageServices& page, OrderServices services, const RouteEntry& entry, PhotoCache* photos,
@@ -112,7 +131,10 @@ ProductScreen::ProductScreen(const OrderPageServices& page, OrderServices servic
     OrderParams params = OrderParams::fromArgs(entry.args);
     if (entry.name == routes::kRetailOrder) params.ticketType = "retail";
     session_ = std::make_unique<OrderSession>(services_, params);
-    dialogHost_ = new OrderDialogHost(page_.nav, this, &services_.data);
+    dialogHost_ = new OrderDialogHost(page_.nav, this, &services_.data, page_.scale, page_.moreDialogs);
+    if (page_.weightValue)
+        connect(page_.weightValue, &WeightValue::changed, this,
+                [this](double kg) { toolbar_->setWeight(QString::fromStdString(weightText(kg))); });
     buildLayout();
 
     OrderSession* s = session_.get();
@@ -482,7 +504,8 @@ void ProductScreen::rebuildToolbar() {
     st.comboMode = comboMode_;
     st.priceTagName = s.priceTagName();
     if (s.customer()) st.customerName = s.customer()->name;
-    const QString weight = QString::fromStdString(weightText(page_.weight ? page_.weight() : 0.0));
+    const double kg = page_.weightValue ? page_.weightValue->value() : page_.weight ? page_.weight() : 0.0;
+    const QString weight = QString::fromStdString(weightText(kg));
     toolbar_->setButtons(landscapeToolbar(st), QString::fromStdString(legalAgeDate(QDate::currentDate())), weight);
     comboSwitch_->setText(QString::fromStdString(comboSwitchLabel(comboMode_)));
     comboSwitch_->setVisible(showsComboSwitch(st.comboVisibility, false));
@@ -715,7 +738,7 @@ void ProductScreen::onToolbar(ToolbarAction a) {
             });
             break;
         case ToolbarAction::ScaleWeight:
-            later(QStringLiteral("Scale"), QStringLiteral("The weighing scale comes with the device settings."));
+            callScale(page_.scale, &services_.dialogs, "TARE", "Tare", "Scale Tared");
             break;
         case ToolbarAction::Void:
             spawn([s]() -> QCoro::Task<void> {
@@ -778,7 +801,12 @@ void ProductScreen::onToolbarLong(ToolbarAction a) {
             if (s) co_await s->loadData();
         });
     } else if (a == ToolbarAction::Note) {
-        later(QStringLiteral("Weight"), QStringLiteral("The weighing scale comes with the device settings."));
+        // The weighing dialog, for a look at the scale; its answer is not used here.
+        spawn([d = &services_.dialogs]() -> QCoro::Task<void> {
+            OrderDialogs dialogs(*d);
+            std::optional<double> kg = co_await dialogs.weigh();
+            (void)kg;
+        });
     }
 }
 
@@ -856,8 +884,10 @@ void ProductScreen::onSideMenu(const QString& value) {
             std::optional<std::string> none;
             co_await gate->validateLockScreenPin(f, none, true);
         });
-    } else if (value == QLatin1String("RestartScale") || value == QLatin1String("Tare")) {
-        later(QStringLiteral("Scale"), QStringLiteral("The weighing scale comes with the device settings."));
+    } else if (value == QLatin1String("RestartScale")) {
+        callScale(page_.scale, &services_.dialogs, "RESTART_SCALE", "Restart Scale", "");
+    } else if (value == QLatin1String("Tare")) {
+        callScale(page_.scale, &services_.dialogs, "TARE", "Tare", "");
     }
 }
 

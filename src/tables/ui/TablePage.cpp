@@ -85,6 +85,7 @@ TablePage::TablePage(const TableServices& services, TableContext& context, QWidg
     s.settingsRoute = services.settingsRoute;
     s.cashRoute = services.cashRoute;
     s.cashModule = services.cashModule;
+    s.scale = services.scale;
     state_ = std::make_unique<TableScreenState>(s);
 
     auto* lay = new QVBoxLayout(this);

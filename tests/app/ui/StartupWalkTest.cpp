@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "devices/DevicesRoutes.h"
 #include "BackofficeSim.h"
 #include "session/AppServices.h"
 #include "base/Config.h"
@@ -322,6 +323,9 @@ private Q_SLOTS:
                                    routes::kAddOnFeatures,
                                    routes::kPrintOptions,
                                    routes::kProducts,
+                                   routes::kCategoryListing,
+                                   routes::kModifierListing,
+                                   routes::kProductLabel,
                                    routes::kKioskSettings,
                                    routes::kOnlineOptions,
                                    routes::kSyncInfo,

@@ -1,0 +1,30 @@
+#pragma once
+// What the label and scale screens are given by the shell.
+#include <functional>
+
+#include "base/Navigator.h"
+#include "base/Pref.h"
+#include "platform/ScaleChannel.h"
+
+namespace vorn {
+class DatabaseController;
+class LabelPrinter;
+class SyncRefreshPort;
+class SerialPorts;
+}  // namespace vorn
+
+namespace vorn::ui {
+
+struct DevicePageServices {
+    Navigator& nav;
+    const Pref& pref;
+    // The program's services once it runs (none before).
+    std::function<DatabaseController*()> data;
+    std::function<LabelPrinter*()> printer;
+    std::function<SyncRefreshPort*()> sync;
+    ScaleChannel* channel = nullptr;
+    WeightValue* weight = nullptr;
+    SerialPorts* ports = nullptr;
+};
+
+}  // namespace vorn::ui
