@@ -23,6 +23,8 @@
 #include "shared/SharedSettings.h"
 #include "printing/PrintingSettings.h"
 #include "session/SessionSettings.h"
+#include "customers/CustomerSettings.h"
+#include "shared/VoucherSettings.h"
 #include "sync/SyncSettings.h"
 #include "tables/TablesSettings.h"
 #include "terminals/TerminalsSettings.h"
@@ -37,12 +39,26 @@ struct AreaTable {
 };
 
 const AreaTable kTables[] = {
-    {"base", key::baseSettings},         {"access", key::accessSettings},         {"catalogue", key::catalogueSettings},
-    {"data", key::dataSettings},         {"cluster", key::clusterSettings},       {"sync", key::syncSettings},
-    {"printing", key::printingSettings}, {"payments", key::paymentsSettings},     {"order", key::orderSettings},
-    {"shared", key::sharedSettings},     {"tables", key::tablesSettings},         {"kds", key::kdsSettings},
-    {"kiosk", key::kioskSettings},       {"terminals", key::terminalsSettings},   {"session", key::sessionSettings},
-    {"app", key::appSettings},           {"orderlists", key::orderlistsSettings}, {"shifts", key::shiftsSettings},
+    {"base", key::baseSettings},
+    {"access", key::accessSettings},
+    {"catalogue", key::catalogueSettings},
+    {"data", key::dataSettings},
+    {"cluster", key::clusterSettings},
+    {"sync", key::syncSettings},
+    {"printing", key::printingSettings},
+    {"payments", key::paymentsSettings},
+    {"order", key::orderSettings},
+    {"shared", key::sharedSettings},
+    {"tables", key::tablesSettings},
+    {"kds", key::kdsSettings},
+    {"kiosk", key::kioskSettings},
+    {"terminals", key::terminalsSettings},
+    {"session", key::sessionSettings},
+    {"app", key::appSettings},
+    {"orderlists", key::orderlistsSettings},
+    {"shifts", key::shiftsSettings},
+    {"customers", key::customerSettings},
+    {"shared", key::voucherSettings},
 };
 
 }  // namespace
