@@ -72,6 +72,7 @@ BackofficeSim::BackofficeSim(const QString& fixturesDir, QObject* parent)
     installOrderListRoutes(*this);
     installShiftCheckoutRoutes(*this);
     installCashUpRoutes(*this);
+    installCustomerRoutes(*this);
     server_.setMissingHandler([this](const QHttpServerRequest& req, QHttpServerResponder&& responder) {
         Request r{methodName(req.method()), req.url().path(), req.query(), req.body(), req.headers()};
         requests_.push_back(r);

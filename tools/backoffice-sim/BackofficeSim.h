@@ -115,5 +115,6 @@ void installSyncRoutes(BackofficeSim& sim);           // up-sync, aggregate down
 void installOrderListRoutes(BackofficeSim& sim);      // one ticket, online orders, ready and ready time
 void installShiftCheckoutRoutes(BackofficeSim& sim);  // the shop shift's status, start and end
 void installCashUpRoutes(BackofficeSim& sim);         // the drawer counts and their listing
+void installCustomerRoutes(BackofficeSim& sim);       // a customer's aggregate, one ticket's lines reloaded
 
 }  // namespace vorn::sim
