@@ -214,6 +214,7 @@ Status Program::start() {
     network_ = std::make_unique<NetworkController>(*sync_, *connectivity, &app_.dialogs);
     network_->onInit();
     startShifts();
+    customers_ = std::make_unique<ShellCustomers>(app_, data_, *printer_, cards_, *syncController_);
     return {};
 }
 

@@ -42,6 +42,7 @@ struct TableScreenServices {
     QString reportRoute;
     QString settingsRoute;
     QString cashRoute;
+    QString customersRoute;
     std::function<bool()> cashModule;
 };
 

@@ -13,6 +13,7 @@
 #include "base/BaseSettings.h"
 #include "base/ui/RouteTable.h"
 #include "customers/CustomerRoutes.h"
+#include "customers/ui/CustomerPages.h"
 #include "kds/KdsServices.h"
 #include "kds/ui/KdsPages.h"
 #include "order/ui/OrderPages.h"
@@ -60,8 +61,6 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     const QList<std::pair<QString, QString>> later = {
         {routes::kOnlineOrders, QStringLiteral("Online orders — coming with the online-order screen")},
         {routes::kKiosk, QStringLiteral("Kiosk — coming with the self-ordering kiosk")},
-        {routes::kCustomer, QStringLiteral("Customers — coming with the customer screens")},
-        {routes::kAddCustomer, QStringLiteral("Add customer — coming with the customer screens")},
         {routes::kOrderSettings, QStringLiteral("Order Settings — coming with the settings pages")},
         {routes::kScreenOptions, QStringLiteral("Screen Options — coming with the settings pages")},
         {routes::kDineInTable, QStringLiteral("DINEIN/TABLE/TAKEAWAY — coming with the settings pages")},
@@ -123,6 +122,7 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
                          routes::kSettings,
                          routes::kGetCash,
                          [&app]() { return app.program && app.program->cashModule(); }};
+    tables.customersRoute = routes::kCustomer;
     registerTablePages(routes, tables);
     // The orders screens run on the program's services too.
     OrderListServices orderLists{app.nav,  app.dialogs, app.gate,
@@ -150,6 +150,8 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
                     [&app]() -> KdsContext* { return app.program ? &app.program->kdsContext() : nullptr; },
                     routes::kSettings};
     registerKdsPages(routes, kds);
+    // The customer screens and the voucher and coupon dialogs, on the program's services once it runs.
+    registerCustomerPages(routes, app.nav, [&app]() -> CustomerServices* { return app.program ? app.program->customerServices() : nullptr; });
 }
 
 }  // namespace vorn::ui
