@@ -87,7 +87,7 @@ void installSalesRoutes(BackofficeSim& sim) {
         Json* found = nullptr;
         for (auto& v : *vouchers)
             if (v["voucher_code"] == b["voucher_code"]) found = &v;
-        if (!found) return refused("no voucher with this code", 404);
+        if (!found) return BackofficeSim::Reply::json(Json{{"status", false}, {"message", "no voucher with this code"}}, 404);
         if ((*found)["claimed"] == 1) return refused("voucher already claimed");
         (*found)["claimed"] = 1;
         const double value = (*found)["value"].get<double>();
