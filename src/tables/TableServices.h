@@ -64,9 +64,9 @@ struct TableServices {
     QString reportRoute;    // args {"start": null, "end": microseconds}
     QString settingsRoute;  // behind the staff PIN with "Settings"
     QString cashRoute;      // the cash movements and the drawer
-    QString customersRoute;  // the customer list
     // The server's module switch "ENABLE_CASHIN_CASHOUT" for this terminal (none: off; the setting "CASH_IN_VISIBILITY" shows it too).
     std::function<bool()> cashModule;
+    QString customersRoute;  // the customer list (empty: not offered)
 };
 
 }  // namespace vorn

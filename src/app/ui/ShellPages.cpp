@@ -151,7 +151,8 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
                     routes::kSettings};
     registerKdsPages(routes, kds);
     // The customer screens and the voucher and coupon dialogs, on the program's services once it runs.
-    registerCustomerPages(routes, app.nav, [&app]() -> CustomerServices* { return app.program ? app.program->customerServices() : nullptr; });
+    registerCustomerPages(routes, app.nav,
+                          [&app]() -> CustomerServices* { return app.program ? app.program->customerServices() : nullptr; });
 }
 
 }  // namespace vorn::ui
