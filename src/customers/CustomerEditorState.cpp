@@ -31,7 +31,8 @@ CustomerEditorState::Args CustomerEditorState::Args::fromJson(const Json& j) {
     if (!j.is_object()) return a;
     if (j.value("customerId", Json()).is_string()) a.customerId = j["customerId"].get<std::string>();
     if (j.value("name", Json()).is_string()) a.name = j["name"].get<std::string>();
-    a.picker = (j.value("isPicker", Json(false)) == true) || (j.value("picker", Json(false)) == true);
+    a.picker =
+        j.value("isPicker", Json(false)) == true || j.value("picker", Json(false)) == true || j.value("pickerMode", Json(false)) == true;
     if (j.value("orderType", Json()).is_string()) a.orderType = j["orderType"].get<std::string>();
     return a;
 }

@@ -10,6 +10,7 @@
 #include "customers/ui/CustomerUi.h"
 #include "customers/ui/StatementPage.h"
 #include "customers/ui/VouchersPage.h"
+#include "data/TicketDialogs.h"
 
 namespace vorn::ui {
 
@@ -23,7 +24,7 @@ QWidget* notice(Navigator& nav, const RouteEntry& e) {
     col->setAlignment(Qt::AlignCenter);
     col->addWidget(customers::label(QStringLiteral(
         "The customer screens are not available yet: the data service has not started.\nRestart the program if this stays.")));
-    auto* back = customers::button(QStringLiteral("Back"));
+    auto* back = customers::button(QStringLiteral("‹ Back"));
     markBackKey(back);
     const int id = e.id;
     QObject::connect(back, &QPushButton::clicked, w, [&nav, id]() { nav.close(id); });
@@ -45,6 +46,8 @@ void add(RouteTable& routes, Navigator& nav, const QString& name, std::function<
 void registerCustomerPages(RouteTable& routes, Navigator& nav, std::function<CustomerServices*()> services) {
     add<CustomerListPage>(routes, nav, routes::kCustomer, services);
     add<CustomerEditorPage>(routes, nav, routes::kAddCustomer, services);
+    // Ticket creation asks for the customer its ticket type wants through its own route name.
+    add<CustomerEditorPage>(routes, nav, QString::fromLatin1(TicketDialogs::kCustomerPicker), services);
     add<AccountPage>(routes, nav, routes::kCustomerTransactions, services);
     add<VouchersPage>(routes, nav, routes::kVouchers, services);
     add<VoucherCodePage>(routes, nav, routes::kVoucherCode, services);

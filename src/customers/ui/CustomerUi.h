@@ -79,7 +79,7 @@ inline QFrame* backdropCard(QWidget* page, int maxWidth) {
 // The title bar: Back (the page's way back, also Escape), the title, then the caller's actions.
 inline QHBoxLayout* titleBar(QVBoxLayout* col, const QString& title, std::function<void()> back, QLabel** titleLabel = nullptr) {
     auto* row = new QHBoxLayout;
-    auto* b = button(QStringLiteral("Back"));
+    auto* b = button(QStringLiteral("‹ Back"));
     markBackKey(b);
     QObject::connect(b, &QPushButton::clicked, b, [back]() {
         if (back) back();
