@@ -5,7 +5,9 @@
 #include "customers/CustomerRoutes.h"
 #include "customers/ui/AccountPage.h"
 #include "customers/ui/CustomerEditorPage.h"
+#include "customers/ui/CustomerDialogPages.h"
 #include "customers/ui/CustomerListPage.h"
+#include "customers/ui/VouchersPage.h"
 #include "deals/CouponRoot.h"
 #include "support/DemoProgram.h"
 #include "sync/SyncSettings.h"
@@ -57,6 +59,14 @@ private Q_SLOTS:
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
     void cleanup() { demo_.reset(); }
+
+    // The voucher grid keeps a column on a narrow screen; a scanned barcode's check digit is dropped by Enter.
+    void theVoucherGridAndTheScannedCode() {
+        const std::pair<int, int> widths[] = {{400, 1}, {549, 1}, {800, 1}, {1100, 2}, {1366, 2}, {1700, 3}};
+        for (const auto& [width, columns] : widths) QCOMPARE(ui::VouchersPage::columnsFor(width), columns);
+        QCOMPARE(ui::VoucherCodePage::scannedCode("400000000171"), std::string("40000000017"));
+        QCOMPARE(ui::VoucherCodePage::scannedCode("1234"), std::string("1234"));
+    }
 
     void theTableMenuOpensTheCustomerList() {
         ui::RootWindow w(*demo_->app);
