@@ -121,8 +121,8 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
                          routes::kTerminalReport,
                          routes::kSettings,
                          routes::kGetCash,
-                         [&app]() { return app.program && app.program->cashModule(); }};
-    tables.customersRoute = routes::kCustomer;
+                         [&app]() { return app.program && app.program->cashModule(); },
+                         routes::kCustomer};
     registerTablePages(routes, tables);
     // The orders screens run on the program's services too.
     OrderListServices orderLists{app.nav,  app.dialogs, app.gate,

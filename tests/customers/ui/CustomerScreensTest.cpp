@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QPushButton>
 #include <QtTest>
 
@@ -9,6 +10,7 @@
 #include "customers/ui/CustomerListPage.h"
 #include "customers/ui/VouchersPage.h"
 #include "deals/CouponRoot.h"
+#include "tables/TablesSettings.h"
 #include "support/DemoProgram.h"
 #include "sync/SyncSettings.h"
 #include "tables/TableRoutes.h"
