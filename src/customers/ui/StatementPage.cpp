@@ -57,16 +57,27 @@ StatementPage::StatementPage(CustomerServices& s, const RouteEntry& entry, QWidg
     auto* grid = new QGridLayout(inner);
     grid->setHorizontalSpacing(10);
     const char* heads[] = {"Date", "Credit", "Debit", "Ticket ID", "Desc", "", ""};
-    for (int c = 0; c < 7; ++c) grid->addWidget(label(QString::fromLatin1(heads[c]), "rowTitle"), 0, c);
+    for (int c = 0; c < 7; ++c) {
+        QLabel* h = label(QString::fromLatin1(heads[c]), "rowTitle", false);
+        if (c < 3) h->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        grid->addWidget(h, 0, c);
+    }
     int row = 1;
     auto shared = std::make_shared<CustomerStatement>(*st);
     CustomerServices* sv = &s_;
+    // The figures keep their width; the description and the type wrap.
+    auto cell = [](const QString& text, const char* style) {
+        QLabel* l = label(text, style, false);
+        l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        return l;
+    };
     for (const PaymentRecordObject& r : st->rows()) {
         const char* style = CustomerStatement::onAccount(r) ? "green" : nullptr;
         const QDateTime at = QDateTime::fromMSecsSinceEpoch(r.date.value_or(0), s_.clock.timeZone());
-        grid->addWidget(label(at.toString(QStringLiteral("dd-MM-yyyy hh:mm AP")), style), row, 0);
-        grid->addWidget(label(QString::fromStdString(CustomerStatement::creditAmount(r)), style), row, 1);
-        grid->addWidget(label(QString::fromStdString(CustomerStatement::debitAmount(r)), style), row, 2);
+        auto* date = cell(at.toString(QStringLiteral("dd-MM-yyyy\nhh:mm AP")), style);
+        grid->addWidget(date, row, 0);
+        grid->addWidget(cell(QString::fromStdString(CustomerStatement::creditAmount(r)), style), row, 1);
+        grid->addWidget(cell(QString::fromStdString(CustomerStatement::debitAmount(r)), style), row, 2);
         auto* ticket = label(QString::fromStdString(r.ticketId.value_or("")), style);
         ticket->setTextInteractionFlags(Qt::TextSelectableByMouse);
         grid->addWidget(ticket, row, 3);
