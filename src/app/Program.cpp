@@ -227,6 +227,7 @@ Status Program::start() {
                                 }});
     startShifts();
     startOnlineOrders();
+    customers_ = std::make_unique<ShellCustomers>(app_, data_, *printer_, cards_, *syncController_);
     return {};
 }
 

@@ -21,6 +21,7 @@
 #include "kds/KdsServices.h"
 #include "terminals/CardTerminals.h"
 #include "app/ShellPayments.h"
+#include "app/ShellCustomers.h"
 #include "terminals/DataPaymentRecorder.h"
 #include "terminals/PaymentController.h"
 #include "terminals/PaymentIntegration.h"
@@ -211,6 +212,9 @@ public:
     // The server's module switch "ENABLE_CASHIN_CASHOUT" for this terminal, by the module rule every switch
     // follows (a switch the server does not name is on).
     bool cashModule() const;
+    // The customer screens' services and the one voucher controller (after start).
+    CustomerServices* customerServices() { return customers_ ? &customers_->services() : nullptr; }
+    VoucherController* vouchers() { return customers_ ? &customers_->vouchers() : nullptr; }
 
     // The global state as the entry point runs it: its ports on this program's services and the shell's
     // screens. Its start-up duties run when onInit is called, once the window can show their pages.
@@ -274,6 +278,8 @@ private:
     std::unique_ptr<ShiftController> shifts_;
     std::unique_ptr<ShiftServices> shiftServices_;
     std::unique_ptr<SettingsAdapters> settings_;
+    // The customer area, after the sync: its account screens send what waits.
+    std::unique_ptr<ShellCustomers> customers_;
 };
 
 }  // namespace vorn

@@ -293,7 +293,10 @@
     X(SMART_CONNECT_URL, "SMART_CONNECT_URL")             \
     X(CLUSTER_KEY, "CLUSTER_KEY")                         \
     X(ADMIN_TOOLS_ACCESS_CODE, "ADMIN_TOOLS_ACCESS_CODE") \
-    X(kds_category_code, "kds_category_code")
+    X(kds_category_code, "kds_category_code")             \
+    X(PLACES_API_KEY, "PLACES_API_KEY")                   \
+    X(PLACES_URL, "PLACES_URL")                           \
+    X(VOUCHER_PENDING_CREATIONS, "VOUCHER_PENDING_CREATIONS")
 
 namespace vorn::key {
 
@@ -322,7 +325,9 @@ inline constexpr const char* localOnlyKeys[] = {
     // the payment services' credentials
     "USER", "KEY", "STATION", "DEVICE_ID", "smartConnectApiUUid", "PIN_MERCHANT", "MERCHAT_ID",
     // what the downloads have reached, and their caches
-    "PREFDOWN", "laterSynced", "COMPLETE_DATA_DOWNSYNC", "KIOSK_IMAGES", "KIOSK_LAST_BUFFER_TIME_FETCHED_TIMESTAMP"};
+    "PREFDOWN", "laterSynced", "COMPLETE_DATA_DOWNSYNC", "KIOSK_IMAGES", "KIOSK_LAST_BUFFER_TIME_FETCHED_TIMESTAMP",
+    // the place search's key, and paid vouchers this terminal still has to create
+    "PLACES_API_KEY", "VOUCHER_PENDING_CREATIONS"};
 inline bool isLocalOnly(std::string_view name) {
     for (const char* k : localOnlyKeys)
         if (name == k) return true;

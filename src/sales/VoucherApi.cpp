@@ -92,4 +92,32 @@ QCoro::Task<std::optional<CreateVouchers>> VoucherApi::createVoucher(std::string
     co_return std::move(*reply);
 }
 
+QCoro::Task<std::optional<Json>> VoucherApi::claimVoucher(bool flowFull, std::optional<std::string> cusId, double voucherValue,
+                                                          double amount, std::string voucherCode, std::string newCode) {
+    Json body = Json::object();
+    body["flowFull"] = flowFull;
+    body["cusId"] = cusId ? Json(*cusId) : Json(nullptr);
+    body["voucherValue"] = voucherValue;
+    body["amount"] = amount;
+    body["voucher_code"] = voucherCode;
+    body["newCode"] = newCode;
+    VoucherRequest request;
+    request.method = QString::fromLatin1("POST");
+    request.path = QString::fromLatin1("vouchers/claim");
+    request.body = std::move(body);
+    auto text = co_await transport_(std::move(request));
+    if (!text) {
+        Log::warning(kArea, QString::fromLatin1("voucher claim failed: %1").arg(QString::fromStdString(text.error().message)));
+        co_return std::nullopt;
+    }
+    Json reply = Json::parse(*text, nullptr, false);
+    if (!reply.is_object()) {
+        Log::warning(kArea, QString::fromLatin1("voucher claim: the reply is no JSON object"));
+        co_return std::nullopt;
+    }
+    const Json status = reply.value("status", Json());
+    Log::info(kArea, QString::fromLatin1("voucher claim answered, status %1").arg(QString::fromStdString(status.dump())));
+    co_return reply;
+}
+
 }  // namespace vorn

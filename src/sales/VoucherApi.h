@@ -45,6 +45,13 @@ public:
     // Registers a sold voucher paid by the payment record `paymentId`; no reply on any failure.
     QCoro::Task<std::optional<CreateVouchers>> createVoucher(std::string voucherCode, double value, std::string cusId,
                                                              std::string paymentId);
+    // Uses a voucher for `amount`; `newCode` names the voucher the back office makes for any rest. The
+    // decoded reply, or none when there was no answer or it is no JSON object. Only the reply's status is
+    // logged: the reply names the codes.
+    QCoro::Task<std::optional<Json>> claimVoucher(bool flowFull, std::optional<std::string> cusId, double voucherValue, double amount,
+                                                  std::string voucherCode, std::string newCode);
+    // Any other call of the back office over the same transport (the customer account's calls).
+    QCoro::Task<Result<std::string>> call(VoucherRequest request) { co_return co_await transport_(std::move(request)); }
 
 private:
     QCoro::Task<Result<ListVouchers>> list(VoucherRequest request, QString what);

@@ -272,6 +272,7 @@ QCoro::Task<void> runMenu(TableScreenServices s, bool autoLogout) {
     if (!s.attendanceRoute.isEmpty()) form.buttons.emplace_back("Clock In/Clock Out", Json("attendance"), "ok", "Go to");
     if (!s.reportRoute.isEmpty()) form.buttons.emplace_back("Terminal Report", Json("report"), "ok", "Go to");
     if (!s.settingsRoute.isEmpty()) form.buttons.emplace_back("Settings", Json("settings"), "ok", "Go to");
+    if (!s.customersRoute.isEmpty()) form.buttons.emplace_back("Customers", Json("customers"), "ok", "Go to");
     const bool cashShown = s.pref->get(key::CASH_IN_VISIBILITY) || (s.cashModule && s.cashModule());
     if (!s.cashRoute.isEmpty() && cashShown) form.buttons.emplace_back("Cash-In/Cash-Out", Json("cash"), "ok", "Go to");
     if (s.pref->get(key::SCALE)) form.buttons.emplace_back("Restart Scale", Json("restartScale"), "ok", "Go to");
@@ -280,6 +281,7 @@ QCoro::Task<void> runMenu(TableScreenServices s, bool autoLogout) {
     const std::string choice = r && r->is_string() ? r->get<std::string>() : "";
     if (choice == "shifts") s.nav->open(s.shiftsRoute);
     if (choice == "attendance") s.nav->open(s.attendanceRoute, Json{{"useShiftStart", false}});
+    if (choice == "customers") s.nav->open(s.customersRoute);
     if (choice == "settings") {
         std::optional<bool> force = autoLogout;
         std::optional<std::string> permission = std::string("Settings");

@@ -44,6 +44,7 @@ struct TableScreenServices {
     QString reportRoute;
     QString settingsRoute;
     QString cashRoute;
+    QString customersRoute;
     std::function<bool()> cashModule;
     ScaleChannel* scale = nullptr;
 };

@@ -68,6 +68,7 @@ struct TableServices {
     QString cashRoute;      // the cash movements and the drawer
     // The server's module switch "ENABLE_CASHIN_CASHOUT" for this terminal (none: off; the setting "CASH_IN_VISIBILITY" shows it too).
     std::function<bool()> cashModule;
+    QString customersRoute;  // the customer list (empty: not offered)
     // The scale's own channel, for the menu's "Restart Scale" (none: the entry says it is unavailable).
     ScaleChannel* scale = nullptr;
 };

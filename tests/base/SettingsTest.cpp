@@ -25,6 +25,8 @@
 #include "shared/SharedSettings.h"
 #include "printing/PrintingSettings.h"
 #include "session/SessionSettings.h"
+#include "customers/CustomerSettings.h"
+#include "shared/VoucherSettings.h"
 #include "sync/SyncSettings.h"
 #include "tables/TablesSettings.h"
 #include "terminals/TerminalsSettings.h"
@@ -45,7 +47,8 @@ const AreaTable kTables[] = {
     {"shared", key::sharedSettings},     {"tables", key::tablesSettings},         {"kds", key::kdsSettings},
     {"kiosk", key::kioskSettings},       {"terminals", key::terminalsSettings},   {"session", key::sessionSettings},
     {"app", key::appSettings},           {"orderlists", key::orderlistsSettings}, {"shifts", key::shiftsSettings},
-    {"online", key::onlineSettings},     {"devices", key::devicesSettings},
+    {"online", key::onlineSettings},     {"devices", key::devicesSettings},       {"customers", key::customerSettings},
+    {"shared", key::voucherSettings},
 };
 
 }  // namespace

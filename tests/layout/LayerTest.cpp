@@ -85,7 +85,7 @@ const LayerTable& layerTable() {
         {"kds", Tier::Feature, {"shared", "platform"}},
         {"online", Tier::Feature, {"access", "platform", "sync", "printing", "cluster"}},
         {"shifts", Tier::Feature, {"shared", "access", "platform", "printing", "events"}},
-        {"customers", Tier::Feature, {"access", "platform"}},
+        {"customers", Tier::Feature, {"shared", "access", "platform", "terminals", "printing", "sync"}},
         {"settings", Tier::Feature, {"access", "platform", "printing", "terminals"}},
         {"devices", Tier::Feature, {"shared", "access", "platform", "printing"}},
         {"customerdisplay", Tier::Feature, {"access", "platform", "events", "cluster"}},

@@ -73,6 +73,7 @@ BackofficeSim::BackofficeSim(const QString& fixturesDir, QObject* parent)
     installShiftCheckoutRoutes(*this);
     installCashUpRoutes(*this);
     installOnlineShopRoutes(*this);
+    installCustomerRoutes(*this);
     server_.setMissingHandler([this](const QHttpServerRequest& req, QHttpServerResponder&& responder) {
         Request r{methodName(req.method()), req.url().path(), req.query(), req.body(), req.headers()};
         requests_.push_back(r);

@@ -116,5 +116,6 @@ void installOrderListRoutes(BackofficeSim& sim);      // one ticket, online orde
 void installShiftCheckoutRoutes(BackofficeSim& sim);  // the shop shift's status, start and end
 void installCashUpRoutes(BackofficeSim& sim);         // the drawer counts and their listing
 void installOnlineShopRoutes(BackofficeSim& sim);     // the online shop: reports, ready, payments, one order, settings
+void installCustomerRoutes(BackofficeSim& sim);       // a customer's aggregate, one ticket's lines reloaded
 
 }  // namespace vorn::sim

@@ -60,6 +60,8 @@ void installSalesRoutes(BackofficeSim& sim) {
         if (!b.is_object() || !b.value("voucherCode", Json()).is_string() || !b.value("value", Json()).is_number() ||
             !b.value("cusId", Json()).is_string() || !b.value("paymentId", Json()).is_string())
             return refused("voucherCode, value, cusId and paymentId are required");
+        for (const auto& known : *vouchers)
+            if (known["voucher_code"] == b["voucherCode"]) return refused("a voucher with this code exists");
         const int64_t id = static_cast<int64_t>(vouchers->size()) + 1;
         const std::string now = "2026-11-03T08:00:00.000Z";
         Json v = {{"voucher_code", b["voucherCode"]},
@@ -75,6 +77,37 @@ void installSalesRoutes(BackofficeSim& sim) {
                   {"flow", "in"},         {"updated_at", now},
                   {"created_at", now},    {"id", id}};
         return BackofficeSim::Reply::json(Json{{"status", true}, {"voucherId", v}, {"transactionId", t}});
+    });
+    // A claim marks the voucher used; a part use makes a voucher of the rest under the proposed new code.
+    sim.on(QStringLiteral("POST"), QStringLiteral("/api/vouchers/claim"), [vouchers](const BackofficeSim::Request& r) {
+        Json b = r.json();
+        if (!b.is_object() || !b.value("voucher_code", Json()).is_string() || !b.value("amount", Json()).is_number() ||
+            !b.value("newCode", Json()).is_string() || !b.value("flowFull", Json()).is_boolean())
+            return refused("voucher_code, amount, newCode and flowFull are required");
+        Json* found = nullptr;
+        for (auto& v : *vouchers)
+            if (v["voucher_code"] == b["voucher_code"]) found = &v;
+        if (!found) return BackofficeSim::Reply::json(Json{{"status", false}, {"message", "no voucher with this code"}}, 404);
+        if ((*found)["claimed"] == 1) return refused("voucher already claimed");
+        (*found)["claimed"] = 1;
+        const double value = (*found)["value"].get<double>();
+        const double amount = b["amount"].get<double>();
+        const Json owner = (*found)["cus_id"];
+        Json reply = {{"status", true}, {"message", "claimed"}};
+        if (amount < value) {
+            const int64_t id = static_cast<int64_t>(vouchers->size()) + 1;
+            const std::string now = "2026-11-03T08:00:00.000Z";
+            Json rest = {{"voucher_code", b["newCode"]},
+                         {"value", value - amount},
+                         {"claimed", 0},
+                         {"cus_id", owner},
+                         {"updated_at", now},
+                         {"created_at", now},
+                         {"id", id}};
+            vouchers->push_back(rest);
+            reply["voucherNew"] = rest;
+        }
+        return BackofficeSim::Reply::json(reply);
     });
 }
 

@@ -15,6 +15,7 @@
 #include "customers/CustomerRoutes.h"
 #include "app/DeviceAdapters.h"
 #include "devices/ui/DevicePages.h"
+#include "customers/ui/CustomerPages.h"
 #include "kds/KdsServices.h"
 #include "kds/ui/KdsPages.h"
 #include "online/ui/AcceptedTimeFrameDialog.h"
@@ -63,8 +64,6 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     const QList<std::pair<QString, QString>> later = {
         {routes::kOnlineOrders, QStringLiteral("Online orders — coming with the online-order screen")},
         {routes::kKiosk, QStringLiteral("Kiosk — coming with the self-ordering kiosk")},
-        {routes::kCustomer, QStringLiteral("Customers — coming with the customer screens")},
-        {routes::kAddCustomer, QStringLiteral("Add customer — coming with the customer screens")},
         {routes::kOrderSettings, QStringLiteral("Order Settings — coming with the settings pages")},
         {routes::kScreenOptions, QStringLiteral("Screen Options — coming with the settings pages")},
         {routes::kDineInTable, QStringLiteral("DINEIN/TABLE/TAKEAWAY — coming with the settings pages")},
@@ -139,7 +138,8 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
                          routes::kTerminalReport,
                          routes::kSettings,
                          routes::kGetCash,
-                         [&app]() { return app.program && app.program->cashModule(); }};
+                         [&app]() { return app.program && app.program->cashModule(); },
+                         routes::kCustomer};
     tables.scale = &devices->channel;
     registerTablePages(routes, tables);
     // The orders screens run on the program's services too.
@@ -170,6 +170,9 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     registerKdsPages(routes, kds);
     // The online orders' dialogs.
     registerOnlinePages(routes, app.nav, app.clock);
+    // The customer screens and the voucher and coupon dialogs, on the program's services once it runs.
+    registerCustomerPages(routes, app.nav,
+                          [&app]() -> CustomerServices* { return app.program ? app.program->customerServices() : nullptr; });
 }
 
 }  // namespace vorn::ui

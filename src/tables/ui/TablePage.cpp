@@ -84,6 +84,7 @@ TablePage::TablePage(const TableServices& services, TableContext& context, QWidg
     s.reportRoute = services.reportRoute;
     s.settingsRoute = services.settingsRoute;
     s.cashRoute = services.cashRoute;
+    s.customersRoute = services.customersRoute;
     s.cashModule = services.cashModule;
     s.scale = services.scale;
     state_ = std::make_unique<TableScreenState>(s);

@@ -24,6 +24,7 @@
 #include "app/ui/PlaceholderPage.h"
 #include "app/ui/RootWindow.h"
 #include "customers/CustomerRoutes.h"
+#include "data/TicketDialogs.h"
 #include "kds/KdsRoutes.h"
 #include "kds/ui/KdsHomePage.h"
 #include "order/OrderRoutes.h"
@@ -338,7 +339,16 @@ private Q_SLOTS:
                                    shiftroutes::kTerminalCashUp,
                                    shiftroutes::kCashupPreview,
                                    shiftroutes::kVarianceReason,
-                                   shiftroutes::kCashFlow};
+                                   shiftroutes::kCashFlow,
+                                   routes::kCustomerTransactions,
+                                   routes::kVouchers,
+                                   routes::kVoucherCode,
+                                   routes::kCouponDialog,
+                                   customerroutes::kStatement,
+                                   customerroutes::kAccountPayment,
+                                   customerroutes::kVoucherPayment,
+                                   customerroutes::kVoucherCustomer,
+                                   QString::fromLatin1(TicketDialogs::kCustomerPicker)};
         for (const QString& name : named) QVERIFY2(w.routes().find(name), qPrintable(name));
         QCOMPARE(w.routes().names().size(), named.size());
     }

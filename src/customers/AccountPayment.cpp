@@ -1,0 +1,177 @@
+#include "customers/AccountPayment.h"
+
+#include <QRandomGenerator>
+#include <cmath>
+#include <cstdlib>
+
+#include "access/PinGate.h"
+#include "base/BaseSettings.h"
+#include "base/Dialogs.h"
+#include "base/Pref.h"
+#include "core/Clock.h"
+#include "core/Log.h"
+#include "core/Money.h"
+#include "customers/CustomerAccount.h"
+#include "data/DatabaseController.h"
+#include "terminals/PaymentRecoveryRecord.h"
+#include "terminals/PaymentTerminal.h"
+
+namespace vorn {
+
+namespace {
+const QString kArea = QStringLiteral("customers");
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+std::string trimmed(const std::string& s) { return QString::fromStdString(s).trimmed().toStdString(); }
+
+std::optional<double> parseAmount(const std::string& text) {
+    bool ok = false;
+    const double v = QString::fromStdString(text).trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v) || v < 0 || toCents(v) > kMaxEnteredCents) return std::nullopt;
+    return v;
+}
+}  // namespace
+
+AccountPayment::AccountPayment(CustomerServices& s, std::vector<TicketsObject> tickets, std::string customerId)
+    : s_(s), tickets_(std::move(tickets)), customerId_(std::move(customerId)) {
+    types_ = s_.data.venue().getAllPaymentType();
+    int64_t pending = 0;
+    for (const auto& t : tickets_) pending += toCents(accountTicketRemaining(t));
+    pendingTotal_ = fromCents(pending);
+    customer_ = s_.data.customers().getCustomerById(customerId_);
+}
+
+QCoro::Task<bool> AccountPayment::overrideAllowed(std::string why) {
+    auto self = shared_from_this();
+    std::optional<bool> force = true;
+    std::optional<std::string> permission = std::string(kAcceptPermission);
+    PinGate& gate = s_.gate;
+    const bool may = co_await gate.validateLockScreenPin(force, permission, false);
+    Log::warning(kArea, QStringLiteral("account card payment taken without the terminal's approval (%1): %2")
+                            .arg(qs(why), may ? QStringLiteral("allowed by staff") : QStringLiteral("refused")));
+    co_return may;
+}
+
+QCoro::Task<bool> AccountPayment::cardStep(double amount) {
+    auto self = shared_from_this();
+    if (s_.cardTerminalEnabled && !s_.cardTerminalEnabled()) {
+        std::string why = "the card terminal is switched off";
+        const bool may = co_await overrideAllowed(why);
+        co_return may;
+    }
+    if (toCents(amount) == 0) {
+        std::string text = "Cant process zero in EFTPOS", title = "Error";
+        co_await s_.dialogs.showAlert(text, title);
+        co_return false;
+    }
+    const std::optional<TerminalKind> kind = terminalKindOf(s_.pref.get(key::PAYMENT_TYPE));
+    if (!kind) co_return false;
+    CardPaymentRequest req;
+    req.kind = *kind;
+    req.amount = amount;
+    req.ticketId = std::to_string(s_.clock.nowMs());
+    if (*kind == TerminalKind::Verifone) {
+        const std::string ip = trimmed(s_.pref.get(key::IP)), port = trimmed(s_.pref.get(key::PORT));
+        if (ip.empty() || ip == "0" || port.empty() || port == "0") {
+            std::string text = "Please Set up payment settings to continue with payment ", title = "Warning";
+            co_await s_.dialogs.showAlert(text, title);
+            co_return false;
+        }
+        req.address = QString::fromStdString(ip);
+        req.port = QString::fromStdString(port);
+        const std::string ms = std::to_string(s_.clock.nowMs());
+        req.transactionRef = ms.size() > 7 ? ms.substr(ms.size() - 7) : ms;
+    }
+    PaymentTerminal& cards = s_.cards;
+    CardPaymentOutcome out = co_await cards.triggerPayment(std::move(req));
+    if (out.outcomeKnown) (void)PaymentRecoveryRecord::markComplete(s_.pref);
+    if (out.approved) co_return true;
+    if (!out.notStarted.empty()) {
+        std::string text = out.notStarted, title = "Alert..";
+        co_await s_.dialogs.showAlert(text, title);
+        co_return false;
+    }
+    if (out.outcomeKnown && out.status != PaymentStatus::NO_RESPONSE) co_return false;
+    // The terminal did not say: staff may accept what the terminal's own slip shows, with the permission.
+    std::string question = "Can't get response from Eftpos . Please check the machine", title = "Alert..";
+    std::vector<DialogButton> buttons{DialogButton("Accept Payment", Json(true), "ok"), DialogButton("Decline", Json(false), "cancel")};
+    RouteResult r = co_await s_.dialogs.message(title, question, buttons, false);
+    if (!answeredTrue(r)) co_return false;
+    std::string why = "no answer from the terminal";
+    const bool may = co_await overrideAllowed(why);
+    co_return may;
+}
+
+QCoro::Task<AccountPayment::Outcome> AccountPayment::pay(std::string amountText, std::string tender, bool isCard) {
+    auto self = shared_from_this();
+    Outcome out;
+    const std::optional<double> amount = parseAmount(amountText);
+    if (!amount) {
+        out.message = "Enter a valid amount";
+        co_return out;
+    }
+    // Refused before anything is charged: money on an account nobody here holds would be lost.
+    customer_ = s_.data.customers().getCustomerById(customerId_);
+    if (!customer_) {
+        out.message = "This customer is not stored on this terminal, so nothing was charged. Download the customers (Sync) and try again.";
+        co_return out;
+    }
+    if (isCard) {
+        const bool approved = co_await cardStep(*amount);
+        if (!approved) {
+            out.message = "Payment Failed";
+            co_return out;
+        }
+    }
+    PaymentRecordObject record;
+    record.recordId = std::to_string(getCurrentTerminal(s_.pref)) + std::to_string(s_.clock.nowMs()) +
+                      std::to_string(QRandomGenerator::global()->bounded(9999));
+    record.name = tender;
+    record.amount = *amount;
+    record.terminalId = getCurrentTerminal(s_.pref);
+    record.userId = std::strtoll(s_.pref.get(key::USER_ID).c_str(), nullptr, 10);
+    record.date = s_.clock.nowMs();
+    record.customerId = customerId_;
+    record.credit = 1;
+    record.refund = 0;
+    record.isSync = 0;
+    record.reason = "";
+    record.trainingMode = s_.pref.get(key::TRAINING_MODE);
+    Result<int64_t> stored = s_.data.payments().insertPaymentRecord(record);
+    if (!stored) {
+        Log::error(kArea, QStringLiteral("account payment not stored: %1").arg(qs(stored.error().message)));
+        out.message = "The payment could not be stored: " + stored.error().message + ". Money taken by card must be refunded.";
+        co_return out;
+    }
+    int64_t remaining = toCents(*amount);
+    for (const TicketsObject& t : tickets_) {
+        if (remaining <= 0) break;
+        const int64_t due = toCents(accountTicketRemaining(t));
+        const int64_t pay = remaining >= due ? due : remaining;
+        TicketPayment p;
+        p.ticketId = t.ticketId;
+        p.status = remaining >= due ? "PAID" : "LATER";
+        p.subtotal = t.subtotal;
+        p.discount = t.discount;
+        p.gratuity = t.gratuity;
+        p.surcharge = t.surcharge;
+        p.paid = fromCents(toCents(t.paid) + pay);
+        p.amount = fromCents(pay);
+        p.paymentType = "Customer";
+        p.customerId = customerId_;
+        if (Status st = s_.data.payments().updateTicketPayment(p); !st)
+            Log::error(kArea,
+                       QStringLiteral("ticket %1 not settled by the account payment: %2").arg(qs(t.ticketId), qs(st.error().message)));
+        remaining -= due;
+    }
+    const int64_t leftOver = std::max<int64_t>(0, toCents(*amount) - toCents(pendingTotal_));
+    if (Status st = s_.data.customers().addCreditToCustomer(customerId_, fromCents(leftOver)); !st)
+        Log::error(kArea, QStringLiteral("credit not added: %1").arg(qs(st.error().message)));
+    customer_ = s_.data.customers().getCustomerById(customerId_);
+    const double balance = customer_ ? customer_->credit : fromCents(leftOver);
+    if (auto rec = s_.data.payments().getPaymentRecordByLastId(*stored)) s_.printing.printSingle(*rec, balance);
+    out.newCredit = balance;
+    co_return out;
+}
+
+}  // namespace vorn

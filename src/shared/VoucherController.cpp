@@ -1,0 +1,253 @@
+#include "shared/VoucherController.h"
+
+#include <QRandomGenerator>
+#include <charconv>
+
+#include "base/BaseSettings.h"
+#include "base/Dialogs.h"
+#include "base/Pref.h"
+#include "core/Clock.h"
+#include "core/Log.h"
+#include "data/DatabaseController.h"
+#include "shared/VoucherSettings.h"
+
+namespace vorn {
+
+namespace {
+
+const QString kArea = QStringLiteral("vouchers");
+
+// The shortest text that reads back as the same double, always with a decimal point (10 -> "10.0").
+std::string plainNumber(double v) {
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    std::string s = ec == std::errc() ? std::string(buf, end) : std::to_string(v);
+    if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
+    return s;
+}
+
+std::string digitsOf(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (c >= '0' && c <= '9') out += c;
+    return out;
+}
+
+}  // namespace
+
+Json PendingVoucher::toJson() const { return Json{{"code", code}, {"value", value}, {"cusId", cusId}, {"paymentId", paymentId}}; }
+
+std::optional<PendingVoucher> PendingVoucher::fromJson(const Json& j) {
+    if (!j.is_object() || !j.value("code", Json()).is_string() || !j.value("value", Json()).is_number() ||
+        !j.value("paymentId", Json()).is_string())
+        return std::nullopt;
+    PendingVoucher p;
+    p.code = j["code"].get<std::string>();
+    p.value = j["value"].get<double>();
+    p.cusId = j.value("cusId", Json("")).is_string() ? j["cusId"].get<std::string>() : std::string();
+    p.paymentId = j["paymentId"].get<std::string>();
+    return p;
+}
+
+VoucherController::VoucherController(Pref& pref, const Clock& clock, DatabaseController& data, Dialogs& dialogs, VoucherApi api)
+    : pref_(pref), clock_(clock), data_(data), dialogs_(dialogs), api_(std::move(api)) {
+    random_ = [](uint64_t bound) { return QRandomGenerator::system()->bounded(quint64{0}, quint64(bound)); };
+}
+
+std::string VoucherController::codePrefix(const std::string& accountId, const std::string& terminalId) {
+    std::string prefix = digitsOf(accountId) + digitsOf(terminalId);
+    // The ids give way to random digits: with long ids every code of a terminal would otherwise be the same.
+    const size_t room = kCodeLength - kMinRandomDigits;
+    if (prefix.size() > room) prefix.resize(room);
+    return prefix;
+}
+
+std::string VoucherController::makeCode() {
+    const std::string prefix = codePrefix(pref_.get(key::USER_ID), std::to_string(getCurrentTerminal(pref_)));
+    const int randomDigits = kCodeLength - static_cast<int>(prefix.size());
+    uint64_t bound = 1;
+    for (int i = 0; i < randomDigits; ++i) bound *= 10;
+    for (;;) {
+        uint64_t n = random_(bound);
+        if (n == 0) continue;  // a zero draw says nothing random: draw again
+        std::string digits = std::to_string(n % bound);
+        digits.insert(0, static_cast<size_t>(randomDigits) - digits.size(), '0');
+        std::string code = prefix + digits;
+        if (made_.insert(code).second) return code;
+    }
+}
+
+QCoro::Task<Result<ListVouchers>> VoucherController::getVouchers(std::string customerId) {
+    const int loading = dialogs_.showLoadingDialog("Loading vouchers..");
+    Result<ListVouchers> reply = co_await api_.vouchersOfCustomer(customerId);
+    dialogs_.navigator().close(loading);
+    if (reply) vouchers_ = reply->data;
+    else vouchers_.clear();
+    Q_EMIT changed();
+    co_return reply;
+}
+
+std::string VoucherController::uuidV1() {
+    // Time in 100 ns steps since 1582-10-15, a random clock sequence and a random node with the multicast
+    // bit set (no hardware address is read).
+    const uint64_t t = static_cast<uint64_t>(clock_.nowMs()) * 10000ULL + 0x01B21DD213814000ULL + random_(10000);
+    const uint32_t timeLow = static_cast<uint32_t>(t & 0xFFFFFFFFULL);
+    const uint16_t timeMid = static_cast<uint16_t>((t >> 32) & 0xFFFF);
+    const uint16_t timeHi = static_cast<uint16_t>(((t >> 48) & 0x0FFF) | 0x1000);
+    const uint16_t clockSeq = static_cast<uint16_t>((random_(0x4000) & 0x3FFF) | 0x8000);
+    const uint64_t node = (random_(1ULL << 48) | 0x010000000000ULL) & 0xFFFFFFFFFFFFULL;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%08x-%04x-%04x-%04x-%012llx", timeLow, timeMid, timeHi, clockSeq,
+                  static_cast<unsigned long long>(node));
+    return buf;
+}
+
+std::vector<PendingVoucher> VoucherController::pendingCreations() const {
+    std::vector<PendingVoucher> out;
+    Json list = Json::parse(pref_.get(key::VOUCHER_PENDING_CREATIONS), nullptr, false);
+    if (!list.is_array()) return out;
+    for (const auto& j : list)
+        if (auto p = PendingVoucher::fromJson(j)) out.push_back(*p);
+    return out;
+}
+
+void VoucherController::keepPending(const PendingVoucher& p) {
+    Json list = Json::array();
+    for (const auto& q : pendingCreations())
+        if (q.paymentId != p.paymentId) list.push_back(q.toJson());
+    list.push_back(p.toJson());
+    if (Status st = pref_.set(key::VOUCHER_PENDING_CREATIONS, list.dump()); !st)
+        Log::error(kArea, QStringLiteral("a paid voucher could not be kept for a later creation: %1 (payment %2)")
+                              .arg(QString::fromStdString(st.error().message), QString::fromStdString(p.paymentId)));
+}
+
+void VoucherController::dropPending(const std::string& paymentId) {
+    Json list = Json::array();
+    for (const auto& q : pendingCreations())
+        if (q.paymentId != paymentId) list.push_back(q.toJson());
+    (void)pref_.set(key::VOUCHER_PENDING_CREATIONS, list.dump());
+}
+
+QCoro::Task<VoucherController::SaleResult> VoucherController::addVoucherIntoDB(std::optional<std::string> customerId, double value,
+                                                                               std::string tender) {
+    SaleResult out;
+    PaymentRecordObject record;
+    record.recordId = "VA" + uuidV1();
+    record.name = tender;
+    record.amount = value;
+    record.terminalId = getCurrentTerminal(pref_);
+    record.userId = std::strtoll(pref_.get(key::USER_ID).c_str(), nullptr, 10);
+    record.date = clock_.nowMs();
+    record.customerId = customerId;
+    record.credit = 0;
+    record.refund = 0;
+    record.isSync = 0;
+    record.reason = "Voucher Transaction";
+    record.trainingMode = pref_.get(key::TRAINING_MODE);
+    Result<int64_t> stored = data_.payments().insertPaymentRecord(record);
+    if (!stored) {
+        Log::error(
+            kArea,
+            QStringLiteral("the voucher sale's payment record was not stored: %1").arg(QString::fromStdString(stored.error().message)));
+        co_return out;
+    }
+    out.recordStored = true;
+    out.paymentId = record.recordId;
+    PendingVoucher pending{makeCode(), value, customerId.value_or(""), record.recordId};
+    // Kept before the request: a stop while it is in flight still leaves the paid voucher to be created.
+    keepPending(pending);
+    std::optional<CreateVouchers> created = co_await api_.createVoucher(pending.code, pending.value, pending.cusId, pending.paymentId);
+    if (!created) {
+        out.pending = true;
+        Log::warning(
+            kArea,
+            QStringLiteral("voucher creation failed for payment %1: kept to be sent again").arg(QString::fromStdString(out.paymentId)));
+        co_return out;
+    }
+    dropPending(pending.paymentId);
+    out.created = std::move(created);
+    co_return out;
+}
+
+QCoro::Task<int> VoucherController::retryPending() {
+    if (retrying_) co_return 0;
+    retrying_ = true;
+    int done = 0;
+    const std::vector<PendingVoucher> waiting = pendingCreations();
+    for (const PendingVoucher& p : waiting) {
+        std::optional<CreateVouchers> created = co_await api_.createVoucher(p.code, p.value, p.cusId, p.paymentId);
+        if (!created) continue;
+        dropPending(p.paymentId);
+        ++done;
+        if (sale_) sale_->printVoucher(created->voucherId);
+    }
+    if (done) Log::info(kArea, QStringLiteral("%1 waiting voucher(s) created").arg(done));
+    retrying_ = false;
+    co_return done;
+}
+
+QCoro::Task<void> VoucherController::addVoucher(std::optional<CustomerObject> customer) {
+    if (!sale_) co_return;
+    VoucherSalePort* sale = sale_;
+    if (!customer) {
+        std::optional<CustomerObject> picked = co_await sale->pickCustomer();
+        if (!picked) co_return;
+        customer = std::move(picked);
+    }
+    std::optional<std::string> paying = customer->customerId;
+    std::optional<VoucherSalePort::Paid> paid = co_await sale->takePayment(paying);
+    if (!paid) co_return;
+    if (paid->customerId) customer = data_.customers().getCustomerById(paid->customerId);
+    std::optional<std::string> buyer = customer ? std::optional<std::string>(customer->customerId) : std::nullopt;
+    SaleResult r = co_await addVoucherIntoDB(buyer, paid->amount, paid->tender);
+    if (r.created) {
+        sale->printVoucher(r.created->voucherId);
+        std::string text = "Voucher added succesfully";
+        co_await dialogs_.showAlert(text);
+    } else if (r.pending) {
+        std::string text =
+            "The payment is stored, but the back office did not create the voucher. It is kept on this terminal and "
+            "sent again; the voucher prints once it is created.";
+        co_await dialogs_.showAlert(text);
+    } else {
+        std::string text = "The voucher sale could not be stored: no voucher was made. Refund the money taken and try again.";
+        co_await dialogs_.showAlert(text);
+    }
+}
+
+QCoro::Task<std::optional<Voucher>> VoucherController::checkVoucher(std::string code, double due) {
+    const int loading = dialogs_.showLoadingDialog("Checking voucher..");
+    Result<ListVouchers> reply = co_await api_.voucherByCode(code);
+    dialogs_.navigator().close(loading);
+    if (!reply || reply->data.empty()) {
+        std::string text = reply ? "No Voucher found" : "No Voucher found: the back office could not be reached. Try again.";
+        co_await dialogs_.showAlert(text);
+        co_return std::nullopt;
+    }
+    Voucher v = reply->data.front();
+    if (v.claimed == 1) {
+        std::string text = "Sorry voucher is already claimed";
+        co_await dialogs_.showAlert(text);
+        co_return std::nullopt;
+    }
+    std::string question;
+    if (due < v.value)
+        question = "Would you like to pay " + plainNumber(due) + " using this voucher \n remaining " + plainNumber(v.value - due) +
+                   " will be created as another voucher ?";
+    else question = "Would you like to pay " + plainNumber(v.value) + " using this voucher ?";
+    std::string title = "Alert";
+    std::vector<DialogButton> buttons{DialogButton("yes", Json(true), "ok"), DialogButton("No", Json(false), "cancel")};
+    RouteResult answer = co_await dialogs_.message(title, question, buttons);
+    if (!answeredTrue(answer)) co_return std::nullopt;
+    co_return v;
+}
+
+QCoro::Task<std::optional<Json>> VoucherController::claimVoucher(std::string code, double due, Voucher voucher,
+                                                                 std::optional<std::string> customerId) {
+    std::string newCode = makeCode();
+    const bool whole = due >= voucher.value;
+    std::optional<Json> reply = co_await api_.claimVoucher(whole, customerId, voucher.value, due, code, newCode);
+    co_return reply;
+}
+
+}  // namespace vorn
