@@ -2,6 +2,7 @@
 
 #include <QUrl>
 
+#include "base/BaseSettings.h"
 #include "base/Config.h"
 #include "base/Dialogs.h"
 #include "base/Navigator.h"

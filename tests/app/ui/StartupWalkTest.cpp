@@ -24,7 +24,6 @@
 #include "app/ui/PlaceholderPage.h"
 #include "app/ui/RootWindow.h"
 #include "customers/CustomerRoutes.h"
-#include "data/TicketDialogs.h"
 #include "kds/KdsRoutes.h"
 #include "kds/ui/KdsHomePage.h"
 #include "order/OrderRoutes.h"
@@ -347,8 +346,7 @@ private Q_SLOTS:
                                    customerroutes::kStatement,
                                    customerroutes::kAccountPayment,
                                    customerroutes::kVoucherPayment,
-                                   customerroutes::kVoucherCustomer,
-                                   QString::fromLatin1(TicketDialogs::kCustomerPicker)};
+                                   customerroutes::kVoucherCustomer};
         for (const QString& name : named) QVERIFY2(w.routes().find(name), qPrintable(name));
         QCOMPARE(w.routes().names().size(), named.size());
     }
