@@ -52,7 +52,7 @@ public:
 
     // A handler for one method and path (an exact path such as "/api/login"); replaces any earlier one.
     // GET and POST of one path are two handlers. A path ending in "/*" takes any last part (an id) that
-    // has no exact handler.
+    // has no exact handler. An empty handler removes the one installed (a test puts back what it wrapped).
     void on(const QString& method, const QString& path, Handler handler);
     // The handler installed for a method and path (empty: none), so a test can wrap it.
     Handler handler(const QString& method, const QString& path) const;
@@ -115,5 +115,6 @@ void installSyncRoutes(BackofficeSim& sim);           // up-sync, aggregate down
 void installOrderListRoutes(BackofficeSim& sim);      // one ticket, online orders, ready and ready time
 void installShiftCheckoutRoutes(BackofficeSim& sim);  // the shop shift's status, start and end
 void installCashUpRoutes(BackofficeSim& sim);         // the drawer counts and their listing
+void installCloudSyncRoutes(BackofficeSim& sim);      // one kind's uploads, the paginated history, the other calls
 
 }  // namespace vorn::sim
