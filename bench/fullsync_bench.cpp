@@ -102,6 +102,8 @@ struct SimProcess {
             std::exit(1);
         }
         qputenv("VORN_SERVER", url.toUtf8());
+        // Its log goes on: a pipe nobody reads would stall it once full.
+        QObject::connect(&p, &QProcess::readyReadStandardOutput, &p, [this]() { p.readAllStandardOutput(); });
     }
     ~SimProcess() {
         p.kill();

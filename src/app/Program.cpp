@@ -121,13 +121,9 @@ QCoro::Task<Status> fullSync(Sync& sync) {
     if (!ran && busy) co_return fail("another full sync is running; wait for it to finish", Error::Code::Refused);
     if (!ran) co_return fail("no terminal is logged in", Error::Code::Refused);
     const std::vector<std::string>& failed = sync.lastFailedKinds();
-    if (!failed.empty()) {
-        std::string names;
-        for (const std::string& k : failed) names += (names.empty() ? "" : ", ") + k;
-        co_return fail(std::to_string(failed.size()) + (failed.size() == 1 ? " download" : " downloads") + " failed (" + names +
-                           "); everything else was stored and the failed ones are asked again at the next sync",
+    if (!failed.empty())
+        co_return fail(Sync::failedKindsText(failed) + "; everything else was stored and the failed ones are asked again at the next sync",
                        Error::Code::Network);
-    }
     co_return Status{};
 }
 

@@ -327,12 +327,19 @@ QCoro::Task<bool> Sync::sync(bool dropTables, bool force, bool announce) {
     co_return ran;
 }
 
+std::string Sync::failedKindsText(const std::vector<std::string>& failedKinds) {
+    // A message, not a log: past a handful (a back office that is away fails them all) the rest is a count.
+    constexpr size_t kNamed = 5;
+    std::string names;
+    for (size_t i = 0; i < failedKinds.size() && i < kNamed; ++i) names += (i ? ", " : "") + failedKinds[i];
+    if (failedKinds.size() > kNamed) names += " and " + std::to_string(failedKinds.size() - kNamed) + " more";
+    return std::to_string(failedKinds.size()) + (failedKinds.size() == 1 ? " download" : " downloads") + " failed (" + names + ")";
+}
+
 std::string Sync::finishedMessage(const std::vector<std::string>& failedKinds) {
     if (failedKinds.empty()) return "Sync Finished";
-    std::string names;
-    for (const std::string& k : failedKinds) names += (names.empty() ? "" : ", ") + k;
-    return "Sync finished, but " + std::to_string(failedKinds.size()) + (failedKinds.size() == 1 ? " download" : " downloads") +
-           " failed: " + names + ". Everything else was stored; the failed ones are asked again at the next sync.";
+    return "Sync finished, but " + failedKindsText(failedKinds) +
+           ". Everything else was stored; the failed ones are asked again at the next sync.";
 }
 
 void Sync::markAggregateDownload() {

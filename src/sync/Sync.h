@@ -102,6 +102,8 @@ public:
     const std::vector<std::string>& lastFailedKinds() const { return failedKinds_; }
     // What the closing message of a full sync says for those failures.
     static std::string finishedMessage(const std::vector<std::string>& failedKinds);
+    // "3 downloads failed (categoryDownSync, ...)": the first few by name, then a count.
+    static std::string failedKindsText(const std::vector<std::string>& failedKinds);
 
     // Pauses the automatic sales up-sync (the offline-sync switch); memory only.
     bool lockSync = false;

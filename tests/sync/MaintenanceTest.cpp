@@ -82,6 +82,11 @@ TEST_F(MaintenanceTest, AFailedKindIsNamedAndTheOthersStored) {
     pos.host.forms.clear();
     ASSERT_TRUE(test::awaitTask(pos.sync->sync()));
     EXPECT_EQ(snackbars(), std::vector<std::string>{"Sync Finished"});
+
+    // A back office that is away fails every kind: the message stays a message.
+    const std::vector<std::string> all(44, "categoryDownSync");
+    EXPECT_NE(Sync::finishedMessage(all).find("44 downloads failed"), std::string::npos);
+    EXPECT_LT(Sync::finishedMessage(all).size(), 300u);
 }
 
 // One full sync at a time: a second asked while one runs sends nothing of its own, and a progress dialog
