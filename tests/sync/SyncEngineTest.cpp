@@ -159,8 +159,9 @@ TEST_F(SyncEngineTest, SignOutUploadsFirstAndRefusesWhileSalesWait) {
 // with the back office's reason for refusing the upload.
 TEST_F(SyncEngineTest, AFullSyncDoesNotDropDataThatWaits) {
     const std::string id = pos.openSale(1);
-    office.sim.on("POST", "/api/up-sync",
-                  [](const Request&) { return Reply::json(Json{{"status", false}, {"message", "terminal 7 is suspended"}}); });
+    office.sim.on("POST", "/api/up-sync", [](const Request&) {
+        return Reply::json(Json{{"status", false}, {"message", "terminal 7 is suspended"}});
+    });
     std::vector<ProgressEventSync> events;
     QObject context;
     QObject::connect(&pos.sync->syncEventBus(), &SyncEventBus::progress, &context,
