@@ -116,11 +116,14 @@ private:
 // The sync that the first download, the lock screen's "Sync" and the home check run: every kind down,
 // after what waits went up. A download that failed keeps its last-sync time and is said.
 QCoro::Task<Status> fullSync(Sync& sync) {
-    const bool ran = co_await sync.sync(false, false);
+    const bool busy = sync.fullSyncRunning();
+    const bool ran = co_await sync.sync(false, false, false);  // the caller says how it went
+    if (!ran && busy) co_return fail("another full sync is running; wait for it to finish", Error::Code::Refused);
     if (!ran) co_return fail("no terminal is logged in", Error::Code::Refused);
-    const size_t failed = sync.lastFailedKinds().size();
-    if (failed > 0)
-        co_return fail(std::to_string(failed) + " downloads failed; they are asked again at the next sync", Error::Code::Network);
+    const std::vector<std::string>& failed = sync.lastFailedKinds();
+    if (!failed.empty())
+        co_return fail(Sync::failedKindsText(failed) + "; everything else was stored and the failed ones are asked again at the next sync",
+                       Error::Code::Network);
     co_return Status{};
 }
 
@@ -202,6 +205,7 @@ Status Program::start() {
     sync_ = std::make_unique<Sync>(Sync::Services{app_.pref, app_.clock, data_, *syncController_, &app_.dialogs}, opt_.sync);
     sync_->setKitchenPrinter(printer_.get());
     data_.setRecordFetch(&syncController_->recordFetch());
+    history_ = std::make_unique<LoopedController>(LoopedController::Services{app_.pref, app_.clock, data_, *syncController_});
     app_.download.setRunner([sync = sync_.get()]() { return fullSync(*sync); });
     app_.signOut = [this]() { return signOut(); };
     app_.recoverCardPayment = [this]() { return recoverCardPayment(); };

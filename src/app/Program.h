@@ -41,6 +41,7 @@
 #include "online/OnlineOrderIntake.h"
 #include "online/OnlineOrderService.h"
 #include "sync/Sync.h"
+#include "sync/LoopedController.h"
 #include "sync/SyncController.h"
 #include "tables/TableController.h"
 #include "tables/TableServices.h"
@@ -179,6 +180,8 @@ public:
     // The cloud sync (after start).
     Sync& sync() { return *sync_; }
     SyncController& syncController() { return *syncController_; }
+    // The sales-history download, long-lived so its screen can be left while it runs.
+    LoopedController* history() { return history_.get(); }
     NetworkController& network() { return *network_; }
     // Signs the terminal out through the sync: what waits goes up first; refused while sales still wait.
     QCoro::Task<Status> signOut();
@@ -250,6 +253,7 @@ private:
     // The cloud sync, made at start and gone before the services it uses.
     std::unique_ptr<SyncController> syncController_;
     std::unique_ptr<Sync> sync_;
+    std::unique_ptr<LoopedController> history_;
     std::unique_ptr<Connectivity> ownConnectivity_;
     std::unique_ptr<NetworkController> network_;
     AppPlatform platform_;

@@ -4,6 +4,7 @@
 #include "events/EventController.h"
 #include "kds/KdsController.h"
 #include "sync/Sync.h"
+#include "sync/SyncRoutes.h"
 #include "sync/SyncController.h"
 #include "base/BaseSettings.h"
 #include "base/Utils.h"
@@ -29,8 +30,13 @@ public:
         co_return reply.has_value() && pref.get(key::TOKEN) != before;
     }
     QCoro::Task<bool> forceSync() override {
-        const bool ran = co_await p_.sync.sync(true, true);
-        co_return ran;
+        // The progress dialog runs the sync (or follows the one that runs) and answers whether it walked.
+        Json args = Json::object();
+        args["force"] = true;
+        args["dropTables"] = true;
+        QString route = routes::kSyncProgress;
+        RouteResult ran = co_await app_.nav.push(std::move(route), std::move(args));
+        co_return answeredTrue(ran);
     }
 
 private:

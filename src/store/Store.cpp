@@ -908,35 +908,61 @@ void removePartFiles(const QString& part) {
 }  // namespace
 
 Status Store::backupTo(const QString& targetPath) {
-    const QString part = targetPath + QStringLiteral(".part");
-    removePartFiles(part);
-    if (!makeOwnerOnly(part)) return fail("cannot create " + part.toStdString());
-    sqlite3* dst = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(part).constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        std::string msg = dst ? sqlite3_errmsg(dst) : "open failed";
-        sqlite3_close_v2(dst);
-        removePartFiles(part);
+    Result<std::unique_ptr<Backup>> b = beginBackup(targetPath);
+    if (!b) return b.error();
+    Result<bool> done = (*b)->step(-1);
+    if (!done) return done.error();
+    if (!*done) return fail("backup: the copy did not complete");
+    return {};
+}
+
+Result<std::unique_ptr<Store::Backup>> Store::beginBackup(const QString& targetPath) {
+    std::unique_ptr<Backup> b(new Backup);
+    b->target_ = targetPath;
+    b->part_ = targetPath + QStringLiteral(".part");
+    removePartFiles(b->part_);
+    if (!makeOwnerOnly(b->part_)) return fail("cannot create " + b->part_.toStdString());
+    if (sqlite3_open_v2(QFile::encodeName(b->part_).constData(), &b->dst_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        std::string msg = b->dst_ ? sqlite3_errmsg(b->dst_) : "open failed";
         return fail("backup: " + msg);
     }
-    sqlite3_backup* b = sqlite3_backup_init(dst, "main", db_, "main");
-    int rc = SQLITE_ERROR;
-    if (b) {
-        rc = sqlite3_backup_step(b, -1);
-        sqlite3_backup_finish(b);
-    }
-    std::string msg = sqlite3_errmsg(dst);
-    sqlite3_close_v2(dst);
+    b->b_ = sqlite3_backup_init(b->dst_, "main", db_, "main");
+    if (!b->b_) return fail("backup: " + std::string(sqlite3_errmsg(b->dst_)));
+    return b;
+}
+
+Result<bool> Store::Backup::step(int pages) {
+    if (done_) return true;
+    if (!b_) return fail("backup: the copy has already failed");
+    const int rc = sqlite3_backup_step(b_, pages);
+    if (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) return false;  // more to copy, or try again next step
+    sqlite3_backup_finish(b_);
+    b_ = nullptr;
+    std::string msg = sqlite3_errmsg(dst_);
+    sqlite3_close_v2(dst_);
+    dst_ = nullptr;
     if (rc != SQLITE_DONE) {
-        removePartFiles(part);
+        removePartFiles(part_);
         Log::error(kArea, QStringLiteral("backup failed: %1").arg(QString::fromStdString(msg)));
         return fail("backup failed: " + msg, codeFor(rc));
     }
-    if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(targetPath).constData()) != 0) {
-        removePartFiles(part);
+    if (::rename(QFile::encodeName(part_).constData(), QFile::encodeName(target_).constData()) != 0) {
+        removePartFiles(part_);
         return fail("backup: cannot move into place");
     }
-    removePartFiles(part);
-    return {};
+    removePartFiles(part_);
+    done_ = true;
+    return true;
+}
+
+int Store::Backup::pagesLeft() const { return b_ ? sqlite3_backup_remaining(b_) : 0; }
+int Store::Backup::pagesTotal() const { return b_ ? sqlite3_backup_pagecount(b_) : 0; }
+
+Store::Backup::~Backup() {
+    if (b_) sqlite3_backup_finish(b_);
+    if (dst_) sqlite3_close_v2(dst_);
+    if (!done_ && !part_.isEmpty()) removePartFiles(part_);
 }
 
 }  // namespace vorn::store

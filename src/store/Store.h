@@ -16,6 +16,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_backup;
 
 namespace vorn::store {
 
@@ -146,6 +147,31 @@ public:
 
     // A consistent copy of the database through the SQLite backup API, into an owner-only file.
     Status backupTo(const QString& targetPath);
+
+    // The same copy in steps, so the event loop runs between them: each step copies some pages of the
+    // database into a private part file beside the target, which takes the target's name only once the
+    // copy is complete (a copy cut short leaves no file that looks whole). Writes made on this connection
+    // between steps are carried into the copy as it goes.
+    class Backup {
+    public:
+        ~Backup();
+        Backup(const Backup&) = delete;
+        Backup& operator=(const Backup&) = delete;
+        // Copies up to `pages` more pages; true once the copy is complete and in place.
+        Result<bool> step(int pages);
+        int pagesLeft() const;
+        int pagesTotal() const;
+        const QString& target() const { return target_; }
+
+    private:
+        friend class Store;
+        Backup() = default;
+        QString target_, part_;
+        sqlite3* dst_ = nullptr;
+        sqlite3_backup* b_ = nullptr;
+        bool done_ = false;
+    };
+    Result<std::unique_ptr<Backup>> beginBackup(const QString& targetPath);
 
     // Last error text of the connection (for logs).
     QString lastError() const;

@@ -54,4 +54,14 @@ bool BackOffice::accepted(const Json& reply) {
     return st != reply.end() && st->is_boolean() && st->get<bool>();
 }
 
+std::string BackOffice::refusal(const Json& reply) {
+    if (reply.is_object())
+        if (auto m = reply.find("message"); m != reply.end() && m->is_string() && !m->get<std::string>().empty()) {
+            std::string text = m->get<std::string>();
+            if (text.size() > 200) text = text.substr(0, 200) + "…";
+            return "the back office refused: " + text;
+        }
+    return "the back office refused the records";
+}
+
 }  // namespace vorn

@@ -39,6 +39,9 @@ public:
     QCoro::Task<Result<Json>> post(QString url, Json body);
 
     static bool accepted(const Json& reply);
+    // What a reply that did not accept says: its "message" when it has one (cut to a line), else a plain
+    // statement that the back office refused.
+    static std::string refusal(const Json& reply);
 
 private:
     const Pref& pref_;

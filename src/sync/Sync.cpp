@@ -2,6 +2,7 @@
 
 #include <QCoroTimer>
 #include <QDateTime>
+#include <algorithm>
 
 #include "base/CheckUser.h"
 #include "base/Dialogs.h"
@@ -283,7 +284,9 @@ QCoro::Task<Status> Sync::uploadBeforeErase(const std::string& action) {
     if (*pending > 0) {
         Log::warning(kArea,
                      QStringLiteral("%1 refused: %2 sales records wait for upload").arg(QString::fromStdString(action)).arg(*pending));
-        co_return fail(pendingMessage(*pending, action), Error::Code::Refused);
+        std::string message = pendingMessage(*pending, action);
+        if (const std::string& why = s_.controller.lastUploadProblem(); !why.empty()) message += " The upload failed: " + why + ".";
+        co_return fail(message, Error::Code::Refused);
     }
     co_return Status{};
 }
@@ -307,9 +310,64 @@ QCoro::Task<void> Sync::resetTime() {
     co_return;
 }
 
-QCoro::Task<bool> Sync::sync(bool dropTables, bool force) {
-    std::shared_ptr<bool> alive = alive_;
+QCoro::Task<bool> Sync::sync(bool dropTables, bool force, bool announce) {
     if (!CheckUser::checkUser(s_.pref)) co_return false;
+    if (fullSyncRunning_) {
+        // Two walks over the same kinds would race on their last-sync times and double every request; the
+        // running one's progress and end reach whoever listens.
+        Log::info(kArea, QStringLiteral("a full sync is already running; this request joins its progress"));
+        co_return false;
+    }
+    std::shared_ptr<bool> alive = alive_;
+    fullSyncRunning_ = true;
+    const bool ran = co_await runFullSync(dropTables, force, announce);
+    if (!*alive) co_return false;
+    fullSyncRunning_ = false;
+    bus_.end(ran);
+    co_return ran;
+}
+
+std::string Sync::failedKindsText(const std::vector<std::string>& failedKinds) {
+    // A message, not a log: past a handful (a back office that is away fails them all) the rest is a count.
+    constexpr size_t kNamed = 5;
+    std::string names;
+    for (size_t i = 0; i < failedKinds.size() && i < kNamed; ++i) names += (i ? ", " : "") + failedKinds[i];
+    if (failedKinds.size() > kNamed) names += " and " + std::to_string(failedKinds.size() - kNamed) + " more";
+    return std::to_string(failedKinds.size()) + (failedKinds.size() == 1 ? " download" : " downloads") + " failed (" + names + ")";
+}
+
+std::string Sync::finishedMessage(const std::vector<std::string>& failedKinds) {
+    if (failedKinds.empty()) return "Sync Finished";
+    return "Sync finished, but " + failedKindsText(failedKinds) +
+           ". Everything else was stored; the failed ones are asked again at the next sync.";
+}
+
+void Sync::markAggregateDownload() {
+    // The aggregate down-sync asks for what changed after this mark. It is the back office's own mark from
+    // the first of its kinds downloaded here (the terminal's clock may be off by any amount, and the back
+    // office compares with its own), and it moves only when none of those kinds failed: a failed one would
+    // otherwise lose whatever changed before the mark.
+    static const char* const kAggregateKinds[] = {"ticketDownSync",        "orderDownSync",   "orderModifierDownSync", "customerDownSync",
+                                                  "paymentRecordDownSync", "printerDownSync", "attendanceDownSync"};
+    for (const char* k : kAggregateKinds)
+        if (std::find(failedKinds_.begin(), failedKinds_.end(), k) != failedKinds_.end()) {
+            Log::warning(kArea, QStringLiteral("full sync: %1 failed; the aggregate down-sync keeps its mark").arg(QLatin1String(k)));
+            return;
+        }
+    std::optional<std::string> mark;
+    for (const FullSyncStep& step : fullSyncSteps())
+        for (const char* member : step.members) {
+            if (mark) break;
+            if (std::find(std::begin(kAggregateKinds), std::end(kAggregateKinds), std::string_view(member)) == std::end(kAggregateKinds))
+                continue;
+            mark = s_.controller.replyMark(member);
+        }
+    if (!mark) return;  // none was asked (a terminal of the local link): the mark stays
+    s_.pref.set(key::ALL_DOWN_SYNC_TIME, *mark);
+}
+
+QCoro::Task<bool> Sync::runFullSync(bool dropTables, bool force, bool announce) {
+    std::shared_ptr<bool> alive = alive_;
     if (s_.pref.get(key::LOCAL_SYNC)) Log::debug(kArea, QStringLiteral("Sync Triggered On Local Sync Enabled Machine"));
     UpSync up = co_await upSync();
     (void)up;
@@ -335,11 +393,8 @@ QCoro::Task<bool> Sync::sync(bool dropTables, bool force) {
         if (Status st = s_.data.deleteDb(); !st)
             Log::error(kArea, QStringLiteral("emptying the local data failed: %1").arg(QString::fromStdString(st.error().message)));
     }
-    // The per-kind downloads below cover what the aggregate one brings: it asks only for what changes
-    // after this moment.
-    s_.pref.set(key::ALL_DOWN_SYNC_TIME,
-                QDateTime::fromMSecsSinceEpoch(s_.clock.nowMs()).toUTC().toString(Qt::ISODateWithMs).toStdString());
     failedKinds_.clear();
+    s_.controller.clearReplyMarks();
     for (const FullSyncStep& step : fullSyncSteps()) {
         for (const char* member : step.members) {
             std::string name = member;
@@ -351,9 +406,10 @@ QCoro::Task<bool> Sync::sync(bool dropTables, bool force) {
         }
         if (step.after) bus_.publish(*step.after);
     }
+    markAggregateDownload();
     if (!failedKinds_.empty())
         Log::warning(kArea, QStringLiteral("full sync: %1 of the downloads failed and keep their last-sync time").arg(failedKinds_.size()));
-    if (s_.dialogs) s_.dialogs->snackbar("Alert", "Sync Finished");
+    if (announce && s_.dialogs) s_.dialogs->snackbar("Alert", finishedMessage(failedKinds_));
     co_return true;
 }
 

@@ -93,10 +93,17 @@ public:
     QCoro::Task<Status> logout();
     QCoro::Task<void> resetTime();
     // Every kind down, after what waits went up, with progress on the event bus. False when no terminal is
-    // logged in, or when `dropTables` was refused because sales records are still waiting.
-    QCoro::Task<bool> sync(bool dropTables = false, bool force = false);
+    // logged in, when `dropTables` was refused because sales records are still waiting, or when another
+    // full sync is running (its events and its end reach every listener of the bus). With `announce`, the
+    // closing message says "Sync Finished", or names the downloads that failed.
+    QCoro::Task<bool> sync(bool dropTables = false, bool force = false, bool announce = true);
+    bool fullSyncRunning() const { return fullSyncRunning_; }
     // The kinds of the last full sync that failed (their operation names).
     const std::vector<std::string>& lastFailedKinds() const { return failedKinds_; }
+    // What the closing message of a full sync says for those failures.
+    static std::string finishedMessage(const std::vector<std::string>& failedKinds);
+    // "3 downloads failed (categoryDownSync, ...)": the first few by name, then a count.
+    static std::string failedKindsText(const std::vector<std::string>& failedKinds);
 
     // Pauses the automatic sales up-sync (the offline-sync switch); memory only.
     bool lockSync = false;
@@ -107,6 +114,8 @@ public:
 private:
     QCoro::Task<UpSync> runUpSync();
     QCoro::Task<Status> uploadBeforeErase(const std::string& action);
+    QCoro::Task<bool> runFullSync(bool dropTables, bool force, bool announce);
+    void markAggregateDownload();
     std::string nowText() const;
 
     Services s_;
@@ -123,6 +132,7 @@ private:
     std::shared_ptr<std::vector<Completion<UpSync>>> queuedUpSync_;
     std::unique_ptr<QTimer> upSyncTimer_, otherDataTimer_, downSyncTimer_, prefTimer_;
     std::vector<std::string> failedKinds_;
+    bool fullSyncRunning_ = false;
     std::shared_ptr<bool> alive_;
 };
 

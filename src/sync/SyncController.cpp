@@ -1,8 +1,13 @@
 #include "sync/SyncController.h"
 
 #include <functional>
+#include <type_traits>
 #include <unordered_map>
 
+#include <QUrl>
+#include <QUrlQuery>
+
+#include "base/Constants.h"
 #include "base/ErrorReport.h"
 #include "base/BaseSettings.h"
 #include "base/BaseSettings.h"
@@ -202,14 +207,17 @@ QCoro::Task<bool> SyncController::allUpsync() {
         if (!*alive) co_return false;
         if (!reply) {
             Log::warning(kArea, QStringLiteral("up-sync failed: %1").arg(text(reply.error().message)));
+            uploadProblem_ = reply.error().message;
             break;
         }
         if (!BackOffice::accepted(*reply)) {
             Log::warning(kArea, QStringLiteral("up-sync refused by the back office; the records stay waiting"));
+            uploadProblem_ = BackOffice::refusal(*reply);
             break;
         }
         markAccepted(kinds, parts[i], *reply);
         anyAccepted = true;
+        if (i + 1 == parts.size()) uploadProblem_.clear();
     }
     for (auto& upload : besideUploads) {
         Status done = co_await std::move(upload);
@@ -255,6 +263,98 @@ QCoro::Task<Status> SyncController::uploadList(std::vector<R> records) {
     auto rows = std::make_unique<store::detail::TypedUploadRows<R>>();
     rows->rows = std::move(records);
     co_return co_await uploadRows(*kind, std::move(rows));
+}
+
+template <class R>
+QCoro::Task<Result<Json>> SyncController::postRecords(std::string path, const std::vector<R>& records) {
+    std::shared_ptr<bool> alive = alive_;
+    store::detail::TypedUploadRows<R> rows;
+    rows.rows = records;
+    Json list = Json::array();
+    for (size_t i = 0; i < rows.size(); ++i) list.push_back(rows.json(i));
+    Json body = Json::object();
+    body["data"] = std::move(list);
+    BackOffice office(pref_);
+    const QString url = BackOffice::address(path);
+    Result<Json> reply = co_await office.post(url, std::move(body));
+    if (!*alive) co_return fail("the sync has stopped", Error::Code::Failed);
+    const QString where = QString::fromStdString(path);
+    if (!reply) {
+        Log::warning(kArea, QStringLiteral("upload to %1 failed: %2").arg(where, text(reply.error().message)));
+        co_return reply.error();
+    }
+    if (!BackOffice::accepted(*reply)) {
+        Log::warning(kArea, QStringLiteral("upload to %1 refused; the records stay waiting").arg(where));
+        co_return fail(BackOffice::refusal(*reply), Error::Code::Refused);
+    }
+    co_return reply;
+}
+
+template <class R>
+QCoro::Task<Status> SyncController::uploadByTransIds(std::string path, std::vector<R> records) {
+    if (records.empty()) co_return Status{};
+    Result<Json> reply = co_await postRecords(path, records);
+    if (!reply) co_return reply.error();
+    auto ids = reply->find("trans_ids");
+    if (ids == reply->end() || !ids->is_array()) {
+        Log::warning(kArea, QStringLiteral("upload to %1: the reply names no \"trans_ids\"; nothing is marked").arg(text(path)));
+        co_return fail("the back office's reply names no accepted records", Error::Code::Decode);
+    }
+    Result<int64_t> marked = [&] {
+        if constexpr (std::is_same_v<R, TicketsObject>) return data_.upSync().completeTicketSync(records, *ids);
+        else return data_.upSync().completeOrderSync(records, *ids);
+    }();
+    if (!marked) {
+        logMarked(path.c_str(), marked);
+        co_return marked.error();
+    }
+    co_return Status{};
+}
+
+QCoro::Task<Status> SyncController::ticketUpSync(std::vector<TicketsObject> tickets) {
+    std::string path = "ticket";
+    co_return co_await uploadByTransIds(std::move(path), std::move(tickets));
+}
+
+QCoro::Task<Status> SyncController::ticketUpSyncOne(TicketsObject ticket) {
+    std::vector<TicketsObject> one{std::move(ticket)};
+    std::string path = "ticket_one";
+    co_return co_await uploadByTransIds(std::move(path), std::move(one));
+}
+
+QCoro::Task<Status> SyncController::orderUpSync(std::vector<OrderObject> orders) {
+    std::string path = "orders";
+    co_return co_await uploadByTransIds(std::move(path), std::move(orders));
+}
+
+QCoro::Task<Status> SyncController::customerUpSync(std::vector<CustomerObject> customers) {
+    if (customers.empty()) co_return Status{};
+    std::string path = "customers";
+    Result<Json> reply = co_await postRecords(std::move(path), customers);
+    if (!reply) co_return reply.error();
+    Result<int64_t> marked = data_.upSync().completeCustomerSync(customers);
+    if (!marked) co_return marked.error();
+    co_return Status{};
+}
+
+QCoro::Task<Status> SyncController::orderModifierUpSync(std::vector<OrderModifierObject> modifiers) {
+    if (modifiers.empty()) co_return Status{};
+    std::string path = "ordermodifier";
+    Result<Json> reply = co_await postRecords(std::move(path), modifiers);
+    if (!reply) co_return reply.error();
+    Result<int64_t> marked = data_.upSync().completeOrderModifierSync(modifiers);
+    if (!marked) co_return marked.error();
+    co_return Status{};
+}
+
+QCoro::Task<Status> SyncController::paymentRecordUpSync(std::vector<PaymentRecordObject> records) {
+    if (records.empty()) co_return Status{};
+    std::string path = "paymentrecord";
+    Result<Json> reply = co_await postRecords(std::move(path), records);
+    if (!reply) co_return reply.error();
+    Result<int64_t> marked = data_.upSync().completePaymentRecordSync(records);
+    if (!marked) co_return marked.error();
+    co_return Status{};
 }
 
 QCoro::Task<Status> SyncController::tableBookingUpsync(std::vector<TableBookingObject> bookings) {
@@ -371,7 +471,14 @@ QCoro::Task<Status> SyncController::downSync(const KindDownload& k) {
         if (k.after == AfterStore::TablesChanged) data_.databaseEvents().fire(TableChangedEvent{});
         else if (k.after == AfterStore::TicketsChanged) data_.databaseEvents().fire(UIUPDATEEVENT{});
     }
+    if (stored->lastUpdatedTime && *stored->lastUpdatedTime != "null") replyMarks_[k.member] = *stored->lastUpdatedTime;
     co_return Status{};
+}
+
+std::optional<std::string> SyncController::replyMark(const std::string& member) const {
+    auto it = replyMarks_.find(member);
+    if (it == replyMarks_.end()) return std::nullopt;
+    return it->second;
 }
 
 // --- settings and tokens ---
@@ -516,6 +623,179 @@ QCoro::Task<std::optional<PaginatedClass>> SyncController::tokenUpdate() {
         co_return std::nullopt;
     }
     co_return std::move(*page);
+}
+
+// --- other back-office calls ---
+
+namespace {
+// A GET whose reply is handed on decoded; none (logged) on any failure.
+QCoro::Task<std::optional<Json>> getLogged(const Pref& pref, QString url, const char* what) {
+    BackOffice office(pref);
+    Result<Json> reply = co_await office.getJson(url);
+    if (!reply) {
+        Log::warning(kArea, QStringLiteral("%1 failed: %2").arg(QLatin1String(what), text(reply.error().message)));
+        co_return std::nullopt;
+    }
+    co_return std::move(*reply);
+}
+
+QString withQuery(QString url, std::initializer_list<std::pair<const char*, std::string>> items) {
+    QUrlQuery q;
+    for (const auto& [k, v] : items) q.addQueryItem(QString::fromLatin1(k), QString::fromStdString(v));
+    return url + QLatin1Char('?') + q.toString(QUrl::FullyEncoded);
+}
+}  // namespace
+
+QCoro::Task<std::optional<PaginatedClass>> SyncController::paginatedCall(QString url) {
+    std::shared_ptr<bool> alive = alive_;
+    BackOffice office(pref_);
+    Json nothing = nullptr;  // the page request's body is the JSON literal null
+    Result<Json> reply = co_await office.post(url, std::move(nothing));
+    if (!*alive) co_return std::nullopt;
+    if (!reply) {
+        Log::warning(kArea, QStringLiteral("page %1 failed: %2").arg(QUrl(url).path(), text(reply.error().message)));
+        co_return std::nullopt;
+    }
+    Result<PaginatedClass> page = PaginatedClass::fromJson(*reply);
+    if (!page) {
+        Log::warning(kArea, QStringLiteral("page %1 could not be read: %2").arg(QUrl(url).path(), text(page.error().message)));
+        co_return std::nullopt;
+    }
+    co_return std::move(*page);
+}
+
+QCoro::Task<Status> SyncController::getSingleTicket(std::string ticketId) {
+    std::shared_ptr<bool> alive = alive_;
+    const QString url = withQuery(BackOffice::address("ticket_one"), {{"ticket_id", ticketId}});
+    BackOffice office(pref_);
+    Result<std::string> body = co_await office.getText(url);
+    if (!*alive) co_return fail("the sync has stopped", Error::Code::Failed);
+    if (!body) co_return fail("The ticket could not be fetched: " + body.error().message, body.error().code);
+    Result<GroupSyncModel> model = groupSyncModelFromJson(*body, decodeContextOf(pref_, clock_));
+    if (!model) co_return fail("The ticket could not be read: " + model.error().message, Error::Code::Decode);
+    if (!model->status) co_return fail("The back office did not find ticket " + ticketId, Error::Code::Refused);
+    GroupSyncModel::Data& d = model->data;
+    if (d.ticket.empty()) co_return fail("The back office has no ticket " + ticketId, Error::Code::Refused);
+    auto& in = data_.ingest();
+    // Lines after their tickets, modifiers after their lines.
+    if (Status st = in.take(std::move(d.ticket)); !st) co_return st;
+    if (Status st = in.take(std::move(d.orders)); !st) co_return st;
+    if (Status st = in.take(std::move(d.ordermodifier)); !st) co_return st;
+    if (Status st = in.take(std::move(d.customer)); !st) co_return st;
+    if (Status st = in.take(std::move(d.paymentRecord)); !st) co_return st;
+    co_return Status{};
+}
+
+QCoro::Task<std::optional<Json>> SyncController::getCustomerData(std::string customerId) {
+    Json body = Json::object();
+    body["cus_id"] = customerId;
+    BackOffice office(pref_);
+    const QString url = Constants::CUSTOMER_AGGRAGATE();
+    Result<Json> reply = co_await office.post(url, std::move(body));
+    if (!reply) {
+        Log::warning(kArea, QStringLiteral("customer transactions failed: %1").arg(text(reply.error().message)));
+        co_return std::nullopt;
+    }
+    co_return std::move(*reply);
+}
+
+QCoro::Task<Result<Json>> SyncController::shareTicketsToEmail(Json body) {
+    BackOffice office(pref_);
+    const QString url = BackOffice::address("email_invoice");
+    Result<Json> reply = co_await office.post(url, std::move(body));
+    if (!reply) co_return fail("The receipt was not e-mailed: " + reply.error().message, reply.error().code);
+    if (!BackOffice::accepted(*reply)) co_return fail("The receipt was not e-mailed: " + BackOffice::refusal(*reply), Error::Code::Refused);
+    co_return reply;
+}
+
+QCoro::Task<std::optional<Json>> SyncController::getLastCashups() {
+    const QString url = Constants::GET_LAST_N_CASHUP();
+    const char* what = "cash-up listing";
+    co_return co_await getLogged(pref_, url, what);
+}
+
+QCoro::Task<std::optional<PaginatedClass>> SyncController::getMetaData() {
+    const QString url = BackOffice::address("userMetadata_get");
+    const char* what = "account metadata";
+    std::optional<Json> reply = co_await getLogged(pref_, url, what);
+    if (!reply) co_return std::nullopt;
+    Result<PaginatedClass> page = PaginatedClass::fromJson(*reply);
+    if (!page) {
+        Log::warning(kArea, QStringLiteral("account metadata could not be read: %1").arg(text(page.error().message)));
+        co_return std::nullopt;
+    }
+    co_return std::move(*page);
+}
+
+QCoro::Task<std::optional<OpeningHours>> SyncController::getOpeningHours() {
+    std::shared_ptr<bool> alive = alive_;
+    if (openingHours_) {
+        std::optional<OpeningHours> kept = openingHours_;  // a copy: the returned value is moved from
+        co_return kept;
+    }
+    const QString url = BackOffice::address("get_service_hours_to_pos");
+    const char* what = "opening hours";
+    std::optional<Json> reply = co_await getLogged(pref_, url, what);
+    if (!*alive || !reply) co_return std::nullopt;
+    Result<OpeningHours> hours = OpeningHours::fromJson(*reply);
+    if (!hours) {
+        Log::warning(kArea, QStringLiteral("opening hours could not be read: %1").arg(text(hours.error().message)));
+        co_return std::nullopt;
+    }
+    if (!openingHours_) openingHours_ = std::move(*hours);  // a call that overlapped keeps the first answer
+    std::optional<OpeningHours> kept = openingHours_;
+    co_return kept;
+}
+
+QCoro::Task<std::optional<KioskImages>> SyncController::kioskImages() {
+    std::shared_ptr<bool> alive = alive_;
+    const QString url = Constants::SELF_KIOSK_IMAGES();
+    const char* what = "kiosk images";
+    std::optional<Json> reply = co_await getLogged(pref_, url, what);
+    if (!*alive || !reply) co_return std::nullopt;
+    Result<KioskImages> images = cacheKioskImages(pref_, *reply);
+    if (!images) {
+        Log::warning(kArea, QStringLiteral("kiosk images could not be read: %1").arg(text(images.error().message)));
+        co_return std::nullopt;
+    }
+    co_return std::move(*images);
+}
+
+QCoro::Task<std::optional<Json>> SyncController::getTableBookings(std::string status) {
+    const QString url = withQuery(Constants::GET_TABLE_BOOKINGS(), {{"status", status}});
+    const char* what = "booking list";
+    co_return co_await getLogged(pref_, url, what);
+}
+
+QCoro::Task<Status> SyncController::acceptOrRejectTableBooking(std::string reservationId, std::string status) {
+    std::shared_ptr<bool> alive = alive_;
+    Json body = Json::object();
+    body["reservation_id"] = reservationId;
+    body["status"] = status;
+    BackOffice office(pref_);
+    const QString url = Constants::ACCEPT_OR_REJECT_TABLE_BOOKING();
+    Result<Json> reply = co_await office.post(url, std::move(body));
+    if (!*alive) co_return fail("the sync has stopped", Error::Code::Failed);
+    const std::string verb = status == "ACCEPT" ? "accepted" : "rejected";
+    if (!reply)
+        co_return fail("The booking was not " + verb + ": " + reply.error().message + ". It stays pending; try again.", reply.error().code);
+    if (!BackOffice::accepted(*reply))
+        co_return fail("The booking was not " + verb + ": " + BackOffice::refusal(*reply) + ". It stays pending.", Error::Code::Refused);
+    // Only now: a booking marked here but not at the back office would show a decision the guest never got.
+    if (Status st = data_.venue().updateBookingStatus(reservationId, status); !st) co_return st;
+    co_return Status{};
+}
+
+QCoro::Task<Status> SyncController::syncRefresh() {
+    Json body = Json::object();
+    body["data"] = "FORCEPUSH";
+    BackOffice office(pref_);
+    const QString url = Constants::SYNC_REFRESH();
+    Result<Json> reply = co_await office.post(url, std::move(body));
+    if (!reply) co_return fail("The other terminals were not asked to sync: " + reply.error().message, reply.error().code);
+    if (!BackOffice::accepted(*reply))
+        co_return fail("The other terminals were not asked to sync: " + BackOffice::refusal(*reply), Error::Code::Refused);
+    co_return Status{};
 }
 
 QCoro::Task<std::optional<ProductObject>> SyncController::singleProduct(std::string id) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QCoroTask>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,12 +9,19 @@
 #include <vector>
 
 #include "catalogue/CategoryObject.h"
+#include "catalogue/KioskImages.h"
 #include "core/Result.h"
 #include "data/BackofficeRecordFetch.h"
+#include "data/OpeningHours.h"
 #include "record/Value.h"
 #include "store/Kinds.h"
 #include "sync/GroupSyncModel.h"
 #include "sync/KindDownloads.h"
+#include "sales/OrderModifierObject.h"
+#include "sales/OrderObject.h"
+#include "sales/PaymentRecordObject.h"
+#include "sales/TicketsObject.h"
+#include "venue/CustomerObject.h"
 #include "venue/TableBookingObject.h"
 
 namespace vorn {
@@ -66,6 +74,18 @@ public:
     QCoro::Task<Status> CategoryUpSync(std::vector<CategoryObject> categories);
     QCoro::Task<Status> ModifiersUpsync(std::vector<ModifiersObject> modifiers);
 
+    // --- uploads of one kind on its own path (the re-upload tools) ---
+    // Each posts exactly the records handed in, whatever their sync flag, as {"data": [...]}, and marks
+    // them once the reply's "status" is true: tickets and lines by the reply's "trans_ids" (a record
+    // changed since it was read keeps waiting), the other kinds when the stored row is still the one sent.
+    // The error says why nothing was marked.
+    QCoro::Task<Status> ticketUpSync(std::vector<TicketsObject> tickets);
+    QCoro::Task<Status> ticketUpSyncOne(TicketsObject ticket);
+    QCoro::Task<Status> customerUpSync(std::vector<CustomerObject> customers);
+    QCoro::Task<Status> orderUpSync(std::vector<OrderObject> orders);
+    QCoro::Task<Status> orderModifierUpSync(std::vector<OrderModifierObject> modifiers);
+    QCoro::Task<Status> paymentRecordUpSync(std::vector<PaymentRecordObject> records);
+
     // --- down-sync ---
     // The sales-side records changed at the back office since "ALL_DOWN_SYNC_TIME", merged; the time moves
     // only once every list is stored.
@@ -88,6 +108,34 @@ public:
     // Clears this terminal's push-messaging token at the back office.
     QCoro::Task<std::optional<PaginatedClass>> tokenUpdate();
 
+    // --- other back-office calls ---
+    // One page of a paginated list: POST with the body null. None on any failure (logged).
+    QCoro::Task<std::optional<PaginatedClass>> paginatedCall(QString url);
+    // One ticket by id with its lines, modifiers, customer and payment records, stored as the aggregate
+    // down-sync stores them. The error says why nothing was stored.
+    QCoro::Task<Status> getSingleTicket(std::string ticketId);
+    // A customer's transactions (the decoded reply); none on any failure.
+    QCoro::Task<std::optional<Json>> getCustomerData(std::string customerId);
+    // E-mails a receipt: `body` is {"data": the ticket with its lines, "payment_records", "customer_email",
+    // "customer_name", "customer_adddress"}. The decoded reply; an error when there was none, or when the
+    // back office did not accept it.
+    QCoro::Task<Result<Json>> shareTicketsToEmail(Json body);
+    QCoro::Task<std::optional<Json>> getLastCashups();
+    QCoro::Task<std::optional<PaginatedClass>> getMetaData();
+    // The venue's opening hours, asked once per run: the first answer that reads is kept and returned
+    // again; a failure asks again next time.
+    QCoro::Task<std::optional<OpeningHours>> getOpeningHours();
+    // The kiosk's pictures; a reply that reads is kept under "KIOSK_IMAGES", any other leaves the copy kept.
+    QCoro::Task<std::optional<KioskImages>> kioskImages();
+    // The bookings of one status ("PENDING", "ACCEPT", "REJECT"): the decoded reply; none on any failure.
+    QCoro::Task<std::optional<Json>> getTableBookings(std::string status);
+    // Tells the back office a booking is accepted or rejected; the stored booking takes the status only
+    // once the back office has confirmed it, so a failed answer leaves it as it was (pending). The error
+    // says why.
+    QCoro::Task<Status> acceptOrRejectTableBooking(std::string reservationId, std::string status);
+    // Asks the back office to make every terminal of the account run a full sync.
+    QCoro::Task<Status> syncRefresh();
+
     // --- single records the data service misses ---
     QCoro::Task<std::optional<ProductObject>> singleProduct(std::string id);
     QCoro::Task<std::optional<ModifiersObject>> singleModifier(std::string id);
@@ -98,6 +146,13 @@ public:
     Result<int64_t> pendingSales();
     // Aggregate up-sync requests sent since start.
     int64_t uploadRequests() const { return uploadRequests_; }
+    // Why the last aggregate up-sync did not get everything through (the back office's own message when it
+    // gave one); empty after one that was accepted whole.
+    const std::string& lastUploadProblem() const { return uploadProblem_; }
+    // The "lastUpdatedTime" of the last successful download of that operation since clearReplyMarks (none:
+    // it did not ask, or failed): the back office's own clock, which the full sync marks the aggregate with.
+    std::optional<std::string> replyMark(const std::string& member) const;
+    void clearReplyMarks() { replyMarks_.clear(); }
 
     // The checksum of the settings text the upload compares with the last accepted one.
     static std::string checksum(const std::string& text);
@@ -112,6 +167,11 @@ private:
     QCoro::Task<Status> uploadRows(const store::Kind& kind, std::unique_ptr<store::UploadRows> rows);
     template <class R>
     QCoro::Task<Status> uploadList(std::vector<R> records);
+    // Posts {"data": the records' upload form} to `path`; the reply once its "status" is true.
+    template <class R>
+    QCoro::Task<Result<Json>> postRecords(std::string path, const std::vector<R>& records);
+    template <class R>
+    QCoro::Task<Status> uploadByTransIds(std::string path, std::vector<R> records);
     Status kindFailed(const KindDownload& k, const Error& e) const;
 
     Pref& pref_;
@@ -120,7 +180,10 @@ private:
     Options opt_;
     SyncEventBus* bus_ = nullptr;
     BackofficeRecordFetch fetch_;
+    std::optional<OpeningHours> openingHours_;
     int64_t uploadRequests_ = 0;
+    std::string uploadProblem_;
+    std::map<std::string, std::string> replyMarks_;
     bool prefUploading_ = false;
     // Cleared when this object goes: a reply that comes later touches nothing of it.
     std::shared_ptr<bool> alive_;

@@ -17,9 +17,13 @@ class SyncEventBus : public QObject {
 public:
     using QObject::QObject;
     void publish(const ProgressEventSync& e) { Q_EMIT progress(e); }
+    // The full sync has ended (its last step, or a refusal before its downloads): a progress dialog closes
+    // on this, not on the first event that carries `done`.
+    void end(bool ran) { Q_EMIT ended(ran); }
 
 Q_SIGNALS:
     void progress(const vorn::ProgressEventSync& e);
+    void ended(bool ran);
 };
 
 }  // namespace vorn

@@ -9,7 +9,8 @@
 // X(type, Identifier, "stored key", default, "label"); a "-" in a stored key becomes "_" in its identifier.
 #define VORN_SYNC_SETTINGS(X)                                         \
     X(bool, laterSynced, "laterSynced", false, "Later download done") \
-    X(bool, PREFDOWN, "PREFDOWN", false, "Settings downloaded")
+    X(bool, PREFDOWN, "PREFDOWN", false, "Settings downloaded")       \
+    X(bool, COMPLETE_DATA_DOWNSYNC, "COMPLETE_DATA_DOWNSYNC", false, "Sales history downloaded")
 
 namespace vorn::key {
 

@@ -296,7 +296,7 @@ TEST_F(DownSyncTest, ATicketPaidOnOneTerminalAppearsOnTheOther) {
 }
 
 // The full sync: up first, then every kind in order with its progress events; the aggregate mark is the
-// moment it started, in UTC.
+// back office's own mark from its reply, not the terminal's clock (which here stands years behind).
 TEST_F(DownSyncTest, TheFullSyncWalksEveryKindWithItsProgress) {
     std::vector<ProgressEventSync> events;
     QObject context;
@@ -306,7 +306,7 @@ TEST_F(DownSyncTest, TheFullSyncWalksEveryKindWithItsProgress) {
     EXPECT_TRUE(test::awaitTask(pos.sync->sync()));
     EXPECT_TRUE(pos.sync->lastFailedKinds().empty()) << pos.sync->lastFailedKinds().front();
     EXPECT_EQ(pos.waiting(), 0);
-    EXPECT_EQ(key("ALL_DOWN_SYNC_TIME"), "2025-11-01T12:26:41.500Z");
+    EXPECT_EQ(key("ALL_DOWN_SYNC_TIME"), std::to_string(office.sim.stamp()));
     EXPECT_TRUE(pos.pref->get(key::PREFDOWN));
     ASSERT_EQ(events.size(), 44u);  // "Loading...", the products' own, and one after each step but the first
     EXPECT_EQ(events.front().name, "Loading...");

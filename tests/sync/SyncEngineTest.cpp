@@ -155,10 +155,13 @@ TEST_F(SyncEngineTest, SignOutUploadsFirstAndRefusesWhileSalesWait) {
     EXPECT_TRUE(std::any_of(kept.begin(), kept.end(), [&](const Json& r) { return r["ticket_id"] == id; }));
 }
 
-// A full sync asked to drop the local data does not while sales wait; it closes its progress and says so.
+// A full sync asked to drop the local data does not while sales wait; it closes its progress and says so,
+// with the back office's reason for refusing the upload.
 TEST_F(SyncEngineTest, AFullSyncDoesNotDropDataThatWaits) {
     const std::string id = pos.openSale(1);
-    office.sim.on("POST", "/api/up-sync", [](const Request&) { return Reply::json(Json{{"status", false}}); });
+    office.sim.on("POST", "/api/up-sync", [](const Request&) {
+        return Reply::json(Json{{"status", false}, {"message", "terminal 7 is suspended"}});
+    });
     std::vector<ProgressEventSync> events;
     QObject context;
     QObject::connect(&pos.sync->syncEventBus(), &SyncEventBus::progress, &context,
@@ -167,7 +170,9 @@ TEST_F(SyncEngineTest, AFullSyncDoesNotDropDataThatWaits) {
     EXPECT_TRUE(pos.data->tickets().getTicketById(id).has_value());
     ASSERT_FALSE(events.empty());
     EXPECT_TRUE(events.back().done);
-    EXPECT_TRUE(pos.host.saw(Sync::pendingMessage(1 + 1 + 1, "erase its local data"))) << "the ticket, its line, its modifier";
+    EXPECT_TRUE(pos.host.saw(Sync::pendingMessage(1 + 1 + 1, "erase its local data") +
+                             " The upload failed: the back office refused: terminal 7 is suspended."))
+        << "the ticket, its line, its modifier";
     EXPECT_EQ(count("/api/product"), 0);
 }
 

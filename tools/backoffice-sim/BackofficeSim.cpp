@@ -74,6 +74,7 @@ BackofficeSim::BackofficeSim(const QString& fixturesDir, QObject* parent)
     installCashUpRoutes(*this);
     installOnlineShopRoutes(*this);
     installCustomerRoutes(*this);
+    installCloudSyncRoutes(*this);
     server_.setMissingHandler([this](const QHttpServerRequest& req, QHttpServerResponder&& responder) {
         Request r{methodName(req.method()), req.url().path(), req.query(), req.body(), req.headers()};
         requests_.push_back(r);
@@ -107,7 +108,13 @@ quint16 BackofficeSim::listen(quint16 port) {
     return port_;
 }
 
-void BackofficeSim::on(const QString& method, const QString& path, Handler handler) { handlers_[{method, path}] = std::move(handler); }
+void BackofficeSim::on(const QString& method, const QString& path, Handler handler) {
+    if (!handler) {
+        handlers_.erase({method, path});  // back to what the path answers without a handler
+        return;
+    }
+    handlers_[{method, path}] = std::move(handler);
+}
 
 BackofficeSim::Handler BackofficeSim::handler(const QString& method, const QString& path) const {
     auto it = handlers_.find({method, path});

@@ -52,7 +52,7 @@ public:
 
     // A handler for one method and path (an exact path such as "/api/login"); replaces any earlier one.
     // GET and POST of one path are two handlers. A path ending in "/*" takes any last part (an id) that
-    // has no exact handler.
+    // has no exact handler. An empty handler removes the one installed (a test puts back what it wrapped).
     void on(const QString& method, const QString& path, Handler handler);
     // The handler installed for a method and path (empty: none), so a test can wrap it.
     Handler handler(const QString& method, const QString& path) const;
@@ -117,5 +117,6 @@ void installShiftCheckoutRoutes(BackofficeSim& sim);  // the shop shift's status
 void installCashUpRoutes(BackofficeSim& sim);         // the drawer counts and their listing
 void installOnlineShopRoutes(BackofficeSim& sim);     // the online shop: reports, ready, payments, one order, settings
 void installCustomerRoutes(BackofficeSim& sim);       // a customer's aggregate, one ticket's lines reloaded
+void installCloudSyncRoutes(BackofficeSim& sim);      // one kind's uploads, the paginated history, the other calls
 
 }  // namespace vorn::sim

@@ -35,11 +35,20 @@
 #include "tables/ui/TablePages.h"
 #include "shifts/ShiftRoutes.h"
 #include "shifts/ui/ShiftPages.h"
+#include "app/Startup.h"
+#include "sync/SyncRoutes.h"
+#include "sync/ui/SyncPages.h"
+#include <QStandardPaths>
 
 namespace vorn::ui {
 
 namespace {
 // A page over another one closes itself; a flavour's first page (nothing beneath it) has no way back.
+// Where "Sync Info" writes its copy of the database: the documents folder, else the program's data folder.
+QString exportFolder() {
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return docs.isEmpty() ? startup::dataDir() : docs;
+}
 std::function<void()> backTo(Navigator& nav, const RouteEntry& e) {
     if (nav.nameBelow(e.id).isEmpty()) return {};
     return [&nav, id = e.id]() { nav.close(id); };
@@ -74,9 +83,6 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
         {routes::kPrintOptions, QStringLiteral("Printers & Settings — coming with the printer screens")},
         {routes::kKioskSettings, QStringLiteral("Kiosk Settings — coming with the kiosk screens")},
         {routes::kOnlineOptions, QStringLiteral("Online Options — coming with the online-order screens")},
-        {routes::kSyncInfo, QStringLiteral("Sync Status — coming with the sync pages")},
-        {routes::kReupload, QStringLiteral("Reupload Data — coming with the sync pages")},
-        {routes::kDataDownload, QStringLiteral("Data Download — coming with the sync pages")},
         {routes::kWeb, QStringLiteral("Back office — coming with the web view")},
     };
     for (const auto& [route, title] : later)
@@ -117,6 +123,7 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     order.weightValue = &devices->weight;
     order.scale = &devices->channel;
     order.moreDialogs = [devicePages](DialogTable& t) { addWeightDialog(t, devicePages); };
+    order.routes.sync = routes::kSyncProgress;
     registerOrderPages(routes, std::move(order));
     // The payment screen; the program's services come up after the window, so they are asked for per page.
     PaymentServices payments{
@@ -148,6 +155,13 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     registerOrderListPages(routes, orderLists);
     // The shift page, the time clock and their dialogs, on the program's services once it runs.
     registerShiftPages(routes, app.nav, [&app]() -> ShiftServices* { return app.program ? app.program->shiftServices() : nullptr; });
+    // The full sync's progress dialog and the sync's maintenance pages, on the program's services once it runs.
+    registerSyncPages(
+        routes, SyncPageServices{app.nav, app.dialogs, app.clock, [&app]() { return app.program ? &app.program->sync() : nullptr; },
+                                 [&app]() { return app.program ? &app.program->syncController() : nullptr; },
+                                 [&app]() -> DatabaseController* { return app.program ? &app.program->data() : nullptr; },
+                                 [&app]() { return app.program ? app.program->history() : nullptr; }, exportFolder(), routes::kSyncInfo,
+                                 routes::kReupload, routes::kDataDownload});
     // The settings home, search, administration tools and diagnosis; the program's services once it runs.
     static AdminCodeAttempts codeAttempts;
     SettingsPageServices settings{

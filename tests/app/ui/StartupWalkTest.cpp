@@ -31,6 +31,7 @@
 #include "orderlists/OrderListRoutes.h"
 #include "payments/PaymentRoutes.h"
 #include "settings/SettingsRoutes.h"
+#include "sync/SyncRoutes.h"
 #include "store/Store.h"
 #include "support/TestSupport.h"
 #include "tables/TableRoutes.h"
@@ -331,6 +332,7 @@ private Q_SLOTS:
                                    routes::kSyncInfo,
                                    routes::kReupload,
                                    routes::kDataDownload,
+                                   routes::kSyncProgress,
                                    routes::kKdsTicket,
                                    routes::kKdsSettings,
                                    routes::kCashUpListing,
