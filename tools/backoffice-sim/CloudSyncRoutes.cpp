@@ -107,17 +107,7 @@ void installCloudSyncRoutes(BackofficeSim& sim) {
     sim.on(post, QStringLiteral("/api/orderModifierPaginated"),
            pages(QStringLiteral("ordermodifier"), QStringLiteral("orderModifierPaginated")));
 
-    // A customer's transactions: the tickets that name the customer, with their payments.
-    sim.on(post, QStringLiteral("/api/get_customer_aggargate"), [&sim](const Request& r) {
-        const Json b = r.json();
-        if (!b.is_object() || !b.value("cus_id", Json()).is_string()) return refused("cus_id is required");
-        const Json tickets = where(sim.records(QStringLiteral("ticket")), "customer_id", b["cus_id"]);
-        Json payments = Json::array();
-        for (const auto& t : tickets)
-            for (const auto& p : where(sim.records(QStringLiteral("paymentrecord")), "ticket_id", t.value("ticket_id", Json())))
-                payments.push_back(p);
-        return Reply::json(Json{{"status", true}, {"data", Json{{"tickets", tickets}, {"payment_records", payments}}}});
-    });
+    // A customer's transactions ("get_customer_aggargate") are answered by the customer routes.
 
     // The receipt e-mail: kept under "emails" so a test can read what was sent.
     sim.on(post, QStringLiteral("/api/email_invoice"), [&sim](const Request& r) {
