@@ -15,9 +15,13 @@ const QString kArea = QStringLiteral("places");
 }
 
 std::string HttpPlaceSearch::shownAddress(const std::string& formatted) {
-    std::string out = formatted;
     const std::string country = ", New Zealand";
-    if (auto at = out.find(country); at != std::string::npos) out.replace(at, country.size(), ".");
+    const auto at = formatted.find(country);
+    if (at == std::string::npos) return formatted;
+    // Built by appending: GCC 12 warns wrongly on replace() here in release builds.
+    std::string out = formatted.substr(0, at);
+    out += '.';
+    out += formatted.substr(at + country.size());
     return out;
 }
 

@@ -173,7 +173,7 @@ ProductObject productForEdit(const OrderModel& line, MenuQueries& menu) {
         o.modifiersCategoryId = m.categoryId.value_or(0);
         o.modifiersName = m.name;
         o.price = m.price;
-        o.position = "0";
+        o.position += '0';  // appended: GCC 12 warns wrongly on assigning the literal in release builds
         o.count = m.quantity;
         o.hideOnline = 0;
         o.is_sync = 0;
