@@ -148,17 +148,7 @@ QCoro::Task<AccountPayment::Outcome> AccountPayment::pay(std::string amountText,
         if (remaining <= 0) break;
         const int64_t due = toCents(accountTicketRemaining(t));
         const int64_t pay = remaining >= due ? due : remaining;
-        TicketPayment p;
-        p.ticketId = t.ticketId;
-        p.status = remaining >= due ? "PAID" : "LATER";
-        p.subtotal = t.subtotal;
-        p.discount = t.discount;
-        p.gratuity = t.gratuity;
-        p.surcharge = t.surcharge;
-        p.paid = fromCents(toCents(t.paid) + pay);
-        p.amount = fromCents(pay);
-        p.paymentType = "Customer";
-        p.customerId = customerId_;
+        const TicketPayment p = accountSettlement(t, pay, remaining >= due, customerId_);
         if (Status st = s_.data.payments().updateTicketPayment(p); !st)
             Log::error(kArea,
                        QStringLiteral("ticket %1 not settled by the account payment: %2").arg(qs(t.ticketId), qs(st.error().message)));

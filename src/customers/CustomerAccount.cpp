@@ -35,6 +35,21 @@ double accountTicketTotal(const TicketsObject& t) { return t.subtotal + t.subtot
 
 double accountTicketRemaining(const TicketsObject& t) { return fromCents(toCents(accountTicketTotal(t)) - toCents(t.paid)); }
 
+TicketPayment accountSettlement(const TicketsObject& t, int64_t payCents, bool whole, const std::string& customerId) {
+    TicketPayment p;
+    p.ticketId = t.ticketId;
+    p.status = whole ? "PAID" : "LATER";
+    p.subtotal = t.subtotal;
+    p.discount = t.discount;
+    p.gratuity = t.gratuity;
+    p.surcharge = t.surcharge;
+    p.paid = fromCents(toCents(t.paid) + payCents);
+    p.amount = fromCents(payCents);
+    p.paymentType = "Customer";
+    p.customerId = customerId;
+    return p;
+}
+
 std::vector<TicketsObject> mergeTickets(std::vector<TicketsObject> office, const std::vector<TicketsObject>& local) {
     return mergeBy(std::move(office), local, [](const TicketsObject& t) -> const std::string& { return t.ticketId; });
 }
@@ -126,17 +141,7 @@ QCoro::Task<CustomerAccount::Settled> CustomerAccount::settle() {
             continue;
         }
         const int64_t pay = rest >= due ? due : rest;
-        TicketPayment p;
-        p.ticketId = t.ticketId;
-        p.status = rest >= due ? "PAID" : "LATER";
-        p.subtotal = t.subtotal;
-        p.discount = t.discount;
-        p.gratuity = t.gratuity;
-        p.surcharge = t.surcharge;
-        p.paid = fromCents(toCents(t.paid) + pay);
-        p.amount = fromCents(pay);
-        p.paymentType = "Customer";
-        p.customerId = customerId_;
+        const TicketPayment p = accountSettlement(t, pay, rest >= due, customerId_);
         if (Status st = s_.data.payments().updateTicketPayment(p); !st) {
             Log::error(kArea, QStringLiteral("ticket %1 not settled: %2").arg(qs(t.ticketId), qs(st.error().message)));
             out.skipped.push_back(t.ticketId);
