@@ -15,6 +15,8 @@
 #include "base/PrefKeys.h"
 #include "core/Log.h"
 #include "base/Config.h"
+#include "order/OrderRoutes.h"
+#include "order/TicketCompletedAlert.h"
 #include "session/SessionRoutes.h"
 #include "settings/SettingsRoutes.h"
 #include "shifts/ShiftRoutes.h"
@@ -193,7 +195,9 @@ Status Program::start() {
     billPrinting_ = std::make_unique<PaymentPrinting>(*printer_);
     payments_.reset(new PaymentProgram{data_, cards_, *billPrinting_, paymentFeedback_});
     orderListOffice_ = std::make_unique<OrderListOffice>(app_.pref, app_.clock, data_);
-    orderLists_.reset(new OrderListContext{data_, *printer_, *orderListOffice_, refunds_});
+    refunds_ = std::make_unique<ShellRefunds>(
+        OperationsController::Services{app_.pref, app_.clock, app_.dialogs, data_, *billPrinting_, &windcave_});
+    orderLists_.reset(new OrderListContext{data_, *printer_, *orderListOffice_, *refunds_});
     cluster_.attach(data_);
     if (ClusterExchange* x = cluster_.exchange()) {
         x->setPrinter(relayedPrint_.get());
@@ -231,8 +235,25 @@ Status Program::start() {
                                 }});
     startShifts();
     startOnlineOrders();
+    listenKitchenDone();
     customers_ = std::make_unique<ShellCustomers>(app_, data_, *printer_, cards_, *syncController_);
+    payments_->vouchers = &customers_->vouchers();
     return {};
+}
+
+void Program::listenKitchenDone() {
+    if (Config::isKDS()) return;
+    const std::optional<std::string> account = events::EventNames::N(app_.pref);
+    if (!account) return;
+    if (!displayEvents_) {
+        displayEvents_ = std::make_unique<events::EventController>(app_.pref);
+        displayEvents_->socket().connect();
+    }
+    Navigator* nav = &app_.nav;
+    displayEvents_->listen(TicketCompletedAlert::eventName(*account), [nav](const events::SioEvent& e) {
+        Json payload = e.data().is_object() ? e.data() : Json::object();
+        nav->open(routes::kTicketCompleted, std::move(payload));
+    });
 }
 
 void Program::startOnlineOrders() {

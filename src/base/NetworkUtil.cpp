@@ -218,20 +218,6 @@ QCoro::Task<Result<std::string>> NetworkUtil::deleteRequest(QString url, Json bo
     co_return o.body.toStdString();
 }
 
-QCoro::Task<Result<Json>> NetworkUtil::getRazor(QString url) {
-    Headers h = getHeader(pref_);
-    std::erase_if(h, [](const auto& p) { return p.first == "Authorization"; });
-    const QByteArray pair = QByteArray::fromStdString(Config::razorKey() + ":" + Config::razorSecret());
-    h.emplace_back("Authorization", "Basic " + pair.toBase64());
-    const qint64 cap = capsSlot().other;
-    Outcome o = co_await send(getClient_, "GET", url, std::move(h), std::nullopt, cap);
-    if (!o.answered) co_return fail("GET " + url.toStdString() + ": " + o.error.toStdString(), Error::Code::Network);
-    if (!o.ok2xx()) co_return fail("GET " + url.toStdString() + ": status " + std::to_string(o.status), Error::Code::Refused);
-    std::optional<Json> j = decode(o.body);
-    if (!j) co_return fail("reply of " + url.toStdString() + " is not JSON", Error::Code::Decode);
-    co_return *j;
-}
-
 QCoro::Task<Result<NetworkUtil::RawReply>> NetworkUtil::postRaw(QString url, Json body) {
     Headers h = getHeader(pref_);
     QByteArray payload = encode(body);

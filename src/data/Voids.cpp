@@ -245,6 +245,11 @@ Result<int64_t> Voids::refundTickets(const TicketsObject& ticket, const std::vec
         TicketsObject t = *stored;
         // In cents: a ticket paid 0.1 + 0.2 is wholly refunded by 0.3.
         const int64_t left = toCents(t.paid) - toCents(amount);
+        // Two refunds from two screens must not give back more than was taken.
+        if (left < 0)
+            return fail(
+                "the refund of " + moneyText(amount) + " is more than the " + moneyText(t.paid) + " still paid on ticket " + t.ticketId,
+                Error::Code::Refused);
         if (left == 0) t.ticketStatus = "REFUND";
         t.paid = fromCents(left);
         t.payBy = *staff;
@@ -271,7 +276,16 @@ Result<int64_t> Voids::refundTickets(const TicketsObject& ticket, const std::vec
             for (const auto& [line, units] : byLine) {
                 if (!line.id) continue;
                 const int64_t more = units;
-                if (Status s = refundLine(*line.id, [more](const OrderObject& o) { return o.refund.value_or(0) + more; }); !s) return s;
+                bool tooMany = false;
+                if (Status s = refundLine(*line.id,
+                                          [more, &tooMany](const OrderObject& o) {
+                                              const int64_t total = o.refund.value_or(0) + more;
+                                              tooMany = total > static_cast<int64_t>(std::trunc(o.productCount));
+                                              return total;
+                                          });
+                    !s)
+                    return s;
+                if (tooMany) return fail("more units refunded than the line " + *line.id + " holds", Error::Code::Refused);
             }
         } else if (!lines.empty()) {
             for (const auto& line : lines) {

@@ -59,15 +59,6 @@ TEST_F(NetworkUtilTest, BearerTokenFollowsTheSetting) {
     r = last("getallterminal");
     EXPECT_EQ(r.header("authorization"), "Bearer tok123");
     EXPECT_EQ(r.json(), (Json{{"data", ""}}));
-
-    // Razorpay's own authorisation replaces the bearer token.
-    reply("GET", "razor", 200, R"({"id": "order_1"})");
-    auto razor = test::awaitTask(NetworkUtil(Pref::instance()).getRazor(api("razor")));
-    ASSERT_TRUE(razor);
-    EXPECT_EQ((*razor)["id"], "order_1");
-    const QByteArray basic = last("razor").header("authorization");
-    EXPECT_TRUE(basic.startsWith("Basic ")) << basic.toStdString();
-    EXPECT_EQ(QByteArray::fromBase64(basic.mid(6)).toStdString(), Config::razorKey() + ":" + Config::razorSecret());
 }
 
 TEST_F(NetworkUtilTest, FailuresMapToEachOperationsResult) {
@@ -121,7 +112,6 @@ TEST_F(NetworkUtilTest, FailuresMapToEachOperationsResult) {
     EXPECT_FALSE(test::awaitTask(NetworkUtil(Pref::instance()).get(dead)));
     EXPECT_EQ(*test::awaitTask(NetworkUtil(Pref::instance()).getString(dead)), "");
     EXPECT_FALSE(test::awaitTask(NetworkUtil(Pref::instance()).post(dead)));
-    EXPECT_FALSE(test::awaitTask(NetworkUtil(Pref::instance()).getRazor(dead)));
     EXPECT_FALSE(test::awaitTask(NetworkUtil(Pref::instance()).sendToDriver(dead, Json::object())));
     EXPECT_FALSE(test::awaitTask(NetworkUtil(Pref::instance()).deleteRequest(dead, Json::object())));
 }
