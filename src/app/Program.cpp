@@ -16,6 +16,8 @@
 #include "core/Log.h"
 #include "base/Config.h"
 #include "order/OrderRoutes.h"
+#include "payments/PaymentScreenState.h"
+#include "shared/VoucherController.h"
 #include "order/TicketCompletedAlert.h"
 #include "session/SessionRoutes.h"
 #include "settings/SettingsRoutes.h"
@@ -114,6 +116,14 @@ public:
 private:
     DatabaseController& data_;
 };
+
+QCoro::Task<void> retryVoucherClaims(VoucherController* vouchers, DatabaseController* data) {
+    std::function<Status(const PendingClaim&, const Json&)> book = [data](const PendingClaim& c, const Json&) {
+        return PaymentScreenState::bookConfirmedClaim(*data, c);
+    };
+    const int booked = co_await vouchers->retryClaims(std::move(book));
+    (void)booked;
+}
 
 // The sync that the first download, the lock screen's "Sync" and the home check run: every kind down,
 // after what waits went up. A download that failed keeps its last-sync time and is said.
@@ -238,6 +248,8 @@ Status Program::start() {
     listenKitchenDone();
     customers_ = std::make_unique<ShellCustomers>(app_, data_, *printer_, cards_, *syncController_);
     payments_->vouchers = &customers_->vouchers();
+    // Voucher claims whose answer was lost before a stop are asked again and booked once confirmed.
+    if (!customers_->vouchers().pendingClaims().empty()) retryVoucherClaims(&customers_->vouchers(), &data_);
     return {};
 }
 

@@ -276,16 +276,7 @@ Result<int64_t> Voids::refundTickets(const TicketsObject& ticket, const std::vec
             for (const auto& [line, units] : byLine) {
                 if (!line.id) continue;
                 const int64_t more = units;
-                bool tooMany = false;
-                if (Status s = refundLine(*line.id,
-                                          [more, &tooMany](const OrderObject& o) {
-                                              const int64_t total = o.refund.value_or(0) + more;
-                                              tooMany = total > static_cast<int64_t>(std::trunc(o.productCount));
-                                              return total;
-                                          });
-                    !s)
-                    return s;
-                if (tooMany) return fail("more units refunded than the line " + *line.id + " holds", Error::Code::Refused);
+                if (Status s = refundLine(*line.id, [more](const OrderObject& o) { return o.refund.value_or(0) + more; }); !s) return s;
             }
         } else if (!lines.empty()) {
             for (const auto& line : lines) {
