@@ -1,5 +1,7 @@
 #include "printing/ReceiptText.h"
 
+#include "printing/PrintLetterFormat.h"
+
 #include <QString>
 #include <QStringList>
 #include <cmath>
@@ -28,10 +30,8 @@ bool isWhole(double v) { return std::isfinite(v) && v == std::floor(v); }
 }  // namespace
 
 std::string ReceiptText::printFormat(const Pref& pref, const std::string& text) {
-    const std::string format = pref.get(key::PRINT_LETTER_FORMAT);
-    if (format == "ALL_CAPS") return QString::fromStdString(text).toUpper().toStdString();
-    if (format == "CAMEL_CASE") return camelCase(text);
-    return text;
+    const auto format = printLetterFormatNamed(pref.get(key::PRINT_LETTER_FORMAT));
+    return applyLetterFormat(format.value_or(PrintLetterFormatOptions::NONE), text);
 }
 
 std::string ReceiptText::camelCase(const std::string& text) {
