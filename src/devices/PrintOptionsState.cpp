@@ -43,7 +43,7 @@ Row plain(K kind, const char* label, const char* searchTitle = "") {
     return r;
 }
 
-Row choice(const char* searchTitle, Setting<std::string> s, QStringList choices) {
+Row choiceRow(const char* searchTitle, Setting<std::string> s, QStringList choices) {
     Row r;
     r.kind = K::Choice;
     r.searchTitle = QString::fromUtf8(searchTitle);
@@ -92,10 +92,10 @@ const std::vector<PrintOptionRow>& PrintOptionsState::rows() {
             sw("Kitchen Print In Category wise Order", key::KITCHEN_PRINT_IN_CATEGORY_ORDER),
             inverted,
             plain(K::Heading, "Make all Item Name in Capital Letters"),
-            choice("Make all Item Name in Capital Letters", key::PRINT_LETTER_FORMAT, formats),
+            choiceRow("Make all Item Name in Capital Letters", key::PRINT_LETTER_FORMAT, formats),
             plain(K::Heading, "Label Print Size", "label print size"),
-            choice("label print size", key::LABEL_PRINT_SIZE,
-                   {QStringLiteral("Large"), QStringLiteral("Medium"), QStringLiteral("Small"), QStringLiteral("NONE")}),
+            choiceRow("label print size", key::LABEL_PRINT_SIZE,
+                      {QStringLiteral("Large"), QStringLiteral("Medium"), QStringLiteral("Small"), QStringLiteral("NONE")}),
             sw("Department Name in Bottom in Kitchen Print", key::DEPARTMENT_NAME_IN_BOTTOM),
             relay,
             plain(K::MasterRelay, "Master Relay"),

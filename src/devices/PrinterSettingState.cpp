@@ -222,7 +222,7 @@ QString PrinterSettingState::preview(const std::string& base64, const char* whic
     const QString file =
         QStringLiteral("%1/%2-%3-%4.img").arg(dir).arg(ctx_.clock.nowMs()).arg(QLatin1String(which)).arg(reinterpret_cast<quintptr>(this));
     QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(*decoded) != decoded->size()) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(decoded.decoded) != decoded.decoded.size()) {
         Log::info(kArea, QStringLiteral("logo preview %1 could not be written").arg(file));
         return {};
     }

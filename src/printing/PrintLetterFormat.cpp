@@ -1,10 +1,34 @@
 #include "printing/PrintLetterFormat.h"
 
 #include <QString>
-
-#include "printing/ReceiptText.h"
+#include <string_view>
 
 namespace vorn {
+
+namespace {
+
+bool isCamelSeparator(QChar c) {
+    if (c.isSpace()) return true;
+    static constexpr std::u16string_view kSeparators = u"_\"`@!#<>?:~;[]\\|=+)(*&^%-";
+    return kSeparators.find(c.unicode()) != std::u16string_view::npos;
+}
+
+}  // namespace
+
+std::string camelCaseName(const std::string& text) {
+    const QString s = QString::fromStdString(text);
+    QString out;
+    qsizetype i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && isCamelSeparator(s[i])) ++i;
+        qsizetype j = i;
+        while (j < s.size() && !isCamelSeparator(s[j])) ++j;
+        if (j > i) out += s.mid(i, 1).toUpper() + s.mid(i + 1, j - i - 1).toLower();
+        i = j;
+    }
+    if (!out.isEmpty()) out = out.left(1).toLower() + out.mid(1);
+    return out.toStdString();
+}
 
 const char* nameOf(PrintLetterFormatOptions o) {
     switch (o) {
@@ -33,7 +57,7 @@ std::string applyLetterFormat(PrintLetterFormatOptions o, const std::string& nam
         case PrintLetterFormatOptions::ALL_CAPS:
             return QString::fromStdString(name).toUpper().toStdString();
         case PrintLetterFormatOptions::CAMEL_CASE:
-            return ReceiptText::camelCase(name);
+            return camelCaseName(name);
     }
     return name;
 }

@@ -17,6 +17,9 @@ const char* nameOf(PrintLetterFormatOptions o);
 std::string toString(PrintLetterFormatOptions o);
 // The first value whose name equals the text; none for any other text.
 std::optional<PrintLetterFormatOptions> printLetterFormatNamed(std::string_view name);
+// The pieces between separators (white space, _ " ` @ ! # < > ? : ~ ; [ ] \ | = + ) ( * & ^ % -) each
+// capitalised and joined, the very first letter then lower case: "chicken BURGER" gives "chickenBurger".
+std::string camelCaseName(const std::string& text);
 // The name in that letter case (NONE: as it is).
 std::string applyLetterFormat(PrintLetterFormatOptions o, const std::string& name);
 

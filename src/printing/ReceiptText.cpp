@@ -17,12 +17,6 @@ namespace vorn {
 
 namespace {
 
-bool isCamelSeparator(QChar c) {
-    if (c.isSpace()) return true;
-    static constexpr std::u16string_view kSeparators = u"_\"`@!#<>?:~;[]\\|=+)(*&^%-";
-    return kSeparators.find(c.unicode()) != std::u16string_view::npos;
-}
-
 std::string fixed2(double v) { return QString::number(v, 'f', 2).toStdString(); }
 
 bool isWhole(double v) { return std::isfinite(v) && v == std::floor(v); }
@@ -34,20 +28,7 @@ std::string ReceiptText::printFormat(const Pref& pref, const std::string& text) 
     return applyLetterFormat(format.value_or(PrintLetterFormatOptions::NONE), text);
 }
 
-std::string ReceiptText::camelCase(const std::string& text) {
-    const QString s = QString::fromStdString(text);
-    QString out;
-    qsizetype i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && isCamelSeparator(s[i])) ++i;
-        qsizetype j = i;
-        while (j < s.size() && !isCamelSeparator(s[j])) ++j;
-        if (j > i) out += s.mid(i, 1).toUpper() + s.mid(i + 1, j - i - 1).toLower();
-        i = j;
-    }
-    if (!out.isEmpty()) out = out.left(1).toLower() + out.mid(1);
-    return out.toStdString();
-}
+std::string ReceiptText::camelCase(const std::string& text) { return camelCaseName(text); }
 
 std::string ReceiptText::filterString(const std::optional<std::string>& text) {
     std::string out;

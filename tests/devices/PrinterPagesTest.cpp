@@ -327,31 +327,37 @@ TEST_F(PrinterPageTest, TheCategoryDialogAndThePickerChangeNothingUntilTheyAnswe
 }
 
 TEST_F(PrinterPageTest, ThePickerListsThePrintersCategoriesNarrowedByCategoryAndSearch) {
+    const std::tuple<int64_t, const char*, int64_t> menu[] = {
+        {101, "Latte", 10}, {102, "Scone", 20}, {103, "Soda", 30}, {104, "Long black", 10}};
+    for (const auto& [id, name, category] : menu) {
+        ProductObject p = backOfficeProduct(id, name, 4);
+        p.categoryId = category;
+        ASSERT_TRUE(db().putLocal(p).ok());
+    }
     NoLabels none;
     LabelPrintController products(data->menu(), none, *pref);
-    ProductPickerState picker(data->menu(), products, {11, 999}, {10, 20});
+    ProductPickerState picker(data->menu(), products, {101, 999}, {10, 20});
     picker.load();
     auto names = [&]() {
         std::vector<std::string> out;
         for (const auto& p : picker.offered()) out.push_back(p.name);
         return out;
     };
-    EXPECT_EQ(names(), (std::vector<std::string>{"Flat white", "Croissant"}));  // Juice is in category 30
+    EXPECT_EQ(names(), (std::vector<std::string>{"Latte", "Scone", "Long black"}));  // Soda is in category 30
     EXPECT_EQ(picker.productName(999).toStdString(), "Product Removed");
-    EXPECT_EQ(picker.productName(11).toStdString(), "Flat white");
+    EXPECT_EQ(picker.productName(101).toStdString(), "Latte");
     EXPECT_EQ(picker.categoryName(20).toStdString(), "Bakery");
     EXPECT_EQ(picker.categoryName(77).toStdString(), "No Category");
     ASSERT_EQ(picker.categories().size(), 2u);
-    picker.chooseCategory(size_t{1});
-    EXPECT_EQ(names().size(), 1u);
-    picker.chooseCategory(size_t{0});
-    picker.setSearch(QStringLiteral("CROIS"));
-    EXPECT_TRUE(names().empty() || names() == std::vector<std::string>{"Croissant"});
-    picker.chooseCategory(std::nullopt);
-    ProductPickerState all(data->menu(), products, {}, {10, 20});
-    all.load();
-    all.setSearch(QStringLiteral("crois"));
-    EXPECT_EQ(all.offered().size(), 1u);
+    const size_t coffee = picker.categories()[0].catId == 10 ? 0 : 1;
+    picker.chooseCategory(coffee);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Latte", "Long black"}));
+    picker.setSearch(QStringLiteral("LONG"));
+    EXPECT_EQ(names(), std::vector<std::string>{"Long black"});
+    picker.chooseCategory(1 - coffee);  // another category: only its products
+    EXPECT_TRUE(names().empty());
+    picker.setSearch({});
+    EXPECT_EQ(names(), std::vector<std::string>{"Scone"});
     ProductPickerState empty(data->menu(), products, {}, {});
     EXPECT_TRUE(empty.noCategories());
 }

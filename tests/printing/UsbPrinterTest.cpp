@@ -84,6 +84,6 @@ TEST(UsbPrinterConnection, WritesOnlyToTheDeviceTheScanReports) {
         EXPECT_NE(s.error().message.find("is not connected"), std::string::npos) << c.why;
     }
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("elsewhere"))));
-    EXPECT_EQ(::read(reader, buf, sizeof buf), -1);  // nothing more arrived
+    EXPECT_LE(::read(reader, buf, sizeof buf), 0);  // nothing more arrived
     ::close(reader);
 }

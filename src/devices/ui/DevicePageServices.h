@@ -32,9 +32,9 @@ struct DevicePageServices {
     // The printer screens.
     Dialogs* dialogs = nullptr;
     const Clock* clock = nullptr;
-    std::function<PrinterTestPort*()> printerTest;
-    std::function<PrintRelayListener*()> relay;
-    QString dataDir;  // logo previews
+    std::function<PrinterTestPort*()> printerTest = {};
+    std::function<PrintRelayListener*()> relay = {};
+    QString dataDir = {};  // logo previews
 };
 
 }  // namespace vorn::ui

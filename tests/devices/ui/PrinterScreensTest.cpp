@@ -27,6 +27,7 @@
 #include "devices/ui/PrinterListingPage.h"
 #include "devices/ui/PrinterSettingPage.h"
 #include "devices/ui/PrinterWidgets.h"
+#include "devices/ProductPickerState.h"
 #include "devices/ui/ProductPickerPage.h"
 #include "fakes/RecordingRelay.h"
 #include "fakes/RecordingTableViews.h"
