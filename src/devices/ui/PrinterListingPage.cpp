@@ -110,7 +110,7 @@ void PrinterListingPage::reload() {
         row->setObjectName(QStringLiteral("printerRow"));
         row->setStyleSheet(QStringLiteral("#printerRow { background: #ffffff; border: 1px solid #e0e0e0; border-radius: 6px; }"));
         auto* h = new QHBoxLayout(row);
-        auto* open = new QPushButton(QStringLiteral("\u2399  ") + QString::fromStdString(p.printerName));
+        auto* open = new QPushButton(QString::fromStdString(p.printerName));
         open->setObjectName(QStringLiteral("openPrinter"));
         open->setFlat(true);
         open->setMinimumHeight(48);
