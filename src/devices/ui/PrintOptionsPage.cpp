@@ -66,7 +66,7 @@ QWidget* PrintOptionsPage::rowFor(const PrintOptionRow& row) {
     using K = PrintOptionRow::Kind;
     switch (row.kind) {
         case K::Listing: {
-            auto* b = linkRow(QStringLiteral("\u2399  ") + row.label);
+            auto* b = linkRow(row.label);
             b->setObjectName(QStringLiteral("allPrinters"));
             connect(b, &QPushButton::clicked, this, [this]() { s_.nav.open(routes::kPrinterListing); });
             return b;

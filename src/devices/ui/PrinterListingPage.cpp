@@ -110,19 +110,20 @@ void PrinterListingPage::reload() {
         row->setObjectName(QStringLiteral("printerRow"));
         row->setStyleSheet(QStringLiteral("#printerRow { background: #ffffff; border: 1px solid #e0e0e0; border-radius: 6px; }"));
         auto* h = new QHBoxLayout(row);
-        auto* open = new QPushButton(QStringLiteral("\u2399  ") + QString::fromStdString(p.printerName));
+        auto* open = new QPushButton(QString::fromStdString(p.printerName));
         open->setObjectName(QStringLiteral("openPrinter"));
         open->setFlat(true);
         open->setMinimumHeight(48);
         open->setStyleSheet(QStringLiteral("text-align: left; font-size: 16px;"));
-        open->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        open->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        open->setMinimumWidth(0);
         open->setToolTip(QString::fromStdString(p.printerName));
         const PrinterObject printer = p;
         connect(open, &QPushButton::clicked, this,
                 [this, printer]() { openPrinter(printer.printerId, QString::fromStdString(printer.printerType)); });
         auto* copy = new QToolButton;
         copy->setObjectName(QStringLiteral("copy"));
-        copy->setText(QStringLiteral("\u2398"));
+        copy->setText(QStringLiteral("Copy"));
         copy->setToolTip(QStringLiteral("Copy to terminals"));
         auto* del = new QToolButton;
         del->setObjectName(QStringLiteral("delete"));

@@ -1,6 +1,7 @@
 #include "devices/ui/PrinterSettingPage.h"
 
 #include <QBoxLayout>
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -80,7 +81,7 @@ PrinterSettingPage::PrinterSettingPage(const DevicePageServices& services, const
         col->addWidget(l, 1);
         return;
     }
-    auto* testButton = new QPushButton(QStringLiteral("\u2399 Test"));
+    auto* testButton = new QPushButton(QStringLiteral("Test"));
     testButton->setObjectName(QStringLiteral("test"));
     testButton->setMinimumHeight(44);
     connect(testButton, &QPushButton::clicked, this, &PrinterSettingPage::test);
@@ -253,7 +254,7 @@ QWidget* PrinterSettingPage::layoutForm() {
         b->setObjectName(top ? QStringLiteral("topLogo") : QStringLiteral("bottomLogo"));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setIconSize(QSize(96, 64));
-        b->setMinimumSize(140, 110);
+        b->setMinimumSize(110, 110);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         connect(b, &QToolButton::clicked, this, [this, top]() { chooseLogo(top); });
         (top ? topLogo_ : bottomLogo_) = b;
@@ -275,7 +276,7 @@ QWidget* PrinterSettingPage::layoutForm() {
                       {"Department Visibility", &Form::department},
                       {"Beep", &Form::beep}};
     auto* grid = new QGridLayout;
-    int i = 0;
+    switchGrid_ = grid;
     for (const Sw& s : sws) {
         auto* box = new QCheckBox(QString::fromUtf8(s.label));
         box->setLayoutDirection(Qt::RightToLeft);  // the label before its switch
@@ -283,14 +284,12 @@ QWidget* PrinterSettingPage::layoutForm() {
         bool Form::*flag = s.flag;
         connect(box, &QCheckBox::toggled, this, [this, flag](bool on) { state_->form.*flag = on; });
         switches_.push_back({box, flag});
-        grid->addWidget(box, i / 3, i % 3, Qt::AlignRight);
-        ++i;
     }
     beepTimes_ = new CounterBox;
     beepTimes_->setObjectName(QStringLiteral("beepTimes"));
     connect(beepTimes_, &CounterBox::stepped, this, [this](int d) { state_->step(PrinterSettingState::Counter::Beep, d); });
-    grid->addWidget(beepTimes_, 3, 1, 1, 2);
     col->addLayout(grid);
+    placeSwitches(3);
     col->addStretch(1);
     return w;
 }
@@ -331,10 +330,24 @@ void PrinterSettingPage::refresh() {
     }
 }
 
+void PrinterSettingPage::placeSwitches(int columns) {
+    for (auto& [box, flag] : switches_) switchGrid_->removeWidget(box);
+    switchGrid_->removeWidget(beepTimes_);
+    int i = 0;
+    for (auto& [box, flag] : switches_) {
+        switchGrid_->addWidget(box, i / columns, i % columns, Qt::AlignRight);
+        ++i;
+    }
+    switchGrid_->addWidget(beepTimes_, (i - 1) / columns + 1, 0, 1, columns, Qt::AlignRight);
+}
+
 void PrinterSettingPage::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     if (!halves_) return;
     const bool portrait = e->size().height() > e->size().width();
+    // As many switches to a row as the layout form's width takes.
+    const int formWidth = portrait ? e->size().width() : e->size().width() / 2;
+    placeSwitches(std::clamp(formWidth / 210, 1, 3));
     // In portrait the layout form comes first, above the printer form.
     halves_->setDirection(portrait ? QBoxLayout::BottomToTop : QBoxLayout::LeftToRight);
     rule_->setVisible(!portrait);

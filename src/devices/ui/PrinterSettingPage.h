@@ -12,6 +12,7 @@ class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -46,11 +47,13 @@ private:
     QWidget* layoutForm();
     void refresh();
     void chooseLogo(bool top);
+    void placeSwitches(int columns);
 
     DevicePageServices s_;
     int routeId_;
     std::unique_ptr<PrinterSettingState> state_;
     QBoxLayout* halves_ = nullptr;
+    QGridLayout* switchGrid_ = nullptr;
     QFrame* rule_ = nullptr;
     QPushButton* saveButton_ = nullptr;
     QLineEdit *name_ = nullptr, *ip_ = nullptr, *port_ = nullptr, *hr_ = nullptr, *pw_ = nullptr;

@@ -42,7 +42,11 @@ CounterBox::CounterBox(const QString& label, QWidget* parent)
         col->addWidget(l);
     }
     auto* row = new QHBoxLayout;
-    for (QPushButton* b : {plus_, minus_}) b->setFixedSize(48, 44);
+    for (QPushButton* b : {plus_, minus_}) {
+        b->setMinimumSize(52, 48);
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        b->setStyleSheet(QStringLiteral("padding: 0; font-size: 22px; font-weight: 700;"));
+    }
     plus_->setObjectName(QStringLiteral("plus"));
     minus_->setObjectName(QStringLiteral("minus"));
     value_->setAlignment(Qt::AlignCenter);
