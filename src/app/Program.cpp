@@ -172,7 +172,8 @@ SettingsPorts Program::settingsPorts() {
     if (!sync_) return {};  // before start
     if (!settings_)
         settings_ = std::make_unique<SettingsAdapters>(
-            SettingsAdapters::Services{app_, *sync_, *syncController_, cluster_, kds_, [this]() { return displayEvents_.get(); }});
+            SettingsAdapters::Services{app_, *sync_, *syncController_, cluster_, kds_, [this]() { return displayEvents_.get(); },
+                                       [this]() { return tableHooks_.global.data(); }, displaySender_});
     return settings_->ports();
 }
 

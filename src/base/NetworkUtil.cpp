@@ -211,6 +211,9 @@ QCoro::Task<std::optional<Json>> NetworkUtil::postFormData(std::vector<std::pair
 
 QCoro::Task<Result<std::string>> NetworkUtil::deleteRequest(QString url, Json body) {
     Headers h{{"content-type", "application/json"}, {"Auth", QByteArray::fromStdString(pref_.get(key::NODE_DELETE_AUTH))}};
+    // A delete is authorised like every other back-office call, besides the node service's own code.
+    const std::string token = pref_.get(key::TOKEN);
+    if (!token.empty()) h.emplace_back("Authorization", "Bearer " + QByteArray::fromStdString(token));
     QByteArray payload = encode(body);
     const qint64 cap = capsSlot().other;
     Outcome o = co_await send(postClient_, "DELETE", url, std::move(h), std::move(payload), cap);

@@ -123,18 +123,18 @@ TEST_F(NetworkUtilTest, OtherRequestForms) {
     ASSERT_TRUE(test::awaitTask(NetworkUtil(Pref::instance()).post(api("echo"))));
     EXPECT_EQ(last("echo").body, "null");
 
-    // Deletions carry only the content type and the access text, never the bearer token.
-    sim.on("DELETE", "/node//customer/deletecustomerdisplayim/", [](const Request&) { return Reply{200, "deleted", "text/plain", 0}; });
+    // Deletions carry the content type, the node service's access text and the bearer token.
+    sim.on("DELETE", "/node/customer/deletecustomerdisplayim/", [](const Request&) { return Reply{200, "deleted", "text/plain", 0}; });
     auto del = test::awaitTask(NetworkUtil(Pref::instance()).deleteRequest(Constants::DElETE_UPLOADED_MAGE(), Json{{"id", 5}}));
     ASSERT_TRUE(del) << del.error().message;
     EXPECT_EQ(*del, "deleted");
-    auto dr = sim.requestsTo("/node//customer/deletecustomerdisplayim/").last();
+    auto dr = sim.requestsTo("/node/customer/deletecustomerdisplayim/").last();
     EXPECT_EQ(dr.header("auth"), "plumb");
-    EXPECT_TRUE(dr.header("authorization").isEmpty());
+    EXPECT_EQ(dr.header("authorization"), "Bearer tok123");
     EXPECT_EQ(dr.json(), (Json{{"id", 5}}));
     ASSERT_TRUE(Pref::instance().set(key::NODE_DELETE_AUTH, "other"));
     (void)test::awaitTask(NetworkUtil(Pref::instance()).deleteRequest(Constants::DElETE_UPLOADED_MAGE(), Json::object()));
-    EXPECT_EQ(sim.requestsTo("/node//customer/deletecustomerdisplayim/").last().header("auth"), "other");
+    EXPECT_EQ(sim.requestsTo("/node/customer/deletecustomerdisplayim/").last().header("auth"), "other");
 
     // The payment driver gets the raw reply back, whatever its status.
     reply("POST", "driver", 409, "busy");
