@@ -35,6 +35,8 @@ const Json* pictureList(const Json& reply) {
 
 bool statusTrue(const Json& j) { return j.is_object() && j.contains("status") && j["status"].is_boolean() && j["status"].get<bool>(); }
 
+QString tooLarge(const QString& fileName) { return QStringLiteral("%1 is larger than 8 MB; choose a smaller picture.").arg(fileName); }
+
 QString asText(const Json& v) {
     if (v.is_string()) return QString::fromStdString(v.get<std::string>());
     if (v.is_number()) return QString::fromStdString(v.dump());
@@ -114,7 +116,7 @@ QCoro::Task<void> DisplayPicturesState::load() {
 QString DisplayPicturesState::refusal(const QString& path) {
     const QFileInfo info(path);
     if (!info.isFile()) return QStringLiteral("The file %1 could not be found.").arg(info.fileName());
-    if (info.size() > kMaxBytes) return QStringLiteral("%1 is larger than 8 MB; choose a smaller picture.").arg(info.fileName());
+    if (info.size() > kMaxBytes) return tooLarge(info.fileName());
     if (QImageReader::imageFormat(path).isEmpty())
         return QStringLiteral("%1 is not a picture; choose a PNG, JPEG or other picture file.").arg(info.fileName());
     return {};
@@ -135,7 +137,12 @@ QCoro::Task<void> DisplayPicturesState::upload(QString path) {
         dialogs->toast("The picture could not be read: " + file.errorString().toStdString(), 3);
         co_return;
     }
-    QByteArray bytes = file.readAll();
+    // The file may have grown since it was looked at: never more than the cap goes out.
+    QByteArray bytes = file.read(kMaxBytes + 1);
+    if (bytes.size() > kMaxBytes) {
+        dialogs->toast(tooLarge(QFileInfo(path).fileName()).toStdString(), 3);
+        co_return;
+    }
     const QString name = QFileInfo(path).fileName();
     busy_ = true;
     const int loading = dialogs->showLoadingDialog();

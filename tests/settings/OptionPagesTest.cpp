@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <map>
@@ -522,6 +523,36 @@ TEST_F(OptionPagesTest, DisplayPicturesListUploadAndDelete) {
     }
     EXPECT_TRUE(encoded) << seen.toStdString();
     EXPECT_TRUE(pos.host.saw("something went wrong"));  // no such picture there
+}
+
+// The 8 MB cap: a picture one byte over it is refused with the reason and nothing goes out; one of exactly
+// 8 MB may go. The file is a real picture with padding behind it, so only its size stands in the way.
+TEST_F(OptionPagesTest, APictureOverEightMegabytesIsRefusedBeforeAnythingIsSent) {
+    QTemporaryDir dir;
+    const auto padded = [&](const QString& name, qint64 size) {
+        const QString path = QDir(dir.path()).filePath(name);
+        QImage img(40, 30, QImage::Format_RGB32);
+        img.fill(Qt::darkCyan);
+        EXPECT_TRUE(img.save(path));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+        EXPECT_TRUE(f.resize(size));
+        return path;
+    };
+    const QString over = padded(QStringLiteral("poster.png"), DisplayPicturesState::kMaxBytes + 1);
+    const QString atCap = padded(QStringLiteral("banner.png"), DisplayPicturesState::kMaxBytes);
+    EXPECT_TRUE(DisplayPicturesState::refusal(atCap).isEmpty()) << DisplayPicturesState::refusal(atCap).toStdString();
+    EXPECT_EQ(DisplayPicturesState::refusal(over), QStringLiteral("poster.png is larger than 8 MB; choose a smaller picture."));
+
+    DisplayPicturesState st(services(), "disp-1");
+    office.sim.clearRequests();
+    QCoro::waitFor(st.upload(over));
+    test::spin(20);
+    EXPECT_TRUE(office.sim.requestsTo(QStringLiteral("/api/uploads3")).isEmpty());
+    EXPECT_TRUE(office.sim.requestsTo(QStringLiteral("/node/customer/customerdisplayim")).isEmpty());
+    EXPECT_TRUE(pos.host.saw("poster.png is larger than 8 MB; choose a smaller picture."));
+    EXPECT_FALSE(st.busy());
+    EXPECT_FALSE(pos.nav.currentName().contains(QLatin1String("showLoadingDialog")));
 }
 
 }  // namespace
