@@ -9,4 +9,7 @@ namespace vorn::routes {
 inline const QString kOrder = QStringLiteral("/order");
 // The same screen as the retail till: ticketType "retail".
 inline const QString kRetailOrder = QStringLiteral("/order/retail");
+// The customer picker: a live search over the customers, with a new customer through the customer form.
+// No args; answers the chosen customer's JSON form, or nothing.
+inline const QString kCustomerSelect = QStringLiteral("/customerselect");
 }  // namespace vorn::routes

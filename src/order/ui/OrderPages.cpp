@@ -12,6 +12,7 @@
 #include "base/ui/RouteTable.h"
 #include "order/OrderRoutes.h"
 #include "order/PhotoCache.h"
+#include "order/ui/CustomerSelectPage.h"
 #include "order/ui/ProductScreen.h"
 
 namespace vorn::ui {
@@ -79,6 +80,15 @@ void registerOrderPages(RouteTable& routes, OrderPageServices services) {
     };
     routes.add(routes::kOrder, screen);
     routes.add(routes::kRetailOrder, screen);
+    routes.add(routes::kCustomerSelect, [shared](const RouteEntry& e, QWidget* parent) -> QWidget* {
+        std::optional<OrderServices> s = shared->session ? shared->session() : std::nullopt;
+        if (!s)
+            return titledPage(shared->nav, e.id, QStringLiteral("Customers are not available"),
+                              QStringLiteral("This terminal's data did not open, so no customer can be chosen.\n"
+                                             "Close the program and start it again; call support if this stays."),
+                              parent);
+        return new CustomerSelectPage(shared->nav, s->data, e, parent);
+    });
     routes.add(kOrderLater, [shared](const RouteEntry& e, QWidget* parent) -> QWidget* {
         return titledPage(shared->nav, e.id, QString::fromStdString(e.args.value("title", std::string("Coming soon"))),
                           QString::fromStdString(e.args.value("text", std::string())), parent);
