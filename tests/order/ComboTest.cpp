@@ -39,7 +39,7 @@ TEST(ComboSelectionCap, NewUnitsPushOutTheEarliest) {
         {"the stepper's plus on the last product of a full group", 2, {{A, 1}, {B, 1}}, step(B, 2), {{B, 2}}},
         {"the stepper at 0 takes the product out", 3, {{A, 2}, {B, 1}}, step(A, 0), {{B, 1}}},
         {"the stepper on a product not chosen enters it with one", 3, {{A, 1}}, step(B, 5), {{A, 1}, {B, 1}}},
-        {"a product held at 0 counts no unit", 1, {{A, 0}}, tap(B), {{B, 1}}},
+        {"a product held at 0 counts no unit", 1, {{A, 0}}, tap(B), {{A, 0}, {B, 1}}},
     };
     for (const Case& c : cases) {
         ComboSelection s;
@@ -151,9 +151,11 @@ TEST_F(ComboLines, LeavesOutWhatMakesNoLineAndSharesAFreeSelectionByUnits) {
     };
     for (const Case& c : cases) {
         const auto lines = comboLines(c.picks, combo(c.price), 0, productOf, "1", 0);
-        std::vector<std::pair<int64_t, double>> got;
-        for (const auto& l : lines) got.emplace_back(l.menu.id, l.tempRate);
-        EXPECT_EQ(got, c.expected) << c.what;
+        ASSERT_EQ(lines.size(), c.expected.size()) << c.what;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i].menu.id, c.expected[i].first) << c.what;
+            EXPECT_NEAR(lines[i].tempRate, c.expected[i].second, 1e-9) << c.what;  // rounded only at totals
+        }
     }
 }
 

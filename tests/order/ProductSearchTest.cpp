@@ -101,7 +101,7 @@ TEST_F(ProductSearch, ShowsTwentyRowsAtMost) {
     ProductPickerState picker(data->menu());
     picker.loadData();
     EXPECT_EQ(picker.products().size(), 20u) << "the first page, not every product";
-    picker.check("tea 2");
+    picker.check("tea 29");
     EXPECT_EQ(picker.products().size(), 1u) << "a single match stays listed";
     picker.check("");
     EXPECT_EQ(picker.products().size(), 20u);

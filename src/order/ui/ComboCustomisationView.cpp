@@ -176,22 +176,24 @@ void ComboCustomisationView::layoutTiles() {
     while (QLayoutItem* it = grid_->takeAt(0)) delete it;
     const QSize win = window() ? window()->size() : size();
     const bool port = win.height() > win.width();
-    const int cols = std::max(1, prefInt(pref_, key::PRODUCT_COLUMNS));
+    const int avail = std::max(100, scroll_->viewport()->width());
+    // A tile keeps room for two lines of its name, its extra price and the stepper: fewer columns on a
+    // narrow pane rather than tiles too small to read.
+    const int cols = std::clamp(avail / 150, 1, std::max(1, prefInt(pref_, key::PRODUCT_COLUMNS)));
     double aspect = 1.6;
     if (!port) {
         const double h = (win.height() - 56.0 - 24.0) / 2.0 * 1.5;
         aspect = h > 0 ? (win.width() / 2.0) / h : 1.0;
     }
-    const int avail = std::max(100, scroll_->viewport()->width());
     const int w = std::max(60, (avail - (cols - 1) * grid_->spacing()) / cols);
     // Room for two lines of the name and the stepper beneath.
-    const int h = std::max(100, static_cast<int>(w / std::max(0.3, aspect)));
+    const int h = std::max(130, static_cast<int>(w / std::max(0.3, aspect)));
     int i = 0;
     for (Tile& t : tiles_) {
         t.button->setFixedSize(w, h);
         t.stepper->setFixedWidth(std::min(w - 4, 150));
         t.stepper->adjustSize();
-        t.stepper->move(2, h - t.stepper->height() - 2);
+        t.stepper->move(2, h - t.stepper->height() - 26);  // above the extra price
         grid_->addWidget(t.button, i / cols, i % cols);
         ++i;
     }

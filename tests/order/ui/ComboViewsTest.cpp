@@ -6,6 +6,7 @@
 #include <QTabBar>
 #include <QToolButton>
 
+#include "core/Money.h"
 #include "deals/ComboCategoryGroupingObject.h"
 #include "deals/ComboGroupObject.h"
 #include "deals/ComboGroupProductObject.h"
@@ -171,7 +172,8 @@ private Q_SLOTS:
         ProductObject roll = wrap;
         roll.id = 9002;
         roll.name = "a-c roll";
-        QVERIFY(d.store().putAll(std::vector<ProductObject>{wrap, roll}).ok());
+        std::vector<ProductObject> added{wrap, roll};
+        QVERIFY(d.store().putAll(added).ok());
         ProductScreen* s = t.open(OrderParams::newTicket("takeout", false), {800, 600});
         QVERIFY(s);
         s->setFocus();
@@ -236,6 +238,7 @@ private Q_SLOTS:
             longName.name = "Bartholomew Maximilian Featherstonehaugh-Worthington the Third of Little Snoring";
             longName.tel = "021 555 0101";
             longName.addressLine1 = "1024 Extraordinarily Long Avenue Name, Upper Hutt Valley";
+            longName.loyalitys = 0.0;  // the wire form carries the loyalty figure
             QVERIFY(t.data->store().putLocal(longName).ok());
             t.window->resize(size);
             t.window->show();
