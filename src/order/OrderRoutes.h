@@ -12,4 +12,10 @@ inline const QString kRetailOrder = QStringLiteral("/order/retail");
 // The customer picker: a live search over the customers, with a new customer through the customer form.
 // No args; answers the chosen customer's JSON form, or nothing.
 inline const QString kCustomerSelect = QStringLiteral("/customerselect");
+// The kitchen's "order completed" alert. Args: the kitchen display's event payload {"short_id",
+// "table_name", "type"}. Answers nothing; one stands over another, each closed by its "Acknowledge".
+inline const QString kTicketCompleted = QStringLiteral("/order/ticket-completed");
+// The venue's disclaimer before a kiosk payment. Args {"heading", "body"}. Answers true on "Confirm"; a tap
+// outside does not close it.
+inline const QString kDisclaimer = QStringLiteral("/order/disclaimer");
 }  // namespace vorn::routes
