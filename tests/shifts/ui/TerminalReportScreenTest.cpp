@@ -11,6 +11,7 @@
 #include "app/ui/RootWindow.h"
 #include "shifts/ShiftRoutes.h"
 #include "shifts/ui/TerminalReportPage.h"
+#include "tables/TablesSettings.h"
 #include "support/DemoProgram.h"
 #include "support/TestSupport.h"
 #include "venue/PrinterObject.h"
@@ -59,19 +60,33 @@ private Q_SLOTS:
         const QString failed = demo_->start(QStringLiteral("report"));
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
         Json terminals = Json::array();
-        terminals.push_back(Json{{"id", 3}, {"user_id", 42}, {"name", "Zulu " + kLong.substr(0, 55)}});
-        terminals.push_back(Json{{"id", 1}, {"user_id", 42}, {"name", kLong}});
-        terminals.push_back(Json{{"id", 2}, {"user_id", 42}, {"name", "Bar " + kLong.substr(0, 56)}});
+        auto terminal = [](int id, const std::string& name) {
+            return Json{{"id", id},
+                        {"user_id", 42},
+                        {"name", name},
+                        {"fcm_id", nullptr},
+                        {"device_id", nullptr},
+                        {"created_at", "2024-01-10 09:00:00"},
+                        {"updated_at", "2024-01-10 09:00:00"}};
+        };
+        terminals.push_back(terminal(3, "Zulu " + kLong.substr(0, 55)));
+        terminals.push_back(terminal(1, kLong));
+        terminals.push_back(terminal(2, "Bar " + kLong.substr(0, 56)));
         demo_->sim->on(QStringLiteral("POST"), QStringLiteral("/api/getallterminal"), [terminals](const sim::BackofficeSim::Request&) {
             return sim::BackofficeSim::Reply::json(Json{{"status", true}, {"data", terminals}});
         });
         receipt_ = std::make_unique<printsink::PrinterSink>(QStringLiteral("receipt"));
         QVERIFY(receipt_->listen());
-        for (PrinterObject p : demo_->data().venue().loadPrinterByType("PRINTER_RECEIPT")) {
-            p.ipAddress = "127.0.0.1";
-            p.portNum = std::to_string(receipt_->port());
-            QVERIFY(demo_->db->putLocal(p).ok());
-        }
+        PrinterObject p;
+        p.printerName = "Receipt";
+        p.printerType = "PRINTER_RECEIPT";
+        p.ipAddress = "127.0.0.1";
+        p.portNum = std::to_string(receipt_->port());
+        p.copies = "1";
+        p.font = "1";
+        p.terminalId = 1;
+        p.userId = 42;
+        QVERIFY(demo_->db->putLocal(p).ok());
     }
     void cleanup() {
         test::spin(100);
