@@ -1,6 +1,7 @@
 #include "shifts/Report.h"
 
 #include <algorithm>
+#include <QString>
 #include <cmath>
 
 #include "core/Money.h"
@@ -48,6 +49,11 @@ void addTo(std::vector<std::pair<std::string, int64_t>>& list, const std::string
 }
 
 }  // namespace
+
+std::string Report::averageHeads(int64_t guests, int64_t tickets) {
+    if (tickets == 0) return "0";
+    return QString::number(static_cast<double>(guests) / static_cast<double>(tickets), 'f', 1).toStdString();
+}
 
 Result<ReportRows> Report::read(DatabaseController& data, int64_t fromMs, int64_t toMs) {
     store::Store& db = data.store();

@@ -10,6 +10,7 @@
 
 #include "core/Result.h"
 #include "record/Value.h"
+#include "shifts/ReportTerminal.h"
 
 namespace vorn {
 
@@ -20,12 +21,6 @@ class Navigator;
 class PinGate;
 class Pref;
 class ShiftController;
-
-// One terminal of the account as the report lists it.
-struct ReportTerminal {
-    int64_t id = 0;
-    std::string name;
-};
 
 // What the shift area prints: the drawer's pulse (stored as an opening), the staff time sheet, the
 // cash-up receipt and the terminal report.

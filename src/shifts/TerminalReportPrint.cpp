@@ -128,7 +128,7 @@ QByteArray TerminalReportPrint::build(const Pref& pref, const PrinterObject& pri
     job.rule();
     job.heading("General", 1, 1, true);
     job.line("Tickets Count", std::to_string(v.ticketCount));
-    job.line("Average Heads", TerminalReportState::averageHeads(v.terminalGuests, v.ticketCount));
+    job.line("Average Heads", Report::averageHeads(v.terminalGuests, v.ticketCount));
     job.line("Refund Count", "0");
     job.line("Void Count", std::to_string(v.terminalVoidTickets.size()));
     job.line("Void Totals", amount(v.terminalVoidTotal));

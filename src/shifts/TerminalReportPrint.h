@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shifts/TerminalReportState.h"
+#include "shifts/Report.h"
 #include "venue/PrinterObject.h"
 
 namespace vorn {

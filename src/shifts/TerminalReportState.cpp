@@ -228,11 +228,6 @@ std::string TerminalReportState::customerName(const std::optional<std::string>& 
     return c ? c->name : std::string();
 }
 
-std::string TerminalReportState::averageHeads(int64_t guests, int64_t tickets) {
-    if (tickets == 0) return "0";
-    return QString::number(static_cast<double>(guests) / static_cast<double>(tickets), 'f', 1).toStdString();
-}
-
 std::string TerminalReportState::plainNumber(double v) {
     if (!std::isfinite(v)) return "0.0";
     QString text = QString::number(v, 'g', 15);

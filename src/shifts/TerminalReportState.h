@@ -23,12 +23,6 @@ struct ReportRow {
     bool bold = false;  // the label
 };
 
-// The figures of one terminal of the account over the report's period.
-struct TerminalBlock {
-    ReportTerminal terminal;
-    ReportTotals totals;
-};
-
 // The terminal report: a period's figures for the whole venue, a block for each terminal of the account,
 // and the general counts, computed from this terminal's own records. Every run reads the period once; the
 // venue figures and the terminal blocks come from that one read, so all of them always match the dates
@@ -79,8 +73,7 @@ public:
     // A customer's name by id; empty when none matches.
     std::string customerName(const std::optional<std::string>& customerId) const;
 
-    // "Average Heads": guests per ticket with one decimal, "0" with no ticket.
-    static std::string averageHeads(int64_t guests, int64_t tickets);
+    static std::string averageHeads(int64_t guests, int64_t tickets) { return Report::averageHeads(guests, tickets); }
     // A quantity as a plain decimal number, a whole one with ".0".
     static std::string plainNumber(double v);
 
