@@ -312,6 +312,15 @@ QCoro::Task<bool> askVoidUnpaid(Navigator* nav) {
 }
 
 QCoro::Task<void> checkShift(ShiftController* shifts) { co_await shifts->checkShiftStatus(); }
+
+// The account's terminals for the report; no global state (not started yet) lists none.
+QCoro::Task<std::vector<ReportTerminal>> reportTerminals(QPointer<GlobalStateController> global) {
+    std::vector<ReportTerminal> out;
+    if (!global) co_return out;
+    std::vector<TerminalObject> list = co_await global->loadTerminals();
+    for (const TerminalObject& t : list) out.push_back({t.id, t.name});
+    co_return out;
+}
 }  // namespace
 
 void Program::startShifts() {
@@ -326,21 +335,24 @@ void Program::startShifts() {
     s.emitShiftChange = []() { Log::info(kArea, QStringLiteral("shift changed; no event channel to tell the other terminals")); };
     shifts_ = std::make_unique<ShiftController>(std::move(s));
     shifts_->onInit();
-    shiftServices_ = std::make_unique<ShiftServices>(ShiftServices{app_.pref,
-                                                                   app_.clock,
-                                                                   app_.nav,
-                                                                   app_.dialogs,
-                                                                   app_.gate,
-                                                                   data_,
-                                                                   *shifts_,
-                                                                   *shiftPrinting_,
-                                                                   [app = &app_]() { return app->logout(); },
-                                                                   {},
-                                                                   routes::kSettings,
-                                                                   routes::kCashUpListing,
-                                                                   routes::kLogin,
-                                                                   Config::timeSheet(),
-                                                                   [pref = &app_.pref]() { return getSkippingTerminals(*pref); }});
+    shiftServices_ = std::make_unique<ShiftServices>(
+        ShiftServices{app_.pref,
+                      app_.clock,
+                      app_.nav,
+                      app_.dialogs,
+                      app_.gate,
+                      data_,
+                      *shifts_,
+                      *shiftPrinting_,
+                      [app = &app_]() { return app->logout(); },
+                      {},
+                      routes::kSettings,
+                      routes::kCashUpListing,
+                      routes::kLogin,
+                      Config::timeSheet(),
+                      [pref = &app_.pref]() { return getSkippingTerminals(*pref); },
+                      [this]() { return reportTerminals(tableHooks_.global); },
+                      [pref = &app_.pref]() { return UiUtil::getExcludedTerminals(*pref).value_or(std::vector<int64_t>{}); }});
     tableHooks_.shiftCheck = [c = shifts_.get()]() { checkShift(c); };
     app_.shiftOpen = [c = shifts_.get()]() { return c->shiftOpen(); };
 }

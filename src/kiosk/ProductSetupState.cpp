@@ -166,7 +166,9 @@ QCoro::Task<bool> ProductSetupState::modifierValidation() {
 QCoro::Task<std::optional<ProductObject>> ProductSetupState::confirm() {
     const bool ok = co_await modifierValidation();
     if (!ok) co_return std::nullopt;
-    co_return product_;
+    // A copy: handing the member itself to co_return moves from it and the page is left with an empty product.
+    ProductObject chosen = product_;
+    co_return chosen;
 }
 
 double ProductSetupState::total() const {
