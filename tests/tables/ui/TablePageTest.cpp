@@ -25,6 +25,7 @@
 #include "tables/ui/SeatCountPage.h"
 #include "tables/ui/SelectTicketPage.h"
 #include "tables/ui/TableButtonView.h"
+#include "tables/ui/TableDialogViews.h"
 #include "tables/ui/TableGridView.h"
 #include "tables/ui/TablePage.h"
 
@@ -237,6 +238,112 @@ private Q_SLOTS:
         QVERIFY(openTable(w));
         QVERIFY(test::waitUntil([&] { return button(page(w), "T2") && button(page(w), "T2")->state().guests == 1; }));
         shot(w, QStringLiteral("after-merge"));
+    }
+
+    void theBarTheMenuAndTheSelectorOnBothScreens() {
+        pref().set(key::ENABLE_ONLINE_ORDER, true);
+        pref().set(key::CASH_OUT_ENABLED, true);
+        pref().set(key::ShowFloorButtons, true);
+        ui::RootWindow w(*demo_->app);
+        for (const QSize size : {QSize(800, 600), QSize(1366, 768)}) {
+            w.resize(size);
+            w.show();
+            QVERIFY(openTable(w));
+            ui::TablePage* p = page(w);
+            p->state().refreshData();
+            for (const char* label : {"Delivery", "Take Away", "Bar", "Orders", "Online Orders", "More"})
+                QVERIFY2(p->barButton(label), label);
+            for (auto* b : p->findChildren<QPushButton*>(QStringLiteral("tableCommand")))
+                if (b->isVisible()) QVERIFY(b->height() >= 44);
+            QVERIFY(p->floorChips()->isVisible());
+            shot(w, QStringLiteral("bar-%1x%2").arg(size.width()).arg(size.height()));
+
+            // "More" slides the menu in; its close key brings the floor back.
+            QTest::mouseClick(p->barButton(QStringLiteral("More")), Qt::LeftButton);
+            QVERIFY(test::waitUntil([&] { return p->dialogHost()->top() != nullptr; }));
+            auto* menu = qobject_cast<ui::TableMenuPanel*>(p->dialogHost()->top());
+            QVERIFY(menu);
+            QStringList entries;
+            for (auto* e : menu->entries()) entries << e->text();
+            QVERIFY(entries.contains(QStringLiteral("Cash out")));
+            QVERIFY(entries.contains(QStringLiteral("Support")));
+            test::spin(300);  // the slide
+            for (auto* e : menu->entries()) QVERIFY(e->height() >= 44 && e->isVisible() == e->isVisibleTo(menu));
+            shot(w, QStringLiteral("menu-%1x%2").arg(size.width()).arg(size.height()));
+            QVERIFY(menu->press(QStringLiteral("close")));
+            QVERIFY(test::waitUntil([&] { return demo_->app->nav.currentName() == routes::kTable; }));
+
+            // The table chooser the order screen and bookings ask for.
+            QString route = QStringLiteral("dialog:TableSelector");
+            DialogForm form;
+            form.kind = "TableSelector";
+            std::shared_ptr<RouteResult> answer = std::make_shared<RouteResult>();
+            auto asked = [](Navigator& nav, QString r, Json a, std::shared_ptr<RouteResult> out) -> QCoro::Task<void> {
+                *out = co_await nav.push(std::move(r), std::move(a));
+            };
+            asked(demo_->app->nav, route, form.toJson(), answer);
+            QVERIFY(test::waitUntil([&] { return qobject_cast<ui::TableSelectorView*>(p->dialogHost()->top()) != nullptr; }));
+            auto* selector = qobject_cast<ui::TableSelectorView*>(p->dialogHost()->top());
+            QVERIFY(test::waitUntil([&] { return selector->grid()->buttons().size() == 5; }));
+            QCOMPARE(selector->chips().size(), 2);
+            shot(w, QStringLiteral("selector-%1x%2").arg(size.width()).arg(size.height()));
+            selector->chips().at(1)->click();
+            QVERIFY(test::waitUntil([&] {
+                for (auto* b : selector->grid()->buttons())
+                    if (b->state().tableName == "Terrace 1") return true;
+                return false;
+            }));
+            ui::TableButtonView* terrace = nullptr;
+            for (auto* b : selector->grid()->buttons())
+                if (b->state().tableName == "Terrace 2") terrace = b;
+            QTest::mouseClick(terrace, Qt::LeftButton);
+            QVERIFY(test::waitUntil([&] { return answer->has_value(); }));
+            QCOMPARE((**answer)["id"], Json(terrace->property("tableId").toLongLong()));
+            // The chooser leaves its floor in the controller; the screen shows its own again.
+            p->state().showGroup(p->state().tableGroups().at(0));
+        }
+    }
+
+    void aTileDraggedOntoAFreeTableMovesItsTicket() {
+        ui::RootWindow w(*demo_->app);
+        for (const QSize size : {QSize(1366, 768), QSize(800, 600)}) {
+            w.resize(size);
+            w.show();
+            QVERIFY(openTable(w));
+            ui::TablePage* p = page(w);
+            auto* t1 = button(p, "T1");
+            auto* t3 = button(p, "T3");
+            QVERIFY(t1 && t3);
+            const QPoint grab(t1->width() / 2, t1->height() / 2);
+            QTest::mousePress(t1, Qt::LeftButton, {}, grab);
+            QVERIFY(test::waitUntil([&] { return p->grid()->dragImage() != nullptr; }, 1500));
+            QVERIFY(t1->dimmed());
+            const QPoint over = t3->mapTo(t1, QPoint(t3->width() / 2, t3->height() / 2));
+            QMouseEvent move(QEvent::MouseMove, QPointF(over), t1->mapToGlobal(QPointF(over)), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(t1, &move);
+            QCOMPARE(p->grid()->dragImage()->size(), QSize(150, 150));
+            shot(w, QStringLiteral("drag-%1x%2").arg(size.width()).arg(size.height()));
+            if (size.width() == 1366) {
+                // Let go outside every tile: nothing is asked.
+                QMouseEvent away(QEvent::MouseButtonRelease, QPointF(-500, -500), t1->mapToGlobal(QPointF(-500, -500)), Qt::LeftButton,
+                                 Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(t1, &away);
+                test::spin(100);
+                QVERIFY(w.topDialog() == nullptr);
+                QVERIFY(!t1->dimmed());
+                continue;
+            }
+            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(over), t1->mapToGlobal(QPointF(over)), Qt::LeftButton, Qt::NoButton,
+                                Qt::NoModifier);
+            QApplication::sendEvent(t1, &release);
+            QVERIFY(test::waitUntil([&] { return w.topDialog() != nullptr; }));
+            shot(w, QStringLiteral("move-question"));
+            QVERIFY(static_cast<ui::DialogView*>(w.topDialog())->press("Confirm"));
+            QVERIFY(test::waitUntil([&] { return button(page(w), "T3") && button(page(w), "T3")->state().occupied; }, 3000));
+            QVERIFY(!button(page(w), "T1")->state().occupied);
+            shot(w, QStringLiteral("after-move"));
+        }
     }
 };
 
