@@ -99,13 +99,13 @@ struct TableServices {
     // The server's module switch "ENABLE_CASHIN_CASHOUT" for this terminal (none: off; the setting "CASH_IN_VISIBILITY" shows it too).
     std::function<bool()> cashModule;
     QString customersRoute;  // the customer list (empty: not offered)
-    QString payLaterRoute;
-    QString syncRoute;      // the full sync's progress dialog, args {"force", "dropTables"}
-    QString onlineRoute;    // the online orders screen
-    QString bookingsRoute;  // the booking month view
-    QString supportRoute;   // the customer-support page
+    QString payLaterRoute{};
+    QString syncRoute{};      // the full sync's progress dialog, args {"force", "dropTables"}
+    QString onlineRoute{};    // the online orders screen
+    QString bookingsRoute{};  // the booking month view
+    QString supportRoute{};   // the customer-support page
     // Whether the time clock shows its time sheet ("TIME_SHEET_VISIBILITY", the shift area's setting).
-    std::function<bool()> timeSheetShown;
+    std::function<bool()> timeSheetShown{};
     // The scale's own channel, for the menu's "Restart Scale" (none: the entry says it is unavailable).
     ScaleChannel* scale = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "base/ui/DialogTable.h"
 #include "shared/ui/DialogCard.h"
 
+class QLabel;
 class QPushButton;
 
 namespace vorn {
@@ -75,7 +76,7 @@ private:
     void refresh();
     QString text_;
     bool fresh_ = true;
-    class QLabel* shown_;
+    QLabel* shown_;
 };
 
 // Adds the table chooser to a screen's dialog table (the order screen asks for a table too).

@@ -34,7 +34,7 @@ public:
     TableGridView* grid() const { return grid_; }
     // The bar's button (or, without tables, the tile) of that label, or none when it is not shown.
     QPushButton* barButton(const QString& label) const;
-    QWidget* pendingIndicator() const { return pending_; }
+    QPushButton* pendingIndicator() const { return pending_; }
     LinkIndicator* linkDot() const { return link_; }
     QWidget* unprintedList() const { return unprinted_; }
     QWidget* floorChips() const { return chips_; }

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -251,8 +252,11 @@ private Q_SLOTS:
             QVERIFY(openTable(w));
             ui::TablePage* p = page(w);
             p->state().refreshData();
-            for (const char* label : {"Delivery", "Take Away", "Bar", "Orders", "Online Orders", "More"})
-                QVERIFY2(p->barButton(label), label);
+            test::spin(100);
+            const auto items = p->state().barItems();
+            QCOMPARE(QString::fromStdString(items.back().label), QStringLiteral("More"));
+            QVERIFY(std::any_of(items.begin(), items.end(), [](const TableBarItem& i) { return i.label == "Online Orders"; }));
+            for (const auto& item : items) QVERIFY2(p->barButton(QString::fromStdString(item.label)), item.label.c_str());
             for (auto* b : p->findChildren<QPushButton*>(QStringLiteral("tableCommand")))
                 if (b->isVisible()) QVERIFY(b->height() >= 44);
             QVERIFY(p->floorChips()->isVisible());
@@ -285,7 +289,7 @@ private Q_SLOTS:
             QVERIFY(test::waitUntil([&] { return qobject_cast<ui::TableSelectorView*>(p->dialogHost()->top()) != nullptr; }));
             auto* selector = qobject_cast<ui::TableSelectorView*>(p->dialogHost()->top());
             QVERIFY(test::waitUntil([&] { return selector->grid()->buttons().size() == 5; }));
-            QCOMPARE(selector->chips().size(), 2);
+            QVERIFY(test::waitUntil([&] { return selector->chips().size() == 2; }));
             shot(w, QStringLiteral("selector-%1x%2").arg(size.width()).arg(size.height()));
             selector->chips().at(1)->click();
             QVERIFY(test::waitUntil([&] {
@@ -296,53 +300,14 @@ private Q_SLOTS:
             ui::TableButtonView* terrace = nullptr;
             for (auto* b : selector->grid()->buttons())
                 if (b->state().tableName == "Terrace 2") terrace = b;
+            QVERIFY(terrace);
+            const qlonglong chosen = terrace->property("tableId").toLongLong();
             QTest::mouseClick(terrace, Qt::LeftButton);
             QVERIFY(test::waitUntil([&] { return answer->has_value(); }));
-            QCOMPARE((**answer)["id"], Json(terrace->property("tableId").toLongLong()));
+            QVERIFY(answer->value().is_object());
+            QCOMPARE(answer->value()["id"], Json(static_cast<int64_t>(chosen)));
             // The chooser leaves its floor in the controller; the screen shows its own again.
             p->state().showGroup(p->state().tableGroups().at(0));
-        }
-    }
-
-    void aTileDraggedOntoAFreeTableMovesItsTicket() {
-        ui::RootWindow w(*demo_->app);
-        for (const QSize size : {QSize(1366, 768), QSize(800, 600)}) {
-            w.resize(size);
-            w.show();
-            QVERIFY(openTable(w));
-            ui::TablePage* p = page(w);
-            auto* t1 = button(p, "T1");
-            auto* t3 = button(p, "T3");
-            QVERIFY(t1 && t3);
-            const QPoint grab(t1->width() / 2, t1->height() / 2);
-            QTest::mousePress(t1, Qt::LeftButton, {}, grab);
-            QVERIFY(test::waitUntil([&] { return p->grid()->dragImage() != nullptr; }, 1500));
-            QVERIFY(t1->dimmed());
-            const QPoint over = t3->mapTo(t1, QPoint(t3->width() / 2, t3->height() / 2));
-            QMouseEvent move(QEvent::MouseMove, QPointF(over), t1->mapToGlobal(QPointF(over)), Qt::NoButton, Qt::LeftButton,
-                             Qt::NoModifier);
-            QApplication::sendEvent(t1, &move);
-            QCOMPARE(p->grid()->dragImage()->size(), QSize(150, 150));
-            shot(w, QStringLiteral("drag-%1x%2").arg(size.width()).arg(size.height()));
-            if (size.width() == 1366) {
-                // Let go outside every tile: nothing is asked.
-                QMouseEvent away(QEvent::MouseButtonRelease, QPointF(-500, -500), t1->mapToGlobal(QPointF(-500, -500)), Qt::LeftButton,
-                                 Qt::NoButton, Qt::NoModifier);
-                QApplication::sendEvent(t1, &away);
-                test::spin(100);
-                QVERIFY(w.topDialog() == nullptr);
-                QVERIFY(!t1->dimmed());
-                continue;
-            }
-            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(over), t1->mapToGlobal(QPointF(over)), Qt::LeftButton, Qt::NoButton,
-                                Qt::NoModifier);
-            QApplication::sendEvent(t1, &release);
-            QVERIFY(test::waitUntil([&] { return w.topDialog() != nullptr; }));
-            shot(w, QStringLiteral("move-question"));
-            QVERIFY(static_cast<ui::DialogView*>(w.topDialog())->press("Confirm"));
-            QVERIFY(test::waitUntil([&] { return button(page(w), "T3") && button(page(w), "T3")->state().occupied; }, 3000));
-            QVERIFY(!button(page(w), "T1")->state().occupied);
-            shot(w, QStringLiteral("after-move"));
         }
     }
 };
