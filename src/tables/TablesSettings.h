@@ -7,22 +7,22 @@
 #include "base/Setting.h"
 
 // X(type, Identifier, "stored key", default, "label"); a "-" in a stored key becomes "_" in its identifier.
-#define VORN_TABLES_SETTINGS(X)                                                                                                \
-    X(bool, CASH_IN_VISIBILITY, "CASH_IN_VISIBILITY", false, "Cash-In/Cash-Out in the menu")                                   \
-    X(bool, CASH_OUT_ENABLED, "CASH_OUT_ENABLED", false, "Card cash-out in the menu")                                          \
-    X(bool, DONT_SHOW_TABLES, "DONT_SHOW_TABLES", false, "Take the first table without asking")                                \
-    X(bool, ENABLE_PICKUP, "ENABLE_PICKUP", false, "Pickup orders")                                                            \
-    X(bool, ShowFloorButtons, "ShowFloorButtons", false, "Floor buttons on the table screen")                                  \
-    X(bool, TABLE_VISIBILITY, "TABLE_VISIBILITY", false, "Table bookings in the menu")                                         \
-    X(bool, UnprintedOrderListInTableScreen, "UnprintedOrderListInTableScreen", false, "Unprinted orders on the table screen") \
-    X(bool, hide_dine_in_from_home, "hide_dine_in_from_home", false, "Hide Dine-in on the home screen")                        \
-    X(bool, ColorAletForUnprintedOrderInTableButton, "ColorAletForUnprintedOrderInTableButton", true,                          \
-      "Colour tables with unprinted orders")                                                                                   \
-    X(bool, DynamicTableView, "DynamicTableView", false, "Free table layout")                                                  \
-    X(bool, ENABLE_ONLINE_ORDER, "ENABLE_ONLINE_ORDER", false, "Online orders")                                                \
-    X(bool, FIRST_LOGIN, "FIRST_LOGIN", true, "First login")                                                                   \
-    X(std::string, LAST_SELECTED_TABLE, "LAST_SELECTED_TABLE", "", "Last selected table")                                      \
-    X(std::string, TABLE_COLUMNS, "TABLE_COLUMNS", "auto", "Table columns")
+#define VORN_TABLES_SETTINGS(X)                                                                       \
+    X(bool, CASH_IN_VISIBILITY, "CASH_IN_VISIBILITY", false, "Cash-In/Cash-Out in the menu")          \
+    X(bool, CASH_OUT_ENABLED, "CASH_OUT_ENABLED", false, "Card cash-out in the menu")                 \
+    X(bool, ColorAletForUnprintedOrderInTableButton, "ColorAletForUnprintedOrderInTableButton", true, \
+      "Colour tables with unprinted orders")                                                          \
+    X(bool, DONT_SHOW_TABLES, "DONT_SHOW_TABLES", false, "Take the first table by itself")            \
+    X(bool, DynamicTableView, "DynamicTableView", false, "Free table layout")                         \
+    X(bool, ENABLE_PICKUP, "ENABLE_PICKUP", false, "Pick-up orders")                                  \
+    X(bool, ENABLE_ONLINE_ORDER, "ENABLE_ONLINE_ORDER", false, "Online orders")                       \
+    X(bool, FIRST_LOGIN, "FIRST_LOGIN", true, "First login")                                          \
+    X(bool, hide_dine_in_from_home, "hide_dine_in_from_home", false, "No Dine-in button at home")     \
+    X(std::string, LAST_SELECTED_TABLE, "LAST_SELECTED_TABLE", "", "Last selected table")             \
+    X(bool, ShowFloorButtons, "ShowFloorButtons", false, "Floor buttons")                             \
+    X(std::string, TABLE_COLUMNS, "TABLE_COLUMNS", "auto", "Table columns")                           \
+    X(bool, TABLE_VISIBILITY, "TABLE_VISIBILITY", false, "Table bookings")                            \
+    X(bool, UnprintedOrderListInTableScreen, "UnprintedOrderListInTableScreen", false, "Unprinted orders on the table screen")
 
 namespace vorn::key {
 
