@@ -86,6 +86,32 @@ QCoro::Task<std::string> ShellTableHooks::terminalName(int64_t terminalId) {
     co_return co_await global->loadOpenedTerminal(terminalId);
 }
 
+bool ShellTableHooks::modulePermission(const std::string& name) const {
+    return global && pref && clock && KioskHelpers(*pref, *clock).modulePermission(global->serverPermissions(), name);
+}
+
+int ShellTableHooks::pendingOnlineOrders() const { return global ? global->pendingOnlineOrders() : 0; }
+
+bool ShellTableHooks::eventsOnline() const { return eventsUp && eventsUp(); }
+
+int64_t ShellTableHooks::currentStaffId() const { return global ? global->currentStaffId() : 0; }
+
+std::vector<TableScreenHooks::Unprinted> ShellTableHooks::unprintedTickets() const {
+    std::vector<Unprinted> out;
+    if (!global) return out;
+    for (const auto& t : global->unprintedTickets())
+        if (t) out.push_back({t->ticketId, t->shortId});
+    return out;
+}
+
+void ShellTableHooks::stopAlertSound() {
+    if (stopSound) stopSound();
+}
+
+void ShellTableHooks::watch(QObject* receiver, std::function<void()> onChange) {
+    if (global) QObject::connect(global.data(), &GlobalStateController::changed, receiver, std::move(onChange));
+}
+
 bool ShellKdsHooks::darkTheme() const { return !global || global->darkTheme(); }
 bool ShellKdsHooks::linkConnected() const { return cluster_.link().isConnected(); }
 void ShellKdsHooks::reconnectLink() { cluster_.link().loacSyncInit(); }
@@ -189,6 +215,14 @@ Status Program::start() {
     printer_ = std::make_unique<PrintController>(data_, app_.pref, app_.clock, ids_, app_.dialogs, printRelay_, po);
     data_.setKitchenPrinter(printer_.get());
     receipts_.attach(printer_.get());
+    tableContext_.printer = printer_.get();
+    tableContext_.verifone = &verifone_;
+    tableContext_.link = &cluster_.link();
+    tableHooks_.pref = &app_.pref;
+    tableHooks_.clock = &app_.clock;
+    tableHooks_.stopSound = [this]() {
+        if (kitchenSound_.alerts) kitchenSound_.alerts->stopNotification();
+    };
     relayedPrint_ = std::make_unique<ShellRelayedPrint>(*printer_);
     displaySender_.setLocal([this](const std::string& event, const Json& message) { return cluster_.link().sendDirect(event, message); });
     displaySender_.setCloud([this](const std::string& event, const Json& message) {

@@ -67,8 +67,19 @@ public:
     void downSync() override;
     bool darkTheme() const override;
     QCoro::Task<std::string> terminalName(int64_t terminalId) override;
+    bool modulePermission(const std::string& name) const override;
+    int pendingOnlineOrders() const override;
+    bool eventsOnline() const override;
+    int64_t currentStaffId() const override;
+    std::vector<Unprinted> unprintedTickets() const override;
+    void stopAlertSound() override;
+    void watch(QObject* receiver, std::function<void()> onChange) override;
 
+    Pref* pref = nullptr;
+    const Clock* clock = nullptr;
     QPointer<GlobalStateController> global;
+    std::function<bool()> eventsUp;
+    std::function<void()> stopSound;
     std::function<void()> shiftCheck;
     std::function<void()> eventStart;
     std::function<void()> resumeDownSync;
