@@ -13,4 +13,6 @@
 namespace vorn::routes {
 inline const QString kWeb = QStringLiteral("/web");
 inline const QString kCodePatch = QStringLiteral("/code-patch");
+// The table bookings' list; a titled stand-in until the booking screens land.
+inline const QString kTableBookings = QStringLiteral("/table-bookings");
 }  // namespace vorn::routes

@@ -19,6 +19,7 @@
 #include "kds/KdsServices.h"
 #include "kds/ui/KdsPages.h"
 #include "online/ui/AcceptedTimeFrameDialog.h"
+#include "online/ui/OnlineScreens.h"
 #include "order/ui/OrderPages.h"
 #include "orderlists/OrderListRoutes.h"
 #include "orderlists/OrderListServices.h"
@@ -71,7 +72,7 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     // Screens of the areas still to come: a titled page each, reachable by its route, until the area's own
     // registration replaces it.
     const QList<std::pair<QString, QString>> later = {
-        {routes::kOnlineOrders, QStringLiteral("Online orders — coming with the online-order screen")},
+        {routes::kTableBookings, QStringLiteral("Table Booking — coming with the booking screens")},
         {routes::kKiosk, QStringLiteral("Kiosk — coming with the self-ordering kiosk")},
         {routes::kOrderSettings, QStringLiteral("Order Settings — coming with the settings pages")},
         {routes::kScreenOptions, QStringLiteral("Screen Options — coming with the settings pages")},
@@ -82,7 +83,6 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
         {routes::kAddOnFeatures, QStringLiteral("Add Onn Features — coming with the settings pages")},
         {routes::kPrintOptions, QStringLiteral("Printers & Settings — coming with the printer screens")},
         {routes::kKioskSettings, QStringLiteral("Kiosk Settings — coming with the kiosk screens")},
-        {routes::kOnlineOptions, QStringLiteral("Online Options — coming with the online-order screens")},
         {routes::kWeb, QStringLiteral("Back office — coming with the web view")},
     };
     for (const auto& [route, title] : later)
@@ -182,8 +182,10 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
                     [&app]() -> KdsContext* { return app.program ? &app.program->kdsContext() : nullptr; },
                     routes::kSettings};
     registerKdsPages(routes, kds);
-    // The online orders' dialogs.
+    // The online orders' screens and dialogs, on the program's services once it runs.
     registerOnlinePages(routes, app.nav, app.clock);
+    registerOnlineScreens(
+        routes, [&app]() -> OnlineScreenServices* { return app.program ? app.program->onlineScreens() : nullptr; }, routes::kOnlineOptions);
     // The customer screens and the voucher and coupon dialogs, on the program's services once it runs.
     registerCustomerPages(routes, app.nav,
                           [&app]() -> CustomerServices* { return app.program ? app.program->customerServices() : nullptr; });
