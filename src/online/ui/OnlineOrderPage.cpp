@@ -199,7 +199,9 @@ QWidget* OnlineOrderPage::buildBar(Bar& b, bool wide) {
     } else {
         auto* title = new QLabel(QStringLiteral("Online Orders"));
         title->setObjectName(QStringLiteral("barTitle"));
-        l->addWidget(title);
+        // An upright screen is narrow: the title gives way to the controls.
+        title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        l->addWidget(title, 1);
     }
     l->addStretch(1);
     b.onlineSwitch = new QCheckBox;
