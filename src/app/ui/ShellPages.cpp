@@ -81,7 +81,6 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
         {routes::kCategoryGrouping, QStringLiteral("Category Grouping — coming with the settings pages")},
         {routes::kPriceTag, QStringLiteral("Set Price Tag — coming with the settings pages")},
         {routes::kAddOnFeatures, QStringLiteral("Add Onn Features — coming with the settings pages")},
-        {routes::kPrintOptions, QStringLiteral("Printers & Settings — coming with the printer screens")},
         {routes::kKioskSettings, QStringLiteral("Kiosk Settings — coming with the kiosk screens")},
         {routes::kWeb, QStringLiteral("Back office — coming with the web view")},
     };
@@ -92,8 +91,10 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
                 backTo(app.nav, e));
         });
     // The label and scale screens' ports; they live as long as the pages made from this table.
-    auto devices = std::make_shared<ShellDevices>([&app]() -> PrintController* { return app.program ? &app.program->printer() : nullptr; },
-                                                  [&app]() -> Sync* { return app.program ? &app.program->sync() : nullptr; });
+    auto devices = std::make_shared<ShellDevices>(
+        app.pref, [&app]() -> PrintController* { return app.program ? &app.program->printer() : nullptr; },
+        [&app]() -> Sync* { return app.program ? &app.program->sync() : nullptr; },
+        [&app]() -> events::EventController* { return app.program ? app.program->cloudEvents() : nullptr; });
     DevicePageServices devicePages{app.nav,
                                    app.pref,
                                    [&app]() -> DatabaseController* { return app.program ? &app.program->data() : nullptr; },
@@ -101,8 +102,13 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
                                    [devices]() -> SyncRefreshPort* { return &devices->refresh; },
                                    &devices->channel,
                                    &devices->weight,
-                                   &devices->ports};
-    registerDevicePages(routes, devicePages, routes::kProducts);
+                                   &devices->ports,
+                                   &app.dialogs,
+                                   &app.clock,
+                                   [devices]() -> PrinterTestPort* { return &devices->test; },
+                                   [devices]() -> PrintRelayListener* { return &devices->relay; },
+                                   startup::dataDir()};
+    registerDevicePages(routes, devicePages, routes::kProducts, routes::kPrintOptions);
     // The order screen; the program's services come up after the window, so they are asked for per page.
     OrderPageServices order{app.nav,
                             app.pref,
