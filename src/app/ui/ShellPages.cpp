@@ -18,6 +18,8 @@
 #include "customers/ui/CustomerPages.h"
 #include "kds/KdsServices.h"
 #include "kds/ui/KdsPages.h"
+#include "kiosk/KioskRoutes.h"
+#include "kiosk/ui/KioskSettingsPages.h"
 #include "online/ui/AcceptedTimeFrameDialog.h"
 #include "online/ui/OnlineScreens.h"
 #include "order/ui/OrderPages.h"
@@ -37,6 +39,7 @@
 #include "shifts/ShiftRoutes.h"
 #include "shifts/ui/ShiftPages.h"
 #include "app/Startup.h"
+#include "app/ProgramSettings.h"
 #include "sync/SyncRoutes.h"
 #include "sync/ui/SyncPages.h"
 #include <QStandardPaths>
@@ -74,14 +77,6 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     const QList<std::pair<QString, QString>> later = {
         {routes::kTableBookings, QStringLiteral("Table Booking — coming with the booking screens")},
         {routes::kKiosk, QStringLiteral("Kiosk — coming with the self-ordering kiosk")},
-        {routes::kOrderSettings, QStringLiteral("Order Settings — coming with the settings pages")},
-        {routes::kScreenOptions, QStringLiteral("Screen Options — coming with the settings pages")},
-        {routes::kDineInTable, QStringLiteral("DINEIN/TABLE/TAKEAWAY — coming with the settings pages")},
-        {routes::kShiftOptions, QStringLiteral("Shift Options — coming with the settings pages")},
-        {routes::kCategoryGrouping, QStringLiteral("Category Grouping — coming with the settings pages")},
-        {routes::kPriceTag, QStringLiteral("Set Price Tag — coming with the settings pages")},
-        {routes::kAddOnFeatures, QStringLiteral("Add Onn Features — coming with the settings pages")},
-        {routes::kKioskSettings, QStringLiteral("Kiosk Settings — coming with the kiosk screens")},
         {routes::kWeb, QStringLiteral("Back office — coming with the web view")},
     };
     for (const auto& [route, title] : later)
@@ -170,16 +165,22 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
                                  routes::kReupload, routes::kDataDownload});
     // The settings home, search, administration tools and diagnosis; the program's services once it runs.
     static AdminCodeAttempts codeAttempts;
-    SettingsPageServices settings{
-        SettingsServices{app.nav, app.dialogs, app.gate, app.pref, app.clock,
-                         [&app]() -> DatabaseController* { return app.program ? &app.program->data() : nullptr; },
-                         [&app]() { return app.program ? app.program->settingsPorts() : SettingsPorts{}; }, codeAttempts},
-        {},
-        nullptr,
-        [&app]() -> Connectivity* { return app.program ? app.program->connectivity() : nullptr; },
-        nullptr};
+    SettingsPageServices settings{SettingsServices{app.nav, app.dialogs, app.gate, app.pref, app.clock,
+                                                   [&app]() -> DatabaseController* { return app.program ? &app.program->data() : nullptr; },
+                                                   [&app]() { return app.program ? app.program->settingsPorts() : SettingsPorts{}; },
+                                                   codeAttempts, programSettings()},
+                                  {},
+                                  nullptr,
+                                  [&app]() -> Connectivity* { return app.program ? app.program->connectivity() : nullptr; },
+                                  nullptr};
     settings.diagnosis.serverHost = QUrl(Config::endPoint()).host();
     registerSettingsPages(routes, std::move(settings));
+    // The kiosk's settings pages, beside the other settings pages.
+    registerKioskSettingsPages(
+        routes, KioskSettingsServices{app.nav, app.dialogs, app.pref, programSettings(),
+                                      [&app]() { return app.program ? app.program->selfkiosk() : nullptr; },
+                                      [&app]() -> DatabaseController* { return app.program ? &app.program->data() : nullptr; },
+                                      routes::kKiosk, routes::kProducts});
     // The kitchen display, the kitchen-display flavour's first screen, on the program's services too.
     KdsServices kds{app.nav,
                     app.dialogs,

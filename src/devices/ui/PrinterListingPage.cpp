@@ -115,14 +115,15 @@ void PrinterListingPage::reload() {
         open->setFlat(true);
         open->setMinimumHeight(48);
         open->setStyleSheet(QStringLiteral("text-align: left; font-size: 16px;"));
-        open->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        open->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        open->setMinimumWidth(0);
         open->setToolTip(QString::fromStdString(p.printerName));
         const PrinterObject printer = p;
         connect(open, &QPushButton::clicked, this,
                 [this, printer]() { openPrinter(printer.printerId, QString::fromStdString(printer.printerType)); });
         auto* copy = new QToolButton;
         copy->setObjectName(QStringLiteral("copy"));
-        copy->setText(QStringLiteral("\u2398"));
+        copy->setText(QStringLiteral("Copy"));
         copy->setToolTip(QStringLiteral("Copy to terminals"));
         auto* del = new QToolButton;
         del->setObjectName(QStringLiteral("delete"));
