@@ -20,6 +20,17 @@
 #include "shared/VoucherController.h"
 #include "order/TicketCompletedAlert.h"
 #include "session/SessionRoutes.h"
+#include <QTimer>
+
+#include "app/ShellRoutes.h"
+#include "online/OnlineOrderReminderState.h"
+#include "online/OnlineSettings.h"
+#include "kiosk/KioskSettings.h"
+#include "tables/TablesSettings.h"
+#include "customers/CustomerRoutes.h"
+#include "orderlists/OrderListRoutes.h"
+#include "payments/PaymentRoutes.h"
+#include "sync/SyncRoutes.h"
 #include "settings/SettingsRoutes.h"
 #include "shifts/ShiftRoutes.h"
 
@@ -321,11 +332,72 @@ void Program::startOnlineOrders() {
     onlineOrders_ = std::make_unique<OnlineOrderController>(data_, app_.pref, app_.clock, *onlineOffice_, *onlineHelper_);
     // The pending-order check of the event channel joins this once the channel listens for orders.
     onlineOffice_->setAfterReport([c = onlineOrders_.get()]() { c->reload(); });
-    onlineIntake_ =
-        std::make_unique<OnlineOrderIntake>(OnlineOrderIntake::Services{app_.pref, data_, *onlineHelper_, *onlineOrders_, [this]() {
-                                                                            if (kitchenSound_.alerts)
-                                                                                kitchenSound_.alerts->playNotification();
-                                                                        }});
+    auto play = [this]() {
+        if (kitchenSound_.alerts) kitchenSound_.alerts->playNotification();
+    };
+    auto stop = [this]() {
+        if (kitchenSound_.alerts) kitchenSound_.alerts->stopNotification();
+    };
+    onlineIntake_ = std::make_unique<OnlineOrderIntake>(
+        OnlineOrderIntake::Services{app_.pref, data_, *onlineHelper_, *onlineOrders_, play, [nav = &app_.nav](const Json& event) {
+                                        nav->open(routes::kOnlineOrderAlert, Json{{"event", event}});
+                                    }});
+    onlineScreens_ = std::make_unique<OnlineScreenServices>(OnlineScreenServices{app_.nav,
+                                                                                 app_.dialogs,
+                                                                                 app_.gate,
+                                                                                 app_.pref,
+                                                                                 app_.clock,
+                                                                                 data_,
+                                                                                 *onlineOffice_,
+                                                                                 *onlineHelper_,
+                                                                                 *onlineOrders_,
+                                                                                 play,
+                                                                                 stop,
+                                                                                 {},
+                                                                                 {},
+                                                                                 {},
+                                                                                 {},
+                                                                                 &key::ENABLE_ONLINE_ORDER,
+                                                                                 &key::KIOSK_BUFFER_TIME_USAGE,
+                                                                                 {},
+                                                                                 {}});
+    onlineScreens_->printKitchen = [p = printer_.get()](const std::string& ticketId) {
+        KitchenPrintOptions o;
+        o.fromOnlineOrder = true;
+        p->printToKitchen(ticketId, o);
+    };
+    onlineScreens_->printBill = [p = printer_.get()](const TicketsObject& ticket, const std::vector<OrderModel>& lines) {
+        TicketsObject t = ticket;
+        t.orders.clear();
+        for (const auto& l : lines) t.orders.push_back(l.toJson());
+        p->printToPrinter(std::move(t));
+    };
+    onlineScreens_->clearPushToken = [c = syncController_.get()]() {
+        [](SyncController* sc) -> QCoro::Task<void> {
+            std::optional<PaginatedClass> r = co_await sc->tokenUpdate();
+            (void)r;
+        }(c);
+    };
+    onlineScreens_->eventsConnected = [this]() { return displayEvents_ && displayEvents_->socket().isConnected(); };
+    // The pending-order poll: the main terminal always, the others when asked to. The timer lives with the
+    // online lists.
+    auto* poll = new QTimer(onlineOrders_.get());
+    poll->setInterval(60000);
+    QObject::connect(poll, &QTimer::timeout, onlineOrders_.get(), [this]() {
+        if (!app_.pref.get(key::MARK_AS_MAIN_TERMINAL) && !app_.pref.get(key::ONLINE_ORDER_PEDING_ALERT)) return;
+        OnlineOrderReminderState::poll(onlineScreens_.get(), onlineIntake_.get());
+    });
+    poll->start();
+    OnlineScreenServices::Routes& r = onlineScreens_->routes;
+    r.unpaid = routes::kUnpaid;
+    r.customer = routes::kCustomer;
+    r.settings = routes::kSettings;
+    r.terminalReport = routes::kTerminalReport;
+    r.syncProgress = routes::kSyncProgress;
+    r.syncInfo = routes::kSyncInfo;
+    r.bookings = routes::kTableBookings;
+    r.products = routes::kProducts;
+    r.payment = routes::kPayment;
     showPendingCount();
 }
 

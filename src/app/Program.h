@@ -40,6 +40,7 @@
 #include "online/OnlineOrderHelper.h"
 #include "online/OnlineOrderIntake.h"
 #include "online/OnlineOrderService.h"
+#include "online/OnlineScreenServices.h"
 #include "sync/Sync.h"
 #include "sync/LoopedController.h"
 #include "sync/SyncController.h"
@@ -217,6 +218,8 @@ public:
     OnlineOrderHelper* onlineHelper() { return onlineHelper_.get(); }
     OnlineOrderController* onlineOrders() { return onlineOrders_.get(); }
     OnlineOrderIntake* onlineIntake() { return onlineIntake_.get(); }
+    // What the online-order screens run on (after start).
+    OnlineScreenServices* onlineScreens() { return onlineScreens_.get(); }
     // The kiosk's controller and its pages' ports (after start; none before).
     SelfkioskController* selfkiosk() { return selfkiosk_.get(); }
     KioskAdapters* kiosk() { return kiosk_.get(); }
@@ -285,6 +288,7 @@ private:
     std::unique_ptr<OnlineOrderHelper> onlineHelper_;
     std::unique_ptr<OnlineOrderController> onlineOrders_;
     std::unique_ptr<OnlineOrderIntake> onlineIntake_;
+    std::unique_ptr<OnlineScreenServices> onlineScreens_;
     // The kiosk: its card payments, its controller and its ports.
     std::unique_ptr<PaymentController> kioskPayments_;
     std::unique_ptr<SelfkioskController> selfkiosk_;

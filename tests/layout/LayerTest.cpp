@@ -83,7 +83,7 @@ const LayerTable& layerTable() {
         {"session", Tier::Feature, {"access", "platform", "events"}},
         {"tables", Tier::Feature, {"shared", "platform", "terminals", "printing", "cluster"}},
         {"kds", Tier::Feature, {"shared", "platform"}},
-        {"online", Tier::Feature, {"access", "platform", "sync", "printing", "cluster"}},
+        {"online", Tier::Feature, {"shared", "access", "platform", "sync", "printing", "cluster"}},
         {"shifts", Tier::Feature, {"shared", "access", "platform", "printing", "events"}},
         {"customers", Tier::Feature, {"shared", "access", "platform", "terminals", "printing", "sync"}},
         {"settings", Tier::Feature, {"access", "platform", "printing", "terminals"}},

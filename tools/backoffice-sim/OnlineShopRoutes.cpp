@@ -1,6 +1,6 @@
 // The online shop's calls: the pending count, the accept and reject report, ready, the delivery platform's
 // reject, the orders waiting for their payment with retry and force push, one pushed order by id and the
-// venue's order-taking settings. Orders are kept under "online_orders" (each with "order_id",
+// venue's order-taking settings and its ordering link. Orders are kept under "online_orders" (each with "order_id",
 // "order_status", "payment_status" and "orderData"); the orders still waiting for payment under
 // "online_orders_processing"; the settings under "online_meta" (one record).
 #include <QDateTime>
@@ -145,6 +145,13 @@ void installOnlineShopRoutes(BackofficeSim& sim) {
         for (auto it = b.begin(); it != b.end(); ++it) meta[it.key()] = it.value();
         meta["id"] = 1;
         sim.upsert(QStringLiteral("online_meta"), Json::array({meta}));
+        return Reply::json(Json{{"status", true}});
+    });
+    // The shop's ordering link; the switch is kept under "online_link" (one record).
+    sim.on(QStringLiteral("POST"), QStringLiteral("/api/setonlinestatus"), [&sim](const Request& r) {
+        const Json b = r.json();
+        if (!b.is_object() || !b.contains("enabled") || !b["enabled"].is_number_integer()) return refused("enabled, 1 or 0, is required");
+        sim.upsert(QStringLiteral("online_link"), Json::array({Json{{"id", 1}, {"enabled", b["enabled"]}}}));
         return Reply::json(Json{{"status", true}});
     });
 }

@@ -21,6 +21,7 @@
 #include "kiosk/KioskRoutes.h"
 #include "kiosk/ui/KioskSettingsPages.h"
 #include "online/ui/AcceptedTimeFrameDialog.h"
+#include "online/ui/OnlineScreens.h"
 #include "order/ui/OrderPages.h"
 #include "orderlists/OrderListRoutes.h"
 #include "orderlists/OrderListServices.h"
@@ -77,9 +78,8 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     // Screens of the areas still to come: a titled page each, reachable by its route, until the area's own
     // registration replaces it.
     const QList<std::pair<QString, QString>> later = {
-        {routes::kOnlineOrders, QStringLiteral("Online orders — coming with the online-order screen")},
+        {routes::kTableBookings, QStringLiteral("Table Booking — coming with the booking screens")},
         {routes::kKiosk, QStringLiteral("Kiosk — coming with the self-ordering kiosk")},
-        {routes::kOnlineOptions, QStringLiteral("Online Options — coming with the online-order screens")},
         {routes::kWeb, QStringLiteral("Back office — coming with the web view")},
         {routes::kTableBookings, QStringLiteral("Table Bookings — coming with the booking screens")},
     };
@@ -207,8 +207,10 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
                     [&app]() -> KdsContext* { return app.program ? &app.program->kdsContext() : nullptr; },
                     routes::kSettings};
     registerKdsPages(routes, kds);
-    // The online orders' dialogs.
+    // The online orders' screens and dialogs, on the program's services once it runs.
     registerOnlinePages(routes, app.nav, app.clock);
+    registerOnlineScreens(
+        routes, [&app]() -> OnlineScreenServices* { return app.program ? app.program->onlineScreens() : nullptr; }, routes::kOnlineOptions);
     // The customer screens and the voucher and coupon dialogs, on the program's services once it runs.
     registerCustomerPages(routes, app.nav,
                           [&app]() -> CustomerServices* { return app.program ? app.program->customerServices() : nullptr; });
