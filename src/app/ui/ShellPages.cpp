@@ -18,6 +18,7 @@
 #include "customers/ui/CustomerPages.h"
 #include "kds/KdsServices.h"
 #include "kds/ui/KdsPages.h"
+#include "kiosk/ui/KioskPages.h"
 #include "online/ui/AcceptedTimeFrameDialog.h"
 #include "order/ui/OrderPages.h"
 #include "orderlists/OrderListRoutes.h"
@@ -72,7 +73,6 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     // registration replaces it.
     const QList<std::pair<QString, QString>> later = {
         {routes::kOnlineOrders, QStringLiteral("Online orders — coming with the online-order screen")},
-        {routes::kKiosk, QStringLiteral("Kiosk — coming with the self-ordering kiosk")},
         {routes::kOrderSettings, QStringLiteral("Order Settings — coming with the settings pages")},
         {routes::kScreenOptions, QStringLiteral("Screen Options — coming with the settings pages")},
         {routes::kDineInTable, QStringLiteral("DINEIN/TABLE/TAKEAWAY — coming with the settings pages")},
@@ -182,6 +182,8 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
                     [&app]() -> KdsContext* { return app.program ? &app.program->kdsContext() : nullptr; },
                     routes::kSettings};
     registerKdsPages(routes, kds);
+    // The self-ordering kiosk, the kiosk flavour's first screen, on the program's services once it runs.
+    registerKioskPages(routes, [&app]() -> KioskUiServices* { return app.program ? app.program->kioskUi() : nullptr; });
     // The online orders' dialogs.
     registerOnlinePages(routes, app.nav, app.clock);
     // The customer screens and the voucher and coupon dialogs, on the program's services once it runs.
