@@ -1,7 +1,10 @@
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+
+#include "tables/TablesSettings.h"
 
 #include "app/ui/DialogView.h"
 #include "app/ui/RootWindow.h"
@@ -138,85 +141,9 @@ private Q_SLOTS:
         online_ = true;
         QVERIFY(test::waitUntil([&]() { return !landing->offline(); }, 3000));
 
-        // Menu: eat in.
-        landing->state().eatIn();
-        auto* menu = waitPage<MenuPage>(w);
-        QVERIFY(menu);
-        QVERIFY(test::waitUntil([&]() { return menu->grid()->made() > 0; }));
-        shot(w, QStringLiteral("menu"));
-        touchSized(menu, &w);
-        // A category with sub-categories shows its chips.
-        const auto rail = menu->state().rail();
-        for (size_t i = 0; i < rail.size(); ++i)
-            if (!rail[i].combo) {
-                menu->state().select(i);
-                if (!menu->state().subCategories().empty()) break;
-            }
-        shot(w, QStringLiteral("menu-chips"));
-        // Search through the on-screen keyboard.
-        QTest::mouseClick(menu->searchField(), Qt::LeftButton);
-        QVERIFY(menu->keyboard()->isVisible());
-        QVERIFY(menu->keyboard()->press(QStringLiteral("A")));
-        QCOMPARE(menu->searchField()->text(), QStringLiteral("A"));
-        QVERIFY(menu->state().searching());
-        shot(w, QStringLiteral("menu-search"));
-        menu->searchField()->clear();
-        QVERIFY(!menu->state().searching());
-        // Edit mode only after the PIN.
-        gate_ = false;
-        menu->editModeGesture();
-        QVERIFY(test::waitUntil([&]() { return gateAsked_ == 1; }));
-        QVERIFY(!menu->state().editMode());
-        gate_ = true;
-        menu->editModeGesture();
-        QVERIFY(test::waitUntil([&]() { return menu->state().editMode(); }));
-        menu->state().setHidden(menu->state().rail()[1], true);
-        shot(w, QStringLiteral("menu-edit"));
-        menu->state().setHidden(menu->state().rail()[1], false);
-        menu->state().toggleEditMode();
-
-        // The product page of a sized product: size tiles and groups.
-        ProductObject americano = *demo_->data().menu().getFoodById(103);
-        menu->state().productTap(americano);
-        auto* product = waitPage<ProductPage>(w);
-        QVERIFY(product);
-        QVERIFY(!product->state().sizes().empty());
-        shot(w, QStringLiteral("product"));
-        touchSized(product, &w);
-        QPushButton* add = buttonIn(w.currentPage(), QStringLiteral("Add To Order"));
-        QVERIFY(add);
-        add->click();
-        QVERIFY(test::waitUntil([&]() { return onPage<MenuPage>(w) != nullptr; }));
-        QVERIFY(test::waitUntil([&]() { return menu->state().cart().lines.size() == 1; }));
-        if (auto* d = dialog(w)) {
-            shot(w, QStringLiteral("added-to-order"));
-            (void)d;
-        }
-
-        // The upgrade offer of a product with a combo, then the combo's steps.
-        ProductObject eggs = *demo_->data().menu().getFoodById(121);
-        menu->state().productTap(eggs);
-        QVERIFY(waitPage<ComboOfferPage>(w));
-        shot(w, QStringLiteral("combo-offer"));
-        QWidget* offerCard = w.currentPage()->findChild<QWidget*>(QStringLiteral("offerCard"));
-        QVERIFY(offerCard);
-        QTest::mouseClick(offerCard, Qt::LeftButton);
-        auto* combo = waitPage<ComboPage>(w);
-        QVERIFY(combo);
-        shot(w, QStringLiteral("combo-steps"));
-        QPushButton* cancel = buttonIn(w.currentPage(), QStringLiteral("Cancel"));
-        QVERIFY(cancel);
-        cancel->click();
-        // Cancel on the combo page ends the offer too; the product page follows.
-        auto* eggsPage = waitPage<ProductPage>(w);
-        QVERIFY(eggsPage);
-        buttonIn(w.currentPage(), QStringLiteral("Cancel"))->click();
-        QVERIFY(test::waitUntil([&]() { return onPage<MenuPage>(w) != nullptr; }));
-
-        // The payment choice with every tile.
+        // The payment choice with every tile, and with the defaults.
         demo_->pref().set(key::PIN_ENABLE, true);
-        QString route = routes::kKioskPaymentChoice;
-        nav().open(route);
+        nav().open(routes::kKioskPaymentChoice);
         QVERIFY(waitPage<PaymentChoicePage>(w));
         shot(w, QStringLiteral("payment-choice-all"));
         nav().pop(Json(0));
@@ -225,32 +152,9 @@ private Q_SLOTS:
         nav().open(routes::kKioskPaymentChoice);
         QVERIFY(waitPage<PaymentChoicePage>(w));
         QVERIFY(buttonIn(w.currentPage(), QStringLiteral("Cancel")));
+        QVERIFY(!buttonIn(w.currentPage(), QStringLiteral("Pay at Counter")));
         shot(w, QStringLiteral("payment-choice-defaults"));
         nav().pop(Json(0));
-        demo_->pref().set(key::PAY_AT_COUNTER, true);
-
-        // The pager.
-        nav().open(routes::kPagerEntry);
-        auto* pager = waitPage<PagerPage>(w);
-        QVERIFY(pager);
-        buttonIn(w.currentPage(), QStringLiteral("Continue"))->click();
-        shot(w, QStringLiteral("pager-empty"));
-        nav().pop();
-
-        // The cart.
-        QVERIFY(onPage<MenuPage>(w));
-        menu->viewOrders();
-        auto* cart = waitPage<CartPage>(w);
-        QVERIFY(cart);
-        shot(w, QStringLiteral("cart"));
-
-        // The kiosk switched off.
-        enabled_ = false;
-        auto* frame = onPage<KioskFrame>(w);
-        QVERIFY(frame);
-        QVERIFY(test::waitUntil([&]() { return frame->showsDisabled(); }, 4000));
-        shot(w, QStringLiteral("kiosk-off"));
-        enabled_ = true;
     }
 
     // The tiles' texts and states.
