@@ -11,6 +11,7 @@
     X(bool, AlertOnSuccessfullPayments, "AlertOnSuccessfullPayments", false, "Sound on successful payments") \
     X(std::string, AUTO_LOCK_DURATION, "AUTO_LOCK_DURATION", "10", "Auto lock after (seconds)")              \
     X(bool, AUTO_LOCK_SCREEN, "AUTO_LOCK_SCREEN", false, "Auto lock screen")                                 \
+    X(bool, FORCE_RESPONSIVE, "FORCE_RESPONSIVE", false, "Scale the window to the screen")                   \
     X(std::string, CASHUP_SKIP_TERMINALS, "CASHUP_SKIP_TERMINALS", "", "Terminals left out of the cash-up")  \
     X(std::string, SELECTED_EXCLUSION_TERMINALS, "SELECTED_EXCLUSION_TERMINALS", "", "Excluded terminals")
 

@@ -1,5 +1,8 @@
 #include "app/DeviceAdapters.h"
 
+#include "base/Pref.h"
+#include "core/Log.h"
+#include "events/EventController.h"
 #include "printing/PrintController.h"
 #include "sync/Sync.h"
 
@@ -15,6 +18,38 @@ void ShellLabelPrinter::send(QByteArray bytes, bool receiptPrinter) {
     if (!p) return;
     QCoro::Task<void> t = p->reportPrint(std::move(bytes), receiptPrinter);
     (void)t;
+}
+
+void ShellPrinterTest::printKitchen(const std::string& ticketId, const PrinterObject& printer, bool online) {
+    PrintController* p = printer_ ? printer_() : nullptr;
+    if (!p) return;
+    KitchenPrintOptions o;
+    o.printerObject = printer;
+    o.testPrint = true;
+    o.fromOnlineOrder = online;
+    std::optional<std::string> id = ticketId;
+    QCoro::Task<KitchenRun> t = p->printToKitchen(std::move(id), std::move(o));
+    (void)t;
+}
+
+void ShellPrinterTest::printBill(const TicketsObject& ticket, const PrinterObject& printer) {
+    PrintController* p = printer_ ? printer_() : nullptr;
+    if (!p) return;
+    QCoro::Task<void> t = p->printToPrinter(ticket, printer);
+    (void)t;
+}
+
+void ShellPrintRelayListener::startListingforPrintQueue() {
+    events::EventController* ev = events_ ? events_() : nullptr;
+    if (!ev) {
+        Log::info(QStringLiteral("printers"),
+                  QStringLiteral("relay master: the cloud event channel is not open; jobs are taken once it is"));
+        return;
+    }
+    std::function<PrintController*()> printer = printer_;
+    ev->listen("print_terminal_" + events::EventNames::T(pref_), [printer](const events::SioEvent& e) {
+        if (PrintController* p = printer ? printer() : nullptr) p->sentPrintFromEvent(e.data());
+    });
 }
 
 QCoro::Task<bool> ShellSyncRefresh::syncRefresh() {

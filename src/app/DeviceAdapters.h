@@ -10,7 +10,11 @@
 namespace vorn {
 
 class PrintController;
+class Pref;
 class Sync;
+namespace events {
+class EventController;
+}
 
 class ShellLabelPrinter : public LabelPrinter {
 public:
@@ -33,11 +37,39 @@ private:
     std::function<Sync*()> sync_;
 };
 
+// The printer page's test print through the print service, leaving the ticket as it was.
+class ShellPrinterTest : public PrinterTestPort {
+public:
+    explicit ShellPrinterTest(std::function<PrintController*()> printer) : printer_(std::move(printer)) {}
+    void printKitchen(const std::string& ticketId, const PrinterObject& printer, bool online) override;
+    void printBill(const TicketsObject& ticket, const PrinterObject& printer) override;
+
+private:
+    std::function<PrintController*()> printer_;
+};
+
+// The relay master's listener on the cloud event channel; each job goes to the print service, which
+// prints only to printers stored here.
+class ShellPrintRelayListener : public PrintRelayListener {
+public:
+    ShellPrintRelayListener(const Pref& pref, std::function<PrintController*()> printer, std::function<events::EventController*()> events)
+        : pref_(pref), printer_(std::move(printer)), events_(std::move(events)) {}
+    void startListingforPrintQueue() override;
+
+private:
+    const Pref& pref_;
+    std::function<PrintController*()> printer_;
+    std::function<events::EventController*()> events_;
+};
+
 struct ShellDevices {
-    ShellDevices(std::function<PrintController*()> printer, std::function<Sync*()> sync)
-        : labels(std::move(printer)), refresh(std::move(sync)) {}
+    ShellDevices(const Pref& pref, std::function<PrintController*()> printer, std::function<Sync*()> sync,
+                 std::function<events::EventController*()> events)
+        : labels(printer), refresh(std::move(sync)), test(printer), relay(pref, printer, std::move(events)) {}
     ShellLabelPrinter labels;
     ShellSyncRefresh refresh;
+    ShellPrinterTest test;
+    ShellPrintRelayListener relay;
     UnavailableScaleChannel channel;
     WeightValue weight;
     SystemSerialPorts ports;

@@ -13,6 +13,7 @@
 #include "kiosk/KioskHelpers.h"
 #include "kiosk/KioskRoutes.h"
 #include "kiosk/SelfkioskController.h"
+#include "order/OrderRoutes.h"
 #include "printing/PrintController.h"
 #include "session/AppServices.h"
 #include "tables/TablesSettings.h"
@@ -87,10 +88,10 @@ QCoro::Task<std::optional<coupon::CouponData>> KioskAdapters::couponDialog(std::
 }
 
 QCoro::Task<void> KioskAdapters::disclaimer(std::string heading, std::string body) {
-    std::string text = heading.empty() ? body : heading + "\n\n" + body;
-    std::string title = "Disclaimer";
-    std::vector<DialogButton> buttons = {DialogButton("Confirm", Json(true), "confirm")};
-    co_await s_.app.dialogs.message(std::move(title), std::move(text), std::move(buttons), false);
+    QString route = routes::kDisclaimer;
+    Json args{{"heading", heading}, {"body", body}};
+    RouteResult confirmed = co_await s_.app.nav.push(std::move(route), std::move(args));
+    (void)confirmed;
 }
 
 QCoro::Task<std::optional<std::vector<OrderModel>>> KioskAdapters::suggestions(std::vector<OrderModel> items) {

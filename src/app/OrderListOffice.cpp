@@ -79,6 +79,11 @@ QCoro::Task<Status> OrderListOffice::updatePickupTime(std::string ticketId, std:
     co_return accepted(reply, "The ready time was not sent");
 }
 
-QCoro::Task<Status> RefundsNotYet::refund(RefundRequest) { co_return fail("Refunds are not available yet", Error::Code::Refused); }
+QCoro::Task<Status> ShellRefunds::refund(RefundRequest request) {
+    RefundOutcome out =
+        co_await ops_.refund(std::move(request.ticket), std::move(request.byLine), std::move(request.lines), request.amountCents);
+    (void)out;
+    co_return Status{};
+}
 
 }  // namespace vorn

@@ -1,7 +1,8 @@
 #pragma once
-// The order lists' back-office calls on the cloud sync's client, and the refund until the payments'
-// refund exists.
+// The order lists' back-office calls on the cloud sync's client, and the paid tab's refund on the
+// payments' refund.
 #include "orderlists/OrderListPorts.h"
+#include "payments/OperationsController.h"
 
 namespace vorn {
 
@@ -23,10 +24,16 @@ private:
     DatabaseController& data_;
 };
 
-// Says that refunds are not built yet; nothing is recorded.
-class RefundsNotYet : public RefundPort {
+// The paid tab's refund: the payments' refund controller asks, pays back and records it, and says itself
+// why a refund was not made, so the list only reloads.
+class ShellRefunds : public RefundPort {
 public:
+    explicit ShellRefunds(OperationsController::Services s) : ops_(s) {}
     QCoro::Task<Status> refund(RefundRequest request) override;
+    OperationsController& operations() { return ops_; }
+
+private:
+    OperationsController ops_;
 };
 
 }  // namespace vorn

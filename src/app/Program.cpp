@@ -15,6 +15,10 @@
 #include "base/PrefKeys.h"
 #include "core/Log.h"
 #include "base/Config.h"
+#include "order/OrderRoutes.h"
+#include "payments/PaymentScreenState.h"
+#include "shared/VoucherController.h"
+#include "order/TicketCompletedAlert.h"
 #include "session/SessionRoutes.h"
 #include "settings/SettingsRoutes.h"
 #include "shifts/ShiftRoutes.h"
@@ -113,6 +117,14 @@ private:
     DatabaseController& data_;
 };
 
+QCoro::Task<void> retryVoucherClaims(VoucherController* vouchers, DatabaseController* data) {
+    std::function<Status(const PendingClaim&, const Json&)> book = [data](const PendingClaim& c, const Json&) {
+        return PaymentScreenState::bookConfirmedClaim(*data, c);
+    };
+    const int booked = co_await vouchers->retryClaims(std::move(book));
+    (void)booked;
+}
+
 // The sync that the first download, the lock screen's "Sync" and the home check run: every kind down,
 // after what waits went up. A download that failed keeps its last-sync time and is said.
 QCoro::Task<Status> fullSync(Sync& sync) {
@@ -160,7 +172,8 @@ SettingsPorts Program::settingsPorts() {
     if (!sync_) return {};  // before start
     if (!settings_)
         settings_ = std::make_unique<SettingsAdapters>(
-            SettingsAdapters::Services{app_, *sync_, *syncController_, cluster_, kds_, [this]() { return displayEvents_.get(); }});
+            SettingsAdapters::Services{app_, *sync_, *syncController_, cluster_, kds_, [this]() { return displayEvents_.get(); },
+                                       [this]() { return tableHooks_.global.data(); }, displaySender_});
     return settings_->ports();
 }
 
@@ -193,7 +206,9 @@ Status Program::start() {
     billPrinting_ = std::make_unique<PaymentPrinting>(*printer_);
     payments_.reset(new PaymentProgram{data_, cards_, *billPrinting_, paymentFeedback_});
     orderListOffice_ = std::make_unique<OrderListOffice>(app_.pref, app_.clock, data_);
-    orderLists_.reset(new OrderListContext{data_, *printer_, *orderListOffice_, refunds_});
+    refunds_ = std::make_unique<ShellRefunds>(
+        OperationsController::Services{app_.pref, app_.clock, app_.dialogs, data_, *billPrinting_, &windcave_});
+    orderLists_.reset(new OrderListContext{data_, *printer_, *orderListOffice_, *refunds_});
     cluster_.attach(data_);
     if (ClusterExchange* x = cluster_.exchange()) {
         x->setPrinter(relayedPrint_.get());
@@ -225,8 +240,27 @@ Status Program::start() {
                                                                      timers_, [this]() { return kioskEvents(); }});
     startShifts();
     startOnlineOrders();
+    listenKitchenDone();
     customers_ = std::make_unique<ShellCustomers>(app_, data_, *printer_, cards_, *syncController_);
+    payments_->vouchers = &customers_->vouchers();
+    // Voucher claims whose answer was lost before a stop are asked again and booked once confirmed.
+    if (!customers_->vouchers().pendingClaims().empty()) retryVoucherClaims(&customers_->vouchers(), &data_);
     return {};
+}
+
+void Program::listenKitchenDone() {
+    if (Config::isKDS()) return;
+    const std::optional<std::string> account = events::EventNames::N(app_.pref);
+    if (!account) return;
+    if (!displayEvents_) {
+        displayEvents_ = std::make_unique<events::EventController>(app_.pref);
+        displayEvents_->socket().connect();
+    }
+    Navigator* nav = &app_.nav;
+    displayEvents_->listen(TicketCompletedAlert::eventName(*account), [nav](const events::SioEvent& e) {
+        Json payload = e.data().is_object() ? e.data() : Json::object();
+        nav->open(routes::kTicketCompleted, std::move(payload));
+    });
 }
 
 void Program::startOnlineOrders() {

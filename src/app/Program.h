@@ -232,6 +232,8 @@ private:
     QCoro::Task<std::optional<std::vector<KioskImage>>> kioskImages();
     QCoro::Task<void> kioskSync();
     void startOnlineOrders();
+    // The kitchen display's "order completed" event raises the counter's alert.
+    void listenKitchenDone();
     void showPendingCount();
     AppServices& app_;
     Options opt_;
@@ -272,7 +274,7 @@ private:
     KdsContext kdsContext_{data_, kds_, kdsHooks_};
     std::shared_ptr<void> clusterKitchenReload_;
     std::unique_ptr<OrderListOffice> orderListOffice_;
-    RefundsNotYet refunds_;
+    std::unique_ptr<ShellRefunds> refunds_;
     std::unique_ptr<OrderListContext> orderLists_;
     std::unique_ptr<OnlineOrderService> onlineOffice_;
     std::unique_ptr<OnlineOrderHelper> onlineHelper_;

@@ -1,6 +1,8 @@
 #include "app/SettingsAdapters.h"
 
+#include "app/GlobalStateController.h"
 #include "cluster/Cluster.h"
+#include "shared/CustomerDisplaySender.h"
 #include "events/EventController.h"
 #include "kds/KdsController.h"
 #include "sync/Sync.h"
@@ -90,20 +92,50 @@ private:
     const SettingsAdapters::Services& p_;
 };
 
+class ShellAdapter : public SettingsShellPort {
+public:
+    explicit ShellAdapter(const SettingsAdapters::Services& p) : p_(p) {}
+    QCoro::Task<void> setTheme(bool dark) override {
+        QPointer<GlobalStateController> g = p_.global ? p_.global() : nullptr;
+        if (!g) {
+            p_.app.pref.set(key::DARK_THEME, dark);
+            co_return;
+        }
+        co_await g->setTheme(dark);
+    }
+    void globalChanged() override {
+        if (GlobalStateController* g = p_.global ? p_.global() : nullptr) Q_EMIT g->changed();
+    }
+    QCoro::Task<std::vector<MultiSelectItem>> loadTerminals() override {
+        QPointer<GlobalStateController> g = p_.global ? p_.global() : nullptr;
+        std::vector<MultiSelectItem> out;
+        if (!g) co_return out;
+        std::vector<TerminalObject> list = co_await g->loadTerminals();
+        for (const TerminalObject& t : list) out.push_back({t.id, t.name});
+        co_return out;
+    }
+    void refreshCustomerDisplay() override { p_.display.refreshCustomerDisplay(); }
+
+private:
+    const SettingsAdapters::Services& p_;
+};
+
 }  // namespace
 
 struct SettingsAdapters::Impl {
-    explicit Impl(Services s) : services(std::move(s)), sync(services), cluster(services), kitchen(services), events(services) {}
+    explicit Impl(Services s)
+        : services(std::move(s)), sync(services), cluster(services), kitchen(services), events(services), shell(services) {}
     Services services;
     SyncAdapter sync;
     ClusterAdapter cluster;
     KitchenAdapter kitchen;
     EventsAdapter events;
+    ShellAdapter shell;
 };
 
 SettingsAdapters::SettingsAdapters(Services s) : impl_(std::make_unique<Impl>(std::move(s))) {}
 SettingsAdapters::~SettingsAdapters() = default;
 
-SettingsPorts SettingsAdapters::ports() { return {&impl_->sync, &impl_->cluster, &impl_->kitchen, &impl_->events}; }
+SettingsPorts SettingsAdapters::ports() { return {&impl_->sync, &impl_->cluster, &impl_->kitchen, &impl_->events, &impl_->shell}; }
 
 }  // namespace vorn

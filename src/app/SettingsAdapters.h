@@ -10,6 +10,8 @@ namespace vorn {
 
 class AppServices;
 class Cluster;
+class CustomerDisplaySender;
+class GlobalStateController;
 class KdsController;
 class Sync;
 class SyncController;
@@ -26,6 +28,8 @@ public:
         Cluster& cluster;
         KdsController& kds;
         std::function<events::EventController*()> events;  // the cloud channel, once opened
+        std::function<GlobalStateController*()> global;    // none before the entry point made it
+        CustomerDisplaySender& display;
     };
     explicit SettingsAdapters(Services s);
     ~SettingsAdapters();

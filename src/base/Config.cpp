@@ -170,9 +170,6 @@ bool Config::isKDS() { return row().kds; }
 bool Config::isHandHeld() { return row().handHeld; }
 bool Config::timeSheet() { return row().timeClock; }
 
-std::string Config::razorKey() { return envOr("VORN_RAZORPAY_KEY", "rzp_test_VornDemoKey001"); }
-std::string Config::razorSecret() { return envOr("VORN_RAZORPAY_SECRET", ""); }
-
 QString Config::payItNowCheckUrl() {
     const QString local = localServer();
     const QString host = local.isEmpty() ? QString::fromStdString(envOr("VORN_PAYITNOW_HOST", "https://payitnow.example")) : local;

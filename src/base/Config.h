@@ -87,9 +87,6 @@ public:
     static bool timeSheet();
     static std::vector<std::string> getOrderTypes() { return {"dining", "delivery", "bar", "takeout", "PICKUP"}; }
 
-    // Razorpay checkout key id and secret: configuration (VORN_RAZORPAY_KEY, VORN_RAZORPAY_SECRET).
-    static std::string razorKey();
-    static std::string razorSecret();
     // The payment-check address of the Pay-It-Now service ("/api/checkPaymentComplete" on its host).
     static QString payItNowCheckUrl();
 

@@ -96,9 +96,9 @@
     X(RAZORPAY, Api, "razorpay_pos")                                         \
     X(STRIPE_PAYMENT_STATUS, Api, "stripe_order_status_check")               \
     X(IMAGE_UPLOAD, Api, "uploads3")                                         \
-    X(ADD_UPLOAD_MAGE, Node, "/customer/customerdisplayim")                  \
-    X(GET_UPLOADED_MAGE, Node, "/customer/getcustomerdisplayimage")          \
-    X(DElETE_UPLOADED_MAGE, Node, "/customer/deletecustomerdisplayim/")
+    X(ADD_UPLOAD_MAGE, Node, "customer/customerdisplayim")                   \
+    X(GET_UPLOADED_MAGE, Node, "customer/getcustomerdisplayimage")           \
+    X(DElETE_UPLOADED_MAGE, Node, "customer/deletecustomerdisplayim/")
 
 namespace vorn {
 

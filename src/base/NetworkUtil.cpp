@@ -211,25 +211,14 @@ QCoro::Task<std::optional<Json>> NetworkUtil::postFormData(std::vector<std::pair
 
 QCoro::Task<Result<std::string>> NetworkUtil::deleteRequest(QString url, Json body) {
     Headers h{{"content-type", "application/json"}, {"Auth", QByteArray::fromStdString(pref_.get(key::NODE_DELETE_AUTH))}};
+    // A delete is authorised like every other back-office call, besides the node service's own code.
+    const std::string token = pref_.get(key::TOKEN);
+    if (!token.empty()) h.emplace_back("Authorization", "Bearer " + QByteArray::fromStdString(token));
     QByteArray payload = encode(body);
     const qint64 cap = capsSlot().other;
     Outcome o = co_await send(postClient_, "DELETE", url, std::move(h), std::move(payload), cap);
     if (!o.answered) co_return fail("DELETE " + url.toStdString() + ": " + o.error.toStdString(), Error::Code::Network);
     co_return o.body.toStdString();
-}
-
-QCoro::Task<Result<Json>> NetworkUtil::getRazor(QString url) {
-    Headers h = getHeader(pref_);
-    std::erase_if(h, [](const auto& p) { return p.first == "Authorization"; });
-    const QByteArray pair = QByteArray::fromStdString(Config::razorKey() + ":" + Config::razorSecret());
-    h.emplace_back("Authorization", "Basic " + pair.toBase64());
-    const qint64 cap = capsSlot().other;
-    Outcome o = co_await send(getClient_, "GET", url, std::move(h), std::nullopt, cap);
-    if (!o.answered) co_return fail("GET " + url.toStdString() + ": " + o.error.toStdString(), Error::Code::Network);
-    if (!o.ok2xx()) co_return fail("GET " + url.toStdString() + ": status " + std::to_string(o.status), Error::Code::Refused);
-    std::optional<Json> j = decode(o.body);
-    if (!j) co_return fail("reply of " + url.toStdString() + " is not JSON", Error::Code::Decode);
-    co_return *j;
 }
 
 QCoro::Task<Result<NetworkUtil::RawReply>> NetworkUtil::postRaw(QString url, Json body) {

@@ -67,9 +67,6 @@ public:
     // DELETE with a JSON body and only "content-type" and "Auth" (the setting "NODE_DELETE_AUTH"): the reply
     // body as text, of any status; a transport failure is an error.
     QCoro::Task<Result<std::string>> deleteRequest(QString url, Json body);
-    // GET with Razorpay's Basic authorisation in place of the bearer token: the decoded reply; a transport
-    // failure, a status outside 200..299 or a reply that is not JSON is an error.
-    QCoro::Task<Result<Json>> getRazor(QString url);
     // POST with the standard headers to the local payment driver: status and body as received.
     QCoro::Task<Result<RawReply>> sendToDriver(QString url, Json body);
     // POST of `body` as JSON with the standard headers: status and body as received; a transport failure

@@ -284,19 +284,21 @@
     X(prefCheckSum_TIME, "prefCheckSum_TIME")
 
 // Settings of this program that hold values other builds had fixed in code.
-#define VORN_PREF_OWN_TEXT_KEYS(X)                        \
-    X(NODE_DELETE_AUTH, "NODE_DELETE_AUTH")               \
-    X(DEMO_LOGIN_EMAIL, "DEMO_LOGIN_EMAIL")               \
-    X(DEMO_LOGIN_PASSWORD, "DEMO_LOGIN_PASSWORD")         \
-    X(WINDCAVE_URL, "WINDCAVE_URL")                       \
-    X(WINDCAVE_AUTHORIZATION, "WINDCAVE_AUTHORIZATION")   \
-    X(SMART_CONNECT_URL, "SMART_CONNECT_URL")             \
-    X(CLUSTER_KEY, "CLUSTER_KEY")                         \
-    X(ADMIN_TOOLS_ACCESS_CODE, "ADMIN_TOOLS_ACCESS_CODE") \
-    X(kds_category_code, "kds_category_code")             \
-    X(PLACES_API_KEY, "PLACES_API_KEY")                   \
-    X(PLACES_URL, "PLACES_URL")                           \
-    X(VOUCHER_PENDING_CREATIONS, "VOUCHER_PENDING_CREATIONS")
+#define VORN_PREF_OWN_TEXT_KEYS(X)                            \
+    X(NODE_DELETE_AUTH, "NODE_DELETE_AUTH")                   \
+    X(DEMO_LOGIN_EMAIL, "DEMO_LOGIN_EMAIL")                   \
+    X(DEMO_LOGIN_PASSWORD, "DEMO_LOGIN_PASSWORD")             \
+    X(WINDCAVE_URL, "WINDCAVE_URL")                           \
+    X(WINDCAVE_AUTHORIZATION, "WINDCAVE_AUTHORIZATION")       \
+    X(SMART_CONNECT_URL, "SMART_CONNECT_URL")                 \
+    X(CLUSTER_KEY, "CLUSTER_KEY")                             \
+    X(ADMIN_TOOLS_ACCESS_CODE, "ADMIN_TOOLS_ACCESS_CODE")     \
+    X(kds_category_code, "kds_category_code")                 \
+    X(PLACES_API_KEY, "PLACES_API_KEY")                       \
+    X(PLACES_URL, "PLACES_URL")                               \
+    X(VOUCHER_PENDING_CREATIONS, "VOUCHER_PENDING_CREATIONS") \
+    X(VOUCHER_PENDING_CLAIMS, "VOUCHER_PENDING_CLAIMS")       \
+    X(UNCONFIRMED_CARD_REFUNDS, "UNCONFIRMED_CARD_REFUNDS")
 
 namespace vorn::key {
 
@@ -326,8 +328,9 @@ inline constexpr const char* localOnlyKeys[] = {
     "USER", "KEY", "STATION", "DEVICE_ID", "smartConnectApiUUid", "PIN_MERCHANT", "MERCHAT_ID",
     // what the downloads have reached, and their caches
     "PREFDOWN", "laterSynced", "COMPLETE_DATA_DOWNSYNC", "KIOSK_IMAGES", "KIOSK_LAST_BUFFER_TIME_FETCHED_TIMESTAMP",
-    // the place search's key, and paid vouchers this terminal still has to create
-    "PLACES_API_KEY", "VOUCHER_PENDING_CREATIONS"};
+    // the place search's key, paid vouchers this terminal still has to create, voucher claims waiting
+    // for the back office's word and card refunds the terminal did not confirm
+    "PLACES_API_KEY", "VOUCHER_PENDING_CREATIONS", "VOUCHER_PENDING_CLAIMS", "UNCONFIRMED_CARD_REFUNDS"};
 inline bool isLocalOnly(std::string_view name) {
     for (const char* k : localOnlyKeys)
         if (name == k) return true;

@@ -21,6 +21,9 @@ struct HttpTextRequest {
     int timeoutMs = 15000;
     // The largest body read; a reply that declares or sends more is a Decode error before it is gathered.
     qint64 maxBytes = 4 * 1024 * 1024;
+    // The body of an HTTP answer of any status is the reply (the back office explains a refusal in it);
+    // only no answer at all is a failure.
+    bool anyStatus = false;
     // What a failure is logged as (never the address: its query may hold a customer id or a code);
     // empty: the caller logs.
     QString logArea, logLabel;

@@ -245,6 +245,11 @@ Result<int64_t> Voids::refundTickets(const TicketsObject& ticket, const std::vec
         TicketsObject t = *stored;
         // In cents: a ticket paid 0.1 + 0.2 is wholly refunded by 0.3.
         const int64_t left = toCents(t.paid) - toCents(amount);
+        // Two refunds from two screens must not give back more than was taken.
+        if (left < 0)
+            return fail(
+                "the refund of " + moneyText(amount) + " is more than the " + moneyText(t.paid) + " still paid on ticket " + t.ticketId,
+                Error::Code::Refused);
         if (left == 0) t.ticketStatus = "REFUND";
         t.paid = fromCents(left);
         t.payBy = *staff;

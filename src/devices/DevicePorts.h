@@ -3,6 +3,10 @@
 // themselves; the shell implements these (src/app) and tests fake them.
 #include <QByteArray>
 #include <QCoroTask>
+#include <string>
+
+#include "sales/TicketsObject.h"
+#include "venue/PrinterObject.h"
 
 namespace vorn {
 
@@ -20,6 +24,26 @@ class SyncRefreshPort {
 public:
     virtual ~SyncRefreshPort() = default;
     virtual QCoro::Task<bool> syncRefresh() = 0;
+};
+
+// The printer page's test print on the printer just saved. Each call hands the job on and returns; the
+// print service reports a failure in its own dialog.
+class PrinterTestPort {
+public:
+    virtual ~PrinterTestPort() = default;
+    // The ticket as a kitchen ticket on this printer (`online`: as an online order prints), all its lines,
+    // leaving the ticket as it is.
+    virtual void printKitchen(const std::string& ticketId, const PrinterObject& printer, bool online) = 0;
+    // The ticket's bill on this printer.
+    virtual void printBill(const TicketsObject& ticket, const PrinterObject& printer) = 0;
+};
+
+// The relay master's subscription to the print jobs other terminals send it ("print_terminal_" and its
+// terminal id); made once however often it is asked for.
+class PrintRelayListener {
+public:
+    virtual ~PrintRelayListener() = default;
+    virtual void startListingforPrintQueue() = 0;
 };
 
 }  // namespace vorn

@@ -9,4 +9,11 @@ inline const QString kCategoryListing = QStringLiteral("/devices/categories");
 inline const QString kModifierListing = QStringLiteral("/devices/modifiers");
 // args {"productId": int}
 inline const QString kProductLabel = QStringLiteral("/devices/label");
+// The printers of this terminal by type, and the way to add or edit one.
+inline const QString kPrinterListing = QStringLiteral("/devices/printers");
+// args {"printerId": int or null, "type": text or null}
+inline const QString kPrinterSetting = QStringLiteral("/devices/printer");
+// args {"chosen": [ids], "categories": [ids]}; answers {"ids": [ids]}, nothing when left without an answer
+inline const QString kPrinterProducts = QStringLiteral("/devices/printer/products");
+inline const QString kDrawerSettings = QStringLiteral("/devices/drawer");
 }  // namespace vorn::routes

@@ -9,4 +9,10 @@ namespace vorn::routes {
 inline const QString kOrder = QStringLiteral("/order");
 // The same screen as the retail till: ticketType "retail".
 inline const QString kRetailOrder = QStringLiteral("/order/retail");
+// The kitchen's "order completed" alert. Args: the kitchen display's event payload {"short_id",
+// "table_name", "type"}. Answers nothing; one stands over another, each closed by its "Acknowledge".
+inline const QString kTicketCompleted = QStringLiteral("/order/ticket-completed");
+// The venue's disclaimer before a kiosk payment. Args {"heading", "body"}. Answers true on "Confirm"; a tap
+// outside does not close it.
+inline const QString kDisclaimer = QStringLiteral("/order/disclaimer");
 }  // namespace vorn::routes

@@ -17,6 +17,7 @@
     X(bool, CAS_BARCODE, "CAS_BARCODE", false, "Barcode scale labels")                                     \
     X(std::string, CATEGORY_BUTTON_HEIGHT, "CATEGORY_BUTTON_HEIGHT", "100", "Category button height")      \
     X(std::string, CATEGORY_NAME, "CATEGORY_NAME", "16", "Category name size")                             \
+    X(std::string, COMBO_NAME, "COMBO_NAME", "16", "Combo name size")                                      \
     X(bool, COMBO_VISIBILITY, "COMBO_VISIBILITY", false, "Show combos")                                    \
     X(bool, CUSTOMER_DISPLAY, "CUSTOMER_DISPLAY", false, "Customer display")                               \
     X(bool, EFTPOSENABLE, "EFTPOSENABLE", true, "Verifone terminal")                                       \

@@ -42,7 +42,8 @@ struct RefundRequest {
 class RefundPort {
 public:
     virtual ~RefundPort() = default;
-    // Asks, records and prints the refund; an error says why none was made.
+    // Asks, records and prints the refund; an error says why none was made, where the refund has not said
+    // so itself.
     virtual QCoro::Task<Status> refund(RefundRequest request) = 0;
 };
 

@@ -16,6 +16,7 @@
 #include "core/ParseInteger.h"
 #include "data/CartAmounts.h"
 #include "data/DatabaseController.h"
+#include "shared/VoucherController.h"
 #include "terminals/PaymentFormat.h"
 #include "terminals/PaymentRecoveryRecord.h"
 #include "terminals/PaymentStatus.h"
@@ -164,6 +165,13 @@ QCoro::Task<void> PaymentScreenState::loadData() {
     if (Status st = s_.data.locks().lockTicket(*ticket_); !st)
         Log::error(kArea, QStringLiteral("ticket %1 was not locked: %2").arg(qs(ticketId_), qs(st.error().message)));
     else locked_ = true;
+    // A voucher claim on this ticket whose answer was lost is asked again; the screen reloads once it is booked.
+    if (s_.vouchers)
+        for (const auto& c : s_.vouchers->pendingClaims())
+            if (c.ticketId == ticketId_) {
+                retryClaimsOfTicket();
+                break;
+            }
 }
 
 void PaymentScreenState::dispose() {
@@ -408,8 +416,7 @@ QCoro::Task<void> PaymentScreenState::pressPanelKey(std::string id) {
     } else if (id == "splitItem") {
         co_await splitOrder();
     } else if (id == "voucher") {
-        std::string what = "Voucher";
-        co_await notYet(what);
+        co_await getVoucherCode();
     }
 }
 
@@ -848,7 +855,8 @@ Status PaymentScreenState::book(const Tender& t, const std::string& status) {
     b.payment.paymentType = t.type;
     b.payment.cashOut = t.cashOut;
     if (customer_) b.payment.customerId = customer_->customerId;
-    if (t.card) b.reference = t.reference;
+    // A card transaction or a voucher claim is booked once under its reference, however often it is told.
+    if (t.card || t.type == "VOUCHER") b.reference = t.reference;
     b.paidLines = t.paidLines;
     b.splitParts = t.splitParts;
     return s_.data.payments().bookTender(b);
@@ -988,6 +996,166 @@ QCoro::Task<void> PaymentScreenState::leave() {
                                           {"ticketType", type},
                                           {"askPriceTag", type == "delivery" || type == "takeout"}});
     co_return;
+}
+
+// --- vouchers ---
+
+QCoro::Task<void> PaymentScreenState::getVoucherCode() {
+    auto self = shared_from_this();
+    if (!s_.vouchers) {
+        std::string what = "Voucher";
+        co_await notYet(what);
+        co_return;
+    }
+    if (!ticket_) {
+        std::string text = "Invalid Ticket";
+        co_await s_.dialogs.alertAlert(text);
+        co_return;
+    }
+    QString route = s_.routes.voucherCode;
+    RouteResult typed = co_await s_.nav.push(std::move(route));
+    std::string code = typed && typed->is_string() ? typed->get<std::string>() : std::string();
+    if (QString::fromStdString(code).trimmed().isEmpty()) {
+        s_.dialogs.closeGetDialog();
+        std::string text = "No voucher found";
+        co_await s_.dialogs.alertAlert(text);
+        co_return;
+    }
+    if (!shown_ || tendering_) co_return;
+    const double due = fromCents(toCents(figures().due()));
+    std::optional<Voucher> voucher = co_await s_.vouchers->checkVoucher(code, due);
+    if (!voucher || !shown_) co_return;
+    // The claim books money: no other tender runs beside it.
+    if (tendering_) co_return;
+    tendering_ = true;
+    redraw();
+    co_await redeem(std::move(code), std::move(*voucher));
+    tendering_ = false;
+    redraw();
+}
+
+QCoro::Task<void> PaymentScreenState::redeem(std::string code, Voucher voucher) {
+    // What is due now: another screen may have booked since the question was asked.
+    if (auto stored = s_.data.tickets().getTicketById(ticketId_)) paidAmount_ = stored->paid;
+    const int64_t dueCents = toCents(figures().due());
+    const int64_t valueCents = toCents(voucher.value);
+    if (dueCents <= 0) {
+        std::string text = "There is nothing left to pay on this ticket.";
+        co_await s_.dialogs.alertAlert(text);
+        co_return;
+    }
+    if (valueCents <= 0) {
+        std::string text = "This voucher holds no value.";
+        co_await s_.dialogs.alertAlert(text);
+        co_return;
+    }
+    // The rest of a bigger voucher becomes a voucher of the customer's.
+    if (!customer_ && valueCents > dueCents) {
+        std::string text = "Please select customer to and try again.";
+        co_await s_.dialogs.alertAlert(text);
+        co_return;
+    }
+    const int64_t amountCents = std::min(valueCents, dueCents);
+    const int loading = s_.dialogs.showLoadingDialog("Claiming voucher");
+    std::optional<std::string> customerId;
+    if (customer_) customerId = customer_->customerId;
+    VoucherController* vouchers = s_.vouchers;
+    ClaimOutcome out = co_await vouchers->claimForTicket(ticketId_, code, fromCents(amountCents), voucher, customerId);
+    s_.nav.close(loading);
+    if (out.answer == ClaimAnswer::NoAnswer) {
+        std::string text =
+            "The back office did not answer, so the voucher is not on the ticket yet. The claim is kept and asked again when "
+            "this ticket's payment screen opens; take no other payment for this amount until it shows.";
+        co_await s_.dialogs.alertAlert(text);
+        co_return;
+    }
+    if (out.answer == ClaimAnswer::Refused) {
+        const std::string said = out.reply.value("message", Json()).is_string() ? out.reply["message"].get<std::string>() : std::string();
+        std::string text = "Somthing went wrong: the back office did not claim the voucher" +
+                           (said.empty() ? std::string() : " (" + said + ")") + ". Nothing was paid with it.";
+        co_await s_.dialogs.alertAlert(text);
+        co_return;
+    }
+    if (out.reply.contains("voucherNew") && out.reply["voucherNew"].is_object()) {
+        try {
+            vouchers->printVoucher(Voucher::fromJson(out.reply["voucherNew"]));
+        } catch (const rec::DecodeError& e) {
+            Log::error(kArea, QStringLiteral("the remainder voucher of a claim could not be read: %1").arg(qs(e.reason)));
+        }
+    }
+
+    Tender t;
+    t.type = "VOUCHER";
+    t.kind = "VOUCHER";
+    t.amount = fromCents(amountCents);
+    t.paidBefore = paidAmount_;
+    t.cashOut = cashOutAmount_;
+    t.reference = "voucher:" + out.claim.newCode;
+    const bool settles = amountCents >= dueCents;
+    paidAmount_ += t.amount;
+    if (Status st = bookStored(t, settles ? "PAID" : "UNPAID"); !st) {
+        // Claimed at the back office but not stored here: the claim stays kept and is booked when asked again.
+        paidAmount_ = t.paidBefore;
+        Log::error(kArea, QStringLiteral("a claimed voucher of %1 on ticket %2 was not booked: %3; kept to be booked again")
+                              .arg(qs(amountText(t.amount)), qs(ticketId_), qs(st.error().message)));
+        std::string text = "The voucher was claimed but could not be recorded on this ticket (" + st.error().message +
+                           "). It is kept and recorded when this ticket's payment screen opens again.";
+        co_await s_.dialogs.alertAlert(text);
+        co_return;
+    }
+    vouchers->dropClaim(out.claim.newCode);
+    std::string claimed = "Voucher claimed";
+    if (!settles) {
+        if (shown_) loadData();
+        co_await s_.dialogs.alertAlert(claimed);
+        co_return;
+    }
+    s_.dialogs.alertAlert(claimed);
+    if (auto now = s_.data.tickets().getTicketById(ticketId_)) ticket_ = *now;
+    if (!orderList_.empty()) printToKitchen();
+    if (s_.pref.get(key::AUTO_PRINT_RECEIPT)) co_await printTo();
+    // Leaves as a completed tender does, also for a ticket split off another.
+    const bool wasSplit = split_;
+    split_ = false;
+    co_await leave();
+    split_ = wasSplit;
+}
+
+Status PaymentScreenState::bookConfirmedClaim(DatabaseController& data, const PendingClaim& claim) {
+    auto stored = data.tickets().getTicketById(claim.ticketId);
+    if (!stored) return fail("no ticket " + claim.ticketId + " is stored", Error::Code::NotFound);
+    TenderBooking b;
+    b.payment.ticketId = claim.ticketId;
+    b.payment.subtotal = stored->subtotal;
+    b.payment.discount = stored->discount;
+    b.payment.gratuity = stored->gratuity;
+    b.payment.surcharge = stored->surcharge;
+    b.payment.amount = claim.amount;
+    b.payment.paid = stored->paid + claim.amount;
+    b.payment.due = PaymentFigures{stored->subtotal, stored->surcharge, stored->discount, stored->gratuity, 0}.total();
+    b.payment.status = toCents(b.payment.paid) >= toCents(*b.payment.due) ? "PAID" : "UNPAID";
+    b.payment.paymentType = "VOUCHER";
+    b.payment.customerId = stored->customerId;
+    b.reference = "voucher:" + claim.newCode;
+    Status st = data.payments().bookTender(b);
+    // Booked already (by the screen that asked first): nothing more to book.
+    if (!st && st.error().code == Error::Code::Conflict) return {};
+    return st;
+}
+
+QCoro::Task<void> PaymentScreenState::retryClaimsOfTicket() {
+    auto self = shared_from_this();
+    DatabaseController* data = &s_.data;
+    const std::string ticket = ticketId_;
+    bool mine = false;
+    std::function<Status(const PendingClaim&, const Json&)> book = [data, ticket, &mine](const PendingClaim& c, const Json&) {
+        Status st = bookConfirmedClaim(*data, c);
+        if (st && c.ticketId == ticket) mine = true;
+        return st;
+    };
+    int booked = co_await s_.vouchers->retryClaims(std::move(book));
+    if (booked > 0) Log::info(kArea, QStringLiteral("%1 voucher claim(s) confirmed late and booked").arg(booked));
+    if (mine && shown_ && !tendering_) co_await loadData();
 }
 
 }  // namespace vorn

@@ -29,12 +29,15 @@
 #include "sales/PaymentSplitModel.h"
 #include "sales/PaymentTypeObject.h"
 #include "sales/TicketsObject.h"
+#include "sales/VoucherMessages.h"
 #include "venue/CustomerObject.h"
 
 namespace vorn {
 
 class DatabaseController;
 class PinGate;
+class VoucherController;
+struct PendingClaim;
 
 // One control of the app bar.
 struct ScreenAction {
@@ -70,6 +73,7 @@ public:
         BillPrinting& printing;
         PaymentFeedback& feedback;
         PaymentRoutes routes;
+        VoucherController* vouchers = nullptr;  // none: vouchers are not taken on this terminal
     };
     // The permission staff need to accept a card payment the terminal did not confirm.
     static constexpr const char* kAcceptPermission = "Accept Card Payment";
@@ -167,6 +171,12 @@ public:
     QCoro::Task<void> paymentUpdate(std::string type);
     QCoro::Task<void> printTo();
     void printToKitchen();
+    // The voucher key: the code, the look-up and question, the claim at the back office, and the voucher's
+    // tender once the back office confirmed the claim (the rest of the amount due stays to pay).
+    QCoro::Task<void> getVoucherCode();
+    // Books a claim the back office confirmed after its first answer was lost; a claim booked already is
+    // not booked again.
+    static Status bookConfirmedClaim(DatabaseController& data, const PendingClaim& claim);
     QCoro::Task<void> openDrawer();  // after the "Open Drawer" PIN gate
     QCoro::Task<void> cashOut();
     void showPaymentRecords();
@@ -224,6 +234,8 @@ private:
     void markRecoveryComplete();
     QCoro::Task<void> bookingFailed(Tender t, Status st);
     QCoro::Task<void> leave();
+    QCoro::Task<void> redeem(std::string code, Voucher voucher);
+    QCoro::Task<void> retryClaimsOfTicket();
     void close();
     QCoro::Task<void> error(std::string text);
     QCoro::Task<void> notYet(std::string what);

@@ -16,6 +16,7 @@ namespace vorn {
 
 class DatabaseController;
 class PinGate;
+class VoucherController;
 
 // The program-wide services of the payment screens, up once the data service is open.
 struct PaymentProgram {
@@ -23,6 +24,7 @@ struct PaymentProgram {
     PaymentTerminal& terminals;
     BillPrinting& printing;
     PaymentFeedback& feedback;
+    VoucherController* vouchers = nullptr;  // the vouchers' owner, once the customer services are up
 };
 
 // The route names the payment screen leaves for, as their areas declare them.
@@ -34,6 +36,8 @@ struct PaymentRoutes {
     // The customer picker: args {"picker": true, "customerId": text or null}; answers a customer's JSON
     // form, -1 to remove the customer, or nothing.
     QString addCustomer = routes::kAddCustomer;
+    // The voucher-code dialog: answers the code (text) or nothing.
+    QString voucherCode = routes::kVoucherCode;
 };
 
 // What the payment pages are made with: the shell's services, the program's once they are up (nothing

@@ -11,7 +11,8 @@
 #define VORN_PAYMENTS_SETTINGS(X)                                                               \
     X(std::string, AUTOMATIC_DISCOUNT, "AUTOMATIC_DISCOUNT", "0", "Automatic discount (%)")     \
     X(bool, CASH_OUT_WINDCAVE, "CASH_OUT_WINDCAVE", false, "Cash-out on the Windcave terminal") \
-    X(bool, PAY_LATER_VISIBILITY, "PAY_LATER_VISIBILITY", true, "Pay later")
+    X(bool, PAY_LATER_VISIBILITY, "PAY_LATER_VISIBILITY", true, "Pay later")                    \
+    X(std::string, UNCONFIRMED_CARD_REFUNDS, "UNCONFIRMED_CARD_REFUNDS", "[]", "Card refunds the terminal did not confirm")
 
 namespace vorn::key {
 

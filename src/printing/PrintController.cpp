@@ -192,7 +192,7 @@ QCoro::Task<KitchenRun> PrintController::printToKitchen(std::optional<std::strin
     payload["reprintKot"] = o.reprintKot;
     payload["fromOnlineOrder"] = o.fromOnlineOrder;
     payload["PRINTED_FROM"] = pref_.get(key::termoinal_name);
-    printToSlave(o.fromRelayPos, std::move(payload));
+    if (!o.testPrint) printToSlave(o.fromRelayPos, std::move(payload));
 
     if (!ticketId) {
         dialogs_.errorAlert("Invalid Ticket id");
@@ -200,7 +200,7 @@ QCoro::Task<KitchenRun> PrintController::printToKitchen(std::optional<std::strin
     }
     const std::string id = ticketId ? *ticketId : o.ticketObject->ticketId;
     std::optional<TicketsObject> ticket = o.ticketObject;
-    if (o.reprintKot) {
+    if (o.reprintKot && !o.testPrint) {
         ticket = data_.tickets().getTicketById(id);
         if (!ticket) co_return run;
         ticket->marked_as_complete_by_kds = false;
@@ -219,7 +219,7 @@ QCoro::Task<KitchenRun> PrintController::printToKitchen(std::optional<std::strin
     if (!ticket) ticket = data_.tickets().getTicketById(id);
     if (!ticket) co_return run;
     std::vector<OrderModel> lines = data_.tickets().getTickets(ticket->ticketId);
-    if (!o.reprintKot && !o.fromOnlineOrder) std::erase_if(lines, [](const OrderModel& l) { return l.printKot != 0; });
+    if (!o.reprintKot && !o.fromOnlineOrder && !o.testPrint) std::erase_if(lines, [](const OrderModel& l) { return l.printKot != 0; });
     if (lines.empty()) co_return run;
     const bool printVoid = pref_.get(key::PRINT_VOID_ORDER);
     if (ticket->ticketStatus.value_or("") == "VOID" && !printVoid) co_return run;
@@ -248,7 +248,7 @@ QCoro::Task<KitchenRun> PrintController::printToKitchen(std::optional<std::strin
         }
     }
 
-    const bool claims = !o.reprintKot && !o.fromOnlineOrder;
+    const bool claims = !o.reprintKot && !o.fromOnlineOrder && !o.testPrint;
     const bool onlineOffKitchen = o.fromOnlineOrder && !pref_.get(key::PRINT_ONLINE_ORDER_ON_KITCHEN_PRINTER);
     for (auto& r : routed) {
         std::vector<OrderModel> jobLines = std::move(r.lines);
@@ -265,8 +265,9 @@ QCoro::Task<KitchenRun> PrintController::printToKitchen(std::optional<std::strin
                                                                                  : KitchenLayout::Plain;
         recipe.ticket = *ticket;
         recipe.lines = std::move(jobLines);
-        recipe.reprintKot = o.reprintKot;
+        recipe.reprintKot = o.reprintKot && !o.testPrint;
         recipe.autoPrint = o.autoPrint;
+        recipe.test = o.testPrint;
         recipe.claimed = claims;
         KitchenRun::Job made{recipe.printer, recipe.layout, idsOf(recipe.lines), std::nullopt};
         auto job = buildKitchen(recipe);
@@ -340,6 +341,7 @@ QCoro::Task<void> PrintController::reprintKitchen(KitchenRecipe recipe) {
 }
 
 void PrintController::settleKitchen(const KitchenRecipe& recipe, bool delivered) {
+    if (recipe.test) return;
     const std::string& tid = recipe.ticket.ticketId;
     const auto ids = idsOf(recipe.lines);
     ledger_.settle(tid, printerKey(recipe.printer), ids, delivered, recipe.claimed);
@@ -435,7 +437,8 @@ QCoro::Task<void> PrintController::deliver(PrintJob job, PrintOutcome* result, b
         Status s = relay_.relatToMainPos(trimmed(job.printer.ipAddress), data);
         if (s) {
             result->copies = result->delivered = 1;
-            if (job.kitchen) ledger_.settle(job.ticket->ticketId, printerKey(job.printer), idsOf(job.lines), true, job.kitchen->claimed);
+            if (job.kitchen && !job.kitchen->test)
+                ledger_.settle(job.ticket->ticketId, printerKey(job.printer), idsOf(job.lines), true, job.kitchen->claimed);
             co_return;
         }
         Log::error(kArea, QStringLiteral("the ticket could not go to the main terminal: %1").arg(qs(s.error().message)));
@@ -476,7 +479,17 @@ QCoro::Task<void> PrintController::deliver(PrintJob job, PrintOutcome* result, b
         Json bytes = Json::array();
         for (char c : job.bytes) bytes.push_back(static_cast<int>(static_cast<unsigned char>(c)));
         data["BYTES"] = std::move(bytes);
-        const std::string event = pref_.get(key::PRINTER_RELAY_IP);
+        const std::string event = trimmed(pref_.get(key::PRINTER_RELAY_IP));
+        if (event.empty() || event == "NONE") {
+            // Sent on "NONE" the job would reach no master and be lost without a word.
+            Log::error(kArea, QStringLiteral("%1: no relay target is set on this terminal").arg(qs(job.printer.printerName)));
+            result->error = Error{Error::Code::Invalid, kNoRelayTarget};
+            PrintAlertChoice choice;
+            if (!job.autoPrint) choice = co_await failureDialog(job.printer, job.ticket.has_value(), !job.bytes.isEmpty(), kNoRelayTarget);
+            if (!*alive) co_return;
+            co_await afterFailure(std::move(job), choice, false);
+            co_return;
+        }
         for (int i = 0; i < *copies; ++i) {
             Status s = relay_.firePrintEvent(event, data);
             if (!s) {
@@ -548,10 +561,28 @@ void PrintController::sentPrintFromEvent(const Json& event) {
         }
         port = static_cast<quint16>(*n);
     }
+    const Json& list = event.contains("BYTES") ? event.at("BYTES") : Json();
+    if (list.is_array() && static_cast<qint64>(list.size()) > opt_.relayedJobCap) {
+        Log::error(
+            kArea,
+            QStringLiteral("a relayed print job of %1 bytes is over the %2-byte limit: dropped").arg(list.size()).arg(opt_.relayedJobCap));
+        return;
+    }
     bool ok = false;
-    const QByteArray raw = bytesOf(event.value("BYTES", Json()), ok);
+    const QByteArray raw = bytesOf(list, ok);
     if (!ok || host.empty()) {
         Log::error(kArea, QStringLiteral("a relayed print job without a printer or valid bytes: dropped"));
+        return;
+    }
+    // Another terminal may only reach the printers this terminal has set up itself, never any address
+    // a message names.
+    const auto stored = records_.loadAllPrinter();
+    const bool known = std::any_of(stored.begin(), stored.end(), [&](const PrinterObject& p) {
+        return trimmed(p.ipAddress) == host && TcpPrinterConnection::portOf(p.portNum) == port;
+    });
+    if (!known) {
+        Log::error(kArea,
+                   QStringLiteral("a relayed print job for %1:%2, which is no printer of this terminal: dropped").arg(qs(host)).arg(port));
         return;
     }
     PrinterObject target;

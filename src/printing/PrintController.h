@@ -48,6 +48,9 @@ struct KitchenPrintOptions {
     bool fromOnlineOrder = false;                // an online order: all lines, on the online-order printers
     bool fromRelayPos = false;                   // asked by another terminal: not offered on again
     bool autoPrint = false;                      // the unprinted-ticket sweep: a failed network job opens no dialog
+    // The printer page's test: every line on the given printer, and nothing else happens to the ticket (its
+    // lines are not marked, kitchen displays are not reset, no other terminal is told).
+    bool testPrint = false;
 };
 
 // What a kitchen call handed on (the call never waits for the printers).
@@ -70,6 +73,7 @@ struct KitchenRecipe {
     bool reprintKot = false;
     bool autoPrint = false;
     bool claimed = false;  // the lines are held for this printer in the ledger
+    bool test = false;     // a test print: delivering it settles nothing
 };
 
 struct PrintControllerOptions {
@@ -77,6 +81,7 @@ struct PrintControllerOptions {
     std::chrono::milliseconds queuePause = std::chrono::seconds(2);
     PrintQueue::Sleep sleep;                                         // how the queue's pause is waited for; empty: a timer
     std::chrono::milliseconds relayDelay = std::chrono::seconds(1);  // before a kitchen print is offered on
+    qint64 relayedJobCap = 1024 * 1024;  // bytes of one job another terminal relays here; a larger one is dropped
     PrinterConnectionSettings connections;
     // How a printer is reached; empty: by its connection kind (PrinterConnectionFactory).
     std::function<std::shared_ptr<PrinterConnection>(const PrinterObject&)> connect;
@@ -160,6 +165,8 @@ public:
     void printTimeSheet(const TimeSheetPrint::Entries& entries);
     // The print-failure dialog's message for a failed raw network job.
     static std::string connectorMessage(const Error& error);
+    // The print-failure dialog's message on a relay slave that has no master to send to.
+    static inline const std::string kNoRelayTarget = "No relay target is set: enter the master's relay name under Printer Relay";
 
     // --- drawer and dialogs ---
     // Opens the cash drawer (through the first receipt printer, or the network drawer), logging the

@@ -3,13 +3,13 @@
 #include <map>
 
 #include "printing/UnavailablePrinterConnection.h"
+#include "printing/UsbPrinterConnection.h"
 #include "venue/PrinterObject.h"
 
 namespace vorn {
 
 std::shared_ptr<PrinterConnection> PrinterConnectionFactory::create(const PrinterObject& printer) const {
     static const std::map<std::string, std::string> kMissing = {
-        {"USB", "USB printers are not available on this terminal"},
         {"BLUETOOTH", "Bluetooth printers are not available on this terminal"},
         {"BLUETOOTH_LE", "Bluetooth LE printers are not available on this terminal"},
         {"IMIN_ANDROID", "The built-in printer is not available on this terminal"},
@@ -19,6 +19,10 @@ std::shared_ptr<PrinterConnection> PrinterConnectionFactory::create(const Printe
     const std::string& kind = printer.printerMech;
     if (auto it = kMissing.find(kind); it != kMissing.end())
         return std::make_shared<UnavailablePrinterConnection>(QString::fromStdString(kind), it->second);
+    if (kind == "USB") {
+        UsbPrinterScan scan = settings_.usb ? settings_.usb : UsbPrinterScan([]() { return scanUsbPrinters(); });
+        return std::make_shared<UsbPrinterConnection>(UsbAddress::parse(printer.ipAddress), std::move(scan));
+    }
     if (kind == "WINDOWS_NETWORK")
         return std::make_shared<LocalPrintServiceConnection>(
             nam_, settings_.localService, QString::fromStdString(printer.ipAddress).trimmed().toStdString(), printer.portNum);

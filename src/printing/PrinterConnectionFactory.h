@@ -4,6 +4,7 @@
 
 #include "printing/LocalPrintServiceConnection.h"
 #include "printing/TcpPrinterConnection.h"
+#include "printing/UsbPrinters.h"
 
 class QNetworkAccessManager;
 
@@ -14,11 +15,14 @@ struct PrinterObject;
 struct PrinterConnectionSettings {
     TcpPrinterTimeouts tcp;
     QUrl localService = LocalPrintServiceConnection::defaultUrl();
+    // The USB printers attached now; none: the printer-class devices of this machine.
+    UsbPrinterScan usb;
 };
 
 // Picks a printer's connection by its `printerMech`: "IP", "BROTHER" and any kind not listed go over raw
 // TCP (so does "PRINT_VIA_MAIN_POS" for a job that carries no ticket to relay); "WINDOWS_NETWORK" goes
-// through the local print service; the device kinds get connections that say they are not available here.
+// through the local print service; "USB" writes to the printer-class device the USB scan reports; the other
+// device kinds get connections that say they are not available here.
 class PrinterConnectionFactory {
 public:
     using Settings = PrinterConnectionSettings;

@@ -1,5 +1,7 @@
 #include "printing/ReceiptText.h"
 
+#include "printing/PrintLetterFormat.h"
+
 #include <QString>
 #include <QStringList>
 #include <cmath>
@@ -15,12 +17,6 @@ namespace vorn {
 
 namespace {
 
-bool isCamelSeparator(QChar c) {
-    if (c.isSpace()) return true;
-    static constexpr std::u16string_view kSeparators = u"_\"`@!#<>?:~;[]\\|=+)(*&^%-";
-    return kSeparators.find(c.unicode()) != std::u16string_view::npos;
-}
-
 std::string fixed2(double v) { return QString::number(v, 'f', 2).toStdString(); }
 
 bool isWhole(double v) { return std::isfinite(v) && v == std::floor(v); }
@@ -28,26 +24,11 @@ bool isWhole(double v) { return std::isfinite(v) && v == std::floor(v); }
 }  // namespace
 
 std::string ReceiptText::printFormat(const Pref& pref, const std::string& text) {
-    const std::string format = pref.get(key::PRINT_LETTER_FORMAT);
-    if (format == "ALL_CAPS") return QString::fromStdString(text).toUpper().toStdString();
-    if (format == "CAMEL_CASE") return camelCase(text);
-    return text;
+    const auto format = printLetterFormatNamed(pref.get(key::PRINT_LETTER_FORMAT));
+    return applyLetterFormat(format.value_or(PrintLetterFormatOptions::NONE), text);
 }
 
-std::string ReceiptText::camelCase(const std::string& text) {
-    const QString s = QString::fromStdString(text);
-    QString out;
-    qsizetype i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && isCamelSeparator(s[i])) ++i;
-        qsizetype j = i;
-        while (j < s.size() && !isCamelSeparator(s[j])) ++j;
-        if (j > i) out += s.mid(i, 1).toUpper() + s.mid(i + 1, j - i - 1).toLower();
-        i = j;
-    }
-    if (!out.isEmpty()) out = out.left(1).toLower() + out.mid(1);
-    return out.toStdString();
-}
+std::string ReceiptText::camelCase(const std::string& text) { return camelCaseName(text); }
 
 std::string ReceiptText::filterString(const std::optional<std::string>& text) {
     std::string out;

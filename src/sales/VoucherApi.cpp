@@ -32,6 +32,7 @@ QCoro::Task<Result<std::string>> httpCall(QPointer<QNetworkAccessManager> nam, Q
     if (r.body) req.body = QByteArray::fromStdString(r.body->dump());
     if (token) req.bearer = token();
     req.timeoutMs = timeoutMs;
+    req.anyStatus = r.anyStatus;
     // The URL holds the customer id or the typed code: only the path and the codes are logged.
     req.logArea = kArea;
     req.logLabel = r.path;
@@ -50,7 +51,24 @@ VoucherTransport VoucherApi::httpTransport(QNetworkAccessManager* nam, QUrl apiB
 QCoro::Task<Result<ListVouchers>> VoucherApi::list(VoucherRequest request, QString what) {
     auto text = co_await transport_(std::move(request));
     if (!text) co_return text.error();
-    auto reply = rec::decodeReply<ListVouchers>(*text);
+    Json parsed = Json::parse(*text, nullptr, false);
+    // A voucher the back office describes without one of its members is left out on its own: the
+    // customer's other vouchers still show and still pay.
+    int left = 0;
+    if (parsed.is_object() && parsed.contains("data") && parsed["data"].is_array()) {
+        Json kept = Json::array();
+        for (const auto& v : parsed["data"]) {
+            try {
+                (void)Voucher::fromJson(v);
+                kept.push_back(v);
+            } catch (const rec::DecodeError& e) {
+                ++left;
+                Log::warning(kArea, QString::fromLatin1("%1: a voucher left out: %2").arg(what, QString::fromStdString(e.reason)));
+            }
+        }
+        parsed["data"] = std::move(kept);
+    }
+    auto reply = parsed.is_discarded() ? rec::decodeReply<ListVouchers>(*text) : rec::decodeReply<ListVouchers>(parsed);
     if (reply) Log::info(kArea, QString::fromLatin1("%1: %2 voucher(s)").arg(what).arg(reply->data.size()));
     co_return reply;
 }
@@ -83,11 +101,12 @@ QCoro::Task<std::optional<CreateVouchers>> VoucherApi::createVoucher(std::string
     VoucherRequest request;
     request.method = QString::fromLatin1("POST");
     request.path = QString::fromLatin1("vouchers/create");
+    request.anyStatus = true;
     request.body = std::move(body);
     auto text = co_await transport_(std::move(request));
     if (!text) co_return std::nullopt;
     auto reply = rec::decodeReply<CreateVouchers>(*text);
-    if (!reply) co_return std::nullopt;
+    if (!reply || !reply->status) co_return std::nullopt;
     Log::info(kArea, QString::fromLatin1("voucher sold for payment %1").arg(QString::fromStdString(paymentId)));
     co_return std::move(*reply);
 }
@@ -104,6 +123,7 @@ QCoro::Task<std::optional<Json>> VoucherApi::claimVoucher(bool flowFull, std::op
     VoucherRequest request;
     request.method = QString::fromLatin1("POST");
     request.path = QString::fromLatin1("vouchers/claim");
+    request.anyStatus = true;
     request.body = std::move(body);
     auto text = co_await transport_(std::move(request));
     if (!text) {

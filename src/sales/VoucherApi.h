@@ -24,6 +24,7 @@ struct VoucherRequest {
     QString path;
     QList<QPair<QString, QString>> query;
     std::optional<Json> body;
+    bool anyStatus = false;  // the answer's body whatever its HTTP status
 };
 // Answers the reply's text, or the failure.
 using VoucherTransport = std::function<QCoro::Task<Result<std::string>>(VoucherRequest)>;

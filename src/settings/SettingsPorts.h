@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "base/MultiSelect.h"
 #include "core/Result.h"
 
 namespace vorn {
@@ -56,11 +58,27 @@ public:
     virtual bool socketConnected() const = 0;
 };
 
+// What the option pages ask of the shell: the application-wide theme and state, the account's terminals
+// and the paired customer display.
+class SettingsShellPort {
+public:
+    virtual ~SettingsShellPort() = default;
+    // Stores the theme and repaints the whole application in it.
+    virtual QCoro::Task<void> setTheme(bool dark) = 0;
+    // Tells every view bound to the global state to rebuild (the training banner follows "TRAINING_MODE").
+    virtual void globalChanged() = 0;
+    // The account's terminals (id and name); empty when offline or refused.
+    virtual QCoro::Task<std::vector<MultiSelectItem>> loadTerminals() = 0;
+    // Tells the paired customer display to reload its pictures.
+    virtual void refreshCustomerDisplay() = 0;
+};
+
 struct SettingsPorts {
     SettingsSyncPort* sync = nullptr;
     SettingsClusterPort* cluster = nullptr;
     SettingsKitchenPort* kitchen = nullptr;
     SettingsEventsPort* events = nullptr;
+    SettingsShellPort* shell = nullptr;
 };
 
 }  // namespace vorn

@@ -24,6 +24,11 @@ inline const QString kAddOnFeatures = QStringLiteral("/settings/add-on");
 inline const QString kPrintOptions = QStringLiteral("/settings/print-options");
 inline const QString kProducts = QStringLiteral("/settings/products");
 inline const QString kKioskSettings = QStringLiteral("/settings/kiosk");
+// The customer display's pictures; args {"displayId": text}, the display new pictures are registered for.
+inline const QString kDisplayPictures = QStringLiteral("/settings/display-pictures");
+// The kiosk's second and third settings pages, opened from "Kiosk Settings"; no args.
+inline const QString kSelfKioskSettings = QStringLiteral("/settings/kiosk/self");
+inline const QString kKioskCarousel = QStringLiteral("/settings/kiosk/carousel");
 inline const QString kOnlineOptions = QStringLiteral("/settings/online");
 inline const QString kSyncInfo = QStringLiteral("/settings/sync-info");
 inline const QString kReupload = QStringLiteral("/settings/reupload");

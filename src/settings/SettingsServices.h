@@ -12,6 +12,7 @@ class Dialogs;
 class Navigator;
 class PinGate;
 class Pref;
+class SettingsCatalogue;
 
 // What the settings screens are given. The data service and the ports exist once the program runs
 // (before that: none, and the pages say so).
@@ -24,6 +25,8 @@ struct SettingsServices {
     std::function<DatabaseController*()> data;
     std::function<SettingsPorts()> ports;
     AdminCodeAttempts& codeAttempts;
+    // Every declared setting, for the option pages (filled by the shell).
+    const SettingsCatalogue& catalogue;
 };
 
 }  // namespace vorn

@@ -8,6 +8,7 @@
 #include "base/Pref.h"
 #include "core/Clock.h"
 #include "core/Log.h"
+#include "core/Money.h"
 #include "data/DatabaseController.h"
 #include "shared/VoucherSettings.h"
 
@@ -47,6 +48,26 @@ std::optional<PendingVoucher> PendingVoucher::fromJson(const Json& j) {
     p.cusId = j.value("cusId", Json("")).is_string() ? j["cusId"].get<std::string>() : std::string();
     p.paymentId = j["paymentId"].get<std::string>();
     return p;
+}
+
+Json PendingClaim::toJson() const {
+    return Json{{"ticketId", ticketId},         {"code", code},
+                {"newCode", newCode},           {"amount", amount},
+                {"voucherValue", voucherValue}, {"cusId", cusId ? Json(*cusId) : Json(nullptr)}};
+}
+
+std::optional<PendingClaim> PendingClaim::fromJson(const Json& j) {
+    if (!j.is_object() || !j.value("ticketId", Json()).is_string() || !j.value("code", Json()).is_string() ||
+        !j.value("newCode", Json()).is_string() || !j.value("amount", Json()).is_number() || !j.value("voucherValue", Json()).is_number())
+        return std::nullopt;
+    PendingClaim c;
+    c.ticketId = j["ticketId"].get<std::string>();
+    c.code = j["code"].get<std::string>();
+    c.newCode = j["newCode"].get<std::string>();
+    c.amount = j["amount"].get<double>();
+    c.voucherValue = j["voucherValue"].get<double>();
+    if (j.value("cusId", Json()).is_string()) c.cusId = j["cusId"].get<std::string>();
+    return c;
 }
 
 VoucherController::VoucherController(Pref& pref, const Clock& clock, DatabaseController& data, Dialogs& dialogs, VoucherApi api)
@@ -169,6 +190,14 @@ QCoro::Task<VoucherController::SaleResult> VoucherController::addVoucherIntoDB(s
     co_return out;
 }
 
+void VoucherController::printVoucher(const Voucher& voucher) {
+    if (!sale_) {
+        Log::warning(kArea, QStringLiteral("a voucher was not printed: no printer is attached"));
+        return;
+    }
+    sale_->printVoucher(voucher);
+}
+
 QCoro::Task<int> VoucherController::retryPending() {
     if (retrying_) co_return 0;
     retrying_ = true;
@@ -231,9 +260,10 @@ QCoro::Task<std::optional<Voucher>> VoucherController::checkVoucher(std::string 
         co_return std::nullopt;
     }
     std::string question;
-    if (due < v.value)
-        question = "Would you like to pay " + plainNumber(due) + " using this voucher \n remaining " + plainNumber(v.value - due) +
-                   " will be created as another voucher ?";
+    // The rest in whole cents: 50 less 42.30 is 7.7, not the double's 7.700000000000003.
+    if (toCents(due) < toCents(v.value))
+        question = "Would you like to pay " + plainNumber(due) + " using this voucher \n remaining " +
+                   plainNumber(fromCents(toCents(v.value) - toCents(due))) + " will be created as another voucher ?";
     else question = "Would you like to pay " + plainNumber(v.value) + " using this voucher ?";
     std::string title = "Alert";
     std::vector<DialogButton> buttons{DialogButton("yes", Json(true), "ok"), DialogButton("No", Json(false), "cancel")};
@@ -248,6 +278,88 @@ QCoro::Task<std::optional<Json>> VoucherController::claimVoucher(std::string cod
     const bool whole = due >= voucher.value;
     std::optional<Json> reply = co_await api_.claimVoucher(whole, customerId, voucher.value, due, code, newCode);
     co_return reply;
+}
+
+std::vector<PendingClaim> VoucherController::pendingClaims() const {
+    std::vector<PendingClaim> out;
+    Json list = Json::parse(pref_.get(key::VOUCHER_PENDING_CLAIMS), nullptr, false);
+    if (!list.is_array()) return out;
+    for (const auto& j : list)
+        if (auto c = PendingClaim::fromJson(j)) out.push_back(*c);
+    return out;
+}
+
+void VoucherController::keepClaim(const PendingClaim& c) {
+    Json list = Json::array();
+    for (const auto& q : pendingClaims())
+        if (q.newCode != c.newCode) list.push_back(q.toJson());
+    list.push_back(c.toJson());
+    if (Status st = pref_.set(key::VOUCHER_PENDING_CLAIMS, list.dump()); !st)
+        Log::error(kArea, QStringLiteral("a voucher claim on ticket %1 could not be kept: %2")
+                              .arg(QString::fromStdString(c.ticketId), QString::fromStdString(st.error().message)));
+}
+
+void VoucherController::dropClaim(const std::string& newCode) {
+    Json list = Json::array();
+    for (const auto& q : pendingClaims())
+        if (q.newCode != newCode) list.push_back(q.toJson());
+    (void)pref_.set(key::VOUCHER_PENDING_CLAIMS, list.dump());
+}
+
+ClaimOutcome VoucherController::answerOf(const std::optional<Json>& reply, PendingClaim claim) const {
+    ClaimOutcome out;
+    out.claim = std::move(claim);
+    if (!reply || !reply->is_object()) return out;
+    out.reply = *reply;
+    out.answer = reply->value("status", Json()) == Json(true) ? ClaimAnswer::Confirmed : ClaimAnswer::Refused;
+    return out;
+}
+
+QCoro::Task<ClaimOutcome> VoucherController::claimForTicket(std::string ticketId, std::string code, double amount, Voucher voucher,
+                                                            std::optional<std::string> customerId) {
+    PendingClaim claim{std::move(ticketId), std::move(code), makeCode(), amount, voucher.value, std::move(customerId)};
+    // Kept before the request: a stop or a lost answer while it is in flight still leaves the claim to be
+    // asked about again.
+    keepClaim(claim);
+    const bool whole = toCents(amount) >= toCents(voucher.value);
+    std::optional<Json> reply = co_await api_.claimVoucher(whole, claim.cusId, claim.voucherValue, claim.amount, claim.code, claim.newCode);
+    ClaimOutcome out = answerOf(reply, claim);
+    if (out.answer == ClaimAnswer::Refused) dropClaim(claim.newCode);
+    if (out.answer == ClaimAnswer::NoAnswer)
+        Log::warning(
+            kArea,
+            QStringLiteral("voucher claim on ticket %1 not answered: kept to be sent again").arg(QString::fromStdString(claim.ticketId)));
+    co_return out;
+}
+
+QCoro::Task<int> VoucherController::retryClaims(std::function<Status(const PendingClaim&, const Json& reply)> confirmed) {
+    if (retryingClaims_) co_return 0;
+    retryingClaims_ = true;
+    int done = 0;
+    const std::vector<PendingClaim> waiting = pendingClaims();
+    for (const PendingClaim& c : waiting) {
+        const bool whole = toCents(c.amount) >= toCents(c.voucherValue);
+        std::optional<Json> reply = co_await api_.claimVoucher(whole, c.cusId, c.voucherValue, c.amount, c.code, c.newCode);
+        ClaimOutcome out = answerOf(reply, c);
+        if (out.answer == ClaimAnswer::NoAnswer) continue;
+        if (out.answer == ClaimAnswer::Refused) {
+            Log::info(
+                kArea,
+                QStringLiteral("a waiting voucher claim on ticket %1 was refused: nothing booked").arg(QString::fromStdString(c.ticketId)));
+            dropClaim(c.newCode);
+            continue;
+        }
+        Status booked = confirmed ? confirmed(c, out.reply) : Status{};
+        if (!booked) {
+            Log::error(kArea, QStringLiteral("a confirmed voucher claim on ticket %1 was not booked: %2; kept")
+                                  .arg(QString::fromStdString(c.ticketId), QString::fromStdString(booked.error().message)));
+            continue;
+        }
+        dropClaim(c.newCode);
+        ++done;
+    }
+    retryingClaims_ = false;
+    co_return done;
 }
 
 }  // namespace vorn

@@ -45,6 +45,32 @@ struct PendingVoucher {
     static std::optional<PendingVoucher> fromJson(const Json& j);
 };
 
+// A voucher claimed against a ticket's payment, kept from before the request until the back office's
+// answer is dealt with: a claim it confirmed whose answer was lost here is sent again (under the same new
+// code, which the back office knows as the same claim) and booked then.
+struct PendingClaim {
+    std::string ticketId;
+    std::string code;
+    std::string newCode;
+    double amount = 0;        // what the voucher pays on the ticket
+    double voucherValue = 0;  // what it was worth
+    std::optional<std::string> cusId;
+    Json toJson() const;
+    static std::optional<PendingClaim> fromJson(const Json& j);
+};
+
+// How the back office answered a claim.
+enum class ClaimAnswer {
+    Confirmed,  // its reply's "status" is true
+    Refused,    // it answered, and not with a confirmation: nothing was claimed
+    NoAnswer    // no reply, or one that cannot be read: the claim is kept and sent again
+};
+struct ClaimOutcome {
+    ClaimAnswer answer = ClaimAnswer::NoAnswer;
+    Json reply;  // the reply object, when there was one
+    PendingClaim claim;
+};
+
 // The one owner of gift vouchers on this terminal: listing a customer's vouchers, selling one (the
 // payment record first, then the back office's voucher), making codes, checking and claiming a code at
 // payment. The vouchers themselves live in the back office; only the sale's payment record and the
@@ -87,11 +113,24 @@ public:
     // none when the request failed.
     QCoro::Task<std::optional<Json>> claimVoucher(std::string code, double due, Voucher voucher, std::optional<std::string> customerId);
 
+    // The claim of a voucher for a ticket's payment: kept before the request, dropped once the back office
+    // confirmed or refused it, kept (to be sent again) when it did not answer.
+    QCoro::Task<ClaimOutcome> claimForTicket(std::string ticketId, std::string code, double amount, Voucher voucher,
+                                             std::optional<std::string> customerId);
+    std::vector<PendingClaim> pendingClaims() const;
+    // The claim is dealt with (its tender booked, or nothing to book).
+    void dropClaim(const std::string& newCode);
+    // Sends the waiting claims again; each one the back office confirms is handed to `confirmed` (which
+    // books its tender) and dropped once that succeeded; one it refuses is dropped. How many were confirmed.
+    QCoro::Task<int> retryClaims(std::function<Status(const PendingClaim&, const Json& reply)> confirmed);
+
     // An 11-digit code (the data of the printed UPC-A barcode): the account and terminal ids, cut so
     // that at least six digits stay random, then random digits. Never the same code twice in this run.
     std::string makeCode();
     static std::string codePrefix(const std::string& accountId, const std::string& terminalId);
 
+    // Prints a voucher on the sale port's printer (none set: not printed, logged).
+    void printVoucher(const Voucher& voucher);
     // Sends the waiting creations again; how many the back office took.
     QCoro::Task<int> retryPending();
     std::vector<PendingVoucher> pendingCreations() const;
@@ -104,6 +143,9 @@ Q_SIGNALS:
 
 private:
     void keepPending(const PendingVoucher& p);
+    void keepClaim(const PendingClaim& c);
+    ClaimOutcome answerOf(const std::optional<Json>& reply, PendingClaim claim) const;
+    bool retryingClaims_ = false;
     void dropPending(const std::string& paymentId);
     std::string uuidV1();
 

@@ -6,8 +6,9 @@
 #include "base/Setting.h"
 
 // X(type, Identifier, "stored key", default, "label").
-#define VORN_VOUCHER_SETTINGS(X) \
-    X(std::string, VOUCHER_PENDING_CREATIONS, "VOUCHER_PENDING_CREATIONS", "[]", "Paid vouchers waiting for the back office")
+#define VORN_VOUCHER_SETTINGS(X)                                                                                              \
+    X(std::string, VOUCHER_PENDING_CREATIONS, "VOUCHER_PENDING_CREATIONS", "[]", "Paid vouchers waiting for the back office") \
+    X(std::string, VOUCHER_PENDING_CLAIMS, "VOUCHER_PENDING_CLAIMS", "[]", "Voucher claims waiting for the back office's word")
 
 namespace vorn::key {
 

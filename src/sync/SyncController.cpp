@@ -19,6 +19,9 @@
 #include "data/DatabaseController.h"
 #include "data/RecordKinds.h"
 #include "record/Codec.h"
+#include "base/NetworkUtil.h"
+#include "deals/CouponClient.h"
+#include "sales/VoucherApi.h"
 #include "sync/BackOffice.h"
 #include "sync/SyncEventBus.h"
 #include "sync/SyncTimes.h"
@@ -804,6 +807,126 @@ QCoro::Task<std::optional<ProductObject>> SyncController::singleProduct(std::str
 
 QCoro::Task<std::optional<ModifiersObject>> SyncController::singleModifier(std::string id) {
     co_return co_await fetch_.singleModifier(std::move(id));
+}
+
+// --- web payments and vouchers ---
+
+namespace {
+
+const QString kPayArea = QStringLiteral("web payments");
+
+// The voucher calls over the back office's client: the path below the REST base with its query encoded
+// item by item, a POST's body as JSON, the reply's text of any status.
+QCoro::Task<Result<std::string>> voucherCall(const Pref* pref, VoucherRequest r) {
+    QUrl url(BackOffice::address(r.path.toStdString()));
+    QUrlQuery query;
+    for (const auto& [k, v] : r.query)
+        query.addQueryItem(QString::fromLatin1(QUrl::toPercentEncoding(k)), QString::fromLatin1(QUrl::toPercentEncoding(v)));
+    if (!query.isEmpty()) url.setQuery(query);
+    NetworkUtil net(*pref);
+    QString address = url.toString(QUrl::FullyEncoded);
+    if (r.method == QLatin1String("POST")) {
+        std::optional<Json> body = r.body.value_or(Json::object());
+        std::optional<Json> reply = co_await net.post(std::move(address), std::move(body));
+        if (!reply) co_return fail("no reply from " + r.path.toStdString(), Error::Code::Network);
+        co_return reply->dump();
+    }
+    BackOffice office(*pref);
+    Result<std::string> text = co_await office.getText(std::move(address));
+    co_return text;
+}
+
+VoucherApi voucherApiOver(const Pref& pref) {
+    const Pref* p = &pref;
+    return VoucherApi([p](VoucherRequest r) { return voucherCall(p, std::move(r)); });
+}
+
+}  // namespace
+
+Json SyncController::razorpayBody(int64_t amountCents, const std::string& ticketId, const std::string& connectedAccount) {
+    Json body = Json::object();
+    body["amount"] = amountCents;
+    body["order_id"] = ticketId;
+    if (!connectedAccount.empty()) body["stripe_acc_id"] = connectedAccount;
+    return body;
+}
+
+QCoro::Task<std::optional<Json>> SyncController::razorpayInit(int64_t amountCents, std::string ticketId, std::string connectedAccount) {
+    NetworkUtil net(pref_);
+    QString url = Constants::RAZORPAY();
+    std::optional<Json> body = razorpayBody(amountCents, ticketId, connectedAccount);
+    std::optional<Json> reply = co_await net.post(std::move(url), std::move(body));
+    if (!reply || !reply->is_object()) {
+        Log::warning(kPayArea, QStringLiteral("the Razorpay order for ticket %1 was not opened").arg(QString::fromStdString(ticketId)));
+        co_return std::nullopt;
+    }
+    co_return reply;
+}
+
+QCoro::Task<std::optional<Json>> SyncController::checkPayment(std::string orderId) {
+    BackOffice office(pref_);
+    QString url = BackOffice::address("razorpay_order_status") + QStringLiteral("?order_id=") + BackOffice::queryValue(orderId);
+    Result<Json> reply = co_await office.getJson(std::move(url));
+    if (!reply || !reply->is_object()) {
+        Log::warning(kPayArea, QStringLiteral("the Razorpay order's status was not read: %1")
+                                   .arg(QString::fromStdString(reply ? std::string("no object") : reply.error().message)));
+        co_return std::nullopt;
+    }
+    co_return std::move(*reply);
+}
+
+QCoro::Task<Result<ListVouchers>> SyncController::getVouchers(std::string customerId) {
+    VoucherApi api = voucherApiOver(pref_);
+    Result<ListVouchers> list = co_await api.vouchersOfCustomer(std::move(customerId));
+    co_return list;
+}
+
+QCoro::Task<Result<ListVouchers>> SyncController::getVoucherViaCode(std::string code) {
+    VoucherApi api = voucherApiOver(pref_);
+    Result<ListVouchers> list = co_await api.voucherByCode(std::move(code));
+    co_return list;
+}
+
+QCoro::Task<std::optional<Json>> SyncController::claimVoucher(Json body) {
+    NetworkUtil net(pref_);
+    QString url = BackOffice::address("vouchers/claim");
+    std::optional<Json> payload = std::move(body);
+    std::optional<Json> reply = co_await net.post(std::move(url), std::move(payload));
+    if (!reply || !reply->is_object()) co_return std::nullopt;
+    co_return reply;
+}
+
+QCoro::Task<std::optional<Json>> SyncController::createVouchers(std::string voucherCode, std::string customerId, std::string paymentId,
+                                                                double value) {
+    NetworkUtil net(pref_);
+    QString url = BackOffice::address("vouchers/create");
+    Json body = Json::object();
+    body["voucherCode"] = voucherCode;
+    body["value"] = value;
+    body["cusId"] = customerId;
+    body["paymentId"] = paymentId;
+    std::optional<Json> payload = std::move(body);
+    std::optional<Json> reply = co_await net.post(std::move(url), std::move(payload));
+    if (!reply || !reply->is_object()) co_return std::nullopt;
+    co_return reply;
+}
+
+namespace {
+QCoro::Task<Result<std::string>> couponFetch(const Pref* pref, QString path, QUrlQuery query) {
+    QUrl url(BackOffice::address(path.toStdString()));
+    if (!query.isEmpty()) url.setQuery(query);
+    BackOffice office(*pref);
+    QString address = url.toString(QUrl::FullyEncoded);
+    Result<std::string> text = co_await office.getText(std::move(address));
+    co_return text;
+}
+}  // namespace
+
+QCoro::Task<std::optional<coupon::CouponRoot>> SyncController::getCoupons() {
+    const Pref* p = &pref_;
+    deals::FetchText fetch = [p](QString path, QUrlQuery query) { return couponFetch(p, std::move(path), std::move(query)); };
+    std::optional<coupon::CouponRoot> root = co_await deals::getCoupons(std::move(fetch));
+    co_return root;
 }
 
 }  // namespace vorn

@@ -10,6 +10,8 @@
 
 #include "catalogue/CategoryObject.h"
 #include "catalogue/KioskImages.h"
+#include "deals/CouponRoot.h"
+#include "sales/VoucherMessages.h"
 #include "core/Result.h"
 #include "data/BackofficeRecordFetch.h"
 #include "data/OpeningHours.h"
@@ -135,6 +137,27 @@ public:
     QCoro::Task<Status> acceptOrRejectTableBooking(std::string reservationId, std::string status);
     // Asks the back office to make every terminal of the account run a full sync.
     QCoro::Task<Status> syncRefresh();
+
+    // --- web payments and vouchers (each one request; nothing stored) ---
+    // Opens a Razorpay order for the ticket through the back office: the amount goes in integer minor units,
+    // and the venue's connected account only when one is set up. The decoded reply ("order_id"), or none
+    // on any failure (logged).
+    QCoro::Task<std::optional<Json>> razorpayInit(int64_t amountCents, std::string ticketId, std::string connectedAccount);
+    static Json razorpayBody(int64_t amountCents, const std::string& ticketId, const std::string& connectedAccount);
+    // The Razorpay order's state as the back office reads it from Razorpay (no payment credential lives on
+    // the terminal): the order object ("status": "created", "attempted", "paid"), or none on any failure.
+    QCoro::Task<std::optional<Json>> checkPayment(std::string orderId);
+    // A customer's vouchers, and the voucher of a code (the list is empty when there is none); a voucher
+    // described without one of its members is left out on its own. The error says why there is no list.
+    QCoro::Task<Result<ListVouchers>> getVouchers(std::string customerId);
+    QCoro::Task<Result<ListVouchers>> getVoucherViaCode(std::string code);
+    // The claim's body as the voucher controller builds it: the decoded reply of any HTTP status, or none
+    // when there was no answer or it is no JSON object.
+    QCoro::Task<std::optional<Json>> claimVoucher(Json body);
+    // Registers a sold voucher paid by the payment record `paymentId`; the decoded reply, or none.
+    QCoro::Task<std::optional<Json>> createVouchers(std::string voucherCode, std::string customerId, std::string paymentId, double value);
+    // The kiosk's coupons; none on any failure (logged).
+    QCoro::Task<std::optional<coupon::CouponRoot>> getCoupons();
 
     // --- single records the data service misses ---
     QCoro::Task<std::optional<ProductObject>> singleProduct(std::string id);

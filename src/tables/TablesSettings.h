@@ -11,11 +11,16 @@
     X(bool, CASH_IN_VISIBILITY, "CASH_IN_VISIBILITY", false, "Cash-In/Cash-Out in the menu")          \
     X(bool, ColorAletForUnprintedOrderInTableButton, "ColorAletForUnprintedOrderInTableButton", true, \
       "Colour tables with unprinted orders")                                                          \
+    X(bool, DONT_SHOW_TABLES, "DONT_SHOW_TABLES", false, "Take the first table by itself")            \
     X(bool, DynamicTableView, "DynamicTableView", false, "Free table layout")                         \
+    X(bool, ENABLE_PICKUP, "ENABLE_PICKUP", false, "Pick-up orders")                                  \
     X(bool, ENABLE_ONLINE_ORDER, "ENABLE_ONLINE_ORDER", false, "Online orders")                       \
     X(bool, FIRST_LOGIN, "FIRST_LOGIN", true, "First login")                                          \
+    X(bool, hide_dine_in_from_home, "hide_dine_in_from_home", false, "No Dine-in button at home")     \
     X(std::string, LAST_SELECTED_TABLE, "LAST_SELECTED_TABLE", "", "Last selected table")             \
-    X(std::string, TABLE_COLUMNS, "TABLE_COLUMNS", "auto", "Table columns")
+    X(bool, ShowFloorButtons, "ShowFloorButtons", false, "Floor buttons")                             \
+    X(std::string, TABLE_COLUMNS, "TABLE_COLUMNS", "auto", "Table columns")                           \
+    X(bool, TABLE_VISIBILITY, "TABLE_VISIBILITY", false, "Table bookings")
 
 namespace vorn::key {
 

@@ -31,6 +31,11 @@ WindcaveXml::Identity PaymentIntegration::identity() const {
     return WindcaveXml::Identity{s_.pref.get(key::USER), s_.pref.get(key::KEY), s_.pref.get(key::STATION), s_.pref.get(key::DEVICE_ID)};
 }
 
+WindcaveXml::Identity PaymentIntegration::refundIdentity() const {
+    auto saved = [this](const Setting<std::string>& s) { return s_.pref.contains(s) ? s_.pref.get(s) : std::string("1"); };
+    return WindcaveXml::Identity{saved(key::USER), saved(key::KEY), saved(key::STATION), saved(key::DEVICE_ID)};
+}
+
 std::string PaymentIntegration::formatPrint(const std::string& receipt) {
     const QString text = QString::fromStdString(receipt);
     QString out;
@@ -41,6 +46,12 @@ std::string PaymentIntegration::formatPrint(const std::string& receipt) {
 bool PaymentIntegration::approved(const Json& scr) {
     return WindcaveXml::text(scr, "Complete") == "1" && WindcaveXml::text(scr, "TxnStatusId") == "8" &&
            WindcaveXml::resultText(scr, "AP") == "1" && WindcaveXml::text(scr, "StatusId") == "6";
+}
+
+bool PaymentIntegration::refundApproved(const Json& scr) {
+    return WindcaveXml::text(scr, "Complete") == "1" && WindcaveXml::text(scr, "TxnStatusId") == "8" &&
+           WindcaveXml::resultText(scr, "RT") == "APPROVED" && WindcaveXml::resultText(scr, "AP") == "1" &&
+           WindcaveXml::text(scr, "StatusId") == "6";
 }
 
 std::string PaymentIntegration::displayLines(const Json& scr) {
@@ -90,12 +101,18 @@ QCoro::Task<TerminalHttpReply> PaymentIntegration::post(QByteArray envelope, QSt
 }
 
 QCoro::Task<std::optional<Json>> PaymentIntegration::requestStatus(std::string transactionRef) {
-    const QByteArray envelope = WindcaveXml::status(identity(), transactionRef);
-    s_.log.write(QString::fromUtf8(envelope));
+    PollMode mode{identity()};
+    std::optional<Json> scr = co_await statusOf(std::move(transactionRef), std::move(mode));
+    co_return scr;
+}
+
+QCoro::Task<std::optional<Json>> PaymentIntegration::statusOf(std::string transactionRef, PollMode mode) {
+    const QByteArray envelope = WindcaveXml::status(mode.id, transactionRef);
+    if (mode.logged) s_.log.write(QString::fromUtf8(envelope));
     QString what = QStringLiteral("Windcave status");
     TerminalHttpReply reply = co_await post(envelope, std::move(what));
     if (!reply.answered) co_return std::nullopt;
-    s_.log.write(QString::fromUtf8(reply.body));
+    if (mode.logged) s_.log.write(QString::fromUtf8(reply.body));
     if (reply.status < 200 || reply.status >= 300) {
         Log::warning(kArea, QStringLiteral("status request answered HTTP %1").arg(reply.status));
         co_return std::nullopt;
@@ -116,12 +133,13 @@ QCoro::Task<void> PaymentIntegration::buttonResponse(std::string name, std::stri
 QCoro::Task<std::optional<Json>> PaymentIntegration::pollPayment(std::string reference, std::string transactionRef, bool customerFacing) {
     (void)reference;
     const int64_t deadline = s_.clock.nowMs() + t_.deadline.count();
-    std::optional<Json> scr = co_await poll(std::move(transactionRef), customerFacing, 0, deadline);
+    PollMode mode{identity()};
+    std::optional<Json> scr = co_await poll(std::move(transactionRef), customerFacing, 0, deadline, std::move(mode));
     co_return scr;
 }
 
 QCoro::Task<std::optional<Json>> PaymentIntegration::poll(std::string transactionRef, bool customerFacing, int waitingDialog,
-                                                          int64_t deadlineMs) {
+                                                          int64_t deadlineMs, PollMode mode) {
     int shown = waitingDialog;
     std::optional<Json> result;
     while (true) {
@@ -129,14 +147,15 @@ QCoro::Task<std::optional<Json>> PaymentIntegration::poll(std::string transactio
             Log::warning(kArea, QStringLiteral("no final status in time: the outcome is open"));
             break;
         }
-        std::optional<Json> scr = co_await requestStatus(transactionRef);
+        PollMode asked = mode;
+        std::optional<Json> scr = co_await statusOf(transactionRef, std::move(asked));
         if (!scr) break;
         handReceipt(*scr);
         if (WindcaveXml::text(*scr, "Complete") == "1") {
             const std::string lines = displayLines(*scr);
-            if (lower(lines).find("fail") != std::string::npos && s_.errorSound) s_.errorSound();
+            if (mode.sounds && lower(lines).find("fail") != std::string::npos && s_.errorSound) s_.errorSound();
             if (s_.dialogs) {
-                std::string title = "Status..";
+                std::string title = mode.resultTitle;
                 co_await s_.dialogs->paymentAlertWithoutConfirm(lines, title, customerFacing);
             }
             result = std::move(scr);
@@ -146,12 +165,13 @@ QCoro::Task<std::optional<Json>> PaymentIntegration::poll(std::string transactio
         shown = 0;
         if (s_.dialogs) {
             DialogForm form = progressForm(*scr);
+            form.dismissible = mode.dismissible;
             if (form.buttons.empty()) {
                 shown = s_.dialogs->show(std::move(form));
             } else {
                 QCoro::Task<RouteResult> pressed = s_.dialogs->ask(std::move(form));
                 shown = s_.dialogs->navigator().currentId();
-                answerButton(std::move(pressed), transactionRef, WindcaveXml::text(*scr, "B1"), WindcaveXml::text(*scr, "B2"));
+                answerButtonAs(std::move(pressed), transactionRef, WindcaveXml::text(*scr, "B1"), WindcaveXml::text(*scr, "B2"), mode);
             }
         }
         co_await sleepFor(s_.timers, t_.pollPause);
@@ -160,13 +180,17 @@ QCoro::Task<std::optional<Json>> PaymentIntegration::poll(std::string transactio
     co_return result;
 }
 
-QCoro::Task<void> PaymentIntegration::answerButton(QCoro::Task<RouteResult> pressed, std::string transactionRef, std::string b1,
-                                                   std::string b2) {
+QCoro::Task<void> PaymentIntegration::answerButtonAs(QCoro::Task<RouteResult> pressed, std::string transactionRef, std::string b1,
+                                                     std::string b2, PollMode mode) {
     RouteResult r = co_await std::move(pressed);
     if (!r || !r->is_string()) co_return;
     std::string name = r->get<std::string>();
     std::string label = name == "B1" ? b1 : b2;
-    co_await buttonResponse(std::move(name), std::move(label), std::move(transactionRef));
+    const QByteArray envelope = WindcaveXml::button(mode.id, transactionRef, name, label);
+    if (mode.logged) s_.log.write(QString::fromUtf8(envelope));
+    QString what = QStringLiteral("Windcave button answer");
+    TerminalHttpReply reply = co_await post(envelope, std::move(what));
+    Log::debug(kArea, QStringLiteral("button answer %1: HTTP %2").arg(QString::fromStdString(name)).arg(reply.status));
 }
 
 QCoro::Task<double> PaymentIntegration::applySurcharge(Json scr, double amount, std::string reference) {
@@ -219,13 +243,54 @@ QCoro::Task<PaymentReturn> PaymentIntegration::paymentIntegration(double amount,
     }
     s_.log.write(QString::fromUtf8(sent.body));
 
-    std::optional<Json> final = co_await poll(transactionRef, customerFacing, waiting, deadline);
+    PollMode mode{identity()};
+    std::optional<Json> final = co_await poll(transactionRef, customerFacing, waiting, deadline, std::move(mode));
     closeDialog(waiting);
     if (!final) co_return PaymentReturn{false, amount, false};
     if (!approved(*final)) co_return PaymentReturn{false, amount, true};
     if (s_.successSound) s_.successSound();
     const double value = co_await applySurcharge(*final, amount, reference);
     co_return PaymentReturn{true, value, true};
+}
+
+QCoro::Task<CardRefund> PaymentIntegration::windcaveRefund(double amount, std::string transactionRef) {
+    if (busy_) {
+        Log::warning(kArea, QStringLiteral("a card transaction is running: the refund is refused"));
+        co_return CardRefund{CardRefundResult::Declined, transactionRef, "The card terminal is busy with another transaction."};
+    }
+    busy_ = true;
+    BusyGuard guard{busy_};
+    lastReceipt_.clear();
+    int waiting = 0;
+    if (s_.dialogs) {
+        DialogForm f;
+        f.kind = "windcaveRefundWaiting";
+        f.text = "Please wait while we initiate payment refund";
+        f.spinner = true;
+        f.textSize = 24;
+        waiting = s_.dialogs->show(std::move(f));
+    }
+    const int64_t deadline = s_.clock.nowMs() + t_.deadline.count();
+    PollMode mode{refundIdentity(), false, true, false, "Alert.."};
+    const QByteArray envelope = WindcaveXml::refund(mode.id, amount, transactionRef);
+    QString what = QStringLiteral("Windcave refund");
+    TerminalHttpReply sent = co_await post(envelope, std::move(what));
+    if (!sent.answered && !sent.mayHaveArrived) {
+        closeDialog(waiting);
+        co_return CardRefund{CardRefundResult::Declined, transactionRef, "The card terminal's service could not be reached."};
+    }
+    // The refund request's own reply says nothing of the outcome: the status poll does.
+    std::optional<Json> final = co_await poll(transactionRef, false, waiting, deadline, std::move(mode));
+    closeDialog(waiting);
+    if (!final) {
+        Log::error(kArea, QStringLiteral("card refund %1 of %2: no final status, the outcome is open")
+                              .arg(QString::fromStdString(transactionRef), QString::fromStdString(shortestDecimal(amount))));
+        co_return CardRefund{CardRefundResult::Unknown, transactionRef,
+                             "The card terminal did not confirm the refund in time, or its answer could not be read."};
+    }
+    // The poll has handed the terminal's receipt to the printer already.
+    if (refundApproved(*final)) co_return CardRefund{CardRefundResult::Approved, transactionRef, {}};
+    co_return CardRefund{CardRefundResult::Declined, transactionRef, displayLines(*final)};
 }
 
 }  // namespace vorn

@@ -32,6 +32,15 @@ struct PaymentReturn {
     bool outcomeKnown = true;
 };
 
+// How a card refund ended. Unknown: the terminal may have paid the money back without telling (the
+// request may have arrived but no final status was read in time, or a reply could not be read).
+enum class CardRefundResult { Approved, Declined, Unknown };
+struct CardRefund {
+    CardRefundResult result = CardRefundResult::Declined;
+    std::string transactionRef;
+    std::string why;  // for staff, when not approved
+};
+
 class PaymentIntegration {
 public:
     // The defaults of "WINDCAVE_URL" and of the fixed credential "WINDCAVE_AUTHORIZATION", and the path.
@@ -65,6 +74,10 @@ public:
     // at once (status false, no value).
     QCoro::Task<PaymentReturn> paymentIntegration(double amount, std::string reference, bool customerFacing, std::optional<double> cashOut,
                                                   std::string transactionRef);
+    // One card refund of `amount` (the waiting dialog, the status poll a pause apart up to the deadline, the
+    // terminal's receipt). Nothing of a refund goes to the payment log. While a purchase or a refund runs,
+    // another refund is refused at once (Declined, nothing sent).
+    QCoro::Task<CardRefund> windcaveRefund(double amount, std::string transactionRef);
     // Polls the transaction's status until it is complete: the final reply's Scr map, or nothing when a
     // reply could not be read or the poll ran out of time.
     QCoro::Task<std::optional<Json>> pollPayment(std::string reference, std::string transactionRef, bool customerFacing = false);
@@ -83,15 +96,30 @@ public:
     // The terminal's two display lines joined by a blank (a blank for a missing one).
     static std::string displayLines(const Json& scr);
     static DialogForm progressForm(const Json& scr);
+    // A refund is approved only when the terminal also says so in words: RT "APPROVED" beside AP "1".
+    static bool refundApproved(const Json& scr);
     WindcaveXml::Identity identity() const;
+    // The refund's credentials: each setting as saved, "1" for one never saved.
+    WindcaveXml::Identity refundIdentity() const;
     const Services& services() const { return s_; }
     const Timing& timing() const { return t_; }
 
 private:
+    // What differs between the purchase's poll and the refund's.
+    struct PollMode {
+        WindcaveXml::Identity id;
+        bool logged = true;        // the envelopes and replies go to the payment log
+        bool dismissible = false;  // the poll's dialogs close on a tap outside
+        bool sounds = true;
+        std::string resultTitle = "Status..";
+    };
     QCoro::Task<TerminalHttpReply> post(QByteArray envelope, QString what);
-    QCoro::Task<std::optional<Json>> poll(std::string transactionRef, bool customerFacing, int waitingDialog, int64_t deadlineMs);
+    QCoro::Task<std::optional<Json>> statusOf(std::string transactionRef, PollMode mode);
+    QCoro::Task<std::optional<Json>> poll(std::string transactionRef, bool customerFacing, int waitingDialog, int64_t deadlineMs,
+                                          PollMode mode);
+    QCoro::Task<void> answerButtonAs(QCoro::Task<RouteResult> pressed, std::string transactionRef, std::string b1, std::string b2,
+                                     PollMode mode);
     QCoro::Task<double> applySurcharge(Json scr, double amount, std::string reference);
-    QCoro::Task<void> answerButton(QCoro::Task<RouteResult> pressed, std::string transactionRef, std::string b1, std::string b2);
     void handReceipt(const Json& scr);
     void closeDialog(int id);
 

@@ -96,6 +96,19 @@ QByteArray WindcaveXml::purchase(const Identity& id, double amount, std::optiona
     return envelope(id, c);
 }
 
+QByteArray WindcaveXml::refund(const Identity& id, double amount, const std::string& transactionRef) {
+    return envelope(id, {{"Amount", shortestDecimal(amount)},
+                         {"Cur", "NZD"},
+                         {"TxnType", "Refund"},
+                         {"Station", id.station},
+                         {"TxnRef", transactionRef},
+                         {"DeviceId", id.deviceId},
+                         {"PosName", "MyPosName"},
+                         {"PosVersion", "MyPosVersion"},
+                         {"VendorId", "MyVendorId"},
+                         {"MRef", "MyReference"}});
+}
+
 QByteArray WindcaveXml::status(const Identity& id, const std::string& transactionRef) {
     return envelope(id, {{"Station", id.station}, {"TxnRef", transactionRef}, {"DeviceId", id.deviceId}, {"TxnType", "Status"}});
 }

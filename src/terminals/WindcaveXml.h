@@ -17,6 +17,8 @@ public:
 
     static QByteArray purchase(const Identity& id, double amount, std::optional<double> cashOut, const std::string& transactionRef,
                                const std::string& merchantRef);
+    // A refund of `amount` to the card the terminal reads: no merchant reference of the ticket, no cash-out.
+    static QByteArray refund(const Identity& id, double amount, const std::string& transactionRef);
     static QByteArray status(const Identity& id, const std::string& transactionRef);
     static QByteArray button(const Identity& id, const std::string& transactionRef, const std::string& name, const std::string& label);
 

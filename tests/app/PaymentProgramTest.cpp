@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "BackofficeSim.h"
 #include "EscPosDecoder.h"
 #include "PrinterSink.h"
 #include "support/ShellFixture.h"
@@ -16,6 +17,7 @@
 #include "app/Program.h"
 #include "base/BaseSettings.h"
 #include "core/Clock.h"
+#include "customers/CustomerRoutes.h"
 #include "payments/PaymentScreenState.h"
 #include "store/Store.h"
 #include "support/TestSupport.h"
@@ -157,6 +159,100 @@ TEST(PaymentProgram, ACashPaymentPrintsTheBillAndClosesTheTicket) {
     test::spin(100);
     EXPECT_EQ(receipt.jobs().size(), 2) << "one drawer pulse for the cash tender";
     app.nav.setHost(nullptr);
+}
+
+// A voucher of the demo (25.00) pays part of a 30.00 ticket at the back office of the simulator, cash pays
+// the rest, and the bill on the receipt printer names both tenders.
+TEST(PaymentProgram, AVoucherThenCashOnOneBill) {
+    sim::BackofficeSim sim;
+    ASSERT_NE(sim.listen(0), 0);
+    const QByteArray savedServer = qgetenv("VORN_SERVER");
+    qputenv("VORN_SERVER", sim.baseUrl().toUtf8());
+    auto pref = Pref::inMemory();
+    ASSERT_TRUE(pref->set(key::USER_ID, "42"));
+    ASSERT_TRUE(pref->set(key::TERMINAL_ID, "2"));
+    ASSERT_TRUE(pref->set(key::STAFF_ID, "3"));
+    ASSERT_TRUE(pref->set(key::TOKEN, "sim-demo-token-7f3c2a"));
+    QTemporaryDir dir;
+    auto db = store::Store::open(dir.path());
+    ASSERT_TRUE(db.ok());
+    SystemClock clock;
+    AppServices app(*pref, **db, clock);
+    test::ScriptedHost host(app.nav);
+    app.nav.setHost(&host);
+    printsink::PrinterSink receipt(QStringLiteral("receipt"));
+    ASSERT_TRUE(receipt.listen());
+    Program::Options o;
+    o.dataDir = dir.path();
+    o.print.sleep = [](std::chrono::milliseconds) -> QCoro::Task<void> { co_return; };
+    Program program(app, o);
+    ASSERT_TRUE(program.start().ok());
+    app.program = &program;
+    PrinterObject p;
+    p.printerId = 2;
+    p.printerName = "Receipt";
+    p.printerType = "PRINTER_RECEIPT";
+    p.printerMech = "IP";
+    p.ipAddress = "127.0.0.1";
+    p.portNum = std::to_string(receipt.port());
+    p.copies = "1";
+    p.font = "1";
+    p.header = "Vorn Demo Bistro";
+    p.invoiceNumberVisibility = true;
+    p.meta_data = "{}";
+    ASSERT_TRUE(program.data().store().putLocal(p).ok());
+    OrderModel line;
+    line.menu.id = 1;
+    line.menu.name = "Flat white";
+    line.count = 2;
+    line.tempRate = 15;
+    NewTicket t;
+    t.staffId = 3;
+    t.cart = {line};
+    t.terminalId = 2;
+    t.type = "takeout";
+    t.userId = 42;
+    t.subtotal = 30;
+    auto id = test::awaitTask(program.data().creation().createTicket(std::move(t)));
+    ASSERT_TRUE(id.ok());
+
+    host.answers[routes::kVoucherCode] = test::answer(Json("40000000017"));
+    host.answers[QStringLiteral("message")] = test::answer(Json(true));       // "yes" to the voucher
+    host.answers[QStringLiteral("alertAlert")] = test::answer(std::nullopt);  // "Voucher claimed"
+    host.answers[QStringLiteral("showLoadingDialog")] = test::answer(std::nullopt);
+    int shownDone = 0;
+    host.answers[QStringLiteral("paymentDone")] = [&shownDone](const Json&) -> RouteResult {
+        return ++shownDone == 1 ? RouteResult(Json{{"action", "print"}}) : RouteResult(Json(false));
+    };
+    PaymentProgram& pay = *program.payments();
+    ASSERT_NE(pay.vouchers, nullptr);
+    auto st = PaymentScreenState::create(
+        PaymentScreenState::Services{
+            *pref, clock, app.nav, app.dialogs, app.gate, pay.data, pay.terminals, pay.printing, pay.feedback, {}, pay.vouchers},
+        *id, false);
+    QCoro::waitFor(st->loadData());
+    QCoro::waitFor(st->pressPanelKey("voucher"));
+    ASSERT_EQ(program.data().tickets().getTicketById(*id)->ticketStatus, "UNPAID");
+    EXPECT_DOUBLE_EQ(program.data().tickets().getTicketById(*id)->paid, 25);
+    st->chooseCash();
+    EXPECT_EQ(st->payAmount(), "5.00");
+    QCoro::waitFor(st->keypadOk());
+    EXPECT_EQ(program.data().tickets().getTicketById(*id)->ticketStatus, "PAID");
+
+    const auto billJob = [&]() -> int {
+        for (int i = 0; i < receipt.jobs().size(); ++i)
+            if (printsink::EscPosDecoder::lines(printsink::EscPosDecoder::decode(receipt.jobs()[i]))
+                    .contains(QStringLiteral("Total : $30.00")))
+                return i;
+        return -1;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return billJob() >= 0; }, 8000));
+    const QStringList bill = printsink::EscPosDecoder::lines(printsink::EscPosDecoder::decode(receipt.jobs()[billJob()]));
+    EXPECT_TRUE(bill.contains(QStringLiteral("VOUCHER : $25.00"))) << bill.join('\n').toStdString();
+    EXPECT_TRUE(bill.contains(QStringLiteral("Cash : $5.00"))) << bill.join('\n').toStdString();
+    app.nav.setHost(nullptr);
+    app.program = nullptr;
+    qputenv("VORN_SERVER", savedServer);
 }
 
 // A stop during a card payment: the terminal approved it, the program never booked it. The next start's

@@ -95,10 +95,7 @@ TEST_F(ConfigTest, LocalServerStandsInForEveryBase) {
     qunsetenv("VORN_SERVER");
 }
 
-TEST(ConfigFixedTest, RazorKeyAndDeviceClasses) {
-    const std::string key = Config::razorKey();
-    ASSERT_EQ(key.rfind("rzp_test_", 0), 0u);
-    EXPECT_EQ(key.size(), 9u + 14u);
+TEST(ConfigFixedTest, DeviceClasses) {
     struct Case {
         double side;
         DeviceScreenType type;

@@ -99,9 +99,9 @@ const std::vector<Expected>& expectedTable() {
                                             {"RAZORPAY", false, "razorpay_pos"},
                                             {"STRIPE_PAYMENT_STATUS", false, "stripe_order_status_check"},
                                             {"IMAGE_UPLOAD", false, "uploads3"},
-                                            {"ADD_UPLOAD_MAGE", true, "/customer/customerdisplayim"},
-                                            {"GET_UPLOADED_MAGE", true, "/customer/getcustomerdisplayimage"},
-                                            {"DElETE_UPLOADED_MAGE", true, "/customer/deletecustomerdisplayim/"}};
+                                            {"ADD_UPLOAD_MAGE", true, "customer/customerdisplayim"},
+                                            {"GET_UPLOADED_MAGE", true, "customer/getcustomerdisplayimage"},
+                                            {"DElETE_UPLOADED_MAGE", true, "customer/deletecustomerdisplayim/"}};
     return t;
 }
 
@@ -146,7 +146,7 @@ TEST_F(ConstantsTest, AllEntriesForThreeFlavours) {
     // The named getters are the same entries.
     Config::setAppFlavor(Flavor::KDS);
     EXPECT_EQ(Constants::SINGLE_ORDER(), "https://second/vorn_server2/public/api/customer/get_order_single");
-    EXPECT_EQ(Constants::ADD_UPLOAD_MAGE(), "https://second/vorn_server2/public/api//customer/customerdisplayim");
+    EXPECT_EQ(Constants::ADD_UPLOAD_MAGE(), "https://second/vorn_server2/public/api/customer/customerdisplayim");
     EXPECT_EQ(Constants::PING_ME(), "https://prod/public/api/ping_me");
     EXPECT_EQ(Constants::CURRENCY(), "$");
 }

@@ -59,15 +59,6 @@ TEST_F(NetworkUtilTest, BearerTokenFollowsTheSetting) {
     r = last("getallterminal");
     EXPECT_EQ(r.header("authorization"), "Bearer tok123");
     EXPECT_EQ(r.json(), (Json{{"data", ""}}));
-
-    // Razorpay's own authorisation replaces the bearer token.
-    reply("GET", "razor", 200, R"({"id": "order_1"})");
-    auto razor = test::awaitTask(NetworkUtil(Pref::instance()).getRazor(api("razor")));
-    ASSERT_TRUE(razor);
-    EXPECT_EQ((*razor)["id"], "order_1");
-    const QByteArray basic = last("razor").header("authorization");
-    EXPECT_TRUE(basic.startsWith("Basic ")) << basic.toStdString();
-    EXPECT_EQ(QByteArray::fromBase64(basic.mid(6)).toStdString(), Config::razorKey() + ":" + Config::razorSecret());
 }
 
 TEST_F(NetworkUtilTest, FailuresMapToEachOperationsResult) {
@@ -121,7 +112,6 @@ TEST_F(NetworkUtilTest, FailuresMapToEachOperationsResult) {
     EXPECT_FALSE(test::awaitTask(NetworkUtil(Pref::instance()).get(dead)));
     EXPECT_EQ(*test::awaitTask(NetworkUtil(Pref::instance()).getString(dead)), "");
     EXPECT_FALSE(test::awaitTask(NetworkUtil(Pref::instance()).post(dead)));
-    EXPECT_FALSE(test::awaitTask(NetworkUtil(Pref::instance()).getRazor(dead)));
     EXPECT_FALSE(test::awaitTask(NetworkUtil(Pref::instance()).sendToDriver(dead, Json::object())));
     EXPECT_FALSE(test::awaitTask(NetworkUtil(Pref::instance()).deleteRequest(dead, Json::object())));
 }
@@ -133,18 +123,18 @@ TEST_F(NetworkUtilTest, OtherRequestForms) {
     ASSERT_TRUE(test::awaitTask(NetworkUtil(Pref::instance()).post(api("echo"))));
     EXPECT_EQ(last("echo").body, "null");
 
-    // Deletions carry only the content type and the access text, never the bearer token.
-    sim.on("DELETE", "/node//customer/deletecustomerdisplayim/", [](const Request&) { return Reply{200, "deleted", "text/plain", 0}; });
+    // Deletions carry the content type, the node service's access text and the bearer token.
+    sim.on("DELETE", "/node/customer/deletecustomerdisplayim/", [](const Request&) { return Reply{200, "deleted", "text/plain", 0}; });
     auto del = test::awaitTask(NetworkUtil(Pref::instance()).deleteRequest(Constants::DElETE_UPLOADED_MAGE(), Json{{"id", 5}}));
     ASSERT_TRUE(del) << del.error().message;
     EXPECT_EQ(*del, "deleted");
-    auto dr = sim.requestsTo("/node//customer/deletecustomerdisplayim/").last();
+    auto dr = sim.requestsTo("/node/customer/deletecustomerdisplayim/").last();
     EXPECT_EQ(dr.header("auth"), "plumb");
-    EXPECT_TRUE(dr.header("authorization").isEmpty());
+    EXPECT_EQ(dr.header("authorization"), "Bearer tok123");
     EXPECT_EQ(dr.json(), (Json{{"id", 5}}));
     ASSERT_TRUE(Pref::instance().set(key::NODE_DELETE_AUTH, "other"));
     (void)test::awaitTask(NetworkUtil(Pref::instance()).deleteRequest(Constants::DElETE_UPLOADED_MAGE(), Json::object()));
-    EXPECT_EQ(sim.requestsTo("/node//customer/deletecustomerdisplayim/").last().header("auth"), "other");
+    EXPECT_EQ(sim.requestsTo("/node/customer/deletecustomerdisplayim/").last().header("auth"), "other");
 
     // The payment driver gets the raw reply back, whatever its status.
     reply("POST", "driver", 409, "busy");

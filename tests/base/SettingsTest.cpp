@@ -25,6 +25,7 @@
 #include "shared/SharedSettings.h"
 #include "printing/PrintingSettings.h"
 #include "session/SessionSettings.h"
+#include "settings/SettingsSettings.h"
 #include "customers/CustomerSettings.h"
 #include "shared/VoucherSettings.h"
 #include "sync/SyncSettings.h"
@@ -48,7 +49,7 @@ const AreaTable kTables[] = {
     {"kiosk", key::kioskSettings},       {"terminals", key::terminalsSettings},   {"session", key::sessionSettings},
     {"app", key::appSettings},           {"orderlists", key::orderlistsSettings}, {"shifts", key::shiftsSettings},
     {"online", key::onlineSettings},     {"devices", key::devicesSettings},       {"customers", key::customerSettings},
-    {"shared", key::voucherSettings},
+    {"shared", key::voucherSettings},    {"settings", key::settingsSettings},
 };
 
 }  // namespace

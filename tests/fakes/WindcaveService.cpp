@@ -25,6 +25,8 @@ std::vector<std::string> expectedOrder(const WindcaveService::Request& r) {
             o.push_back(n);
         return o;
     }
+    if (r.txnType == "Refund")
+        return {"Amount", "Cur", "TxnType", "Station", "TxnRef", "DeviceId", "PosName", "PosVersion", "VendorId", "MRef"};
     if (r.txnType == "Status") return {"Station", "TxnRef", "DeviceId", "TxnType"};
     if (r.txnType == "UI") return {"Station", "TxnRef", "DeviceId", "UiType", "Name", "Val", "TxnType"};
     return {};

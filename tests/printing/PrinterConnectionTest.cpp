@@ -130,7 +130,7 @@ TEST(PrinterConnectionFactory, EachKindGetsItsConnection) {
         {"SOMETHING_NEW", "IP 127.0.0.1:9101", true, nullptr},
         {"PRINT_VIA_MAIN_POS", "IP 127.0.0.1:9101", true, nullptr},
         {"WINDOWS_NETWORK", "WINDOWS_NETWORK 127.0.0.1:9101 via http://127.0.0.1:4014/", false, nullptr},
-        {"USB", "USB", false, "USB printers are not available on this terminal"},
+        {"USB", "USB no name (127.0.0.1)", false, "The USB printer (no name) is not connected"},
         {"BLUETOOTH", "BLUETOOTH", false, "Bluetooth printers are not available on this terminal"},
         {"BLUETOOTH_LE", "BLUETOOTH_LE", false, "Bluetooth LE printers are not available on this terminal"},
         {"IMIN_ANDROID", "IMIN_ANDROID", false, "The built-in printer is not available on this terminal"},

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "access/AccessRoutes.h"
+#include "app/ProgramSettings.h"
 #include "access/PinGate.h"
 #include "access/PinRequest.h"
 #include "access/StaffDirectory.h"
@@ -284,9 +285,10 @@ protected:
                                 pos.clock,
                                 [this]() { return pos.data.get(); },
                                 [this]() {
-                                    return SettingsPorts{&sync, &cluster, nullptr, nullptr};
+                                    return SettingsPorts{&sync, &cluster, nullptr, nullptr, nullptr};
                                 },
-                                attempts};
+                                attempts,
+                                programSettings()};
     }
     const DialogForm* lastAlert() const {
         for (auto it = pos.host.forms.rbegin(); it != pos.host.forms.rend(); ++it)

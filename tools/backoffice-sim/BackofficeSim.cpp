@@ -75,8 +75,9 @@ BackofficeSim::BackofficeSim(const QString& fixturesDir, QObject* parent)
     installOnlineShopRoutes(*this);
     installCustomerRoutes(*this);
     installCloudSyncRoutes(*this);
+    installDisplayPictureRoutes(*this);
     server_.setMissingHandler([this](const QHttpServerRequest& req, QHttpServerResponder&& responder) {
-        Request r{methodName(req.method()), req.url().path(), req.query(), req.body(), req.headers()};
+        Request r{methodName(req.method()), req.url().path(), req.query(), req.body(), req.headers(), req.url().path(QUrl::FullyEncoded)};
         requests_.push_back(r);
         Reply reply = dispatch(r);
         if (reply.delayMs < 0) {
@@ -216,6 +217,12 @@ BackofficeSim::Reply BackofficeSim::dispatch(const Request& r) {
     const qsizetype slash = r.path.lastIndexOf(QLatin1Char('/'));
     if (slash > 0) {
         h = handlers_.find({r.method, r.path.left(slash + 1) + QLatin1Char('*')});
+        if (h != handlers_.end()) return h->second(r);
+    }
+    // The same, by the path as sent: a last part that holds an encoded "/" is still one part.
+    const qsizetype rawSlash = r.rawPath.lastIndexOf(QLatin1Char('/'));
+    if (rawSlash > 0) {
+        h = handlers_.find({r.method, QUrl::fromPercentEncoding(r.rawPath.left(rawSlash + 1).toUtf8()) + QLatin1Char('*')});
         if (h != handlers_.end()) return h->second(r);
     }
     static const QString api = QStringLiteral("/api/");

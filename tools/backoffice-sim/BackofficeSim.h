@@ -27,6 +27,7 @@ public:
         QUrlQuery query;
         QByteArray body;
         QList<QPair<QByteArray, QByteArray>> headers;
+        QString rawPath = {};  // as sent, percent-encoding kept (an id holding "/" stays one last part)
         QByteArray header(const QByteArray& name) const;
         Json json() const;  // the body parsed, or null
     };
@@ -111,12 +112,13 @@ void installSalesRoutes(BackofficeSim& sim);
 void installVenueRoutes(BackofficeSim& sim);
 void installDealRoutes(BackofficeSim& sim);
 void installEventRoutes(BackofficeSim& sim);
-void installSyncRoutes(BackofficeSim& sim);           // up-sync, aggregate down-sync, settings, tokens
-void installOrderListRoutes(BackofficeSim& sim);      // one ticket, online orders, ready and ready time
-void installShiftCheckoutRoutes(BackofficeSim& sim);  // the shop shift's status, start and end
-void installCashUpRoutes(BackofficeSim& sim);         // the drawer counts and their listing
-void installOnlineShopRoutes(BackofficeSim& sim);     // the online shop: reports, ready, payments, one order, settings
-void installCustomerRoutes(BackofficeSim& sim);       // a customer's aggregate, one ticket's lines reloaded
-void installCloudSyncRoutes(BackofficeSim& sim);      // one kind's uploads, the paginated history, the other calls
+void installSyncRoutes(BackofficeSim& sim);            // up-sync, aggregate down-sync, settings, tokens
+void installOrderListRoutes(BackofficeSim& sim);       // one ticket, online orders, ready and ready time
+void installShiftCheckoutRoutes(BackofficeSim& sim);   // the shop shift's status, start and end
+void installCashUpRoutes(BackofficeSim& sim);          // the drawer counts and their listing
+void installOnlineShopRoutes(BackofficeSim& sim);      // the online shop: reports, ready, payments, one order, settings
+void installCustomerRoutes(BackofficeSim& sim);        // a customer's aggregate, one ticket's lines reloaded
+void installCloudSyncRoutes(BackofficeSim& sim);       // one kind's uploads, the paginated history, the other calls
+void installDisplayPictureRoutes(BackofficeSim& sim);  // the customer displays' pictures: list, upload, register, delete
 
 }  // namespace vorn::sim

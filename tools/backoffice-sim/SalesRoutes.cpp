@@ -1,4 +1,6 @@
+#include <map>
 #include <memory>
+#include <utility>
 
 #include "BackofficeSim.h"
 #include "sales/SalesKinds.h"
@@ -79,11 +81,16 @@ void installSalesRoutes(BackofficeSim& sim) {
         return BackofficeSim::Reply::json(Json{{"status", true}, {"voucherId", v}, {"transactionId", t}});
     });
     // A claim marks the voucher used; a part use makes a voucher of the rest under the proposed new code.
-    sim.on(QStringLiteral("POST"), QStringLiteral("/api/vouchers/claim"), [vouchers](const BackofficeSim::Request& r) {
+    // The same claim sent again (same code, same new code: its first answer was lost on the way) is
+    // answered as the first time, and claims nothing more.
+    auto claims = std::make_shared<std::map<std::string, std::pair<Json, Json>>>();
+    sim.on(QStringLiteral("POST"), QStringLiteral("/api/vouchers/claim"), [vouchers, claims](const BackofficeSim::Request& r) {
         Json b = r.json();
         if (!b.is_object() || !b.value("voucher_code", Json()).is_string() || !b.value("amount", Json()).is_number() ||
             !b.value("newCode", Json()).is_string() || !b.value("flowFull", Json()).is_boolean())
             return refused("voucher_code, amount, newCode and flowFull are required");
+        if (auto seen = claims->find(b["newCode"].get<std::string>()); seen != claims->end() && seen->second.first == b["voucher_code"])
+            return BackofficeSim::Reply::json(seen->second.second);
         Json* found = nullptr;
         for (auto& v : *vouchers)
             if (v["voucher_code"] == b["voucher_code"]) found = &v;
@@ -107,7 +114,36 @@ void installSalesRoutes(BackofficeSim& sim) {
             vouchers->push_back(rest);
             reply["voucherNew"] = rest;
         }
+        (*claims)[b["newCode"].get<std::string>()] = {b["voucher_code"], reply};
         return BackofficeSim::Reply::json(reply);
+    });
+
+    // Razorpay orders opened through the back office, which asks Razorpay for their state: the terminal
+    // holds no Razorpay credential. The amount is whole minor units. A test (or the demo) moves an order on
+    // with POST /demo/razorpay/status {"order_id", "status"}.
+    auto orders = std::make_shared<std::map<std::string, Json>>();
+    sim.on(QStringLiteral("POST"), QStringLiteral("/api/razorpay_pos"), [orders](const BackofficeSim::Request& r) {
+        Json b = r.json();
+        if (!b.is_object() || !b.value("amount", Json()).is_number_integer() || !b.value("order_id", Json()).is_string())
+            return refused("amount (whole minor units) and order_id are required");
+        const std::string id = "order_sim" + std::to_string(orders->size() + 1);
+        (*orders)[id] = Json{{"id", id}, {"entity", "order"}, {"amount", b["amount"]}, {"receipt", b["order_id"]}, {"status", "created"}};
+        return BackofficeSim::Reply::json(Json{{"status", true}, {"order_id", id}});
+    });
+    sim.on(QStringLiteral("GET"), QStringLiteral("/api/razorpay_order_status"), [orders](const BackofficeSim::Request& r) {
+        const std::string id = r.query.queryItemValue(QStringLiteral("order_id"), QUrl::FullyDecoded).toStdString();
+        auto it = orders->find(id);
+        if (it == orders->end()) return BackofficeSim::Reply::json(Json{{"status", false}, {"message", "no such order"}}, 404);
+        return BackofficeSim::Reply::json(it->second);
+    });
+    sim.on(QStringLiteral("POST"), QStringLiteral("/demo/razorpay/status"), [orders](const BackofficeSim::Request& r) {
+        Json b = r.json();
+        if (!b.is_object() || !b.value("order_id", Json()).is_string() || !b.value("status", Json()).is_string())
+            return refused("order_id and status are required");
+        auto it = orders->find(b["order_id"].get<std::string>());
+        if (it == orders->end()) return BackofficeSim::Reply::json(Json{{"status", false}, {"message", "no such order"}}, 404);
+        it->second["status"] = b["status"];
+        return BackofficeSim::Reply::json(Json{{"status", true}});
     });
 }
 

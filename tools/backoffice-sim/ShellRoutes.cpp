@@ -73,17 +73,7 @@ void installShellRoutes(BackofficeSim& sim) {
         return Reply::json(Json{{"windows", windows}});
     });
 
-    // The customer display's slideshow, venue logo and footer, for any account; the slides are served here.
-    sim.on(QStringLiteral("GET"), QStringLiteral("/node/customer/getcustomerdisplayimage/*"), [&sim](const Request&) {
-        Json images = Json::array();
-        for (int n = 1; n <= 3; ++n)
-            images.push_back(Json{{"image", (sim.baseUrl() + QStringLiteral("/demo/display/slide%1.png").arg(n)).toStdString()}});
-        Json datas{
-            {"customerdisplayImages", images},
-            {"restaurant", Json{{"name", "Harbour Lights Cafe"}, {"shop_logo", nullptr}}},
-            {"meta", Json{{"footer_information", "Thank you for visiting Harbour Lights Cafe"}, {"mobile", "Call us on 09 555 0142"}}}};
-        return Reply::json(Json{{"status", true}, {"datas", datas}});
-    });
+    // The customer display's slideshow is served here; its list is the display pictures' route.
     for (int n = 1; n <= 3; ++n) {
         sim.on(QStringLiteral("GET"), QStringLiteral("/demo/display/slide%1.png").arg(n), [n](const Request&) {
             return Reply{200, demoSlide(n - 1), "image/png", 0};

@@ -18,7 +18,9 @@
 #include "customers/ui/CustomerPages.h"
 #include "kds/KdsServices.h"
 #include "kds/ui/KdsPages.h"
+#include "kiosk/KioskRoutes.h"
 #include "kiosk/ui/KioskPages.h"
+#include "kiosk/ui/KioskSettingsPages.h"
 #include "online/ui/AcceptedTimeFrameDialog.h"
 #include "order/ui/OrderPages.h"
 #include "orderlists/OrderListRoutes.h"
@@ -37,6 +39,7 @@
 #include "shifts/ShiftRoutes.h"
 #include "shifts/ui/ShiftPages.h"
 #include "app/Startup.h"
+#include "app/ProgramSettings.h"
 #include "sync/SyncRoutes.h"
 #include "sync/ui/SyncPages.h"
 #include <QStandardPaths>
@@ -73,15 +76,6 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     // registration replaces it.
     const QList<std::pair<QString, QString>> later = {
         {routes::kOnlineOrders, QStringLiteral("Online orders — coming with the online-order screen")},
-        {routes::kOrderSettings, QStringLiteral("Order Settings — coming with the settings pages")},
-        {routes::kScreenOptions, QStringLiteral("Screen Options — coming with the settings pages")},
-        {routes::kDineInTable, QStringLiteral("DINEIN/TABLE/TAKEAWAY — coming with the settings pages")},
-        {routes::kShiftOptions, QStringLiteral("Shift Options — coming with the settings pages")},
-        {routes::kCategoryGrouping, QStringLiteral("Category Grouping — coming with the settings pages")},
-        {routes::kPriceTag, QStringLiteral("Set Price Tag — coming with the settings pages")},
-        {routes::kAddOnFeatures, QStringLiteral("Add Onn Features — coming with the settings pages")},
-        {routes::kPrintOptions, QStringLiteral("Printers & Settings — coming with the printer screens")},
-        {routes::kKioskSettings, QStringLiteral("Kiosk Settings — coming with the kiosk screens")},
         {routes::kOnlineOptions, QStringLiteral("Online Options — coming with the online-order screens")},
         {routes::kWeb, QStringLiteral("Back office — coming with the web view")},
     };
@@ -92,8 +86,10 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
                 backTo(app.nav, e));
         });
     // The label and scale screens' ports; they live as long as the pages made from this table.
-    auto devices = std::make_shared<ShellDevices>([&app]() -> PrintController* { return app.program ? &app.program->printer() : nullptr; },
-                                                  [&app]() -> Sync* { return app.program ? &app.program->sync() : nullptr; });
+    auto devices = std::make_shared<ShellDevices>(
+        app.pref, [&app]() -> PrintController* { return app.program ? &app.program->printer() : nullptr; },
+        [&app]() -> Sync* { return app.program ? &app.program->sync() : nullptr; },
+        [&app]() -> events::EventController* { return app.program ? app.program->cloudEvents() : nullptr; });
     DevicePageServices devicePages{app.nav,
                                    app.pref,
                                    [&app]() -> DatabaseController* { return app.program ? &app.program->data() : nullptr; },
@@ -101,8 +97,13 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
                                    [devices]() -> SyncRefreshPort* { return &devices->refresh; },
                                    &devices->channel,
                                    &devices->weight,
-                                   &devices->ports};
-    registerDevicePages(routes, devicePages, routes::kProducts);
+                                   &devices->ports,
+                                   &app.dialogs,
+                                   &app.clock,
+                                   [devices]() -> PrinterTestPort* { return &devices->test; },
+                                   [devices]() -> PrintRelayListener* { return &devices->relay; },
+                                   startup::dataDir()};
+    registerDevicePages(routes, devicePages, routes::kProducts, routes::kPrintOptions);
     // The order screen; the program's services come up after the window, so they are asked for per page.
     OrderPageServices order{app.nav,
                             app.pref,
@@ -164,16 +165,22 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
                                  routes::kReupload, routes::kDataDownload});
     // The settings home, search, administration tools and diagnosis; the program's services once it runs.
     static AdminCodeAttempts codeAttempts;
-    SettingsPageServices settings{
-        SettingsServices{app.nav, app.dialogs, app.gate, app.pref, app.clock,
-                         [&app]() -> DatabaseController* { return app.program ? &app.program->data() : nullptr; },
-                         [&app]() { return app.program ? app.program->settingsPorts() : SettingsPorts{}; }, codeAttempts},
-        {},
-        nullptr,
-        [&app]() -> Connectivity* { return app.program ? app.program->connectivity() : nullptr; },
-        nullptr};
+    SettingsPageServices settings{SettingsServices{app.nav, app.dialogs, app.gate, app.pref, app.clock,
+                                                   [&app]() -> DatabaseController* { return app.program ? &app.program->data() : nullptr; },
+                                                   [&app]() { return app.program ? app.program->settingsPorts() : SettingsPorts{}; },
+                                                   codeAttempts, programSettings()},
+                                  {},
+                                  nullptr,
+                                  [&app]() -> Connectivity* { return app.program ? app.program->connectivity() : nullptr; },
+                                  nullptr};
     settings.diagnosis.serverHost = QUrl(Config::endPoint()).host();
     registerSettingsPages(routes, std::move(settings));
+    // The kiosk's settings pages, beside the other settings pages.
+    registerKioskSettingsPages(
+        routes, KioskSettingsServices{app.nav, app.dialogs, app.pref, programSettings(),
+                                      [&app]() { return app.program ? app.program->selfkiosk() : nullptr; },
+                                      [&app]() -> DatabaseController* { return app.program ? &app.program->data() : nullptr; },
+                                      routes::kKiosk, routes::kProducts});
     // The kitchen display, the kitchen-display flavour's first screen, on the program's services too.
     KdsServices kds{app.nav,
                     app.dialogs,

@@ -44,7 +44,7 @@ SwitchRow::SwitchRow(const Setting<bool>& setting, const QString& label, Pref& p
         Dialogs* dialogs = &dialogs_;
         Pref* pref = &pref_;
         const Setting<bool> setting = setting_;
-        const std::string name = label_.toStdString();
+        const std::string name = (confirm_.isEmpty() ? label_ : confirm_).toStdString();
         [](QPointer<SwitchRow> self, Dialogs* dialogs, Pref* pref, Setting<bool> setting, std::string name) -> QCoro::Task<void> {
             const bool sure = co_await dialogs->validateClick(name);
             if (!sure) co_return;

@@ -23,10 +23,13 @@ public:
               bool inverted = false, QWidget* parent = nullptr);
     QCheckBox* box() const { return box_; }
     void refresh();
+    // The words of the question when they are not the label's.
+    void setConfirmText(const QString& text) { confirm_ = text; }
 
 private:
     Setting<bool> setting_;
     QString label_;
+    QString confirm_;
     Pref& pref_;
     Dialogs& dialogs_;
     std::function<void(bool)> stored_;

@@ -7,8 +7,12 @@
 #include "platform/ScaleChannel.h"
 
 namespace vorn {
+class Clock;
 class DatabaseController;
+class Dialogs;
 class LabelPrinter;
+class PrinterTestPort;
+class PrintRelayListener;
 class SyncRefreshPort;
 class SerialPorts;
 }  // namespace vorn
@@ -17,7 +21,7 @@ namespace vorn::ui {
 
 struct DevicePageServices {
     Navigator& nav;
-    const Pref& pref;
+    Pref& pref;
     // The program's services once it runs (none before).
     std::function<DatabaseController*()> data;
     std::function<LabelPrinter*()> printer;
@@ -25,6 +29,12 @@ struct DevicePageServices {
     ScaleChannel* channel = nullptr;
     WeightValue* weight = nullptr;
     SerialPorts* ports = nullptr;
+    // The printer screens.
+    Dialogs* dialogs = nullptr;
+    const Clock* clock = nullptr;
+    std::function<PrinterTestPort*()> printerTest = {};
+    std::function<PrintRelayListener*()> relay = {};
+    QString dataDir = {};  // logo previews
 };
 
 }  // namespace vorn::ui

@@ -1,4 +1,5 @@
 #include "order/ui/OrderPages.h"
+#include "order/ui/OrderAlertPages.h"
 
 #include <QDir>
 #include <QLabel>
@@ -81,6 +82,10 @@ void registerOrderPages(RouteTable& routes, OrderPageServices services) {
     };
     routes.add(routes::kOrder, screen);
     routes.add(routes::kRetailOrder, screen);
+    routes.add(routes::kTicketCompleted,
+               [shared](const RouteEntry& e, QWidget* parent) -> QWidget* { return new TicketCompletedAlertPage(shared->nav, e, parent); });
+    routes.add(routes::kDisclaimer,
+               [shared](const RouteEntry& e, QWidget* parent) -> QWidget* { return new DisclaimerPage(shared->nav, e, parent); });
     routes.add(kOrderLater, [shared](const RouteEntry& e, QWidget* parent) -> QWidget* {
         return titledPage(shared->nav, e.id, QString::fromStdString(e.args.value("title", std::string("Coming soon"))),
                           QString::fromStdString(e.args.value("text", std::string())), parent);

@@ -24,7 +24,8 @@ struct SettingsPageServices {
 };
 
 // Adds the settings home, General Settings, the search page, the access code and the administration
-// tools, the diagnosis screen and the cluster head's status.
+// tools, the diagnosis screen, the cluster head's status, the option pages, the price tag and category
+// grouping pages and the customer display's pictures.
 void registerSettingsPages(RouteTable& routes, SettingsPageServices services);
 
 }  // namespace vorn::ui

@@ -22,6 +22,7 @@
 #include "data/DataSettings.h"
 #include "tables/TablesSettings.h"
 #include "core/Clock.h"
+#include "core/Money.h"
 #include "order/OrderRoutes.h"
 #include "orderlists/OrderListRoutes.h"
 #include "orderlists/OrderListTabs.h"
@@ -382,10 +383,45 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return paidTab->state().selectedId().value_or("") == ticketId; }));
         QVERIFY(paidTab->card() && paidTab->card()->button(QStringLiteral("Refund $")));
         shot(w, "paid-tab");
+
+        // The whole ticket refunded in cash from its card: the staff PIN with the "Refund" permission, the
+        // question, the method; the ticket turns "REFUND" with nothing left paid and one negative record.
+        paidTab->card()->button(QStringLiteral("Refund $"))->click();
+        QVERIFY(test::waitUntil([&] { return test::enterPin(w, QStringLiteral("1234")); }));
+        QVERIFY(test::waitUntil([&] {
+            ui::DialogView* q = test::question(w);
+            return q && q->form().kind == "confirmAlert";
+        }));
+        shot(w, "refund-confirm");
+        QVERIFY(test::question(w)->press("Confirm"));
+        QVERIFY(test::waitUntil([&] {
+            ui::DialogView* q = test::question(w);
+            return q && q->form().kind == "refundMethod";
+        }));
+        QVERIFY2(test::question(w)->form().text == "Total Refund Amount : $" + QString::number(due, 'f', 2).toStdString(),
+                 test::question(w)->form().text.c_str());
+        QVERIFY(test::cutLabels(test::question(w)).isEmpty());
+        shot(w, "refund-method");
+        QVERIFY(test::question(w)->press("Cash"));
+        QVERIFY(test::waitUntil([&] {
+            auto t = program.data().tickets().getTicketById(ticketId);
+            return t && t->ticketStatus == "REFUND";
+        }));
+        QCOMPARE(toCents(program.data().tickets().getTicketById(ticketId)->paid), int64_t{0});
+        int refunds = 0;
+        for (const auto& r : program.data().payments().getPaymentRecordByTicket(ticketId))
+            if (r.refund == 1) {
+                ++refunds;
+                QCOMPARE(toCents(r.amount), -toCents(due));
+                QCOMPARE(QString::fromStdString(r.name), QStringLiteral("Cash"));
+            }
+        QCOMPARE(refunds, 1);
+        shot(w, "refunded");
         qobject_cast<ui::OrdersPage*>(w.currentPage())->back();
         QVERIFY(test::onRoute(app, routes::kTable));
 
-        // The up-sync: the back office holds the paid ticket, its three lines, the modifier and both payments.
+        // The up-sync: the back office holds the refunded ticket, its three lines, the modifier, both payments
+        // and the refund.
         const auto kept = [&](const char* kind, const char* key) {
             Json out = Json::array();
             for (const Json& r : ground_.sim->records(QString::fromLatin1(kind)))
@@ -395,7 +431,7 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil(
             [&] {
                 const Json t = kept("ticket", "ticket_id");
-                return !t.empty() && t[0].value("ticket_status", "") == "PAID" && kept("paymentrecord", "ticket_id").size() == 2;
+                return !t.empty() && t[0].value("ticket_status", "") == "REFUND" && kept("paymentrecord", "ticket_id").size() == 3;
             },
             10000));
         const Json lines = kept("orders", "ticket_id");
