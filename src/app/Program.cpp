@@ -281,14 +281,8 @@ Status Program::start() {
     kioskPayments_ = std::make_unique<PaymentController>(
         PaymentController::Services{app_.pref, app_.clock, app_.dialogs, verifone_, windcave_, smartConnect_, {}});
     selfkiosk_ = std::make_unique<SelfkioskController>(data_, app_.pref);
-    kiosk_ = std::make_unique<KioskAdapters>(
-        KioskAdapters::Services{app_, data_, *printer_, ids_, *selfkiosk_, kioskPayments_.get(), timers_, [this]() {
-                                    if (!displayEvents_) {
-                                        displayEvents_ = std::make_unique<events::EventController>(app_.pref);
-                                        displayEvents_->socket().connect();
-                                    }
-                                    return displayEvents_.get();
-                                }});
+    kiosk_ = std::make_unique<KioskAdapters>(KioskAdapters::Services{app_, data_, *printer_, ids_, *selfkiosk_, kioskPayments_.get(),
+                                                                     timers_, [this]() { return kioskEvents(); }});
     startShifts();
     startOnlineOrders();
     listenKitchenDone();
@@ -461,6 +455,60 @@ void Program::startShifts() {
                       [pref = &app_.pref]() { return UiUtil::getExcludedTerminals(*pref).value_or(std::vector<int64_t>{}); }});
     tableHooks_.shiftCheck = [c = shifts_.get()]() { checkShift(c); };
     app_.shiftOpen = [c = shifts_.get()]() { return c->shiftOpen(); };
+}
+
+KioskUiServices* Program::kioskUi() {
+    if (!kiosk_) return nullptr;
+    if (kioskUi_) return kioskUi_.get();
+    KioskAdapters* k = kiosk_.get();
+    kioskUi_ = std::make_unique<KioskUiServices>(KioskUiServices{
+        app_.nav, app_.dialogs, app_.pref, app_.clock, timers_, data_, *selfkiosk_, *k, [k]() { return k->landingServices(); },
+        [k]() { return k->menuServices(); }, [k]() { return k->cartServices(); }, [k]() { return k->lastMenuContext(); },
+        // The kiosk takes orders only while the cloud channel is up; it opens on first use.
+        [this]() {
+            events::EventController* e = kioskEvents();
+            return e && e->socket().isConnected();
+        },
+        [this]() { return kioskImages(); },
+        [this]() {
+            std::optional<bool> force = true;
+            std::optional<std::string> permission = std::string("Settings");
+            return app_.gate.validateLockScreenPin(force, permission);
+        },
+        [this]() { return kioskSync(); },
+        [this]() {
+            if (!tableHooks_.global) return true;
+            return KioskHelpers(app_.pref, app_.clock).modulePermission(tableHooks_.global->serverPermissions(), "ENABLE_KIOSK");
+        },
+        [this]() { return tableHooks_.global && UiUtil::checkPrefForGlobalSetting(tableHooks_.global->serverPermissions()); },
+        [k](KioskHosts h) {
+            k->hostComboOffer = std::move(h.comboOffer);
+            k->hostProductPage = std::move(h.productPage);
+            k->hostComboPage = std::move(h.comboPage);
+            k->hostCouponDialog = std::move(h.couponDialog);
+            k->hostSuggestions = std::move(h.suggestions);
+        },
+        routes::kSettings});
+    return kioskUi_.get();
+}
+
+events::EventController* Program::kioskEvents() {
+    if (!displayEvents_) {
+        displayEvents_ = std::make_unique<events::EventController>(app_.pref);
+        displayEvents_->socket().connect();
+    }
+    return displayEvents_.get();
+}
+
+QCoro::Task<std::optional<std::vector<KioskImage>>> Program::kioskImages() {
+    Pref& pref = app_.pref;
+    std::optional<KioskImages> fetched = co_await syncController_->kioskImages();
+    co_return landingImages(fetched, pref);
+}
+
+QCoro::Task<void> Program::kioskSync() {
+    const bool done = co_await sync_->sync();
+    (void)done;  // the sync reports its own outcome
 }
 
 bool Program::cashModule() const {

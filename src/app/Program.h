@@ -14,6 +14,7 @@
 #include "cluster/RelayedPrintPort.h"
 #include "core/IdSource.h"
 #include "data/DatabaseController.h"
+#include "kiosk/KioskUiServices.h"
 #include "kiosk/SelfkioskController.h"
 #include "events/EventController.h"
 #include "shared/CustomerDisplaySender.h"
@@ -223,6 +224,8 @@ public:
     // The kiosk's controller and its pages' ports (after start; none before).
     SelfkioskController* selfkiosk() { return selfkiosk_.get(); }
     KioskAdapters* kiosk() { return kiosk_.get(); }
+    // The kiosk screens' services over this program (after start; none before). Tests may replace members.
+    KioskUiServices* kioskUi();
     // The shift controller and the shift screens' services (after start).
     ShiftController* shifts() { return shifts_.get(); }
     ShiftServices* shiftServices() { return shiftServices_.get(); }
@@ -239,6 +242,9 @@ public:
 
 private:
     void startShifts();
+    events::EventController* kioskEvents();
+    QCoro::Task<std::optional<std::vector<KioskImage>>> kioskImages();
+    QCoro::Task<void> kioskSync();
     void startOnlineOrders();
     // The kitchen display's "order completed" event raises the counter's alert.
     void listenKitchenDone();
@@ -293,6 +299,7 @@ private:
     std::unique_ptr<PaymentController> kioskPayments_;
     std::unique_ptr<SelfkioskController> selfkiosk_;
     std::unique_ptr<KioskAdapters> kiosk_;
+    std::unique_ptr<KioskUiServices> kioskUi_;
     // The shift area, last: it uses the print and data services above.
     std::unique_ptr<TerminalCashUpRunner> shiftCashUp_;
     std::unique_ptr<PrinterShiftPrinting> shiftPrinting_;

@@ -15,6 +15,4 @@ inline const QString kWeb = QStringLiteral("/web");
 inline const QString kCodePatch = QStringLiteral("/code-patch");
 // The customer-support page with its QR code.
 inline const QString kCustomerSupport = QStringLiteral("/support");
-// The table bookings' list; a titled stand-in until the booking screens land.
-inline const QString kTableBookings = QStringLiteral("/table-bookings");
 }  // namespace vorn::routes

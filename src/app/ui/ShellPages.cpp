@@ -19,6 +19,7 @@
 #include "kds/KdsServices.h"
 #include "kds/ui/KdsPages.h"
 #include "kiosk/KioskRoutes.h"
+#include "kiosk/ui/KioskPages.h"
 #include "kiosk/ui/KioskSettingsPages.h"
 #include "online/ui/AcceptedTimeFrameDialog.h"
 #include "online/ui/OnlineScreens.h"
@@ -78,8 +79,6 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     // Screens of the areas still to come: a titled page each, reachable by its route, until the area's own
     // registration replaces it.
     const QList<std::pair<QString, QString>> later = {
-        {routes::kTableBookings, QStringLiteral("Table Booking — coming with the booking screens")},
-        {routes::kKiosk, QStringLiteral("Kiosk — coming with the self-ordering kiosk")},
         {routes::kWeb, QStringLiteral("Back office — coming with the web view")},
         {routes::kTableBookings, QStringLiteral("Table Bookings — coming with the booking screens")},
     };
@@ -207,6 +206,8 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
                     [&app]() -> KdsContext* { return app.program ? &app.program->kdsContext() : nullptr; },
                     routes::kSettings};
     registerKdsPages(routes, kds);
+    // The self-ordering kiosk, the kiosk flavour's first screen, on the program's services once it runs.
+    registerKioskPages(routes, [&app]() -> KioskUiServices* { return app.program ? app.program->kioskUi() : nullptr; });
     // The online orders' screens and dialogs, on the program's services once it runs.
     registerOnlinePages(routes, app.nav, app.clock);
     registerOnlineScreens(

@@ -12,7 +12,7 @@
 #include "base/ui/BackKey.h"
 #include "base/ui/RouteTable.h"
 #include "order/OrderRoutes.h"
-#include "order/PhotoCache.h"
+#include "base/PhotoCache.h"
 #include "order/ui/CustomerSelectPage.h"
 #include "order/ui/ProductScreen.h"
 
@@ -26,6 +26,8 @@ struct Photos {
     std::unique_ptr<QNetworkAccessManager> nam;
     std::unique_ptr<PhotoCache> cache;
     PhotoCache* get() {
+        // Without a folder of its own the screen shares the run's cache with the kiosk's tiles.
+        if (directory.isEmpty()) return &PhotoCache::shared();
         if (!cache) {
             nam = std::make_unique<QNetworkAccessManager>();
             PhotoCache::Options o;

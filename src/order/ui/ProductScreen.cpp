@@ -20,7 +20,7 @@
 #include "data/CartAmounts.h"
 #include "data/DatabaseController.h"
 #include "shared/OrderAmounts.h"
-#include "order/PhotoCache.h"
+#include "base/PhotoCache.h"
 #include "shared/ui/CartRows.h"
 #include "shared/ui/LookupViews.h"
 #include "order/ui/ComboCustomisationView.h"

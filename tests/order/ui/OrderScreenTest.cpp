@@ -10,7 +10,7 @@
 
 #include "fakes/RawHttpServer.h"
 #include "order/OrderSettings.h"
-#include "order/PhotoCache.h"
+#include "base/PhotoCache.h"
 #include "order/ui/CategoryStrips.h"
 #include "order/ui/ModifierPanel.h"
 #include "order/ui/OrderDialogViews.h"
