@@ -13,4 +13,6 @@
 namespace vorn::routes {
 inline const QString kWeb = QStringLiteral("/web");
 inline const QString kCodePatch = QStringLiteral("/code-patch");
+// The customer-support page with its QR code.
+inline const QString kCustomerSupport = QStringLiteral("/support");
 }  // namespace vorn::routes

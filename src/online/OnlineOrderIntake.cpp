@@ -33,9 +33,12 @@ QCoro::Task<std::optional<Acceptance>> OnlineOrderIntake::orderEmitted(Json payl
     const bool tableSide = type == "dining";
     const bool automatic = tableSide ? s_.pref.get(key::AUTO_ACCEPT_TABLE_ORDER) : s_.pref.get(key::AUTO_ACCEPT_ORDER);
     if (!automatic) {
-        // Staff accept it from the pending list.
+        // Staff accept it from the pending list, or from the alert when it is wanted.
         OnlineOrderController& orders = s_.orders;
+        const bool alert = s_.pref.get(key::SHOW_ELAPSED_ONLINE_ORDER_DIALOG) && s_.showAlert;
+        std::function<void(const Json&)> show = s_.showAlert;
         co_await orders.loadData();
+        if (alert) show(Json{{"data", *order}});
         co_return std::nullopt;
     }
     Acceptance a = co_await s_.helper.acceptPushed(id, false);

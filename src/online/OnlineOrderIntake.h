@@ -26,6 +26,8 @@ public:
         OnlineOrderHelper& helper;
         OnlineOrderController& orders;
         std::function<void()> playSound;  // the new-order chime
+        // The new-order alert for a push left for staff ({"data": order}); none: the pending list only.
+        std::function<void(const Json& event)> showAlert;
     };
     explicit OnlineOrderIntake(Services s) : s_(std::move(s)) {}
 

@@ -131,6 +131,18 @@ QCoro::Task<Status> OnlineOrderService::updateOnlineOrderMeta(Json body) {
     co_return Status{};
 }
 
+QCoro::Task<Status> OnlineOrderService::setOnlineStatus(bool enabled) {
+    const QString url = api("setonlinestatus");
+    Json body = Json::object();
+    body["enabled"] = enabled ? 1 : 0;
+    Result<Json> reply = co_await postAnyStatus(&pref_, url, std::move(body));
+    if (!reply) {
+        printed("the online ordering link switch", reply.error());
+        co_return reply.error();
+    }
+    co_return Status{};
+}
+
 QCoro::Task<std::optional<Json>> OnlineOrderService::sendOrderReadyPush(std::string orderId) {
     const QString url = api("mark_as_ready");
     Json body = Json::object();

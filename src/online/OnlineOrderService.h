@@ -44,6 +44,8 @@ public:
     // None on any failure, a reply that does not read included.
     QCoro::Task<std::optional<online::OnlineOrderMeta>> onlineOrderMeta();
     QCoro::Task<Status> updateOnlineOrderMeta(Json body);
+    // The online shop's ordering link on or off: {"enabled": 1 or 0}. The reply is not read.
+    QCoro::Task<Status> setOnlineStatus(bool enabled);
     QCoro::Task<std::optional<Json>> sendOrderReadyPush(std::string orderId);
     QCoro::Task<Status> markOrderAsTakeOut(std::string orderId);
     // The delivery platform's ready time, sent in UTC.

@@ -4,13 +4,19 @@
 #include "base/Setting.h"
 
 // X(type, Identifier, "stored key", default, "label").
-#define VORN_ONLINE_SETTINGS(X)                                                                                     \
-    X(bool, AUTO_ACCEPT_ORDER, "AUTO_ACCEPT_ORDER", false, "Accept online orders automatically")                    \
-    X(bool, AUTO_ACCEPT_TABLE_ORDER, "AUTO_ACCEPT_TABLE_ORDER", false, "Accept table orders automatically")         \
-    X(bool, SHOW_ELAPSED_ONLINE_ORDER_DIALOG, "SHOW_ELAPSED_ONLINE_ORDER_DIALOG", true, "Show the new order alert") \
-    X(bool, ONLINE_ORDER_PEDING_ALERT, "ONLINE_ORDER_PEDING_ALERT", true, "Remind of pending online orders")        \
-    X(bool, ONLINE_ORDER_ACCEPT_PROMPT, "ONLINE_ORDER_ACCEPT_PROMPT", false, "Ask the ready time when accepting")   \
-    X(bool, REVERSE_ORDER_SORTING, "REVERSE_ORDER_SORTING", false, "Newest pending orders first")
+// The pending-order poll and the options page share the recurring check's one default, on: a terminal that
+// never set it keeps polling, and its switch shows so.
+#define VORN_ONLINE_SETTINGS(X)                                                                                         \
+    X(bool, AUTO_ACCEPT_ORDER, "AUTO_ACCEPT_ORDER", false, "Auto Accept Online Orders")                                 \
+    X(bool, AUTO_ACCEPT_TABLE_ORDER, "AUTO_ACCEPT_TABLE_ORDER", false, "Auto Accept Tableside Orders")                  \
+    X(bool, SHOW_ELAPSED_ONLINE_ORDER_DIALOG, "SHOW_ELAPSED_ONLINE_ORDER_DIALOG", true,                                 \
+      "Show Online Order Reminder Pop Up on a Pending Order")                                                           \
+    X(bool, ONLINE_ORDER_PEDING_ALERT, "ONLINE_ORDER_PEDING_ALERT", true, "Recurring check for pending online order")   \
+    X(bool, ONLINE_ORDER_ACCEPT_PROMPT, "ONLINE_ORDER_ACCEPT_PROMPT", false, "Ask Time Prompt on order accept")         \
+    X(bool, REVERSE_ORDER_SORTING, "REVERSE_ORDER_SORTING", false, "Reverse Order Sorting")                             \
+    X(bool, ONLINE_ORDER_STATUS_CONTROL, "ONLINE_ORDER_STATUS_CONTROL", false, "Inhibit Online Order Pausing from App") \
+    X(bool, firebase_push, "firebase_push", false, "Firebase Push online order")                                        \
+    X(bool, TABLE_VISIBILITY, "TABLE_VISIBILITY", false, "Table bookings in the online orders menu")
 
 namespace vorn::key {
 

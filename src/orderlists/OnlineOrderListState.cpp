@@ -126,6 +126,7 @@ QCoro::Task<std::vector<OnlineOrderEntry>> OnlineOrderListState::decode(Json ord
         if (!order.is_object()) continue;
         const Json& d = objectOf(order, "orderData");
         OnlineOrderEntry e;
+        e.raw = order;
         TicketsObject& t = e.ticket;
         t.ticketId = textOf(order, "order_id");
         t.paymentType = textOf(order, "payment_type");

@@ -26,6 +26,7 @@ struct OnlineOrderEntry {
     std::vector<OrderModel> lines;
     // Lines whose product this terminal neither holds nor could fetch: shown, marked, never dropped.
     std::vector<size_t> missingLines;
+    Json raw;  // the list entry as the back office sent it, for the accept panel
 };
 
 class OnlineOrderListState : public QObject {

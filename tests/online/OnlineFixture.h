@@ -35,7 +35,7 @@ protected:
         s.held = [this](const OnlineTicket& t) { orders->noteHeld(t); };
         helper = std::make_unique<OnlineOrderHelper>(std::move(s));
         orders = std::make_unique<OnlineOrderController>(*data, *pref, clock, *office, *helper);
-        intake = std::make_unique<OnlineOrderIntake>(OnlineOrderIntake::Services{*pref, *data, *helper, *orders, {}});
+        intake = std::make_unique<OnlineOrderIntake>(OnlineOrderIntake::Services{*pref, *data, *helper, *orders, {}, {}});
     }
     void TearDown() override {
         DataTest::TearDown();

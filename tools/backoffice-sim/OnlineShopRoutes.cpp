@@ -1,6 +1,6 @@
 // The online shop's calls: the pending count, the accept and reject report, ready, the delivery platform's
 // reject, the orders waiting for their payment with retry and force push, one pushed order by id and the
-// venue's order-taking settings. Orders are kept under "online_orders" (each with "order_id",
+// venue's order-taking settings and its ordering link. Orders are kept under "online_orders" (each with "order_id",
 // "order_status", "payment_status" and "orderData"); the orders still waiting for payment under
 // "online_orders_processing"; the settings under "online_meta" (one record).
 #include <QDateTime>

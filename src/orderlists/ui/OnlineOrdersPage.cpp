@@ -14,6 +14,7 @@
 #include "base/ui/WindowStrip.h"
 #include "core/Clock.h"
 #include "data/DatabaseController.h"
+#include "online/OnlineRoutes.h"
 #include "orderlists/OrderListPorts.h"
 #include "orderlists/ui/TicketLinesView.h"
 #include "shared/ui/LookupViews.h"
@@ -102,9 +103,11 @@ OnlineOrdersPage::OnlineOrdersPage(const OrderListServices& services, OrderListC
     col->addLayout(body, 1);
 
     connect(backKey, &QPushButton::clicked, this, [this]() { services_.nav.close(routeId_); });
-    connect(settings, &QPushButton::clicked, this,
-            [this]() { services_.dialogs.toast("The online-ordering settings are not available yet."); });
-    connect(tiles_, &SelectorScreen::ticketTapped, this, [this](const TicketsObject& t) { state_->ticketClicked(t.ticketId); });
+    connect(settings, &QPushButton::clicked, this, [this]() { services_.nav.open(routes::kOnlineOrderSettings); });
+    connect(tiles_, &SelectorScreen::ticketTapped, this, [this](const TicketsObject& t) {
+        state_->ticketClicked(t.ticketId);
+        openAccept(services_, this);
+    });
     connect(state_.get(), &OnlineOrderListState::changed, this, &OnlineOrdersPage::rebuild);
     state_->initialize();
     startEdit_->setDateTime(state_->start);
@@ -143,6 +146,17 @@ QCoro::Task<void> OnlineOrdersPage::load(OrderListServices s, OrderListContext& 
                               QStringLiteral(" Check the connection, then choose the status again."));
         self->error_->show();
     }
+}
+
+QCoro::Task<void> OnlineOrdersPage::openAccept(OrderListServices s, QPointer<OnlineOrdersPage> self) {
+    const OnlineOrderEntry* sel = self->state_->selected();
+    if (!sel) co_return;
+    QString route = routes::kOnlineOrderAccept;
+    Json args{{"order", sel->raw}, {"status", sel->ticket.onlineStatus.value_or("")}};
+    RouteResult r = co_await s.nav.push(std::move(route), std::move(args));
+    (void)r;
+    // The order may have been accepted or rejected meanwhile.
+    if (self) self->reload();
 }
 
 void OnlineOrdersPage::rebuild() {

@@ -34,6 +34,8 @@ protected:
 private:
     void rebuild();
     static QCoro::Task<void> load(OrderListServices s, OrderListContext& c, QPointer<OnlineOrdersPage> self);
+    // The accept panel of the selected order; the list is fetched again once it closes.
+    static QCoro::Task<void> openAccept(OrderListServices s, QPointer<OnlineOrdersPage> self);
     OrderListServices services_;
     OrderListContext& context_;
     int routeId_;
