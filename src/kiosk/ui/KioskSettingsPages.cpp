@@ -350,7 +350,7 @@ void SelfKioskSettingsPage::redraw() {
         del->setObjectName(QStringLiteral("deleteSuggested"));
         del->setAccessibleName(QStringLiteral("Remove this suggestion"));
         del->setFixedSize(48, 48);
-        del->setStyleSheet(QStringLiteral("background: #e53935; color: white; border-radius: 24px; padding: 0;"));
+        del->setStyleSheet(QStringLiteral("background: #e53935; color: white; border-radius: 24px; padding: 0; min-height: 48px; max-height: 48px;"));
         const int64_t id = products[i].id;
         connect(del, &QPushButton::clicked, this, [st, id]() { st->removeSuggested(id); });
         line->addWidget(del);
@@ -430,14 +430,16 @@ void KioskCarouselPage::redraw() {
         del->setObjectName(QStringLiteral("deletePicture"));
         del->setAccessibleName(QStringLiteral("Delete this picture"));
         del->setFixedSize(48, 48);
-        del->setStyleSheet(QStringLiteral("background: #e53935; color: white; border-radius: 24px; padding: 0;"));
+        del->setStyleSheet(QStringLiteral("background: #e53935; color: white; border-radius: 24px; padding: 0; min-height: 48px; max-height: 48px;"));
         connect(del, &QPushButton::clicked, this, [st, id]() { st->removePicture(id); });
         stack->addWidget(del, 0, 0, Qt::AlignTop | Qt::AlignRight);
         c->addLayout(stack);
         auto* label = new QLineEdit(QString::fromStdString(p.label.value_or(SelfKioskImage::kDefaultLabel)));
         label->setObjectName(QStringLiteral("pictureLabel"));
         label->setMinimumHeight(44);
-        label->setMaximumWidth(140);
+        // As wide as the picture above it, with little padding: the label's first letters stay in sight.
+        label->setFixedWidth(140);
+        label->setStyleSheet(QStringLiteral("padding: 0 6px;"));
         connect(label, &QLineEdit::textEdited, this, [st, id](const QString& t) { st->setPictureLabel(id, t); });
         c->addWidget(label);
         grid_->addWidget(cell, static_cast<int>(i) / columns, static_cast<int>(i) % columns);

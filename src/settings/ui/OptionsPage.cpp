@@ -13,6 +13,7 @@
 #include "base/BaseSettings.h"
 #include "base/Pref.h"
 #include "base/SettingsCatalogue.h"
+#include "base/ui/DrawnIcons.h"
 #include "base/ui/PageDialogs.h"
 #include "base/ui/SearchWrapper.h"
 #include "base/ui/SettingsList.h"
@@ -304,10 +305,14 @@ QWidget* OptionsPage::buildDisplayRow() {
     auto* pictures = new QPushButton(QStringLiteral("Pictures"));
     pictures->setObjectName(QStringLiteral("displayPictures"));
     pictures->setToolTip(QStringLiteral("The pictures the customer display shows"));
-    auto* refresh = new QPushButton(QStringLiteral("⟳"));
+    // A drawn icon: the arrow glyph is missing from some fonts and clipped by the key's padding in others.
+    auto* refresh = new QPushButton;
     refresh->setObjectName(QStringLiteral("displayRefresh"));
     refresh->setAccessibleName(QStringLiteral("Refresh the customer display"));
+    refresh->setIcon(drawnIcon(Glyph::Refresh, QColor(0x1d, 0x1d, 0x1f)));
+    refresh->setIconSize(QSize(28, 28));
     refresh->setFixedSize(56, 48);
+    refresh->setStyleSheet(QStringLiteral("padding: 0;"));
     pictures->setMinimumHeight(48);
     line->addWidget(pictures);
     line->addWidget(refresh);

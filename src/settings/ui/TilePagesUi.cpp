@@ -1,5 +1,6 @@
 #include "settings/ui/TilePagesUi.h"
 
+#include <algorithm>
 #include <QGridLayout>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -22,15 +23,21 @@ int orderTypeColumns(QSize screen) {
 }
 
 namespace {
-// Fills the grid with the widgets in rows of `columns`, centred, with a fifth of the width (less when the
-// cells would get narrower than `minCell`) as side margins.
-void fill(QGridLayout* grid, QWidget* body, const std::vector<QWidget*>& items, int columns, int minCell) {
+// Fills the grid with the widgets in rows of at most `columns`, fewer when that many cells (each as wide
+// as the widest minimum width, `minCell` at least) would run past the page's width; centred, with a fifth of the
+// width (less when the cells need it) as side margins. The columns used.
+int fill(QGridLayout* grid, QWidget* body, const std::vector<QWidget*>& items, int columns, int minCell) {
+    const int w = body->width() > 0 ? body->width() : body->window()->width();
+    int cell = minCell;
+    for (QWidget* item : items) cell = std::max(cell, item->minimumWidth());
+    const int spacing = std::max(0, grid->horizontalSpacing());
+    columns = std::clamp((w - 40 + spacing) / (cell + spacing), 1, std::max(1, columns));
     while (grid->count()) grid->takeAt(0);
     for (size_t i = 0; i < items.size(); ++i) grid->addWidget(items[i], static_cast<int>(i) / columns, static_cast<int>(i) % columns);
-    const int w = body->width();
-    const int used = std::min<int>(columns, static_cast<int>(items.size())) * (minCell + 10);
+    const int used = std::min<int>(columns, static_cast<int>(items.size())) * (cell + spacing);
     const int side = std::max(20, std::min(w / 5, (w - used) / 2));
     grid->setContentsMargins(side, 20, side, 20);
+    return columns;
 }
 }  // namespace
 
@@ -75,8 +82,7 @@ void PriceTagPage::redraw() {
 }
 
 void PriceTagPage::place() {
-    columns_ = orderTypeColumns(window()->size());
-    fill(grid_, body_, std::vector<QWidget*>(boxes_.begin(), boxes_.end()), columns_, 200);
+    columns_ = fill(grid_, body_, std::vector<QWidget*>(boxes_.begin(), boxes_.end()), orderTypeColumns(window()->size()), 200);
 }
 
 void PriceTagPage::resizeEvent(QResizeEvent* e) {
@@ -119,9 +125,9 @@ CategoryGroupingPage::CategoryGroupingPage(SettingsServices services, const Rout
 }
 
 void CategoryGroupingPage::place() {
-    columns_ = orderTypeColumns(window()->size());
     for (auto* t : tiles_) t->setScreenSize(window()->size());
-    fill(grid_, body_, std::vector<QWidget*>(tiles_.begin(), tiles_.end()), columns_, 160);
+    columns_ = fill(grid_, body_, std::vector<QWidget*>(tiles_.begin(), tiles_.end()), orderTypeColumns(window()->size()),
+                    tiles_.empty() ? 160 : std::max(160, tiles_.front()->sizeHint().width()));
 }
 
 void CategoryGroupingPage::resizeEvent(QResizeEvent* e) {
