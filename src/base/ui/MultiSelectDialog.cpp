@@ -79,6 +79,14 @@ MultiSelectDialog::MultiSelectDialog(Navigator& nav, const RouteEntry& entry, QW
                 QStringLiteral("QCheckBox::indicator { width: 44px; height: 26px; border-radius: 13px; }"
                                "QCheckBox::indicator:unchecked { background: #e0e0e0; border: 2px solid #9e9e9e; }"
                                "QCheckBox::indicator:checked { background: #febf01; border: 2px solid #febf01; }"));
+            // A long name is cut short with an ellipsis (whole in the tooltip) rather than pushing the row
+            // past the card's edge.
+            sw->ensurePolished();
+            const int room = std::min(720, window->width() - 32) - 40 - 70;
+            const QString full = sw->text();
+            sw->setText(sw->fontMetrics().elidedText(full, Qt::ElideRight, std::max(80, room)));
+            if (sw->text() != full) sw->setToolTip(full);
+            sw->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
             rows->addWidget(sw);
             connect(sw, &QCheckBox::toggled, this, [this, id = it.id](bool c) { chosen_ = toggleChosen(chosen_, id, c); });
             buttons_.emplace_back(it.id, sw);
