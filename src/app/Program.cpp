@@ -325,6 +325,7 @@ void Program::startOnlineOrders() {
                                                                                  {},
                                                                                  &key::ENABLE_ONLINE_ORDER,
                                                                                  &key::KIOSK_BUFFER_TIME_USAGE,
+                                                                                 &key::TABLE_VISIBILITY,
                                                                                  {},
                                                                                  {}});
     onlineScreens_->printKitchen = [p = printer_.get()](const std::string& ticketId) {

@@ -15,8 +15,7 @@
     X(bool, ONLINE_ORDER_ACCEPT_PROMPT, "ONLINE_ORDER_ACCEPT_PROMPT", false, "Ask Time Prompt on order accept")         \
     X(bool, REVERSE_ORDER_SORTING, "REVERSE_ORDER_SORTING", false, "Reverse Order Sorting")                             \
     X(bool, ONLINE_ORDER_STATUS_CONTROL, "ONLINE_ORDER_STATUS_CONTROL", false, "Inhibit Online Order Pausing from App") \
-    X(bool, firebase_push, "firebase_push", false, "Firebase Push online order")                                        \
-    X(bool, TABLE_VISIBILITY, "TABLE_VISIBILITY", false, "Table bookings in the online orders menu")
+    X(bool, firebase_push, "firebase_push", false, "Firebase Push online order")
 
 namespace vorn::key {
 
