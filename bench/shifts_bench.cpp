@@ -44,6 +44,7 @@ public:
     void openDrawer() override {}
     void printCashUp(const Json&) override {}
     void printTimeSheet(const std::vector<std::pair<std::string, int64_t>>&) override {}
+    void printReport(const QByteArray&) override {}
 };
 
 void fillAttendance(DatabaseController& data, const Clock& clock) {
@@ -178,7 +179,7 @@ int main(int argc, char** argv) {
     NoCashUp cashUp;
     NoPrints prints;
     ShiftController shifts(ShiftController::Services{*pref, clock, nav, dialogs, cashUp, {}, {}, {}, {}});
-    ShiftServices services{*pref, clock, nav, dialogs, gate, data, shifts, prints, {}, {}, {}, {}, {}, false, {}};
+    ShiftServices services{*pref, clock, nav, dialogs, gate, data, shifts, prints, {}, {}, {}, {}, {}, false, {}, {}, {}};
     TimeClockState timeClock(services, false);
     // The loading without the back office: shift handling is off, so the day shown is today.
     QCoro::waitFor(timeClock.load());

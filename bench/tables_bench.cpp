@@ -2,7 +2,9 @@
 // database with a year's 50,000 settled tickets beside them. Measures the controller's rebuild (one read of
 // the open tickets, one of the floor, matched in memory), the per-drawing facts of every button (its
 // booking query and the unprinted test of its first ticket), and counts the rebuilds that 100 tickets
-// received from other terminals within 5 seconds cause.
+// received from other terminals within 5 seconds cause. A second floor of 100 tables holds 300 open tickets
+// and today's bookings: its rebuild with every button's facts, and a drag merge of two 50-line tickets
+// (stored in one transaction, relayed after it) are measured too.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -24,6 +26,7 @@
 #include "store/Store.h"
 #include "tables/TableButtonState.h"
 #include "tables/TableController.h"
+#include "venue/TableBookingObject.h"
 #include "venue/TableGroupObject.h"
 #include "venue/TableModelObject.h"
 
@@ -36,6 +39,9 @@ namespace {
 constexpr int kTables = 48;
 constexpr int kOpen = 200;
 constexpr int kSettled = 50000;
+constexpr int kBigFloor = 3;
+constexpr int kBigTables = 100;
+constexpr int kBigOpen = 300;
 
 DatabaseController* gData = nullptr;
 TableController* gTables = nullptr;
@@ -96,6 +102,118 @@ void fill(DatabaseController& data, int64_t now) {
     if (!db.putAllLocal(tickets) || !db.putAllLocal(lines)) std::exit(1);
 }
 
+// The big floor: 100 tables, 300 open tickets of three lines, a booking today on every other table.
+void fillBigFloor(DatabaseController& data, const Clock& clock) {
+    const int64_t now = clock.nowMs();
+    TableGroupObject group;
+    group.id = kBigFloor;
+    group.floorname = "Hall";
+    std::vector<TableModelObject> tables;
+    for (int i = 0; i < kBigTables; ++i) {
+        TableModelObject t;
+        t.id = t.tableId = 1000 + i;
+        t.name = "H" + std::to_string(i + 1);
+        t.tablesgroupId = kBigFloor;
+        t.status = "active";
+        t.alerttime = 30;
+        tables.push_back(t);
+    }
+    if (!data.ingest().take<TableGroupObject>({group}) || !data.ingest().take<TableModelObject>(tables)) std::exit(1);
+    std::vector<TicketsObject> tickets;
+    std::vector<OrderObject> lines;
+    for (int i = 0; i < kBigOpen; ++i) {
+        TicketsObject t;
+        t.ticketId = "9" + std::to_string(now - i * 1000);
+        t.terminalId = 7;
+        t.ticketType = "dining";
+        t.ticketStatus = "UNPAID";
+        t.tableId = 1000 + i % kBigTables;
+        t.guest = 2;
+        t.subtotal = 24;
+        t.createAt = t.updateAt = now - i * 1000;
+        t.isSync = 1;
+        tickets.push_back(t);
+        for (int k = 0; k < 3; ++k) {
+            OrderObject o;
+            o.orderId = t.ticketId + "-" + std::to_string(k);
+            o.ticketId = t.ticketId;
+            o.productId = 1 + k;
+            o.productCount = 1;
+            o.tempRate = 8;
+            o.kotPrint = 1;
+            o.updateAt = t.updateAt;
+            o.isSync = 1;
+            lines.push_back(o);
+        }
+    }
+    std::vector<TableBookingObject> bookings;
+    const std::string today = clock.now().date().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+    for (int i = 0; i < kBigTables; i += 2) {
+        TableBookingObject b;
+        b.id = 5000 + i;
+        b.reservationId = "R" + std::to_string(i);
+        b.reservationStatus = "ACCEPT";
+        b.reservationDate = today;
+        b.tableId = 1000 + i;
+        b.reservationFrom = now + (i % 4 == 0 ? 10 : 120) * 60000;
+        b.reservationUpto = *b.reservationFrom + 90 * 60000;
+        bookings.push_back(b);
+    }
+    auto& db = data.store();
+    if (!db.putAllLocal(tickets) || !db.putAllLocal(lines) || !db.putAllLocal(bookings)) std::exit(1);
+}
+
+void BM_RebuildBigFloor(benchmark::State& state) {
+    for (auto _ : state) {
+        gTables->loadTableData(kBigFloor);
+        int due = 0;
+        for (const auto& m : gTables->tables())
+            due += TableButtonState::derive(m, TableButtonFacts::gather(*gData, *gPref, *gClock, m)).bookingDue;
+        benchmark::DoNotOptimize(due);
+    }
+    size_t open = 0;
+    for (const auto& m : gTables->tables()) open += m.tickets.size();
+    state.counters["tables"] = static_cast<double>(gTables->tables().size());
+    state.counters["open"] = static_cast<double>(open);
+}
+
+// Two tickets of 50 lines each, made afresh for every round.
+void BM_DragMerge(benchmark::State& state) {
+    int round = 0;
+    auto& db = gData->store();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::string> ids;
+        std::vector<TicketsObject> tickets;
+        std::vector<OrderObject> lines;
+        for (int k = 0; k < 2; ++k) {
+            TicketsObject t;
+            t.ticketId = "M" + std::to_string(round) + "-" + std::to_string(k);
+            t.ticketStatus = "UNPAID";
+            t.ticketType = "dining";
+            t.tableId = 1000 + k;
+            t.subtotal = 400;
+            t.createAt = t.updateAt = gClock->nowMs();
+            ids.push_back(t.ticketId);
+            tickets.push_back(t);
+            for (int n = 0; n < 50; ++n) {
+                OrderObject o;
+                o.orderId = t.ticketId + "-" + std::to_string(n);
+                o.ticketId = t.ticketId;
+                o.productId = 1 + n % 3;
+                o.productCount = 1;
+                o.tempRate = 8;
+                o.updateAt = t.updateAt;
+                lines.push_back(o);
+            }
+        }
+        if (!db.putAllLocal(tickets) || !db.putAllLocal(lines)) std::exit(1);
+        ++round;
+        state.ResumeTiming();
+        if (!gData->updates().mergeTickets(ids)) std::exit(1);
+    }
+}
+
 void BM_ReloadTables(benchmark::State& state) {
     for (auto _ : state) {
         gTables->loadTableData(1);
@@ -142,6 +260,7 @@ int main(int argc, char** argv) {
     gPref = world.pref.get();
     gClock = &world.clock;
     fill(data, world.clock.nowMs());
+    fillBigFloor(data, world.clock);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("reloadTables 48 tables, 200 open tickets", BM_ReloadTables)
@@ -152,7 +271,16 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->Repetitions(5)
         ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("rebuild of 100 tables, 300 open tickets, today's bookings", BM_RebuildBigFloor)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("drag merge of two 50-line tickets", BM_DragMerge)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
     benchmark::RunSpecifiedBenchmarks();
+    gTables->loadTableData(1);
     burst();
     benchmark::Shutdown();
     return 0;

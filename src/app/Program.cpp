@@ -97,6 +97,32 @@ QCoro::Task<std::string> ShellTableHooks::terminalName(int64_t terminalId) {
     co_return co_await global->loadOpenedTerminal(terminalId);
 }
 
+bool ShellTableHooks::modulePermission(const std::string& name) const {
+    return global && pref && clock && KioskHelpers(*pref, *clock).modulePermission(global->serverPermissions(), name);
+}
+
+int ShellTableHooks::pendingOnlineOrders() const { return global ? global->pendingOnlineOrders() : 0; }
+
+bool ShellTableHooks::eventsOnline() const { return eventsUp && eventsUp(); }
+
+int64_t ShellTableHooks::currentStaffId() const { return global ? global->currentStaffId() : 0; }
+
+std::vector<TableScreenHooks::Unprinted> ShellTableHooks::unprintedTickets() const {
+    std::vector<Unprinted> out;
+    if (!global) return out;
+    for (const auto& t : global->unprintedTickets())
+        if (t) out.push_back({t->ticketId, t->shortId});
+    return out;
+}
+
+void ShellTableHooks::stopAlertSound() {
+    if (stopSound) stopSound();
+}
+
+void ShellTableHooks::watch(QObject* receiver, std::function<void()> onChange) {
+    if (global) QObject::connect(global.data(), &GlobalStateController::changed, receiver, std::move(onChange));
+}
+
 bool ShellKdsHooks::darkTheme() const { return !global || global->darkTheme(); }
 bool ShellKdsHooks::linkConnected() const { return cluster_.link().isConnected(); }
 void ShellKdsHooks::reconnectLink() { cluster_.link().loacSyncInit(); }
@@ -200,6 +226,14 @@ Status Program::start() {
     printer_ = std::make_unique<PrintController>(data_, app_.pref, app_.clock, ids_, app_.dialogs, printRelay_, po);
     data_.setKitchenPrinter(printer_.get());
     receipts_.attach(printer_.get());
+    tableContext_.printer = printer_.get();
+    tableContext_.verifone = &verifone_;
+    tableContext_.link = &cluster_.link();
+    tableHooks_.pref = &app_.pref;
+    tableHooks_.clock = &app_.clock;
+    tableHooks_.stopSound = [this]() {
+        if (kitchenSound_.alerts) kitchenSound_.alerts->stopNotification();
+    };
     relayedPrint_ = std::make_unique<ShellRelayedPrint>(*printer_);
     displaySender_.setLocal([this](const std::string& event, const Json& message) { return cluster_.link().sendDirect(event, message); });
     displaySender_.setCloud([this](const std::string& event, const Json& message) {
@@ -247,14 +281,8 @@ Status Program::start() {
     kioskPayments_ = std::make_unique<PaymentController>(
         PaymentController::Services{app_.pref, app_.clock, app_.dialogs, verifone_, windcave_, smartConnect_, {}});
     selfkiosk_ = std::make_unique<SelfkioskController>(data_, app_.pref);
-    kiosk_ = std::make_unique<KioskAdapters>(
-        KioskAdapters::Services{app_, data_, *printer_, ids_, *selfkiosk_, kioskPayments_.get(), timers_, [this]() {
-                                    if (!displayEvents_) {
-                                        displayEvents_ = std::make_unique<events::EventController>(app_.pref);
-                                        displayEvents_->socket().connect();
-                                    }
-                                    return displayEvents_.get();
-                                }});
+    kiosk_ = std::make_unique<KioskAdapters>(KioskAdapters::Services{app_, data_, *printer_, ids_, *selfkiosk_, kioskPayments_.get(),
+                                                                     timers_, [this]() { return kioskEvents(); }});
     startShifts();
     startOnlineOrders();
     listenKitchenDone();
@@ -385,6 +413,15 @@ QCoro::Task<bool> askVoidUnpaid(Navigator* nav) {
 }
 
 QCoro::Task<void> checkShift(ShiftController* shifts) { co_await shifts->checkShiftStatus(); }
+
+// The account's terminals for the report; no global state (not started yet) lists none.
+QCoro::Task<std::vector<ReportTerminal>> reportTerminals(QPointer<GlobalStateController> global) {
+    std::vector<ReportTerminal> out;
+    if (!global) co_return out;
+    std::vector<TerminalObject> list = co_await global->loadTerminals();
+    for (const TerminalObject& t : list) out.push_back({t.id, t.name});
+    co_return out;
+}
 }  // namespace
 
 void Program::startShifts() {
@@ -399,23 +436,80 @@ void Program::startShifts() {
     s.emitShiftChange = []() { Log::info(kArea, QStringLiteral("shift changed; no event channel to tell the other terminals")); };
     shifts_ = std::make_unique<ShiftController>(std::move(s));
     shifts_->onInit();
-    shiftServices_ = std::make_unique<ShiftServices>(ShiftServices{app_.pref,
-                                                                   app_.clock,
-                                                                   app_.nav,
-                                                                   app_.dialogs,
-                                                                   app_.gate,
-                                                                   data_,
-                                                                   *shifts_,
-                                                                   *shiftPrinting_,
-                                                                   [app = &app_]() { return app->logout(); },
-                                                                   {},
-                                                                   routes::kSettings,
-                                                                   routes::kCashUpListing,
-                                                                   routes::kLogin,
-                                                                   Config::timeSheet(),
-                                                                   [pref = &app_.pref]() { return getSkippingTerminals(*pref); }});
+    shiftServices_ = std::make_unique<ShiftServices>(
+        ShiftServices{app_.pref,
+                      app_.clock,
+                      app_.nav,
+                      app_.dialogs,
+                      app_.gate,
+                      data_,
+                      *shifts_,
+                      *shiftPrinting_,
+                      [app = &app_]() { return app->logout(); },
+                      {},
+                      routes::kSettings,
+                      routes::kCashUpListing,
+                      routes::kLogin,
+                      Config::timeSheet(),
+                      [pref = &app_.pref]() { return getSkippingTerminals(*pref); },
+                      [this]() { return reportTerminals(tableHooks_.global); },
+                      [pref = &app_.pref]() { return UiUtil::getExcludedTerminals(*pref).value_or(std::vector<int64_t>{}); }});
     tableHooks_.shiftCheck = [c = shifts_.get()]() { checkShift(c); };
     app_.shiftOpen = [c = shifts_.get()]() { return c->shiftOpen(); };
+}
+
+KioskUiServices* Program::kioskUi() {
+    if (!kiosk_) return nullptr;
+    if (kioskUi_) return kioskUi_.get();
+    KioskAdapters* k = kiosk_.get();
+    kioskUi_ = std::make_unique<KioskUiServices>(KioskUiServices{
+        app_.nav, app_.dialogs, app_.pref, app_.clock, timers_, data_, *selfkiosk_, *k, [k]() { return k->landingServices(); },
+        [k]() { return k->menuServices(); }, [k]() { return k->cartServices(); }, [k]() { return k->lastMenuContext(); },
+        // The kiosk takes orders only while the cloud channel is up; it opens on first use.
+        [this]() {
+            events::EventController* e = kioskEvents();
+            return e && e->socket().isConnected();
+        },
+        [this]() { return kioskImages(); },
+        [this]() {
+            std::optional<bool> force = true;
+            std::optional<std::string> permission = std::string("Settings");
+            return app_.gate.validateLockScreenPin(force, permission);
+        },
+        [this]() { return kioskSync(); },
+        [this]() {
+            if (!tableHooks_.global) return true;
+            return KioskHelpers(app_.pref, app_.clock).modulePermission(tableHooks_.global->serverPermissions(), "ENABLE_KIOSK");
+        },
+        [this]() { return tableHooks_.global && UiUtil::checkPrefForGlobalSetting(tableHooks_.global->serverPermissions()); },
+        [k](KioskHosts h) {
+            k->hostComboOffer = std::move(h.comboOffer);
+            k->hostProductPage = std::move(h.productPage);
+            k->hostComboPage = std::move(h.comboPage);
+            k->hostCouponDialog = std::move(h.couponDialog);
+            k->hostSuggestions = std::move(h.suggestions);
+        },
+        routes::kSettings});
+    return kioskUi_.get();
+}
+
+events::EventController* Program::kioskEvents() {
+    if (!displayEvents_) {
+        displayEvents_ = std::make_unique<events::EventController>(app_.pref);
+        displayEvents_->socket().connect();
+    }
+    return displayEvents_.get();
+}
+
+QCoro::Task<std::optional<std::vector<KioskImage>>> Program::kioskImages() {
+    Pref& pref = app_.pref;
+    std::optional<KioskImages> fetched = co_await syncController_->kioskImages();
+    co_return landingImages(fetched, pref);
+}
+
+QCoro::Task<void> Program::kioskSync() {
+    const bool done = co_await sync_->sync();
+    (void)done;  // the sync reports its own outcome
 }
 
 bool Program::cashModule() const {

@@ -14,6 +14,7 @@
 #include "cluster/RelayedPrintPort.h"
 #include "core/IdSource.h"
 #include "data/DatabaseController.h"
+#include "kiosk/KioskUiServices.h"
 #include "kiosk/SelfkioskController.h"
 #include "events/EventController.h"
 #include "shared/CustomerDisplaySender.h"
@@ -68,8 +69,19 @@ public:
     void downSync() override;
     bool darkTheme() const override;
     QCoro::Task<std::string> terminalName(int64_t terminalId) override;
+    bool modulePermission(const std::string& name) const override;
+    int pendingOnlineOrders() const override;
+    bool eventsOnline() const override;
+    int64_t currentStaffId() const override;
+    std::vector<Unprinted> unprintedTickets() const override;
+    void stopAlertSound() override;
+    void watch(QObject* receiver, std::function<void()> onChange) override;
 
+    Pref* pref = nullptr;
+    const Clock* clock = nullptr;
     QPointer<GlobalStateController> global;
+    std::function<bool()> eventsUp;
+    std::function<void()> stopSound;
     std::function<void()> shiftCheck;
     std::function<void()> eventStart;
     std::function<void()> resumeDownSync;
@@ -212,6 +224,8 @@ public:
     // The kiosk's controller and its pages' ports (after start; none before).
     SelfkioskController* selfkiosk() { return selfkiosk_.get(); }
     KioskAdapters* kiosk() { return kiosk_.get(); }
+    // The kiosk screens' services over this program (after start; none before). Tests may replace members.
+    KioskUiServices* kioskUi();
     // The shift controller and the shift screens' services (after start).
     ShiftController* shifts() { return shifts_.get(); }
     ShiftServices* shiftServices() { return shiftServices_.get(); }
@@ -228,6 +242,9 @@ public:
 
 private:
     void startShifts();
+    events::EventController* kioskEvents();
+    QCoro::Task<std::optional<std::vector<KioskImage>>> kioskImages();
+    QCoro::Task<void> kioskSync();
     void startOnlineOrders();
     // The kitchen display's "order completed" event raises the counter's alert.
     void listenKitchenDone();
@@ -282,6 +299,7 @@ private:
     std::unique_ptr<PaymentController> kioskPayments_;
     std::unique_ptr<SelfkioskController> selfkiosk_;
     std::unique_ptr<KioskAdapters> kiosk_;
+    std::unique_ptr<KioskUiServices> kioskUi_;
     // The shift area, last: it uses the print and data services above.
     std::unique_ptr<TerminalCashUpRunner> shiftCashUp_;
     std::unique_ptr<PrinterShiftPrinting> shiftPrinting_;

@@ -13,6 +13,6 @@
 namespace vorn::routes {
 inline const QString kWeb = QStringLiteral("/web");
 inline const QString kCodePatch = QStringLiteral("/code-patch");
-// The table bookings' list; a titled stand-in until the booking screens land.
-inline const QString kTableBookings = QStringLiteral("/table-bookings");
+// The customer-support page with its QR code.
+inline const QString kCustomerSupport = QStringLiteral("/support");
 }  // namespace vorn::routes

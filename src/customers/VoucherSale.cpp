@@ -3,13 +3,14 @@
 #include "base/Navigator.h"
 #include "customers/CustomerRoutes.h"
 #include "customers/CustomerServices.h"
+#include "order/OrderRoutes.h"
 
 namespace vorn {
 
 QCoro::Task<std::optional<CustomerObject>> VoucherSale::pickCustomer() {
     Navigator& nav = s_.nav;
-    QString route = routes::kAddCustomer;
-    Json args{{"isPicker", true}};
+    QString route = routes::kCustomerSelect;
+    Json args = Json::object();
     RouteResult r = co_await nav.push(route, args);
     if (!r || !r->is_object()) co_return std::nullopt;
     try {

@@ -211,6 +211,10 @@ std::vector<ProductTagObject> MenuQueries::getTags(int64_t productId) {
         .findAll();
 }
 
+std::vector<ProductTagObject> MenuQueries::getAllTags() {
+    return ctx_.db().query<ProductTagObject>().where(q::eq(&ProductTagObject::isDelete, int64_t{0})).findAll();
+}
+
 std::optional<FilesObject> MenuQueries::getFilesObjectById(int64_t id) {
     return ctx_.db().query<FilesObject>().where(q::eq(&FilesObject::id, id)).where(q::eq(&FilesObject::isDelete, int64_t{1})).findFirst();
 }

@@ -97,6 +97,8 @@ public:
     // The product's price under the tag.
     std::optional<ProductPriceTagObject> getProductPriceTagByTagIdAndProductId(int64_t tagId, int64_t productId);
     std::vector<ProductTagObject> getTags(int64_t productId);
+    // Every live tag of every product, for a grid that draws many products at once.
+    std::vector<ProductTagObject> getAllTags();
     // The kiosk's picture of a modifier: a file record flagged 1.
     std::optional<FilesObject> getFilesObjectById(int64_t id);
     std::vector<QuickNoteRoot> getquickNote();

@@ -1,12 +1,16 @@
 #include "kiosk/KioskMenuState.h"
 
 #include <algorithm>
+#include <set>
 
 #include "core/Uuid.h"
 #include "data/DatabaseController.h"
 #include "data/DealLookups.h"
 #include "data/MenuQueries.h"
+#include "kiosk/KioskHelpers.h"
 #include "kiosk/SelfkioskController.h"
+#include "core/Clock.h"
+#include "core/ParseInteger.h"
 
 namespace vorn {
 
@@ -64,11 +68,13 @@ void KioskMenuState::loadData() {
                      [](const ComboCategoryGroupingObject& a, const ComboCategoryGroupingObject& b) { return a.position < b.position; });
     selectedCategory_.reset();
     selectedComboCategory_.reset();
+    selectedSub_.reset();
+    selectedIndex_ = 0;
     subCategories_.clear();
     if (comboCategories_.empty()) {
         if (!categories_.empty()) {
             selectedCategory_ = categories_.front();
-            subCategories_ = s_.data.menu().getSubCategory(selectedCategory_->id);
+            subCategories_ = s_.data.menu().getSubCategory(selectedCategory_->catId);
         }
     } else {
         selectedComboCategory_ = comboCategories_.front();
@@ -139,6 +145,138 @@ int64_t KioskMenuState::badge(int64_t productId) const {
     for (const auto& l : cart_.lines)
         if (l.menu.id == productId && !l.comboBatch) n += l.count;
     return static_cast<int64_t>(n);
+}
+
+}  // namespace vorn
+
+namespace vorn {
+
+namespace {
+
+constexpr const char* kCategoryKind = "CATEGORY";
+constexpr const char* kComboCategoryKind = "COMBO_CATEGORY";
+
+}  // namespace
+
+std::vector<KioskMenuState::RailEntry> KioskMenuState::rail() const {
+    KioskHelpers helpers(s_.pref, s_.clock);
+    std::vector<RailEntry> out;
+    out.reserve(comboCategories_.size() + categories_.size());
+    for (const auto& c : comboCategories_) {
+        RailEntry e{true, c.id, c.catName, c.image.empty() ? std::nullopt : std::optional<std::string>(c.image), false};
+        e.hidden = helpers.isKioskEntityHidden(kComboCategoryKind, std::to_string(c.id));
+        out.push_back(std::move(e));
+    }
+    for (const auto& c : categories_) {
+        RailEntry e{false, c.catId, c.catName, c.image, false};
+        if (e.image && e.image->empty()) e.image.reset();
+        e.hidden = helpers.isKioskEntityHidden(kCategoryKind, std::to_string(c.catId));
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+void KioskMenuState::select(size_t index) {
+    const size_t g = comboCategories_.size();
+    if (index >= g + categories_.size()) return;
+    search_.clear();
+    selectedIndex_ = index;
+    if (index < g) {
+        // The sub-category chips stay as they were: they belong to the categories' pages only.
+        selectedComboCategory_ = comboCategories_[index];
+        selectedCategory_.reset();
+    } else {
+        selectedCategory_ = categories_[index - g];
+        subCategories_ = s_.data.menu().getSubCategory(selectedCategory_->catId);
+        selectedComboCategory_.reset();
+        selectedSub_.reset();
+    }
+    changed();
+}
+
+void KioskMenuState::selectSubCategory(std::optional<int64_t> subId) {
+    selectedSub_ = subId;
+    changed();
+}
+
+std::vector<ComboObject> KioskMenuState::comboPage(size_t index) const {
+    std::vector<ComboObject> out;
+    if (index >= comboCategories_.size()) return out;
+    const int64_t id = comboCategories_[index].id;
+    for (const auto& c : combos_)
+        if (c.combo_cat_id && *c.combo_cat_id == id) out.push_back(c);
+    return out;
+}
+
+std::vector<ProductObject> KioskMenuState::productPage(size_t index) const {
+    std::vector<ProductObject> out;
+    const size_t g = comboCategories_.size();
+    if (index < g || index >= g + categories_.size()) return out;
+    const int64_t catId = categories_[index - g].catId;
+    // The chip filters only the page of the category it was chosen on.
+    const bool filtered = selectedSub_ && selectedCategory_ && selectedCategory_->catId == catId;
+    for (const auto& p : products_) {
+        if (!p.categoryId || *p.categoryId != catId) continue;
+        if (p.isHidden.value_or(0) == 1) continue;
+        if (filtered && (!p.subcategoryId || *p.subcategoryId != *selectedSub_)) continue;
+        out.push_back(p);
+    }
+    return out;
+}
+
+std::string KioskMenuState::title() const {
+    if (selectedCategory_) return selectedCategory_->catName;
+    if (selectedComboCategory_) return selectedComboCategory_->catName;
+    return {};
+}
+
+void KioskMenuState::setHidden(const RailEntry& e, bool hidden) {
+    KioskHelpers(s_.pref, s_.clock).changeKioskEntity(e.combo ? kComboCategoryKind : kCategoryKind, std::to_string(e.id), hidden);
+    changed();
+}
+
+void KioskMenuState::setSearch(std::string text) {
+    if (text == search_) return;
+    search_ = std::move(text);
+    changed();
+}
+
+KioskMenuState::SearchResults KioskMenuState::searchResults() const {
+    SearchResults r;
+    if (search_.empty()) return r;
+    for (auto& c : s_.data.deals().getComboCoreFilteredWithCategory(search_, std::nullopt, true))
+        if (c.isActive == 1) r.combos.push_back(std::move(c));
+    std::set<int64_t> shown;
+    for (const auto& c : categories_) shown.insert(c.catId);
+    for (auto& p : s_.data.menu().productSearch(search_))
+        if (p.categoryId && shown.count(*p.categoryId)) r.products.push_back(std::move(p));
+    return r;
+}
+
+std::map<int64_t, std::vector<std::string>> KioskMenuState::tagsByProduct() const {
+    std::map<int64_t, std::vector<std::string>> out;
+    for (auto& t : s_.data.menu().getAllTags()) {
+        const std::optional<int64_t> id = parseInteger(t.productId);
+        if (id && !t.tag.empty()) out[*id].push_back(std::move(t.tag));
+    }
+    return out;
+}
+
+bool KioskMenuState::totalTap() {
+    const int64_t now = s_.clock.nowMs();
+    if (!lastTapMs_ || now - *lastTapMs_ >= 1000) tapSeries_ = 0;
+    lastTapMs_ = now;
+    ++tapSeries_;
+    return tapSeries_ >= 7;
+}
+
+void KioskMenuState::cancelOrder() {
+    for (auto& p : products_) {
+        if (p.count <= 0) continue;
+        p.count = 0;
+        p.selectedModifiers.clear();
+    }
+    changed();
 }
 
 }  // namespace vorn

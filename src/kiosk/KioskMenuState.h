@@ -7,6 +7,8 @@
 //   co_await menu.productTap(product);  // combo offer, product page, cart lines
 #include <QCoroTask>
 #include <functional>
+#include <map>
+#include <string>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -37,6 +39,20 @@ public:
         TimerSource& timers;
         // Asks the back office for the order buffer time, which it keeps for the checkout.
         std::function<QCoro::Task<int64_t>()> fetchBufferTime;
+    };
+
+    // One entry of the rail: combo categories first, then categories; the rail and the pages share the index.
+    struct RailEntry {
+        bool combo = false;
+        int64_t id = 0;  // the combo category's id, or the category's catId
+        std::string name;
+        std::optional<std::string> image;
+        bool hidden = false;  // its "KIOSK_HIDE_" mark
+    };
+    // What a search text finds: the matching combos first, then the products.
+    struct SearchResults {
+        std::vector<ComboObject> combos;
+        std::vector<ProductObject> products;
     };
     static constexpr std::chrono::milliseconds kRepaintEvery{300000};
 
@@ -72,6 +88,49 @@ public:
     const std::optional<ComboCategoryGroupingObject>& selectedComboCategory() const { return selectedComboCategory_; }
     const std::vector<SubCategoryObject>& subCategories() const { return subCategories_; }
 
+    // --- the rail and the pages ---
+    std::vector<RailEntry> rail() const;
+    // An entry drawn in the rail: not hidden, or edit mode is on.
+    bool railShown(const RailEntry& e) const { return !e.hidden || editMode_; }
+    size_t selectedIndex() const { return selectedIndex_; }
+    // Selects the rail entry (a category loads its sub-categories; a combo category keeps them) and ends
+    // any search.
+    void select(size_t index);
+    // A sub-category chip; none is "All".
+    void selectSubCategory(std::optional<int64_t> subId);
+    std::optional<int64_t> selectedSubCategory() const { return selectedSub_; }
+    // The combos of a combo category's page, in the combos' order.
+    std::vector<ComboObject> comboPage(size_t index) const;
+    // The products of a category's page: not hidden, of the selected sub-category when one is chosen.
+    std::vector<ProductObject> productPage(size_t index) const;
+    // The title band: the selected category's name, else the combo category's, else nothing.
+    std::string title() const;
+
+    // --- the staff's edit mode: hidden entries listed with their show/hide button ---
+    bool editMode() const { return editMode_; }
+    void toggleEditMode() {
+        editMode_ = !editMode_;
+        changed();
+    }
+    void setHidden(const RailEntry& e, bool hidden);
+
+    // --- search ---
+    void setSearch(std::string text);
+    const std::string& search() const { return search_; }
+    bool searching() const { return !search_.empty(); }
+    // Combos by name (live, active), then products by name of the categories the kiosk shows. The hidden
+    // marks of the rail do not filter it.
+    SearchResults searchResults() const;
+    // The tags of every product, read once for a whole grid: product id -> its tag texts.
+    std::map<int64_t, std::vector<std::string>> tagsByProduct() const;
+
+    // A tap on the total: true on the seventh of a quick series (each tap less than 1 s after the one
+    // before), and on every further tap of that series.
+    bool totalTap();
+
+    // "Yes" on Cancel: the catalogue's products lose any kiosk selection; the cart goes with the page.
+    void cancelOrder();
+
     // Redraws the page (the repaint timer, each change of the cart).
     std::function<void()> repaint;
 
@@ -89,6 +148,12 @@ private:
     std::vector<SubCategoryObject> subCategories_;
     std::optional<CategoryObject> selectedCategory_;
     std::optional<ComboCategoryGroupingObject> selectedComboCategory_;
+    size_t selectedIndex_ = 0;
+    std::optional<int64_t> selectedSub_;
+    bool editMode_ = false;
+    std::string search_;
+    int tapSeries_ = 0;
+    std::optional<int64_t> lastTapMs_;
     TimerSource::Handle repaintTimer_ = 0;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

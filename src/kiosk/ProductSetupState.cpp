@@ -48,6 +48,31 @@ void ProductSetupState::selectSize(size_t index) {
     loadModifiers();
 }
 
+void ProductSetupState::markSize(size_t index) {
+    if (index < sizes_.size()) product_.selectedSize = sizes_[index];
+}
+
+void ProductSetupState::toggleGroup(size_t index) {
+    if (index >= groups_.size()) return;
+    auto& open = groups_[index].category.drawerOpen;
+    open = open == 1 ? 0 : 1;
+}
+
+void ProductSetupState::customise() {
+    customised_ = true;
+    for (auto& g : groups_) g.category.drawerOpen = 0;
+}
+
+bool ProductSetupState::tilesShown(const ModifierGroup& g) const {
+    return g.category.drawerOpen == 1 || (g.category.isMandatory == 1 && !validated_);
+}
+
+int64_t ProductSetupState::modCount(int64_t modifierId) const {
+    for (const auto& e : product_.selectedModifiers)
+        if (e.id == modifierId) return e.count;
+    return 0;
+}
+
 void ProductSetupState::loadModifiers() {
     groups_ = s_.menu.getModifierGroups(product_.categoryId, product_.id,
                                         product_.selectedSize ? std::optional<int64_t>(product_.selectedSize->id) : std::nullopt, true);
@@ -166,7 +191,9 @@ QCoro::Task<bool> ProductSetupState::modifierValidation() {
 QCoro::Task<std::optional<ProductObject>> ProductSetupState::confirm() {
     const bool ok = co_await modifierValidation();
     if (!ok) co_return std::nullopt;
-    co_return product_;
+    // A copy: handing the member itself to co_return moves from it and the page is left with an empty product.
+    ProductObject chosen = product_;
+    co_return chosen;
 }
 
 double ProductSetupState::total() const {

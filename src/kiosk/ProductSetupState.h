@@ -37,6 +37,18 @@ public:
     void load();
     // After another size is picked: the selection starts again for it.
     void selectSize(size_t index);
+    // The size's radio mark alone: the price follows, the selection and the groups stay.
+    void markSize(size_t index);
+    // A group's header: its tiles open or close.
+    void toggleGroup(size_t index);
+    // "Customise": every group closed, then shown.
+    void customise();
+    bool customised() const { return customised_; }
+    // The tiles of a group are on screen: opened, or mandatory and not yet validated.
+    bool tilesShown(const ModifierGroup& g) const;
+    // The units of a modifier in the selection.
+    int64_t modCount(int64_t modifierId) const;
+    bool inComboGroup() const { return group_.has_value(); }
 
     // One unit more of `m` within its group's limits (a stored maximum of 0 counts as 1), the group's
     // oldest units dropped beyond the maximum.
@@ -78,6 +90,7 @@ private:
     std::vector<ModifierGroup> groups_;
     std::vector<SizesObject> sizes_;
     bool validated_ = false;
+    bool customised_ = false;
 };
 
 }  // namespace vorn

@@ -9,6 +9,9 @@ namespace vorn::routes {
 inline const QString kOrder = QStringLiteral("/order");
 // The same screen as the retail till: ticketType "retail".
 inline const QString kRetailOrder = QStringLiteral("/order/retail");
+// The customer picker: a live search over the customers, with a new customer through the customer form.
+// No args; answers the chosen customer's JSON form, or nothing.
+inline const QString kCustomerSelect = QStringLiteral("/customerselect");
 // The kitchen's "order completed" alert. Args: the kitchen display's event payload {"short_id",
 // "table_name", "type"}. Answers nothing; one stands over another, each closed by its "Acknowledge".
 inline const QString kTicketCompleted = QStringLiteral("/order/ticket-completed");

@@ -29,7 +29,9 @@
 #include "catalogue/PriceTagObject.h"
 #include "catalogue/ProductObject.h"
 #include "data/OrderModel.h"
+#include "deals/ComboObject.h"
 #include "deals/PromotionEngine.h"
+#include "order/ComboRules.h"
 #include "order/LoyaltyCounts.h"
 #include "order/OrderDialogs.h"
 #include "order/OrderPorts.h"
@@ -247,6 +249,28 @@ public:
     void reduceModifier(const ModifiersObject& modifier);
     QCoro::Task<void> changeSize();
 
+    // --- combos (OrderSessionCombos.cpp) ---
+    // While on, the product pane shows the combo list, or the customisation of `selectedCombo`.
+    bool comboMode() const { return comboMode_; }
+    const std::optional<ComboObject>& selectedCombo() const { return selectedCombo_; }
+    // The selection a customisation starts from (none: a new combo, from its defaults).
+    const std::optional<ComboSelection>& comboEdit() const { return comboEdit_; }
+    // The `comboBatch` of the unsent lines a reopened combo replaces.
+    const std::optional<std::string>& comboEditBatch() const { return comboEditBatch_; }
+    // The toolbar's combo button: a fresh start (no selection carried) and the flow switched.
+    void openCombo();
+    // The floating combo switch: the flow switched, nothing else.
+    void toggleComboMode();
+    // The combo tile's tap: the combo with its default products, no rule checked. Whether lines were added.
+    bool comboQuickAdd(const ComboObject& combo);
+    // The combo tile's long press or edit icon.
+    void customiseCombo(ComboObject combo);
+    // The customisation's answer (none: cancelled). A reopened combo's lines are replaced by the new ones,
+    // which take over their modifiers and kitchen notes. Whether lines were added.
+    bool comboFinished(std::optional<ComboResult> result);
+    // The long press on an unsent combo line: its combo opens with the line's choices.
+    QCoro::Task<void> comboCustomisation(std::string lineId);
+
     // --- voids (OrderSessionVoids.cpp) ---
     // The toolbar's "Void" (PIN gate "Void Order"): the picked sent lines, or the whole ticket when none or
     // all are picked. False when the PIN is refused.
@@ -314,6 +338,8 @@ Q_SIGNALS:
     void priceTagDialogRequested();
     // The opening load is done.
     void loadFinished();
+    // The combo flow's mode, combo or starting selection changed.
+    void comboChanged();
 
 private:
     // Held for the length of a send, a payment hand-over or a fast payment; outlives the session safely.
@@ -358,6 +384,10 @@ private:
     void writeBack(const std::vector<deals::PromoCartLine>& lines);
     // The matching asks of the line it is run for.
     void matchLater(const OrderModel& changed) { newOrderPromotionMatch(changed); }
+
+    // Combos.
+    std::string newComboBatch();
+    std::vector<std::string> appendComboLines(std::vector<OrderModel> lines);
 
     // Saving.
     QCoro::Task<void> sendWithPopImpl();
@@ -424,6 +454,11 @@ private:
     std::optional<Rematch> rematch_;
     double paidAmount_ = 0;
     std::string barcodeBuffer_;
+    bool comboMode_ = false;
+    std::optional<ComboObject> selectedCombo_;
+    std::optional<ComboSelection> comboEdit_;
+    std::optional<std::string> comboEditBatch_;
+    int64_t lastComboBatch_ = 0;
 };
 
 }  // namespace vorn

@@ -18,6 +18,8 @@ void PrinterShiftPrinting::openDrawer() { pulse(&printer_); }
 
 void PrinterShiftPrinting::printCashUp(const Json& record) { report(&printer_, CashUpPrint::build(pref_, clock_, record)); }
 
+void PrinterShiftPrinting::printReport(const QByteArray& job) { report(&printer_, job); }
+
 void PrinterShiftPrinting::printTimeSheet(const std::vector<std::pair<std::string, int64_t>>& entries) {
     TimeSheetPrint::Entries sheet;
     for (const auto& [name, seconds] : entries) sheet.emplace_back(name, seconds);

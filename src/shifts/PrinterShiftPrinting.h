@@ -14,6 +14,7 @@ public:
     void openDrawer() override;
     void printCashUp(const Json& record) override;
     void printTimeSheet(const std::vector<std::pair<std::string, int64_t>>& entries) override;
+    void printReport(const QByteArray& job) override;
 
 private:
     PrintController& printer_;

@@ -1,6 +1,7 @@
 #include "shifts/Report.h"
 
 #include <algorithm>
+#include <QString>
 #include <cmath>
 
 #include "core/Money.h"
@@ -49,18 +50,32 @@ void addTo(std::vector<std::pair<std::string, int64_t>>& list, const std::string
 
 }  // namespace
 
+std::string Report::averageHeads(int64_t guests, int64_t tickets) {
+    if (tickets == 0) return "0";
+    return QString::number(static_cast<double>(guests) / static_cast<double>(tickets), 'f', 1).toStdString();
+}
+
 Result<ReportRows> Report::read(DatabaseController& data, int64_t fromMs, int64_t toMs) {
     store::Store& db = data.store();
     ReportRows rows;
-    auto paid = db.query<TicketsObject>().where(store::q::between(&TicketsObject::payAt, fromMs, toMs)).tryFindAll();
-    if (!paid) return paid.error();
-    auto made = db.query<TicketsObject>().where(store::q::between(&TicketsObject::createAt, fromMs, toMs)).tryFindAll();
-    if (!made) return made.error();
-    rows.paidInPeriod = std::move(*paid);
-    rows.createdInPeriod = std::move(*made);
+    // One read of the tickets paid or made in the period, split here.
+    auto tickets =
+        db.query<TicketsObject>()
+            .where(store::q::between(&TicketsObject::payAt, fromMs, toMs) || store::q::between(&TicketsObject::createAt, fromMs, toMs))
+            .tryFindAll();
+    if (!tickets) return tickets.error();
     std::vector<std::string> ids;
-    for (const auto* list : {&rows.paidInPeriod, &rows.createdInPeriod})
-        for (const auto& t : *list) ids.push_back(t.ticketId);
+    ids.reserve(tickets->size());
+    for (auto& t : *tickets) {
+        ids.push_back(t.ticketId);
+        const bool made = t.createAt >= fromMs && t.createAt <= toMs;
+        if (t.payAt && *t.payAt >= fromMs && *t.payAt <= toMs) {
+            if (made) rows.createdInPeriod.push_back(t);
+            rows.paidInPeriod.push_back(std::move(t));
+        } else {
+            rows.createdInPeriod.push_back(std::move(t));
+        }
+    }
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     constexpr size_t kBatch = 500;  // bound parameters per statement stay well inside SQLite's limit

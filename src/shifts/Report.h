@@ -10,6 +10,7 @@
 #include "sales/OrderObject.h"
 #include "sales/PaymentRecordObject.h"
 #include "sales/TicketsObject.h"
+#include "shifts/ReportTerminal.h"
 
 namespace vorn {
 
@@ -74,8 +75,16 @@ struct ReportRows {
     std::vector<PaymentRecordObject> cashMoves;
 };
 
+// The figures of one terminal of the account over a report's period.
+struct TerminalBlock {
+    ReportTerminal terminal;
+    ReportTotals totals;
+};
+
 class Report {
 public:
+    // "Average Heads": guests per ticket with one decimal, "0" with no ticket.
+    static std::string averageHeads(int64_t guests, int64_t tickets);
     // The rows of [fromMs, toMs] (both ends included) in a few range reads and batched line reads.
     static Result<ReportRows> read(DatabaseController& data, int64_t fromMs, int64_t toMs);
     // The figures for the venue and for `terminalId`; pure.

@@ -1,6 +1,8 @@
 #pragma once
 #include <QCoroTask>
+#include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -8,6 +10,7 @@
 
 #include "core/Result.h"
 #include "record/Value.h"
+#include "shifts/ReportTerminal.h"
 
 namespace vorn {
 
@@ -19,8 +22,8 @@ class PinGate;
 class Pref;
 class ShiftController;
 
-// What the shift area prints: the drawer's pulse (stored as an opening), the staff time sheet and the
-// cash-up receipt.
+// What the shift area prints: the drawer's pulse (stored as an opening), the staff time sheet, the
+// cash-up receipt and the terminal report.
 class ShiftPrinting {
 public:
     virtual ~ShiftPrinting() = default;
@@ -29,6 +32,8 @@ public:
     virtual void printCashUp(const Json& record) = 0;
     // Staff name and seconds worked today, net of unpaid breaks; one sheet on each receipt printer.
     virtual void printTimeSheet(const std::vector<std::pair<std::string, int64_t>>& entries) = 0;
+    // A whole terminal report job for the first receipt printer.
+    virtual void printReport(const QByteArray& job) = 0;
 };
 
 // The program-long services the shift page, the time clock and their dialogs are built on.
@@ -53,6 +58,10 @@ struct ShiftServices {
     bool timeClockFlavour = false;
     // The terminals whose drawer counts save themselves without asking ("CASHUP_SKIP_TERMINALS").
     std::function<std::vector<int64_t>()> skippingTerminals;
+    // The account's terminals from the back office (empty when it cannot be reached).
+    std::function<QCoro::Task<std::vector<ReportTerminal>>()> loadTerminals;
+    // The terminals the report leaves out ("SELECTED_EXCLUSION_TERMINALS").
+    std::function<std::vector<int64_t>()> excludedTerminals;
 };
 
 }  // namespace vorn

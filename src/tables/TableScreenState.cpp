@@ -1,6 +1,7 @@
 #include "tables/TableScreenState.h"
 
 #include <QPointer>
+#include <algorithm>
 #include <chrono>
 #include <qcoro/qcorotimer.h>
 
@@ -17,8 +18,11 @@
 #include "data/DatabaseController.h"
 #include "platform/AppPlatform.h"
 #include "platform/ScaleChannel.h"
+#include "printing/PrintController.h"
 #include "base/BaseSettings.h"
+#include "tables/TableCashOut.h"
 #include "tables/TableController.h"
+#include "tables/TableDragDrop.h"
 #include "tables/TableRoutes.h"
 #include "tables/TableServices.h"
 
@@ -264,55 +268,224 @@ void TableScreenState::gotoProduct(const std::string& ticketType) { runGotoProdu
 void TableScreenState::gotoOrders() { runGotoOrders(s_, autoLogout_); }
 
 namespace {
-QCoro::Task<void> runMenu(TableScreenServices s, bool autoLogout) {
-    DialogForm form;
-    form.kind = "tableMenu";
-    form.title = "Menu";
-    if (!s.shiftsRoute.isEmpty()) form.buttons.emplace_back("Shifts", Json("shifts"), "ok", "Go to");
-    if (!s.attendanceRoute.isEmpty()) form.buttons.emplace_back("Clock In/Clock Out", Json("attendance"), "ok", "Go to");
-    if (!s.reportRoute.isEmpty()) form.buttons.emplace_back("Terminal Report", Json("report"), "ok", "Go to");
-    if (!s.settingsRoute.isEmpty()) form.buttons.emplace_back("Settings", Json("settings"), "ok", "Go to");
-    if (!s.customersRoute.isEmpty()) form.buttons.emplace_back("Customers", Json("customers"), "ok", "Go to");
-    const bool cashShown = s.pref->get(key::CASH_IN_VISIBILITY) || (s.cashModule && s.cashModule());
-    if (!s.cashRoute.isEmpty() && cashShown) form.buttons.emplace_back("Cash-In/Cash-Out", Json("cash"), "ok", "Go to");
-    if (s.pref->get(key::SCALE)) form.buttons.emplace_back("Restart Scale", Json("restartScale"), "ok", "Go to");
-    form.buttons.emplace_back("Cancel", std::nullopt, "cancel");
-    RouteResult r = co_await s.dialogs->ask(std::move(form));
-    const std::string choice = r && r->is_string() ? r->get<std::string>() : "";
-    if (choice == "shifts") s.nav->open(s.shiftsRoute);
-    if (choice == "attendance") s.nav->open(s.attendanceRoute, Json{{"useShiftStart", false}});
-    if (choice == "customers") s.nav->open(s.customersRoute);
-    if (choice == "settings") {
+// A page of the menu's own opens over it: the menu is there again when the page closes.
+QCoro::Task<void> pushPage(Navigator* nav, QString route, Json args) {
+    if (route.isEmpty()) co_return;
+    co_await nav->push(std::move(route), std::move(args));
+}
+
+QCoro::Task<void> runMenuEntry(TableScreenServices s, QPointer<TableScreenState> self, bool autoLogout, TableMenuItem item) {
+    using E = TableMenuEntry;
+    if (item.entry == E::Logout) {
+        // Always the PIN page, in sign-out mode: it does the signing out.
         std::optional<bool> force = autoLogout;
-        std::optional<std::string> permission = std::string("Settings");
-        const bool may = co_await s.gate->validateLockScreenPin(force, permission, false);
-        if (may) s.nav->open(s.settingsRoute);
+        std::optional<std::string> none;
+        co_await s.gate->validateLockScreenPin(force, none, true);
         co_return;
     }
-    if (choice == "cash") {
-        // The page opens the drawer and moves cash in and out of it: the drawer's own permission.
+    if (item.permission) {
         std::optional<bool> force = autoLogout;
-        std::optional<std::string> permission = std::string("Open Drawer");
-        const bool ok = co_await s.gate->validateLockScreenPin(force, permission, false);
-        if (ok) s.nav->open(s.cashRoute);
-        co_return;
+        std::optional<std::string> permission = item.permission;
+        const bool may = co_await s.gate->validateLockScreenPin(force, permission);
+        if (!may) co_return;
     }
-    if (choice == "restartScale") {
-        UnavailableScaleChannel none;
-        ScaleChannel* channel = s.scale ? s.scale : &none;
-        ScaleCall call = co_await channel->invoke("RESTART_SCALE");
-        if (!call.available) co_await s.dialogs->showAlert(call.message, "Restart Scale");
-        co_return;
+    switch (item.entry) {
+        case E::Shifts: {
+            Json none = Json::object();
+            co_await pushPage(s.nav, s.shiftsRoute, std::move(none));
+        } break;
+        case E::TerminalReport: {
+            Json args = {{"start", nullptr}, {"end", s.clock->nowMs() * 1000}};
+            co_await pushPage(s.nav, s.reportRoute, std::move(args));
+            break;
+        }
+        case E::CashOut:
+            co_await TableCashOut::run(s);
+            break;
+        case E::Sync: {
+            if (s.syncRoute.isEmpty()) break;
+            QString route = s.syncRoute;
+            Json args = {{"force", false}, {"dropTables", false}};
+            co_await s.nav->push(std::move(route), std::move(args));
+            break;
+        }
+        case E::Drawer:
+            if (s.printer) {
+                const bool log = true;
+                co_await s.printer->openDrawer(log);
+            } else s.dialogs->toast("No printer service runs on this terminal, so the drawer cannot be opened.");
+            break;
+        case E::Customer:
+            s.nav->open(s.customersRoute);
+            break;
+        case E::PayLater:
+            s.nav->open(s.payLaterRoute);
+            break;
+        case E::Settings: {
+            if (s.settingsRoute.isEmpty()) break;
+            QString route = s.settingsRoute;
+            Json none = Json::object();
+            co_await s.nav->push(std::move(route), std::move(none));
+            if (self) self->refreshData();
+            break;
+        }
+        case E::TableBookings: {
+            Json none = Json::object();
+            co_await pushPage(s.nav, s.bookingsRoute, std::move(none));
+        } break;
+        case E::CashInCashOut: {
+            Json none = Json::object();
+            co_await pushPage(s.nav, s.cashRoute, std::move(none));
+        } break;
+        case E::OnlineOrder: {
+            Json none = Json::object();
+            co_await pushPage(s.nav, s.onlineRoute, std::move(none));
+        } break;
+        case E::Support: {
+            Json none = Json::object();
+            co_await pushPage(s.nav, s.supportRoute, std::move(none));
+        } break;
+        case E::TimeSheet: {
+            Json args = {{"useShiftStart", false}};
+            if (!s.attendanceRoute.isEmpty()) s.nav->open(s.attendanceRoute, std::move(args));
+            break;
+        }
+        case E::RestartScale: {
+            UnavailableScaleChannel none;
+            ScaleChannel* channel = s.scale ? s.scale : &none;
+            ScaleCall call = co_await channel->invoke("RESTART_SCALE");
+            if (!call.available) co_await s.dialogs->showAlert(call.message, "Restart Scale");
+            break;
+        }
+        case E::Logout:
+            break;
     }
-    if (choice != "report") co_return;
-    std::optional<bool> force = autoLogout;
-    std::optional<std::string> permission = std::string("Terminal Report");
-    const bool ok = co_await s.gate->validateLockScreenPin(force, permission, false);
-    if (ok) s.nav->open(s.reportRoute, Json{{"start", nullptr}, {"end", s.clock->nowMs() * 1000}});
+}
+
+// The menu over the table screen: an entry that closes it ends here, one of its own pages brings it back.
+QCoro::Task<void> runMenu(TableScreenServices s, QPointer<TableScreenState> self) {
+    while (self) {
+        const std::vector<TableMenuItem> items = self->menuItems();
+        const bool autoLogout = self->autoLogout();
+        DialogForm form;
+        form.kind = TableScreenState::kMenuKind;
+        form.title = "Menu";
+        for (const auto& item : items) form.buttons.emplace_back(item.label, Json(static_cast<int>(item.entry)), "ok");
+        RouteResult r = co_await s.dialogs->ask(std::move(form));
+        if (!r || !r->is_number_integer()) co_return;
+        const auto chosen = static_cast<TableMenuEntry>(r->get<int>());
+        auto it = std::find_if(items.begin(), items.end(), [&](const TableMenuItem& i) { return i.entry == chosen; });
+        if (it == items.end()) co_return;
+        const TableMenuItem item = *it;
+        co_await runMenuEntry(s, self, autoLogout, item);
+        if (item.closesMenu) co_return;
+    }
 }
 }  // namespace
 
-void TableScreenState::openMenu() { runMenu(s_, autoLogout_); }
+void TableScreenState::openMenu() { runMenu(s_, QPointer<TableScreenState>(this)); }
+
+void TableScreenState::openSettings() {
+    runMenuEntry(s_, QPointer<TableScreenState>(this), autoLogout_, TableMenuItem{TableMenuEntry::Settings, "Settings", "Settings", true});
+}
+
+std::vector<TableMenuItem> TableScreenState::menuItems() const {
+    std::function<bool(const std::string&)> module = [this](const std::string& name) {
+        if (name == "ENABLE_CASHIN_CASHOUT" && s_.cashModule && s_.cashModule()) return true;
+        return s_.hooks && s_.hooks->modulePermission(name);
+    };
+    return tableMenu(TableMenuFacts::read(*s_.pref, module, enableOnlineOrder_, s_.timeSheetShown && s_.timeSheetShown()));
+}
+
+std::vector<TableBarItem> TableScreenState::barItems() const {
+    TableBarFacts f;
+    if (selectedGroup_) f.floorName = selectedGroup_->floorname;
+    f.delivery = enableDelivery_;
+    f.takeout = enableTakeout_;
+    f.bar = enableBar_;
+    f.online = s_.pref->get(key::ENABLE_ONLINE_ORDER);
+    return tableBar(f);
+}
+
+void TableScreenState::barPressed(TableBarButton button) {
+    using B = TableBarButton;
+    switch (button) {
+        case B::Floor:
+            if (enableTable_) selectGroup();
+            else s_.dialogs->toast("Please enable tables");
+            return;
+        case B::Delivery:
+            if (enableDelivery_) gotoProduct("delivery");
+            else s_.dialogs->toast("Please enable Delivery");
+            return;
+        case B::TakeAway:
+            if (enableTakeout_) gotoProduct("takeout");
+            else s_.dialogs->toast("Please enable Takeout");
+            return;
+        case B::Bar:
+            if (enableBar_) gotoProduct("bar");
+            else s_.dialogs->toast("Please enable Bar");
+            return;
+        case B::Orders:
+            gotoOrders();
+            return;
+        case B::OnlineOrders:
+            openOnlineOrders();
+            return;
+        case B::More:
+            openMenu();
+            return;
+    }
+}
+
+std::vector<std::vector<TableTileItem>> TableScreenState::tiles(bool landscape) const {
+    TableTileFacts f;
+    f.landscape = landscape;
+    f.altTableOption = s_.pref->get(key::alt_table_option);
+    f.hideDineIn = s_.pref->get(key::hide_dine_in_from_home);
+    f.delivery = enableDelivery_;
+    f.bar = enableBar_;
+    f.takeout = enableTakeout_;
+    f.pickup = s_.pref->get(key::ENABLE_PICKUP);
+    return tableTiles(f);
+}
+
+void TableScreenState::tilePressed(TableTile tile) {
+    switch (tile) {
+        case TableTile::DineIn:
+            // Drawn while the setting was on: without it a dine-in order has no way to a table here.
+            if (s_.pref->get(key::alt_table_option)) gotoProduct("dining");
+            else s_.dialogs->toast("Dine-in from here is switched off: switch on tables to seat guests.");
+            return;
+        case TableTile::Delivery:
+            if (enableDelivery_) gotoProduct("delivery");
+            else s_.dialogs->toast("Please enable Delivery");
+            return;
+        case TableTile::Bar:
+            if (enableBar_) gotoProduct("bar");
+            else s_.dialogs->toast("Please enable bar");
+            return;
+        case TableTile::Takeaway:
+            if (enableTakeout_) gotoProduct("takeout");
+            else s_.dialogs->toast("Please enable Takeout");
+            return;
+        case TableTile::Pickup:
+            gotoProduct("PICKUP");
+            return;
+        case TableTile::Orders:
+            gotoOrders();
+            return;
+    }
+}
+
+void TableScreenState::openOnlineOrders(bool stopAlert) {
+    if (stopAlert && s_.hooks) s_.hooks->stopAlertSound();
+    if (!s_.onlineRoute.isEmpty()) s_.nav->open(s_.onlineRoute);
+}
+
+void TableScreenState::dropTable(const TableDataModel& source, const TableDataModel& target) { TableDragDrop::drop(s_, source, target); }
+
+void TableScreenState::toggleActive(const TableModelObject& table) { TableDragDrop::toggleActive(s_, autoLogout_, table); }
 
 void TableScreenState::selectGroup() { runSelectGroup(s_, QPointer<TableScreenState>(this), tableGroups_); }
 

@@ -8,46 +8,11 @@
 #include <vector>
 
 #include "data/TableDataModel.h"
+#include "tables/TableMenu.h"
+#include "tables/TableScreenServices.h"
 #include "venue/TableGroupObject.h"
 
 namespace vorn {
-
-class ScaleChannel;
-
-class AppPlatform;
-class Clock;
-class DatabaseController;
-class Dialogs;
-class Navigator;
-class PinGate;
-class Pref;
-class TableController;
-class TableScreenHooks;
-
-// The program-long services the table screen and its openers use. Openers keep a copy while they wait for
-// the PIN or a dialog, so they never touch a screen that may have gone meanwhile.
-struct TableScreenServices {
-    Navigator* nav = nullptr;
-    Dialogs* dialogs = nullptr;
-    PinGate* gate = nullptr;
-    Pref* pref = nullptr;
-    const Clock* clock = nullptr;
-    DatabaseController* data = nullptr;
-    TableController* tables = nullptr;
-    TableScreenHooks* hooks = nullptr;
-    AppPlatform* platform = nullptr;
-    QString orderRoute;   // the order screen
-    QString ordersRoute;  // the list of open orders (empty: none)
-    // The menu's screens of other areas (empty: not offered).
-    QString shiftsRoute;
-    QString attendanceRoute;
-    QString reportRoute;
-    QString settingsRoute;
-    QString cashRoute;
-    QString customersRoute;
-    std::function<bool()> cashModule;
-    ScaleChannel* scale = nullptr;
-};
 
 // The table screen's state while it lives: the floors, the one shown, the settings it keeps and re-reads
 // every minute, the back key, and the openers behind the staff PIN (a free table, a table's tickets, an
@@ -101,8 +66,24 @@ public:
     void seatClicked(const TableModelObject& table, const std::vector<TicketsObject>& tickets);
     void gotoProduct(const std::string& ticketType);
     void gotoOrders();
-    // The menu: the shift page, the time clock and (behind "Terminal Report") the terminal report.
+    // The options menu's entries as the settings and module switches stand now, and the menu itself (a
+    // dialog of kind kMenuKind answering the entry's number). An entry's permission is checked first; a
+    // refused PIN ends it without a word.
+    static inline const char* kMenuKind = "tableMenu";
+    std::vector<TableMenuItem> menuItems() const;
     void openMenu();
+    // The settings behind the "Settings" permission, as the menu's entry opens them (the header's logo).
+    void openSettings();
+    // The order-type bar and, without tables, the large tiles.
+    std::vector<TableBarItem> barItems() const;
+    void barPressed(TableBarButton button);
+    std::vector<std::vector<TableTileItem>> tiles(bool landscape) const;
+    void tilePressed(TableTile tile);
+    // The online orders screen (the header's indicator silences the alert first).
+    void openOnlineOrders(bool stopAlert = false);
+    // A tile dropped on another (or on itself), and a tile's double tap.
+    void dropTable(const TableDataModel& source, const TableDataModel& target);
+    void toggleActive(const TableModelObject& table);
     void selectGroup();
     // Shows another floor without remembering it for the next start.
     void showGroup(const TableGroupObject& group);

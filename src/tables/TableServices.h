@@ -1,9 +1,11 @@
 #pragma once
 #include <QCoroTask>
+#include <QObject>
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "order/OrderRoutes.h"
 
@@ -12,6 +14,9 @@ namespace vorn {
 class ScaleChannel;
 
 class AppPlatform;
+class ClusterLink;
+class PaymentUtil;
+class PrintController;
 class Clock;
 class DatabaseController;
 class Dialogs;
@@ -38,6 +43,28 @@ public:
         (void)terminalId;
         co_return std::string();
     }
+    // The server's module switch of that name for this terminal ("ENABLE_CASHIN_CASHOUT", ...).
+    virtual bool modulePermission(const std::string& name) const {
+        (void)name;
+        return false;
+    }
+    // The header's facts from the global state: online orders waiting, the cloud event channel, the
+    // staff member signed in, and the tickets whose kitchen ticket did not print.
+    virtual int pendingOnlineOrders() const { return 0; }
+    virtual bool eventsOnline() const { return false; }
+    virtual int64_t currentStaffId() const { return 0; }
+    struct Unprinted {
+        std::string ticketId;
+        std::string shortId;  // "" when it has none
+    };
+    virtual std::vector<Unprinted> unprintedTickets() const { return {}; }
+    // Silences the online-order alert before its screen opens.
+    virtual void stopAlertSound() {}
+    // Calls `onChange` (on the receiver's thread, while it lives) whenever the global state changes.
+    virtual void watch(QObject* receiver, std::function<void()> onChange) {
+        (void)receiver;
+        (void)onChange;
+    }
 };
 
 // The program-long parts behind the table screen, made by the program.
@@ -46,6 +73,9 @@ struct TableContext {
     TableController& tables;
     TableScreenHooks& hooks;
     AppPlatform& platform;
+    PaymentUtil* verifone = nullptr;     // the card terminal of the menu's cash-out
+    PrintController* printer = nullptr;  // the drawer and the kitchen reprints
+    ClusterLink* link = nullptr;         // the local-network link of the header's dot
 };
 
 // Everything the table pages are built from. The shell's window registers the pages before the program
@@ -69,6 +99,13 @@ struct TableServices {
     // The server's module switch "ENABLE_CASHIN_CASHOUT" for this terminal (none: off; the setting "CASH_IN_VISIBILITY" shows it too).
     std::function<bool()> cashModule;
     QString customersRoute;  // the customer list (empty: not offered)
+    QString payLaterRoute{};
+    QString syncRoute{};      // the full sync's progress dialog, args {"force", "dropTables"}
+    QString onlineRoute{};    // the online orders screen
+    QString bookingsRoute{};  // the booking month view
+    QString supportRoute{};   // the customer-support page
+    // Whether the time clock shows its time sheet ("TIME_SHEET_VISIBILITY", the shift area's setting).
+    std::function<bool()> timeSheetShown{};
     // The scale's own channel, for the menu's "Restart Scale" (none: the entry says it is unavailable).
     ScaleChannel* scale = nullptr;
 };

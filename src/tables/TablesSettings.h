@@ -9,6 +9,7 @@
 // X(type, Identifier, "stored key", default, "label"); a "-" in a stored key becomes "_" in its identifier.
 #define VORN_TABLES_SETTINGS(X)                                                                       \
     X(bool, CASH_IN_VISIBILITY, "CASH_IN_VISIBILITY", false, "Cash-In/Cash-Out in the menu")          \
+    X(bool, CASH_OUT_ENABLED, "CASH_OUT_ENABLED", false, "Card cash-out in the menu")                 \
     X(bool, ColorAletForUnprintedOrderInTableButton, "ColorAletForUnprintedOrderInTableButton", true, \
       "Colour tables with unprinted orders")                                                          \
     X(bool, DONT_SHOW_TABLES, "DONT_SHOW_TABLES", false, "Take the first table by itself")            \
@@ -20,7 +21,8 @@
     X(std::string, LAST_SELECTED_TABLE, "LAST_SELECTED_TABLE", "", "Last selected table")             \
     X(bool, ShowFloorButtons, "ShowFloorButtons", false, "Floor buttons")                             \
     X(std::string, TABLE_COLUMNS, "TABLE_COLUMNS", "auto", "Table columns")                           \
-    X(bool, TABLE_VISIBILITY, "TABLE_VISIBILITY", false, "Table bookings")
+    X(bool, TABLE_VISIBILITY, "TABLE_VISIBILITY", false, "Table bookings")                            \
+    X(bool, UnprintedOrderListInTableScreen, "UnprintedOrderListInTableScreen", false, "Unprinted orders on the table screen")
 
 namespace vorn::key {
 

@@ -214,4 +214,10 @@ TEST_F(ProductSetupTest, SizesAndTotal) {
     auto confirmed = awaitTask(s.confirm());
     ASSERT_TRUE(confirmed);
     EXPECT_EQ(confirmed->count, 2);
+    // The page still shows what was confirmed (a dismissed add keeps the choice on screen).
+    EXPECT_EQ(s.product().count, 2);
+    ASSERT_TRUE(s.product().selectedSize);
+    EXPECT_EQ(s.product().selectedSize->sizeName, "Large");
+    EXPECT_EQ(s.product().selectedModifiers.size(), confirmed->selectedModifiers.size());
+    EXPECT_FALSE(s.product().selectedModifiers.empty());
 }

@@ -81,7 +81,7 @@ const LayerTable& layerTable() {
         {"kiosk", Tier::Feature, {"shared", "platform", "terminals", "printing"}},
         {"orderlists", Tier::Feature, {"shared", "platform", "printing"}},
         {"session", Tier::Feature, {"access", "platform", "events"}},
-        {"tables", Tier::Feature, {"access", "platform"}},
+        {"tables", Tier::Feature, {"shared", "platform", "terminals", "printing", "cluster"}},
         {"kds", Tier::Feature, {"shared", "platform"}},
         {"online", Tier::Feature, {"shared", "access", "platform", "sync", "printing", "cluster"}},
         {"shifts", Tier::Feature, {"shared", "access", "platform", "printing", "events"}},
@@ -328,7 +328,8 @@ TEST(Layers, TheCheckNamesTheFileTheIncludeAndTheLoop) {
     write("order/OrderRoutes.h", "#pragma once\n#include \"core/Clock.h\"\n");
     write("kds/KdsScreen.h", "#pragma once\n#include \"tables/TableRoutes.h\"\n#include \"order/OrderRoutes.h\"\n");
     write("kds/KdsScreen.cpp", "#include \"kds/KdsScreen.h\"\n#include \"tables/TableScreen.h\"\n");
-    write("tables/TableScreen.h", "#pragma once\n#include \"printing/Printer.h\"\n");
+    write("tables/TableScreen.h", "#pragma once\n#include \"payments/Pay.h\"\n");
+    write("payments/Pay.h", "#pragma once\n");
     write("printing/Printer.h", "#pragma once\n#include \"access/Gate.h\"\n");
     write("printing/Printer.cpp", "#include \"printing/Printer.h\"\n#include \"tables/TableRoutes.h\"\n");
 
@@ -341,7 +342,7 @@ TEST(Layers, TheCheckNamesTheFileTheIncludeAndTheLoop) {
         "src/kds/KdsScreen.cpp includes \"tables/TableScreen.h\": kds may not depend on tables",
         "src/order/OrderRoutes.h includes \"core/Clock.h\": a feature's route names include nothing of ours",
         "src/printing/Printer.cpp includes \"tables/TableRoutes.h\": printing may not depend on tables",
-        "src/tables/TableScreen.h includes \"printing/Printer.h\": tables may not depend on printing",
+        "src/tables/TableScreen.h includes \"payments/Pay.h\": tables may not depend on payments",
         "include loop: access/Gate -> access/Lock -> access/Gate",
     };
     EXPECT_EQ(problems, expected) << joined(problems);

@@ -69,7 +69,9 @@ public:
     void openDrawer() override { ++drawers; }
     void printCashUp(const Json& record) override { cashUps.push_back(record); }
     void printTimeSheet(const std::vector<std::pair<std::string, int64_t>>& entries) override { sheets.push_back(entries); }
+    void printReport(const QByteArray& job) override { reports.push_back(job); }
     int drawers = 0;
+    std::vector<QByteArray> reports;
     std::vector<Json> cashUps;
     std::vector<std::vector<std::pair<std::string, int64_t>>> sheets;
 };
@@ -98,7 +100,8 @@ protected:
         shifts = std::make_unique<ShiftController>(std::move(s), timing);
     }
     ShiftServices services() {
-        return ShiftServices{*pos.pref, pos.clock, pos.nav, pos.dialogs, gate, *pos.data, *shifts, printing, {}, {}, {}, {}, {}, false, {}};
+        return ShiftServices{*pos.pref, pos.clock, pos.nav, pos.dialogs, gate,  *pos.data, *shifts, printing, {},
+                             {},        {},        {},      {},          false, {},        {},      {}};
     }
     QList<sim::BackofficeSim::Request> creates() const { return office.sim.requestsTo(QStringLiteral("/api/create_shop_checkout")); }
     QList<sim::BackofficeSim::Request> checks() const { return office.sim.requestsTo(QStringLiteral("/api/get_shop_checkout")); }

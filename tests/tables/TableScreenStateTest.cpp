@@ -9,6 +9,17 @@
 #include "tables/TablesSettings.h"
 #include "base/BaseSettings.h"
 #include "platform/ScaleChannel.h"
+#include "fakes/VerifoneTerminal.h"
+#include "sales/PaymentRecordObject.h"
+#include "tables/TableCashOut.h"
+#include "tables/TableDragDrop.h"
+#include "terminals/PaymentUtil.h"
+#include "terminals/TimerSource.h"
+#include "venue/RolesObject.h"
+#include "venue/StaffObject.h"
+
+#include <map>
+#include <set>
 
 using namespace vorn;
 using namespace vorn::test;
@@ -44,6 +55,7 @@ protected:
         s.platform = &platform;
         s.orderRoute = QStringLiteral("/order");
         s.ordersRoute = QStringLiteral("/unpaid");
+        s.timeSheetShown = [this]() { return timeSheet; };
         return s;
     }
     TableScreenState& started(TableScreenState::Options o = {}) {
@@ -74,6 +86,7 @@ protected:
     RecordingPlatform platform;
     std::unique_ptr<TableController> controller;
     std::unique_ptr<TableScreenState> state;
+    bool timeSheet = false;
 };
 
 TEST_F(Screen, StartShowsTheRememberedFloorOrTheFirst) {
@@ -324,20 +337,13 @@ public:
     std::vector<std::string> calls;
 };
 
-bool offers(const DialogForm& menu, const std::string& label) {
-    return std::any_of(menu.buttons.begin(), menu.buttons.end(), [&](const DialogButton& b) { return b.label == label; });
-}
 }  // namespace
 
 TEST_F(Screen, TheMenuRestartsTheScaleOrSaysThereIsNone) {
-    host.answers["tableMenu"] = answerWith(std::nullopt);
-    started().openMenu();
-    ASSERT_TRUE(waitUntil([&] { return countShown("tableMenu") == 1; }));
-    EXPECT_FALSE(offers(host.forms.back(), "Restart Scale"));  // "SCALE" is off
-
     pref->set(key::SCALE, true);
-    host.answers["tableMenu"] = answerWith(Json("restartScale"));
-    state->openMenu();
+    const int restart = static_cast<int>(TableMenuEntry::RestartScale);
+    host.answers["tableMenu"] = answerWith(Json(restart));
+    started().openMenu();
     ASSERT_TRUE(waitUntil([&] { return host.saw(ScaleChannel::kUnavailable); }));
 
     RecordingScale scale;
@@ -347,4 +353,339 @@ TEST_F(Screen, TheMenuRestartsTheScaleOrSaysThereIsNone) {
     withScale.openMenu();
     ASSERT_TRUE(waitUntil([&] { return !scale.calls.empty(); }));
     EXPECT_EQ(scale.calls, std::vector<std::string>{"RESTART_SCALE"});
+}
+
+namespace {
+
+// The staff member signed in (3) holds a role with exactly these permissions.
+void grant(store::Store& db, Pref& pref, const std::vector<std::string>& titles) {
+    Json list = Json::array();
+    for (const auto& t : titles) list.push_back({{"title", t}, {"value", true}});
+    RolesObject role;
+    role.id = 9;
+    role.name = "Floor";
+    role.permissions = list.dump();
+    ASSERT_TRUE(db.putLocal(role).ok());
+    StaffObject st;
+    st.id = 3;
+    st.name = "Mere";
+    st.pin = 4321;
+    st.role = "9";
+    ASSERT_TRUE(db.putLocal(st).ok());
+    pref.set(key::STAFF_ID, "3");
+}
+
+std::vector<std::string> labels(const std::vector<TableMenuItem>& items) {
+    std::vector<std::string> out;
+    for (const auto& i : items) out.push_back(i.label);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(Screen, MenuEntriesFollowTheSettingsAndTheModuleSwitches) {
+    using V = std::vector<std::string>;
+    const V always = {"Terminal Report", "Sync", "Drawer", "Manage Customer", "Pay Later", "Settings", "Logout", "Support"};
+    struct Case {
+        const char* what;
+        std::vector<std::pair<Setting<bool>, bool>> settings;
+        std::set<std::string> modules;
+        V want;
+        bool timeSheet = false;  // the time clock's own setting
+    };
+    const std::vector<Case> cases = {
+        {"nothing switched on", {}, {}, always},
+        {"every setting",
+         {{key::SHIFT_OPTION, true},
+          {key::CASH_OUT_ENABLED, true},
+          {key::TABLE_VISIBILITY, true},
+          {key::CASH_IN_VISIBILITY, true},
+          {key::ENABLE_ONLINE_ORDER, true},
+          {key::SCALE, true}},
+         {},
+         {"Shifts", "Terminal Report", "Cash out", "Sync", "Drawer", "Manage Customer", "Pay Later", "Settings", "Logout", "Table Bookings",
+          "Cash-In/Cash-Out", "Online Order", "Support", "Time Sheet", "Restart Scale"},
+         true},
+        {"the module switches alone",
+         {},
+         {"ENABLE_CASHIN_CASHOUT", "ENABLE_ONLINE_ORDER", "ENABLE_TIMESHEET"},
+         {"Terminal Report", "Sync", "Drawer", "Manage Customer", "Pay Later", "Settings", "Logout", "Cash-In/Cash-Out", "Online Order",
+          "Support", "Time Sheet"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        timeSheet = c.timeSheet;
+        for (auto k : {key::SHIFT_OPTION, key::CASH_OUT_ENABLED, key::TABLE_VISIBILITY, key::CASH_IN_VISIBILITY, key::ENABLE_ONLINE_ORDER,
+                       key::SCALE})
+            pref->set(k, false);
+        for (const auto& [k, v] : c.settings) pref->set(k, v);
+        hooks.modules = c.modules;
+        state.reset();
+        EXPECT_EQ(labels(started().menuItems()), c.want);
+    }
+    // What each entry asks of the signed-in member's role.
+    const std::map<std::string, std::optional<std::string>> needs = {{"Terminal Report", "Terminal Report"},
+                                                                     {"Cash out", "Open Drawer"},
+                                                                     {"Drawer", "Open Drawer"},
+                                                                     {"Manage Customer", "Customer"},
+                                                                     {"Settings", "Settings"},
+                                                                     {"Pay Later", std::nullopt},
+                                                                     {"Sync", std::nullopt},
+                                                                     {"Support", std::nullopt},
+                                                                     {"Cash-In/Cash-Out", "Open Drawer"}};
+    for (const auto& item : state->menuItems())
+        if (auto it = needs.find(item.label); it != needs.end()) {
+            EXPECT_EQ(item.permission, it->second) << item.label;
+        }
+}
+
+TEST_F(Screen, AMenuEntryRunsOnlyForARoleThatGrantsItsPermission) {
+    struct Case {
+        TableMenuEntry entry;
+        std::vector<std::string> granted;
+        bool opens;
+    };
+    const std::vector<Case> cases = {
+        {TableMenuEntry::Customer, {"Customer"}, true},
+        {TableMenuEntry::Customer, {"Settings"}, false},
+        {TableMenuEntry::PayLater, {}, true},
+        {TableMenuEntry::TerminalReport, {"Terminal Report"}, true},
+        {TableMenuEntry::TerminalReport, {"Customer"}, false},
+    };
+    TableScreenServices s = services();
+    s.customersRoute = QStringLiteral("/customer");
+    s.payLaterRoute = QStringLiteral("/paylater");
+    s.reportRoute = QStringLiteral("/TerminalReport");
+    const std::map<TableMenuEntry, std::string> route = {{TableMenuEntry::Customer, "/customer"},
+                                                         {TableMenuEntry::PayLater, "/paylater"},
+                                                         {TableMenuEntry::TerminalReport, "/TerminalReport"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(route.at(c.entry));
+        grant(db(), *pref, c.granted);
+        host.shown.clear();
+        int asked = 0;
+        host.answers["tableMenu"] = [&asked, c](const Json&) -> RouteResult {
+            return asked++ == 0 ? RouteResult(Json(static_cast<int>(c.entry))) : std::nullopt;
+        };
+        TableScreenState screen(s);
+        screen.openMenu();
+        ASSERT_TRUE(waitUntil([&] { return asked >= 1; }));
+        spin(200);
+        EXPECT_EQ(countShown(route.at(c.entry)) > 0, c.opens);
+        // A refused role meets the PIN page, which names the permission; nothing opens behind it.
+        EXPECT_EQ(countShown(kLockRoute) > 0, !c.opens);
+    }
+}
+
+namespace {
+
+// A Verifone terminal on loopback that answers the status request with `code` ("" : never answers).
+struct CashOutRig {
+    explicit CashOutRig(const std::string& code) {
+        EXPECT_NE(terminal.listen(), 0);
+        terminal.setScript([code](const VerifoneTerminal::Received& r) -> std::vector<VerifoneTerminal::Action> {
+            if (r.command == "RS?" && !code.empty()) return {VerifoneTerminal::reply(VerifoneTerminal::answer(r, code))};
+            return {};
+        });
+    }
+    VerifoneTerminal terminal;
+    QtTimerSource timers;
+    PaymentUtil verifone{timers, nullptr,
+                         PaymentUtil::Timing{std::chrono::milliseconds(2000), std::chrono::milliseconds(20), std::chrono::milliseconds(20),
+                                             std::chrono::milliseconds(3000), 2}};
+};
+
+}  // namespace
+
+TEST_F(Screen, ACashOutIsRecordedOnlyWhenTheTerminalPaidItOrStaffAcceptIt) {
+    struct Case {
+        const char* what;
+        std::string code;            // the terminal's answer ("": none)
+        std::optional<bool> accept;  // the answer to "Accept Payment" after no response
+        std::vector<std::string> granted;
+        bool recorded;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"approved", "00", std::nullopt, {"Open Drawer"}, true, "Payment Successful"},
+        {"settlement ok", "90", std::nullopt, {"Open Drawer"}, true, "Settlement Ok"},
+        {"declined", "55", std::nullopt, {"Open Drawer"}, false, "Transaction declined"},
+        {"no response, accepted", "", true, {"Open Drawer", "Accept Card Payment"}, true, TableCashOut::kNoResponse},
+        {"no response, accepted by a role that may not", "", true, {"Open Drawer"}, false, TableCashOut::kNoResponse},
+        {"no response, declined", "", false, {"Open Drawer", "Accept Card Payment"}, false, TableCashOut::kNoResponse},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CashOutRig rig(c.code);
+        pref->set(key::CASH_OUT_ENABLED, true);
+        pref->set(key::IP, "127.0.0.1");
+        pref->set(key::PORT, std::to_string(rig.terminal.port()));
+        grant(db(), *pref, c.granted);
+        const size_t before = db().query<PaymentRecordObject>().findAll().size();
+        host.forms.clear();
+        int menus = 0;
+        host.answers["tableMenu"] = [&menus](const Json&) -> RouteResult {
+            return menus++ == 0 ? RouteResult(Json(static_cast<int>(TableMenuEntry::CashOut))) : std::nullopt;
+        };
+        host.answers["CashOutKeypad"] = answerWith(Json("12.5"));
+        host.answers["paymentAlert"] = answerWith(c.accept ? RouteResult(Json(*c.accept)) : std::nullopt);
+        TableScreenServices s = services();
+        s.verifone = &rig.verifone;
+        TableScreenState screen(s);
+        screen.openMenu();
+        // After the cash-out the menu shows again; closing it ends the run.
+        ASSERT_TRUE(waitUntil([&] { return menus == 2; }, 8000));
+        spin(50);
+        EXPECT_TRUE(host.saw(c.message));
+        ASSERT_FALSE(rig.terminal.received.empty());
+        EXPECT_EQ(rig.terminal.received.front().command, "CO");
+        EXPECT_EQ(rig.terminal.received.front().payload.substr(rig.terminal.received.front().payload.rfind(',') + 1), "1250");
+        const auto records = db().query<PaymentRecordObject>().findAll();
+        ASSERT_EQ(records.size(), before + (c.recorded ? 1u : 0u));
+        if (c.recorded) {
+            const PaymentRecordObject& p = records.back();
+            EXPECT_EQ(p.name, "EFTPOS");
+            EXPECT_EQ(p.amount, 0);
+            EXPECT_EQ(p.cashOut, std::optional<double>(12.5));
+            EXPECT_EQ(p.isSync, 0);
+            EXPECT_EQ(p.credit, 1);
+            EXPECT_EQ(p.terminalId, kTerminal);
+            EXPECT_FALSE(p.ticketId.has_value());
+            EXPECT_EQ(data->upSync().getUnSyncPaymentRecords()->size(), before + 1);
+        }
+        // Nothing to recover later: no interrupted-payment record is left behind.
+        EXPECT_NE(pref->get(key::PAYMENT_STATUS), "INCOMPLETE");
+    }
+}
+
+TEST_F(Screen, AnAmountThatIsNotANumberPaysNothingOut) {
+    CashOutRig rig("00");
+    pref->set(key::CASH_OUT_ENABLED, true);
+    pref->set(key::PORT, std::to_string(rig.terminal.port()));
+    grant(db(), *pref, {"Open Drawer"});
+    int menus = 0;
+    host.answers["tableMenu"] = [&menus](const Json&) -> RouteResult {
+        return menus++ == 0 ? RouteResult(Json(static_cast<int>(TableMenuEntry::CashOut))) : std::nullopt;
+    };
+    host.answers["CashOutKeypad"] = answerWith(Json("1.2.3"));
+    TableScreenServices s = services();
+    s.verifone = &rig.verifone;
+    TableScreenState screen(s);
+    screen.openMenu();
+    ASSERT_TRUE(waitUntil([&] { return menus == 2; }));
+    EXPECT_TRUE(rig.terminal.received.empty());
+    EXPECT_TRUE(db().query<PaymentRecordObject>().findAll().empty());
+}
+
+TEST_F(Screen, ADraggedTicketMovesOnTheStoredCopyAndGoesUpAgain) {
+    openTicket("A1", 1, 10, 2);
+    addLine("L1", "A1", 1);
+    const TableDataModel source = modelOf(1), target = modelOf(3);
+    // Meanwhile a part payment was stored (another terminal, or this one's payment screen).
+    TicketsObject paidMeanwhile = *data->tickets().getTicketById("A1");
+    paidMeanwhile.paid = 4;
+    ASSERT_TRUE(data->updates().witeTicket(paidMeanwhile).ok());
+    relay.frames.clear();
+    host.answers["confirmAlert"] = answerWith(Json(true));
+    started().dropTable(source, target);
+    ASSERT_TRUE(waitUntil([&] { return data->tickets().getTicketById("A1")->tableId == std::optional<int64_t>(3); }));
+    const TicketsObject moved = *data->tickets().getTicketById("A1");
+    EXPECT_EQ(moved.paid, 4);
+    EXPECT_EQ(moved.isSync, 0);
+    EXPECT_GT(moved.updateAt, paidMeanwhile.updateAt);
+    const auto waiting = data->upSync().getUnSyncTickets();
+    ASSERT_TRUE(waiting.ok());
+    ASSERT_EQ(waiting->size(), 1u);
+    EXPECT_EQ(waiting->front().tableId, std::optional<int64_t>(3));
+    EXPECT_TRUE(host.saw(TableDragDrop::moveQuestion("T1", "T3")));
+    ASSERT_TRUE(waitUntil([&] { return !relay.frames.empty(); }));
+    EXPECT_EQ(data->tickets().getOrdersByTicketId("A1").size(), 1u);
+}
+
+TEST_F(Screen, AMoveOfATicketPaidMeanwhileChangesNothingAndSaysSo) {
+    openTicket("A1", 1, 10, 2);
+    const TableDataModel source = modelOf(1), target = modelOf(3);
+    TicketsObject paid = *data->tickets().getTicketById("A1");
+    paid.ticketStatus = "PAID";
+    paid.paid = 10;
+    ASSERT_TRUE(data->updates().witeTicket(paid).ok());
+    host.answers["confirmAlert"] = answerWith(Json(true));
+    started().dropTable(source, target);
+    ASSERT_TRUE(waitUntil([&] { return host.forms.size() >= 2; }));
+    spin(50);
+    const TicketsObject after = *data->tickets().getTicketById("A1");
+    EXPECT_EQ(after.tableId, std::optional<int64_t>(1));
+    EXPECT_EQ(after.ticketStatus, std::optional<std::string>("PAID"));
+    EXPECT_EQ(after.paid, 10);
+}
+
+TEST_F(Screen, ADragMergeMovesEveryLineEvenOfDeletedProducts) {
+    openTicket("A1", 1, 10, 2);
+    openTicket("A2", 1, 5, 1);
+    openTicket("B1", 2, 20, 3);
+    TicketsObject a2 = *data->tickets().getTicketById("A2");
+    a2.paid = 2;
+    ASSERT_TRUE(data->updates().witeTicket(a2).ok());
+    addLine("L1", "A1", 1);
+    addLine("L2", "A1", 99);  // its product was deleted at the back office
+    addLine("L3", "A2", 2);
+    addLine("L4", "B1", 3);
+    host.answers["confirmAlert"] = answerWith(Json(true));
+    started().dropTable(modelOf(1), modelOf(2));
+    ASSERT_TRUE(waitUntil([&] { return data->tickets().getTicketById("A1")->ticketStatus == std::optional<std::string>("MERGED"); }));
+    EXPECT_TRUE(host.saw(TableDragDrop::mergeQuestion("T1", "T2")));
+    std::set<std::string> onB;
+    for (const auto& o : db().query<OrderObject>().findAll())
+        if (o.ticketId == "B1") onB.insert(o.orderId);
+    EXPECT_EQ(onB, (std::set<std::string>{"L1", "L2", "L3", "L4"}));
+    const TicketsObject b1 = *data->tickets().getTicketById("B1");
+    EXPECT_DOUBLE_EQ(b1.subtotal, 35);
+    EXPECT_DOUBLE_EQ(b1.paid, 2);
+    EXPECT_EQ(b1.isSync, 0);
+    EXPECT_EQ(data->tickets().getTicketById("A2")->ticketStatus, std::optional<std::string>("MERGED"));
+    EXPECT_EQ(data->tickets().getTicketById("A1")->isSync, 0);
+}
+
+TEST_F(Screen, DropsThatChangeNothing) {
+    openTicket("A1", 1, 8, 1);
+    struct Case {
+        const char* what;
+        int64_t from, to;
+        RouteResult answer;
+    };
+    const std::vector<Case> cases = {
+        {"a free table dropped anywhere", 3, 1, Json(true)},
+        {"a move cancelled", 1, 3, Json(false)},
+        {"a move closed with its close symbol", 1, 3, std::nullopt},
+        {"a table of one ticket dropped on itself", 1, 1, Json(true)},
+    };
+    started();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.forms.clear();
+        host.answers["confirmAlert"] = answerWith(c.answer);
+        const TicketsObject before = *data->tickets().getTicketById("A1");
+        state->dropTable(modelOf(c.from), modelOf(c.to));
+        spin(150);
+        const TicketsObject after = *data->tickets().getTicketById("A1");
+        EXPECT_EQ(after.tableId, before.tableId);
+        EXPECT_EQ(after.updateAt, before.updateAt);
+        EXPECT_EQ(after.isSync, before.isSync);
+    }
+    EXPECT_TRUE(host.forms.size() == 1u);  // the last case asked; the free table asked nothing
+}
+
+TEST_F(Screen, ADropOnATicketOpenElsewhereAsksFirstNamingTheTerminal) {
+    TicketsObject t = openTicket("A1", 1, 8, 1);
+    t.locked_by = 9;
+    ASSERT_TRUE(data->updates().witeTicket(t).ok());
+    hooks.names[9] = "Bar till";
+    int asked = 0;
+    host.answers["confirmAlert"] = [&asked](const Json&) -> RouteResult { return Json(asked++ == 0); };
+    started().dropTable(modelOf(1), modelOf(3));
+    ASSERT_TRUE(waitUntil([&] { return asked == 2; }));
+    spin(100);
+    ASSERT_EQ(host.forms.size(), 2u);
+    EXPECT_NE(host.forms[1].text.find("Bar till"), std::string::npos);
+    EXPECT_EQ(data->tickets().getTicketById("A1")->tableId, std::optional<int64_t>(1));
 }

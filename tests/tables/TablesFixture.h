@@ -1,4 +1,7 @@
 #pragma once
+#include <map>
+#include <set>
+
 #include "data/DataFixture.h"
 #include "platform/AppPlatform.h"
 #include "sales/OrderObject.h"
@@ -32,6 +35,13 @@ public:
     void checkShiftStatus() override { ++shiftChecks; }
     void startEventListening() override { ++eventStarts; }
     void downSync() override { ++downSyncs; }
+    bool modulePermission(const std::string& name) const override { return modules.count(name) > 0; }
+    QCoro::Task<std::string> terminalName(int64_t terminalId) override {
+        auto it = names.find(terminalId);
+        co_return it == names.end() ? std::string() : it->second;
+    }
+    std::set<std::string> modules;
+    std::map<int64_t, std::string> names;
     int shiftChecks = 0;
     int eventStarts = 0;
     int downSyncs = 0;

@@ -147,13 +147,6 @@ void installOnlineShopRoutes(BackofficeSim& sim) {
         sim.upsert(QStringLiteral("online_meta"), Json::array({meta}));
         return Reply::json(Json{{"status", true}});
     });
-    // The shop's ordering link; the switch is kept under "online_link" (one record).
-    sim.on(QStringLiteral("POST"), QStringLiteral("/api/setonlinestatus"), [&sim](const Request& r) {
-        const Json b = r.json();
-        if (!b.is_object() || !b.contains("enabled") || !b["enabled"].is_number_integer()) return refused("enabled, 1 or 0, is required");
-        sim.upsert(QStringLiteral("online_link"), Json::array({Json{{"id", 1}, {"enabled", b["enabled"]}}}));
-        return Reply::json(Json{{"status", true}});
-    });
 }
 
 }  // namespace vorn::sim

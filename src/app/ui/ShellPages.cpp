@@ -19,6 +19,7 @@
 #include "kds/KdsServices.h"
 #include "kds/ui/KdsPages.h"
 #include "kiosk/KioskRoutes.h"
+#include "kiosk/ui/KioskPages.h"
 #include "kiosk/ui/KioskSettingsPages.h"
 #include "online/ui/AcceptedTimeFrameDialog.h"
 #include "online/ui/OnlineScreens.h"
@@ -36,6 +37,9 @@
 #include "tables/TableRoutes.h"
 #include "tables/TableServices.h"
 #include "tables/ui/TablePages.h"
+#include "tables/ui/TableDialogViews.h"
+#include "app/ui/CustomerSupportPage.h"
+#include "shifts/ShiftKeys.h"
 #include "shifts/ShiftRoutes.h"
 #include "shifts/ui/ShiftPages.h"
 #include "app/Startup.h"
@@ -75,9 +79,8 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     // Screens of the areas still to come: a titled page each, reachable by its route, until the area's own
     // registration replaces it.
     const QList<std::pair<QString, QString>> later = {
-        {routes::kTableBookings, QStringLiteral("Table Booking — coming with the booking screens")},
-        {routes::kKiosk, QStringLiteral("Kiosk — coming with the self-ordering kiosk")},
         {routes::kWeb, QStringLiteral("Back office — coming with the web view")},
+        {routes::kTableBookings, QStringLiteral("Table Bookings — coming with the booking screens")},
     };
     for (const auto& [route, title] : later)
         routes.add(route, [&app, title](const RouteEntry& e, QWidget*) {
@@ -123,7 +126,12 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     order.routes.payLater = routes::kPayLater;
     order.weightValue = &devices->weight;
     order.scale = &devices->channel;
-    order.moreDialogs = [devicePages](DialogTable& t) { addWeightDialog(t, devicePages); };
+    TableSelectorServices tableSelector{app.pref, app.clock,
+                                        [&app]() -> TableContext* { return app.program ? &app.program->tableContext() : nullptr; }};
+    order.moreDialogs = [devicePages, tableSelector](DialogTable& t) {
+        addWeightDialog(t, devicePages);
+        addTableSelectorDialog(t, tableSelector);
+    };
     order.routes.sync = routes::kSyncProgress;
     registerOrderPages(routes, std::move(order));
     // The payment screen; the program's services come up after the window, so they are asked for per page.
@@ -149,6 +157,15 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
                          [&app]() { return app.program && app.program->cashModule(); },
                          routes::kCustomer};
     tables.scale = &devices->channel;
+    tables.payLaterRoute = routes::kPayLater;
+    tables.timeSheetShown = [&app]() { return shiftkeys::timeSheetVisible(app.pref); };
+    tables.syncRoute = routes::kSyncProgress;
+    tables.onlineRoute = routes::kOnlineOrders;
+    tables.bookingsRoute = routes::kTableBookings;
+    tables.supportRoute = routes::kCustomerSupport;
+    routes.add(routes::kCustomerSupport, [&app](const RouteEntry& e, QWidget* parent) {
+        return new CustomerSupportPage(CustomerSupportPage::chatAddress(), backTo(app.nav, e), parent);
+    });
     registerTablePages(routes, tables);
     // The orders screens run on the program's services too.
     OrderListServices orderLists{app.nav,  app.dialogs, app.gate,
@@ -189,6 +206,8 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
                     [&app]() -> KdsContext* { return app.program ? &app.program->kdsContext() : nullptr; },
                     routes::kSettings};
     registerKdsPages(routes, kds);
+    // The self-ordering kiosk, the kiosk flavour's first screen, on the program's services once it runs.
+    registerKioskPages(routes, [&app]() -> KioskUiServices* { return app.program ? app.program->kioskUi() : nullptr; });
     // The online orders' screens and dialogs, on the program's services once it runs.
     registerOnlinePages(routes, app.nav, app.clock);
     registerOnlineScreens(

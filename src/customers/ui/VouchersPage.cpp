@@ -1,4 +1,5 @@
 #include "customers/ui/VouchersPage.h"
+#include "order/OrderRoutes.h"
 
 #include <QClipboard>
 #include <QDateTime>
@@ -48,8 +49,8 @@ VouchersPage::VouchersPage(CustomerServices& s, const RouteEntry& entry, QWidget
     CustomerServices* sv = &s_;
     connect(who_, &QPushButton::clicked, this, [self, sv]() {
         spawn([self, sv]() -> QCoro::Task<void> {
-            QString route = routes::kAddCustomer;
-            Json args{{"isPicker", true}};
+            QString route = routes::kCustomerSelect;
+            Json args = Json::object();
             RouteResult r = co_await sv->nav.push(route, args);
             if (!self) co_return;
             self->selected_.reset();

@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 #include <QDateTime>
+#include <QKeyEvent>
+#include <QToolButton>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -21,6 +23,8 @@
 #include "data/DatabaseController.h"
 #include "data/TicketQueries.h"
 #include "data/VenueLists.h"
+#include "order/ProductPickerState.h"
+#include "order/ProductSearchState.h"
 #include "venue/TableModelObject.h"
 #include "venue/VoidReasonObject.h"
 #include "shared/ui/AdjustmentDialogViews.h"
@@ -448,77 +452,173 @@ private:
     QLineEdit* field_;
 };
 
-class ProductSearchView : public OrderDialogView {
+// The rows of a product list: the name and, at the right, the price; a tap answers the product's id.
+class ProductRows : public QScrollArea {
 public:
-    ProductSearchView(Navigator& nav, const RouteEntry& e, QWidget* window, DatabaseController* data)
-        : OrderDialogView(nav, e, window), data_(data) {
-        card()->setFixedWidth(std::min(640, window->width() - 24));
-        auto* title = new QLabel(QStringLiteral("Search"));
-        title->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 700;"));
-        body()->addWidget(title);
-        field_ = new QLineEdit(QString::fromStdString(e.args.value("text", std::string())));
-        field_->setObjectName(QStringLiteral("search"));
-        field_->setPlaceholderText(QStringLiteral("Name, code or id"));
-        body()->addWidget(field_);
-        auto* scroll = new QScrollArea;
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    explicit ProductRows(int height) {
+        setObjectName(QStringLiteral("productRows"));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setFixedHeight(height);
         auto* inner = new QWidget;
         list_ = new QVBoxLayout(inner);
         list_->setContentsMargins(0, 0, 0, 0);
         list_->setSpacing(4);
         list_->addStretch(1);
-        scroll->setWidget(inner);
-        scroll->setMinimumHeight(std::min(360, window->height() - 220));
-        body()->addWidget(scroll, 1);
-        empty_ = new QLabel;
-        empty_->setAlignment(Qt::AlignCenter);
-        body()->addWidget(empty_);
-        auto* close = new QPushButton(QStringLiteral("Close"));
-        close->setFocusPolicy(Qt::NoFocus);
-        connect(close, &QPushButton::clicked, this, [this]() { dismiss(); });
-        body()->addWidget(close);
-        connect(field_, &QLineEdit::textChanged, this, [this](const QString&) { refill(); });
-        const int matches = refill();
-        // A scanned code that names one product adds it at once.
-        if (!field_->text().isEmpty() && matches == 1) {
-            const int64_t id = only_;
-            QTimer::singleShot(0, this, [this, id]() { answer(Json(id)); });
-        }
-        QTimer::singleShot(0, field_, [f = field_]() { f->setFocus(); });
+        setWidget(inner);
     }
-
-private:
-    int refill() {
+    void setProducts(const std::vector<ProductObject>& products, bool firstSelected, const std::function<void(int)>& tapped) {
         for (QWidget* w : rows_) retire(w);
         rows_.clear();
-        if (!data_) return 0;
-        const std::string text = field_->text().trimmed().toStdString();
-        std::vector<ProductObject> found = text.empty() ? data_->menu().loadAllProducts() : data_->menu().filterProducts(text, 50);
-        if (found.size() > 50) found.resize(50);
-        for (const ProductObject& p : found) {
-            auto* b = new TileButton(QString::fromStdString(p.name) + QStringLiteral("   ") + shownMoney(p.salePrice));
+        for (size_t i = 0; i < products.size(); ++i) {
+            const ProductObject& p = products[i];
+            auto* b = new TileButton(QString::fromStdString(p.name));
+            b->setObjectName(QStringLiteral("productRow"));
             b->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             b->setMaxLines(1);
-            b->setMinimumHeight(48);
+            b->setFixedHeight(48);
+            b->setCornerText(shownMoney(p.salePrice));
+            b->setToolTip(QString::fromStdString(p.name));
             b->setFace(QColor(0xF5, 0xF5, 0xF7), QColor(0x1D, 0x1D, 0x1F), QColor(0, 0, 0, 30));
-            const int64_t id = p.id;
-            connect(b, &TileButton::clicked, this, [this, id]() { answer(Json(id)); });
+            b->setSelectedFace(QColor(0xFE, 0xBF, 0x01, 150), QColor(0x1D, 0x1D, 0x1F));
+            b->setSelected(firstSelected && i == 0);
+            const int row = static_cast<int>(i);
+            QObject::connect(b, &TileButton::clicked, this, [tapped, row]() { tapped(row); });
             list_->insertWidget(list_->count() - 1, b);
             rows_.push_back(b);
         }
-        only_ = found.size() == 1 ? found.front().id : 0;
-        empty_->setText(found.empty() ? QStringLiteral("No product matches \"%1\".").arg(field_->text()) : QString());
-        empty_->setVisible(found.empty());
-        return static_cast<int>(found.size());
     }
-    DatabaseController* data_;
-    QLineEdit* field_;
+    const std::vector<TileButton*>& rows() const { return rows_; }
+
+private:
     QVBoxLayout* list_;
-    QLabel* empty_;
-    std::vector<QWidget*> rows_;
-    int64_t only_ = 0;
+    std::vector<TileButton*> rows_;
+};
+
+QToolButton* closeIcon() {
+    auto* close = new QToolButton;
+    close->setText(QStringLiteral("✕"));
+    close->setAccessibleName(QStringLiteral("close"));
+    close->setObjectName(QStringLiteral("closeIcon"));
+    close->setFocusPolicy(Qt::NoFocus);
+    close->setFixedSize(48, 48);
+    close->setStyleSheet(QStringLiteral("QToolButton#closeIcon { font-size: 24px; font-weight: 700; color: #e53935; border: none; }"));
+    return close;
+}
+
+// The keyboard search: every key-down goes to the search; the framed box shows what has been typed.
+class ProductSearchView : public OrderDialogView {
+public:
+    ProductSearchView(Navigator& nav, const RouteEntry& e, QWidget* window, DatabaseController* data) : OrderDialogView(nav, e, window) {
+        card()->setFixedWidth(std::min(640, window->width() - 24));
+        setFocusPolicy(Qt::StrongFocus);
+        auto* head = new QHBoxLayout;
+        auto* title = new QLabel(QStringLiteral("Search"));
+        title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 700;"));
+        QToolButton* close = closeIcon();
+        connect(close, &QToolButton::clicked, this, [this]() { finish({true, std::nullopt}); });
+        head->addWidget(title, 1);
+        head->addWidget(close);
+        body()->addLayout(head);
+        box_ = new QLabel;
+        box_->setObjectName(QStringLiteral("searchText"));
+        box_->setMinimumHeight(52);
+        box_->setStyleSheet(
+            QStringLiteral("QLabel#searchText { font-size: 22px; padding: 6px 12px; border: 2px solid #9e9e9e; "
+                           "border-radius: 8px; }"));
+        body()->addWidget(box_);
+        rows_ = new ProductRows(std::max(120, window->height() * 40 / 100));
+        body()->addWidget(rows_);
+        if (data) {
+            state_ = std::make_unique<ProductSearchState>(data->menu(), e.args.value("text", std::string()));
+            const ProductSearchState::Outcome first = state_->start();
+            // A scanned code that names one product adds it before the dialog is seen.
+            if (first.close) QTimer::singleShot(0, this, [this, first]() { finish(first); });
+        }
+        redraw();
+        QTimer::singleShot(0, this, [this]() { setFocus(); });
+    }
+    const ProductSearchState* state() const { return state_.get(); }
+
+protected:
+    void keyPressEvent(QKeyEvent* k) override {
+        if (k->key() == Qt::Key_Escape) {
+            finish({true, std::nullopt});
+            return;
+        }
+        if (!state_) return;
+        finish(state_->key(k->key(), k->text()));
+    }
+
+private:
+    void finish(const ProductSearchState::Outcome& o) {
+        if (done_) return;
+        if (!o.close) {
+            redraw();
+            return;
+        }
+        done_ = true;
+        if (o.product) answer(Json(o.product->id));
+        else dismiss();
+    }
+    void redraw() {
+        box_->setText(state_ ? QString::fromStdString(state_->text()) : QString());
+        const std::vector<ProductObject> none;
+        rows_->setProducts(state_ ? state_->results() : none, true, [this](int row) {
+            if (state_) finish(state_->pick(row));
+        });
+    }
+    std::unique_ptr<ProductSearchState> state_;
+    QLabel* box_;
+    ProductRows* rows_;
+    bool done_ = false;
+};
+
+// The toolbar's product picker: a search field answered per keystroke.
+class SearchProductView : public OrderDialogView {
+public:
+    SearchProductView(Navigator& nav, const RouteEntry& e, QWidget* window, DatabaseController* data) : OrderDialogView(nav, e, window) {
+        card()->setFixedWidth(std::min(640, window->width() - 24));
+        auto* head = new QHBoxLayout;
+        field_ = new QLineEdit;
+        field_->setObjectName(QStringLiteral("search"));
+        field_->setPlaceholderText(QStringLiteral("Select Products"));
+        field_->setMinimumHeight(52);
+        field_->addAction(icons::icon(icons::Kind::Search, QColor(0x75, 0x75, 0x75), 24), QLineEdit::TrailingPosition);
+        QToolButton* close = closeIcon();
+        connect(close, &QToolButton::clicked, this, [this]() { dismiss(); });
+        head->addWidget(field_, 1);
+        head->addWidget(close);
+        body()->addLayout(head);
+        rows_ = new ProductRows(std::max(120, window->height() * 40 / 100));
+        body()->addWidget(rows_);
+        if (data) {
+            state_ = std::make_unique<ProductPickerState>(data->menu());
+            state_->loadData();
+        }
+        connect(field_, &QLineEdit::textChanged, this, [this](const QString& t) {
+            if (!state_) return;
+            state_->check(t.toStdString());
+            redraw();
+        });
+        redraw();
+        QTimer::singleShot(0, field_, [f = field_]() { f->setFocus(); });
+    }
+    const ProductPickerState* state() const { return state_.get(); }
+
+private:
+    void redraw() {
+        const std::vector<ProductObject> none;
+        const std::vector<ProductObject>& shown = state_ ? state_->products() : none;
+        rows_->setProducts(shown, false, [this](int row) {
+            if (!state_ || row >= static_cast<int>(state_->products().size())) return;
+            answer(Json(state_->products()[static_cast<size_t>(row)].id));
+        });
+    }
+    std::unique_ptr<ProductPickerState> state_;
+    QLineEdit* field_;
+    ProductRows* rows_;
 };
 
 class CashKeypadView : public OrderDialogView {
@@ -915,6 +1015,7 @@ DialogTable orderDialogTable(DatabaseController* data, ScaleChannel* scale) {
     t.add(kind(dialogkind::kNote), [data](Navigator& nav, const RouteEntry& e, QWidget* w) { return new NoteView(nav, e, w, data); });
     t.add(kind(dialogkind::kWeight), [](Navigator& nav, const RouteEntry& e, QWidget* w) { return new WeightView(nav, e, w); });
     t.add(kind(kProductSearch), [data](Navigator& nav, const RouteEntry& e, QWidget* w) { return new ProductSearchView(nav, e, w, data); });
+    t.add(kind(kSearchProduct), [data](Navigator& nav, const RouteEntry& e, QWidget* w) { return new SearchProductView(nav, e, w, data); });
     t.add(kind(kCashKeypad), [](Navigator& nav, const RouteEntry& e, QWidget* w) { return new CashKeypadView(nav, e, w); });
     t.add(kind(dialogkind::kPriceTag),
           [data](Navigator& nav, const RouteEntry& e, QWidget* w) { return new PriceTagView(nav, e, w, data); });

@@ -25,9 +25,11 @@ class DatabaseController;
 
 namespace vorn::ui {
 
-// The screen's own dialogs beside the session's: the product search (args {"text"}; answers the product
-// id) and the cash keypad of "Other" (args {"type", "amount"}; answers the typed text).
+// The screen's own dialogs beside the session's: the keyboard product search (args {"text"}; answers the
+// product id), the toolbar's product picker (answers the product id) and the cash keypad of "Other"
+// (args {"type", "amount"}; answers the typed text).
 inline constexpr const char* kProductSearch = "ProductSearch";
+inline constexpr const char* kSearchProduct = "SearchProduct";
 inline constexpr const char* kCashKeypad = "PaymentButtons";
 
 // The order screen's dialogs are drawn on the shared dialog card.

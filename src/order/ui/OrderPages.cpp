@@ -12,7 +12,8 @@
 #include "base/ui/BackKey.h"
 #include "base/ui/RouteTable.h"
 #include "order/OrderRoutes.h"
-#include "order/PhotoCache.h"
+#include "base/PhotoCache.h"
+#include "order/ui/CustomerSelectPage.h"
 #include "order/ui/ProductScreen.h"
 
 namespace vorn::ui {
@@ -25,6 +26,8 @@ struct Photos {
     std::unique_ptr<QNetworkAccessManager> nam;
     std::unique_ptr<PhotoCache> cache;
     PhotoCache* get() {
+        // Without a folder of its own the screen shares the run's cache with the kiosk's tiles.
+        if (directory.isEmpty()) return &PhotoCache::shared();
         if (!cache) {
             nam = std::make_unique<QNetworkAccessManager>();
             PhotoCache::Options o;
@@ -80,6 +83,15 @@ void registerOrderPages(RouteTable& routes, OrderPageServices services) {
     };
     routes.add(routes::kOrder, screen);
     routes.add(routes::kRetailOrder, screen);
+    routes.add(routes::kCustomerSelect, [shared](const RouteEntry& e, QWidget* parent) -> QWidget* {
+        std::optional<OrderServices> s = shared->session ? shared->session() : std::nullopt;
+        if (!s)
+            return titledPage(shared->nav, e.id, QStringLiteral("Customers are not available"),
+                              QStringLiteral("This terminal's data did not open, so no customer can be chosen.\n"
+                                             "Close the program and start it again; call support if this stays."),
+                              parent);
+        return new CustomerSelectPage(shared->nav, s->data, e, parent);
+    });
     routes.add(routes::kTicketCompleted,
                [shared](const RouteEntry& e, QWidget* parent) -> QWidget* { return new TicketCompletedAlertPage(shared->nav, e, parent); });
     routes.add(routes::kDisclaimer,

@@ -428,20 +428,17 @@ ProductPane::ProductPane(QWidget* parent) : QWidget(parent) {
     panel_ = new ModifierPanel;
     stack_->addWidget(panel_);
 
-    auto* combos = new QWidget;
-    auto* cl = new QVBoxLayout(combos);
-    cl->setAlignment(Qt::AlignCenter);
-    auto* title = new QLabel(QStringLiteral("Combos"));
-    title->setStyleSheet(QStringLiteral("font-size: 28px; font-weight: 700;"));
-    title->setAlignment(Qt::AlignCenter);
-    auto* text = new QLabel(QStringLiteral("Combo selection comes with the combo dialogs.\nTap Product to go back to the menu."));
-    text->setAlignment(Qt::AlignCenter);
-    text->setWordWrap(true);
-    comboBack_ = touchButton(QStringLiteral("Product"));
-    cl->addWidget(title);
-    cl->addWidget(text);
-    cl->addWidget(comboBack_, 0, Qt::AlignCenter);
-    stack_->addWidget(combos);
+    combos_ = new QWidget;
+    auto* cl = new QVBoxLayout(combos_);
+    cl->setContentsMargins(0, 0, 0, 0);
+    stack_->addWidget(combos_);
+}
+
+void ProductPane::setComboView(QWidget* view) {
+    if (view == comboView_) return;
+    if (comboView_) retire(comboView_);
+    comboView_ = view;
+    if (view) combos_->layout()->addWidget(view);
 }
 
 void ProductPane::setArea(const ProductAreaModel& m) {

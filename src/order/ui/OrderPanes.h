@@ -175,8 +175,10 @@ public:
     SubcategoryStrip* subcategories() const { return subs_; }
     ModifierPanel* panel() const { return panel_; }
     QPushButton* footerButton(const QString& text) const;
-    // The combo flow's stand-in until the combo dialogs arrive.
-    QPushButton* comboBack() const { return comboBack_; }
+    // The combo flow's view (the combo list or a customisation) in place of the products; the view it
+    // replaces goes.
+    void setComboView(QWidget* view);
+    QWidget* comboView() const { return comboView_; }
 
 Q_SIGNALS:
     void categoryClicked(int64_t catId);
@@ -195,7 +197,8 @@ private:
     QPushButton* send_;
     QPushButton* pay_;
     ModifierPanel* panel_;
-    QPushButton* comboBack_;
+    QWidget* combos_;
+    QWidget* comboView_ = nullptr;
     Shows shows_ = Shows::Products;
 };
 

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "order/PhotoCache.h"
+#include "base/PhotoCache.h"
 #include "shared/ui/OrderTheme.h"
 #include "shared/ui/PressTracker.h"
 #include "shared/ui/TileButton.h"

@@ -20,9 +20,11 @@
 #include "data/CartAmounts.h"
 #include "data/DatabaseController.h"
 #include "shared/OrderAmounts.h"
-#include "order/PhotoCache.h"
+#include "base/PhotoCache.h"
 #include "shared/ui/CartRows.h"
 #include "shared/ui/LookupViews.h"
+#include "order/ui/ComboCustomisationView.h"
+#include "order/ui/ComboListView.h"
 #include "order/ui/ModifierPanel.h"
 #include "order/ui/OrderDialogViews.h"
 #include "shared/ui/OrderFormat.h"
@@ -153,6 +155,10 @@ ProductScreen::ProductScreen(const OrderPageServices& page, OrderServices servic
         rebuildTiles();
     });
     connect(s, &OrderSession::modifierPanelChanged, this, [this]() { rebuildPane(); });
+    connect(s, &OrderSession::comboChanged, this, [this]() {
+        rebuildPane();
+        rebuildToolbar();
+    });
     connect(s, &OrderSession::busyChanged, this, [this](bool) { rebuildFooter(); });
     connect(s, &OrderSession::loadFinished, this, [this]() { rebuildAll(); });
     connect(s, &OrderSession::cartTabRequested, this, [this](int index, bool animated) {
@@ -235,11 +241,7 @@ void ProductScreen::buildLayout() {
         QStringLiteral("QPushButton#comboSwitch { background: #febf01; color: #1d1d1f; border: none; "
                        "border-radius: 28px; min-height: 56px; min-width: 120px; font-weight: 700; }"));
     comboSwitch_->hide();
-    connect(comboSwitch_, &QPushButton::clicked, this, [this]() {
-        comboMode_ = !comboMode_;
-        rebuildPane();
-        rebuildToolbar();
-    });
+    connect(comboSwitch_, &QPushButton::clicked, this, [this]() { session_->toggleComboMode(); });
     sideMenu_ = new SideMenu(this);
     connect(sideMenu_, &SideMenu::chosen, this, &ProductScreen::onSideMenu);
 
@@ -248,7 +250,7 @@ void ProductScreen::buildLayout() {
     connect(toolbar_, &OrderToolbar::menuRequested, sideMenu_, &SideMenu::open);
     connect(portraitActions_, &PortraitActions::sideMenuRequested, sideMenu_, &SideMenu::open);
     connect(portraitActions_, &PortraitActions::customerClicked, this, [this]() { onToolbar(ToolbarAction::Customer); });
-    connect(portraitActions_, &PortraitActions::searchClicked, this, [this]() { openSearch(""); });
+    connect(portraitActions_, &PortraitActions::searchClicked, this, [this]() { openProductPicker(); });
     connect(portraitActions_, &PortraitActions::menuChosen, this, &ProductScreen::onPortraitMenu);
 
     connect(cart_, &CartPane::rowTapped, this, &ProductScreen::onCartTap);
@@ -278,11 +280,6 @@ void ProductScreen::buildLayout() {
     connect(products_, &ProductPane::subcategoryClicked, this, [this](int64_t id) { session_->selectSubCategory(id); });
     connect(products_, &ProductPane::allClicked, this, [this]() { session_->selectSubCategory(0); });
     connect(products_, &ProductPane::productTapped, this, &ProductScreen::onProduct);
-    connect(products_->comboBack(), &QPushButton::clicked, this, [this]() {
-        comboMode_ = false;
-        rebuildPane();
-        rebuildToolbar();
-    });
     ModifierPanel* panel = products_->panel();
     connect(panel, &ModifierPanel::groupClicked, this, [this](int64_t id) { session_->selectModifierGroup(id); });
     auto modifierOf = [this](int64_t id) -> std::optional<ModifiersObject> {
@@ -501,14 +498,14 @@ void ProductScreen::rebuildToolbar() {
     st.picked = !s.selectedOrdered().empty();
     st.lineSelected = s.selectedOrderId().has_value();
     st.hasTable = s.tableId().has_value();
-    st.comboMode = comboMode_;
+    st.comboMode = s.comboMode();
     st.priceTagName = s.priceTagName();
     if (s.customer()) st.customerName = s.customer()->name;
     const double kg = page_.weightValue ? page_.weightValue->value() : page_.weight ? page_.weight() : 0.0;
     const QString weight = QString::fromStdString(weightText(kg));
     toolbar_->setButtons(landscapeToolbar(st), QString::fromStdString(legalAgeDate(QDate::currentDate())), weight);
-    comboSwitch_->setText(QString::fromStdString(comboSwitchLabel(comboMode_)));
-    comboSwitch_->setVisible(showsComboSwitch(st.comboVisibility, false));
+    comboSwitch_->setText(QString::fromStdString(comboSwitchLabel(s.comboMode())));
+    comboSwitch_->setVisible(showsComboSwitch(st.comboVisibility, s.selectedCombo().has_value()));
     comboSwitch_->raise();
 }
 
@@ -542,8 +539,57 @@ void ProductScreen::rebuildPanel() {
     products_->panel()->setModel(m);
 }
 
+void ProductScreen::rebuildComboView() {
+    const OrderSession& s = *session_;
+    if (!s.comboMode()) {
+        // Off: the next time the flow shows, its view starts afresh.
+        products_->setComboView(nullptr);
+        comboViewKey_.clear();
+        return;
+    }
+    QString key = QStringLiteral("list");
+    if (s.selectedCombo()) {
+        key = QStringLiteral("combo:%1:%2:").arg(s.selectedCombo()->comboId).arg(QString::fromStdString(s.comboEditBatch().value_or("")));
+        if (s.comboEdit())
+            for (const auto& [g, e] : s.comboEdit()->groups()) {
+                key += QStringLiteral("%1{").arg(g);
+                for (const ComboPick& p : e) key += QStringLiteral("%1=%2,").arg(p.productId).arg(p.quantity);
+                key += QLatin1Char('}');
+            }
+    }
+    if (key == comboViewKey_ && products_->comboView()) return;
+    comboViewKey_ = key;
+    DatabaseController& data = services_.data;
+    QPointer<OrderSession> sp(session_.get());
+    if (!s.selectedCombo()) {
+        auto* list = new ComboListView(data, page_.pref, dark());
+        connect(list, &ComboListView::quickAdd, this, [sp](const ComboObject& c) {
+            if (sp) sp->comboQuickAdd(c);
+        });
+        connect(list, &ComboListView::customise, this, [sp](const ComboObject& c) {
+            if (sp) sp->customiseCombo(c);
+        });
+        products_->setComboView(list);
+        return;
+    }
+    auto* view = new ComboCustomisationView(data, page_.pref, *s.selectedCombo(), s.comboEdit(), dark());
+    Dialogs* dialogs = &services_.dialogs;
+    connect(view, &ComboCustomisationView::ruleBroken, this,
+            [dialogs](const QString& message) { dialogs->snackbar("Alert", message.toStdString()); });
+    QPointer<ComboCustomisationView> vp(view);
+    connect(view, &ComboCustomisationView::finished, this, [sp, vp](std::optional<ComboResult> r) {
+        if (!sp) return;
+        const bool result = r.has_value();
+        const bool added = sp->comboFinished(std::move(r));
+        // A result that made no lines leaves the choices on screen to go on with.
+        if (result && !added && vp) vp->state().resume();
+    });
+    products_->setComboView(view);
+}
+
 void ProductScreen::rebuildPane() {
-    if (comboMode_) {
+    rebuildComboView();
+    if (session_->comboMode()) {
         products_->show(ProductPane::Shows::Combos);
     } else if (session_->selectedOrder()) {
         rebuildPanel();
@@ -583,6 +629,9 @@ void ProductScreen::onCartTap(int list, int line, CartListView::Part part) {
                 });
                 break;
             case CartListView::Part::ComboEdit:
+                spawn([s = QPointer<OrderSession>(session_.get()), id]() -> QCoro::Task<void> {
+                    if (s) co_await s->comboCustomisation(id);
+                });
                 break;
         }
         return;
@@ -594,7 +643,10 @@ void ProductScreen::onCartLongPress(int list, int line, CartListView::Part part)
     const OrderModel* l = lineAt(list, line);
     if (!l) return;
     if (list == 0) {
-        if (part != CartListView::Part::Delete && l->comboId) later(QStringLiteral("Combo customisation"));
+        if (part != CartListView::Part::Delete && l->comboId && l->id)
+            spawn([s = QPointer<OrderSession>(session_.get()), id = *l->id]() -> QCoro::Task<void> {
+                if (s) co_await s->comboCustomisation(id);
+            });
         return;
     }
     if (!l->id) return;
@@ -694,6 +746,23 @@ void ProductScreen::openSearch(const std::string& text) {
     });
 }
 
+void ProductScreen::openProductPicker() {
+    Navigator* nav = &page_.nav;
+    DatabaseController* data = &services_.data;
+    QPointer<OrderSession> s(session_.get());
+    QPointer<ProductScreen> self(this);
+    spawn([nav, data, s, self]() -> QCoro::Task<void> {
+        Json args = OrderDialogs::argsFor(kSearchProduct, true, Json::object());
+        QString route = QStringLiteral("dialog:") + QString::fromLatin1(kSearchProduct);
+        RouteResult r = co_await nav->push(std::move(route), std::move(args));
+        if (!s || !r || !r->is_number_integer()) co_return;
+        std::optional<ProductObject> p = data->menu().getFoodById(r->get<int64_t>());
+        if (!p) co_return;
+        co_await s->addToUnorderedList(*p);
+        if (self) self->rebuildAll();
+    });
+}
+
 void ProductScreen::editTicketNote() {
     spawn([s = QPointer<OrderSession>(session_.get())]() -> QCoro::Task<void> {
         if (s) co_await s->onSelectTicketNote();
@@ -766,9 +835,7 @@ void ProductScreen::onToolbar(ToolbarAction a) {
             });
             break;
         case ToolbarAction::ComboToggle:
-            comboMode_ = !comboMode_;
-            rebuildPane();
-            rebuildToolbar();
+            session_->openCombo();
             break;
         case ToolbarAction::PriceTag:
             spawn([s = QPointer<OrderSession>(session_.get())]() -> QCoro::Task<void> {
@@ -790,7 +857,7 @@ void ProductScreen::onToolbar(ToolbarAction a) {
             });
             break;
         case ToolbarAction::Search:
-            openSearch("");
+            openProductPicker();
             break;
     }
 }

@@ -45,7 +45,7 @@ public:
 
     OrderSession& session() { return *session_; }
     bool portrait() const { return portrait_; }
-    bool comboMode() const { return comboMode_; }
+    bool comboMode() const { return session_->comboMode(); }
 
     // The parts, for tests.
     CartPane* cart() const { return cart_; }
@@ -95,7 +95,10 @@ private:
     void onPanelAction(const QString& action);
     void onFastCash(const QString& which);
     void onProduct(int64_t productId);
+    // The keyboard search with the text typed before Enter; the toolbar's product picker.
     void openSearch(const std::string& text);
+    void openProductPicker();
+    void rebuildComboView();
     void editTicketNote();
     const OrderModel* lineAt(int list, int line) const;
 
@@ -119,7 +122,7 @@ private:
 
     bool portrait_ = false;
     bool orientationSet_ = false;
-    bool comboMode_ = false;
+    QString comboViewKey_;  // what the pane's combo view shows: "list", or the customised combo and its start
     TagPriceCache tagPrices_;
     std::unordered_map<int64_t, std::optional<double>> sizePrices_;
     std::vector<std::vector<std::string>> listIds_;  // list number -> line ids in row order

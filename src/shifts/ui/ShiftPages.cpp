@@ -13,6 +13,7 @@
 #include "shifts/ui/ShiftDialogPages.h"
 #include "shifts/ui/ShiftPage.h"
 #include "shifts/ui/TerminalCashUpPage.h"
+#include "shifts/ui/TerminalReportPage.h"
 #include "shifts/ui/TimeClockPage.h"
 
 namespace vorn::ui {
@@ -87,8 +88,10 @@ void registerShiftPages(RouteTable& routes, Navigator& nav, std::function<ShiftS
                [&nav](const RouteEntry& e, QWidget* parent) -> QWidget* { return new VarianceReasonPage(nav, e, parent); });
     routes.add(shiftroutes::kCashFlow,
                [&nav](const RouteEntry& e, QWidget* parent) -> QWidget* { return new CashFlowPage(nav, e, parent); });
-    routes.add(routes::kTerminalReport, [&nav](const RouteEntry& e, QWidget*) -> QWidget* {
-        return notice(nav, e, QStringLiteral("Terminal Report — coming with the report screen."));
+    routes.add(routes::kTerminalReport, [&nav, get](const RouteEntry& e, QWidget* parent) -> QWidget* {
+        ShiftServices* s = get ? get() : nullptr;
+        if (!s) return notice(nav, e, notStarted());
+        return new TerminalReportPage(*s, e, parent);
     });
 }
 

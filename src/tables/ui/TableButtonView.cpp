@@ -75,6 +75,20 @@ TableButtonView::TableButtonView(TableButtonState state, QString name, bool dark
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setCursor(state_.inactive ? Qt::ForbiddenCursor : Qt::PointingHandCursor);
     setToolTip(QString::fromStdString(state_.tableName));
+    longPress_.setSingleShot(true);
+    tapWait_.setSingleShot(true);
+    connect(&longPress_, &QTimer::timeout, this, [this]() {
+        if (!pressed_ || moved_) return;
+        tapWait_.stop();
+        secondTap_ = false;
+        dragging_ = true;
+        Q_EMIT dragStarted(pressAt_);
+    });
+    // A switched-off table takes no orders; the lock and booking overlays let taps through.
+    connect(&tapWait_, &QTimer::timeout, this, [this]() {
+        if (state_.inactive) Q_EMIT inactiveTapped();
+        else Q_EMIT tapped();
+    });
 }
 
 void TableButtonView::setLockHolderName(const QString& name) {
@@ -82,22 +96,57 @@ void TableButtonView::setLockHolderName(const QString& name) {
     update();
 }
 
+void TableButtonView::setDimmed(bool dimmed) {
+    dimmed_ = dimmed;
+    update();
+}
+
 void TableButtonView::mousePressEvent(QMouseEvent* e) {
     pressed_ = e->button() == Qt::LeftButton;
     e->accept();
+    if (!pressed_) return;
+    moved_ = false;
+    pressAt_ = e->position().toPoint();
+    secondTap_ = tapWait_.isActive();
+    longPress_.start(kLongPressMs);
+}
+
+void TableButtonView::mouseMoveEvent(QMouseEvent* e) {
+    e->accept();
+    if (dragging_) {
+        Q_EMIT dragMoved(e->globalPosition().toPoint());
+        return;
+    }
+    if (pressed_ && (e->position().toPoint() - pressAt_).manhattanLength() > kSlop) {
+        moved_ = true;
+        longPress_.stop();
+    }
 }
 
 void TableButtonView::mouseReleaseEvent(QMouseEvent* e) {
-    // A switched-off table takes no orders; the lock and booking overlays let taps through.
-    const bool tap = pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
-    pressed_ = false;
     e->accept();
-    if (tap && state_.inactive) Q_EMIT inactiveTapped();
-    else if (tap) Q_EMIT tapped();
+    longPress_.stop();
+    if (dragging_) {
+        dragging_ = false;
+        pressed_ = false;
+        Q_EMIT dragEnded(e->globalPosition().toPoint());
+        return;
+    }
+    const bool tap = pressed_ && !moved_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+    pressed_ = false;
+    if (!tap) return;
+    if (secondTap_) {
+        secondTap_ = false;
+        tapWait_.stop();
+        Q_EMIT doubleTapped();
+        return;
+    }
+    tapWait_.start(kDoubleTapMs);
 }
 
 void TableButtonView::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    if (dimmed_) p.setOpacity(0.5);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);

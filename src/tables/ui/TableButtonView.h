@@ -1,5 +1,7 @@
 #pragma once
+#include <QPoint>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include "tables/TableButtonState.h"
@@ -20,14 +22,29 @@ public:
     QString lockText() const { return lockText_; }
     void setLockHolderName(const QString& name);
 
+    // Drawn faded while it is being dragged.
+    void setDimmed(bool dimmed);
+    bool dimmed() const { return dimmed_; }
+
+    static constexpr int kLongPressMs = 500;
+    static constexpr int kDoubleTapMs = 300;
+    static constexpr int kSlop = 12;
+
 Q_SIGNALS:
+    // A tap is told once no second tap followed within kDoubleTapMs.
     void tapped();
     // A tap on a switched-off table, which opens nothing: the screen says why.
     void inactiveTapped();
+    void doubleTapped();
+    // A press held for kLongPressMs picks the tile up; it follows the finger until it is let go.
+    void dragStarted(QPoint grabbedAt);
+    void dragMoved(QPoint global);
+    void dragEnded(QPoint global);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
@@ -36,6 +53,13 @@ private:
     bool dark_;
     QString lockText_ = QStringLiteral("Opened");
     bool pressed_ = false;
+    bool moved_ = false;
+    bool dragging_ = false;
+    bool secondTap_ = false;
+    bool dimmed_ = false;
+    QPoint pressAt_;
+    QTimer longPress_;
+    QTimer tapWait_;
     double lockY_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "tables/ui/TableGridView.h"
 
+#include <QLabel>
+#include <QPixmap>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -68,10 +70,69 @@ QWidget* TableGridView::makeButton(const TableDataModel& model) {
     connect(button, &TableButtonView::inactiveTapped, this, [this, copy]() {
         if (onInactiveTap) onInactiveTap(copy);
     });
+    const int64_t id = model.table.id;
+    button->setProperty("tableId", QVariant::fromValue<qlonglong>(id));
+    connect(button, &TableButtonView::doubleTapped, this, [this, id]() {
+        if (auto m = modelOf(id); m && onDoubleTap) onDoubleTap(*m);
+    });
+    connect(button, &TableButtonView::dragStarted, this, [this, button](QPoint at) { beginDrag(button, at); });
+    connect(button, &TableButtonView::dragMoved, this, &TableGridView::moveDrag);
+    connect(button, &TableButtonView::dragEnded, this, &TableGridView::endDrag);
     return button;
 }
 
+std::optional<TableDataModel> TableGridView::modelOf(int64_t tableId) const {
+    for (const auto& m : s_.tables.tables())
+        if (m.table.id == tableId) return m;
+    return std::nullopt;
+}
+
+void TableGridView::beginDrag(TableButtonView* button, QPoint grabbedAt) {
+    if (!onDrop) return;
+    dragged_ = button;
+    draggedTable_ = button->property("tableId").toLongLong();
+    // The tile as the finger carries it: 150 by 150, held where it was grabbed.
+    constexpr int kSide = 150;
+    const QPixmap face = button->grab().scaled(kSide, kSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    auto* ghost = new QLabel(window());
+    ghost->setPixmap(face);
+    ghost->setFixedSize(kSide, kSide);
+    ghost->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ghost->setObjectName(QStringLiteral("tableDragImage"));
+    ghostGrab_ = QPoint(grabbedAt.x() * kSide / std::max(1, button->width()), grabbedAt.y() * kSide / std::max(1, button->height()));
+    ghost_ = ghost;
+    button->setDimmed(true);
+    moveDrag(button->mapToGlobal(grabbedAt));
+    ghost->show();
+    ghost->raise();
+}
+
+void TableGridView::moveDrag(QPoint global) {
+    if (!ghost_) return;
+    ghost_->move(window()->mapFromGlobal(global) - ghostGrab_);
+}
+
+void TableGridView::endDrag(QPoint global) {
+    if (!ghost_) return;
+    ghost_->hide();
+    ghost_->deleteLater();
+    ghost_ = nullptr;
+    if (dragged_) dragged_->setDimmed(false);
+    std::optional<TableDataModel> target;
+    for (TableButtonView* b : buttons())
+        if (b->isVisible() && b->rect().contains(b->mapFromGlobal(global))) target = modelOf(b->property("tableId").toLongLong());
+    const std::optional<TableDataModel> source = modelOf(draggedTable_);
+    dragged_ = nullptr;
+    // Let go outside every tile: nothing happens.
+    if (source && target && onDrop) onDrop(*source, *target);
+    if (rebuildWaiting_) rebuild();
+}
+
 void TableGridView::rebuild() {
+    if (ghost_) {
+        rebuildWaiting_ = true;  // the dragged tile stays under the finger until it is let go
+        return;
+    }
     for (FreeBox* b : boxes())
         if (b->dragging()) {
             rebuildWaiting_ = true;  // never pull a box from under a finger; redraw when it lets go

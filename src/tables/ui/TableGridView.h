@@ -1,6 +1,8 @@
 #pragma once
 #include <QList>
+#include <QPointer>
 #include <QScrollArea>
+#include <optional>
 #include <functional>
 #include <string>
 
@@ -41,6 +43,12 @@ public:
     std::function<void(const TableDataModel&)> onTap;
     std::function<void(const TableDataModel&)> onInactiveTap;
     std::function<void()> onLayoutChanged;
+    // A tile's double tap, and a tile dropped on another one (or on itself), each with the table as the
+    // controller holds it when the gesture ends.
+    std::function<void(const TableDataModel&)> onDoubleTap;
+    std::function<void(const TableDataModel& source, const TableDataModel& target)> onDrop;
+    // The picture that follows the finger while a tile is dragged (none between drags).
+    QWidget* dragImage() const { return ghost_; }
 
     // Draws every button again from the controller's list and the settings.
     void rebuild();
@@ -56,6 +64,10 @@ protected:
 private:
     void place();
     QWidget* makeButton(const TableDataModel& model);
+    void beginDrag(TableButtonView* button, QPoint grabbedAt);
+    void moveDrag(QPoint global);
+    void endDrag(QPoint global);
+    std::optional<TableDataModel> modelOf(int64_t tableId) const;
 
     Services s_;
     QWidget* area_;
@@ -63,7 +75,11 @@ private:
     TableScreenState::LayoutMode mode_ = TableScreenState::LayoutMode::None;
     bool free_ = false;
     int columns_ = 0;
-    bool rebuildWaiting_ = false;  // a rebuild asked for while a box is held
+    bool rebuildWaiting_ = false;  // a rebuild asked for while a box or a tile is held
+    QWidget* ghost_ = nullptr;
+    QPoint ghostGrab_;
+    QPointer<TableButtonView> dragged_;
+    int64_t draggedTable_ = 0;
 };
 
 }  // namespace vorn::ui

@@ -5,6 +5,7 @@
 // in a top-level window on a large screen and on an 800 x 600 one: the window never grows past the screen
 // and every cart row keeps its product's name. The second round's Send and the Print Receipt are double
 // taps of a hurried hand: the second tap must land on nothing.
+#include <QPushButton>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -200,6 +201,26 @@ private Q_SLOTS:
         timed("PIN to the table screen", since);
         QCOMPARE(table(w, "T3")->state().fill(), TableButtonState::Fill::Free);
         shot(w, "tables");
+
+        // The options menu slides in from "More" and closes again onto the floor.
+        {
+            QPushButton* more = nullptr;
+            for (auto* b : w.currentPage()->findChildren<QPushButton*>())
+                if (b->objectName() == QLatin1String("tableMenu") && b->isVisible()) more = b;
+            QVERIFY(more);
+            QTest::mouseClick(more, Qt::LeftButton);
+            QPushButton* close = nullptr;
+            QVERIFY(test::waitUntil([&] {
+                for (auto* b : w.findChildren<QPushButton*>())
+                    if (b->accessibleName() == QLatin1String("close") && b->isVisible() && b->window() == &w && b->parentWidget() &&
+                        b->parentWidget()->objectName() == QLatin1String("orderCard"))
+                        close = b;
+                return close != nullptr;
+            }));
+            shot(w, "menu");
+            QTest::mouseClick(close, Qt::LeftButton);
+            QVERIFY(test::onRoute(app, routes::kTable));
+        }
 
         // A free table for two.
         since.restart();

@@ -84,7 +84,7 @@ private Q_SLOTS:
         QPushButton* customers = nullptr;
         QVERIFY(test::waitUntil([&] {
             for (auto* b : w.findChildren<QPushButton*>())
-                if (b->text() == QLatin1String("Customers") && b->isVisible()) customers = b;
+                if (b->text() == QLatin1String("Manage Customer") && b->isVisible()) customers = b;
             return customers != nullptr;
         }));
         QTest::mouseClick(customers, Qt::LeftButton);

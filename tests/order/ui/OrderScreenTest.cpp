@@ -10,7 +10,7 @@
 
 #include "fakes/RawHttpServer.h"
 #include "order/OrderSettings.h"
-#include "order/PhotoCache.h"
+#include "base/PhotoCache.h"
 #include "order/ui/CategoryStrips.h"
 #include "order/ui/ModifierPanel.h"
 #include "order/ui/OrderDialogViews.h"
@@ -498,13 +498,13 @@ private Q_SLOTS:
         QTest::keyClick(s, Qt::Key_Enter);
         OrderDialogView* search = waitDialog(s, QStringLiteral("ProductSearch"));
         QVERIFY(search);
-        QCOMPARE(search->field(QStringLiteral("search"))->text(), QStringLiteral("AB"));
+        QCOMPARE(search->findChild<QLabel*>(QStringLiteral("searchText"))->text(), QStringLiteral("AB"));
         t.shot(*t.window, QStringLiteral("order-product-search"));
-        // Typing in the search field is the field's, not the scanner buffer's.
-        search->field(QStringLiteral("search"))->setFocus();
-        QTest::keyClicks(search->field(QStringLiteral("search")), "x");
+        // Keys typed while the search is open are the search's, not the scanner buffer's.
+        QTest::keyClick(search, 'x');
         QVERIFY(s->session().barcodeBuffer().empty());
-        QVERIFY(search->press(QStringLiteral("Close")));
+        QCOMPARE(search->findChild<QLabel*>(QStringLiteral("searchText"))->text(), QStringLiteral("ABx"));
+        QTest::keyClick(search, Qt::Key_Escape);
         QVERIFY(test::waitUntil([&] { return s->dialogHost()->top() == nullptr; }));
         QCOMPARE(s->session().unorderedList().size(), size_t(1));
     }

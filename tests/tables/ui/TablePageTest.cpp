@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -25,6 +26,7 @@
 #include "tables/ui/SeatCountPage.h"
 #include "tables/ui/SelectTicketPage.h"
 #include "tables/ui/TableButtonView.h"
+#include "tables/ui/TableDialogViews.h"
 #include "tables/ui/TableGridView.h"
 #include "tables/ui/TablePage.h"
 
@@ -237,6 +239,76 @@ private Q_SLOTS:
         QVERIFY(openTable(w));
         QVERIFY(test::waitUntil([&] { return button(page(w), "T2") && button(page(w), "T2")->state().guests == 1; }));
         shot(w, QStringLiteral("after-merge"));
+    }
+
+    void theBarTheMenuAndTheSelectorOnBothScreens() {
+        pref().set(key::ENABLE_ONLINE_ORDER, true);
+        pref().set(key::CASH_OUT_ENABLED, true);
+        pref().set(key::ShowFloorButtons, true);
+        ui::RootWindow w(*demo_->app);
+        for (const QSize size : {QSize(800, 600), QSize(1366, 768)}) {
+            w.resize(size);
+            w.show();
+            QVERIFY(openTable(w));
+            ui::TablePage* p = page(w);
+            p->state().refreshData();
+            test::spin(100);
+            const auto items = p->state().barItems();
+            QCOMPARE(QString::fromStdString(items.back().label), QStringLiteral("More"));
+            QVERIFY(std::any_of(items.begin(), items.end(), [](const TableBarItem& i) { return i.label == "Online Orders"; }));
+            for (const auto& item : items) QVERIFY2(p->barButton(QString::fromStdString(item.label)), item.label.c_str());
+            for (auto* b : p->findChildren<QPushButton*>(QStringLiteral("tableCommand")))
+                if (b->isVisible()) QVERIFY(b->height() >= 44);
+            QVERIFY(p->floorChips()->isVisible());
+            shot(w, QStringLiteral("bar-%1x%2").arg(size.width()).arg(size.height()));
+
+            // "More" slides the menu in; its close key brings the floor back.
+            QTest::mouseClick(p->barButton(QStringLiteral("More")), Qt::LeftButton);
+            QVERIFY(test::waitUntil([&] { return p->dialogHost()->top() != nullptr; }));
+            auto* menu = qobject_cast<ui::TableMenuPanel*>(p->dialogHost()->top());
+            QVERIFY(menu);
+            QStringList entries;
+            for (auto* e : menu->entries()) entries << e->text();
+            QVERIFY(entries.contains(QStringLiteral("Cash out")));
+            QVERIFY(entries.contains(QStringLiteral("Support")));
+            test::spin(300);  // the slide
+            for (auto* e : menu->entries()) QVERIFY(e->height() >= 44 && e->isVisible() == e->isVisibleTo(menu));
+            shot(w, QStringLiteral("menu-%1x%2").arg(size.width()).arg(size.height()));
+            QVERIFY(menu->press(QStringLiteral("close")));
+            QVERIFY(test::waitUntil([&] { return demo_->app->nav.currentName() == routes::kTable; }));
+
+            // The table chooser the order screen and bookings ask for.
+            QString route = QStringLiteral("dialog:TableSelector");
+            DialogForm form;
+            form.kind = "TableSelector";
+            std::shared_ptr<RouteResult> answer = std::make_shared<RouteResult>();
+            auto asked = [](Navigator& nav, QString r, Json a, std::shared_ptr<RouteResult> out) -> QCoro::Task<void> {
+                *out = co_await nav.push(std::move(r), std::move(a));
+            };
+            asked(demo_->app->nav, route, form.toJson(), answer);
+            QVERIFY(test::waitUntil([&] { return qobject_cast<ui::TableSelectorView*>(p->dialogHost()->top()) != nullptr; }));
+            auto* selector = qobject_cast<ui::TableSelectorView*>(p->dialogHost()->top());
+            QVERIFY(test::waitUntil([&] { return selector->grid()->buttons().size() == 5; }));
+            QVERIFY(test::waitUntil([&] { return selector->chips().size() == 2; }));
+            shot(w, QStringLiteral("selector-%1x%2").arg(size.width()).arg(size.height()));
+            selector->chips().at(1)->click();
+            QVERIFY(test::waitUntil([&] {
+                for (auto* b : selector->grid()->buttons())
+                    if (b->state().tableName == "Terrace 1") return true;
+                return false;
+            }));
+            ui::TableButtonView* terrace = nullptr;
+            for (auto* b : selector->grid()->buttons())
+                if (b->state().tableName == "Terrace 2") terrace = b;
+            QVERIFY(terrace);
+            const qlonglong chosen = terrace->property("tableId").toLongLong();
+            QTest::mouseClick(terrace, Qt::LeftButton);
+            QVERIFY(test::waitUntil([&] { return answer->has_value(); }));
+            QVERIFY(answer->value().is_object());
+            QCOMPARE(answer->value()["id"], Json(static_cast<int64_t>(chosen)));
+            // The chooser leaves its floor in the controller; the screen shows its own again.
+            p->state().showGroup(p->state().tableGroups().at(0));
+        }
     }
 };
 

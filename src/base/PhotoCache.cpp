@@ -1,6 +1,8 @@
-#include "order/PhotoCache.h"
+#include "base/PhotoCache.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QStandardPaths>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -217,6 +219,17 @@ void PhotoCache::failedLoad(const QString& url, const QString& why) {
     failed_.insert(url);
     Log::info(kArea, QStringLiteral("a product photo could not be loaded (%1)").arg(why));
     Q_EMIT failed(url);
+}
+
+PhotoCache& PhotoCache::shared() {
+    static QPointer<PhotoCache> cache;
+    if (!cache) {
+        auto* nam = new QNetworkAccessManager(QCoreApplication::instance());
+        Options o;
+        o.directory = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("product-photos"));
+        cache = new PhotoCache(*nam, o, nam);
+    }
+    return *cache;
 }
 
 }  // namespace vorn

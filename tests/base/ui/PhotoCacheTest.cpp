@@ -12,7 +12,7 @@
 
 #include "core/NetGuard.h"
 #include "fakes/RawHttpServer.h"
-#include "order/PhotoCache.h"
+#include "base/PhotoCache.h"
 #include "support/TestSupport.h"
 
 using namespace vorn;

@@ -39,6 +39,9 @@ public:
 
     PhotoCache(QNetworkAccessManager& nam, Options options, QObject* parent = nullptr);
     ~PhotoCache() override;
+    // The run's one cache for every screen that shows catalogue pictures (the order grid, the kiosk), in the
+    // "product-photos" folder of the cache location; it goes with the application object.
+    static PhotoCache& shared();
 
     // The thumbnail, or a null image while it loads (the first ask starts the load) or when it failed.
     QImage thumbnail(const QString& url);
