@@ -7,6 +7,7 @@
 #include "base/Dialogs.h"
 #include "base/Navigator.h"
 #include "base/Pref.h"
+#include "shared/SharedSettings.h"
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "online/OnlineOrderController.h"

@@ -1,5 +1,6 @@
 #pragma once
-// Settings that order entry and the payment screen both read.
+// Settings that several features read: order entry and the payment screen, the table screen and the
+// online orders.
 #include <string>
 #include <string_view>
 
@@ -7,9 +8,10 @@
 #include "base/Setting.h"
 
 // X(type, Identifier, "stored key", default, "label").
-#define VORN_SHARED_SETTINGS(X)                                                                    \
-    X(bool, PREVENT_MANUAL_DISCOUNT, "PREVENT_MANUAL_DISCOUNT", false, "Prevent manual discounts") \
-    X(bool, ALLOW_VOID_IN_PAID_TICKET, "ALLOW_VOID_IN_PAID_TICKET", false, "Void lines of part-paid tickets")
+#define VORN_SHARED_SETTINGS(X)                                                                               \
+    X(bool, PREVENT_MANUAL_DISCOUNT, "PREVENT_MANUAL_DISCOUNT", false, "Prevent manual discounts")            \
+    X(bool, ALLOW_VOID_IN_PAID_TICKET, "ALLOW_VOID_IN_PAID_TICKET", false, "Void lines of part-paid tickets") \
+    X(bool, TABLE_VISIBILITY, "TABLE_VISIBILITY", false, "Table bookings")
 
 namespace vorn::key {
 

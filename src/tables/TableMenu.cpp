@@ -1,6 +1,7 @@
 #include "tables/TableMenu.h"
 
 #include "base/BaseSettings.h"
+#include "shared/SharedSettings.h"
 #include "tables/TablesSettings.h"
 
 namespace vorn {

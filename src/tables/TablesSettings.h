@@ -21,7 +21,6 @@
     X(std::string, LAST_SELECTED_TABLE, "LAST_SELECTED_TABLE", "", "Last selected table")             \
     X(bool, ShowFloorButtons, "ShowFloorButtons", false, "Floor buttons")                             \
     X(std::string, TABLE_COLUMNS, "TABLE_COLUMNS", "auto", "Table columns")                           \
-    X(bool, TABLE_VISIBILITY, "TABLE_VISIBILITY", false, "Table bookings")                            \
     X(bool, UnprintedOrderListInTableScreen, "UnprintedOrderListInTableScreen", false, "Unprinted orders on the table screen")
 
 namespace vorn::key {
