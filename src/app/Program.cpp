@@ -26,6 +26,7 @@
 #include "online/OnlineOrderReminderState.h"
 #include "online/OnlineSettings.h"
 #include "kiosk/KioskSettings.h"
+#include "shared/SharedSettings.h"
 #include "tables/TablesSettings.h"
 #include "customers/CustomerRoutes.h"
 #include "orderlists/OrderListRoutes.h"
