@@ -26,6 +26,7 @@
 #include "online/OnlineOrderReminderState.h"
 #include "online/OnlineSettings.h"
 #include "kiosk/KioskSettings.h"
+#include "shared/SharedSettings.h"
 #include "tables/TablesSettings.h"
 #include "customers/CustomerRoutes.h"
 #include "orderlists/OrderListRoutes.h"
@@ -353,6 +354,7 @@ void Program::startOnlineOrders() {
                                                                                  {},
                                                                                  &key::ENABLE_ONLINE_ORDER,
                                                                                  &key::KIOSK_BUFFER_TIME_USAGE,
+                                                                                 &key::TABLE_VISIBILITY,
                                                                                  {},
                                                                                  {}});
     onlineScreens_->printKitchen = [p = printer_.get()](const std::string& ticketId) {

@@ -122,7 +122,7 @@ std::vector<int64_t> OnlineOrderScreenState::choicesWith(int64_t current) const 
 bool OnlineOrderScreenState::wideShowsSwitch() const { return s_.pref.get(key::ONLINE_ORDER_STATUS_CONTROL); }
 bool OnlineOrderScreenState::wideShowsKiosk() const { return s_.kioskBufferUsage && s_.pref.get(*s_.kioskBufferUsage); }
 bool OnlineOrderScreenState::showsBackArrow() const { return !Config::onlineOrdering(); }
-bool OnlineOrderScreenState::bookingShown() const { return s_.pref.get(key::TABLE_VISIBILITY); }
+bool OnlineOrderScreenState::bookingShown() const { return s_.bookingsShown && s_.pref.get(*s_.bookingsShown); }
 
 Json OnlineOrderScreenState::body() const {
     Json b = Json::object();

@@ -46,6 +46,7 @@ struct OnlineScreenServices {
     // the kiosk's buffer time (none: not offered).
     const Setting<bool>* tableScreenButton = nullptr;
     const Setting<bool>* kioskBufferUsage = nullptr;
+    const Setting<bool>* bookingsShown = nullptr;  // the drawer's "Table Booking"
 
     // The screens of other areas; an empty route shows that the screen is not available yet.
     struct Routes {

@@ -83,6 +83,7 @@ protected:
                                                                               {},
                                                                               &key::ENABLE_ONLINE_ORDER,
                                                                               nullptr,
+                                                                              nullptr,
                                                                               {},
                                                                               {}});
         screens->printKitchen = [this](const std::string& id) { printed.push_back(id); };
