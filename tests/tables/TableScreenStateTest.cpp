@@ -7,6 +7,7 @@
 #include "access/AccessSettings.h"
 #include "data/DataSettings.h"
 #include "tables/TablesSettings.h"
+#include "shared/SharedSettings.h"
 #include "base/BaseSettings.h"
 #include "platform/ScaleChannel.h"
 #include "fakes/VerifoneTerminal.h"

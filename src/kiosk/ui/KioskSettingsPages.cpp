@@ -350,7 +350,8 @@ void SelfKioskSettingsPage::redraw() {
         del->setObjectName(QStringLiteral("deleteSuggested"));
         del->setAccessibleName(QStringLiteral("Remove this suggestion"));
         del->setFixedSize(48, 48);
-        del->setStyleSheet(QStringLiteral("background: #e53935; color: white; border-radius: 24px; padding: 0; min-height: 48px; max-height: 48px;"));
+        del->setStyleSheet(
+            QStringLiteral("background: #e53935; color: white; border-radius: 24px; padding: 0; min-height: 48px; max-height: 48px;"));
         const int64_t id = products[i].id;
         connect(del, &QPushButton::clicked, this, [st, id]() { st->removeSuggested(id); });
         line->addWidget(del);
@@ -430,7 +431,8 @@ void KioskCarouselPage::redraw() {
         del->setObjectName(QStringLiteral("deletePicture"));
         del->setAccessibleName(QStringLiteral("Delete this picture"));
         del->setFixedSize(48, 48);
-        del->setStyleSheet(QStringLiteral("background: #e53935; color: white; border-radius: 24px; padding: 0; min-height: 48px; max-height: 48px;"));
+        del->setStyleSheet(
+            QStringLiteral("background: #e53935; color: white; border-radius: 24px; padding: 0; min-height: 48px; max-height: 48px;"));
         connect(del, &QPushButton::clicked, this, [st, id]() { st->removePicture(id); });
         stack->addWidget(del, 0, 0, Qt::AlignTop | Qt::AlignRight);
         c->addLayout(stack);

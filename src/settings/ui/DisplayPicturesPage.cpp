@@ -99,7 +99,8 @@ void DisplayPicturesPage::redraw() {
         del->setObjectName(QStringLiteral("deletePicture"));
         del->setAccessibleName(QStringLiteral("Delete this picture"));
         del->setFixedSize(48, 48);
-        del->setStyleSheet(QStringLiteral("background: #e53935; color: white; border-radius: 24px; font-size: 20px; padding: 0; min-height: 48px; max-height: 48px;"));
+        del->setStyleSheet(QStringLiteral(
+            "background: #e53935; color: white; border-radius: 24px; font-size: 20px; padding: 0; min-height: 48px; max-height: 48px;"));
         stack->addWidget(del, 0, 0, Qt::AlignTop | Qt::AlignLeft);
         DisplayPicturesState* st = state_.get();
         connect(del, &QPushButton::clicked, this, [st, i]() { st->remove(i); });

@@ -201,7 +201,8 @@ private Q_SLOTS:
         for (const bool dark : {false, true}) {
             pref().set(key::DARK_THEME, dark);
             for (const QSize size : {QSize(1366, 768), QSize(800, 600)}) {
-                const QString tag = QStringLiteral("%1%2x%3").arg(dark ? QStringLiteral("dark-") : QString()).arg(size.width()).arg(size.height());
+                const QString tag =
+                    QStringLiteral("%1%2x%3").arg(dark ? QStringLiteral("dark-") : QString()).arg(size.width()).arg(size.height());
                 w.resize(size);
                 w.show();
                 for (const Page& p : pages) {
