@@ -195,6 +195,8 @@ Program::Program(AppServices& app, Options options)
       kds_(data_, app.pref, app.clock) {}
 
 Program::~Program() {
+    if (displayEvents_) displayEvents_->setNotices(nullptr);
+    if (sync_) sync_->setPush(nullptr);
     app_.shiftOpen = {};
     tableHooks_.shiftCheck = {};
     // The first download and the sign-out must not run a sync that is gone.
@@ -237,17 +239,9 @@ Status Program::start() {
     };
     relayedPrint_ = std::make_unique<ShellRelayedPrint>(*printer_);
     displaySender_.setLocal([this](const std::string& event, const Json& message) { return cluster_.link().sendDirect(event, message); });
-    displaySender_.setCloud([this](const std::string& event, const Json& message) {
-        if (!displayEvents_) {
-            displayEvents_ = std::make_unique<events::EventController>(app_.pref);
-            displayEvents_->socket().connect();
-        }
-        return displayEvents_->socket().emitEvent(event, message);
-    });
-    if (!app_.pref.get(key::CUS_DIS_ID).empty()) {
-        displayEvents_ = std::make_unique<events::EventController>(app_.pref);
-        displayEvents_->socket().connect();
-    }
+    displaySender_.setCloud(
+        [this](const std::string& event, const Json& message) { return eventChannel().socket().emitEvent(event, message); });
+    if (!app_.pref.get(key::CUS_DIS_ID).empty()) eventChannel();
     order_ = std::make_unique<OrderAdapters>(OrderAdapters::Services{app_, data_, *printer_, cards_, displaySender_});
     billPrinting_ = std::make_unique<PaymentPrinting>(*printer_);
     payments_.reset(new PaymentProgram{data_, cards_, *billPrinting_, paymentFeedback_});
@@ -271,6 +265,10 @@ Status Program::start() {
     app_.signOut = [this]() { return signOut(); };
     app_.recoverCardPayment = [this]() { return recoverCardPayment(); };
     sync_->initSync();
+    // The table screen starts the event channel each time it opens.
+    tableHooks_.eventStart = [this]() { startEventListening(); };
+    tableHooks_.eventsUp = [this]() { return displayEvents_ && displayEvents_->connected(); };
+    kdsHooks_.eventsUp = tableHooks_.eventsUp;
     Connectivity* connectivity = opt_.connectivity;
     if (!connectivity) {
         ownConnectivity_ = std::make_unique<SystemConnectivity>();
@@ -291,6 +289,7 @@ Status Program::start() {
     payments_->vouchers = &customers_->vouchers();
     // Voucher claims whose answer was lost before a stop are asked again and booked once confirmed.
     if (!customers_->vouchers().pendingClaims().empty()) retryVoucherClaims(&customers_->vouchers(), &data_);
+    wireEvents();
     return {};
 }
 
@@ -298,10 +297,7 @@ void Program::listenKitchenDone() {
     if (Config::isKDS()) return;
     const std::optional<std::string> account = events::EventNames::N(app_.pref);
     if (!account) return;
-    if (!displayEvents_) {
-        displayEvents_ = std::make_unique<events::EventController>(app_.pref);
-        displayEvents_->socket().connect();
-    }
+    eventChannel();
     Navigator* nav = &app_.nav;
     displayEvents_->listen(TicketCompletedAlert::eventName(*account), [nav](const events::SioEvent& e) {
         Json payload = e.data().is_object() ? e.data() : Json::object();
@@ -494,12 +490,35 @@ KioskUiServices* Program::kioskUi() {
     return kioskUi_.get();
 }
 
-events::EventController* Program::kioskEvents() {
+events::EventController* Program::kioskEvents() { return &eventChannel(); }
+
+events::EventController& Program::eventChannel() {
     if (!displayEvents_) {
         displayEvents_ = std::make_unique<events::EventController>(app_.pref);
         displayEvents_->socket().connect();
+        wireEvents();
     }
-    return displayEvents_.get();
+    return *displayEvents_;
+}
+
+void Program::startEventListening() {
+    events::EventController& channel = eventChannel();
+    QCoro::Task<> started = channel.startListing();
+    (void)started;
+}
+
+void Program::wireEvents() {
+    // Before the sync exists (a paired display opens the channel early) start() wires it once it does.
+    if (!displayEvents_ || !sync_ || eventsWired_) return;
+    eventsWired_ = true;
+    events::EventController& channel = *displayEvents_;
+    {
+        noticeDownloads_ = std::make_unique<ShellNoticeDownloads>(*sync_, *syncController_);
+        notices_ = std::make_unique<events::DataChangeNotices>(events::DataChangeNotices::Services{app_.pref, data_, *noticeDownloads_});
+    }
+    channel.setNotices(notices_.get());
+    syncPush_ = std::make_unique<ShellSyncPush>(channel);
+    sync_->setPush(syncPush_.get());
 }
 
 QCoro::Task<std::optional<std::vector<KioskImage>>> Program::kioskImages() {

@@ -17,6 +17,8 @@
 #include "kiosk/KioskUiServices.h"
 #include "kiosk/SelfkioskController.h"
 #include "events/EventController.h"
+#include "events/DataChangeNotices.h"
+#include "app/ShellEvents.h"
 #include "shared/CustomerDisplaySender.h"
 #include "kds/KdsController.h"
 #include "kds/KdsServices.h"
@@ -205,8 +207,12 @@ public:
     QCoro::Task<void> recoverCardPayment();
     TableController& tables() { return tables_; }
     KdsController& kitchenDisplay() { return kds_; }
-    // The cloud event channel, once a paired display opened it (none before).
+    // The cloud event channel, once something opened it (none before).
     events::EventController* cloudEvents() const { return displayEvents_.get(); }
+    // The channel, opened on first use, and its listeners registered and started (again: nothing twice).
+    events::EventController& eventChannel();
+    void startEventListening();
+    events::DataChangeNotices* notices() { return notices_.get(); }
     // The network watcher's connectivity changes (after start; none before).
     Connectivity* connectivity() const { return opt_.connectivity ? opt_.connectivity : ownConnectivity_.get(); }
     // The settings screens' ports over these services.
@@ -249,6 +255,8 @@ private:
     QCoro::Task<std::optional<std::vector<KioskImage>>> kioskImages();
     QCoro::Task<void> kioskSync();
     void startOnlineOrders();
+    // The listeners of the cloud event channel, registered before its first start.
+    void wireEvents();
     // The kitchen display's "order completed" event raises the counter's alert.
     void listenKitchenDone();
     void showPendingCount();
@@ -271,6 +279,10 @@ private:
     DataPaymentRecorder recorder_{data_};
     CustomerDisplaySender displaySender_;
     std::unique_ptr<events::EventController> displayEvents_;
+    std::unique_ptr<ShellNoticeDownloads> noticeDownloads_;
+    std::unique_ptr<ShellSyncPush> syncPush_;
+    std::unique_ptr<events::DataChangeNotices> notices_;
+    bool eventsWired_ = false;
     std::unique_ptr<OrderAdapters> order_;
     ShellPaymentFeedback paymentFeedback_;
     std::unique_ptr<PaymentPrinting> billPrinting_;
