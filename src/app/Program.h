@@ -187,6 +187,9 @@ public:
     OrderServices orderServices() { return order_->services(); }
     // The payment screens' services; none before start().
     PaymentProgram* payments() { return payments_.get(); }
+    // The card terminals' clients, for the terminal settings pages (logon, settlement, pairing).
+    PaymentUtil& verifone() { return verifone_; }
+    SmartConnectController& smartConnect() { return smartConnect_; }
     // The alert sounds the payment results and the kitchen display play (made after the program).
     void setAlertSounds(AlertNotification* alerts) {
         paymentFeedback_.setAlerts(alerts);
