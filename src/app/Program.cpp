@@ -27,6 +27,7 @@
 #include "online/OnlineSettings.h"
 #include "kiosk/KioskSettings.h"
 #include "shared/SharedSettings.h"
+#include "tables/BookingAlert.h"
 #include "tables/TablesSettings.h"
 #include "customers/CustomerRoutes.h"
 #include "orderlists/OrderListRoutes.h"
@@ -257,6 +258,10 @@ Status Program::start() {
     cluster_.start();
 
     syncController_ = std::make_unique<SyncController>(app_.pref, app_.clock, data_, opt_.upload);
+    tableContext_.sync = syncController_.get();
+    tableContext_.bookingSound = [this]() {
+        if (kitchenSound_.alerts) kitchenSound_.alerts->playNotificationSingle();
+    };
     sync_ = std::make_unique<Sync>(Sync::Services{app_.pref, app_.clock, data_, *syncController_, &app_.dialogs}, opt_.sync);
     sync_->setKitchenPrinter(printer_.get());
     data_.setRecordFetch(&syncController_->recordFetch());
@@ -387,10 +392,17 @@ void Program::startOnlineOrders() {
     r.terminalReport = routes::kTerminalReport;
     r.syncProgress = routes::kSyncProgress;
     r.syncInfo = routes::kSyncInfo;
-    r.bookings = routes::kTableBookings;
+    r.bookings = bookingroutes::kList;
     r.products = routes::kProducts;
     r.payment = routes::kPayment;
     showPendingCount();
+}
+
+void Program::tableBookingAlert(Json payload) {
+    BookingServices s{&app_.nav, &app_.dialogs,         &app_.pref,     &app_.clock,
+                      &data_,    syncController_.get(), printer_.get(), tableContext_.bookingSound};
+    QCoro::Task<void> shown = BookingAlert::show(std::move(s), std::move(payload));
+    (void)shown;
 }
 
 void Program::showPendingCount() {

@@ -221,6 +221,9 @@ public:
     ShellKdsHooks& kdsHooks() { return kdsHooks_; }
     KdsContext& kdsContext() { return kdsContext_; }
     TableContext& tableContext() { return tableContext_; }
+    // Asks about a booking the back office pushed ("TABLE_RESERVED": {"reserve_id", "data"}) over whatever
+    // screen is showing; after start.
+    void tableBookingAlert(Json payload);
     // The order lists' services; none before start().
     OrderListContext* orderListContext() { return orderLists_.get(); }
     // The online orders: the back office's calls, acceptance, the lists and the intake (after start).

@@ -46,6 +46,8 @@ void BookingDayListState::setAccepted(bool on) {
 
 QString BookingDayListState::dateButtonText() const { return chosen_ ? bookingdates::isoDay(*chosen_) : QStringLiteral("Select Date"); }
 
+QTimeZone BookingDayListState::zone() const { return s_.clock->timeZone(); }
+
 QString BookingDayListState::tableName(const TableBookingObject& b) const {
     if (b.tableId) {
         std::optional<TableModelObject> t = s_.data->venue().getTableById(*b.tableId);

@@ -2,6 +2,7 @@
 #include <QCoroTask>
 #include <QDate>
 #include <QObject>
+#include <QTimeZone>
 #include <optional>
 #include <vector>
 
@@ -28,6 +29,7 @@ public:
     const std::vector<TableBookingObject>& shown() const { return shown_; }
     const std::vector<TableBookingObject>& all() const { return all_; }
     QString tableName(const TableBookingObject& b) const;
+    QTimeZone zone() const;
 
     // A date from today to 30 days ahead; cancelling leaves no chosen date.
     QCoro::Task<void> pickDate();

@@ -14,6 +14,8 @@ namespace vorn {
 BookingTimelineState::BookingTimelineState(BookingServices s, QDate day, std::vector<TableBookingObject> bookings, QObject* parent)
     : QObject(parent), s_(std::move(s)), day_(day), bookings_(std::move(bookings)) {}
 
+QTimeZone BookingTimelineState::zone() const { return s_.clock->timeZone(); }
+
 void BookingTimelineState::start() {
     groups_ = s_.data->venue().getAllTableGroups();
     if (groups_.empty()) return;

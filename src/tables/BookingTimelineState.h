@@ -2,6 +2,7 @@
 #include <QCoroTask>
 #include <QDate>
 #include <QObject>
+#include <QTimeZone>
 #include <optional>
 #include <vector>
 
@@ -27,6 +28,7 @@ public:
     void shown();
 
     QDate day() const { return day_; }
+    QTimeZone zone() const;
     const std::vector<TableGroupObject>& groups() const { return groups_; }
     const std::optional<TableGroupObject>& group() const { return group_; }
     void chooseGroup(const TableGroupObject& g);

@@ -81,7 +81,6 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     // registration replaces it.
     const QList<std::pair<QString, QString>> later = {
         {routes::kWeb, QStringLiteral("Back office — coming with the web view")},
-        {routes::kTableBookings, QStringLiteral("Table Bookings — coming with the booking screens")},
     };
     for (const auto& [route, title] : later)
         routes.add(route, [&app, title](const RouteEntry& e, QWidget*) {
