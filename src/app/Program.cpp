@@ -27,6 +27,7 @@
 #include "online/OnlineSettings.h"
 #include "kiosk/KioskSettings.h"
 #include "shared/SharedSettings.h"
+#include "tables/BookingAlert.h"
 #include "tables/TablesSettings.h"
 #include "customers/CustomerRoutes.h"
 #include "orderlists/OrderListRoutes.h"
@@ -195,6 +196,8 @@ Program::Program(AppServices& app, Options options)
       kds_(data_, app.pref, app.clock) {}
 
 Program::~Program() {
+    if (displayEvents_) displayEvents_->setNotices(nullptr);
+    if (sync_) sync_->setPush(nullptr);
     app_.shiftOpen = {};
     tableHooks_.shiftCheck = {};
     // The first download and the sign-out must not run a sync that is gone.
@@ -237,17 +240,9 @@ Status Program::start() {
     };
     relayedPrint_ = std::make_unique<ShellRelayedPrint>(*printer_);
     displaySender_.setLocal([this](const std::string& event, const Json& message) { return cluster_.link().sendDirect(event, message); });
-    displaySender_.setCloud([this](const std::string& event, const Json& message) {
-        if (!displayEvents_) {
-            displayEvents_ = std::make_unique<events::EventController>(app_.pref);
-            displayEvents_->socket().connect();
-        }
-        return displayEvents_->socket().emitEvent(event, message);
-    });
-    if (!app_.pref.get(key::CUS_DIS_ID).empty()) {
-        displayEvents_ = std::make_unique<events::EventController>(app_.pref);
-        displayEvents_->socket().connect();
-    }
+    displaySender_.setCloud(
+        [this](const std::string& event, const Json& message) { return eventChannel().socket().emitEvent(event, message); });
+    if (!app_.pref.get(key::CUS_DIS_ID).empty()) eventChannel();
     order_ = std::make_unique<OrderAdapters>(OrderAdapters::Services{app_, data_, *printer_, cards_, displaySender_});
     billPrinting_ = std::make_unique<PaymentPrinting>(*printer_);
     razorpayOrders_ = std::make_unique<ShellRazorpayOrders>([this]() { return syncController_.get(); });
@@ -270,6 +265,10 @@ Status Program::start() {
     cluster_.start();
 
     syncController_ = std::make_unique<SyncController>(app_.pref, app_.clock, data_, opt_.upload);
+    tableContext_.sync = syncController_.get();
+    tableContext_.bookingSound = [this]() {
+        if (kitchenSound_.alerts) kitchenSound_.alerts->playNotificationSingle();
+    };
     sync_ = std::make_unique<Sync>(Sync::Services{app_.pref, app_.clock, data_, *syncController_, &app_.dialogs}, opt_.sync);
     sync_->setKitchenPrinter(printer_.get());
     data_.setRecordFetch(&syncController_->recordFetch());
@@ -278,6 +277,10 @@ Status Program::start() {
     app_.signOut = [this]() { return signOut(); };
     app_.recoverCardPayment = [this]() { return recoverCardPayment(); };
     sync_->initSync();
+    // The table screen starts the event channel each time it opens.
+    tableHooks_.eventStart = [this]() { startEventListening(); };
+    tableHooks_.eventsUp = [this]() { return displayEvents_ && displayEvents_->connected(); };
+    kdsHooks_.eventsUp = tableHooks_.eventsUp;
     Connectivity* connectivity = opt_.connectivity;
     if (!connectivity) {
         ownConnectivity_ = std::make_unique<SystemConnectivity>();
@@ -298,6 +301,7 @@ Status Program::start() {
     payments_->vouchers = &customers_->vouchers();
     // Voucher claims whose answer was lost before a stop are asked again and booked once confirmed.
     if (!customers_->vouchers().pendingClaims().empty()) retryVoucherClaims(&customers_->vouchers(), &data_);
+    wireEvents();
     return {};
 }
 
@@ -305,10 +309,7 @@ void Program::listenKitchenDone() {
     if (Config::isKDS()) return;
     const std::optional<std::string> account = events::EventNames::N(app_.pref);
     if (!account) return;
-    if (!displayEvents_) {
-        displayEvents_ = std::make_unique<events::EventController>(app_.pref);
-        displayEvents_->socket().connect();
-    }
+    eventChannel();
     Navigator* nav = &app_.nav;
     displayEvents_->listen(TicketCompletedAlert::eventName(*account), [nav](const events::SioEvent& e) {
         Json payload = e.data().is_object() ? e.data() : Json::object();
@@ -398,10 +399,17 @@ void Program::startOnlineOrders() {
     r.terminalReport = routes::kTerminalReport;
     r.syncProgress = routes::kSyncProgress;
     r.syncInfo = routes::kSyncInfo;
-    r.bookings = routes::kTableBookings;
+    r.bookings = bookingroutes::kList;
     r.products = routes::kProducts;
     r.payment = routes::kPayment;
     showPendingCount();
+}
+
+void Program::tableBookingAlert(Json payload) {
+    BookingServices s{&app_.nav, &app_.dialogs,         &app_.pref,     &app_.clock,
+                      &data_,    syncController_.get(), printer_.get(), tableContext_.bookingSound};
+    QCoro::Task<void> shown = BookingAlert::show(std::move(s), std::move(payload));
+    (void)shown;
 }
 
 void Program::showPendingCount() {
@@ -501,12 +509,35 @@ KioskUiServices* Program::kioskUi() {
     return kioskUi_.get();
 }
 
-events::EventController* Program::kioskEvents() {
+events::EventController* Program::kioskEvents() { return &eventChannel(); }
+
+events::EventController& Program::eventChannel() {
     if (!displayEvents_) {
         displayEvents_ = std::make_unique<events::EventController>(app_.pref);
         displayEvents_->socket().connect();
+        wireEvents();
     }
-    return displayEvents_.get();
+    return *displayEvents_;
+}
+
+void Program::startEventListening() {
+    events::EventController& channel = eventChannel();
+    QCoro::Task<> started = channel.startListing();
+    (void)started;
+}
+
+void Program::wireEvents() {
+    // Before the sync exists (a paired display opens the channel early) start() wires it once it does.
+    if (!displayEvents_ || !sync_ || eventsWired_) return;
+    eventsWired_ = true;
+    events::EventController& channel = *displayEvents_;
+    {
+        noticeDownloads_ = std::make_unique<ShellNoticeDownloads>(*sync_, *syncController_);
+        notices_ = std::make_unique<events::DataChangeNotices>(events::DataChangeNotices::Services{app_.pref, data_, *noticeDownloads_});
+    }
+    channel.setNotices(notices_.get());
+    syncPush_ = std::make_unique<ShellSyncPush>(channel);
+    sync_->setPush(syncPush_.get());
 }
 
 QCoro::Task<std::optional<std::vector<KioskImage>>> Program::kioskImages() {

@@ -17,6 +17,8 @@
 #include "kiosk/KioskUiServices.h"
 #include "kiosk/SelfkioskController.h"
 #include "events/EventController.h"
+#include "events/DataChangeNotices.h"
+#include "app/ShellEvents.h"
 #include "shared/CustomerDisplaySender.h"
 #include "kds/KdsController.h"
 #include "kds/KdsServices.h"
@@ -186,6 +188,9 @@ public:
     OrderServices orderServices() { return order_->services(); }
     // The payment screens' services; none before start().
     PaymentProgram* payments() { return payments_.get(); }
+    // The card terminals' clients, for the terminal settings pages (logon, settlement, pairing).
+    PaymentUtil& verifone() { return verifone_; }
+    SmartConnectController& smartConnect() { return smartConnect_; }
     // The alert sounds the payment results and the kitchen display play (made after the program).
     void setAlertSounds(AlertNotification* alerts) {
         paymentFeedback_.setAlerts(alerts);
@@ -203,8 +208,12 @@ public:
     QCoro::Task<void> recoverCardPayment();
     TableController& tables() { return tables_; }
     KdsController& kitchenDisplay() { return kds_; }
-    // The cloud event channel, once a paired display opened it (none before).
+    // The cloud event channel, once something opened it (none before).
     events::EventController* cloudEvents() const { return displayEvents_.get(); }
+    // The channel, opened on first use, and its listeners registered and started (again: nothing twice).
+    events::EventController& eventChannel();
+    void startEventListening();
+    events::DataChangeNotices* notices() { return notices_.get(); }
     // The network watcher's connectivity changes (after start; none before).
     Connectivity* connectivity() const { return opt_.connectivity ? opt_.connectivity : ownConnectivity_.get(); }
     // The settings screens' ports over these services.
@@ -213,6 +222,9 @@ public:
     ShellKdsHooks& kdsHooks() { return kdsHooks_; }
     KdsContext& kdsContext() { return kdsContext_; }
     TableContext& tableContext() { return tableContext_; }
+    // Asks about a booking the back office pushed ("TABLE_RESERVED": {"reserve_id", "data"}) over whatever
+    // screen is showing; after start.
+    void tableBookingAlert(Json payload);
     // The order lists' services; none before start().
     OrderListContext* orderListContext() { return orderLists_.get(); }
     // The online orders: the back office's calls, acceptance, the lists and the intake (after start).
@@ -247,6 +259,8 @@ private:
     QCoro::Task<std::optional<std::vector<KioskImage>>> kioskImages();
     QCoro::Task<void> kioskSync();
     void startOnlineOrders();
+    // The listeners of the cloud event channel, registered before its first start.
+    void wireEvents();
     // The kitchen display's "order completed" event raises the counter's alert.
     void listenKitchenDone();
     void showPendingCount();
@@ -269,6 +283,10 @@ private:
     DataPaymentRecorder recorder_{data_};
     CustomerDisplaySender displaySender_;
     std::unique_ptr<events::EventController> displayEvents_;
+    std::unique_ptr<ShellNoticeDownloads> noticeDownloads_;
+    std::unique_ptr<ShellSyncPush> syncPush_;
+    std::unique_ptr<events::DataChangeNotices> notices_;
+    bool eventsWired_ = false;
     std::unique_ptr<OrderAdapters> order_;
     ShellPaymentFeedback paymentFeedback_;
     std::unique_ptr<PaymentPrinting> billPrinting_;

@@ -5,6 +5,7 @@
 #include "base/BaseSettings.h"
 #include "core/Log.h"
 #include "core/ParseInteger.h"
+#include "events/DataChangeNotices.h"
 
 namespace vorn::events {
 
@@ -69,7 +70,7 @@ QCoro::Task<> EventController::startListing() {
         if (!ev.data().is_string()) return;
         const std::string text = ev.data().get<std::string>();
         Log::debug(kArea, QStringLiteral("eventData ") + QString::fromStdString(text));
-        if (onDataChangeNotice) onDataChangeNotice(text);
+        fireSync(text);
     });
     // A routine may add further routines; index so that those run too.
     for (size_t i = 0; i < registrations_.size(); ++i) {
@@ -83,6 +84,14 @@ void EventController::checkSocketStatusCheck() {
     connected_ = socket_->isConnected();
     Q_EMIT connectedChecked(connected_);
     if (!connected_) socket_->connect();
+}
+
+void EventController::fireSync(const std::string& text) {
+    if (notices_) {
+        QCoro::Task<void> handled = notices_->fireSync(text);
+        (void)handled;  // each notice runs on its own; a running download takes the ones that follow
+    }
+    if (onDataChangeNotice) onDataChangeNotice(text);
 }
 
 void EventController::fireEvent(const std::string& text) { socket_->emitEvent(EventNames::U(pref_), text); }

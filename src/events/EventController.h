@@ -18,6 +18,8 @@ class Pref;
 
 namespace vorn::events {
 
+class DataChangeNotices;
+
 // The variable parts of event names, read from the settings at every call so that a name built after a
 // login or a registration follows the new values.
 struct EventNames {
@@ -52,13 +54,16 @@ public:
     void checkSocketStatusCheck();
     // A data-change notice to the other terminals of the account (event U).
     void fireEvent(const std::string& text);
+    // A notice heard on event U: to the downloads it asks for (see DataChangeNotices).
+    void fireSync(const std::string& text);
+    void setNotices(DataChangeNotices* notices) { notices_ = notices; }
 
     // Listens on `name` unless something listens there already; answers whether it registered.
     bool listen(const std::string& name, SocketIoClient::Handler handler);
     // A routine that registers a subsystem's listeners; startListing runs them in the order added.
     void addRegistration(std::function<void(EventController&)> routine);
 
-    // Set by the subsystems that own these steps.
+    // Set by the subsystems that own these steps; the notice is also handed to the notices set above.
     std::function<void(const std::string& notice)> onDataChangeNotice;
     std::function<void()> onPendingOrderCheck;
 
@@ -77,6 +82,7 @@ private:
     std::unique_ptr<QTimer> healthTimer_;
     std::unique_ptr<QTimer> pendingOrderTimer_;
     std::vector<std::function<void(EventController&)>> registrations_;
+    DataChangeNotices* notices_ = nullptr;
 };
 
 }  // namespace vorn::events

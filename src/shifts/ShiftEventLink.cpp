@@ -14,7 +14,11 @@ QCoro::Task<void> recheck(ShiftController* shifts) { co_await shifts->checkShift
 std::function<void()> linkShiftEvents(events::EventController& ec, const Pref& pref, ShiftController& shifts) {
     ShiftController* c = &shifts;
     const Pref* p = &pref;
-    ec.addRegistration([c, p](events::EventController& e) { e.listen(shiftEvent(*p), [c](const events::SioEvent&) { recheck(c); }); });
+    ec.addRegistration([c, p](events::EventController& e) {
+        e.listen(shiftEvent(*p), [c](const events::SioEvent& ev) {
+            if (ev.data().is_string() && ev.data().get<std::string>() == "SHIFT_UPDATE") recheck(c);
+        });
+    });
     events::EventController* e = &ec;
     return [e, p]() { e->socket().emitEvent(shiftEvent(*p), Json("SHIFT_UPDATE")); };
 }
