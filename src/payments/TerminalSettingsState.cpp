@@ -238,7 +238,7 @@ QCoro::Task<Status> TerminalSettingsState::saveNow(bool force) {
 QCoro::Task<bool> TerminalSettingsState::leave() {
     QPointer<TerminalSettingsState> self(this);
     Dialogs& dialogs = s_.dialogs;
-    if (busy_) co_return false;
+    // A logon still dialling does not hold the page: it ends on its own and its outcome is logged.
     if (!hasChanges()) co_return true;
     Status saved = co_await save();
     if (!self || saved) co_return true;

@@ -221,6 +221,14 @@ TEST_F(TerminalSettingsTest, SavingTrimsAndRefusesATerminalWithoutAnAddress) {
         EXPECT_NE(pages.texts("message").back().find(why), std::string::npos);
     }
 
+    // An address stored with blanks around it is stored without them by the next save.
+    pref->set(key::IP, " 127.0.0.9 ");
+    auto terminalPage = page(Page::PaymentTerminal);
+    EXPECT_TRUE(terminalPage->hasChanges());
+    ASSERT_TRUE(run(terminalPage->save()));
+    EXPECT_EQ(stored(key::IP), "127.0.0.9");
+    pref->set(key::IP, "127.0.0.5");
+
     // Another type writes back its own fields and leaves the address alone.
     pref->set(key::PAYMENT_TYPE, "smartConnect");
     pref->set(key::STATION, "ST9");

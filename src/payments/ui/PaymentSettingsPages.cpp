@@ -95,10 +95,11 @@ void showText(QLineEdit* f, const QString& text) {
     f->setCursorPosition(0);  // a long value shows its start
 }
 
-void setResult(QLabel* l, const QString& text, bool ok) {
+void setResult(QLabel* l, const QString& text, bool ok, bool dark) {
     l->setText(text);
     l->setVisible(!text.isEmpty());
-    l->setStyleSheet(ok ? QStringLiteral("color: #2e7d32;") : QStringLiteral("color: #c62828;"));
+    const char* colour = ok ? (dark ? "#81c784" : "#2e7d32") : (dark ? "#ef9a9a" : "#c62828");
+    l->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(colour)));
 }
 
 }  // namespace
@@ -177,7 +178,7 @@ void TerminalFields::refresh() {
         logon_->setEnabled(!state_.busy());
         logon_->setText(state_.busy() ? QStringLiteral("Logging on…") : QStringLiteral("Log on"));
     }
-    setResult(result_, state_.lastResult(), state_.lastOk());
+    setResult(result_, state_.lastResult(), state_.lastOk(), state_.services().pref.get(key::DARK_THEME));
 }
 
 EftposSettingsPage::EftposSettingsPage(TerminalSettingsServices services, const RouteEntry& entry, QWidget* parent)

@@ -10,6 +10,8 @@
 #include <QtTest>
 
 #include "BackofficeSim.h"
+#include "access/AccessRoutes.h"
+#include "fakes/VerifoneTerminal.h"
 #include "app/GlobalStateController.h"
 #include "app/Program.h"
 #include "app/ui/RootWindow.h"
@@ -179,6 +181,50 @@ private Q_SLOTS:
                 QVERIFY2(test::waitUntil([&] { return app_->nav.currentName() == routes::kSettings; }), qPrintable(where));
             }
         }
+    }
+
+    // "Log on" asks for the staff PIN once, dials the terminal and shows what it answered, on the page and
+    // in a message; a terminal that is not there is said to be unreachable.
+    void aLogonShowsItsOutcomeOnThePage() {
+        test::VerifoneTerminal terminal;
+        QVERIFY(terminal.listen() != 0);
+        terminal.setScript([](const test::VerifoneTerminal::Received& r) {
+            return std::vector<test::VerifoneTerminal::Action>{test::VerifoneTerminal::reply(test::VerifoneTerminal::answer(r, "00"))};
+        });
+        pref().set(key::PAYMENT_TYPE, "EFTPOS");
+        pref().set(key::IP, "127.0.0.1");
+        pref().set(key::PORT, std::to_string(terminal.port()));
+        ui::RootWindow w(*app_);
+        for (const QSize size : {QSize(1366, 768), QSize(800, 600)}) {
+            w.resize(size);
+            w.show();
+            auto* page = qobject_cast<ui::EftposSettingsPage*>(openPage(w, routes::kPaymentSettings));
+            QVERIFY(page);
+            for (const bool reachable : {true, false}) {
+                if (!reachable) pref().set(key::PORT, "1");
+                page->state().loadValues();
+                page->fields()->logonKey()->click();
+                // The staff PIN, answered once per page visit.
+                if (test::waitUntil([&] { return app_->nav.currentName() == QString::fromLatin1(kLockRoute); }, 1000))
+                    app_->nav.close(app_->nav.currentId(), RouteResult(Json(true)));
+                QVERIFY(test::waitUntil([&] { return !page->state().busy() && !page->state().lastResult().isEmpty(); }, 5000));
+                QLabel* result = page->fields()->result();
+                QVERIFY(result->isVisibleTo(&w));
+                QVERIFY2(result->text().startsWith(reachable ? QStringLiteral("Logged on") : QStringLiteral("Log on failed")),
+                         qPrintable(result->text()));
+                QVERIFY(test::waitUntil([&] { return app_->nav.currentName().startsWith(QStringLiteral("dialog:")); }, 2000));
+                shot(w, QStringLiteral("logon-%1-%2x%3")
+                            .arg(reachable ? QStringLiteral("ok") : QStringLiteral("unreachable"))
+                            .arg(size.width())
+                            .arg(size.height()));
+                app_->nav.close(app_->nav.currentId());
+                test::spin(50);
+                fits(w, size, QStringLiteral("logon"));
+            }
+            pref().set(key::PORT, std::to_string(terminal.port()));
+        }
+        QCOMPARE(terminal.received.size(), size_t(2));
+        QCOMPARE(terminal.received[0].command, std::string("LO?"));
     }
 
     // A settings search result opens the page with its title in the search box, leaving only that row.
