@@ -245,7 +245,14 @@ Status Program::start() {
     if (!app_.pref.get(key::CUS_DIS_ID).empty()) eventChannel();
     order_ = std::make_unique<OrderAdapters>(OrderAdapters::Services{app_, data_, *printer_, cards_, displaySender_});
     billPrinting_ = std::make_unique<PaymentPrinting>(*printer_);
+    razorpayOrders_ = std::make_unique<ShellRazorpayOrders>([this]() { return syncController_.get(); });
+    payItNow_ = std::make_unique<PinController>(PinController::Services{app_.pref, app_.nav, app_.dialogs, timers_, &displaySender_});
+    razorpay_ =
+        std::make_unique<RazorpayController>(RazorpayController::Services{app_.pref, app_.clock, app_.nav, app_.dialogs, *razorpayOrders_});
     payments_.reset(new PaymentProgram{data_, cards_, *billPrinting_, paymentFeedback_});
+    payments_->payItNow = payItNow_.get();
+    payments_->razorpay = razorpay_.get();
+    payments_->timers = &timers_;
     orderListOffice_ = std::make_unique<OrderListOffice>(app_.pref, app_.clock, data_);
     refunds_ = std::make_unique<ShellRefunds>(
         OperationsController::Services{app_.pref, app_.clock, app_.dialogs, data_, *billPrinting_, &windcave_});

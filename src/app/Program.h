@@ -24,6 +24,7 @@
 #include "kds/KdsServices.h"
 #include "terminals/CardTerminals.h"
 #include "app/ShellPayments.h"
+#include "payments/PinController.h"
 #include "app/ShellCustomers.h"
 #include "terminals/DataPaymentRecorder.h"
 #include "terminals/PaymentController.h"
@@ -289,6 +290,10 @@ private:
     std::unique_ptr<OrderAdapters> order_;
     ShellPaymentFeedback paymentFeedback_;
     std::unique_ptr<PaymentPrinting> billPrinting_;
+    // The web payments, program-long once the data service is up.
+    std::unique_ptr<ShellRazorpayOrders> razorpayOrders_;
+    std::unique_ptr<PinController> payItNow_;
+    std::unique_ptr<RazorpayController> razorpay_;
     std::unique_ptr<PaymentProgram> payments_;
     // The cloud sync, made at start and gone before the services it uses.
     std::unique_ptr<SyncController> syncController_;
