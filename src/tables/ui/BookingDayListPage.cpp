@@ -95,12 +95,7 @@ BookingDayListPage::BookingDayListPage(const BookingServices& s, const RouteEntr
     grid_->setContentsMargins(20, 20, 20, 80);
     grid_->setHorizontalSpacing(16);
     grid_->setVerticalSpacing(20);
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(tiles_);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    stack_->addWidget(scroll);
+    stack_->addWidget(booking::scroll(tiles_));
     lay->addWidget(body, 1);
 
     auto* add = booking::button(QStringLiteral("+"), "add");
@@ -131,19 +126,22 @@ void BookingDayListPage::showEvent(QShowEvent* e) {
 void BookingDayListPage::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     if (auto* add = findChild<QPushButton*>(QStringLiteral("add"))) add->move(width() - 80, height() - 80);
-    const int columns = width() - 40 >= 2 * 450 + 16 ? 2 : 1;
-    if (columns != columns_) redraw();
+    if (std::abs(width() - drawnWidth_) > 20) redraw();
 }
 
 void BookingDayListPage::redraw() {
     accepted_->setChecked(state_->accepted());
     date_->setText(state_->dateButtonText());
     while (QLayoutItem* item = grid_->takeAt(0)) {
-        if (item->widget()) item->widget()->deleteLater();
+        if (item->widget()) {
+            item->widget()->hide();
+            item->widget()->deleteLater();
+        }
         delete item;
     }
     const auto& shown = state_->shown();
     stack_->setCurrentIndex(shown.empty() ? 0 : 1);
+    drawnWidth_ = width();
     columns_ = width() - 40 >= 2 * 450 + 16 ? 2 : 1;
     const int tileWidth = std::max(300, (width() - 40 - (columns_ - 1) * 16) / columns_);
     for (size_t i = 0; i < shown.size(); ++i) {
@@ -189,8 +187,11 @@ void BookingDayListPage::redraw() {
             (void)t;
         };
         tile->setMinimumWidth(columns_ == 2 ? 450 : 300);
+        tile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        n->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         grid_->addWidget(tile, static_cast<int>(i) / columns_, static_cast<int>(i) % columns_);
     }
+    for (int c = 0; c < 2; ++c) grid_->setColumnStretch(c, c < columns_ ? 1 : 0);
     grid_->setRowStretch(grid_->rowCount(), 1);
 }
 

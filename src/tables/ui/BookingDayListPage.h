@@ -43,6 +43,7 @@ private:
     QWidget* tiles_;
     QGridLayout* grid_;
     int columns_ = 0;
+    int drawnWidth_ = 0;
     bool shown_ = false;
 };
 

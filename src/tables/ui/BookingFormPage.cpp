@@ -117,12 +117,7 @@ BookingFormPage::BookingFormPage(const BookingServices& s, const RouteEntry& e, 
     });
     col->addWidget(place_);
     col->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(body);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lay->addWidget(scroll, 1);
+    lay->addWidget(booking::scroll(body), 1);
     connect(state_.get(), &BookingFormState::changed, this, &BookingFormPage::redraw);
     redraw();
 }

@@ -42,12 +42,7 @@ BookingListDayPage::BookingListDayPage(const BookingServices& s, const RouteEntr
     groups_ = new QVBoxLayout(body);
     groups_->setContentsMargins(12, 12, 12, 80);
     groups_->setSpacing(12);
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(body);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lay->addWidget(scroll, 1);
+    lay->addWidget(booking::scroll(body), 1);
     auto* add = booking::button(QStringLiteral("+"), "add");
     add->setParent(this);
     add->setAccessibleName(QStringLiteral("add booking"));
@@ -68,13 +63,18 @@ void BookingListDayPage::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     add_->move(width() - 80, height() - 80);
     add_->raise();
+    if (std::abs(width() - drawnWidth_) > 20) redraw();
 }
 
 void BookingListDayPage::redraw() {
     while (QLayoutItem* item = groups_->takeAt(0)) {
-        if (item->widget()) item->widget()->deleteLater();
+        if (item->widget()) {
+            item->widget()->hide();
+            item->widget()->deleteLater();
+        }
         delete item;
     }
+    drawnWidth_ = width();
     const int tileWidth = std::max(300, (width() - 60) / 2);
     for (const auto& [hour, rows] : state_->groups()) {
         auto* card = new QFrame;
@@ -149,6 +149,7 @@ void BookingListDayPage::redraw() {
                 mark->setAttribute(Qt::WA_TransparentForMouseEvents);
                 mark->setGeometry(0, 40, tileWidth, 60);
             }
+            tile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             grid->addWidget(tile, static_cast<int>(i / 2), static_cast<int>(i % 2));
         }
         grid->setColumnStretch(0, 1);

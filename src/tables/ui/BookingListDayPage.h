@@ -30,6 +30,7 @@ private:
     std::unique_ptr<BookingListDayState> state_;
     QVBoxLayout* groups_;
     QWidget* add_;
+    int drawnWidth_ = 0;
 };
 
 }  // namespace vorn::ui

@@ -116,7 +116,10 @@ void BookingListPage::redraw() {
     stack_->setCurrentIndex(state_->loading() ? 0 : state_->failed() ? 1 : 2);
     header_->setText(state_->month().toString(QStringLiteral("MMMM yyyy")));
     while (QLayoutItem* item = cells_->takeAt(0)) {
-        if (item->widget()) item->widget()->deleteLater();
+        if (item->widget()) {
+            item->widget()->hide();
+            item->widget()->deleteLater();
+        }
         delete item;
     }
     static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};

@@ -63,12 +63,7 @@ BookingMonthPage::BookingMonthPage(const BookingServices& s, const RouteEntry& e
     cells_->setContentsMargins(0, 0, 0, 0);
     cells_->setSpacing(0);
     // Days with several entries grow to keep every entry a full touch target; the month then scrolls.
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(grid_);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lay->addWidget(scroll, 1);
+    lay->addWidget(booking::scroll(grid_), 1);
     connect(state_.get(), &BookingMonthState::changed, this, &BookingMonthPage::redraw);
     redraw();
 }
@@ -93,7 +88,10 @@ QList<QPushButton*> BookingMonthPage::entryButtons() const {
 void BookingMonthPage::redraw() {
     header_->setText(state_->month().toString(QStringLiteral("MMM-yyyy")));
     while (QLayoutItem* item = cells_->takeAt(0)) {
-        if (item->widget()) item->widget()->deleteLater();
+        if (item->widget()) {
+            item->widget()->hide();
+            item->widget()->deleteLater();
+        }
         delete item;
     }
     static const char* const kDays[] = {"Mon", "Tue", "Wed", "Thru", "Fry", "Sat", "Sun"};
@@ -109,7 +107,7 @@ void BookingMonthPage::redraw() {
         const QDate d = days[i];
         auto* cell = new QFrame;
         cell->setObjectName(d.month() == state_->month().month() ? QStringLiteral("dayCell") : QStringLiteral("otherDay"));
-        cell->setMinimumSize(60, 70);
+        cell->setMinimumWidth(60);
         cell->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         auto* v = new QVBoxLayout(cell);
         v->setContentsMargins(3, 2, 3, 2);
@@ -131,6 +129,7 @@ void BookingMonthPage::redraw() {
             v->addWidget(b);
         }
         v->addStretch(1);
+        cell->setMinimumHeight(std::max(70, v->minimumSize().height()));
         cells_->addWidget(cell, 1 + static_cast<int>(i / 7), static_cast<int>(i % 7));
     }
     for (int r = 1; r <= 6; ++r) cells_->setRowStretch(r, 1);

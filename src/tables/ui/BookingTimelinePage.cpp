@@ -69,18 +69,14 @@ BookingTimelinePage::BookingTimelinePage(const BookingServices& s, const RouteEn
     auto* groupRow = new QWidget;
     groups_ = new QHBoxLayout(groupRow);
     groups_->setContentsMargins(8, 6, 8, 6);
-    auto* groupScroll = new QScrollArea;
-    groupScroll->setWidget(groupRow);
-    groupScroll->setWidgetResizable(true);
-    groupScroll->setFrameShape(QFrame::NoFrame);
+    auto* groupScroll = booking::scroll(groupRow);
+    groupScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     groupScroll->setFixedHeight(66);
     groupScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rlay->addWidget(groupScroll);
     table_ = new BookingTimetable(*state_);
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(table_);
-    scroll->setFrameShape(QFrame::NoFrame);
-    rlay->addWidget(scroll, 1);
+    scroll_ = booking::scroll(table_, true);
+    rlay->addWidget(scroll_, 1);
     stack_->addWidget(ready);
     lay->addWidget(body, 1);
     connect(state_.get(), &BookingTimelineState::changed, this, &BookingTimelinePage::redraw);
@@ -102,7 +98,10 @@ void BookingTimelinePage::redraw() {
     actions_->setVisible(ready);
     stack_->setCurrentIndex(ready ? 1 : 0);
     while (QLayoutItem* item = groups_->takeAt(0)) {
-        if (item->widget()) item->widget()->deleteLater();
+        if (item->widget()) {
+            item->widget()->hide();
+            item->widget()->deleteLater();
+        }
         delete item;
     }
     for (const auto& g : state_->groups()) {
@@ -114,6 +113,17 @@ void BookingTimelinePage::redraw() {
     groups_->addStretch(1);
     table_->resize(table_->sizeHint());
     table_->update();
+    if (ready && !scrolled_) {
+        scrolled_ = true;
+        // Opens on the day's first booking rather than on the opening hour.
+        int64_t first = 0;
+        for (const auto& b : state_->bookings())
+            if (b.reservationFrom && (first == 0 || *b.reservationFrom < first)) first = *b.reservationFrom;
+        if (first != 0) {
+            const int y = table_->blockRect(0, first, first).top();
+            QTimer::singleShot(0, scroll_, [s = scroll_, y]() { s->ensureVisible(0, y, 0, s->viewport()->height() - 60); });
+        }
+    }
 }
 
 BookingTimetable::BookingTimetable(BookingTimelineState& state, QWidget* parent) : QWidget(parent), state_(state) {}

@@ -37,7 +37,9 @@ private:
     QWidget* actions_;
     QHBoxLayout* groups_;
     BookingTimetable* table_;
+    QScrollArea* scroll_ = nullptr;
     bool shown_ = false;
+    bool scrolled_ = false;
 };
 
 // The timetable itself: lanes across, hours down.

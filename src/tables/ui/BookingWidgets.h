@@ -7,6 +7,7 @@
 #include <functional>
 
 class QLabel;
+class QScrollArea;
 class QWidget;
 
 namespace vorn::ui::booking {
@@ -17,6 +18,8 @@ QWidget* appBar(const QString& title, std::function<void()> back, const QList<QW
 QPushButton* button(const QString& text, const char* name = nullptr);
 // A label whose text is cut with an ellipsis to fit its width, with the whole text as tooltip.
 QLabel* fitted(const QString& text, int width, const char* name = nullptr);
+// A vertical scroll area over `content`, in the page's dark background.
+QScrollArea* scroll(QWidget* content, bool sideways = false);
 // `text` cut with an ellipsis to `width` pixels in the widget's font.
 QString elide(const QWidget* w, const QString& text, int width);
 // The style of the booking pages' backgrounds, bars and buttons.
