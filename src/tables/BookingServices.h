@@ -17,24 +17,8 @@ class Pref;
 class PrintController;
 class SyncController;
 
-// The booking screens' routes and dialog kinds. Each screen is a route of its own; the dialogs are routes
-// of the navigator too, so a test answers them as the window's views do.
-namespace bookingroutes {
-// The month view (no arguments).
-inline const QString kMonth = routes::kTableBookings;
-// The day timeline: {"day": "yyyy-MM-dd", "bookings": [booking records]}.
-inline const QString kTimeline = QStringLiteral("/table/bookings/timeline");
-// The day-wise list: {"day": "yyyy-MM-dd"}.
-inline const QString kDayList = QStringLiteral("/table/bookings/daylist");
-// The booking form: {"dateText": "dd/MM/yyyy", "start", "end" (epoch ms), "date": "yyyy-MM-dd", "table"
-// (a table record), "closeOnSuccess": bool}. It answers true when it closed itself after a booking.
-inline const QString kForm = QStringLiteral("/table/bookings/form");
-// The back office's booking list by status (no arguments).
-inline const QString kList = QStringLiteral("/table/bookings/list");
-// One day of that list: {"rows": [...], "status": "PENDING" | "ACCEPT" | "REJECT", "dayText": "dd/MM/yyyy"}.
-inline const QString kListDay = QStringLiteral("/table/bookings/list/day");
-}  // namespace bookingroutes
-
+// The booking screens' dialog kinds, routes of the navigator too, so a test answers them as the
+// window's views do.
 namespace bookingdialogs {
 // {"booking": a booking record}; answers the booking as it was stored, or nothing when nothing changed.
 inline constexpr const char* kEdit = "TableBookingEdit";

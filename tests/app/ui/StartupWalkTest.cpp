@@ -381,7 +381,12 @@ private Q_SLOTS:
                                    routes::kKioskCarousel,
                                    routes::kSelfKioskSettings,
                                    routes::kCustomerSupport,
-                                   routes::kTableBookings};
+                                   routes::kTableBookings,
+                                   bookingroutes::kTimeline,
+                                   bookingroutes::kDayList,
+                                   bookingroutes::kForm,
+                                   bookingroutes::kList,
+                                   bookingroutes::kListDay};
         for (const QString& name : named) QVERIFY2(w.routes().find(name), qPrintable(name));
         // A page registered under a name no area declares is reached by nobody: the list names them all.
         QStringList unnamed;
