@@ -14,7 +14,7 @@
 #include "catalogue/ProductObject.h"
 #include "data/DatabaseController.h"
 #include "order/CustomerPickerState.h"
-#include "order/ProductPickerState.h"
+#include "order/SearchProductState.h"
 #include "order/ProductSearchState.h"
 #include "store/Store.h"
 #include "venue/CustomerObject.h"
@@ -94,7 +94,7 @@ void BM_KeyboardSearch(benchmark::State& state) {
 }
 
 void BM_ProductPicker(benchmark::State& state) {
-    ProductPickerState picker(gData->menu());
+    SearchProductState picker(gData->menu());
     std::vector<std::string> keys = keystrokes(kProductWords);
     keys.push_back("");  // a cleared field: the first page
     perKeystroke(state, keys.size(), [&](size_t i) {

@@ -1,13 +1,13 @@
 #include "app/ClusterKitchenReload.h"
 
 #include "cluster/ClusterExchange.h"
-#include "cluster/KitchenDisplayPort.h"
+#include "cluster/ClusterKitchenPort.h"
 
 namespace vorn {
 
 namespace {
 
-class Reload : public KitchenDisplayPort {
+class Reload : public ClusterKitchenPort {
 public:
     explicit Reload(std::function<void()> fn) : fn_(std::move(fn)) {}
     void loadData() override {

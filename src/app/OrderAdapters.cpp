@@ -51,7 +51,7 @@ public:
         const QString route = orderRouteFor(args);
         nav_.replaceAll(route, std::move(args));
     }
-    void openPaymentSettings() override { nav_.open(routes::kPaymentSettings); }
+    void openPaymentSettings() override { nav_.open(routes::kPaymentTerminal); }
     QCoro::Task<std::optional<std::string>> askPagerNumber() override {
         QString route = routes::kPagerEntry;
         RouteResult r = co_await nav_.push(std::move(route));

@@ -28,6 +28,7 @@
 #include "online/OnlineSettings.h"
 #include "kiosk/KioskSettings.h"
 #include "shared/SharedSettings.h"
+#include "tables/BookingAlert.h"
 #include "tables/TablesSettings.h"
 #include "customers/CustomerRoutes.h"
 #include "orderlists/OrderListRoutes.h"
@@ -245,7 +246,14 @@ Status Program::start() {
     if (!app_.pref.get(key::CUS_DIS_ID).empty()) eventChannel();
     order_ = std::make_unique<OrderAdapters>(OrderAdapters::Services{app_, data_, *printer_, cards_, displaySender_});
     billPrinting_ = std::make_unique<PaymentPrinting>(*printer_);
+    razorpayOrders_ = std::make_unique<ShellRazorpayOrders>([this]() { return syncController_.get(); });
+    payItNow_ = std::make_unique<PinController>(PinController::Services{app_.pref, app_.nav, app_.dialogs, timers_, &displaySender_});
+    razorpay_ =
+        std::make_unique<RazorpayController>(RazorpayController::Services{app_.pref, app_.clock, app_.nav, app_.dialogs, *razorpayOrders_});
     payments_.reset(new PaymentProgram{data_, cards_, *billPrinting_, paymentFeedback_});
+    payments_->payItNow = payItNow_.get();
+    payments_->razorpay = razorpay_.get();
+    payments_->timers = &timers_;
     orderListOffice_ = std::make_unique<OrderListOffice>(app_.pref, app_.clock, data_);
     refunds_ = std::make_unique<ShellRefunds>(
         OperationsController::Services{app_.pref, app_.clock, app_.dialogs, data_, *billPrinting_, &windcave_});
@@ -258,6 +266,10 @@ Status Program::start() {
     cluster_.start();
 
     syncController_ = std::make_unique<SyncController>(app_.pref, app_.clock, data_, opt_.upload);
+    tableContext_.sync = syncController_.get();
+    tableContext_.bookingSound = [this]() {
+        if (kitchenSound_.alerts) kitchenSound_.alerts->playNotificationSingle();
+    };
     sync_ = std::make_unique<Sync>(Sync::Services{app_.pref, app_.clock, data_, *syncController_, &app_.dialogs}, opt_.sync);
     sync_->setKitchenPrinter(printer_.get());
     data_.setRecordFetch(&syncController_->recordFetch());
@@ -375,10 +387,17 @@ void Program::startOnlineOrders() {
     r.terminalReport = routes::kTerminalReport;
     r.syncProgress = routes::kSyncProgress;
     r.syncInfo = routes::kSyncInfo;
-    r.bookings = routes::kTableBookings;
+    r.bookings = bookingroutes::kList;
     r.products = routes::kProducts;
     r.payment = routes::kPayment;
     showPendingCount();
+}
+
+void Program::tableBookingAlert(Json payload) {
+    BookingServices s{&app_.nav, &app_.dialogs,         &app_.pref,     &app_.clock,
+                      &data_,    syncController_.get(), printer_.get(), tableContext_.bookingSound};
+    QCoro::Task<void> shown = BookingAlert::show(std::move(s), std::move(payload));
+    (void)shown;
 }
 
 void Program::showPendingCount() {

@@ -26,6 +26,7 @@
 #include "kds/KdsServices.h"
 #include "terminals/CardTerminals.h"
 #include "app/ShellPayments.h"
+#include "payments/PinController.h"
 #include "app/ShellCustomers.h"
 #include "terminals/DataPaymentRecorder.h"
 #include "terminals/PaymentController.h"
@@ -191,6 +192,9 @@ public:
     OrderServices orderServices() { return order_->services(); }
     // The payment screens' services; none before start().
     PaymentProgram* payments() { return payments_.get(); }
+    // The card terminals' clients, for the terminal settings pages (logon, settlement, pairing).
+    PaymentUtil& verifone() { return verifone_; }
+    SmartConnectController& smartConnect() { return smartConnect_; }
     // The alert sounds the payment results and the kitchen display play (made after the program).
     void setAlertSounds(AlertNotification* alerts) {
         paymentFeedback_.setAlerts(alerts);
@@ -227,6 +231,9 @@ public:
     ShellKdsHooks& kdsHooks() { return kdsHooks_; }
     KdsContext& kdsContext() { return kdsContext_; }
     TableContext& tableContext() { return tableContext_; }
+    // Asks about a booking the back office pushed ("TABLE_RESERVED": {"reserve_id", "data"}) over whatever
+    // screen is showing; after start.
+    void tableBookingAlert(Json payload);
     // The order lists' services; none before start().
     OrderListContext* orderListContext() { return orderLists_.get(); }
     // The online orders: the back office's calls, acceptance, the lists and the intake (after start).
@@ -297,6 +304,10 @@ private:
     std::unique_ptr<OrderAdapters> order_;
     ShellPaymentFeedback paymentFeedback_;
     std::unique_ptr<PaymentPrinting> billPrinting_;
+    // The web payments, program-long once the data service is up.
+    std::unique_ptr<ShellRazorpayOrders> razorpayOrders_;
+    std::unique_ptr<PinController> payItNow_;
+    std::unique_ptr<RazorpayController> razorpay_;
     std::unique_ptr<PaymentProgram> payments_;
     // The cloud sync, made at start and gone before the services it uses.
     std::unique_ptr<SyncController> syncController_;

@@ -5,6 +5,7 @@
 #include "order/OrderSettings.h"
 #include "core/Log.h"
 #include "shared/CustomerDisplaySender.h"
+#include "sync/SyncController.h"
 
 namespace vorn {
 
@@ -21,5 +22,20 @@ void ShellPaymentFeedback::customerDisplay(const std::string& message, const std
 }
 
 void ShellPaymentFeedback::clearCustomerDisplay() { display_.clearCustomerDisplay(); }
+
+QCoro::Task<std::optional<Json>> ShellRazorpayOrders::razorpayInit(int64_t amountCents, std::string reference,
+                                                                   std::string connectedAccount) {
+    SyncController* sync = sync_ ? sync_() : nullptr;
+    if (!sync) co_return std::nullopt;
+    std::optional<Json> reply = co_await sync->razorpayInit(amountCents, std::move(reference), std::move(connectedAccount));
+    co_return reply;
+}
+
+QCoro::Task<std::optional<Json>> ShellRazorpayOrders::checkPayment(std::string orderId) {
+    SyncController* sync = sync_ ? sync_() : nullptr;
+    if (!sync) co_return std::nullopt;
+    std::optional<Json> reply = co_await sync->checkPayment(std::move(orderId));
+    co_return reply;
+}
 
 }  // namespace vorn

@@ -75,7 +75,7 @@ NetworkUtil::Headers NetworkUtil::getHeader(const Pref& pref) {
 }
 
 QCoro::Task<NetworkUtil::Outcome> NetworkUtil::send(QNetworkAccessManager& client, QByteArray verb, QString url, Headers headers,
-                                                    std::optional<QByteArray> body, qint64 maxBytes) {
+                                                    std::optional<QByteArray> body, qint64 maxBytes, std::chrono::milliseconds limit) {
     Log::debug(kApiCall, url);
     Outcome out;
     const QUrl target(url);
@@ -88,7 +88,7 @@ QCoro::Task<NetworkUtil::Outcome> NetworkUtil::send(QNetworkAccessManager& clien
         co_return out;
     }
     QNetworkRequest req(target);
-    const int limitMs = static_cast<int>(timeoutSlot().count());
+    const int limitMs = static_cast<int>((limit.count() > 0 ? limit : timeoutSlot()).count());
     NetGuard::prepare(req, limitMs);
     for (const auto& [name, value] : headers) req.setRawHeader(name, value);
     QNetworkReply* reply = body ? client.sendCustomRequest(req, verb, *body) : client.sendCustomRequest(req, verb);
@@ -230,12 +230,14 @@ QCoro::Task<Result<NetworkUtil::RawReply>> NetworkUtil::postRaw(QString url, Jso
     co_return RawReply{o.status, o.body};
 }
 
-QCoro::Task<Result<NetworkUtil::RawReply>> NetworkUtil::sendToDriver(QString url, Json body) {
-    Headers h = getHeader(pref_);
+QCoro::Task<Result<NetworkUtil::RawReply>> NetworkUtil::sendToDriver(QString url, Json body, std::chrono::milliseconds wait) {
+    Headers h{{"content-type", "application/json"}};
     QByteArray payload = encode(body);
     const qint64 cap = capsSlot().other;
-    Outcome o = co_await send(postClient_, "POST", url, std::move(h), std::move(payload), cap);
-    if (!o.answered) co_return fail("POST " + url.toStdString() + ": " + o.error.toStdString(), Error::Code::Network);
+    Outcome o = co_await send(postClient_, "POST", url, std::move(h), std::move(payload), cap, wait);
+    if (!o.answered)
+        co_return fail("POST " + url.toStdString() + ": " + o.error.toStdString(),
+                       o.timedOut ? Error::Code::Timeout : Error::Code::Network);
     co_return RawReply{o.status, o.body};
 }
 

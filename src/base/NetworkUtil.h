@@ -67,8 +67,11 @@ public:
     // DELETE with a JSON body and only "content-type" and "Auth" (the setting "NODE_DELETE_AUTH"): the reply
     // body as text, of any status; a transport failure is an error.
     QCoro::Task<Result<std::string>> deleteRequest(QString url, Json body);
-    // POST with the standard headers to the local payment driver: status and body as received.
-    QCoro::Task<Result<RawReply>> sendToDriver(QString url, Json body);
+    // POST of `body` as JSON to the local payment driver: status and body as received; a transport failure is
+    // an error (Error::Code::Timeout when no answer came within `wait`, the client's own time-out when 0).
+    // Only "content-type" goes with it: the driver is reached over plain HTTP, where the back office's
+    // token has no business.
+    QCoro::Task<Result<RawReply>> sendToDriver(QString url, Json body, std::chrono::milliseconds wait = {});
     // POST of `body` as JSON with the standard headers: status and body as received; a transport failure
     // is an error.
     QCoro::Task<Result<RawReply>> postRaw(QString url, Json body);
@@ -96,8 +99,9 @@ private:
         bool broken = false;  // the server answered, but its body could not be read (cut, not decodable, too large)
         bool ok2xx() const { return answered && status >= 200 && status < 300; }
     };
+    // `limit` 0: the client's time-out.
     QCoro::Task<Outcome> send(QNetworkAccessManager& client, QByteArray verb, QString url, Headers headers, std::optional<QByteArray> body,
-                              qint64 maxBytes);
+                              qint64 maxBytes, std::chrono::milliseconds limit = {});
 
     // Shared and never destroyed with this object: a caller's coroutine resumes inside its reply's finished
     // signal and may destroy this object there, where neither the reply nor its manager may be deleted.

@@ -298,7 +298,13 @@
     X(PLACES_URL, "PLACES_URL")                               \
     X(VOUCHER_PENDING_CREATIONS, "VOUCHER_PENDING_CREATIONS") \
     X(VOUCHER_PENDING_CLAIMS, "VOUCHER_PENDING_CLAIMS")       \
-    X(UNCONFIRMED_CARD_REFUNDS, "UNCONFIRMED_CARD_REFUNDS")
+    X(UNCONFIRMED_CARD_REFUNDS, "UNCONFIRMED_CARD_REFUNDS")   \
+    X(RAZORPAY_KEY_ID, "RAZORPAY_KEY_ID")                     \
+    X(RAZORPAY_ACCOUNT, "RAZORPAY_ACCOUNT")                   \
+    X(RAZORPAY_LOGO, "RAZORPAY_LOGO")                         \
+    X(RAZORPAY_EMAIL, "RAZORPAY_EMAIL")                       \
+    X(RAZORPAY_CONTACT, "RAZORPAY_CONTACT")                   \
+    X(RAZORPAY_OPEN_ORDERS, "RAZORPAY_OPEN_ORDERS")
 
 namespace vorn::key {
 
@@ -330,7 +336,9 @@ inline constexpr const char* localOnlyKeys[] = {
     "PREFDOWN", "laterSynced", "COMPLETE_DATA_DOWNSYNC", "KIOSK_IMAGES", "KIOSK_LAST_BUFFER_TIME_FETCHED_TIMESTAMP",
     // the place search's key, paid vouchers this terminal still has to create, voucher claims waiting
     // for the back office's word and card refunds the terminal did not confirm
-    "PLACES_API_KEY", "VOUCHER_PENDING_CREATIONS", "VOUCHER_PENDING_CLAIMS", "UNCONFIRMED_CARD_REFUNDS"};
+    "PLACES_API_KEY", "VOUCHER_PENDING_CREATIONS", "VOUCHER_PENDING_CLAIMS", "UNCONFIRMED_CARD_REFUNDS",
+    // Razorpay orders whose checkout closed before they were seen paid
+    "RAZORPAY_OPEN_ORDERS"};
 inline bool isLocalOnly(std::string_view name) {
     for (const char* k : localOnlyKeys)
         if (name == k) return true;

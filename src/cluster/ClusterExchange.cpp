@@ -7,7 +7,7 @@
 #include "base/BaseSettings.h"
 #include "cluster/ClusterSettings.h"
 #include "cluster/ClusterLink.h"
-#include "cluster/KitchenDisplayPort.h"
+#include "cluster/ClusterKitchenPort.h"
 #include "cluster/RelayedPrintPort.h"
 #include "core/Clock.h"
 #include "core/Log.h"

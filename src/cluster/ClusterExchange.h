@@ -12,7 +12,7 @@ namespace vorn {
 class Clock;
 class ClusterLink;
 class DatabaseController;
-class KitchenDisplayPort;
+class ClusterKitchenPort;
 class Pref;
 class RelayedPrintPort;
 
@@ -37,7 +37,7 @@ public:
 
     // Set late: printing and the kitchen display live beside the cluster.
     void setPrinter(RelayedPrintPort* printer) { printer_ = printer; }
-    void setKitchenDisplay(KitchenDisplayPort* kds) { kds_ = kds; }
+    void setKitchenDisplay(ClusterKitchenPort* kds) { kds_ = kds; }
 
     // Re-sends this terminal's tickets changed after `since` (epoch ms as text), with their lines, payment
     // records and modifiers. Nothing in training mode.
@@ -62,7 +62,7 @@ private:
     const Clock& clock_;
     Options opt_;
     RelayedPrintPort* printer_ = nullptr;
-    KitchenDisplayPort* kds_ = nullptr;
+    ClusterKitchenPort* kds_ = nullptr;
 };
 
 }  // namespace vorn

@@ -188,6 +188,11 @@ QString redactSecrets(const QString& text) {
         return res;
     };
     out = maskGroup(std::move(out), param, 2, 3);
+    // XML, as the card services speak it: <Key>…</Key> and key="…" (the Windcave credentials among them).
+    static const QRegularExpression element(QStringLiteral("<([A-Za-z][A-Za-z0-9_.:-]*)>([^<]+)</\\1>"));
+    static const QRegularExpression attribute(QStringLiteral("(^|[\\s<])([A-Za-z][A-Za-z0-9_.:-]*)\\s*=\\s*([\"'])([^\"']+)\\3"));
+    out = maskGroup(std::move(out), element, 1, 2);
+    out = maskGroup(std::move(out), attribute, 2, 4);
     out = maskGroup(std::move(out), header, 2, 4);
     out.replace(bearer, QStringLiteral("\\1***"));
     return out;

@@ -94,8 +94,8 @@ std::vector<TableGroupObject> VenueLists::getAllTableGroups() {
 // --- bookings ---
 
 std::vector<TableBookingObject> VenueLists::getallTableBookingsAfterTodays() {
-    const QDateTime back = ctx_.clock.now().addMSecs(-20LL * 24 * 60 * 60 * 1000);
-    const QDateTime midnight(back.date(), QTime(0, 0), ctx_.clock.timeZone());
+    // Twenty calendar days back, not 480 hours: across a daylight-saving change those land on another day.
+    const QDateTime midnight(ctx_.clock.now().date().addDays(-20), QTime(0, 0), ctx_.clock.timeZone());
     return ctx_.db().query<TableBookingObject>().where(q::gt(&TableBookingObject::reservationFrom, midnight.toMSecsSinceEpoch())).findAll();
 }
 

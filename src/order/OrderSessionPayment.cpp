@@ -272,6 +272,12 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
         charge.ticketId = ticketId;
         charge.transactionRef = reference;
         CardPaymentOutcome out = co_await cards.triggerPayment(std::move(charge));
+        if (!out.notStarted.empty()) {
+            markComplete(pref);  // nothing was asked of the terminal
+            std::string text = out.notStarted, title = "Alert..";
+            co_await tell(std::move(text), std::move(title));
+            co_return;
+        }
         if (out.httpStatus != 200) {
             // The terminal may have charged: the record stays for the start-up check.
             std::string text = "The card terminal did not answer. The payment will be checked at the next start.";

@@ -11,6 +11,7 @@
 #include "base/Config.h"
 #include "base/BaseSettings.h"
 #include "payments/PaymentsSettings.h"
+#include "payments/RazorpayController.h"
 #include "core/Log.h"
 #include "core/Money.h"
 #include "core/ParseInteger.h"
@@ -45,7 +46,8 @@ struct PaymentScreenState::Tender {
     double paidBefore = 0;
     std::string tenderedText;
     bool drawerOpened = false;
-    std::optional<std::string> reference;  // the card transaction
+    std::optional<std::string> reference;  // the card transaction, or the Razorpay order
+    std::string razorpayOrder;             // the Razorpay order paid, no longer looked for once booked
     bool completeAfterBooking = false;     // the recovery record is done with once the tender is booked
     std::vector<std::pair<OrderModel, double>> paidLines;
     std::vector<PaymentSplitModel> splitParts;
@@ -165,6 +167,8 @@ QCoro::Task<void> PaymentScreenState::loadData() {
     if (Status st = s_.data.locks().lockTicket(*ticket_); !st)
         Log::error(kArea, QStringLiteral("ticket %1 was not locked: %2").arg(qs(ticketId_), qs(st.error().message)));
     else locked_ = true;
+    // A Razorpay checkout of this ticket that closed unpaid may have been paid since.
+    if (s_.razorpay && !s_.razorpay->keptOrders(ticketId_).empty()) findLateRazorpay();
     // A voucher claim on this ticket whose answer was lost is asked again; the screen reloads once it is booked.
     if (s_.vouchers)
         for (const auto& c : s_.vouchers->pendingClaims())
@@ -640,12 +644,6 @@ QCoro::Task<void> PaymentScreenState::tender(std::string type) {
         // A payment by items pays exactly the selected lines; the typed amount only gives the change.
         entry_.pay = selectedAmount_;
     }
-    if (type == "CRYPTO" || type == "Razorpay") {
-        std::string text = type == "CRYPTO" ? "Pay It Now payments are not available on this terminal yet."
-                                            : "Razorpay payments are not available on this terminal yet.";
-        co_await error(text);
-        co_return;
-    }
     t.kind = type;
     if (type == "EFTPOS") {
         const auto n = typedAmount(entry_.pay);
@@ -694,6 +692,20 @@ QCoro::Task<void> PaymentScreenState::tender(std::string type) {
         const bool charged = co_await cardPayment(t, *kind);
         if (!charged) co_return;
         t.card = true;
+    } else if (t.kind == "CRYPTO" || t.kind == "Razorpay") {
+        // The customer pays exactly what is due, or the part typed: a web payment gives no change.
+        if (t.balanceCents > 0) t.balanceCents = 0;
+        if (amountCents <= 0) {
+            std::string text = "There is nothing left to pay on this ticket.";
+            co_await error(text);
+            co_return;
+        }
+        std::optional<std::string> order = co_await webPayment(t.kind, t.amount);
+        if (!order) co_return;
+        if (!order->empty()) {
+            t.razorpayOrder = *order;
+            t.reference = "razorpay:" + *order;
+        }
     } else {
         if (t.kind == "Cash") {
             co_await s_.printing.openDrawer(false);
@@ -856,7 +868,7 @@ Status PaymentScreenState::book(const Tender& t, const std::string& status) {
     b.payment.cashOut = t.cashOut;
     if (customer_) b.payment.customerId = customer_->customerId;
     // A card transaction or a voucher claim is booked once under its reference, however often it is told.
-    if (t.card || t.type == "VOUCHER") b.reference = t.reference;
+    if (t.card || t.type == "VOUCHER" || !t.razorpayOrder.empty()) b.reference = t.reference;
     b.paidLines = t.paidLines;
     b.splitParts = t.splitParts;
     return s_.data.payments().bookTender(b);
@@ -905,6 +917,7 @@ Status PaymentScreenState::bookStored(const Tender& t, const std::string& status
     if (stored->surcharge != surchargePercent_) surchargePercent_ = stored->surcharge;
     if (Status st = book(t, status); !st) return st;
     if (t.completeAfterBooking) markRecoveryComplete();
+    if (!t.razorpayOrder.empty() && s_.razorpay) s_.razorpay->forget(t.razorpayOrder);
     lastCashOut_ = cashOutAmount_;
     cashOutAmount_.reset();
     return {};

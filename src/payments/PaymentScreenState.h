@@ -35,8 +35,11 @@
 namespace vorn {
 
 class DatabaseController;
+class PinController;
 class PinGate;
+class RazorpayController;
 class VoucherController;
+struct KeptRazorpayOrder;
 struct PendingClaim;
 
 // One control of the app bar.
@@ -73,7 +76,9 @@ public:
         BillPrinting& printing;
         PaymentFeedback& feedback;
         PaymentRoutes routes;
-        VoucherController* vouchers = nullptr;  // none: vouchers are not taken on this terminal
+        VoucherController* vouchers = nullptr;   // none: vouchers are not taken on this terminal
+        PinController* payItNow = nullptr;       // none: "CRYPTO" is not taken on this terminal
+        RazorpayController* razorpay = nullptr;  // none: "Razorpay" is not taken on this terminal
     };
     // The permission staff need to accept a card payment the terminal did not confirm.
     static constexpr const char* kAcceptPermission = "Accept Card Payment";
@@ -177,6 +182,9 @@ public:
     // Books a claim the back office confirmed after its first answer was lost; a claim booked already is
     // not booked again.
     static Status bookConfirmedClaim(DatabaseController& data, const PendingClaim& claim);
+    // Books a Razorpay order of the ticket that was paid after its checkout closed; one booked already is
+    // not booked again.
+    static Status bookLateRazorpay(DatabaseController& data, const KeptRazorpayOrder& order);
     QCoro::Task<void> openDrawer();  // after the "Open Drawer" PIN gate
     QCoro::Task<void> cashOut();
     void showPaymentRecords();
@@ -227,6 +235,9 @@ private:
     QCoro::Task<void> tender(std::string type);
     QCoro::Task<bool> cardPayment(Tender& t, TerminalKind kind);
     QCoro::Task<bool> acceptUnconfirmed(const Tender& t);
+    // Paid: the Razorpay order ("" for Pay It Now); nothing when not paid.
+    QCoro::Task<std::optional<std::string>> webPayment(std::string kind, double amount);
+    QCoro::Task<void> findLateRazorpay();
     QCoro::Task<void> complete(Tender t);
     QCoro::Task<void> partPayment(Tender t);
     Status book(const Tender& t, const std::string& status);

@@ -15,7 +15,10 @@
 namespace vorn {
 
 class DatabaseController;
+class PinController;
 class PinGate;
+class RazorpayController;
+class TimerSource;
 class VoucherController;
 
 // The program-wide services of the payment screens, up once the data service is open.
@@ -25,6 +28,10 @@ struct PaymentProgram {
     BillPrinting& printing;
     PaymentFeedback& feedback;
     VoucherController* vouchers = nullptr;  // the vouchers' owner, once the customer services are up
+    // The web payments ("CRYPTO", "Razorpay") and the timers of their waits; none: not taken here.
+    PinController* payItNow = nullptr;
+    RazorpayController* razorpay = nullptr;
+    TimerSource* timers = nullptr;
 };
 
 // The route names the payment screen leaves for, as their areas declare them.

@@ -17,6 +17,7 @@ class AppPlatform;
 class ClusterLink;
 class PaymentUtil;
 class PrintController;
+class SyncController;
 class Clock;
 class DatabaseController;
 class Dialogs;
@@ -73,9 +74,11 @@ struct TableContext {
     TableController& tables;
     TableScreenHooks& hooks;
     AppPlatform& platform;
-    PaymentUtil* verifone = nullptr;     // the card terminal of the menu's cash-out
-    PrintController* printer = nullptr;  // the drawer and the kitchen reprints
-    ClusterLink* link = nullptr;         // the local-network link of the header's dot
+    PaymentUtil* verifone = nullptr;       // the card terminal of the menu's cash-out
+    PrintController* printer = nullptr;    // the drawer and the kitchen reprints
+    ClusterLink* link = nullptr;           // the local-network link of the header's dot
+    SyncController* sync = nullptr;        // the booking screens' back-office calls and downloads
+    std::function<void()> bookingSound{};  // the chime of a pushed booking (none: silent)
 };
 
 // Everything the table pages are built from. The shell's window registers the pages before the program

@@ -25,6 +25,12 @@ QCoro::Task<CardPaymentOutcome> CardTerminals::triggerPayment(CardPaymentRequest
         }
     }
     out.transactionRef = ref;
+    if (request.kind == TerminalKind::SmartConnect && !s_.smartConnect.paired()) {
+        // Without a register id the broker cannot route the purchase to any terminal.
+        Log::warning(QStringLiteral("payments"), QStringLiteral("card payment not started: this register is not paired with SmartConnect"));
+        out.notStarted = kNotPaired;
+        co_return out;
+    }
     if (request.recovery) {
         const PaymentRecoveryRecord open = PaymentRecoveryRecord::read(s_.pref);
         if (open.incomplete()) {

@@ -21,6 +21,10 @@ public:
         SmartConnectController& smartConnect;
         std::function<int()> randomDigit = {};  // 0 to 8; a random one when empty
     };
+    static constexpr const char* kNotPaired =
+        "This register is not paired with a SmartPay terminal, so nothing was charged. Pair it under Settings, "
+        "EFTPOS / PAYMENT (the gear beside the integration type), then take the payment again.";
+
     explicit CardTerminals(Services s) : s_(std::move(s)) {}
 
     // A recovery record that cannot be written stops the payment before any terminal is called.

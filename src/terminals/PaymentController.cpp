@@ -40,6 +40,13 @@ QCoro::Task<std::optional<KioskPaymentResult>> PaymentController::triggerPayment
 
 QCoro::Task<std::optional<KioskPaymentResult>> PaymentController::smartConnect(double amount, std::string ticketId) {
     const std::string transactionRef = ticketId + "-" + std::to_string(s_.clock.nowMs());
+    if (!s_.smartConnect.paired()) {
+        // Nothing was sent, so nothing was taken: no record for the recovery.
+        Log::warning(kArea, QStringLiteral("card payment not started: this register is not paired with SmartConnect"));
+        std::string text = kNotPaired, title = "Alert..";
+        co_await show(std::move(text), std::move(title));
+        co_return std::nullopt;
+    }
     const SmartConnectReply reply = co_await s_.smartConnect.initialiseTransaction(amount, true);
     if (reply.status != 200) {
         // The terminal may have taken the money: the start-up recovery asks the broker about it later and

@@ -46,6 +46,8 @@ public:
     QCoro::Task<std::optional<KioskPaymentResult>> triggerPayment(double amount, std::string reference, std::string ticketId);
 
     static constexpr const char* kSeeStaff = "We could not confirm your card payment. Please ask a member of staff before you pay again.";
+    static constexpr const char* kNotPaired =
+        "Card payments are not set up on this kiosk. Nothing was charged; please ask a member of staff.";
 
 private:
     QCoro::Task<std::optional<KioskPaymentResult>> smartConnect(double amount, std::string ticketId);

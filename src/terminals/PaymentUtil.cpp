@@ -5,7 +5,10 @@
 #include <memory>
 #include <vector>
 
+#include "base/BaseSettings.h"
 #include "base/ErrorReport.h"
+#include "base/NetworkUtil.h"
+#include "base/Pref.h"
 #include "core/Completion.h"
 #include "core/Log.h"
 #include "core/NetGuard.h"
@@ -207,6 +210,98 @@ bool parsePort(const QString& text, quint16& port) {
     port = static_cast<quint16>(v);
     return true;
 }
+
+// One logon: its socket, its listening window and its single answer. Callbacks hold it weakly.
+class LogonRun : public std::enable_shared_from_this<LogonRun> {
+public:
+    LogonRun(TimerSource& timers, PaymentUtil::Timing timing) : timers_(timers), timing_(timing) {}
+    ~LogonRun() {
+        timers_.cancel(listen_);
+        dropSocket();
+    }
+
+    Completion<LogonOutcome> done;
+
+    void start(const QString& host, quint16 port, QByteArray request) {
+        request_ = std::move(request);
+        socket_ = new QTcpSocket();
+        std::weak_ptr<LogonRun> weak = weak_from_this();
+        QObject::connect(socket_, &QTcpSocket::connected, socket_, [weak]() {
+            if (auto r = weak.lock()) r->onConnected();
+        });
+        QObject::connect(socket_, &QTcpSocket::errorOccurred, socket_, [weak](QAbstractSocket::SocketError) {
+            if (auto r = weak.lock()) r->onError();
+        });
+        QObject::connect(socket_, &QTcpSocket::readyRead, socket_, [weak]() {
+            if (auto r = weak.lock()) r->onReadyRead();
+        });
+        QTimer::singleShot(timing_.connectTimeout, socket_, [weak]() {
+            if (auto r = weak.lock(); r && !r->connected_)
+                r->finish({LogonOutcome::Kind::NotReached,
+                           {},
+                           QStringLiteral("no connection within %1 s").arg(r->timing_.connectTimeout.count() / 1000)});
+        });
+        socket_->connectToHost(host, port);
+    }
+
+private:
+    void onConnected() {
+        connected_ = true;
+        if (socket_->write(request_) != request_.size()) {
+            finish({LogonOutcome::Kind::NotReached, {}, QStringLiteral("the logon request could not be sent")});
+            return;
+        }
+        std::weak_ptr<LogonRun> weak = weak_from_this();
+        listen_ = timers_.start(timing_.logonListen, [weak]() {
+            if (auto r = weak.lock()) r->finish({LogonOutcome::Kind::NoAnswer, {}, QStringLiteral("the terminal did not answer")});
+        });
+    }
+
+    void onError() {
+        const QString what = socket_ ? socket_->errorString() : QString();
+        if (!connected_) finish({LogonOutcome::Kind::NotReached, {}, what});
+        else finish({LogonOutcome::Kind::NoAnswer, {}, QStringLiteral("the connection ended without an answer (%1)").arg(what)});
+    }
+
+    void onReadyRead() {
+        if (!socket_) return;
+        for (const std::string& payload : reader_.feed(socket_->readAll())) {
+            const auto fields = VerifoneFrame::fields(payload);
+            if (fields.size() < 4) {
+                Log::debug(kArea, QStringLiteral("logon: ignored a reply of %1 fields").arg(fields.size()));
+                continue;
+            }
+            Log::info(kArea, QStringLiteral("logon answered %1").arg(QString::fromStdString(fields[3])));
+            if (fields[3] == "??") continue;  // not final yet
+            finish({fields[3] == "00" ? LogonOutcome::Kind::LoggedOn : LogonOutcome::Kind::Refused, fields[3], {}});
+            return;
+        }
+    }
+
+    void finish(LogonOutcome out) {
+        if (done.isDone()) return;
+        timers_.cancel(listen_);
+        listen_ = 0;
+        dropSocket();
+        done.complete(std::move(out));
+    }
+
+    void dropSocket() {
+        if (!socket_) return;
+        QObject::disconnect(socket_, nullptr, nullptr, nullptr);
+        socket_->close();
+        socket_->deleteLater();
+        socket_ = nullptr;
+    }
+
+    TimerSource& timers_;
+    PaymentUtil::Timing timing_;
+    QByteArray request_;
+    QTcpSocket* socket_ = nullptr;
+    VerifoneFrameReader reader_{kArea};
+    bool connected_ = false;
+    TimerSource::Handle listen_ = 0;
+};
 }  // namespace
 
 Result<QByteArray> PaymentUtil::makeTransactionRequest(const std::string& amount, const std::string& reference, const std::string& command,
@@ -279,6 +374,66 @@ QCoro::Task<PaymentStatus> PaymentUtil::triggerPayment(std::string amount, QStri
     }
     const PaymentStatus answer = co_await run->answer.wait();
     co_return answer;
+}
+
+QCoro::Task<LogonOutcome> PaymentUtil::verifoneLogon(QString address, QString port, std::string reference) {
+    const QString host = address.trimmed();
+    quint16 p = 0;
+    if (host.isEmpty()) co_return LogonOutcome{LogonOutcome::Kind::NotSet, {}, QStringLiteral("no EFTPOS machine IP address is set")};
+    if (!parsePort(port, p))
+        co_return LogonOutcome{LogonOutcome::Kind::NotSet, {}, QStringLiteral("the EFTPOS machine port is not a port number")};
+    auto request = makeTransactionRequest("0", trimmed(reference), "LO?");
+    if (!request) co_return LogonOutcome{LogonOutcome::Kind::NotReached, {}, QString::fromStdString(request.error().message)};
+    if (!NetGuard::allow(host, QStringLiteral("card terminal")))
+        co_return LogonOutcome{LogonOutcome::Kind::NotReached, {}, QStringLiteral("this terminal may not dial that address")};
+    auto run = std::make_shared<LogonRun>(timers_, timing_);
+    run->start(host, p, *request);
+    LogonOutcome out = co_await run->done.wait();
+    if (out.kind != LogonOutcome::Kind::LoggedOn)
+        Log::warning(kArea, QStringLiteral("logon not done: %1").arg(out.detail.isEmpty() ? QString::fromStdString(out.code) : out.detail));
+    co_return out;
+}
+
+QCoro::Task<SettlementOutcome> PaymentUtil::printSettlement(const Pref& pref, const Clock& clock, Driver driver) {
+    const std::optional<std::string> ip = pref.stored(key::IP);
+    if (!ip || trimmed(*ip).empty())
+        co_return SettlementOutcome{SettlementOutcome::Kind::NotSet, QStringLiteral("no EFTPOS machine IP address is set")};
+    const std::string reference = verifoneReference(clock.nowMs());
+    auto request = makeTransactionRequest("0", reference, "SC");
+    if (!request) co_return SettlementOutcome{SettlementOutcome::Kind::NotReached, QString::fromStdString(request.error().message)};
+    Json bytes = Json::array();
+    for (char c : *request) bytes.push_back(static_cast<int>(static_cast<unsigned char>(c)));
+    Json body = Json::object();
+    body["ip"] = *ip;
+    body["port"] = pref.get(key::PORT);
+    body["request"] = std::move(bytes);
+    NetworkUtil net(pref);
+    Result<NetworkUtil::RawReply> sent = co_await net.sendToDriver(driver.url, std::move(body), driver.wait);
+    if (!sent) {
+        Log::error(kArea, QStringLiteral(" payment failed msgg %1").arg(QString::fromStdString(sent.error().message)));
+        if (sent.error().code == Error::Code::Timeout)
+            co_return SettlementOutcome{SettlementOutcome::Kind::NoAnswer,
+                                        QStringLiteral("no answer within %1 s").arg((driver.wait.count() + 999) / 1000)};
+        co_return SettlementOutcome{SettlementOutcome::Kind::NotReached, QStringLiteral("the payment driver is not running")};
+    }
+    const QByteArray& text = sent->body;
+    const Json reply = Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
+    QString message;
+    if (reply.is_object()) {
+        auto m = reply.find("message");
+        if (m != reply.end() && m->is_string()) message = QString::fromStdString(m->get<std::string>());
+    }
+    const bool ok2xx = sent->status >= 200 && sent->status < 300;
+    auto status = reply.is_object() ? reply.find("status") : reply.end();
+    if (ok2xx && reply.is_object() && status != reply.end() && status->is_boolean() && status->get<bool>()) {
+        Log::info(kArea, QStringLiteral("settlement confirmed by the payment driver"));
+        co_return SettlementOutcome{SettlementOutcome::Kind::Confirmed, message};
+    }
+    Log::warning(kArea, QStringLiteral("settlement not confirmed: HTTP %1").arg(sent->status));
+    if (message.isEmpty())
+        message = reply.is_object() ? QStringLiteral("HTTP status %1").arg(sent->status)
+                                    : QStringLiteral("an unreadable reply (HTTP status %1)").arg(sent->status);
+    co_return SettlementOutcome{SettlementOutcome::Kind::Refused, message};
 }
 
 QCoro::Task<PaymentStatus> PaymentUtil::checkPaymentRequestStatus(QString address, QString port, std::string reference) {

@@ -6,6 +6,7 @@
 
 #include "base/BaseSettings.h"
 #include "core/Log.h"
+#include "core/Uuid.h"
 #include "terminals/PaymentFormat.h"
 #include "terminals/TerminalHttp.h"
 
@@ -73,6 +74,36 @@ QByteArray SmartConnectController::form(const char* transactionType, const std::
         out += '&' + field("AmountTotal", amountCents);
     }
     return out;
+}
+
+QCoro::Task<TerminalHttpReply> SmartConnectController::pairTerminal(QString pairingKey) {
+    const std::string registerId = uuidV1();
+    QUrl url(QString::fromStdString(s_.pref.get(key::SMART_CONNECT_URL)));
+    // The key is one path segment whatever it holds: a "/" or "?" in it must not reach another path.
+    QString base = url.path(QUrl::FullyEncoded);
+    while (base.endsWith(QLatin1Char('/'))) base.chop(1);
+    url.setPath(base + QLatin1String(kPairingPath) + QString::fromLatin1(QUrl::toPercentEncoding(pairingKey)), QUrl::StrictMode);
+    TerminalHttpRequest req;
+    req.method = "PUT";
+    req.url = url;
+    req.headers = {{"content-type", "application/x-www-form-urlencoded"}};
+    QByteArray body = field("POSRegisterID", registerId);
+    body += '&' + field("POSRegisterName", "vorn pos");
+    body += '&' + field("POSVendorName", "vorn pos vendor1");
+    body += '&' + field("POSBusinessName", s_.pref.get(key::USER_NAME));
+    req.body = std::move(body);
+    req.timeout = t_.requestTimeout;
+    req.what = QStringLiteral("SmartConnect pairing");
+    TerminalHttpReply reply = co_await terminalHttp(s_.nam, std::move(req));
+    if (reply.answered && reply.status == 200) {
+        s_.pref.set(key::smartConnectApiUUid, registerId);
+        Status kept = co_await s_.pref.persist();
+        if (!kept) Log::error(kArea, QStringLiteral("register id not saved: %1").arg(QString::fromStdString(kept.error().message)));
+        Log::info(kArea, QStringLiteral("register paired"));
+    } else if (reply.answered) {
+        Log::warning(kArea, QStringLiteral("pairing refused: HTTP %1").arg(reply.status));
+    }
+    co_return reply;
 }
 
 void SmartConnectController::closeDialog(int id) {

@@ -18,6 +18,7 @@
 #include "base/Pref.h"
 #include "core/Clock.h"
 #include "core/Result.h"
+#include "terminals/TerminalHttp.h"
 #include "terminals/TerminalReceiptSink.h"
 #include "terminals/TimerSource.h"
 #include "record/Value.h"
@@ -39,6 +40,7 @@ class SmartConnectController : public QObject {
 public:
     static constexpr const char* kDefaultUrl = "https://smartconnect.example";
     static constexpr const char* kTransactionPath = "/POS/Transaction";
+    static constexpr const char* kPairingPath = "/POS/Pairing/";
 
     struct Services {
         Pref& pref;
@@ -66,6 +68,12 @@ public:
     // The broker's answer about this register's last transaction, as it comes; a failed request or an
     // unpaired register is an error.
     QCoro::Task<Result<SmartConnectReply>> lastTransaction();
+
+    // Pairs this register with the terminal that shows `pairingKey` (sent as typed, as one path segment):
+    // each attempt makes a new time-based register id, which is stored only once the broker answered 200,
+    // so a refused attempt leaves an earlier pairing working. The reply as it came; a request that got no
+    // reply says why in `error`.
+    QCoro::Task<TerminalHttpReply> pairTerminal(QString pairingKey);
 
     // A register that was never paired with a terminal has no register id and transacts nothing.
     bool paired() const;

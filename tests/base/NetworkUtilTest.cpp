@@ -142,6 +142,9 @@ TEST_F(NetworkUtilTest, OtherRequestForms) {
     ASSERT_TRUE(raw);
     EXPECT_EQ(raw->status, 409);
     EXPECT_EQ(raw->body, "busy");
+    // It is a service on this machine over plain HTTP: the back office's token stays out of it.
+    EXPECT_TRUE(last("driver").header("authorization").isEmpty());
+    EXPECT_EQ(last("driver").header("content-type"), "application/json");
 
     // Form posts go to the payment check without the standard headers.
     sim.on("POST", "/api/checkPaymentComplete", [](const Request&) { return Reply::json(Json{{"paid", true}}); });

@@ -126,6 +126,11 @@ TEST(Log, SecretsAreMasked) {
         {"Auth: plumb-header", "plumb-header"},
         {"X-Api-Key: key-live-42", "key-live-42"},
         {"headers Authorization:Bearer tok-no-space", "tok-no-space"},
+        // the card terminals' credentials: the Windcave key as a setting, a form field and in the service's XML
+        {R"({"KEY":"wc-key-7","STATION":"ST1"})", "wc-key-7"},
+        {"KEY=wc-key-8&STATION=ST1", "wc-key-8"},
+        {"<Scr><Key>wc-key-9</Key><Station>ST1</Station></Scr>", "wc-key-9"},
+        {R"(<Scr user="wc" key="wc-key-10" />)", "wc-key-10"},
     };
     test::LogCapture cap;
     for (const auto& c : cases) {
@@ -145,6 +150,8 @@ TEST(Log, SecretsAreMasked) {
                                            {R"({"shipping":"fast","mapping":"m1"})", "m1"},
                                            {"GET /api/products?timestamp=12&page=2", "timestamp=12"},
                                            {"query Item: no such column", "no such column"},
+                                           {"<Scr><Key>k</Key><Station>ST1</Station></Scr>", "<Station>ST1</Station>"},
+                                           {R"(<Txn amount="12.50" key="k" />)", R"(amount="12.50")"},
                                            {R"({"password":"x","name":"Ann"})", "Ann"}})
         EXPECT_TRUE(redactSecrets(QString::fromLatin1(k.in)).contains(QString::fromLatin1(k.kept))) << k.in;
 }

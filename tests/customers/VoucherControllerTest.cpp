@@ -142,9 +142,11 @@ TEST_F(VoucherTest, ClaimSendsWholeOrPartUse) {
             ASSERT_TRUE(reply && reply->contains("voucherNew"));
             EXPECT_EQ((*reply)["voucherNew"]["value"], 12.5);
         }
-        // The first claim used the voucher; the back office refuses the second.
+        // The first claim used the voucher; the back office refuses the second, and the refusal is an
+        // answer (nothing to send again), not a lost request.
         if (!k.rest) {
-            EXPECT_FALSE(reply);
+            ASSERT_TRUE(reply);
+            EXPECT_NE(reply->value("status", Json()), Json(true));
         }
     }
 }

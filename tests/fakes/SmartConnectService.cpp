@@ -26,7 +26,9 @@ std::string SmartConnectService::Request::field(const std::string& name) const {
 SmartConnectService::SmartConnectService(const Clock& clock) : clock_(clock) {
     server_.setMissingHandler([this](const QHttpServerRequest& req, QHttpServerResponder&& responder) {
         Request r;
-        r.method = req.method() == QHttpServerRequest::Method::Get ? QStringLiteral("GET") : QStringLiteral("POST");
+        r.method = req.method() == QHttpServerRequest::Method::Get   ? QStringLiteral("GET")
+                   : req.method() == QHttpServerRequest::Method::Put ? QStringLiteral("PUT")
+                                                                     : QStringLiteral("POST");
         r.path = req.url().path();
         r.contentType = header(req, "content-type");
         // Form bodies: '+' is a blank and everything else percent-encoded.
@@ -49,6 +51,19 @@ SmartConnectService::SmartConnectService(const Clock& clock) : clock_(clock) {
             Json data = Json::object();
             if (!omitPollingUrl) data["PollingUrl"] = (baseUrl() + QStringLiteral("/poll/1")).toStdString();
             return json(Json{{"data", data}}, purchaseStatus);
+        }
+        const QString rawPath = req.url().path(QUrl::FullyEncoded);
+        if (r.method == QStringLiteral("PUT") && rawPath.startsWith(QStringLiteral("/POS/Pairing/"))) {
+            const QString segment = rawPath.mid(13);
+            pairingPaths.push_back(rawPath);
+            // One segment: an encoded "/" stays inside it.
+            if (segment.contains(QLatin1Char('/'))) {
+                responder.write(QHttpServerResponder::StatusCode::NotFound);
+                return;
+            }
+            pairedKeys.push_back(QByteArray::fromPercentEncoding(segment.toLatin1()).toStdString());
+            responder.write(pairingBody, "application/json", static_cast<QHttpServerResponder::StatusCode>(pairingStatus));
+            return;
         }
         if (r.method == QStringLiteral("GET") && r.path.startsWith(QStringLiteral("/poll/"))) {
             const Poll p = polls[std::min<size_t>(pollsServed, polls.size() - 1)];

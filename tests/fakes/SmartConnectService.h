@@ -70,6 +70,12 @@ public:
     bool omitPollingUrl = false;
     int purchaseStatus = 200;
     std::vector<Poll> polls{Poll::completed("OK-ACCEPTED", "SMART RECEIPT")};
+    // The pairing call: PUT "/POS/Pairing/<key>"; `pairedKeys` holds each key as it arrived, decoded, and
+    // `pairingPaths` the paths as they were sent.
+    int pairingStatus = 200;
+    QByteArray pairingBody = R"({"status":"paired"})";
+    std::vector<std::string> pairedKeys;
+    std::vector<QString> pairingPaths;
     int lastStatus = 200;
     Json lastBody = Json{{"data", Json{{"TransactionResult", "OK-ACCEPTED"}}}};
 

@@ -81,7 +81,7 @@ const LayerTable& layerTable() {
         {"kiosk", Tier::Feature, {"shared", "platform", "terminals", "printing"}},
         {"orderlists", Tier::Feature, {"shared", "platform", "printing"}},
         {"session", Tier::Feature, {"access", "platform", "events"}},
-        {"tables", Tier::Feature, {"shared", "platform", "terminals", "printing", "cluster"}},
+        {"tables", Tier::Feature, {"shared", "platform", "terminals", "printing", "cluster", "sync"}},
         {"kds", Tier::Feature, {"shared", "platform"}},
         {"online", Tier::Feature, {"shared", "access", "platform", "sync", "printing", "cluster"}},
         {"shifts", Tier::Feature, {"shared", "access", "platform", "printing", "events"}},

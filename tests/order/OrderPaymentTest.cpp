@@ -3,6 +3,7 @@
 #include "OrderFixture.h"
 #include "base/BaseSettings.h"
 #include "order/OrderSettings.h"
+#include "terminals/CardTerminals.h"
 
 namespace vorn::test {
 namespace {
@@ -209,6 +210,12 @@ CardPaymentOutcome outcome(bool approved, bool known, int http = 200, std::strin
     return o;
 }
 
+CardPaymentOutcome notStarted(std::string why) {
+    CardPaymentOutcome o;
+    o.notStarted = std::move(why);
+    return o;
+}
+
 class OtherTerminal : public OrderPay, public ::testing::WithParamInterface<OtherTerminalCase> {};
 
 TEST_P(OtherTerminal, KeepsTheRecordWhileTheOutcomeIsUnknown) {
@@ -232,7 +239,9 @@ INSTANTIATE_TEST_SUITE_P(
                       OtherTerminalCase{"windcaveUnknown", "WINCAVE", outcome(false, false), "INCOMPLETE", 0},
                       OtherTerminalCase{"smartConnectAccepted", "smartConnect", outcome(true, true, 200, "OK-ACCEPTED"), "COMPLETE", 1},
                       OtherTerminalCase{"smartConnectDeclined", "smartConnect", outcome(false, true, 200, "DECLINED"), "INCOMPLETE", 0},
-                      OtherTerminalCase{"smartConnectNoAnswer", "smartConnect", outcome(false, false, 0), "INCOMPLETE", 0}),
+                      OtherTerminalCase{"smartConnectNoAnswer", "smartConnect", outcome(false, false, 0), "INCOMPLETE", 0},
+                      // Refused before anything was sent (a register never paired): nothing to recover.
+                      OtherTerminalCase{"smartConnectNotPaired", "smartConnect", notStarted(CardTerminals::kNotPaired), "COMPLETE", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An approval that could not be booked (the ticket went meanwhile) keeps its recovery record: it is

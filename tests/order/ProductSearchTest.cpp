@@ -3,7 +3,7 @@
 
 #include "data/DataFixture.h"
 #include "order/CustomerPickerState.h"
-#include "order/ProductPickerState.h"
+#include "order/SearchProductState.h"
 #include "order/ProductSearchState.h"
 #include "venue/CustomerObject.h"
 
@@ -85,7 +85,7 @@ TEST_F(ProductSearch, PatternCharactersMatchOnlyThemselves) {
     ASSERT_TRUE(o.close);
     ASSERT_TRUE(o.product);
     EXPECT_EQ(o.product->id, 22);
-    ProductPickerState picker(data->menu());
+    SearchProductState picker(data->menu());
     picker.check("%_'\\");
     ASSERT_EQ(picker.products().size(), 1u);
     EXPECT_EQ(picker.products().front().id, 22);
@@ -98,7 +98,7 @@ TEST_F(ProductSearch, ShowsTwentyRowsAtMost) {
     EXPECT_EQ(s.results().size(), 20u);
     EXPECT_EQ(press(s, '\n').product->id, 100);
 
-    ProductPickerState picker(data->menu());
+    SearchProductState picker(data->menu());
     picker.loadData();
     EXPECT_EQ(picker.products().size(), 20u) << "the first page, not every product";
     picker.check("tea 29");

@@ -425,7 +425,7 @@ TEST_F(PaymentScreenTest, RefusedTenders) {
     const std::vector<Case> cases = {
         {"zero on EFTPOS", "0", "EFTPOS", "Cant process zero in EFTPOS"},
         {"a lone point", ".", "Cash", "Cant process this transaction"},
-        {"a web payment not set up here", "42.30", "CRYPTO", "Pay It Now payments are not available on this terminal yet."},
+        {"a web payment not set up here", "42.30", "CRYPTO", "Pay It Now payments are not set up on this terminal."},
         {"zero in cash, like zero on a card", "0", "Cash", "Cant process zero in Cash"},
         {"zero cents in cash", "0.00", "Cash", "Cant process zero in Cash"},
         {"a slip of the finger", "99999999999999", "Cash",

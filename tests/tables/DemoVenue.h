@@ -11,6 +11,7 @@
 #include "data/DatabaseController.h"
 #include "sales/OrderObject.h"
 #include "venue/CustomerObject.h"
+#include "venue/RolesObject.h"
 #include "venue/StaffObject.h"
 #include "venue/TableBookingObject.h"
 #include "venue/TableGroupObject.h"
@@ -18,7 +19,7 @@
 
 namespace vorn::test {
 
-// Stores the simulator's demo venue (floors, tables, staff, customers, products, the evening's open
+// Stores the simulator's demo venue (floors, tables, staff and their roles, customers, products, the evening's open
 // tickets with their lines and bookings) through the data service, as the down-sync stores it.
 inline bool loadDemoVenue(DatabaseController& data, sim::BackofficeSim& sim, const Pref& pref, const Clock& clock) {
     sim::addDemoOpenTickets(sim, clock.nowMs(), sim.fixturesDir());
@@ -34,6 +35,7 @@ inline bool loadDemoVenue(DatabaseController& data, sim::BackofficeSim& sim, con
         data.ingest().take<TableGroupObject>(decode("tablegroup", [&](const Json& j) { return TableGroupObject::fromJson(j, ctx); })).ok();
     ok &= data.ingest().take<TableModelObject>(decode("table", [&](const Json& j) { return TableModelObject::fromJson(j, ctx); })).ok();
     ok &= data.ingest().take<StaffObject>(decode("staff", [&](const Json& j) { return StaffObject::fromJson(j, ctx); })).ok();
+    ok &= data.ingest().take<RolesObject>(decode("role", [&](const Json& j) { return RolesObject::fromJson(j, ctx); })).ok();
     ok &= data.ingest().take<CustomerObject>(decode("customers", [&](const Json& j) { return CustomerObject::fromJson(j, ctx); })).ok();
     ok &= data.ingest().take<ProductObject>(decode("product", [&](const Json& j) { return ProductObject::fromJson(j, ctx); })).ok();
     ok &= data.ingest().take<TicketsObject>(decode("ticket", [&](const Json& j) { return TicketsObject::fromJson(j, ctx); })).ok();

@@ -228,6 +228,17 @@ TEST_F(KioskCardPaymentTest, SmartConnectOutcomesAndTheRecordOfAFailure) {
     EXPECT_TRUE(PaymentRecoveryRecord::read(*pref).incomplete());
 }
 
+TEST_F(KioskCardPaymentTest, AnUnpairedKioskChargesNothingAndKeepsNoRecord) {
+    pref->set(key::PAYMENT_TYPE, "smartConnect");
+    pref->remove(key::smartConnectApiUUid.key);
+    auto out = pay(12);
+    ASSERT_TRUE(drive(out));
+    EXPECT_FALSE(out->value().has_value());
+    EXPECT_EQ(alerts().back(), PaymentController::kNotPaired);
+    EXPECT_TRUE(broker.requests.empty());
+    EXPECT_FALSE(PaymentRecoveryRecord::read(*pref).incomplete());
+}
+
 TEST_F(KioskCardPaymentTest, PortWritesTheRecordBeforeTheTerminalIsCalled) {
     CardTerminals terminals{{*pref, clock, verifone, windcave, smartConnect, []() { return 7; }}};
     std::string markAtTheTerminal;

@@ -76,6 +76,7 @@ BackofficeSim::BackofficeSim(const QString& fixturesDir, QObject* parent)
     installCustomerRoutes(*this);
     installCloudSyncRoutes(*this);
     installDisplayPictureRoutes(*this);
+    installWebPaymentRoutes(*this);
     server_.setMissingHandler([this](const QHttpServerRequest& req, QHttpServerResponder&& responder) {
         Request r{methodName(req.method()), req.url().path(), req.query(), req.body(), req.headers(), req.url().path(QUrl::FullyEncoded)};
         requests_.push_back(r);

@@ -129,5 +129,6 @@ void installOnlineShopRoutes(BackofficeSim& sim);      // the online shop: repor
 void installCustomerRoutes(BackofficeSim& sim);        // a customer's aggregate, one ticket's lines reloaded
 void installCloudSyncRoutes(BackofficeSim& sim);       // one kind's uploads, the paginated history, the other calls
 void installDisplayPictureRoutes(BackofficeSim& sim);  // the customer displays' pictures: list, upload, register, delete
+void installWebPaymentRoutes(BackofficeSim& sim);      // the Razorpay checkout page, the Pay It Now payment check
 
 }  // namespace vorn::sim

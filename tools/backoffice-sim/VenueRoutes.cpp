@@ -1,3 +1,6 @@
+#include <QDate>
+#include <QTime>
+
 #include "BackofficeSim.h"
 
 namespace vorn::sim {
@@ -56,9 +59,27 @@ void installVenueRoutes(BackofficeSim& sim) {
             if (!b.value(k, Json()).is_number_integer()) return refused(std::string(k) + " (a number) is required", 422);
         if (b["reservation_upto"].get<int64_t>() <= b["reservation_from"].get<int64_t>())
             return refused("the booking must end after it starts", 422);
-        Json booking = b;
-        booking["reservation_id"] = "POS" + std::to_string(sim.touch());
+        // Kept as the booking download carries bookings, so the terminal's next download stores it.
+        const QDate day = QDate::fromString(QString::fromStdString(b["date"].get<std::string>()), QStringLiteral("dd/MM/yyyy"));
+        const QTime time = QTime::fromString(QString::fromStdString(b["time"].get<std::string>()).toUpper(), QStringLiteral("hh:mm AP"));
+        if (!day.isValid()) return refused("date must read dd/MM/yyyy", 422);
+        if (!time.isValid()) return refused("time must read hh:mm am or hh:mm pm", 422);
+        const int64_t mark = sim.touch();
+        Json booking = Json::object();
+        booking["id"] = mark;
+        booking["user_id"] = b.value("user_id", Json());
+        booking["customer_name"] = b["name"];
+        booking["customer_phone"] = b["phone"];
+        booking["customer_email"] = b.value("email", Json(""));
+        booking["person_count"] = std::strtoll(b["person"].get<std::string>().c_str(), nullptr, 10);
+        booking["reservation_date"] = day.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+        booking["reservation_time"] = time.toString(QStringLiteral("HH:mm:ss")).toStdString();
+        booking["notes"] = b.value("comments", Json(""));
+        booking["reservation_id"] = "POS" + std::to_string(mark);
         booking["reservation_status"] = "PENDING";
+        booking["table_id"] = b["table_id"];
+        booking["reservation_from"] = b["reservation_from"];
+        booking["reservation_upto"] = b["reservation_upto"];
         sim.upsert(QStringLiteral("downsync_table_booking"), Json::array({booking}), "reservation_id");
         return Reply::json(Json{{"status", true}, {"message", "booking taken"}, {"data", booking}});
     });

@@ -31,6 +31,7 @@
 #include "app/Program.h"
 #include "payments/PaymentRoutes.h"
 #include "payments/ui/PaymentPages.h"
+#include "payments/ui/PaymentSettingsPages.h"
 #include "settings/SettingsRoutes.h"
 #include "settings/ui/SettingsPages.h"
 #include "base/Config.h"
@@ -81,7 +82,6 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     // registration replaces it.
     const QList<std::pair<QString, QString>> later = {
         {routes::kWeb, QStringLiteral("Back office — coming with the web view")},
-        {routes::kTableBookings, QStringLiteral("Table Bookings — coming with the booking screens")},
     };
     for (const auto& [route, title] : later)
         routes.add(route, [&app, title](const RouteEntry& e, QWidget*) {
@@ -140,7 +140,20 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
         app.pref, app.clock, app.nav, app.dialogs, app.gate, [&app]() { return app.program ? app.program->payments() : nullptr; }, {}};
     payments.routes.table = routes::kTable;
     payments.routes.retailOrder = routes::kRetailOrder;
+    payments.routes.paymentSettings = routes::kPaymentTerminal;
     registerPaymentPages(routes, payments);
+    // The card terminal's settings pages, under the settings home and opened by a card tender.
+    registerPaymentSettingsPages(routes, TerminalSettingsServices{app.pref,
+                                                                  app.clock,
+                                                                  app.nav,
+                                                                  app.dialogs,
+                                                                  app.gate,
+                                                                  programSettings(),
+                                                                  [&app]() { return app.program ? &app.program->verifone() : nullptr; },
+                                                                  [&app]() { return app.program ? &app.program->smartConnect() : nullptr; },
+                                                                  {},
+                                                                  routes::kTable,
+                                                                  routes::kSmartPaySettings});
     // The table screen runs on the program's services, which exist once the entry point has started them.
     TableServices tables{app.nav,
                          app.dialogs,

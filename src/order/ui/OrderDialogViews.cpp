@@ -23,7 +23,7 @@
 #include "data/DatabaseController.h"
 #include "data/TicketQueries.h"
 #include "data/VenueLists.h"
-#include "order/ProductPickerState.h"
+#include "order/SearchProductState.h"
 #include "order/ProductSearchState.h"
 #include "venue/TableModelObject.h"
 #include "venue/VoidReasonObject.h"
@@ -594,7 +594,7 @@ public:
         rows_ = new ProductRows(std::max(120, window->height() * 40 / 100));
         body()->addWidget(rows_);
         if (data) {
-            state_ = std::make_unique<ProductPickerState>(data->menu());
+            state_ = std::make_unique<SearchProductState>(data->menu());
             state_->loadData();
         }
         connect(field_, &QLineEdit::textChanged, this, [this](const QString& t) {
@@ -605,7 +605,7 @@ public:
         redraw();
         QTimer::singleShot(0, field_, [f = field_]() { f->setFocus(); });
     }
-    const ProductPickerState* state() const { return state_.get(); }
+    const SearchProductState* state() const { return state_.get(); }
 
 private:
     void redraw() {
@@ -616,7 +616,7 @@ private:
             answer(Json(state_->products()[static_cast<size_t>(row)].id));
         });
     }
-    std::unique_ptr<ProductPickerState> state_;
+    std::unique_ptr<SearchProductState> state_;
     QLineEdit* field_;
     ProductRows* rows_;
 };

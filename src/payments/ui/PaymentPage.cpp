@@ -251,8 +251,9 @@ const QString kPageStyle = QStringLiteral(
 
 PaymentPage::PaymentPage(const PaymentServices& services, PaymentProgram& program, const RouteEntry& entry, QWidget* parent)
     : QWidget(parent), routes_(services.routes) {
-    PaymentScreenState::Services s{services.pref,     services.clock,   services.nav,     services.dialogs, services.gate,   program.data,
-                                   program.terminals, program.printing, program.feedback, services.routes,  program.vouchers};
+    PaymentScreenState::Services s{services.pref,    services.clock,    services.nav,     services.dialogs, services.gate,
+                                   program.data,     program.terminals, program.printing, program.feedback, services.routes,
+                                   program.vouchers, program.payItNow,  program.razorpay};
     const std::string ticketId = entry.args.is_object() && entry.args.contains("ticketId") && entry.args["ticketId"].is_string()
                                      ? entry.args["ticketId"].get<std::string>()
                                      : std::string();

@@ -8,7 +8,9 @@
 #include "base/ui/RouteTable.h"
 #include "payments/PaymentRoutes.h"
 #include "payments/ui/PayLaterPage.h"
+#include "payments/ui/PaymentFlowPage.h"
 #include "payments/ui/PaymentPage.h"
+#include "payments/ui/WebPaymentPages.h"
 
 namespace vorn::ui {
 
@@ -53,6 +55,16 @@ void registerPaymentPages(RouteTable& routes, const PaymentServices& services) {
         if (!program) return unavailablePage(services.nav, e.id, parent);
         return new PayLaterPage(services, *program, e.id, parent);
     });
+    routes.add(routes::kPaymentFlow, [services](const RouteEntry& e, QWidget* parent) -> QWidget* {
+        PaymentProgram* program = services.program ? services.program() : nullptr;
+        if (!program) return unavailablePage(services.nav, e.id, parent);
+        return new PaymentFlowPage(services, *program, e, parent);
+    });
+    routes.add(routes::kPaymentWebView, [services](const RouteEntry& e, QWidget* parent) -> QWidget* {
+        return new PaymentWebViewPage(services.nav, services.program ? services.program() : nullptr, e, parent);
+    });
+    routes.add(routes::kPayItNowQr,
+               [services](const RouteEntry& e, QWidget* parent) -> QWidget* { return new PayItNowQrPage(services.nav, e, parent); });
 }
 
 }  // namespace vorn::ui

@@ -5,6 +5,7 @@
 #include "base/ui/RouteTable.h"
 #include "tables/TableRoutes.h"
 #include "tables/TableServices.h"
+#include "tables/ui/BookingPages.h"
 #include "tables/ui/SeatCountPage.h"
 #include "tables/ui/SelectTicketPage.h"
 #include "tables/ui/TablePage.h"
@@ -37,6 +38,7 @@ void registerTablePages(RouteTable& routes, const TableServices& services) {
         TableContext* c = s.context ? s.context() : nullptr;
         return new SelectTicketPage(s.nav, c ? &c->data : nullptr, e, parent);
     });
+    registerBookingPages(routes, services);
 }
 
 }  // namespace vorn::ui

@@ -25,6 +25,8 @@
 #include "app/ui/RootWindow.h"
 #include "customers/CustomerRoutes.h"
 #include "kds/KdsRoutes.h"
+#include "kiosk/KioskRoutes.h"
+#include "online/OnlineRoutes.h"
 #include "kds/ui/KdsHomePage.h"
 #include "order/OrderRoutes.h"
 #include "order/ui/OrderPageServices.h"
@@ -348,9 +350,41 @@ private Q_SLOTS:
                                    customerroutes::kStatement,
                                    customerroutes::kAccountPayment,
                                    customerroutes::kVoucherPayment,
-                                   customerroutes::kVoucherCustomer};
+                                   customerroutes::kVoucherCustomer,
+                                   routes::kCustomerSelect,
+                                   routes::kDrawerSettings,
+                                   routes::kPrinterSetting,
+                                   routes::kPrinterProducts,
+                                   routes::kPrinterListing,
+                                   routes::kKioskCart,
+                                   routes::kKioskCombo,
+                                   routes::kKioskComboOffer,
+                                   routes::kKioskMenu,
+                                   routes::kPagerEntry,
+                                   routes::kKioskPaymentChoice,
+                                   routes::kKioskOrderPlaced,
+                                   routes::kKioskProduct,
+                                   routes::kKioskSuggestions,
+                                   routes::kOnlineOrderReminder,
+                                   routes::kOnlineOrderAccept,
+                                   routes::kOnlineOrderAlert,
+                                   routes::kOnlineInProcessing,
+                                   routes::kOnlineRejectReason,
+                                   routes::kOnlineSelectedOrder,
+                                   routes::kOnlineOrderSettings,
+                                   routes::kDisclaimer,
+                                   routes::kTicketCompleted,
+                                   routes::kDisplayPictures,
+                                   routes::kKioskCarousel,
+                                   routes::kSelfKioskSettings,
+                                   routes::kCustomerSupport,
+                                   routes::kTableBookings};
         for (const QString& name : named) QVERIFY2(w.routes().find(name), qPrintable(name));
-        QCOMPARE(w.routes().names().size(), named.size());
+        // A page registered under a name no area declares is reached by nobody: the list names them all.
+        QStringList unnamed;
+        for (const QString& name : w.routes().names())
+            if (!named.contains(name)) unnamed << name;
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
     }
 
     // A stand-in page over another one is no dead end: its Back key, Escape and the mouse's back button each

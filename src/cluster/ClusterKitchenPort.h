@@ -3,9 +3,9 @@
 namespace vorn {
 
 // The kitchen display, which reloads when order lines arrive from another terminal.
-class KitchenDisplayPort {
+class ClusterKitchenPort {
 public:
-    virtual ~KitchenDisplayPort() = default;
+    virtual ~ClusterKitchenPort() = default;
     virtual void loadData() = 0;
 };
 

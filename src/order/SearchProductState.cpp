@@ -1,4 +1,4 @@
-#include "order/ProductPickerState.h"
+#include "order/SearchProductState.h"
 
 #include "data/MenuQueries.h"
 
@@ -6,9 +6,9 @@ namespace vorn {
 
 // The first page: every live product holds the empty text, so the bound search with its limit reads just
 // that page, never the whole menu.
-void ProductPickerState::loadData() { products_ = menu_.filterProducts(std::string(), kRows); }
+void SearchProductState::loadData() { products_ = menu_.filterProducts(std::string(), kRows); }
 
-void ProductPickerState::check(std::string text) {
+void SearchProductState::check(std::string text) {
     text_ = std::move(text);
     if (text_.empty()) loadData();
     else products_ = menu_.filterProducts(text_, kRows);

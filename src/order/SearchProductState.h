@@ -10,10 +10,10 @@ namespace vorn {
 
 class MenuQueries;
 
-class ProductPickerState {
+class SearchProductState {
 public:
     static constexpr int kRows = 20;
-    explicit ProductPickerState(MenuQueries& menu) : menu_(menu) {}
+    explicit SearchProductState(MenuQueries& menu) : menu_(menu) {}
 
     void loadData();
     // Every change of the search text.

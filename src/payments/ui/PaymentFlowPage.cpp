@@ -1,0 +1,254 @@
+#include "payments/ui/PaymentFlowPage.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "base/ui/BackKey.h"
+#include "base/ui/FitLabel.h"
+#include "base/ui/WindowStrip.h"
+#include "shared/ui/PaymentKeys.h"
+
+namespace vorn::ui {
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+QLabel* caption(const QString& text, const QString& style, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setStyleSheet(style);
+    l->setAlignment(Qt::AlignCenter);
+    return l;
+}
+
+const QString kPageStyle = QStringLiteral(
+    "QWidget#paymentFlowPage { background: #f5f5f7; }"
+    "QFrame#flowBar { background: white; border-bottom: 1px solid #e0e0e5; }"
+    "QFrame#flowKeypad { background: white; border-radius: 16px; border: 1px solid #e0e0e5; }"
+    "QScrollArea { border: none; background: transparent; }");
+
+}  // namespace
+
+PaymentFlowPage::PaymentFlowPage(const PaymentServices& services, PaymentProgram& program, const RouteEntry& entry, QWidget* parent)
+    : QWidget(parent) {
+    PaymentFlowState::Services s{services.pref,    services.clock,  services.nav,      services.dialogs,
+                                 services.gate,    program.data,    program.terminals, program.printing,
+                                 program.feedback, services.routes, program.payItNow,  program.razorpay};
+    std::optional<std::string> customerId;
+    if (entry.args.is_object() && entry.args.value("customerId", Json()).is_string())
+        customerId = entry.args["customerId"].get<std::string>();
+    state_ = PaymentFlowState::create(std::move(s), customerId, entry.id);
+    setObjectName(QStringLiteral("paymentFlowPage"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(kPageStyle);
+    build();
+    connect(state_.get(), &PaymentFlowState::changed, this, &PaymentFlowPage::refresh);
+    refresh();
+    QMetaObject::invokeMethod(
+        this, [st = state_]() { st->loadData(); }, Qt::QueuedConnection);
+}
+
+PaymentFlowPage::~PaymentFlowPage() {
+    disconnect(state_.get(), nullptr, this, nullptr);
+    state_->dispose();
+}
+
+QPushButton* PaymentFlowPage::button(const QString& text) const {
+    for (auto* b : findChildren<QPushButton*>())
+        if (b->text() == text && b->isVisible()) return b;
+    return nullptr;
+}
+
+void PaymentFlowPage::build() {
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    auto* bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("flowBar"));
+    auto* barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(kStripReserve, 6, 8, 6);
+    back_ = new QPushButton(QStringLiteral("‹ Back"), bar);
+    back_->setMinimumSize(96, 48);
+    back_->setFocusPolicy(Qt::NoFocus);
+    back_->setStyleSheet(
+        QStringLiteral("QPushButton { min-height: 48px; padding: 0 14px; border-radius: 8px; font-size: 17px;"
+                       " border: 1px solid #c7c7cc; background: white; }"
+                       "QPushButton:disabled { color: #a0a0a0; }"));
+    connect(back_, &QPushButton::clicked, this, [this]() { state_->back(); });
+    markBackKey(back_);
+    barRow->addWidget(back_);
+    barRow->addStretch(1);
+    root->addWidget(bar);
+
+    body_ = new QStackedWidget(this);
+    root->addSpacing(20);
+    root->addWidget(body_, 1);
+    // The window's own strip lies over the bottom left corner: keep it clear.
+    root->addSpacing(42);
+    auto* spinner = new QWidget(body_);
+    auto* sl = new QVBoxLayout(spinner);
+    sl->setAlignment(Qt::AlignCenter);
+    auto* busy = new QProgressBar(spinner);
+    busy->setRange(0, 0);
+    busy->setTextVisible(false);
+    busy->setFixedWidth(240);
+    sl->addWidget(busy);
+    body_->addWidget(spinner);
+
+    panels_ = new QStackedWidget(body_);
+    body_->addWidget(panels_);
+    const std::string cur = state_->currency();
+
+    // --- the tender panel ---
+    auto* scroll = new QScrollArea(panels_);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tenderPanel_ = new QWidget(scroll);
+    auto* pl = new QVBoxLayout(tenderPanel_);
+    pl->setContentsMargins(16, 0, 16, 10);
+    pl->setSpacing(8);
+    pl->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    pl->addWidget(caption(QStringLiteral("Tendered Amount"), QStringLiteral("font-size: 25px; color: #777;"), tenderPanel_));
+    tendered_ = caption({}, QStringLiteral("font-size: 50px; font-weight: 500;"), tenderPanel_);
+    tendered_->setObjectName(QStringLiteral("tendered"));
+    pl->addWidget(tendered_);
+    pl->addWidget(caption(QStringLiteral("Total Amount to Pay"), QStringLiteral("font-size: 25px; color: #777;"), tenderPanel_));
+    pl->addSpacing(45);
+    auto* types = new QHBoxLayout;
+    types->setSpacing(8);
+    types->addStretch(1);
+    types->addWidget(new PaymentTypeButton(
+        QStringLiteral("CASH"), [this]() { state_->chooseCash(); }, tenderPanel_));
+    types->addWidget(new PaymentTypeButton(
+        QStringLiteral("EFTPOS"), [this]() { state_->chooseEftpos(); }, tenderPanel_));
+    others_ = new PaymentTypeButton(
+        QStringLiteral("OTHERS ▾"), [this]() { showOthers(); }, tenderPanel_);
+    others_->setMaximumWidth(145);
+    types->addWidget(others_);
+    types->addStretch(1);
+    pl->addLayout(types);
+    pl->addWidget(caption(QStringLiteral("Quick Cash Payments"), QStringLiteral("font-size: 16px; color: #555;"), tenderPanel_));
+    auto* quick = new QHBoxLayout;
+    quick->setSpacing(8);
+    quick->addStretch(1);
+    const std::vector<std::pair<QString, std::string>> quickKeys = {
+        {qs(cur + " 50"), "50"}, {qs(cur + "20"), "20"}, {qs(cur + "10"), "10"}, {qs(cur + "5"), "5"}};
+    for (const auto& [text, amount] : quickKeys) {
+        const std::string a = amount;
+        quick->addWidget(new PaymentTypeButton2(
+            text, [this, a]() { state_->quickCash(a); }, tenderPanel_));
+    }
+    quick->addStretch(1);
+    pl->addLayout(quick);
+    auto* more = new QHBoxLayout;
+    more->setSpacing(8);
+    more->addStretch(1);
+    customer_ = new PaymentTypeButton2(
+        QStringLiteral("Customer"), [this]() { state_->selectCustomer(); }, tenderPanel_);
+    customer_->setObjectName(QStringLiteral("customerKey"));
+    customer_->setMaximumWidth(220);
+    more->addWidget(customer_);
+    more->addWidget(new PaymentTypeButton2(
+        QStringLiteral("Drawer"), [this]() { state_->openDrawer(); }, tenderPanel_));
+    more->addStretch(1);
+    pl->addLayout(more);
+    pl->addStretch(1);
+    scroll->setWidget(tenderPanel_);
+    panels_->addWidget(scroll);
+
+    // --- the keypad card ---
+    auto* holder = new QWidget(panels_);
+    auto* hl = new QHBoxLayout(holder);
+    hl->setContentsMargins(8, 0, 8, 8);
+    auto* card = new QFrame(holder);
+    card->setObjectName(QStringLiteral("flowKeypad"));
+    card->setMinimumSize(280, 400);
+    card->setMaximumWidth(460);
+    keypadCard_ = card;
+    hl->addStretch(1);
+    hl->addWidget(card, 4);
+    hl->addStretch(1);
+    auto* kl = new QVBoxLayout(card);
+    kl->setContentsMargins(12, 6, 12, 12);
+    kl->setSpacing(6);
+    auto* kh = new QHBoxLayout;
+    keypadTitle_ = new FitLabel({}, FitLabel::Mode::Elide, card);
+    keypadTitle_->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700;"));
+    kh->addWidget(keypadTitle_, 1);
+    auto* close = new QPushButton(QStringLiteral("✕"), card);
+    close->setFixedSize(48, 48);
+    close->setFocusPolicy(Qt::NoFocus);
+    close->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; font-size: 24px; color: #555; }"));
+    connect(close, &QPushButton::clicked, this, [this]() { state_->closeKeypad(); });
+    kh->addWidget(close);
+    kl->addLayout(kh);
+    keypadAmount_ = caption({}, QStringLiteral("font-size: 40px; font-weight: 700;"), card);
+    keypadAmount_->setObjectName(QStringLiteral("keypadAmount"));
+    kl->addWidget(keypadAmount_);
+    auto* amountKeys = new QHBoxLayout;
+    amountKeys->setSpacing(6);
+    for (const std::string a : {"50", "20", "10", "5"})
+        amountKeys->addWidget(new PaymentNumberButton2(
+            qs(cur + a), [this, a]() { state_->setQuickAmount(a); }, {}, card));
+    kl->addLayout(amountKeys, 1);
+    auto* keys = new QGridLayout;
+    keys->setSpacing(6);
+    const char* const digits[4][3] = {{"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}, {"00", "0", "."}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c) {
+            const std::string k = digits[r][c];
+            keys->addWidget(new PaymentNumberButton3(
+                                qs(k), [this, k]() { state_->incrementPay(k); }, card),
+                            r, c);
+        }
+    keys->addWidget(new PaymentOtherButton(
+                        QStringLiteral("⌫"), [this]() { state_->clearOneStep(); }, PaymentOtherButton::kLightKey, card),
+                    4, 0);
+    keys->addWidget(new PaymentOtherButton(
+                        QStringLiteral("clear"), [this]() { state_->clear(); }, PaymentOtherButton::kRed, card),
+                    4, 1);
+    keys->addWidget(new PaymentOtherButton(
+                        QStringLiteral("Ok"), [this]() { state_->keypadOk(); }, PaymentOtherButton::kGreen, card),
+                    4, 2);
+    for (int r = 0; r < 5; ++r) keys->setRowStretch(r, 1);
+    kl->addLayout(keys, 5);
+    panels_->addWidget(holder);
+}
+
+void PaymentFlowPage::showOthers() {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setStyleSheet(QStringLiteral("QMenu { font-size: 18px; } QMenu::item { padding: 12px 24px; min-height: 24px; }"));
+    for (const auto& t : state_->paymentTypes()) {
+        const std::string name = t.name;
+        menu->addAction(qs(name), this, [this, name]() { state_->chooseOther(name); });
+    }
+    if (state_->paymentTypes().empty()) menu->addAction(QStringLiteral("No other payment types"))->setEnabled(false);
+    menu->popup(others_->mapToGlobal(QPoint(0, others_->height())));
+}
+
+void PaymentFlowPage::refresh() {
+    const PaymentFlowState& st = *state_;
+    body_->setCurrentIndex(st.isLoading() ? 0 : 1);
+    panels_->setCurrentIndex(st.showKeypad() ? 1 : 0);
+    const bool idle = !st.tendering();
+    tenderPanel_->setEnabled(idle);
+    keypadCard_->setEnabled(idle);
+    back_->setEnabled(idle);
+    tendered_->setText(qs(st.tenderedText()));
+    keypadTitle_->setText(qs(st.paymentType()));
+    keypadAmount_->setText(qs(st.tenderedText()));
+    const QString name = qs(st.customerLabel());
+    customer_->setToolTip(name);
+    customer_->setText(customer_->fontMetrics().elidedText(name, Qt::ElideRight, customer_->maximumWidth() - 16));
+}
+
+}  // namespace vorn::ui

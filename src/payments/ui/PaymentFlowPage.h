@@ -1,0 +1,45 @@
+#pragma once
+#include <QWidget>
+#include <memory>
+
+#include "base/Navigator.h"
+#include "payments/PaymentFlowState.h"
+#include "payments/PaymentServices.h"
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+
+namespace vorn::ui {
+
+class FitLabel;
+
+// The free-amount payment screen: the tender panel (amount, tender keys, quick cash, customer and drawer)
+// or the keypad card of the chosen type; it answers its route with the payment once a tender went through.
+class PaymentFlowPage : public QWidget {
+    Q_OBJECT
+public:
+    PaymentFlowPage(const PaymentServices& services, PaymentProgram& program, const RouteEntry& entry, QWidget* parent = nullptr);
+    ~PaymentFlowPage() override;
+    PaymentFlowState& state() { return *state_; }
+    QPushButton* button(const QString& text) const;
+
+private:
+    void build();
+    void refresh();
+    void showOthers();
+
+    std::shared_ptr<PaymentFlowState> state_;
+    QStackedWidget* body_ = nullptr;
+    QStackedWidget* panels_ = nullptr;
+    QWidget* tenderPanel_ = nullptr;
+    QWidget* keypadCard_ = nullptr;
+    QLabel* tendered_ = nullptr;
+    FitLabel* keypadTitle_ = nullptr;
+    QLabel* keypadAmount_ = nullptr;
+    QPushButton* customer_ = nullptr;
+    QPushButton* others_ = nullptr;
+    QPushButton* back_ = nullptr;
+};
+
+}  // namespace vorn::ui
