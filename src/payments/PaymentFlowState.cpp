@@ -50,6 +50,8 @@ PaymentFlowState::PaymentFlowState(Services s, std::optional<std::string> custom
 
 std::string PaymentFlowState::currency() const { return Config::currency(); }
 
+std::string PaymentFlowState::tenderedText() const { return currency() + amountText(typedAmount(entry_.pay).value_or(0)); }
+
 void PaymentFlowState::loadData() {
     customer_.reset();
     if (customerId_ && !customerId_->empty()) customer_ = s_.data.customers().getCustomerById(customerId_);

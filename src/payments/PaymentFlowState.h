@@ -74,7 +74,8 @@ public:
     const std::optional<CustomerObject>& customer() const { return customer_; }
     std::string customerLabel() const { return customer_ ? customer_->name : std::string("Customer"); }
     std::string currency() const;
-    std::string tenderedText() const { return currency() + payAmount(); }
+    // The typed amount as money is shown: the sign and two decimals ("$25.50"; "$0.00" while it reads as none).
+    std::string tenderedText() const;
     // The answer once a tender went through.
     const std::optional<PaymentResponse>& response() const { return response_; }
 

@@ -85,6 +85,8 @@ public:
     // is stored, and a text typed here replaces it (nothing typed keeps the stored one).
     bool keySet() const;
     bool userSet() const;
+    bool keyTyped() const { return !key_.isEmpty(); }
+    bool userTyped() const { return !user_.isEmpty(); }
     void setKey(QString v) { key_ = std::move(v); }
     void setUser(QString v) { user_ = std::move(v); }
 

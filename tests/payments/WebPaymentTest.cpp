@@ -2,6 +2,9 @@
 // against the simulator, and when the checkout wait ends and with what.
 #include <gtest/gtest.h>
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
@@ -463,4 +466,22 @@ TEST_F(RazorpayTest, NoOrderOrNoKeyChargesNothingAndSaysWhy) {
     ASSERT_TRUE(waitUntil([&] { return unset->has_value(); }));
     EXPECT_FALSE((*unset)->paid);
     EXPECT_EQ(orders.opened.size(), 1u) << "no order is opened without a key";
+}
+
+// The simulator serves the checkout page the terminal opens, on loopback, from the page data in its query.
+TEST(RazorpayCheckout, TheSimulatorServesTheCheckoutPage) {
+    sim::BackofficeSim sim;
+    ASSERT_NE(sim.listen(0), 0);
+    auto pref = Pref::inMemory();
+    pref->set(key::RAZORPAY_KEY_ID, "rzp_test_key");
+    const QString url =
+        RazorpayController::checkoutUrl(sim.baseUrl() + QStringLiteral("/api/"), RazorpayController::pageData(*pref, 1999, "order_<7>"));
+    QNetworkAccessManager nam;
+    QNetworkReply* reply = nam.get(QNetworkRequest(QUrl(url)));
+    ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    const QString page = QString::fromUtf8(reply->readAll());
+    EXPECT_TRUE(page.contains(QStringLiteral("order_&lt;7&gt;"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("19.99 INR")));
+    reply->deleteLater();
 }

@@ -2,7 +2,12 @@
 // days change length (Berlin: 29 March 2026 has 23 hours).
 #include <gtest/gtest.h>
 
+#include "events/BusinessListeners.h"
+#include "events/EventController.h"
+#include "events/SocketIoClient.h"
+#include "fakes/SocketIoServer.h"
 #include "sync/SyncFixture.h"
+#include "tables/BookingDayListState.h"
 #include "tables/BookingEditState.h"
 #include "tables/BookingFormState.h"
 #include "tables/BookingListState.h"
@@ -399,4 +404,58 @@ TEST_F(Bookings, TheAlertSaysWhenItsAnswerFailed) {
     pos.host.answers["TableBookingAlert"] = answerWith(std::nullopt);
     QCoro::waitFor(BookingAlert::show(s, payload));
     EXPECT_TRUE(office.sim.requestsTo("/api/acceptOrRejectTableBooking").size() == 1);
+}
+
+// A booking pushed through the event server ("TABLE_RESERVED") asks its question; an accept the back office
+// confirms marks the stored booking accepted.
+TEST_F(Bookings, APushedBookingAsksAndItsAcceptCounts) {
+    test::SocketIoServer server;
+    ASSERT_TRUE(server.start()) << server.errors().toStdString();
+    store({booking(1, at(2026, 3, 29, 19), "PENDING")});
+    office.sim.upsert("downsync_table_booking", Json::array({booking(1, at(2026, 3, 29, 19), "PENDING").toJson()}));
+    events::EventController channel(*pos.pref, server.url());
+    events::BusinessListeners listeners(channel, *pos.pref, &pos.dialogs);
+    int asked = 0;
+    listeners.onTableReserved = [&](const Json& payload) {
+        ++asked;
+        QCoro::Task<void> shown = BookingAlert::show(s, payload);
+        (void)shown;
+    };
+    pos.host.answers["TableBookingAlert"] = answerWith(Json("accept"));
+    QCoro::waitFor(channel.startListing());
+    events::SocketIoClient peer(server.url());
+    ASSERT_TRUE(test::waitUntil([&] { return channel.socket().isConnected() && peer.isConnected(); }, 10000));
+    peer.emitEvent(events::BusinessListeners::bookingEvent(*pos.pref),
+                   Json{{"reserve_id", "R1"}, {"data", {{"person", "2"}, {"date", "2026-03-29"}, {"time", "19:00"}, {"name", "Guest 1"}}}});
+    ASSERT_TRUE(test::waitUntil([&] { return stored(1)->reservationStatus == std::string("ACCEPT"); }, 10000));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(office.sim.records("downsync_table_booking")[0]["reservation_status"], "ACCEPT");
+    server.stop();
+}
+
+// A pending entry opens the day-wise list over its timeline at once; the list opens on the accepted
+// bookings when the day has no pending one, never lists a rejected one, and a switch turned off stays off.
+TEST_F(Bookings, TheDayListFallsBackToAcceptedBookings) {
+    store(
+        {booking(1, at(2026, 3, 29, 19), "ACCEPT"), booking(2, at(2026, 3, 29, 20), "REJECT"), booking(3, at(2026, 3, 30, 12), "PENDING")});
+    BookingTimelineState pending(s, QDate(2026, 3, 30), {*stored(3)});
+    pending.shown();
+    ASSERT_FALSE(pos.host.args.empty());
+    EXPECT_EQ(pos.host.shown.back(), bookingroutes::kDayList.toStdString());
+    EXPECT_EQ(pos.host.args.back()["day"], "2026-03-30");
+    BookingTimelineState accepted(s, QDate(2026, 3, 29), {*stored(1)});
+    const size_t opened = pos.host.shown.size();
+    accepted.shown();
+    EXPECT_EQ(pos.host.shown.size(), opened);
+
+    BookingDayListState list(s, QDate(2026, 3, 29));
+    list.start();
+    EXPECT_TRUE(list.accepted());
+    ASSERT_EQ(list.shown().size(), 1u);
+    EXPECT_EQ(list.shown()[0].id, 1);
+    EXPECT_EQ(list.all().size(), 2u);
+    list.setAccepted(false);
+    EXPECT_FALSE(list.accepted());
+    EXPECT_TRUE(list.shown().empty());
+    EXPECT_EQ(list.tableName(*stored(1)), QStringLiteral("Allocate"));
 }

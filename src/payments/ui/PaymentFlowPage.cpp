@@ -33,7 +33,8 @@ const QString kPageStyle = QStringLiteral(
     "QWidget#paymentFlowPage { background: #f5f5f7; }"
     "QFrame#flowBar { background: white; border-bottom: 1px solid #e0e0e5; }"
     "QFrame#flowKeypad { background: white; border-radius: 16px; border: 1px solid #e0e0e5; }"
-    "QScrollArea { border: none; background: transparent; }");
+    "QScrollArea { border: none; background: transparent; }"
+    "QWidget#flowPanel, QStackedWidget#flowBody { background: transparent; }");
 
 }  // namespace
 
@@ -89,6 +90,7 @@ void PaymentFlowPage::build() {
     root->addWidget(bar);
 
     body_ = new QStackedWidget(this);
+    body_->setObjectName(QStringLiteral("flowBody"));
     root->addSpacing(20);
     root->addWidget(body_, 1);
     // The window's own strip lies over the bottom left corner: keep it clear.
@@ -112,6 +114,8 @@ void PaymentFlowPage::build() {
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tenderPanel_ = new QWidget(scroll);
+    tenderPanel_->setObjectName(QStringLiteral("flowPanel"));
+    scroll->viewport()->setAutoFillBackground(false);
     auto* pl = new QVBoxLayout(tenderPanel_);
     pl->setContentsMargins(16, 0, 16, 10);
     pl->setSpacing(8);
@@ -184,9 +188,12 @@ void PaymentFlowPage::build() {
     keypadTitle_->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700;"));
     kh->addWidget(keypadTitle_, 1);
     auto* close = new QPushButton(QStringLiteral("✕"), card);
+    close->setObjectName(QStringLiteral("closeKeypad"));
     close->setFixedSize(48, 48);
     close->setFocusPolicy(Qt::NoFocus);
-    close->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; font-size: 24px; color: #555; }"));
+    close->setStyleSheet(
+        QStringLiteral("QPushButton { min-height: 48px; min-width: 48px; padding: 0; border: none; background: transparent;"
+                       " font-size: 24px; color: #555; }"));
     connect(close, &QPushButton::clicked, this, [this]() { state_->closeKeypad(); });
     kh->addWidget(close);
     kl->addLayout(kh);

@@ -167,9 +167,9 @@ void TerminalFields::refresh() {
     showText(port_, state_.port());
     showText(station_, state_.station());
     showText(device_, state_.deviceId());
-    // A stored secret was just written: the typed text goes from the field as it went from the state.
-    if (!key_->hasFocus()) key_->clear();
-    if (!user_->hasFocus()) user_->clear();
+    // Once a typed secret is stored the state forgets it, and so does its field.
+    if (!state_.keyTyped()) key_->clear();
+    if (!state_.userTyped()) user_->clear();
     key_->setPlaceholderText(state_.keySet() ? QStringLiteral("A key is stored — type a new one to replace it")
                                              : QStringLiteral("No key stored — type the Windcave key"));
     user_->setPlaceholderText(state_.userSet() ? QStringLiteral("A user is stored — type a new one to replace it")

@@ -56,7 +56,8 @@ PayItNowQrPage::PayItNowQrPage(Navigator& nav, const RouteEntry& entry, QWidget*
     close->setFixedSize(48, 48);
     close->setFocusPolicy(Qt::NoFocus);
     close->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; background: transparent; font-size: 26px; color: #333; }"
+        QStringLiteral("QPushButton { min-height: 48px; min-width: 48px; padding: 0; border: none; background: transparent;"
+                       " font-size: 26px; color: #333; }"
                        "QPushButton:pressed { background: #eeeeee; }"));
     connect(close, &QPushButton::clicked, this, [this]() { closeQr(); });
     markBackKey(close);
@@ -129,7 +130,6 @@ PaymentWebViewPage::PaymentWebViewPage(Navigator& nav, PaymentProgram* program, 
     auto* text = new QLabel(QStringLiteral("Check browser for payment completion"), body);
     text->setObjectName(QStringLiteral("waitText"));
     text->setAlignment(Qt::AlignCenter);
-    text->setWordWrap(true);
     text->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 600;"));
     bl->addWidget(text);
     auto* busy = new QProgressBar(body);

@@ -227,6 +227,29 @@ private Q_SLOTS:
         QCOMPARE(terminal.received[0].command, std::string("LO?"));
     }
 
+    // A key typed on the page stays in its field until the page is left, which stores it after the PIN; the
+    // page never shows it again.
+    void aTypedKeyIsStoredWhenThePageIsLeft() {
+        pref().set(key::PAYMENT_TYPE, "WINCAVE");
+        pref().set(key::KEY, kKey);
+        ui::RootWindow w(*app_);
+        w.resize(800, 600);
+        w.show();
+        auto* page = qobject_cast<ui::EftposSettingsPage*>(openPage(w, routes::kPaymentSettings));
+        QVERIFY(page);
+        QLineEdit* keyField = page->fields()->field(QStringLiteral("windcaveKey"));
+        keyField->setFocus();
+        QTest::keyClicks(keyField, QStringLiteral("wc-new-key"));
+        page->state().loadValues();  // any redraw keeps what is typed
+        QCOMPARE(keyField->text(), QStringLiteral("wc-new-key"));
+        QCOMPARE(keyField->displayText().contains(QStringLiteral("wc-new-key")), false);
+        page->findChild<QPushButton*>(QStringLiteral("settingsBack"))->click();
+        QVERIFY(test::waitUntil([&] { return app_->nav.currentName() == QString::fromLatin1(kLockRoute); }, 2000));
+        app_->nav.close(app_->nav.currentId(), RouteResult(Json(true)));
+        QVERIFY(test::waitUntil([&] { return app_->nav.currentName() == routes::kSettings; }, 2000));
+        QCOMPARE(pref().get(key::KEY), std::string("wc-new-key"));
+    }
+
     // A settings search result opens the page with its title in the search box, leaving only that row.
     void aSearchResultNarrowsThePage() {
         pref().set(key::PAYMENT_TYPE, "EFTPOS");
