@@ -106,3 +106,21 @@ TEST_F(PaymentWebTenderTest, PayItNowWithoutAMerchantBooksNothing) {
     EXPECT_TRUE(recordAmounts(id).empty());
     EXPECT_EQ(stored(id).ticketStatus.value_or(""), "UNPAID");
 }
+
+// The QR code closed by the operator books nothing; the code asked for what is due, not what was typed.
+TEST_F(PaymentWebTenderTest, PayItNowClosedBooksNothing) {
+    pref->set(key::PIN_MERCHANT, "merchant-7");
+    const std::string id = ticketOf4230();
+    auto st = openWeb(id);
+    tender(*st, "50", "CRYPTO");
+    size_t shown = 0;
+    for (size_t i = 0; i < host.shown.size(); ++i)
+        if (host.shown[i] == routes::kPayItNowQr.toStdString()) {
+            ++shown;
+            EXPECT_EQ(Json::parse(host.args[i]["text"].get<std::string>())["amount"], "42.3");
+        }
+    EXPECT_EQ(shown, 1u);
+    EXPECT_TRUE(recordAmounts(id).empty());
+    EXPECT_EQ(stored(id).ticketStatus.value_or(""), "UNPAID");
+    EXPECT_FALSE(st->tendering());
+}
