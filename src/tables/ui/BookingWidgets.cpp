@@ -76,8 +76,13 @@ QWidget* appBar(const QString& title, std::function<void()> back, const QList<QW
     row->addSpacing(kStripReserve - 44 - 3 - 10);
     auto* t = new QLabel(title);
     t->setObjectName(QStringLiteral("appTitle"));
+    // The title gives way first: the actions keep their whole labels on a narrow screen.
+    t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(t, 1);
-    for (QWidget* a : actions) row->addWidget(a);
+    for (QWidget* a : actions) {
+        a->setSizePolicy(QSizePolicy::Fixed, a->sizePolicy().verticalPolicy());
+        row->addWidget(a);
+    }
     return bar;
 }
 

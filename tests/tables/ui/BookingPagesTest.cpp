@@ -121,6 +121,15 @@ private Q_SLOTS:
             QVERIFY(form);
             form->nameField()->setText(longName);
             shot(w, QStringLiteral("form-") + tag);
+            // The start button asks the start, then the end; both pickers cancelled leave the form as it was.
+            form->findChild<QPushButton*>(QStringLiteral("start"))->click();
+            QVERIFY(test::waitUntil([&] { return demo_->app->nav.currentName() == QStringLiteral("dialog:BookingTime"); }));
+            shot(w, QStringLiteral("form-time-") + tag);
+            demo_->app->nav.pop();
+            QVERIFY(test::waitUntil([&] { return demo_->app->nav.currentName() == QStringLiteral("dialog:BookingTime"); }));
+            demo_->app->nav.pop();
+            QVERIFY(test::waitUntil([&] { return demo_->app->nav.currentName() == bookingroutes::kForm; }));
+            QCOMPARE(form->findChild<QPushButton*>(QStringLiteral("start"))->text(), QStringLiteral("0"));
 
             auto* remote = open<ui::BookingListPage>(w, bookingroutes::kList);
             QVERIFY(remote);
