@@ -50,18 +50,30 @@ QLabel* text(const QString& t, int px, const QString& name = {}) {
     return l;
 }
 
-// A round badge whose text shrinks until it fits inside.
+// A round badge whose text shrinks, on as many lines as it needs, until it fits inside; a name too long
+// for the smallest size ends in an ellipsis.
 QLabel* circle(const QString& t, int radius, int px, const QString& fill, const QString& name) {
-    auto* l = new QLabel(t);
+    auto* l = new QLabel;
     l->setObjectName(name);
     l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
     l->setFixedSize(2 * radius, 2 * radius);
+    const int inner = radius * 141 / 100;  // the square inside the circle
     QFont f = l->font();
+    f.setWeight(QFont::DemiBold);
     int size = px;
-    for (; size > 8; --size) {
+    QString shown = t;
+    for (; size > 12; --size) {
         f.setPixelSize(size);
-        if (QFontMetrics(f).horizontalAdvance(t) <= 2 * radius - 16) break;
+        const QRect need = QFontMetrics(f).boundingRect(QRect(0, 0, inner, 10000), Qt::TextWordWrap | Qt::AlignCenter, t);
+        if (need.width() <= inner && need.height() <= inner) break;
     }
+    f.setPixelSize(size);
+    const QFontMetrics m(f);
+    const QRect need = m.boundingRect(QRect(0, 0, inner, 10000), Qt::TextWordWrap | Qt::AlignCenter, t);
+    if (need.height() > inner || need.width() > inner) shown = m.elidedText(t, Qt::ElideRight, inner * std::max(1, inner / m.height()));
+    l->setText(shown);
+    l->setToolTip(t);
     l->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 600; border-radius: %2px; background: %3; color: black;")
                          .arg(size)
                          .arg(radius)
