@@ -22,8 +22,8 @@ void AlertNotification::successAlert() { player_->play(kSuccess, false); }
 void AlertNotification::errorAlert() { player_->play(kError, false); }
 
 void AlertNotification::platKds() {
-    // The kitchen sound is a remote file; without an address configured the kitchen display stays silent.
-    if (!kitchenSound_.isEmpty()) player_->play(kitchenSound_, false);
+    // A configured sound file of the venue's own, else the program's kitchen-order tone.
+    player_->play(kitchenSound_.isEmpty() ? kKitchen : kitchenSound_, false);
 }
 
 void AlertNotification::successAlertIfWanted(AlertNotification& alerts, Pref& pref) {

@@ -33,6 +33,7 @@ public:
     static inline const QString kChime = QStringLiteral("audio/notification.wav");
     static inline const QString kSuccess = QStringLiteral("audio/payment_success.wav");
     static inline const QString kError = QStringLiteral("audio/errorAlert.wav");
+    static inline const QString kKitchen = QStringLiteral("audio/kitchen_order.wav");
 
     explicit AlertNotification(std::unique_ptr<SoundPlayer> player, QString kitchenSound = {}, QObject* parent = nullptr);
 

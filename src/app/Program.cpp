@@ -1,6 +1,7 @@
 #include "app/Program.h"
 #include "app/SettingsAdapters.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include "app/AlertNotification.h"
@@ -35,6 +36,10 @@
 #include "sync/SyncRoutes.h"
 #include "settings/SettingsRoutes.h"
 #include "shifts/ShiftRoutes.h"
+#include "shifts/ShiftEventLink.h"
+#include "session/UpdateCenter.h"
+#include "session/SessionSettings.h"
+#include "printing/PrintingSettings.h"
 
 namespace vorn {
 
@@ -46,13 +51,9 @@ void ShellPrintRelay::emitSocketDataForSlaves(const std::string& event, const Js
     cluster_.relay().emitSocketDataForSlaves(event, data);
 }
 
-Status ShellPrintRelay::firePrintEvent(const std::string&, const Json&) {
-    return fail("the cloud event channel is not connected", Error::Code::Network);
-}
+Status ShellPrintRelay::firePrintEvent(const std::string& event, const Json& data) { return channel_.firePrintEvent(event, data); }
 
-Status ShellPrintRelay::relatToMainPos(const std::string&, const Json&) {
-    return fail("the cloud event channel is not connected", Error::Code::Network);
-}
+Status ShellPrintRelay::relatToMainPos(const std::string& event, const Json& data) { return channel_.relatToMainPos(event, data); }
 
 QCoro::Task<void> ShellRelayedPrint::printRelayedKitchen(std::string ticketId, bool fromOnlineOrder, bool reprintKot,
                                                          std::string printedFrom) {
@@ -302,19 +303,15 @@ Status Program::start() {
     // Voucher claims whose answer was lost before a stop are asked again and booked once confirmed.
     if (!customers_->vouchers().pendingClaims().empty()) retryVoucherClaims(&customers_->vouchers(), &data_);
     wireEvents();
+    // A terminal that is signed in listens from the start, as its table screen would make it.
+    if (app_.pref.get(key::TERMINAL_LOGGED) && displayEvents_) startEventListening();
     return {};
 }
 
 void Program::listenKitchenDone() {
-    if (Config::isKDS()) return;
-    const std::optional<std::string> account = events::EventNames::N(app_.pref);
-    if (!account) return;
+    // Only a terminal with an account opens the channel at start; the kitchen display itself sends.
+    if (Config::isKDS() || !events::EventNames::N(app_.pref)) return;
     eventChannel();
-    Navigator* nav = &app_.nav;
-    displayEvents_->listen(TicketCompletedAlert::eventName(*account), [nav](const events::SioEvent& e) {
-        Json payload = e.data().is_object() ? e.data() : Json::object();
-        nav->open(routes::kTicketCompleted, std::move(payload));
-    });
 }
 
 void Program::startOnlineOrders() {
@@ -383,15 +380,6 @@ void Program::startOnlineOrders() {
         }(c);
     };
     onlineScreens_->eventsConnected = [this]() { return displayEvents_ && displayEvents_->socket().isConnected(); };
-    // The pending-order poll: the main terminal always, the others when asked to. The timer lives with the
-    // online lists.
-    auto* poll = new QTimer(onlineOrders_.get());
-    poll->setInterval(60000);
-    QObject::connect(poll, &QTimer::timeout, onlineOrders_.get(), [this]() {
-        if (!app_.pref.get(key::MARK_AS_MAIN_TERMINAL) && !app_.pref.get(key::ONLINE_ORDER_PEDING_ALERT)) return;
-        OnlineOrderReminderState::poll(onlineScreens_.get(), onlineIntake_.get());
-    });
-    poll->start();
     OnlineScreenServices::Routes& r = onlineScreens_->routes;
     r.unpaid = routes::kUnpaid;
     r.customer = routes::kCustomer;
@@ -447,9 +435,10 @@ void Program::startShifts() {
     s.hasUnpaidTickets = [this]() { return !data_.tickets().getAllUnpaidTickets().empty(); };
     s.askVoidUnpaid = [nav = &app_.nav]() { return askVoidUnpaid(nav); };
     s.openDrawer = [p = shiftPrinting_.get()]() { p->openDrawer(); };
-    // No cloud event channel runs in this program yet: the other terminals see the change at their next
-    // status check (the table screen checks each time it opens).
-    s.emitShiftChange = []() { Log::info(kArea, QStringLiteral("shift changed; no event channel to tell the other terminals")); };
+    // Until the event channel is wired the other terminals see the change at their next status check.
+    s.emitShiftChange = []() {
+        Log::info(kArea, QStringLiteral("shift changed; the event channel is not open to tell the other terminals"));
+    };
     shifts_ = std::make_unique<ShiftController>(std::move(s));
     shifts_->onInit();
     shiftServices_ = std::make_unique<ShiftServices>(
@@ -538,6 +527,84 @@ void Program::wireEvents() {
     channel.setNotices(notices_.get());
     syncPush_ = std::make_unique<ShellSyncPush>(channel);
     sync_->setPush(syncPush_.get());
+
+    business_ = std::make_unique<events::BusinessListeners>(channel, app_.pref, &app_.dialogs);
+    events::BusinessListeners& b = *business_;
+    b.relayMaster = [pref = &app_.pref]() { return pref->get(key::PRINTER_RELAY) == "MASTER"; };
+    b.onPrintRelay = [p = printer_.get()](const Json& job) { p->sentPrintFromEvent(job); };
+    b.onRelayedOrderPrint = [p = printer_.get()](TicketsObject ticket, bool kitchen) {
+        if (!kitchen) {
+            QCoro::Task<void> bill = p->printToPrinter(std::move(ticket));
+            (void)bill;
+            return;
+        }
+        KitchenPrintOptions o;
+        std::optional<std::string> id = ticket.ticketId;
+        o.ticketObject = std::move(ticket);
+        QCoro::Task<KitchenRun> run = p->printToKitchen(std::move(id), std::move(o));
+        (void)run;
+    };
+    b.onKitchenCompleted = [nav = &app_.nav](const Json& ticket) {
+        if (Config::isKDS()) return;  // the display that completed it needs no alert
+        nav->open(routes::kTicketCompleted, ticket);
+    };
+    b.onPermissionChanged = [this]() {
+        if (GlobalStateController* g = tableHooks_.global) {
+            QCoro::Task<void> fetched = g->responsiveListner();
+            (void)fetched;
+        }
+    };
+    b.onBookingDownload = [c = syncController_.get()]() {
+        [](SyncController* sc) -> QCoro::Task<void> {
+            Status st = co_await sc->downSync(std::string("tableBookingDownSync"));
+            if (!st) Log::warning(kArea, QString::fromStdString("table bookings not downloaded: " + st.error().message));
+        }(c);
+    };
+    if (onlineIntake_) {
+        b.onOnlineOrder = [intake = onlineIntake_.get()](Json payload) -> QCoro::Task<void> {
+            std::optional<Acceptance> done = co_await intake->orderEmitted(std::move(payload));
+            (void)done;
+        };
+    }
+    // The pending-order check rides on the channel's own 60-s timer, and brings a lost connection back.
+    channel.onPendingOrderCheck = [this]() {
+        if (displayEvents_ && !displayEvents_->socket().isConnected()) displayEvents_->socket().connect();
+        if (!app_.pref.get(key::MARK_AS_MAIN_TERMINAL) && !app_.pref.get(key::ONLINE_ORDER_PEDING_ALERT)) {
+            Log::info(kArea, QStringLiteral("checkPendingOrder returned"));
+            return;
+        }
+        if (app_.pref.get(key::TOKEN).empty() || !onlineScreens_) return;
+        QCoro::Task<void> checked = OnlineOrderReminderState::poll(onlineScreens_.get(), onlineIntake_.get());
+        (void)checked;
+    };
+    if (shifts_) shifts_->setEmitShiftChange(linkShiftEvents(channel, app_.pref, *shifts_));
+
+    ShellMaintenance::Services m{*sync_, app_.nav, app_.dialogs, routes::kSyncProgress, routes::kLogin, {}, {}, {}};
+    m.quit = []() { QCoreApplication::exit(0); };
+    m.checkUpdate = [app = &app_]() {
+        QCoro::Task<bool> checked = app->updateCenter().check();
+        (void)checked;
+    };
+    databaseUpload_ = std::make_unique<DatabaseUpload>(data_, app_.pref, &app_.dialogs);
+    m.exportDatabase = [u = databaseUpload_.get()]() -> QCoro::Task<void> {
+        Status sent = co_await u->exportDatabase();
+        (void)sent;  // logged by the upload
+    };
+    maintenance_ = std::make_unique<ShellMaintenance>(std::move(m));
+    remote_ = std::make_unique<events::RemoteMaintenance>(
+        channel, events::RemoteMaintenance::Services{app_.pref, app_.clock, ids_, data_, app_.dialogs, *maintenance_});
+    serviceAlerts_ = std::make_unique<events::ServiceAlerts>(channel, app_.pref, app_.nav);
+    serviceAlerts_->selfKiosk = [pref = &app_.pref]() { return pref->get(key::IS_SELF_KIOS); };
+    serviceAlerts_->playKitchenSound = [this]() {
+        if (kitchenSound_.alerts) kitchenSound_.alerts->platKds();
+    };
+    serviceAlerts_->playKioskSound = [this]() {
+        if (kitchenSound_.alerts) kitchenSound_.alerts->playNotificationSingle();
+    };
+    remote_->onPatched = [this](const std::string&) {
+        QCoro::Task<void> reloaded = tables_.reloadTables();
+        (void)reloaded;
+    };
 }
 
 QCoro::Task<std::optional<std::vector<KioskImage>>> Program::kioskImages() {

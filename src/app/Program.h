@@ -18,6 +18,8 @@
 #include "kiosk/SelfkioskController.h"
 #include "events/EventController.h"
 #include "events/DataChangeNotices.h"
+#include "events/BusinessListeners.h"
+#include "events/ServiceAlerts.h"
 #include "app/ShellEvents.h"
 #include "shared/CustomerDisplaySender.h"
 #include "kds/KdsController.h"
@@ -46,6 +48,7 @@
 #include "online/OnlineOrderService.h"
 #include "online/OnlineScreenServices.h"
 #include "sync/Sync.h"
+#include "sync/DatabaseUpload.h"
 #include "sync/LoopedController.h"
 #include "sync/SyncController.h"
 #include "tables/TableController.h"
@@ -116,17 +119,18 @@ public:
 };
 
 // How print work leaves this terminal: kitchen offers go over the venue's link; jobs for the relay master
-// and tickets for the main terminal need the cloud event channel, which answers "not connected" until it
-// is set.
+// and tickets for the main terminal over the cloud event channel.
 class ShellPrintRelay : public PrintRelayPort {
 public:
-    explicit ShellPrintRelay(Cluster& cluster) : cluster_(cluster) {}
+    ShellPrintRelay(Cluster& cluster, std::function<events::EventController*()> channel)
+        : cluster_(cluster), channel_(std::move(channel)) {}
     void emitSocketDataForSlaves(const std::string& event, const Json& data) override;
     Status firePrintEvent(const std::string& event, const Json& data) override;
     Status relatToMainPos(const std::string& event, const Json& data) override;
 
 private:
     Cluster& cluster_;
+    ChannelPrintRelay channel_;
 };
 
 // What another terminal asks this one to print, done by this terminal's print service.
@@ -214,6 +218,11 @@ public:
     events::EventController& eventChannel();
     void startEventListening();
     events::DataChangeNotices* notices() { return notices_.get(); }
+    // The business events' hand-overs (after start; none before). A screen that arrives later sets its
+    // callback here (the table bookings: onTableReserved).
+    events::BusinessListeners* businessEvents() { return business_.get(); }
+    events::RemoteMaintenance* remoteMaintenance() { return remote_.get(); }
+    events::ServiceAlerts* serviceAlerts() { return serviceAlerts_.get(); }
     // The network watcher's connectivity changes (after start; none before).
     Connectivity* connectivity() const { return opt_.connectivity ? opt_.connectivity : ownConnectivity_.get(); }
     // The settings screens' ports over these services.
@@ -269,7 +278,7 @@ private:
     IdSource ids_;
     Cluster cluster_;
     DatabaseController data_;
-    ShellPrintRelay printRelay_{cluster_};
+    ShellPrintRelay printRelay_{cluster_, [this]() { return &eventChannel(); }};
     std::unique_ptr<PrintController> printer_;
     std::unique_ptr<ShellRelayedPrint> relayedPrint_;
     QNetworkAccessManager nam_;
@@ -285,6 +294,11 @@ private:
     std::unique_ptr<events::EventController> displayEvents_;
     std::unique_ptr<ShellNoticeDownloads> noticeDownloads_;
     std::unique_ptr<ShellSyncPush> syncPush_;
+    std::unique_ptr<events::BusinessListeners> business_;
+    std::unique_ptr<DatabaseUpload> databaseUpload_;
+    std::unique_ptr<ShellMaintenance> maintenance_;
+    std::unique_ptr<events::RemoteMaintenance> remote_;
+    std::unique_ptr<events::ServiceAlerts> serviceAlerts_;
     std::unique_ptr<events::DataChangeNotices> notices_;
     bool eventsWired_ = false;
     std::unique_ptr<OrderAdapters> order_;

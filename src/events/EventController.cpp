@@ -36,8 +36,18 @@ SocketIoClient::Options EventController::socketOptions() {
     return o;
 }
 
+SocketIoClient::Options EventController::socketOptions(const Pref& pref) {
+    SocketIoClient::Options o = socketOptions();
+    const Pref* p = &pref;
+    o.auth = [p]() {
+        const std::string token = p->get(key::TOKEN);
+        return token.empty() ? Json() : Json{{"token", token}};
+    };
+    return o;
+}
+
 EventController::EventController(const Pref& pref, QUrl server, QObject* parent)
-    : QObject(parent), pref_(pref), socket_(std::make_unique<SocketIoClient>(std::move(server), socketOptions())) {}
+    : QObject(parent), pref_(pref), socket_(std::make_unique<SocketIoClient>(std::move(server), socketOptions(pref))) {}
 
 EventController::~EventController() = default;
 

@@ -258,7 +258,9 @@ void SocketIoClient::onEnginePacket(char type, std::string_view body) {
             ++counters_.opens;
             state_ = State::Joining;
             resetPingWatch();
-            sendEngine('4', SioPacket{SioPacket::Type::Connect, "/", {}, {}}.encode());
+            Json auth = opt_.auth ? opt_.auth() : Json();
+            if (!auth.is_object()) auth = Json();
+            sendEngine('4', SioPacket{SioPacket::Type::Connect, "/", {}, std::move(auth)}.encode());
             return;
         }
         case '1':

@@ -69,6 +69,9 @@ public:
         // given up and made again.
         qint64 maxBacklogBytes = 8 * 1024 * 1024;
         std::chrono::milliseconds backlogCheck{50};
+        // The CONNECT packet's auth payload, asked at every connection (a token may have been renewed);
+        // empty or not an object: none is sent.
+        std::function<Json()> auth;
     };
     using Handler = std::function<void(const SioEvent&)>;
 

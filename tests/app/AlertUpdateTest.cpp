@@ -32,14 +32,14 @@ TEST(AlertSounds, LoopsStopAfterTheirTimeAndOneShotsLeaveTheTimer) {
     alerts.successAlert();
     EXPECT_TRUE(alerts.stopPending());  // a one-shot sound is still cut by the pending stop
     alerts.errorAlert();
-    alerts.platKds();  // no kitchen sound configured: silent
+    alerts.platKds();  // no kitchen sound configured: the program's own tone
     alerts.stopNotification();
     EXPECT_EQ(player->log, (QStringList{"loop audio/notification.wav", "loop audio/notification.wav", "once audio/payment_success.wav",
-                                        "once audio/errorAlert.wav", "stop"}));
+                                        "once audio/errorAlert.wav", "once audio/kitchen_order.wav", "stop"}));
 
     auto pref = Pref::inMemory();
     AlertNotification::successAlertIfWanted(alerts, *pref);
-    EXPECT_EQ(player->log.size(), 5);
+    EXPECT_EQ(player->log.size(), 6);
     pref->set(key::AlertOnSuccessfullPayments, true);
     AlertNotification::successAlertIfWanted(alerts, *pref);
     EXPECT_EQ(player->log.last(), "once audio/payment_success.wav");

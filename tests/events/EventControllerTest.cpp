@@ -133,3 +133,36 @@ TEST_F(EventControllerTest, HealthCheckFollowsTheConnectionAndBringsItBack) {
 
 }  // namespace
 }  // namespace vorn::test
+
+namespace vorn::test {
+namespace {
+
+class AuthEventServerTest : public EventServerTest {
+protected:
+    SocketIoServer::Options serverOptions() const override {
+        SocketIoServer::Options o;
+        o.requireAuth = true;
+        return o;
+    }
+};
+
+TEST_F(AuthEventServerTest, TheServiceRefusesAClientThatShowsNoTokenAndTakesOneThatDoes) {
+    events::SocketIoClient anonymous(server->url());
+    QStringList refusals;
+    QObject::connect(&anonymous, &events::SocketIoClient::connectError, [&](const QString& m) { refusals << m; });
+    ASSERT_TRUE(waitUntil([&] { return !refusals.isEmpty(); }, 10000));
+    EXPECT_EQ(refusals[0], QStringLiteral("authentication required"));
+    EXPECT_FALSE(anonymous.isConnected());
+
+    Pref::instance().setPref("USER_ID", "345");
+    Pref::instance().setPref("TOKEN", "terminal-token-1");
+    LogCapture log;
+    events::EventController terminal(Pref::instance(), server->url());
+    ASSERT_TRUE(waitUntil([&] { return terminal.socket().isConnected(); }, 10000));
+    EXPECT_FALSE(log.contains(QStringLiteral("terminal-token-1")));
+    spin(200);
+    EXPECT_FALSE(anonymous.isConnected());  // a refusal is not retried by itself
+}
+
+}  // namespace
+}  // namespace vorn::test

@@ -13,6 +13,7 @@ bool SocketIoServer::start(quint16 port, int timeoutMs) {
     proc_->setArguments({QStringLiteral(VORN_SOURCE_DIR "/tests/fakes/socketio_server.py"), QStringLiteral("--port"), QString::number(port),
                          QStringLiteral("--ping-interval"), QString::number(opt_.pingInterval), QStringLiteral("--ping-timeout"),
                          QString::number(opt_.pingTimeout)});
+    if (opt_.requireAuth) proc_->setArguments(proc_->arguments() << QStringLiteral("--require-auth"));
     proc_->start();
     QByteArray out;
     static const QRegularExpression portLine(QStringLiteral("PORT (\\d+)"));

@@ -14,6 +14,7 @@ public:
     struct Options {
         double pingInterval = 25;  // seconds
         double pingTimeout = 20;
+        bool requireAuth = false;  // refuse a client whose CONNECT shows no token
     };
     SocketIoServer() = default;
     explicit SocketIoServer(Options o) : opt_(o) {}

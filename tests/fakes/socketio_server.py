@@ -14,7 +14,10 @@ server from a test:
   __drop_after_join  true/false: from now on the server closes every new connection's transport right
                after its namespace join
 
-Usage: socketio_server.py [--port N] [--ping-interval S] [--ping-timeout S]
+With --require-auth a client whose CONNECT carries no {"token": text} in its auth payload is refused, as
+the event service refuses a terminal that does not show its token.
+
+Usage: socketio_server.py [--port N] [--ping-interval S] [--ping-timeout S] [--require-auth]
 Prints "PORT <n>" once it listens on 127.0.0.1.
 """
 import argparse
@@ -45,6 +48,7 @@ def main():
     ap.add_argument("--port", type=int, default=0)
     ap.add_argument("--ping-interval", type=float, default=25)
     ap.add_argument("--ping-timeout", type=float, default=20)
+    ap.add_argument("--require-auth", action="store_true")
     args = ap.parse_args()
 
     sio = socketio.AsyncServer(async_mode="aiohttp", cors_allowed_origins="*",
@@ -89,6 +93,10 @@ def main():
 
     @sio.event
     async def connect(sid, environ, auth=None):
+        if args.require_auth:
+            token = auth.get("token") if isinstance(auth, dict) else None
+            if not isinstance(token, str) or not token:
+                raise socketio.exceptions.ConnectionRefusedError("authentication required")
         if not drop_after_join["on"]:
             return
 

@@ -75,6 +75,13 @@ public:
     // A "timestamp" query value as a mark: its milliseconds, an ISO-8601 time, or 0 (everything).
     static int64_t markOf(const QString& timestamp);
 
+    // The database copy a terminal uploads in chunks ("Content-Range"): each chunk is kept at its place,
+    // and the whole file is there once every byte of it came.
+    void receiveDatabaseChunk(qint64 start, qint64 total, const QByteArray& bytes);
+    // The reassembled copy; empty while bytes are missing.
+    QByteArray uploadedDatabase() const;
+    int databaseChunks() const { return static_cast<int>(dbChunks_.size()); }
+
     const QList<Request>& requests() const { return requests_; }
     QList<Request> requestsTo(const QString& path) const;
     void clearRequests() { requests_.clear(); }
@@ -101,6 +108,8 @@ private:
     std::map<QString, KindRows> kinds_;
     int64_t stamp_ = 1;
     QList<Request> requests_;
+    std::map<qint64, QByteArray> dbChunks_;
+    qint64 dbSize_ = -1;
     std::vector<std::shared_ptr<class QHttpServerResponder>> held_;
 };
 

@@ -1,4 +1,5 @@
 #include "app/ui/ShellPages.h"
+#include "events/ui/ServiceAlertPages.h"
 
 #include "session/AppServices.h"
 #include "session/HomeCheck.h"
@@ -228,6 +229,10 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     // The customer screens and the voucher and coupon dialogs, on the program's services once it runs.
     registerCustomerPages(routes, app.nav,
                           [&app]() -> CustomerServices* { return app.program ? app.program->customerServices() : nullptr; });
+    // The service calls from the tables and the kiosk's new-order alert.
+    registerEventPages(
+        routes, app.nav, [&app]() { return app.clock.timeZone(); },
+        [&app]() -> events::ServiceAlerts* { return app.program ? app.program->serviceAlerts() : nullptr; });
 }
 
 }  // namespace vorn::ui
