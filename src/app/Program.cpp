@@ -560,6 +560,7 @@ void Program::wireEvents() {
             if (!st) Log::warning(kArea, QString::fromStdString("table bookings not downloaded: " + st.error().message));
         }(c);
     };
+    b.onTableReserved = [this](const Json& payload) { tableBookingAlert(payload); };
     if (onlineIntake_) {
         b.onOnlineOrder = [intake = onlineIntake_.get()](Json payload) -> QCoro::Task<void> {
             std::optional<Acceptance> done = co_await intake->orderEmitted(std::move(payload));

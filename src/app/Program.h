@@ -219,7 +219,7 @@ public:
     void startEventListening();
     events::DataChangeNotices* notices() { return notices_.get(); }
     // The business events' hand-overs (after start; none before). A screen that arrives later sets its
-    // callback here (the table bookings: onTableReserved).
+    // callback here.
     events::BusinessListeners* businessEvents() { return business_.get(); }
     events::RemoteMaintenance* remoteMaintenance() { return remote_.get(); }
     events::ServiceAlerts* serviceAlerts() { return serviceAlerts_.get(); }
