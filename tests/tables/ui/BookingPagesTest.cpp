@@ -141,6 +141,21 @@ private Q_SLOTS:
             ui::BookingListDayPage* dayPage = nullptr;
             QVERIFY(test::waitUntil([&] { return (dayPage = qobject_cast<ui::BookingListDayPage*>(w.currentPage())) != nullptr; }));
             shot(w, QStringLiteral("listday-") + tag);
+
+            // A booking pushed by the back office asks over whatever screen shows; a tap beside it answers nothing.
+            demo_->program->tableBookingAlert(Json{{"reserve_id", "B903"},
+                                                   {"data",
+                                                    {{"person", "6"},
+                                                     {"date", day},
+                                                     {"time", "19:00"},
+                                                     {"notes", "Birthday: a cake at nine"},
+                                                     {"email", "maximiliane.fuerstenberg@example.org"},
+                                                     {"phone", "021 555 0199"}}}});
+            QVERIFY(test::waitUntil([&] { return demo_->app->nav.currentName() == QStringLiteral("dialog:TableBookingAlert"); }));
+            shot(w, QStringLiteral("alert-") + tag);
+            demo_->app->nav.pop();
+            QVERIFY(test::waitUntil([&] { return qobject_cast<ui::BookingListDayPage*>(w.currentPage()) != nullptr; }));
+            QCOMPARE(demo_->sim->requestsTo(QStringLiteral("/api/acceptOrRejectTableBooking")).size(), 0);
         }
     }
 };
