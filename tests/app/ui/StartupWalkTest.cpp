@@ -24,6 +24,7 @@
 #include "app/ui/PlaceholderPage.h"
 #include "app/ui/RootWindow.h"
 #include "customers/CustomerRoutes.h"
+#include "events/EventRoutes.h"
 #include "kds/KdsRoutes.h"
 #include "kiosk/KioskRoutes.h"
 #include "online/OnlineRoutes.h"
@@ -389,7 +390,9 @@ private Q_SLOTS:
                                    bookingroutes::kDayList,
                                    bookingroutes::kForm,
                                    bookingroutes::kList,
-                                   bookingroutes::kListDay};
+                                   bookingroutes::kListDay,
+                                   routes::kServiceCall,
+                                   routes::kKioskOrderAlert};
         for (const QString& name : named) QVERIFY2(w.routes().find(name), qPrintable(name));
         // A page registered under a name no area declares is reached by nobody: the list names them all.
         QStringList unnamed;
