@@ -6,6 +6,7 @@
 #include "BackofficeSim.h"
 #include "DemoOpenTickets.h"
 #include "base/Pref.h"
+#include "catalogue/CategoryObject.h"
 #include "catalogue/ProductObject.h"
 #include "core/Clock.h"
 #include "data/DatabaseController.h"
@@ -19,7 +20,7 @@
 
 namespace vorn::test {
 
-// Stores the simulator's demo venue (floors, tables, staff and their roles, customers, products, the evening's open
+// Stores the simulator's demo venue (floors, tables, staff and their roles, customers, categories, products, the evening's open
 // tickets with their lines and bookings) through the data service, as the down-sync stores it.
 inline bool loadDemoVenue(DatabaseController& data, sim::BackofficeSim& sim, const Pref& pref, const Clock& clock) {
     sim::addDemoOpenTickets(sim, clock.nowMs(), sim.fixturesDir());
@@ -37,6 +38,10 @@ inline bool loadDemoVenue(DatabaseController& data, sim::BackofficeSim& sim, con
     ok &= data.ingest().take<StaffObject>(decode("staff", [&](const Json& j) { return StaffObject::fromJson(j, ctx); })).ok();
     ok &= data.ingest().take<RolesObject>(decode("role", [&](const Json& j) { return RolesObject::fromJson(j, ctx); })).ok();
     ok &= data.ingest().take<CustomerObject>(decode("customers", [&](const Json& j) { return CustomerObject::fromJson(j, ctx); })).ok();
+    ok &= data.ingest().take<CategoryObject>(decode("category", [&](const Json& j) { return CategoryObject::fromJson(j, ctx); })).ok();
+    ok &= data.ingest()
+              .take<SubCategoryObject>(decode("subcategory", [&](const Json& j) { return SubCategoryObject::fromJson(j, ctx); }))
+              .ok();
     ok &= data.ingest().take<ProductObject>(decode("product", [&](const Json& j) { return ProductObject::fromJson(j, ctx); })).ok();
     ok &= data.ingest().take<TicketsObject>(decode("ticket", [&](const Json& j) { return TicketsObject::fromJson(j, ctx); })).ok();
     ok &= data.ingest().take<OrderObject>(decode("orders", [&](const Json& j) { return OrderObject::fromJson(j, ctx); })).ok();

@@ -183,6 +183,11 @@ void TileGrid::sizeTiles() {
     const int tileW = (w - 8 - (columns_ - 1) * 10) / columns_;
     const int tileH = static_cast<int>(tileW / aspect_);
     for (QWidget* t : tiles_) t->setFixedSize(tileW, tileH);
+    // The scroll area sizes the body before the tiles' new size reaches the layout: without a floor the
+    // rows are squeezed and the tiles drawn over one another.
+    const int rows = (made_ + columns_ - 1) / std::max(1, columns_);
+    body_->setMinimumHeight(rows > 0 ? rows * tileH + (rows - 1) * grid_->spacing() + 8 : 0);
+    grid_->invalidate();
 }
 
 void TileGrid::resizeEvent(QResizeEvent* e) {

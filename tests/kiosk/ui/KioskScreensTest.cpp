@@ -141,6 +141,15 @@ private Q_SLOTS:
         online_ = true;
         QVERIFY(test::waitUntil([&]() { return !landing->offline(); }, 3000));
 
+        // The menu over the demo venue: its categories on the rail, the first one's products in the grid.
+        nav().open(routes::kKioskMenu);
+        auto* menu = waitPage<MenuPage>(w);
+        QVERIFY(menu);
+        QVERIFY(test::waitUntil([&]() { return !menu->state().rail().empty(); }, 3000));
+        touchSized(menu, &w);
+        shot(w, QStringLiteral("menu"));
+        nav().pop(Json(0));
+
         // The payment choice with every tile, and with the defaults.
         demo_->pref().set(key::PIN_ENABLE, true);
         nav().open(routes::kKioskPaymentChoice);
