@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "app/ProgramSettings.h"
 #include "access/PinGate.h"
 #include "access/StaffDirectory.h"
 #include "base/BaseSettings.h"
@@ -104,7 +105,7 @@ int main(int argc, char** argv) {
     PinGate gate(nav, *pref, staff);
     AdminCodeAttempts attempts;
     NoLookup lookup;
-    SettingsServices services{nav, dialogs, gate, *pref, clock, [&data]() { return &data; }, {}, attempts};
+    SettingsServices services{nav, dialogs, gate, *pref, clock, [&data]() { return &data; }, {}, attempts, programSettings()};
     DiagnosisState diagnosis(services, {}, lookup, nullptr);
     gDiagnosis = &diagnosis;
 
