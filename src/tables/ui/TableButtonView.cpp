@@ -76,18 +76,10 @@ TableButtonView::TableButtonView(TableButtonState state, QString name, bool dark
     setCursor(state_.inactive ? Qt::ForbiddenCursor : Qt::PointingHandCursor);
     setToolTip(QString::fromStdString(state_.tableName));
     longPress_.setSingleShot(true);
-    tapWait_.setSingleShot(true);
     connect(&longPress_, &QTimer::timeout, this, [this]() {
         if (!pressed_ || moved_) return;
-        tapWait_.stop();
-        secondTap_ = false;
         dragging_ = true;
         Q_EMIT dragStarted(pressAt_);
-    });
-    // A switched-off table takes no orders; the lock and booking overlays let taps through.
-    connect(&tapWait_, &QTimer::timeout, this, [this]() {
-        if (state_.inactive) Q_EMIT inactiveTapped();
-        else Q_EMIT tapped();
     });
 }
 
@@ -107,7 +99,6 @@ void TableButtonView::mousePressEvent(QMouseEvent* e) {
     if (!pressed_) return;
     moved_ = false;
     pressAt_ = e->position().toPoint();
-    secondTap_ = tapWait_.isActive();
     longPress_.start(kLongPressMs);
 }
 
@@ -134,14 +125,7 @@ void TableButtonView::mouseReleaseEvent(QMouseEvent* e) {
     }
     const bool tap = pressed_ && !moved_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
     pressed_ = false;
-    if (!tap) return;
-    if (secondTap_) {
-        secondTap_ = false;
-        tapWait_.stop();
-        Q_EMIT doubleTapped();
-        return;
-    }
-    tapWait_.start(kDoubleTapMs);
+    if (tap) Q_EMIT tapped();
 }
 
 void TableButtonView::paintEvent(QPaintEvent*) {

@@ -10,7 +10,8 @@ namespace vorn::ui {
 
 // One table as the waiter sees it at a glance: who opened it, guests, running time (red past the table's
 // alert time), amount, and the colours and overlays of an unprinted order, a due booking, a switched-off
-// table and a ticket open on another terminal. Drawn from its state; a tap is reported.
+// table and a ticket open on another terminal. Drawn from its state; a tap is reported at once, and the
+// grid tells a single tap from a double one (a floor redraw replaces the tile between two taps).
 class TableButtonView : public QWidget {
     Q_OBJECT
 public:
@@ -31,11 +32,8 @@ public:
     static constexpr int kSlop = 12;
 
 Q_SIGNALS:
-    // A tap is told once no second tap followed within kDoubleTapMs.
+    // A press let go where it started, neither moved nor held.
     void tapped();
-    // A tap on a switched-off table, which opens nothing: the screen says why.
-    void inactiveTapped();
-    void doubleTapped();
     // A press held for kLongPressMs picks the tile up; it follows the finger until it is let go.
     void dragStarted(QPoint grabbedAt);
     void dragMoved(QPoint global);
@@ -55,11 +53,9 @@ private:
     bool pressed_ = false;
     bool moved_ = false;
     bool dragging_ = false;
-    bool secondTap_ = false;
     bool dimmed_ = false;
     QPoint pressAt_;
     QTimer longPress_;
-    QTimer tapWait_;
     double lockY_ = 0;
 };
 

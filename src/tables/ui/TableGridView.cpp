@@ -43,6 +43,13 @@ TableGridView::TableGridView(Services services, QWidget* parent) : QScrollArea(p
     setWidget(area_);
     QScroller::grabGesture(viewport(), QScroller::TouchGesture);
     connect(&s_.tables, &TableController::tablesChanged, this, &TableGridView::rebuild);
+    tapWait_.setSingleShot(true);
+    connect(&tapWait_, &QTimer::timeout, this, [this]() {
+        if (!tapTable_) return;
+        const int64_t id = *tapTable_;
+        tapTable_.reset();
+        tellTap(id);
+    });
 }
 
 void TableGridView::setColumnSetting(const std::string& setting) { columnSetting_ = setting.empty() ? "auto" : setting; }
@@ -63,22 +70,46 @@ QWidget* TableGridView::makeButton(const TableDataModel& model) {
     const bool dark = s_.hooks && s_.hooks->darkTheme();
     auto* button = new TableButtonView(state, name, dark);
     if (state.lockHolder && s_.hooks) fetchLockName(s_.hooks, *state.lockHolder, QPointer<TableButtonView>(button));
-    const TableDataModel copy = model;
-    connect(button, &TableButtonView::tapped, this, [this, copy]() {
-        if (onTap) onTap(copy);
-    });
-    connect(button, &TableButtonView::inactiveTapped, this, [this, copy]() {
-        if (onInactiveTap) onInactiveTap(copy);
-    });
     const int64_t id = model.table.id;
     button->setProperty("tableId", QVariant::fromValue<qlonglong>(id));
-    connect(button, &TableButtonView::doubleTapped, this, [this, id]() {
-        if (auto m = modelOf(id); m && onDoubleTap) onDoubleTap(*m);
-    });
+    connect(button, &TableButtonView::tapped, this, [this, id]() { tileTapped(id); });
     connect(button, &TableButtonView::dragStarted, this, [this, button](QPoint at) { beginDrag(button, at); });
     connect(button, &TableButtonView::dragMoved, this, &TableGridView::moveDrag);
     connect(button, &TableButtonView::dragEnded, this, &TableGridView::endDrag);
     return button;
+}
+
+void TableGridView::tileTapped(int64_t tableId) {
+    if (tapWait_.isActive() && tapTable_ == tableId) {
+        tapWait_.stop();
+        tapTable_.reset();
+        if (auto m = modelOf(tableId); m && onDoubleTap) onDoubleTap(*m);
+        return;
+    }
+    // A tap on another table first tells the one still waiting.
+    if (tapWait_.isActive() && tapTable_) {
+        tapWait_.stop();
+        const int64_t waiting = *tapTable_;
+        tapTable_.reset();
+        tellTap(waiting);
+    }
+    tapTable_ = tableId;
+    tapWait_.start(TableButtonView::kDoubleTapMs);
+}
+
+// Told with the table as it stands now; a table gone from the floor meanwhile opens nothing.
+void TableGridView::tellTap(int64_t tableId) {
+    const std::optional<TableDataModel> m = modelOf(tableId);
+    if (!m) return;
+    bool inactive = false;
+    for (TableButtonView* b : buttons())
+        if (b->property("tableId").toLongLong() == tableId) inactive = b->state().inactive;
+    // A switched-off table takes no orders; the screen says why.
+    if (inactive) {
+        if (onInactiveTap) onInactiveTap(*m);
+    } else if (onTap) {
+        onTap(*m);
+    }
 }
 
 std::optional<TableDataModel> TableGridView::modelOf(int64_t tableId) const {
@@ -88,6 +119,11 @@ std::optional<TableDataModel> TableGridView::modelOf(int64_t tableId) const {
 }
 
 void TableGridView::beginDrag(TableButtonView* button, QPoint grabbedAt) {
+    const int64_t id = button->property("tableId").toLongLong();
+    if (tapTable_ == id) {
+        tapWait_.stop();  // a tile picked up was never tapped
+        tapTable_.reset();
+    }
     if (!onDrop) return;
     dragged_ = button;
     draggedTable_ = button->property("tableId").toLongLong();

@@ -2,6 +2,7 @@
 #include <QList>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <optional>
 #include <functional>
 #include <string>
@@ -68,6 +69,8 @@ private:
     void moveDrag(QPoint global);
     void endDrag(QPoint global);
     std::optional<TableDataModel> modelOf(int64_t tableId) const;
+    void tileTapped(int64_t tableId);
+    void tellTap(int64_t tableId);
 
     Services s_;
     QWidget* area_;
@@ -80,6 +83,9 @@ private:
     QPoint ghostGrab_;
     QPointer<TableButtonView> dragged_;
     int64_t draggedTable_ = 0;
+    // The tap waiting to be told from a double tap, by table: a redraw replaces every tile in between.
+    QTimer tapWait_;
+    std::optional<int64_t> tapTable_;
 };
 
 }  // namespace vorn::ui

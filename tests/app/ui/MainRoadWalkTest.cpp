@@ -178,7 +178,7 @@ private Q_SLOTS:
         app.splashMs = 300;
         app.homeDelayMs = 50;
         Program::Options po;
-        po.dataDir = ground_.dir.path();
+        po.dataDir = ground_.path();
         po.sync.upSyncPeriod = std::chrono::milliseconds(300);
         Program program(app, po);
         QVERIFY(program.start().ok());

@@ -71,7 +71,7 @@ private:
         auto app = services();
         // The program's services on the same database, as the entry point makes them.
         Program::Options po;
-        po.dataDir = ground_.dir.path();
+        po.dataDir = ground_.path();
         Program program(*app, po);
         QVERIFY(program.start().ok());
         app->program = &program;
@@ -171,7 +171,7 @@ private Q_SLOTS:
         // the program's services.
         auto app = services();
         Program::Options po;
-        po.dataDir = ground_.dir.path();
+        po.dataDir = ground_.path();
         Program program(*app, po);
         QVERIFY(program.start().ok());
         app->program = &program;
@@ -197,7 +197,7 @@ private Q_SLOTS:
 
         auto app = services();
         Program::Options po;
-        po.dataDir = ground_.dir.path();
+        po.dataDir = ground_.path();
         Program program(*app, po);
         QVERIFY(program.start().ok());
         app->program = &program;

@@ -25,19 +25,22 @@
 namespace vorn::test {
 
 // The ground a walk stands on: settings in memory, the simulator on loopback as every back-office address,
-// an empty database of that name, the default flavour and the application's style.
+// an empty database of that name in a folder of its own (a walk that failed leaves nothing to the next),
+// the default flavour and the application's style.
 struct WalkGround {
-    QTemporaryDir dir;
+    std::unique_ptr<QTemporaryDir> folder;
     std::unique_ptr<sim::BackofficeSim> sim;
     std::unique_ptr<store::Store> db;
 
+    QString path() const { return folder ? folder->path() : QString(); }
     bool open(const QString& dbName) {
-        if (!dir.isValid()) return false;
+        folder = std::make_unique<QTemporaryDir>();
+        if (!folder->isValid()) return false;
         Pref::install(Pref::inMemory());
         sim = std::make_unique<sim::BackofficeSim>();
         if (!sim->listen(0)) return false;
         qputenv("VORN_SERVER", sim->baseUrl().toUtf8());
-        auto s = store::Store::open(dir.path(), dbName);
+        auto s = store::Store::open(folder->path(), dbName);
         if (!s.ok()) return false;
         db = std::move(*s);
         Config::setAppFlavor(Flavor::VORN);
@@ -48,6 +51,7 @@ struct WalkGround {
         db.reset();
         sim.reset();
         Pref::install(nullptr);
+        folder.reset();
     }
 };
 

@@ -211,6 +211,35 @@ private Q_SLOTS:
         QCOMPARE(demo_->app->nav.entry(demo_->app->nav.currentId())->args["guest"], Json(3));
     }
 
+    // A busy floor redraws whenever another terminal or the up-sync touches a ticket; a tap made just before
+    // such a redraw still opens its table, and a double tap split by one is still a double tap.
+    void aTapSurvivesTheFloorRedrawingUnderIt() {
+        ui::RootWindow w(*demo_->app);
+        w.resize(1366, 768);
+        w.show();
+        QVERIFY(openTable(w));
+        const int64_t floor = *demo_->program->tables().selectedGroupId();
+        // The redraw as the running program's loop has it: the old tiles are gone at once.
+        const auto redraw = [&] {
+            QCoro::waitFor(demo_->program->tables().loadTableData(floor));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        QTest::mouseClick(button(page(w), "T3"), Qt::LeftButton);
+        redraw();
+        QVERIFY(test::waitUntil([&] { return demo_->app->nav.currentName() == "/order"; }, 2000));
+
+        QVERIFY(openTable(w));
+        test::spin(500);
+        int doubleTaps = 0;
+        page(w)->grid()->onDoubleTap = [&](const TableDataModel&) { ++doubleTaps; };
+        QTest::mouseClick(button(page(w), "T3"), Qt::LeftButton);
+        redraw();
+        QTest::mouseClick(button(page(w), "T3"), Qt::LeftButton);
+        test::spin(ui::TableButtonView::kDoubleTapMs + 200);
+        QCOMPARE(doubleTaps, 1);
+        QCOMPARE(demo_->app->nav.currentName(), QString(routes::kTable));
+    }
+
     void twoTicketsAreMergedFromTheChooser() {
         ui::RootWindow w(*demo_->app);
         w.resize(800, 600);
