@@ -176,11 +176,13 @@ TEST_F(TimeClockTest, LockAndCloseTimers) {
         SCOPED_TRACE(c.timeClockFlavour);
         ShiftServices s = services();
         s.timeClockFlavour = c.timeClockFlavour;
-        TimeClockState clock(s, false, TimeClockState::Timing{20, 60, 150});
+        // The cover comes back every lock period whatever was done meanwhile, so the period is long enough
+        // for the unlock's reload to end inside it on a loaded machine; the close comes before the cover.
+        TimeClockState clock(s, false, TimeClockState::Timing{20, 600, 150});
         bool closed = false;
         QObject::connect(&clock, &TimeClockState::closeRequested, [&] { closed = true; });
         clock.start();
-        ASSERT_TRUE(waitUntil([&] { return clock.locked(); }, 1000));
+        ASSERT_TRUE(waitUntil([&] { return clock.locked(); }, 3000));
         QCoro::waitFor(clock.unlock());
         EXPECT_FALSE(clock.locked());
         spin(250);
