@@ -115,9 +115,11 @@ protected:
         o.address = QHostAddress::LocalHost;
         o.port = 0;
         o.authTimeout = std::chrono::milliseconds(1500);
+        adjustHead(o);
         head = std::make_unique<ClusterHeadServer>(*headPref, clock, o);
         ASSERT_TRUE(head->initServer().ok());
     }
+    virtual void adjustHead(ClusterHeadServer::Options&) {}
     void TearDown() override {
         spin(50);  // delayed relays fire while the terminals still exist
         terminals.clear();

@@ -16,8 +16,14 @@ namespace {
 
 constexpr qint64 kMiB = 1024 * 1024;
 
+// The head's limit on what may wait for one member, far below the program's 64 MiB: a flood then passes it
+// within the peer's few seconds however slowly this build reads (a sanitizer build reads a fraction of what
+// a release build does), and the loopback's own buffers of a few MiB stay well inside it.
+constexpr qint64 kTestBacklog = 16 * kMiB;
+
 class ClusterHostileTest : public ClusterTest {
 protected:
+    void adjustHead(ClusterHeadServer::Options& o) override { o.maxBacklogBytes = kTestBacklog; }
     void SetUp() override {
         ClusterTest::SetUp();
         a = &add(1);
@@ -69,7 +75,7 @@ TEST_F(ClusterHostileTest, AHugeFrameIsRefusedOnItsHeader) {
 TEST_F(ClusterHostileTest, APeerThatPingsAndNeverReadsIsClosed) {
     for (bool withKey : {false, true}) {
         SCOPED_TRACE(withKey ? "after the proof" : "before the proof");
-        QStringList pings = args("pings", withKey, 4.0);
+        QStringList pings = args("pings", withKey, 8.0);
         pings << QStringLiteral("--send") << QString::number(256 * kMiB);
         RawPeer peer(pings);
         PeakMemory memory(400 * kMiB, [&] { peer.stop(); });
@@ -83,7 +89,7 @@ TEST_F(ClusterHostileTest, APeerThatPingsAndNeverReadsIsClosed) {
 
 // A member that stops reading is dropped once what waits for it passes the limit; the others go on.
 TEST_F(ClusterHostileTest, AMemberThatStopsReadingIsDropped) {
-    RawPeer peer(args("mute", true, 4.0));
+    RawPeer peer(args("mute", true, 8.0));
     ASSERT_TRUE(waitUntil([&]() { return peer.ready() && head->clientCount() == 3; }, 10000));
     PeakMemory memory(400 * kMiB, [&] { peer.stop(); });
     const Json big{{"text", std::string(512 * 1024, 'x')}};
@@ -92,7 +98,7 @@ TEST_F(ClusterHostileTest, AMemberThatStopsReadingIsDropped) {
         spin(5);
     }
     EXPECT_TRUE(waitUntil([&]() { return head->clientCount() == 2; }));
-    // What may wait for one member (64 MiB) and the frames in passage.
+    // What may wait for one member and the frames in passage.
     EXPECT_LT(memory.grown(), PeakMemory::bound(150 * kMiB));
     Json r = peer.report();
     ASSERT_TRUE(r.is_object()) << rec::dumpJson(r);
@@ -121,6 +127,7 @@ TEST(ClusterHostileHead, ATerminalEndsTheLinkToAHeadThatFloodsIt) {
         ClusterLink::Options o;
         o.authTimeout = std::chrono::seconds(60);
         o.reconnect = std::chrono::seconds(60);
+        o.maxBacklogBytes = kTestBacklog;
         ClusterLink link(*pref, o);
         PeakMemory memory(400 * kMiB, [&] { peer.stop(); });
         link.loacSyncInit();
@@ -130,7 +137,7 @@ TEST(ClusterHostileHead, ATerminalEndsTheLinkToAHeadThatFloodsIt) {
         if (std::string(c.mode) == "bigframe") {
             EXPECT_LT(r.value("sent", 0LL), 64 * kMiB) << rec::dumpJson(r);
         }
-        // What may wait to be written to the head (64 MiB) and the frames in passage.
+        // What may wait to be written to the head and the frames in passage.
         EXPECT_LT(memory.grown(), PeakMemory::bound(150 * kMiB));
         EXPECT_FALSE(link.isConnected());
     }
