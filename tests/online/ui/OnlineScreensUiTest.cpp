@@ -99,7 +99,7 @@ private Q_SLOTS:
         product_ = first->id;
         for (int i = 1; i <= 7; ++i) publish(order("W-" + std::to_string(i), i % 2 ? "pickup" : "delivery"), "PENDING");
         publish(order("X-1", "delivery"), "REJECTED");
-        publish(order("S-1", "pickup", "PAID"), "PENDING");
+        publish(order("OOT-S1", "pickup", "PAID"), "PENDING");
         // One accepted here and marked ready.
         OnlineOrderController& c = *demo_->program->onlineOrders();
         test::awaitTask([](OnlineOrderController* oc) -> QCoro::Task<bool> {
@@ -108,12 +108,12 @@ private Q_SLOTS:
         }(&c));
         OnlineTicket t;
         for (const auto& p : c.pendingOrders())
-            if (p.ticket.ticketId == "S-1") t = p;
+            if (p.ticket.ticketId == "OOT-S1") t = p;
         Acceptance a = test::awaitTask(demo_->program->onlineHelper()->acceptOrder(t, false));
         QVERIFY2(a.kind == Acceptance::Kind::Accepted, (a.reason + " " + std::to_string(c.pendingOrders().size()) + " pending, " +
                                                         std::to_string(c.heldOrders().size()) + " held")
                                                            .c_str());
-        QVERIFY(test::awaitTask(demo_->data().updates().changeTicketStatus("S-1", "ready")).ok());
+        QVERIFY(test::awaitTask(demo_->data().updates().changeTicketStatus("OOT-S1", "ready")).ok());
     }
     void cleanup() { demo_.reset(); }
 
@@ -129,6 +129,10 @@ private Q_SLOTS:
             QVERIFY(test::waitUntil([&] { return !p->grid(OnlineOrderScreenState::Tab::Pending)->tiles().empty(); }));
             QCOMPARE(p->wide(), size.width() >= 850);
             QCOMPARE(p->tabButton(OnlineOrderScreenState::Tab::Rejected)->text(), QStringLiteral("1\nREJECTED"));
+            // The order accepted here and marked ready is on the Ready tab, and no longer on Accepted.
+            QVERIFY(test::waitUntil([&] { return p->grid(OnlineOrderScreenState::Tab::Ready)->tiles().size() == 1; }));
+            QCOMPARE(p->tabButton(OnlineOrderScreenState::Tab::Ready)->text(), QStringLiteral("1\nREADY"));
+            QVERIFY(p->grid(OnlineOrderScreenState::Tab::Accepted)->tiles().empty());
             fits(p, size);
             for (auto t : {OnlineOrderScreenState::Tab::Pending, OnlineOrderScreenState::Tab::Accepted, OnlineOrderScreenState::Tab::Ready,
                            OnlineOrderScreenState::Tab::Completed, OnlineOrderScreenState::Tab::Rejected}) {
