@@ -2,6 +2,8 @@
 // settings, the panels' actions by status, the orders in payment and the two settings pages.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "OnlineFixture.h"
 #include "access/PinGate.h"
 #include "access/StaffDirectory.h"
@@ -113,6 +115,7 @@ protected:
 TEST(OnlineAlertText, DescriptionFromAndTypeLine) {
     const QTimeZone zone = QTimeZone::systemTimeZone();
     const QString at = QDateTime(QDate(2025, 5, 5), QTime(18, 30), zone).toUTC().toString(Qt::ISODateWithMs);
+    const QString afterMidnight = QDateTime(QDate(2025, 5, 6), QTime(0, 5), zone).toUTC().toString(Qt::ISODateWithMs);
     struct Case {
         Json order;
         const char *description, *from, *typeLine;
@@ -124,6 +127,8 @@ TEST(OnlineAlertText, DescriptionFromAndTypeLine) {
         {Json{{"order_type", "PreBooking"}, {"customer_name", "Bo"}}, "You have a new prebooking", "Bo", "Prebooking @ "},
         {Json{{"order_type", "PICKUP"}, {"customer_name", "Cy"}, {"deliver_time", at.toStdString()}}, "You have a new Online order", "Cy",
          "Takeout @ 05-05-25 06:30 PM"},
+        {Json{{"order_type", "delivery"}, {"customer_name", "Ed"}, {"deliver_time", afterMidnight.toStdString()}},
+         "You have a new Online order", "Ed", "Delivery @ 06-05-25 12:05 AM"},
         {Json{{"order_type", "dinein"}, {"customer_name", "Di"}}, "You have a new Online order", "Di", "Online Order"},
     };
     for (const auto& c : cases) {
@@ -172,6 +177,12 @@ TEST(OnlineCardText, TypeTimesAndMinutes) {
     EXPECT_EQ(onlinetext::minutesLeft(t, now), 0);
     t.deliveryTime = now + 61000;
     EXPECT_EQ(onlinetext::minutesLeft(t, now), 1);
+    // The 12-hour clock reads 12 in the hour after midnight and after noon, never 00.
+    t.deliveryTime = t.agreedDeliveryTime = QDateTime(QDate(2025, 5, 6), QTime(0, 57), zone).toMSecsSinceEpoch();
+    EXPECT_EQ(onlinetext::cardRequestedTime(t, zone), QStringLiteral("06-05 @ 12:57 AM"));
+    EXPECT_EQ(onlinetext::cardAgreedTime(t, zone), QStringLiteral("12:57 AM"));
+    t.agreedDeliveryTime = QDateTime(QDate(2025, 5, 6), QTime(12, 4), zone).toMSecsSinceEpoch();
+    EXPECT_EQ(onlinetext::cardAgreedTime(t, zone), QStringLiteral("12:04 PM"));
     t.deliveryTime.reset();
     EXPECT_EQ(onlinetext::cardRequestedTime(t, zone), QStringLiteral("Invalid Time"));
     EXPECT_LT(onlinetext::minutesLeft(t, now), -1000000);
@@ -373,6 +384,22 @@ TEST(OnlinePanelActions, ByStatus) {
     EXPECT_EQ(OnlineOrderAcceptState::actionsFor("PROCESSING"), (std::vector<A>{A::CheckStripe}));
     EXPECT_EQ(OnlineOrderAcceptState::actionsFor("ACCEPTED"), (std::vector<A>{A::ReprintKitchen, A::ReprintBill}));
     EXPECT_TRUE(OnlineOrderAcceptState::actionsFor("REJECTED").empty());
+}
+
+TEST_F(OnlineScreensTest, PanelHeaderWritesTheTimeOnTheTwelveHourClockAndTheNoteBare) {
+    OnlineTicket t;
+    t.onlineStatus = "PENDING";
+    t.ticket.ticketId = "OOT5";
+    t.ticket.ticketType = "ONLINE_PICKUP";
+    t.ticket.deliveryTime = QDateTime(QDate(2025, 5, 6), QTime(0, 30), clock.timeZone()).toMSecsSinceEpoch();
+    t.ticket.co_ref_note = "ring twice";
+    SelectedOrderState panel(*screens, t, nav.open(routes::kOnlineSelectedOrder));
+    std::map<QString, QString> rows;
+    for (const auto& [label, value] : panel.header()) rows[label] = value;
+    EXPECT_EQ(rows[QStringLiteral("Delivery Time")], QStringLiteral(" :      06 05 2025 @ 12:30"));
+    EXPECT_EQ(rows[QStringLiteral("Notes")], QStringLiteral("ring twice"));
+    EXPECT_EQ(rows[QStringLiteral("Payment Status")], QStringLiteral(" :      -"));
+    EXPECT_FALSE(rows.count(QStringLiteral("Table "))) << "no table, no table row";
 }
 
 TEST_F(OnlineScreensTest, MarkingReadyThenCompletedMovesAStoredOrder) {

@@ -37,7 +37,7 @@ class OnlineScreensUiTest : public QObject {
     const std::vector<QSize> sizes_{QSize(1366, 768), QSize(800, 600), QSize(600, 800)};
 
     static QString tag(const QSize& s) { return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); }
-    void shot(QWidget& w, const QString& name) { QVERIFY(demo_->shot(w, QStringLiteral("online-") + name, 200)); }
+    void shot(QWidget& w, const QString& name) { QVERIFY(demo_->shot(w, name, 200)); }
     Json order(const std::string& id, const std::string& type, const std::string& payment = "UNPAID") {
         return Json{{"data", Json::array({Json{{"count", 2.0}, {"price", 4.5}, {"product_id", product_}, {"kitchen_note", "no sugar"}},
                                           Json{{"count", 1.0}, {"price", 3.0}, {"product_id", product_}, {"kitchen_note", ""}}})},
@@ -165,6 +165,8 @@ private Q_SLOTS:
             w.show();
             demo_->app->nav.replaceAll(routes::kOnlineOrders);
             QVERIFY(test::waitUntil([&] { return top<ui::OnlineOrderPage>(w) != nullptr; }));
+            // The screen's own loading has ended, so the alert is drawn over the screen as it stands.
+            QVERIFY(test::waitUntil([&] { return top<ui::OnlineOrderPage>(w)->state().settingsLoaded(); }, 8000));
             Json o = order("W-1", "pickup");
             o["uber_order"] = true;
             demo_->app->nav.open(routes::kOnlineOrderAlert, Json{{"event", Json{{"data", o}}}});
