@@ -10,6 +10,7 @@
 #include "base/SettingsSearch.h"
 #include "data/TicketUpdates.h"
 #include "online/InProcessingState.h"
+#include "online/KitchenMessageState.h"
 #include "online/OnlineOrderAcceptState.h"
 #include "online/OnlineOrderAlertState.h"
 #include "online/OnlineOrderOptionsState.h"
@@ -400,6 +401,24 @@ TEST_F(OnlineScreensTest, PanelHeaderWritesTheTimeOnTheTwelveHourClockAndTheNote
     EXPECT_EQ(rows[QStringLiteral("Notes")], QStringLiteral("ring twice"));
     EXPECT_EQ(rows[QStringLiteral("Payment Status")], QStringLiteral(" :      -"));
     EXPECT_FALSE(rows.count(QStringLiteral("Table "))) << "no table, no table row";
+}
+
+TEST_F(OnlineScreensTest, KitchenMessageGoesAsTypedAndClosesTheDialog) {
+    std::vector<std::string> sent;
+    for (const char* text : {"Table 4: no nuts", ""}) {
+        screens->kitchenMessage = [&](const std::string& t) { sent.push_back(t); };
+        const int id = nav.open(routes::kOnlineKitchenMessage);
+        KitchenMessageState(*screens, id).send(QString::fromUtf8(text));
+        EXPECT_FALSE(nav.isOpen(id));
+    }
+    EXPECT_EQ(sent, (std::vector<std::string>{"Table 4: no nuts", ""})) << "an empty message goes unchanged";
+
+    // A terminal without the kitchen print says so instead of dropping the text silently.
+    screens->kitchenMessage = {};
+    const int id = nav.open(routes::kOnlineKitchenMessage);
+    KitchenMessageState(*screens, id).send(QStringLiteral("hello"));
+    EXPECT_FALSE(nav.isOpen(id));
+    EXPECT_TRUE(keep.saw("Messages to the kitchen are not available on this terminal: tell the kitchen in person."));
 }
 
 TEST_F(OnlineScreensTest, MarkingReadyThenCompletedMovesAStoredOrder) {

@@ -37,7 +37,9 @@ OnlineOrderSelectedTile::OnlineOrderSelectedTile(OnlineScreenServices& s, Online
     col->setSpacing(6);
 
     auto* head = new QFrame;
-    head->setStyleSheet(QStringLiteral("background: #1f2a44;"));
+    // Only the frame is dark: its back button keeps the light face it has on every page.
+    head->setObjectName(QStringLiteral("panelHead"));
+    head->setStyleSheet(QStringLiteral("QFrame#panelHead { background: #1f2a44; }"));
     auto* hl = new QGridLayout(head);
     hl->setContentsMargins(14, 10, 14, 10);
     hl->setVerticalSpacing(2);

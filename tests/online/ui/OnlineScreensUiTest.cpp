@@ -1,6 +1,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QStyleOptionButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -19,7 +21,10 @@
 #include "online/ui/OnlineOrderSelectedTile.h"
 #include "online/ui/OnlineSettingsPages.h"
 #include "online/ui/OrderGridTile.h"
+#include "online/ui/SendKitchenPrint.h"
 #include "settings/SettingsRoutes.h"
+#include "shared/SharedRoutes.h"
+#include "shared/ui/CustomerDataFetch.h"
 #include "store/Store.h"
 #include "support/DemoProgram.h"
 #include "support/TestSupport.h"
@@ -87,6 +92,14 @@ class OnlineScreensUiTest : public QObject {
                  qPrintable(QStringLiteral("min width %1").arg(page->minimumSizeHint().width())));
         for (auto* b : page->findChildren<QPushButton*>())
             if (b->isVisible() && !b->text().isEmpty()) QVERIFY2(b->height() >= 44, qPrintable(b->text()));
+        // A switch is tapped on its box: the box itself is the target.
+        for (auto* c : page->findChildren<QCheckBox*>())
+            if (c->isVisible()) {
+                QStyleOptionButton o;
+                o.initFrom(c);
+                const QRect r = c->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &o, c);
+                QVERIFY2(r.width() >= 44 && r.height() >= 44, qPrintable(c->accessibleName()));
+            }
     }
 
 private Q_SLOTS:
@@ -182,6 +195,23 @@ private Q_SLOTS:
             shot(w, QStringLiteral("reject-reason-") + tag(size));
             demo_->app->nav.pop();
             QVERIFY(test::waitUntil([&] { return top<ui::OnlineOrderAlertDialog>(w) != nullptr; }));
+            demo_->app->nav.pop();
+            // The message to the kitchen, and the customer details a shared ticket without a customer asks for.
+            demo_->app->nav.open(routes::kOnlineKitchenMessage);
+            QVERIFY(test::waitUntil([&] { return top<ui::SendKitchenPrint>(w) != nullptr; }));
+            fits(top<ui::SendKitchenPrint>(w), size);
+            shot(w, QStringLiteral("kitchen-message-") + tag(size));
+            demo_->app->nav.pop();
+            demo_->app->nav.open(routes::kCustomerDetails);
+            QVERIFY(test::waitUntil([&] { return top<ui::CustomerDataFetch>(w) != nullptr; }));
+            ui::CustomerDataFetch* details = top<ui::CustomerDataFetch>(w);
+            details->nameField()->setText(QString::fromStdString(longName_));
+            details->emailField()->setText(QStringLiteral("max@example"));
+            QVERIFY(details->press(QStringLiteral("Share")));
+            QVERIFY(details->emailError()->isVisible());
+            QCOMPARE(demo_->app->nav.currentName(), routes::kCustomerDetails);
+            fits(details, size);
+            shot(w, QStringLiteral("customer-details-") + tag(size));
             demo_->app->nav.pop();
             demo_->app->nav.open(routes::kOnlineOrderReminder, Json{{"count", 3}});
             QVERIFY(test::waitUntil([&] { return demo_->app->nav.currentName() == routes::kOnlineOrderReminder; }));
