@@ -11,6 +11,7 @@
 
 #include "online/OnlineScreenServices.h"
 #include "base/ui/BackKey.h"
+#include "base/ui/WindowStrip.h"
 #include "venue/CustomerObject.h"
 
 namespace vorn::ui {
@@ -46,7 +47,13 @@ OnlineOrderSelectedTile::OnlineOrderSelectedTile(OnlineScreenServices& s, Online
     auto* back = new QPushButton(QStringLiteral("Back"));
     markBackKey(back);
     connect(back, &QPushButton::clicked, this, [this]() { state_.close(); });
-    hl->addWidget(back, 0, 0, 1, 2, Qt::AlignLeft);
+    auto* backRow = new QHBoxLayout;
+    backGap_ = new QWidget;
+    backGap_->setFixedWidth(0);
+    backRow->addWidget(backGap_);
+    backRow->addWidget(back);
+    backRow->addStretch(1);
+    hl->addLayout(backRow, 0, 0, 1, 2);
     int row = 1;
     for (const auto& [label, value] : state_.header()) {
         hl->addWidget(light(label, "font-weight: 600;"), row, 0);
@@ -131,8 +138,11 @@ void OnlineOrderSelectedTile::place() {
     const int w = width(), h = height();
     if (w <= h) {
         panel_->setGeometry(0, 0, w, h);
+        // Filling the width, the panel starts under the window's own keys: its back key moves past them.
+        backGap_->setFixedWidth(kStripReserve - 14);
         return;
     }
+    backGap_->setFixedWidth(0);
     // Landscape: the screen behind stays in view on the left.
     const double share = w >= 850 ? 0.4 : 150.0 / 250.0;
     const int pw = static_cast<int>(w * share);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QStyleOptionButton>
+#include <QToolButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -102,6 +103,16 @@ class OnlineScreensUiTest : public QObject {
             }
     }
 
+    // The window's own keys at the top left float over every page: a page's back key stays clear of them.
+    void clearOfTheStrip(ui::RootWindow& w, QWidget* page) {
+        for (auto* b : page->findChildren<QPushButton*>())
+            if (b->isVisible() && b->text() == QLatin1String("Back")) {
+                const QRect back(b->mapTo(&w, QPoint(0, 0)), b->size());
+                const QRect key(w.keyboardButton()->mapTo(&w, QPoint(0, 0)), w.keyboardButton()->size());
+                QVERIFY2(back.left() > key.right() || back.top() > key.bottom(), "the back key is under the window's keys");
+            }
+    }
+
 private Q_SLOTS:
     void init() {
         demo_ = std::make_unique<test::DemoProgram>();
@@ -165,6 +176,7 @@ private Q_SLOTS:
             QVERIFY(panel->button(QStringLiteral("Reject")));
             QVERIFY(!panel->button(QStringLiteral("PAY")));
             fits(panel->panel(), size);
+            clearOfTheStrip(w, panel);
             shot(w, QStringLiteral("panel-pending-") + tag(size));
             panel->state().close();
             QVERIFY(test::waitUntil([&] { return top<ui::OnlineOrderPage>(w) != nullptr; }));
