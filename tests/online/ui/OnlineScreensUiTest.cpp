@@ -22,6 +22,7 @@
 #include "online/ui/OnlineOrderSelectedTile.h"
 #include "online/ui/OnlineSettingsPages.h"
 #include "online/ui/OrderGridTile.h"
+#include "online/ui/RejectReasonDialog.h"
 #include "online/ui/SendKitchenPrint.h"
 #include "settings/SettingsRoutes.h"
 #include "shared/SharedRoutes.h"
@@ -205,6 +206,10 @@ private Q_SLOTS:
                 if (b->text() == QLatin1String("Reject")) QTest::mouseClick(b, Qt::LeftButton);
             QVERIFY(test::waitUntil([&] { return demo_->app->nav.currentName() == routes::kOnlineRejectReason; }));
             shot(w, QStringLiteral("reject-reason-") + tag(size));
+            // Every reason card shows its whole text.
+            for (auto* l : top<ui::RejectReasonDialog>(w)->findChildren<QLabel*>())
+                if (l->wordWrap() && l->isVisible())
+                    QVERIFY2(l->heightForWidth(l->width()) <= l->height(), qPrintable(l->text() + QStringLiteral(" is cut")));
             demo_->app->nav.pop();
             QVERIFY(test::waitUntil([&] { return top<ui::OnlineOrderAlertDialog>(w) != nullptr; }));
             demo_->app->nav.pop();
