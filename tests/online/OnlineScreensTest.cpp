@@ -494,6 +494,12 @@ TEST_F(OnlineScreensTest, AcceptPanelAcceptsOnceAndChecksThePaymentOfItsOwnOrder
 
 // --- orders waiting for their payment ---
 
+TEST(OnlineProcessingText, TotalInTheMoneyFormatOtherTextAsItCame) {
+    for (const auto& [given, shown] : std::vector<std::pair<const char*, const char*>>{
+             {"12.50", "$12.50"}, {"12.5", "$12.50"}, {"7", "$7.00"}, {"-", "-"}, {"twelve", "twelve"}, {"", ""}})
+        EXPECT_EQ(InProcessingState::shownTotal(QString::fromLatin1(given)), QString::fromLatin1(shown)) << given;
+}
+
 TEST_F(OnlineScreensTest, ProcessingOrdersListAndActOnTheirOwnIds) {
     sim.upsert(
         QStringLiteral("online_orders_processing"),
