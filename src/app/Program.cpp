@@ -1,4 +1,5 @@
 #include "app/Program.h"
+#include "app/ReceiptMail.h"
 #include "app/SettingsAdapters.h"
 
 #include <QCoreApplication>
@@ -205,6 +206,8 @@ Program::~Program() {
     app_.download.setRunner({});
     app_.signOut = {};
     app_.recoverCardPayment = {};
+    // The print dialog keeps no way to a mailer that goes before it.
+    if (printer_) printer_->setReceiptMailer({});
     // The table views and the kitchen display go before the data service that calls them.
     data_.setTableViews(nullptr);
     data_.setKitchenDisplay(nullptr);
@@ -266,6 +269,8 @@ Status Program::start() {
     cluster_.start();
 
     syncController_ = std::make_unique<SyncController>(app_.pref, app_.clock, data_, opt_.upload);
+    receiptMail_ = std::make_unique<ReceiptMail>(data_, *syncController_, app_.nav, app_.dialogs);
+    printer_->setReceiptMailer([mail = receiptMail_.get()](TicketsObject t) { return mail->send(std::move(t)); });
     tableContext_.sync = syncController_.get();
     tableContext_.bookingSound = [this]() {
         if (kitchenSound_.alerts) kitchenSound_.alerts->playNotificationSingle();
@@ -373,6 +378,7 @@ void Program::startOnlineOrders() {
         for (const auto& l : lines) t.orders.push_back(l.toJson());
         p->printToPrinter(std::move(t));
     };
+    onlineScreens_->kitchenMessage = [p = printer_.get()](const std::string& text) { p->sendMessageToKitchen(text); };
     onlineScreens_->clearPushToken = [c = syncController_.get()]() {
         [](SyncController* sc) -> QCoro::Task<void> {
             std::optional<PaginatedClass> r = co_await sc->tokenUpdate();

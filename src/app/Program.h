@@ -61,6 +61,7 @@
 namespace vorn {
 
 class AlertNotification;
+class ReceiptMail;
 class SettingsAdapters;
 class AppServices;
 class GlobalStateController;
@@ -311,6 +312,8 @@ private:
     std::unique_ptr<PaymentProgram> payments_;
     // The cloud sync, made at start and gone before the services it uses.
     std::unique_ptr<SyncController> syncController_;
+    // The print dialog's "Email Receipt", on the sync client above.
+    std::unique_ptr<ReceiptMail> receiptMail_;
     std::unique_ptr<Sync> sync_;
     std::unique_ptr<LoopedController> history_;
     std::unique_ptr<Connectivity> ownConnectivity_;

@@ -1,8 +1,11 @@
 #include "online/InProcessingState.h"
 
+#include <QRegularExpression>
+
 #include "access/PinGate.h"
 #include "base/Dialogs.h"
 #include "base/Navigator.h"
+#include "base/ShownMoney.h"
 #include "core/Log.h"
 #include "online/OnlineOrderService.h"
 #include "online/OnlineScreenServices.h"
@@ -59,6 +62,12 @@ std::vector<InProcessingState::Row> InProcessingState::rowsOf(const Json& data) 
         out.push_back(std::move(r));
     }
     return out;
+}
+
+QString InProcessingState::shownTotal(const QString& total) {
+    static const QRegularExpression amount(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    if (!amount.match(total).hasMatch()) return total;
+    return shownMoney(total.toDouble());
 }
 
 void InProcessingState::start() {

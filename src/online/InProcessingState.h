@@ -28,6 +28,8 @@ public:
     const std::vector<Row>& rows() const { return rows_; }
     // Read from one reply; entries without their texts show "-".
     static std::vector<Row> rowsOf(const Json& data);
+    // A total that reads as an amount in the one money format ("$12.50"); any other text as it came.
+    static QString shownTotal(const QString& total);
 
     void recheckPayment(const std::string& orderId);
     // Forces the push of an order whose payment is open: the "Settings" permission first.

@@ -2,8 +2,8 @@
 
 #include <QDateTime>
 
-#include "base/DateTimeExtension.h"
 #include "data/CartAmounts.h"
+#include "printing/PrintDate.h"
 #include "shared/OrderAmounts.h"
 #include "venue/CustomerObject.h"
 
@@ -20,9 +20,9 @@ std::string textOf(const Json& o, const char* key) {
 bool hasCustomerName(const Json& o) { return o.is_object() && o.contains("customer_name") && !o["customer_name"].is_null(); }
 QString lower(const std::string& s) { return QString::fromStdString(s).toLower(); }
 
-// 12-hour clock with the marker: the pattern letters of our own formatter.
-std::string twelveHour(const QDateTime& at, const char* datePart) {
-    return DateTimeExtension::format(at, std::string(datePart) + "hh:mm A");
+// The 12-hour clock with its marker (12:05 AM just after midnight, never 00:05).
+std::string twelveHour(int64_t ms, const QTimeZone& zone, const char* datePart) {
+    return PrintDate::format(ms, zone, std::string(datePart) + "hh:mm a");
 }
 
 }  // namespace
@@ -56,7 +56,7 @@ QString alertTypeLine(const Json& o, const QTimeZone& zone) {
     const QString type = lower(textOf(o, "order_type"));
     QString when;
     if (std::optional<rec::DateTime> t = rec::DateTime::parseIso(textOf(o, "deliver_time")))
-        when = QString::fromStdString(twelveHour(QDateTime::fromMSecsSinceEpoch(t->ms(), zone), "DD-MM-YY "));
+        when = QString::fromStdString(twelveHour(t->ms(), zone, "dd-MM-yy "));
     if (type.contains(QLatin1String("delivery"))) return QStringLiteral("Delivery @ ") + when;
     if (type.contains(QLatin1String("takeout")) || type.contains(QLatin1String("pickup"))) return QStringLiteral("Takeout @ ") + when;
     if (type.contains(QLatin1String("booking"))) return QStringLiteral("Prebooking @ ") + when;
@@ -82,7 +82,7 @@ bool cardShowsRequestedTime(const TicketsObject& t) { return t.deliveryType == s
 
 QString cardRequestedTime(const TicketsObject& t, const QTimeZone& zone) {
     if (!t.deliveryTime) return QStringLiteral("Invalid Time");
-    return QString::fromStdString(twelveHour(QDateTime::fromMSecsSinceEpoch(*t.deliveryTime, zone), "DD-MM [@] "));
+    return QString::fromStdString(twelveHour(*t.deliveryTime, zone, "dd-MM @ "));
 }
 
 bool cardShowsAgreedTime(const TicketsObject& t) { return agreed(t) && t.deliveryType == std::optional<std::string>("ASAP"); }
@@ -96,7 +96,7 @@ QString getType(const TicketsObject& t) {
 
 QString cardAgreedTime(const TicketsObject& t, const QTimeZone& zone) {
     if (!agreed(t)) return {};
-    return QString::fromStdString(twelveHour(QDateTime::fromMSecsSinceEpoch(*t.agreedDeliveryTime, zone), ""));
+    return QString::fromStdString(twelveHour(*t.agreedDeliveryTime, zone, ""));
 }
 
 int64_t minutesLeft(const TicketsObject& t, int64_t nowMs) {

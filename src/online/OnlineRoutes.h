@@ -24,4 +24,6 @@ inline const QString kOnlineOrderSettings = QStringLiteral("/online-orders/setti
 // The accept panel of one order of the back office's list; args {"order": the list entry as the back
 // office sent it, "status": the status it was listed under}.
 inline const QString kOnlineOrderAccept = QStringLiteral("/online-orders/accept");
+// The message to the kitchen: a free text printed on a kitchen printer; no args, answers nothing.
+inline const QString kOnlineKitchenMessage = QStringLiteral("/online-orders/kitchen-message");
 }  // namespace vorn::routes

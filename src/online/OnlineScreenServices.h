@@ -70,6 +70,9 @@ struct OnlineScreenServices {
         handoff.tickets.erase(it);
         return t;
     }
+
+    // A free text to a kitchen printer, sent as typed; never waits (none: not offered on this terminal).
+    std::function<void(const std::string& text)> kitchenMessage;
 };
 
 }  // namespace vorn

@@ -1,6 +1,6 @@
 #include "online/SelectedOrderState.h"
 
-#include "base/DateTimeExtension.h"
+#include "printing/PrintDate.h"
 #include "base/Dialogs.h"
 #include "base/Navigator.h"
 #include "base/ShownMoney.h"
@@ -60,8 +60,7 @@ std::vector<std::pair<QString, QString>> SelectedOrderState::header() const {
     out.emplace_back(QStringLiteral("Schedule Type"), kPrefix + q(t.deliveryType, "-"));
     QString when;
     if (t.deliveryTime)
-        when = kPrefix + QString::fromStdString(DateTimeExtension::format(
-                             QDateTime::fromMSecsSinceEpoch(*t.deliveryTime, s_.clock.timeZone()), "DD MM YYYY [@] hh:mm"));
+        when = kPrefix + QString::fromStdString(PrintDate::format(*t.deliveryTime, s_.clock.timeZone(), "dd MM yyy @ hh:mm"));
     out.emplace_back(QStringLiteral("Delivery Time"), when);
     out.emplace_back(QStringLiteral("Total"), kPrefix + shownMoney(onlinetext::orderTotal(t, t_.orders)));
     out.emplace_back(QStringLiteral("Notes"), q(t.co_ref_note, ""));

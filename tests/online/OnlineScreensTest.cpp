@@ -2,12 +2,15 @@
 // settings, the panels' actions by status, the orders in payment and the two settings pages.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "OnlineFixture.h"
 #include "access/PinGate.h"
 #include "access/StaffDirectory.h"
 #include "base/SettingsSearch.h"
 #include "data/TicketUpdates.h"
 #include "online/InProcessingState.h"
+#include "online/KitchenMessageState.h"
 #include "online/OnlineOrderAcceptState.h"
 #include "online/OnlineOrderAlertState.h"
 #include "online/OnlineOrderOptionsState.h"
@@ -113,6 +116,7 @@ protected:
 TEST(OnlineAlertText, DescriptionFromAndTypeLine) {
     const QTimeZone zone = QTimeZone::systemTimeZone();
     const QString at = QDateTime(QDate(2025, 5, 5), QTime(18, 30), zone).toUTC().toString(Qt::ISODateWithMs);
+    const QString afterMidnight = QDateTime(QDate(2025, 5, 6), QTime(0, 5), zone).toUTC().toString(Qt::ISODateWithMs);
     struct Case {
         Json order;
         const char *description, *from, *typeLine;
@@ -124,6 +128,8 @@ TEST(OnlineAlertText, DescriptionFromAndTypeLine) {
         {Json{{"order_type", "PreBooking"}, {"customer_name", "Bo"}}, "You have a new prebooking", "Bo", "Prebooking @ "},
         {Json{{"order_type", "PICKUP"}, {"customer_name", "Cy"}, {"deliver_time", at.toStdString()}}, "You have a new Online order", "Cy",
          "Takeout @ 05-05-25 06:30 PM"},
+        {Json{{"order_type", "delivery"}, {"customer_name", "Ed"}, {"deliver_time", afterMidnight.toStdString()}},
+         "You have a new Online order", "Ed", "Delivery @ 06-05-25 12:05 AM"},
         {Json{{"order_type", "dinein"}, {"customer_name", "Di"}}, "You have a new Online order", "Di", "Online Order"},
     };
     for (const auto& c : cases) {
@@ -172,6 +178,12 @@ TEST(OnlineCardText, TypeTimesAndMinutes) {
     EXPECT_EQ(onlinetext::minutesLeft(t, now), 0);
     t.deliveryTime = now + 61000;
     EXPECT_EQ(onlinetext::minutesLeft(t, now), 1);
+    // The 12-hour clock reads 12 in the hour after midnight and after noon, never 00.
+    t.deliveryTime = t.agreedDeliveryTime = QDateTime(QDate(2025, 5, 6), QTime(0, 57), zone).toMSecsSinceEpoch();
+    EXPECT_EQ(onlinetext::cardRequestedTime(t, zone), QStringLiteral("06-05 @ 12:57 AM"));
+    EXPECT_EQ(onlinetext::cardAgreedTime(t, zone), QStringLiteral("12:57 AM"));
+    t.agreedDeliveryTime = QDateTime(QDate(2025, 5, 6), QTime(12, 4), zone).toMSecsSinceEpoch();
+    EXPECT_EQ(onlinetext::cardAgreedTime(t, zone), QStringLiteral("12:04 PM"));
     t.deliveryTime.reset();
     EXPECT_EQ(onlinetext::cardRequestedTime(t, zone), QStringLiteral("Invalid Time"));
     EXPECT_LT(onlinetext::minutesLeft(t, now), -1000000);
@@ -375,6 +387,40 @@ TEST(OnlinePanelActions, ByStatus) {
     EXPECT_TRUE(OnlineOrderAcceptState::actionsFor("REJECTED").empty());
 }
 
+TEST_F(OnlineScreensTest, PanelHeaderWritesTheTimeOnTheTwelveHourClockAndTheNoteBare) {
+    OnlineTicket t;
+    t.onlineStatus = "PENDING";
+    t.ticket.ticketId = "OOT5";
+    t.ticket.ticketType = "ONLINE_PICKUP";
+    t.ticket.deliveryTime = QDateTime(QDate(2025, 5, 6), QTime(0, 30), clock.timeZone()).toMSecsSinceEpoch();
+    t.ticket.co_ref_note = "ring twice";
+    SelectedOrderState panel(*screens, t, nav.open(routes::kOnlineSelectedOrder));
+    std::map<QString, QString> rows;
+    for (const auto& [label, value] : panel.header()) rows[label] = value;
+    EXPECT_EQ(rows[QStringLiteral("Delivery Time")], QStringLiteral(" :      06 05 2025 @ 12:30"));
+    EXPECT_EQ(rows[QStringLiteral("Notes")], QStringLiteral("ring twice"));
+    EXPECT_EQ(rows[QStringLiteral("Payment Status")], QStringLiteral(" :      -"));
+    EXPECT_FALSE(rows.count(QStringLiteral("Table "))) << "no table, no table row";
+}
+
+TEST_F(OnlineScreensTest, KitchenMessageGoesAsTypedAndClosesTheDialog) {
+    std::vector<std::string> sent;
+    for (const char* text : {"Table 4: no nuts", ""}) {
+        screens->kitchenMessage = [&](const std::string& t) { sent.push_back(t); };
+        const int id = nav.open(routes::kOnlineKitchenMessage);
+        KitchenMessageState(*screens, id).send(QString::fromUtf8(text));
+        EXPECT_FALSE(nav.isOpen(id));
+    }
+    EXPECT_EQ(sent, (std::vector<std::string>{"Table 4: no nuts", ""})) << "an empty message goes unchanged";
+
+    // A terminal without the kitchen print says so instead of dropping the text silently.
+    screens->kitchenMessage = {};
+    const int id = nav.open(routes::kOnlineKitchenMessage);
+    KitchenMessageState(*screens, id).send(QStringLiteral("hello"));
+    EXPECT_FALSE(nav.isOpen(id));
+    EXPECT_TRUE(keep.saw("Messages to the kitchen are not available on this terminal: tell the kitchen in person."));
+}
+
 TEST_F(OnlineScreensTest, MarkingReadyThenCompletedMovesAStoredOrder) {
     const Json o = order("M-1", {{1, 1, 4.5}});
     publish(o);
@@ -447,6 +493,12 @@ TEST_F(OnlineScreensTest, AcceptPanelAcceptsOnceAndChecksThePaymentOfItsOwnOrder
 }
 
 // --- orders waiting for their payment ---
+
+TEST(OnlineProcessingText, TotalInTheMoneyFormatOtherTextAsItCame) {
+    for (const auto& [given, shown] : std::vector<std::pair<const char*, const char*>>{
+             {"12.50", "$12.50"}, {"12.5", "$12.50"}, {"7", "$7.00"}, {"-", "-"}, {"twelve", "twelve"}, {"", ""}})
+        EXPECT_EQ(InProcessingState::shownTotal(QString::fromLatin1(given)), QString::fromLatin1(shown)) << given;
+}
 
 TEST_F(OnlineScreensTest, ProcessingOrdersListAndActOnTheirOwnIds) {
     sim.upsert(

@@ -34,6 +34,7 @@
 #include "payments/ui/PaymentSettingsPages.h"
 #include "settings/SettingsRoutes.h"
 #include "settings/ui/SettingsPages.h"
+#include "shared/ui/CustomerDataFetch.h"
 #include "base/Config.h"
 #include <QUrl>
 #include "tables/TableRoutes.h"
@@ -226,6 +227,8 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     registerOnlinePages(routes, app.nav, app.clock);
     registerOnlineScreens(
         routes, [&app]() -> OnlineScreenServices* { return app.program ? app.program->onlineScreens() : nullptr; }, routes::kOnlineOptions);
+    // The dialogs several areas open.
+    registerSharedDialogs(routes, app.nav);
     // The customer screens and the voucher and coupon dialogs, on the program's services once it runs.
     registerCustomerPages(routes, app.nav,
                           [&app]() -> CustomerServices* { return app.program ? app.program->customerServices() : nullptr; });

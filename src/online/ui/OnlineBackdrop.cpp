@@ -52,7 +52,7 @@ QPushButton#reject, QPushButton#red { background: #d32f2f; color: white; border:
 QPushButton#blue { background: #1e63c6; color: white; border: none; font-weight: 700; }
 QPushButton#reason { background: #e8f0fe; border-color: #9ab6f0; text-align: left; }
 QCheckBox { font-size: 16px; min-height: 44px; }
-QCheckBox::indicator { width: 30px; height: 30px; }
+QCheckBox::indicator { width: 44px; height: 44px; }
 QComboBox { min-height: 44px; font-size: 15px; }
 )");
     return s;

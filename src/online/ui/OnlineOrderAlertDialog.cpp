@@ -50,7 +50,9 @@ OnlineOrderAlertDialog::OnlineOrderAlertDialog(OnlineScreenServices& s, const Ro
     title->setObjectName(QStringLiteral("onlineTitle"));
     title->setWordWrap(true);
     head->addWidget(title, 1);
-    if (state_.platformOrder()) head->addWidget(new LogoLabel("assets/images/delivery_platform.png", 50, QStringLiteral("Platform")));
+    // The badge is wider than tall: 50 high, so its word reads at a glance.
+    if (state_.platformOrder())
+        head->addWidget(new LogoLabel("assets/images/delivery_platform.png", 138, QStringLiteral("Platform")), 0, Qt::AlignTop);
     col->addLayout(head);
 
     QLabel *from = nullptr, *type = nullptr, *items = nullptr;

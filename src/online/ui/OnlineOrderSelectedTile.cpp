@@ -11,6 +11,7 @@
 
 #include "online/OnlineScreenServices.h"
 #include "base/ui/BackKey.h"
+#include "base/ui/WindowStrip.h"
 #include "venue/CustomerObject.h"
 
 namespace vorn::ui {
@@ -37,14 +38,22 @@ OnlineOrderSelectedTile::OnlineOrderSelectedTile(OnlineScreenServices& s, Online
     col->setSpacing(6);
 
     auto* head = new QFrame;
-    head->setStyleSheet(QStringLiteral("background: #1f2a44;"));
+    // Only the frame is dark: its back button keeps the light face it has on every page.
+    head->setObjectName(QStringLiteral("panelHead"));
+    head->setStyleSheet(QStringLiteral("QFrame#panelHead { background: #1f2a44; }"));
     auto* hl = new QGridLayout(head);
     hl->setContentsMargins(14, 10, 14, 10);
     hl->setVerticalSpacing(2);
     auto* back = new QPushButton(QStringLiteral("Back"));
     markBackKey(back);
     connect(back, &QPushButton::clicked, this, [this]() { state_.close(); });
-    hl->addWidget(back, 0, 0, 1, 2, Qt::AlignLeft);
+    auto* backRow = new QHBoxLayout;
+    backGap_ = new QWidget;
+    backGap_->setFixedWidth(0);
+    backRow->addWidget(backGap_);
+    backRow->addWidget(back);
+    backRow->addStretch(1);
+    hl->addLayout(backRow, 0, 0, 1, 2);
     int row = 1;
     for (const auto& [label, value] : state_.header()) {
         hl->addWidget(light(label, "font-weight: 600;"), row, 0);
@@ -129,8 +138,11 @@ void OnlineOrderSelectedTile::place() {
     const int w = width(), h = height();
     if (w <= h) {
         panel_->setGeometry(0, 0, w, h);
+        // Filling the width, the panel starts under the window's own keys: its back key moves past them.
+        backGap_->setFixedWidth(kStripReserve - 14);
         return;
     }
+    backGap_->setFixedWidth(0);
     // Landscape: the screen behind stays in view on the left.
     const double share = w >= 850 ? 0.4 : 150.0 / 250.0;
     const int pw = static_cast<int>(w * share);

@@ -24,6 +24,7 @@ private:
     void place();
     SelectedOrderState state_;
     QWidget* panel_;
+    QWidget* backGap_ = nullptr;
 };
 
 }  // namespace vorn::ui

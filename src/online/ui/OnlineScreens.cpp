@@ -13,6 +13,7 @@
 #include "online/ui/OnlineOrderSelectedTile.h"
 #include "online/ui/OnlineSettingsPages.h"
 #include "online/ui/RejectReasonDialog.h"
+#include "online/ui/SendKitchenPrint.h"
 
 namespace vorn::ui {
 
@@ -43,6 +44,8 @@ void registerOnlineScreens(RouteTable& routes, std::function<OnlineScreenService
                page([](OnlineScreenServices& s, const RouteEntry& e, QWidget* p) { return new OnlineOrderReminder(s, e, p); }));
     routes.add(routes::kOnlineRejectReason,
                page([](OnlineScreenServices& s, const RouteEntry& e, QWidget* p) { return new RejectReasonDialog(s.nav, e, p); }));
+    routes.add(routes::kOnlineKitchenMessage,
+               page([](OnlineScreenServices& s, const RouteEntry& e, QWidget* p) { return new SendKitchenPrint(s, e, p); }));
     routes.add(routes::kOnlineSelectedOrder, page([](OnlineScreenServices& s, const RouteEntry& e, QWidget* p) -> QWidget* {
                    const int n = e.args.is_object() && e.args.contains("ticket") && e.args["ticket"].is_number_integer()
                                      ? e.args["ticket"].get<int>()

@@ -100,7 +100,7 @@ void OnlineOrderInProcessingListing::rebuild() {
         who->setWordWrap(true);
         l->addWidget(who);
         auto* texts = new QVBoxLayout;
-        auto* total = new QLabel(r.total);
+        auto* total = new QLabel(InProcessingState::shownTotal(r.total));
         total->setStyleSheet(QStringLiteral("font-size: 16px;"));
         auto* gateway = new QLabel(r.gateway);
         gateway->setObjectName(QStringLiteral("onlineMuted"));

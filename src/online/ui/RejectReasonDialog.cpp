@@ -1,6 +1,7 @@
 #include "online/ui/RejectReasonDialog.h"
 
 #include <QFrame>
+#include <algorithm>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,35 @@
 #include "base/ui/BackKey.h"
 
 namespace vorn::ui {
+
+namespace {
+// A reason card as tall as its wrapped text needs at the width it is given.
+class ReasonCard : public QPushButton {
+public:
+    explicit ReasonCard(const QString& text) {
+        setObjectName(QStringLiteral("reason"));
+        setStyleSheet(QStringLiteral("text-align: left; padding: 6px;"));
+        setAccessibleName(text);
+        label_ = new QLabel(text, this);
+        label_->setWordWrap(true);
+        label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* l = new QVBoxLayout(this);
+        l->setContentsMargins(kPad, kPad, kPad, kPad);
+        l->addWidget(label_);
+        QSizePolicy p(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        p.setHeightForWidth(true);
+        setSizePolicy(p);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override { return std::max(60, label_->heightForWidth(w - 2 * kPad) + 2 * kPad); }
+    QSize sizeHint() const override { return QSize(180, heightForWidth(180)); }
+    QSize minimumSizeHint() const override { return QSize(120, 60); }
+
+private:
+    static constexpr int kPad = 8;
+    QLabel* label_;
+};
+}  // namespace
 
 const QStringList& RejectReasonDialog::reasons() {
     static const QStringList r{QStringLiteral("you are outside our delivery area"),
@@ -47,19 +77,7 @@ RejectReasonDialog::RejectReasonDialog(Navigator& nav, const RouteEntry& e, QWid
     auto* grid = new QGridLayout;
     grid->setSpacing(8);
     for (int i = 0; i < reasons().size(); ++i) {
-        auto* b = new QPushButton(reasons()[i]);
-        b->setObjectName(QStringLiteral("reason"));
-        b->setMinimumHeight(60);
-        b->setStyleSheet(QStringLiteral("text-align: left; padding: 6px;"));
-        // Long reasons wrap inside their card.
-        b->setText(QString());
-        auto* l = new QLabel(reasons()[i], b);
-        l->setWordWrap(true);
-        l->setAttribute(Qt::WA_TransparentForMouseEvents);
-        auto* bl = new QVBoxLayout(b);
-        bl->setContentsMargins(8, 4, 8, 4);
-        bl->addWidget(l);
-        b->setAccessibleName(reasons()[i]);
+        auto* b = new ReasonCard(reasons()[i]);
         grid->addWidget(b, i / 2, i % 2);
         connect(b, &QPushButton::clicked, this, [this, text = reasons()[i]]() { field_->setText(text); });
     }

@@ -368,32 +368,4 @@ void SelectorScreen::setTickets(const std::vector<TicketsObject>& tickets, const
     }
 }
 
-// --- CustomerDataFetch ---
-
-CustomerDataFetch::CustomerDataFetch(QWidget* parent) : QFrame(parent) {
-    setObjectName(QStringLiteral("card"));
-    setMinimumWidth(360);
-    setMaximumWidth(560);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(24, 20, 24, 20);
-    col->setSpacing(12);
-    col->addWidget(label(QStringLiteral("Customer Details"), 24, true));
-    name_ = new QLineEdit;
-    name_->setPlaceholderText(QStringLiteral("Customer Name"));
-    email_ = new QLineEdit;
-    email_->setPlaceholderText(QStringLiteral("Customer Email"));
-    email_->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-    col->addWidget(name_);
-    col->addWidget(email_);
-    auto* row = new QHBoxLayout;
-    auto* skip = new QPushButton(QStringLiteral("Skip"));
-    auto* share = new QPushButton(QStringLiteral("Share"));
-    share->setObjectName(QStringLiteral("primary"));
-    row->addWidget(skip);
-    row->addWidget(share);
-    col->addLayout(row);
-    connect(skip, &QPushButton::clicked, this, &CustomerDataFetch::skipped);
-    connect(share, &QPushButton::clicked, this, [this]() { Q_EMIT shared(name_->text(), email_->text()); });
-}
-
 }  // namespace vorn::ui

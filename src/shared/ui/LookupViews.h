@@ -148,21 +148,4 @@ private:
     std::vector<Selector*> tiles_;
 };
 
-// "Customer Details": name and e-mail for sharing a ticket that has no customer.
-class CustomerDataFetch : public QFrame {
-    Q_OBJECT
-public:
-    explicit CustomerDataFetch(QWidget* parent = nullptr);
-    QLineEdit* nameField() const { return name_; }
-    QLineEdit* emailField() const { return email_; }
-
-Q_SIGNALS:
-    void skipped();
-    void shared(const QString& name, const QString& email);
-
-private:
-    QLineEdit* name_;
-    QLineEdit* email_;
-};
-
 }  // namespace vorn::ui

@@ -34,6 +34,7 @@
 #include "orderlists/OrderListRoutes.h"
 #include "payments/PaymentRoutes.h"
 #include "settings/SettingsRoutes.h"
+#include "shared/SharedRoutes.h"
 #include "sync/SyncRoutes.h"
 #include "store/Store.h"
 #include "support/TestSupport.h"
@@ -379,6 +380,8 @@ private Q_SLOTS:
                                    routes::kOnlineRejectReason,
                                    routes::kOnlineSelectedOrder,
                                    routes::kOnlineOrderSettings,
+                                   routes::kOnlineKitchenMessage,
+                                   routes::kCustomerDetails,
                                    routes::kDisclaimer,
                                    routes::kTicketCompleted,
                                    routes::kDisplayPictures,

@@ -1,6 +1,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QStyleOptionButton>
+#include <QToolButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -19,7 +22,11 @@
 #include "online/ui/OnlineOrderSelectedTile.h"
 #include "online/ui/OnlineSettingsPages.h"
 #include "online/ui/OrderGridTile.h"
+#include "online/ui/RejectReasonDialog.h"
+#include "online/ui/SendKitchenPrint.h"
 #include "settings/SettingsRoutes.h"
+#include "shared/SharedRoutes.h"
+#include "shared/ui/CustomerDataFetch.h"
 #include "store/Store.h"
 #include "support/DemoProgram.h"
 #include "support/TestSupport.h"
@@ -37,7 +44,7 @@ class OnlineScreensUiTest : public QObject {
     const std::vector<QSize> sizes_{QSize(1366, 768), QSize(800, 600), QSize(600, 800)};
 
     static QString tag(const QSize& s) { return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); }
-    void shot(QWidget& w, const QString& name) { QVERIFY(demo_->shot(w, QStringLiteral("online-") + name, 200)); }
+    void shot(QWidget& w, const QString& name) { QVERIFY(demo_->shot(w, name, 200)); }
     Json order(const std::string& id, const std::string& type, const std::string& payment = "UNPAID") {
         return Json{{"data", Json::array({Json{{"count", 2.0}, {"price", 4.5}, {"product_id", product_}, {"kitchen_note", "no sugar"}},
                                           Json{{"count", 1.0}, {"price", 3.0}, {"product_id", product_}, {"kitchen_note", ""}}})},
@@ -87,6 +94,24 @@ class OnlineScreensUiTest : public QObject {
                  qPrintable(QStringLiteral("min width %1").arg(page->minimumSizeHint().width())));
         for (auto* b : page->findChildren<QPushButton*>())
             if (b->isVisible() && !b->text().isEmpty()) QVERIFY2(b->height() >= 44, qPrintable(b->text()));
+        // A switch is tapped on its box: the box itself is the target.
+        for (auto* c : page->findChildren<QCheckBox*>())
+            if (c->isVisible()) {
+                QStyleOptionButton o;
+                o.initFrom(c);
+                const QRect r = c->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &o, c);
+                QVERIFY2(r.width() >= 44 && r.height() >= 44, qPrintable(c->accessibleName()));
+            }
+    }
+
+    // The window's own keys at the top left float over every page: a page's back key stays clear of them.
+    void clearOfTheStrip(ui::RootWindow& w, QWidget* page) {
+        for (auto* b : page->findChildren<QPushButton*>())
+            if (b->isVisible() && b->text() == QLatin1String("Back")) {
+                const QRect back(b->mapTo(&w, QPoint(0, 0)), b->size());
+                const QRect key(w.keyboardButton()->mapTo(&w, QPoint(0, 0)), w.keyboardButton()->size());
+                QVERIFY2(back.left() > key.right() || back.top() > key.bottom(), "the back key is under the window's keys");
+            }
     }
 
 private Q_SLOTS:
@@ -99,7 +124,7 @@ private Q_SLOTS:
         product_ = first->id;
         for (int i = 1; i <= 7; ++i) publish(order("W-" + std::to_string(i), i % 2 ? "pickup" : "delivery"), "PENDING");
         publish(order("X-1", "delivery"), "REJECTED");
-        publish(order("S-1", "pickup", "PAID"), "PENDING");
+        publish(order("OOT-S1", "pickup", "PAID"), "PENDING");
         // One accepted here and marked ready.
         OnlineOrderController& c = *demo_->program->onlineOrders();
         test::awaitTask([](OnlineOrderController* oc) -> QCoro::Task<bool> {
@@ -108,12 +133,12 @@ private Q_SLOTS:
         }(&c));
         OnlineTicket t;
         for (const auto& p : c.pendingOrders())
-            if (p.ticket.ticketId == "S-1") t = p;
+            if (p.ticket.ticketId == "OOT-S1") t = p;
         Acceptance a = test::awaitTask(demo_->program->onlineHelper()->acceptOrder(t, false));
         QVERIFY2(a.kind == Acceptance::Kind::Accepted, (a.reason + " " + std::to_string(c.pendingOrders().size()) + " pending, " +
                                                         std::to_string(c.heldOrders().size()) + " held")
                                                            .c_str());
-        QVERIFY(test::awaitTask(demo_->data().updates().changeTicketStatus("S-1", "ready")).ok());
+        QVERIFY(test::awaitTask(demo_->data().updates().changeTicketStatus("OOT-S1", "ready")).ok());
     }
     void cleanup() { demo_.reset(); }
 
@@ -129,6 +154,10 @@ private Q_SLOTS:
             QVERIFY(test::waitUntil([&] { return !p->grid(OnlineOrderScreenState::Tab::Pending)->tiles().empty(); }));
             QCOMPARE(p->wide(), size.width() >= 850);
             QCOMPARE(p->tabButton(OnlineOrderScreenState::Tab::Rejected)->text(), QStringLiteral("1\nREJECTED"));
+            // The order accepted here and marked ready is on the Ready tab, and no longer on Accepted.
+            QVERIFY(test::waitUntil([&] { return p->grid(OnlineOrderScreenState::Tab::Ready)->tiles().size() == 1; }));
+            QCOMPARE(p->tabButton(OnlineOrderScreenState::Tab::Ready)->text(), QStringLiteral("1\nREADY"));
+            QVERIFY(p->grid(OnlineOrderScreenState::Tab::Accepted)->tiles().empty());
             fits(p, size);
             for (auto t : {OnlineOrderScreenState::Tab::Pending, OnlineOrderScreenState::Tab::Accepted, OnlineOrderScreenState::Tab::Ready,
                            OnlineOrderScreenState::Tab::Completed, OnlineOrderScreenState::Tab::Rejected}) {
@@ -148,6 +177,7 @@ private Q_SLOTS:
             QVERIFY(panel->button(QStringLiteral("Reject")));
             QVERIFY(!panel->button(QStringLiteral("PAY")));
             fits(panel->panel(), size);
+            clearOfTheStrip(w, panel);
             shot(w, QStringLiteral("panel-pending-") + tag(size));
             panel->state().close();
             QVERIFY(test::waitUntil([&] { return top<ui::OnlineOrderPage>(w) != nullptr; }));
@@ -161,6 +191,8 @@ private Q_SLOTS:
             w.show();
             demo_->app->nav.replaceAll(routes::kOnlineOrders);
             QVERIFY(test::waitUntil([&] { return top<ui::OnlineOrderPage>(w) != nullptr; }));
+            // The screen's own loading has ended, so the alert is drawn over the screen as it stands.
+            QVERIFY(test::waitUntil([&] { return top<ui::OnlineOrderPage>(w)->state().settingsLoaded(); }, 8000));
             Json o = order("W-1", "pickup");
             o["uber_order"] = true;
             demo_->app->nav.open(routes::kOnlineOrderAlert, Json{{"event", Json{{"data", o}}}});
@@ -174,8 +206,29 @@ private Q_SLOTS:
                 if (b->text() == QLatin1String("Reject")) QTest::mouseClick(b, Qt::LeftButton);
             QVERIFY(test::waitUntil([&] { return demo_->app->nav.currentName() == routes::kOnlineRejectReason; }));
             shot(w, QStringLiteral("reject-reason-") + tag(size));
+            // Every reason card shows its whole text.
+            for (auto* l : top<ui::RejectReasonDialog>(w)->findChildren<QLabel*>())
+                if (l->wordWrap() && l->isVisible())
+                    QVERIFY2(l->heightForWidth(l->width()) <= l->height(), qPrintable(l->text() + QStringLiteral(" is cut")));
             demo_->app->nav.pop();
             QVERIFY(test::waitUntil([&] { return top<ui::OnlineOrderAlertDialog>(w) != nullptr; }));
+            demo_->app->nav.pop();
+            // The message to the kitchen, and the customer details a shared ticket without a customer asks for.
+            demo_->app->nav.open(routes::kOnlineKitchenMessage);
+            QVERIFY(test::waitUntil([&] { return top<ui::SendKitchenPrint>(w) != nullptr; }));
+            fits(top<ui::SendKitchenPrint>(w), size);
+            shot(w, QStringLiteral("kitchen-message-") + tag(size));
+            demo_->app->nav.pop();
+            demo_->app->nav.open(routes::kCustomerDetails);
+            QVERIFY(test::waitUntil([&] { return top<ui::CustomerDataFetch>(w) != nullptr; }));
+            ui::CustomerDataFetch* details = top<ui::CustomerDataFetch>(w);
+            details->nameField()->setText(QString::fromStdString(longName_));
+            details->emailField()->setText(QStringLiteral("max@example"));
+            QVERIFY(details->press(QStringLiteral("Share")));
+            QVERIFY(details->emailError()->isVisible());
+            QCOMPARE(demo_->app->nav.currentName(), routes::kCustomerDetails);
+            fits(details, size);
+            shot(w, QStringLiteral("customer-details-") + tag(size));
             demo_->app->nav.pop();
             demo_->app->nav.open(routes::kOnlineOrderReminder, Json{{"count", 3}});
             QVERIFY(test::waitUntil([&] { return demo_->app->nav.currentName() == routes::kOnlineOrderReminder; }));
