@@ -249,7 +249,7 @@ void storedOps(Kind& k) {
                 const auto& key = fieldNamed<R>(keyColumn);
                 const auto& when = fieldNamed<R>(self.mergeWhen);
                 const std::string flagColumn = self.upload ? self.upload->flag : std::string("isSync");
-                fieldNamed<R>(flagColumn);
+                fieldNamed<R>(flagColumn);  // a kind without its flag is a programming error, told at once
                 const Column keyCol = columnNamed(R::schema(), keyColumn);
                 // The stored copy is read only for what the rule compares: its upload flag and its time.
                 const std::vector<std::string> compared{flagColumn, self.mergeWhen};
