@@ -85,20 +85,36 @@ bool DownloadIngest::ticketTakesOver(const TicketsObject& stored, const TicketsO
 
 Status DownloadIngest::mergeTickets(std::vector<TicketsObject>& list) {
     auto& db = ctx_.db();
+    // The stored ticket is read only for what the rule compares and what the merged copy keeps of it.
+    using T = TicketsObject;
+    const auto& schema = T::schema();
+    const std::vector<std::string> kept{schema.columnOf(&T::id), schema.columnOf(&T::ticketStatus), schema.columnOf(&T::isSync),
+                                        schema.columnOf(&T::updateAt), schema.columnOf(&T::writeKds)};
+    store::QuerySpec spec;
+    spec.limit = 1;
     Status st = db.write([&]() -> Status {
         for (auto& in : list) {
-            auto stored = TicketsObjectByIndex::getByTicketIdSync(db, in.ticketId);
-            if (!stored) {
+            spec.where = q::eq(&T::ticketId, in.ticketId);
+            auto found = db.findColumns(schema, spec, kept);
+            if (!found) return found.error();
+            if (found->empty()) {
                 if (Status s = db.putReceived(in); !s) return s;
                 continue;
             }
-            if (!ticketTakesOver(*stored, in)) {
+            store::Row& row = found->front();
+            T stored;
+            rec::fromValue(stored.id, std::move(row[0]));
+            rec::fromValue(stored.ticketStatus, std::move(row[1]));
+            rec::fromValue(stored.isSync, std::move(row[2]));
+            rec::fromValue(stored.updateAt, std::move(row[3]));
+            rec::fromValue(stored.writeKds, std::move(row[4]));
+            if (!ticketTakesOver(stored, in)) {
                 Log::debug(kArea, QStringLiteral("no result"));
                 continue;
             }
             // The kitchen displays that completed the ticket are this terminal's knowledge, not the sender's.
-            in.id = stored->id;
-            in.writeKds = stored->writeKds;
+            in.id = stored.id;
+            in.writeKds = stored.writeKds;
             in.isSync = 1;
             if (Status s = db.putLocal(in); !s) return s;
         }
@@ -112,9 +128,15 @@ Status DownloadIngest::mergeTickets(std::vector<TicketsObject>& list) {
 Status DownloadIngest::mergeLines(std::vector<OrderObject>& list) {
     auto& db = ctx_.db();
     Status st = db.write([&]() -> Status {
+        // Only the stored line's time takes part in the rule.
+        const std::vector<std::string> compared{OrderObject::schema().columnOf(&OrderObject::updateAt)};
+        store::QuerySpec spec;
+        spec.limit = 1;
         for (auto& in : list) {
-            auto stored = OrderObjectByIndex::getByOrderIdSync(db, in.orderId);
-            if (stored && stored->updateAt >= in.updateAt) continue;
+            spec.where = q::eq(&OrderObject::orderId, in.orderId);
+            auto stored = db.findColumns(OrderObject::schema(), spec, compared);
+            if (!stored) return stored.error();
+            if (!stored->empty() && std::get<int64_t>(stored->front()[0]) >= in.updateAt) continue;
             in.isSync = 1;
             if (Status s = db.putReceived(in); !s) return s;
         }

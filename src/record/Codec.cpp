@@ -206,6 +206,44 @@ Value readMember(const MemberRead& how, const Json* m, std::string& error) {
     return Value{};
 }
 
+bool readScalarDirect(Type type, ReadRule rule, const Scalar& m, Value& out) {
+    if (rule != ReadRule::Strict) return false;
+    using K = Scalar::Kind;
+    switch (type) {
+        case Type::Int:
+            // As readIntChecked: above the int64 range, or the "no value" mark, is an error worded there.
+            if (m.kind == K::Int && m.i != kIntNoValue) out = m.i;
+            else if (m.kind == K::Unsigned && m.u <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+                out = static_cast<int64_t>(m.u);
+            else return false;
+            return true;
+        case Type::Double:
+            if (m.kind == K::Double) out = m.d;
+            else if (m.kind == K::Int) out = static_cast<double>(m.i);
+            else if (m.kind == K::Unsigned) out = static_cast<double>(m.u);
+            else return false;
+            return true;
+        case Type::Bool:
+            if (m.kind != K::Bool) return false;
+            out = m.flag;
+            return true;
+        case Type::Text:
+            if (m.kind != K::Text) return false;
+            out = std::string(m.text);
+            return true;
+        case Type::DateTime: {
+            if (m.kind != K::Text) return false;
+            auto d = DateTime::parseIso(m.text);
+            if (!d) return false;
+            out = *d;
+            return true;
+        }
+        case Type::TextList:
+            return false;
+    }
+    return false;
+}
+
 Json writeValue(const Value& v, WriteRule rule) {
     struct V {
         WriteRule rule;

@@ -45,9 +45,16 @@ std::string jsonTypeName(const Json& j);
 // The id member's text for a decode error; empty when there is none.
 std::string idText(const Json* idMember);
 
-// Builds a record from its members, found[i] being the chosen member for field i (nullptr: absent).
-template <class R>
-R fromMembers(const std::vector<const Json*>& found, const Json* idMember, const DecodeContext& ctx) {
+// Reads a scalar member that holds a value (not null) by the common rules that need no JSON value: a strict
+// integer, number, flag, text or date-time of the right type. False leaves the member to readMember, which
+// also words every error.
+bool readScalarDirect(Type type, ReadRule rule, const Scalar& member, Value& out);
+
+// Builds a record from its members through `members`: `members.json(i)` is the chosen member for field i
+// (nullptr: absent), `members.isNull(i)` whether that member is missing or null, `members.direct(i, how, v)`
+// may read it without a JSON value, and `members.id()` is the id member (for errors).
+template <class R, class Members>
+R decodeFields(Members& members, const DecodeContext& ctx) {
     const Schema<R>& s = R::schema();
     R r{};
     std::string err;
@@ -55,18 +62,37 @@ R fromMembers(const std::vector<const Json*>& found, const Json* idMember, const
         const Field<R>& f = s.fields[i];
         if (f.keys.empty()) continue;
         if (f.nested != Nested::None) {
-            f.readRecords(r, found[i], f.required, err, ctx);
-            if (!err.empty()) throw DecodeError(s.kind, idText(idMember), "\"" + f.keys.front() + "\"" + err);
+            f.readRecords(r, members.json(i), f.required, err, ctx);
+            if (!err.empty()) throw DecodeError(s.kind, idText(members.id()), "\"" + f.keys.front() + "\"" + err);
             continue;
         }
-        std::optional<Value> computedDefault;
-        if (f.whenMissingFrom && (!found[i] || found[i]->is_null())) computedDefault = f.whenMissingFrom(ctx);
-        MemberRead how{f.name, f.type, f.nullable, f.rule, computedDefault ? &computedDefault : &f.whenMissing, f.required, &f.customRead};
-        Value v = readMember(how, found[i], err);
-        if (!err.empty()) throw DecodeError(s.kind, idText(idMember), "\"" + f.keys.front() + "\": " + err, s.idKey);
+        const bool missing = members.isNull(i);
+        Value v;
+        if (missing || f.rule == ReadRule::Custom || !members.direct(i, f, v)) {
+            std::optional<Value> computedDefault;
+            if (f.whenMissingFrom && missing) computedDefault = f.whenMissingFrom(ctx);
+            MemberRead how{f.name,     f.type,       f.nullable, f.rule, computedDefault ? &computedDefault : &f.whenMissing,
+                           f.required, &f.customRead};
+            v = readMember(how, members.json(i), err);
+            if (!err.empty()) throw DecodeError(s.kind, idText(members.id()), "\"" + f.keys.front() + "\": " + err, s.idKey);
+        }
         f.set(r, std::move(v));
     }
     return r;
+}
+
+// Builds a record from its members, found[i] being the chosen member for field i (nullptr: absent).
+template <class R>
+R fromMembers(const std::vector<const Json*>& found, const Json* idMember, const DecodeContext& ctx) {
+    struct Found {
+        const std::vector<const Json*>& found;
+        const Json* idMember;
+        const Json* json(size_t i) const { return found[i]; }
+        bool isNull(size_t i) const { return !found[i] || found[i]->is_null(); }
+        bool direct(size_t, const Field<R>&, Value&) const { return false; }
+        const Json* id() const { return idMember; }
+    } members{found, idMember};
+    return decodeFields<R>(members, ctx);
 }
 
 // Records the member for its fields: the first key of a field wins over its fallbacks unless it is null.
@@ -398,15 +424,13 @@ using SingleReply = Envelope<R, kSingleReply>;
 Result<Json> parseJson(std::string_view text);
 Error logDecodeFailure(const DecodeError& e);
 
-// Collects the records of a streamed download root.
+// Collects the records of a streamed download root. Each record's scalar members are read straight into
+// its fields as the parser hands them over; only a member holding a list or an object arrives as a JSON
+// value (a nested record, a list of texts, a text kept as JSON).
 template <class R>
 class RecordSink : public RootSink {
 public:
-    RecordSink(DownloadRoot<R>& root, const DecodeContext& ctx) : root_(root), s_(R::schema()), ctx_(ctx) {
-        vals_.resize(s_.fields.size() * 2);
-        found_.resize(s_.fields.size());
-        pref_.resize(s_.fields.size());
-    }
+    RecordSink(DownloadRoot<R>& root, const DecodeContext& ctx) : root_(root), s_(R::schema()), ctx_(ctx), slots_(s_.fields.size()) {}
     void header(std::string_view key, Json&& value) override {
         if (key == "data") {
             dataSeen_ = true;
@@ -420,39 +444,116 @@ public:
         header_["data"] = Json::array();
     }
     void beginRecord() override {
-        used_ = 0;
-        std::fill(found_.begin(), found_.end(), nullptr);
-        std::fill(pref_.begin(), pref_.end(), 1 << 30);
-        idMember_ = nullptr;
+        for (Slot& sl : slots_) sl.held = Held::Absent;
+        id_.held = Held::Absent;
+        position_ = 0;
+        builtUsed_ = 0;
     }
     void member(std::string_view key, Json&& value) override {
-        if (used_ == vals_.size()) grow();
-        vals_[used_] = std::move(value);
-        noteMember(s_, std::string(key), &vals_[used_], found_, pref_, idMember_);
-        ++used_;
+        const KeyUse& use = keyAt(key);
+        if (use.slots.empty() && !use.isId) return;  // a member no field reads
+        if (builtUsed_ == built_.size()) built_.emplace_back();
+        built_[builtUsed_] = std::move(value);
+        Slot m;
+        m.held = Held::Built;
+        m.built = builtUsed_++;
+        note(use, m);
     }
-    void endRecord() override { root_.data.push_back(fromMembers<R>(found_, idMember_, ctx_)); }
+    void scalarMember(std::string_view key, const Scalar& value) override {
+        const KeyUse& use = keyAt(key);
+        Slot m;
+        m.held = Held::Scalar;
+        m.scalar = value;
+        note(use, m);
+    }
+    void endRecord() override {
+        Members members{*this, Json(), Json()};
+        root_.data.push_back(decodeFields<R>(members, ctx_));
+    }
     void element(Json&& value) override { throw DecodeError(s_.kind, "", "expected an object, got " + jsonTypeName(value)); }
     const Json& headerObject() const { return header_; }
 
 private:
-    void grow() {
-        // Members point into vals_: keep their addresses stable by re-pointing after the move.
-        std::vector<Json> bigger(vals_.size() * 2);
-        for (size_t i = 0; i < used_; ++i) bigger[i] = std::move(vals_[i]);
-        for (auto& f : found_)
-            if (f) f = &bigger[static_cast<size_t>(f - vals_.data())];
-        if (idMember_) idMember_ = &bigger[static_cast<size_t>(idMember_ - vals_.data())];
-        vals_.swap(bigger);
+    enum class Held : uint8_t { Absent, Scalar, Built };
+    // The member chosen for a field, or the id member: a scalar as read, or a list or object in built_.
+    struct Slot {
+        Held held = Held::Absent;
+        int pref = 0;
+        Scalar scalar;
+        size_t built = 0;
+        bool isNull() const { return held == Held::Absent || (held == Held::Scalar && scalar.isNull()); }
+    };
+    // What a member's key means for the kind: the fields that read it (with the key's place among each
+    // field's keys) and whether it is the id named in errors.
+    struct KeyUse {
+        std::string key;
+        bool isId = false;
+        std::vector<std::pair<int, int>> slots;
+    };
+    struct Members {
+        RecordSink& sink;
+        Json scratch;
+        const Json* json(size_t i) { return sink.jsonOf(sink.slots_[i], scratch); }
+        bool isNull(size_t i) const { return sink.slots_[i].isNull(); }
+        bool direct(size_t i, const Field<R>& f, Value& out) const {
+            const Slot& sl = sink.slots_[i];
+            return sl.held == Held::Scalar && readScalarDirect(f.type, f.rule, sl.scalar, out);
+        }
+        Json idScratch;
+        const Json* id() { return sink.jsonOf(sink.id_, idScratch); }
+    };
+
+    // The records of a download list their members in one order: a key is looked up in the kind's table
+    // once, at its place in the first record, and then found by one comparison there.
+    const KeyUse& keyAt(std::string_view key) {
+        const size_t at = position_++;
+        if (at < order_.size() && order_[at].key == key) return order_[at];
+        if (at >= order_.size()) order_.resize(at + 1);
+        KeyUse& use = order_[at];
+        use.key = std::string(key);
+        use.isId = use.key == s_.idKey;
+        use.slots.clear();
+        auto range = s_.keySlots.equal_range(use.key);
+        for (auto r = range.first; r != range.second; ++r) use.slots.push_back(r->second);
+        return use;
     }
+
+    // The first key of a field wins over its fallbacks unless it is null.
+    void note(const KeyUse& use, const Slot& m) {
+        if (use.isId) id_ = m;
+        const bool null = m.isNull();
+        for (auto [fi, k] : use.slots) {
+            Slot& cur = slots_[static_cast<size_t>(fi)];
+            const bool take = cur.held == Held::Absent || (cur.isNull() && !null) || (!null && k <= cur.pref);
+            if (take) {
+                cur = m;
+                cur.pref = k;
+            }
+        }
+    }
+
+    const Json* jsonOf(const Slot& sl, Json& scratch) const {
+        switch (sl.held) {
+            case Held::Absent:
+                return nullptr;
+            case Held::Scalar:
+                scratch = sl.scalar.toJson();
+                return &scratch;
+            case Held::Built:
+                return &built_[sl.built];
+        }
+        return nullptr;
+    }
+
     DownloadRoot<R>& root_;
     const Schema<R>& s_;
     const DecodeContext& ctx_;
-    std::vector<Json> vals_;
-    size_t used_ = 0;
-    std::vector<const Json*> found_;
-    std::vector<int> pref_;
-    const Json* idMember_ = nullptr;
+    std::vector<Slot> slots_;  // by field
+    Slot id_;
+    std::vector<KeyUse> order_;
+    size_t position_ = 0;
+    std::vector<Json> built_;
+    size_t builtUsed_ = 0;
     Json header_ = Json::object();
     bool dataSeen_ = false;
 };

@@ -204,9 +204,18 @@ private:
             if (auto err = e.get_object().get(record)) return fail(err);
             sink.beginRecord();
             const bool read = members(record, 3, [&](std::string_view key, od::value& v) {
-                Json j;
-                if (!value(v, j, 3)) return false;
-                sink.member(key, std::move(j));
+                od::json_type vt;
+                if (auto err = v.type().get(vt)) return fail(err);
+                if (vt == od::json_type::object || vt == od::json_type::array) {
+                    Json j;
+                    if (!value(v, j, 3)) return false;
+                    sink.member(key, std::move(j));
+                    return true;
+                }
+                // A scalar goes to the sink as read: a record's field takes it without a JSON value between.
+                Scalar s;
+                if (!scalar(v, vt, s, false)) return false;
+                sink.scalarMember(key, s);
                 return true;
             });
             if (!read) return false;
@@ -280,6 +289,14 @@ private:
 
     template <class V>
     bool scalar(V& v, od::json_type t, Json& out, bool root) {
+        Scalar s;
+        if (!scalar(v, t, s, root)) return false;
+        out = s.toJson();
+        return true;
+    }
+
+    template <class V>
+    bool scalar(V& v, od::json_type t, Scalar& out, bool root) {
         switch (t) {
             case od::json_type::string: {
                 std::string_view s;
@@ -288,18 +305,21 @@ private:
                     // it itself (skipping an unread value would take `"b":1` after it for a member).
                     od::raw_json_string raw;
                     if (auto e = v.get_raw_json_string().get(raw)) return fail(e);
-                    out = std::string(s);
+                    out.kind = Scalar::Kind::Text;
+                    out.text = s;
                     return true;
                 }
                 if (auto e = v.get_string().get(s)) return fail(e);
-                out = std::string(s);
+                out.kind = Scalar::Kind::Text;
+                out.text = s;
                 return true;
             }
             case od::json_type::boolean: {
                 if (root) return rootLiteral(v, out);
                 bool b = false;
                 if (auto e = v.get_bool().get(b)) return fail(e);
-                out = b;
+                out.kind = Scalar::Kind::Bool;
+                out.flag = b;
                 return true;
             }
             case od::json_type::null: {
@@ -307,7 +327,7 @@ private:
                 bool isNull = false;
                 if (auto e = v.is_null().get(isNull)) return fail(e);
                 if (!isNull) return fail("invalid literal");
-                out = nullptr;
+                out.kind = Scalar::Kind::Null;
                 return true;
             }
             case od::json_type::number:
@@ -320,14 +340,17 @@ private:
     // A whole document that is one literal is read from its text: the library's root check of true, false
     // and null looks at the wrong byte after the word and lets "falsey" or "nullf " pass.
     template <class V>
-    bool rootLiteral(V& v, Json& out) {
+    bool rootLiteral(V& v, Scalar& out) {
         std::string_view token = rawToken(v);
         rootTokenEnd_ = token.data() + token.size();
         while (!token.empty() && isJsonSpace(token.back())) token.remove_suffix(1);
-        if (token == "true") out = true;
-        else if (token == "false") out = false;
-        else if (token == "null") out = nullptr;
-        else return failAt("invalid literal", token.data());
+        if (token == "null") {
+            out.kind = Scalar::Kind::Null;
+            return true;
+        }
+        if (token != "true" && token != "false") return failAt("invalid literal", token.data());
+        out.kind = Scalar::Kind::Bool;
+        out.flag = token == "true";
         return true;
     }
 
@@ -336,7 +359,7 @@ private:
     // beyond 64 bits. Positive integers are unsigned and negative ones signed ("-0" too), as the general
     // parser reads them; a fraction or exponent, or an integer beyond 64 bits, makes a double.
     template <class V>
-    bool number(V& v, Json& out, bool root) {
+    bool number(V& v, Scalar& out, bool root) {
         std::string_view token = rawToken(v);
         // A root scalar read from its text is not consumed: the end of its token (which runs up to the next
         // token) stands for the end of the value.
@@ -371,14 +394,16 @@ private:
                 int64_t i = 0;
                 auto r = std::from_chars(begin, end, i);
                 if (r.ec == std::errc() && r.ptr == end) {
-                    out = i;
+                    out.kind = Scalar::Kind::Int;
+                    out.i = i;
                     return true;
                 }
             } else {
                 uint64_t u = 0;
                 auto r = std::from_chars(begin, end, u);
                 if (r.ec == std::errc() && r.ptr == end) {
-                    out = u;
+                    out.kind = Scalar::Kind::Unsigned;
+                    out.u = u;
                     return true;
                 }
             }
@@ -386,7 +411,8 @@ private:
         double d = 0;
         auto r = std::from_chars(begin, end, d);
         if (r.ec != std::errc() || r.ptr != end) return fail("number out of range");
-        out = d;
+        out.kind = Scalar::Kind::Double;
+        out.d = d;
         return true;
     }
 
@@ -426,6 +452,24 @@ private:
 };
 
 }  // namespace
+
+Json Scalar::toJson() const {
+    switch (kind) {
+        case Kind::Null:
+            return nullptr;
+        case Kind::Bool:
+            return flag;
+        case Kind::Int:
+            return i;
+        case Kind::Unsigned:
+            return u;
+        case Kind::Double:
+            return d;
+        case Kind::Text:
+            return std::string(text);
+    }
+    return nullptr;
+}
 
 bool streamRoot(std::string_view text, RootSink& sink, std::string* error) {
     Reader r(text);

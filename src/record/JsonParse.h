@@ -22,6 +22,23 @@ std::optional<Json> parseJsonFast(std::string_view text, std::string* error = nu
 // has no depth limit.
 Json parseJsonText(std::string_view text);
 
+// A scalar as the parser read it, by the same rules (a positive integer unsigned, a negative one signed, a
+// fraction, an exponent or an integer beyond 64 bits a double), without a copy: a text points into the input
+// or the parser's buffer and stays valid until the read ends.
+struct Scalar {
+    enum class Kind : uint8_t { Null, Bool, Int, Unsigned, Double, Text };
+    Kind kind = Kind::Null;
+    bool flag = false;
+    int64_t i = 0;
+    uint64_t u = 0;
+    double d = 0;
+    std::string_view text;
+
+    bool isNull() const { return kind == Kind::Null; }
+    // The value the general parser builds for it.
+    Json toJson() const;
+};
+
 // Receives a download root {"status", "data": [...], "lastUpdatedTime"} as it is read, without building the
 // whole document: every member but "data" arrives whole; each object element of a "data" list arrives as its
 // members. A sink may throw to abort the read (its exception leaves streamRoot).
@@ -31,7 +48,10 @@ public:
     virtual void header(std::string_view key, Json&& value) = 0;  // also "data" when it is not a list
     virtual void dataList() = 0;                                  // "data" is a list
     virtual void beginRecord() = 0;
-    virtual void member(std::string_view key, Json&& value) = 0;
+    virtual void member(std::string_view key, Json&& value) = 0;  // a member holding a list or an object
+    // A member holding a scalar. A sink that decodes records reads it as it is; by default it arrives as
+    // the JSON value it makes.
+    virtual void scalarMember(std::string_view key, const Scalar& value) { member(key, value.toJson()); }
     virtual void endRecord() = 0;
     virtual void element(Json&& value) = 0;  // an element of "data" that is not an object
 };

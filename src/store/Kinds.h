@@ -248,19 +248,27 @@ void storedOps(Kind& k) {
                 if (keyColumn.empty()) return fail(self.name + " has no key to merge by", Error::Code::Invalid);
                 const auto& key = fieldNamed<R>(keyColumn);
                 const auto& when = fieldNamed<R>(self.mergeWhen);
-                const auto& flag = fieldNamed<R>(self.upload ? self.upload->flag : std::string("isSync"));
+                const std::string flagColumn = self.upload ? self.upload->flag : std::string("isSync");
+                fieldNamed<R>(flagColumn);  // a kind without its flag is a programming error, told at once
                 const Column keyCol = columnNamed(R::schema(), keyColumn);
+                // The stored copy is read only for what the rule compares: its upload flag and its time.
+                const std::vector<std::string> compared{flagColumn, self.mergeWhen};
                 return db.write([&]() -> Status {
                     for (R& in : *list) {
                         // A record without a key is new.
                         rec::Value k = key.get(in);
                         const auto* text = std::get_if<std::string>(&k);
-                        std::optional<R> stored;
-                        if (!rec::isNull(k) && !(text && text->empty()))
-                            stored = db.template query<R>().where(q::eq(keyCol, std::move(k))).findFirst();
-                        // A local copy that still waits for upload holds changes the back office has not
-                        // seen: it stays unless the incoming copy is newer by the kind's time.
-                        if (stored && msOf(flag.get(*stored)) == 0 && msOf(when.get(in)) <= msOf(when.get(*stored))) continue;
+                        if (!rec::isNull(k) && !(text && text->empty())) {
+                            QuerySpec spec;
+                            spec.where = q::eq(keyCol, std::move(k));
+                            spec.limit = 1;
+                            auto stored = db.findColumns(R::schema(), spec, compared);
+                            if (!stored) return stored.error();
+                            // A local copy that still waits for upload holds changes the back office has not
+                            // seen: it stays unless the incoming copy is newer by the kind's time.
+                            if (!stored->empty() && msOf(stored->front()[0]) == 0 && msOf(when.get(in)) <= msOf(stored->front()[1]))
+                                continue;
+                        }
                         if (Status st = db.putReceived(in); !st) return st;
                     }
                     return {};

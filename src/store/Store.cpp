@@ -824,8 +824,24 @@ Status Store::clearAll() {
     });
 }
 
-Result<std::vector<Row>> Store::findRows(const TableInfo& t, const QuerySpec& q) {
-    std::string sql = "SELECT " + columnList(t) + " FROM " + quoteIdent(t.name) + " WHERE ";
+Result<std::vector<Row>> Store::findRows(const TableInfo& t, const QuerySpec& q) { return findColumns(t, q, {}); }
+
+Result<std::vector<Row>> Store::findColumns(const TableInfo& t, const QuerySpec& q, const std::vector<std::string>& names) {
+    // No names: every column, in column order.
+    std::vector<int> cols;
+    std::string list;
+    if (names.empty()) {
+        for (size_t i = 0; i < t.columns.size(); ++i) cols.push_back(static_cast<int>(i));
+        list = columnList(t);
+    } else {
+        for (const auto& n : names) {
+            const int c = t.columnIndex(n);
+            if (c < 0) return fail(t.name + " has no property " + n, Error::Code::Invalid);
+            list += (cols.empty() ? "" : ", ") + quoteIdent(n);
+            cols.push_back(c);
+        }
+    }
+    std::string sql = "SELECT " + list + " FROM " + quoteIdent(t.name) + " WHERE ";
     Binds b;
     if (Status st = compile(q.where, t, sql, b); !st) {
         Log::error(kArea, QString::fromStdString(st.error().message));
@@ -839,8 +855,11 @@ Result<std::vector<Row>> Store::findRows(const TableInfo& t, const QuerySpec& q)
     }
     int distinctCol = -1;
     if (!q.distinctBy.empty()) {
-        distinctCol = t.columnIndex(q.distinctBy);
-        if (distinctCol < 0) return fail(t.name + " has no property " + q.distinctBy, Error::Code::Invalid);
+        const int c = t.columnIndex(q.distinctBy);
+        if (c < 0) return fail(t.name + " has no property " + q.distinctBy, Error::Code::Invalid);
+        auto at = std::find(cols.begin(), cols.end(), c);
+        if (at == cols.end()) return fail(t.name + ": the distinct property " + q.distinctBy + " is not read", Error::Code::Invalid);
+        distinctCol = static_cast<int>(at - cols.begin());
     } else if (q.limit >= 0 || q.offset > 0) {
         sql += " LIMIT " + std::to_string(q.limit >= 0 ? q.limit : -1) + " OFFSET " + std::to_string(q.offset);
     }
@@ -855,8 +874,8 @@ Result<std::vector<Row>> Store::findRows(const TableInfo& t, const QuerySpec& q)
     int rc;
     while ((rc = sqlite3_step(*stmt)) == SQLITE_ROW) {
         Row row;
-        row.reserve(t.columns.size());
-        for (size_t i = 0; i < t.columns.size(); ++i) row.push_back(readColumn(*stmt, static_cast<int>(i), t.columns[i]));
+        row.reserve(cols.size());
+        for (size_t i = 0; i < cols.size(); ++i) row.push_back(readColumn(*stmt, static_cast<int>(i), t.columns[cols[i]]));
         if (distinctCol >= 0) {
             // One result per distinct value, the first in sort order.
             if (std::find(seen.begin(), seen.end(), row[distinctCol]) != seen.end()) continue;
@@ -890,13 +909,14 @@ Result<int64_t> Store::countRows(const TableInfo& t, const Cond& c) {
 }
 
 Result<std::vector<Value>> Store::property(const TableInfo& t, const QuerySpec& q, const Column& column) {
-    int col = t.columnIndex(column.name());
-    if (col < 0) return fail(t.name + " has no property " + column.name(), Error::Code::Invalid);
-    auto rows = findRows(t, q);
+    // A distinct-by on another column needs that column too.
+    std::vector<std::string> names{column.name()};
+    if (!q.distinctBy.empty() && q.distinctBy != column.name()) names.push_back(q.distinctBy);
+    auto rows = findColumns(t, q, names);
     if (!rows) return rows.error();
     std::vector<Value> out;
     out.reserve(rows->size());
-    for (auto& r : *rows) out.push_back(std::move(r[col]));
+    for (auto& r : *rows) out.push_back(std::move(r[0]));
     return out;
 }
 

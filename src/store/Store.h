@@ -133,6 +133,9 @@ public:
     Result<std::vector<Row>> findRows(const rec::TableInfo& t, const QuerySpec& q);
     Result<int64_t> countRows(const rec::TableInfo& t, const Cond& c);
     Result<std::vector<Value>> property(const rec::TableInfo& t, const QuerySpec& q, const Column& column);
+    // Only the named columns of the matching rows, in that order: a merge that compares a stamp or two reads
+    // no more than those.
+    Result<std::vector<Row>> findColumns(const rec::TableInfo& t, const QuerySpec& q, const std::vector<std::string>& columns);
 
     // Runs `fn` (queued) after every commit that touched `table`.
     int addWatch(const std::string& table, std::function<void()> fn);

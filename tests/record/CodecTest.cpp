@@ -208,6 +208,84 @@ TEST(Codec, RepeatedMemberFailsBothDecodersAlike) {
     EXPECT_EQ(DownloadRoot<Sample>::fromJson(*parsed).data.size(), 2u);
 }
 
+// A download's records are decoded as the parser reads them, without the tree; every text must read as the
+// tree decoder reads it, or fail with the same words.
+std::string streamed(const std::string& t) {
+    auto r = decodeRoot<Sample>(t);
+    return r.ok() ? r->toJson().dump() : "error: " + r.error().message;
+}
+std::string viaTree(const std::string& t) {
+    auto r = decodeReply<DownloadRoot<Sample>>(t);
+    return r.ok() ? r->toJson().dump() : "error: " + r.error().message;
+}
+std::string download(const std::string& records) { return R"({"status": true, "data": [)" + records + R"(], "lastUpdatedTime": "1"})"; }
+
+TEST(Codec, StreamedRecordsReadAsTheTreeReadsThem) {
+    const std::string digits400 = [] {
+        std::string d;
+        for (int i = 0; i < 400; ++i) d += static_cast<char>('1' + i % 9);
+        return d;
+    }();
+    struct Case {
+        std::string records;
+        bool ok;
+    };
+    const std::vector<Case> cases = {
+        // members in another order from one record to the next, fallbacks before their first key
+        {R"({"id": 1, "title": "a", "amount": 1, "note": "n"}, {"note": "m", "amount": 2.5, "title": "b", "id": 2},
+            {"note-old": "old", "id": 3, "note": null, "amount": 3, "title": "c"}, {"amount": 4, "id": 4, "title": "d", "note-old": "o", "note": "new"})",
+         true},
+        // a record with fewer, then more members than the one before
+        {R"({"id": 1, "title": "a", "amount": 1, "count": 5, "flag": true}, {"id": 2, "title": "b", "amount": 1},
+            {"id": 3, "title": "c", "amount": 1, "count": -7, "flag": false, "done": true, "tag": [1], "at": "2024-03-01T09:00:00.000Z"})",
+         true},
+        // unknown members of every shape are read and left
+        {R"({"id": 1, "x": {"y": [1, {"z": null}]}, "title": "a", "w": [], "amount": 1, "v": "\u00e9", "u": 1e5})", true},
+        // escaped names and texts
+        {R"({"i\u0064": 1, "title": "q\"\\\u00e9", "amount": 1, "not\u0065": "\ud83d\ude00"})", true},
+        // a member holding a nested value where a field keeps it as text, or reads it as a list of texts
+        {R"({"id": 1, "title": "a", "amount": 1, "meta": {"k": [1, 2.0, "x"]}, "parts": "a,b"})", true},
+        {R"({"id": 1, "title": "a", "amount": 1, "meta": [], "parts": ["a"]})", true},
+        // numbers of 400 digits: a fraction reads from its text, an integer is beyond any field
+        {R"({"id": 1, "title": "a", "amount": 0.)" + digits400 + "}", true},
+        {R"({"id": 1, "title": "a", "amount": )" + digits400.substr(0, 300) + "." + digits400.substr(0, 100) + "}", true},
+        {R"({"id": 1, "title": "a", "amount": 1, "count": )" + digits400 + "}", false},
+        {R"({"id": )" + digits400 + R"(, "title": "a", "amount": 1})", false},
+        // failures: each names the record and the key, whichever order the members came in
+        {R"({"id": 1, "title": "a", "amount": 1}, {"amount": 1, "title": 5, "id": 2})", false},
+        {R"({"title": "a", "amount": 1, "id": 18446744073709551615})", false},
+        {R"({"amount": 1, "count": 9223372036854775808, "id": 7, "title": "a"})", false},
+        {R"({"amount": 1, "count": 12.0, "title": "a", "id": 7})", false},
+        {R"({"id": 7, "title": "a", "amount": "1"})", false},
+        {R"({"id": 7, "title": "a", "amount": {}})", false},
+        {R"({"id": 7, "title": "a", "amount": 1, "at": "yesterday"})", false},
+        {R"({"id": [7], "title": "a", "amount": 1, "at": 5})", false},
+        {R"({"id": 7, "amount": 1})", false},
+        {R"({"id": 7, "title": "a", "amount": 1, "title": "b"})", false},
+        {R"({"id": 7, "title": "a", "amount": 1}, 5)", false},
+    };
+    for (const auto& c : cases) {
+        const std::string text = download(c.records);
+        const std::string got = streamed(text);
+        EXPECT_EQ(got, viaTree(text)) << c.records;
+        EXPECT_EQ(got.starts_with("error: "), !c.ok) << c.records << ": " << got;
+    }
+    // What the reordered records hold, field by field.
+    auto r = decodeRoot<Sample>(download(cases[0].records));
+    ASSERT_TRUE(r.ok());
+    ASSERT_EQ(r->data.size(), 4u);
+    EXPECT_EQ(r->data[1].title, "b");
+    EXPECT_DOUBLE_EQ(r->data[1].amount, 2.5);
+    EXPECT_EQ(r->data[2].note, "old");  // the first key is null: its fallback is read
+    EXPECT_EQ(r->data[3].note, "new");  // the first key wins, wherever it stands
+    auto big = decodeRoot<Sample>(download(cases[6].records));
+    ASSERT_TRUE(big.ok());
+    EXPECT_EQ(big->data[0].amount, std::strtod(("0." + digits400).c_str(), nullptr));
+    auto wide = decodeRoot<Sample>(download(cases[9].records));
+    ASSERT_FALSE(wide.ok());
+    EXPECT_NE(wide.error().message.find("number out of range"), std::string::npos) << wide.error().message;
+}
+
 struct TzGuard {
     explicit TzGuard(const char* tz) {
         const char* old = getenv("TZ");

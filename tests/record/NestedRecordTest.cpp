@@ -89,6 +89,39 @@ TEST(NestedRecords, ErrorsNameTheOuterKindAndKey) {
     for (const auto& c : cases) EXPECT_EQ(decodeError(c.reply), c.error) << c.reply.dump();
 }
 
+// A download decodes its records as they are read: a member holding a nested record arrives whole and goes
+// through the nested kind's table, wherever it stands among the record's members.
+TEST(NestedRecords, StreamedDownloadReadsThemAsTheTreeDoes) {
+    const std::vector<std::string> records = {
+        R"({"parts": [{"name": "a", "id": 2}], "main": {"id": 1, "name": "lid"}, "id": 9})",
+        R"({"id": 9, "main": {"name": "lid", "id": 1, "extra": {"deep": [1]}}, "spare": {"id": 4, "name": "s"}, "parts": []},
+           {"spare": null, "parts": [{"id": 5, "name": "e"}], "id": 10, "main": {"id": 1, "name": "m"}, "extras": null})",
+        R"({"id": 9, "main": {"id": 1}, "parts": []})",
+        R"({"id": 9, "parts": [{"id": 2, "name": "a"}, {"id": "x", "name": "b"}], "main": {"id": 1, "name": "lid"}})",
+        R"({"main": 5, "id": 9, "parts": []})",
+        R"({"id": 9, "main": {"id": 1, "name": "lid"}})",
+        R"({"id": 9, "main": {"id": 1, "name": "lid", "name": "twice"}, "parts": []})",
+    };
+    for (const auto& r : records) {
+        const std::string text = R"({"status": true, "data": [)" + r + R"(], "lastUpdatedTime": "1"})";
+        auto streamed = decodeRoot<Box>(text);
+        auto tree = decodeReply<DownloadRoot<Box>>(text);
+        ASSERT_EQ(streamed.ok(), tree.ok()) << r;
+        if (streamed.ok()) EXPECT_EQ(streamed->toJson().dump(), tree->toJson().dump()) << r;
+        else EXPECT_EQ(streamed.error().message, tree.error().message) << r;
+    }
+    auto two = decodeRoot<Box>(R"({"status": true, "data": [)" + records[1] + R"(], "lastUpdatedTime": "1"})");
+    ASSERT_TRUE(two.ok());
+    ASSERT_EQ(two->data.size(), 2u);
+    EXPECT_EQ(two->data[0].spare->name, "s");
+    EXPECT_EQ(two->data[1].parts.at(0).name, "e");
+    EXPECT_EQ(two->data[1].main.name, "m");
+    auto bad = decodeRoot<Box>(R"({"status": true, "data": [)" + records[3] + R"(], "lastUpdatedTime": "1"})");
+    ASSERT_FALSE(bad.ok());
+    EXPECT_NE(bad.error().message.find(R"(Box id 9: "parts"[1] (id x)."id": expected integer, got text)"), std::string::npos)
+        << bad.error().message;
+}
+
 // The one envelope and its knobs: what each reads and what it writes back.
 inline constexpr EnvelopeRules kPlain{};
 inline constexpr EnvelopeRules kNoTimeStatusLast{.lastUpdated = TimeRule::None, .statusAfterData = true};

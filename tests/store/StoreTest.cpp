@@ -272,6 +272,34 @@ TEST_F(StoreTest, SortDistinctFirstCount) {
     EXPECT_EQ(names[3], "z");
 }
 
+// A read of a few columns (what a merge compares) answers those columns in the order asked, under the same
+// conditions, sorts, limits and distinct-by as a read of whole records.
+TEST_F(StoreTest, ColumnsReadAloneFollowTheQuery) {
+    putAll({item("a", "x", 1, 2), item("b", "y", 1, std::nullopt), item("c", "x", 0, 1), item("d", "z", 0, 2)});
+    const auto& t = Item::schema();
+    QuerySpec byKey = store->query<Item>().where(q::eq(&Item::flag, int64_t{1})).sortByDesc(&Item::key).spec();
+    auto rows = store->findColumns(t, byKey, {"position", "key", "rank"});
+    ASSERT_TRUE(rows.ok()) << rows.error().message;
+    ASSERT_EQ(rows->size(), 2u);
+    EXPECT_EQ((*rows)[0], (Row{Value{}, Value{std::string("b")}, Value{int64_t{0}}}));
+    EXPECT_EQ((*rows)[1], (Row{Value{int64_t{2}}, Value{std::string("a")}, Value{int64_t{0}}}));
+    QuerySpec first = store->query<Item>().where(q::eq(&Item::name, "x")).limit(1).spec();
+    auto one = store->findColumns(t, first, {"key"});
+    ASSERT_TRUE(one.ok());
+    EXPECT_EQ(*one, (std::vector<Row>{Row{Value{std::string("a")}}}));
+    QuerySpec distinct = store->query<Item>().sortBy(&Item::position, int64_t{999}).distinctBy(&Item::name).spec();
+    auto names = store->findColumns(t, distinct, {"name"});
+    ASSERT_TRUE(names.ok());
+    EXPECT_EQ(names->size(), 3u);
+    EXPECT_EQ(store->query<Item>().sortBy(&Item::position, int64_t{999}).distinctBy(&Item::name).property(&Item::key),
+              (std::vector<std::string>{"c", "d", "b"}));
+    EXPECT_EQ(store->findColumns(t, distinct, {"key"}).error().code, Error::Code::Invalid);  // its column is not read
+    EXPECT_EQ(store->findColumns(t, first, {"nothing"}).error().code, Error::Code::Invalid);
+    auto all = store->findColumns(t, first, {});
+    ASSERT_TRUE(all.ok());
+    EXPECT_EQ(all->front().size(), t.columns.size());
+}
+
 TEST_F(StoreTest, DeleteWhereClearAndGet) {
     putAll({item("a", "x"), item("b", "y"), item("c", "x")});
     auto n = store->removeWhere<Item>(q::eq(&Item::name, "x"));
