@@ -91,6 +91,15 @@ private:
         QTest::mouseRelease(win, Qt::LeftButton, {}, end);
         return true;
     }
+    // Each chip holds its text whole, in the bold face of the chosen one.
+    static bool chipsWhole(const QList<QPushButton*>& chips) {
+        for (auto* chip : chips) {
+            QFont bold = chip->font();
+            bold.setBold(true);
+            if (chip->width() < QFontMetrics(bold).horizontalAdvance(chip->text()) + 20) return false;
+        }
+        return !chips.isEmpty();
+    }
     std::optional<int64_t> tableOf(const std::string& ticketId) {
         auto t = demo_->program->data().tickets().getTicketById(ticketId);
         return t ? t->tableId : std::nullopt;
@@ -394,6 +403,10 @@ private Q_SLOTS:
         pref().set(key::ENABLE_ONLINE_ORDER, true);
         pref().set(key::CASH_OUT_ENABLED, true);
         pref().set(key::ShowFloorButtons, true);
+        // The chosen floor's name as long as a manager may make it: its bar key and its chip give way.
+        auto groups = demo_->program->data().venue().getAllTableGroups();
+        groups[0].floorname = "Ground Floor by the Long Window Overlooking the Harbour Garden";
+        QVERIFY(demo_->program->data().ingest().take<TableGroupObject>({groups[0]}).ok());
         ui::RootWindow w(*demo_->app);
         for (const QSize size : {QSize(800, 600), QSize(1366, 768)}) {
             w.resize(size);
@@ -409,6 +422,11 @@ private Q_SLOTS:
             for (auto* b : p->findChildren<QPushButton*>(QStringLiteral("tableCommand")))
                 if (b->isVisible()) QVERIFY(b->height() >= 44);
             QVERIFY(p->floorChips()->isVisible());
+            // Over the bar's edge, whole, the chosen floor's chip in its bold face too.
+            const QRect chips = p->floorChips()->geometry();
+            QVERIFY(!chips.isEmpty() && p->rect().contains(chips));
+            QVERIFY(chips.bottom() < p->barButton(QStringLiteral("More"))->mapTo(p, QPoint(0, 0)).y() + 10);
+            QVERIFY(chipsWhole(p->floorChips()->findChildren<QPushButton*>()));
             shot(w, QStringLiteral("bar-%1x%2").arg(size.width()).arg(size.height()));
 
             // "More" slides the menu in; its close key brings the floor back.
@@ -439,6 +457,8 @@ private Q_SLOTS:
             auto* selector = qobject_cast<ui::TableSelectorView*>(p->dialogHost()->top());
             QVERIFY(test::waitUntil([&] { return selector->grid()->buttons().size() == 5; }));
             QVERIFY(test::waitUntil([&] { return selector->chips().size() == 2; }));
+            test::spin(50);
+            QVERIFY(chipsWhole(selector->chips()));
             shot(w, QStringLiteral("selector-%1x%2").arg(size.width()).arg(size.height()));
             selector->chips().at(1)->click();
             QVERIFY(test::waitUntil([&] {
