@@ -223,11 +223,11 @@ void BM_DragMerge(benchmark::State& state) {
         }
         if (!db.putAllLocal(tickets) || !db.putAllLocal(lines)) std::exit(1);
         ++round;
-        const int tickets = gRelay->tickets, lines = gRelay->lines;
+        const int relayedTickets = gRelay->tickets, relayedLines = gRelay->lines;
         state.ResumeTiming();
         if (!gData->updates().mergeTickets(ids)) std::exit(1);
-        while (gRelay->tickets < tickets + 2) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        if (gRelay->lines < lines + 50) std::exit(1);
+        while (gRelay->tickets < relayedTickets + 2) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        if (gRelay->lines < relayedLines + 50) std::exit(1);
     }
 }
 
