@@ -367,6 +367,22 @@ private Q_SLOTS:
             }));
             shot(w, QStringLiteral("drag-after-%1").arg(size));
         }
+
+        // The free layout: the same gesture on the boxes, fixed in "None".
+        pref().set(key::DynamicTableView, true);
+        for (int64_t id = 1; id <= 5; ++id)
+            tablegrid::writeBox(pref(), id, {20.0 + (id - 1) * 150, 40.0 + (id % 2) * 160, 150.0 + (id - 1) * 150, 170.0 + (id % 2) * 160});
+        QVERIFY(openTable(w));
+        QVERIFY(page(w)->grid()->freeLayout());
+        test::spin(ui::TableButtonView::kDoubleTapMs + 100);
+        std::string moving;
+        for (const auto& m : demo_->program->tables().tables())
+            if (m.table.name == "T2" && !m.tickets.empty()) moving = m.tickets.front().ticketId;
+        QVERIFY(!moving.empty());
+        QVERIFY(dragTile(w, "T2", "T3", [&] { shot(w, QStringLiteral("drag-free-800x600")); }));
+        QVERIFY(test::waitUntil([&] { return w.topDialog() != nullptr; }));
+        QVERIFY(static_cast<ui::DialogView*>(w.topDialog())->press("Confirm"));
+        QVERIFY(test::waitUntil([&] { return tableOf(moving) == std::optional<int64_t>(3); }));
     }
 
     void twoTicketsAreMergedFromTheChooser() {
