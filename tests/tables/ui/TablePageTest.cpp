@@ -385,6 +385,32 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return tableOf(moving) == std::optional<int64_t>(3); }));
     }
 
+    // A page that comes up over the floor while a tile is carried (the lock screen, a pushed question):
+    // the carried tile gets no release, so nothing is dropped and the floor redraws again.
+    void aTileCarriedWhenThePageHidesDropsNothing() {
+        ui::RootWindow w(*demo_->app);
+        w.resize(800, 600);
+        w.show();
+        QVERIFY(openTable(w));
+        QWindow* win = w.windowHandle();
+        QTest::mousePress(win, Qt::LeftButton, {}, centreOf(w, "T1"));
+        QVERIFY(test::waitUntil([&] { return page(w)->grid()->dragImage() != nullptr; }, 2000));
+        ui::TablePage* p = page(w);
+        p->hide();
+        QVERIFY(!p->grid()->dragImage());
+        p->show();
+        QTest::mouseRelease(win, Qt::LeftButton, {}, centreOf(w, "T3"));
+        test::spin(200);
+        QVERIFY(!w.topDialog());
+        QCOMPARE(tableOf("117620010000001"), std::optional<int64_t>(1));
+        // Nothing holds the floor back: a ticket stored now shows on it.
+        auto t = *demo_->program->data().tickets().getTicketById("117620010000001");
+        t.guest = 7;
+        QVERIFY(demo_->program->data().updates().witeTicket(t).ok());
+        redrawFloor();
+        QVERIFY(test::waitUntil([&] { return button(page(w), "T1") && button(page(w), "T1")->state().guests == 7; }));
+    }
+
     void twoTicketsAreMergedFromTheChooser() {
         ui::RootWindow w(*demo_->app);
         w.resize(800, 600);
