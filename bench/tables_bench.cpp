@@ -4,7 +4,8 @@
 // booking query and the unprinted test of its first ticket), and counts the rebuilds that 100 tickets
 // received from other terminals within 5 seconds cause. A second floor of 100 tables holds 300 open tickets
 // and today's bookings: its rebuild with every button's facts, and a drag merge of two 50-line tickets
-// (stored in one transaction, relayed after it) are measured too.
+// (stored in one transaction, then relayed: its lines at once, both tickets on the next turn of the loop,
+// the relay's own delay set to nothing, as the link's pace is not this work) are measured too.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -43,6 +44,19 @@ constexpr int kBigFloor = 3;
 constexpr int kBigTables = 100;
 constexpr int kBigOpen = 300;
 
+// Counts the frames it is handed, so a merge's relay can be waited for.
+class CountingRelay : public RelayPort {
+public:
+    void emitSocketDataForSlaves(const std::string& event, const Json&) override {
+        if (event == "TICKET") ++tickets;
+        if (event == "ORDER") ++lines;
+    }
+    void addPendingShortId(int64_t, Completion<std::optional<std::string>>) override {}
+    int tickets = 0;
+    int lines = 0;
+};
+
+CountingRelay* gRelay = nullptr;
 DatabaseController* gData = nullptr;
 TableController* gTables = nullptr;
 Pref* gPref = nullptr;
@@ -209,8 +223,11 @@ void BM_DragMerge(benchmark::State& state) {
         }
         if (!db.putAllLocal(tickets) || !db.putAllLocal(lines)) std::exit(1);
         ++round;
+        const int relayedTickets = gRelay->tickets, relayedLines = gRelay->lines;
         state.ResumeTiming();
         if (!gData->updates().mergeTickets(ids)) std::exit(1);
+        while (gRelay->tickets < relayedTickets + 2) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        if (gRelay->lines < relayedLines + 50) std::exit(1);
     }
 }
 
@@ -251,7 +268,9 @@ void burst() {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    bench::DataWorld world("7", "tables.db", 3600 * 1000);
+    CountingRelay relay;
+    gRelay = &relay;
+    bench::DataWorld world("7", "tables.db", 0, &relay);
     DatabaseController& data = *world.data;
     TableController tables(data);
     data.setTableViews(&tables);

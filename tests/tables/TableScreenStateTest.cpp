@@ -523,6 +523,7 @@ TEST_F(Screen, ACashOutIsRecordedOnlyWhenTheTerminalPaidItOrStaffAcceptIt) {
         pref->set(key::PORT, std::to_string(rig.terminal.port()));
         grant(db(), *pref, c.granted);
         const size_t before = db().query<PaymentRecordObject>().findAll().size();
+        const int relayedBefore = relay.count("PAYMENT_RECORD");
         host.forms.clear();
         int menus = 0;
         host.answers["tableMenu"] = [&menus](const Json&) -> RouteResult {
@@ -554,6 +555,8 @@ TEST_F(Screen, ACashOutIsRecordedOnlyWhenTheTerminalPaidItOrStaffAcceptIt) {
             EXPECT_FALSE(p.ticketId.has_value());
             EXPECT_EQ(data->upSync().getUnSyncPaymentRecords()->size(), before + 1);
         }
+        // The other terminals hear of exactly what was stored.
+        EXPECT_EQ(relay.count("PAYMENT_RECORD") - relayedBefore, c.recorded ? 1 : 0);
         // Nothing to recover later: no interrupted-payment record is left behind.
         EXPECT_NE(pref->get(key::PAYMENT_STATUS), "INCOMPLETE");
     }
@@ -600,6 +603,29 @@ TEST_F(Screen, ADraggedTicketMovesOnTheStoredCopyAndGoesUpAgain) {
     EXPECT_EQ(waiting->front().tableId, std::optional<int64_t>(3));
     EXPECT_TRUE(host.saw(TableDragDrop::moveQuestion("T1", "T3")));
     ASSERT_TRUE(waitUntil([&] { return !relay.frames.empty(); }));
+    EXPECT_EQ(data->tickets().getOrdersByTicketId("A1").size(), 1u);
+}
+
+// The payment screen of another terminal stores a part payment while the move's question is open: the
+// move seats the ticket as it is stored when the answer comes, payment included.
+TEST_F(Screen, APaymentStoredWhileTheMoveIsAskedStays) {
+    openTicket("A1", 1, 10, 2);
+    addLine("L1", "A1", 1);
+    const TableDataModel source = modelOf(1), target = modelOf(3);
+    host.answers["confirmAlert"] = [this](const Json&) -> RouteResult {
+        TicketsObject paying = *data->tickets().getTicketById("A1");
+        paying.paid = 6;
+        paying.gratuity = 1;
+        EXPECT_TRUE(data->updates().witeTicket(paying).ok());
+        return Json(true);
+    };
+    started().dropTable(source, target);
+    ASSERT_TRUE(waitUntil([&] { return data->tickets().getTicketById("A1")->tableId == std::optional<int64_t>(3); }));
+    const TicketsObject moved = *data->tickets().getTicketById("A1");
+    EXPECT_EQ(moved.paid, 6);
+    EXPECT_EQ(moved.gratuity, 1);
+    EXPECT_EQ(moved.ticketStatus, std::optional<std::string>("UNPAID"));
+    EXPECT_EQ(moved.isSync, 0);
     EXPECT_EQ(data->tickets().getOrdersByTicketId("A1").size(), 1u);
 }
 

@@ -121,11 +121,26 @@ void TableButtonView::mouseReleaseEvent(QMouseEvent* e) {
         dragging_ = false;
         pressed_ = false;
         Q_EMIT dragEnded(e->globalPosition().toPoint());
+        Q_EMIT letGo();
         return;
     }
     const bool tap = pressed_ && !moved_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+    const bool wasHeld = pressed_;
     pressed_ = false;
     if (tap) Q_EMIT tapped();
+    if (wasHeld) Q_EMIT letGo();
+}
+
+// A hidden tile gets no release: it must not stay held, or the floor would wait for it for ever.
+void TableButtonView::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    longPress_.stop();
+    if (!held()) return;
+    const bool carried = dragging_;
+    pressed_ = false;
+    dragging_ = false;
+    if (carried) Q_EMIT dragCancelled();
+    Q_EMIT letGo();
 }
 
 void TableButtonView::paintEvent(QPaintEvent*) {

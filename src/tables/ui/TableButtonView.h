@@ -26,6 +26,8 @@ public:
     // Drawn faded while it is being dragged.
     void setDimmed(bool dimmed);
     bool dimmed() const { return dimmed_; }
+    // A finger is on it (pressed, or carrying it): the floor keeps it until the finger lets go.
+    bool held() const { return pressed_ || dragging_; }
 
     static constexpr int kLongPressMs = 500;
     static constexpr int kDoubleTapMs = 300;
@@ -38,12 +40,17 @@ Q_SIGNALS:
     void dragStarted(QPoint grabbedAt);
     void dragMoved(QPoint global);
     void dragEnded(QPoint global);
+    // The tile was hidden while carried (another page came up): nothing is dropped.
+    void dragCancelled();
+    // The finger is off the tile, whatever the press was.
+    void letGo();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     TableButtonState state_;

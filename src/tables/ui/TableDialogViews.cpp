@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -31,7 +32,28 @@ const char* kCloseStyle =
     "QPushButton { background: #e53935; color: black; font-size: 18px; font-weight: 700; min-height: 44px; min-width: 110px;"
     " border: none; border-radius: 8px; }";
 
-QString elided(const QWidget* w, const QString& text, int width) { return w->fontMetrics().elidedText(text, Qt::ElideRight, width); }
+// The close key's cross, drawn, so it shows whatever fonts the terminal has.
+QPushButton* closeKey(QSize size) {
+    auto* b = new QPushButton;
+    b->setAccessibleName(QStringLiteral("close"));
+    b->setToolTip(QStringLiteral("Close"));
+    b->setFixedSize(size);
+    b->setFocusPolicy(Qt::NoFocus);
+    constexpr int kSide = 22;
+    const qreal ratio = 2;
+    QPixmap cross(QSize(kSide, kSide) * ratio);
+    cross.setDevicePixelRatio(ratio);
+    cross.fill(Qt::transparent);
+    QPainter p(&cross);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x1d, 0x1d, 0x1f), 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(4, 4), QPointF(kSide - 4, kSide - 4));
+    p.drawLine(QPointF(kSide - 4, 4), QPointF(4, kSide - 4));
+    p.end();
+    b->setIcon(QIcon(cross));
+    b->setIconSize(QSize(kSide, kSide));
+    return b;
+}
 
 }  // namespace
 
@@ -115,11 +137,18 @@ void TableSelectorView::redraw() {
         delete item;
     }
     for (const auto& g : state_->groups()) {
-        auto* chip = new QPushButton(elided(this, QString::fromStdString(g.floorname), 220));
+        auto* chip = new QPushButton;
         chip->setToolTip(QString::fromStdString(g.floorname));
         chip->setCheckable(true);
         chip->setChecked(state_->selected() && state_->selected()->id == g.id);
         chip->setStyleSheet(QString::fromLatin1(kChipStyle));
+        // Measured in the chip's own font, bold as the chosen one is drawn, so no state cuts its text.
+        chip->ensurePolished();
+        QFont bold = chip->font();
+        bold.setBold(true);
+        const QFontMetrics fm(bold);
+        chip->setText(fm.elidedText(QString::fromStdString(g.floorname), Qt::ElideRight, 220));
+        chip->setMinimumWidth(fm.horizontalAdvance(chip->text()) + 2 * 16 + 8);
         chip->setFocusPolicy(Qt::NoFocus);
         const TableGroupObject group = g;
         connect(chip, &QPushButton::clicked, this, [this, group]() { state_->chooseGroup(group); });
@@ -144,10 +173,7 @@ TableMenuPanel::TableMenuPanel(Navigator& nav, const RouteEntry& e, QWidget* win
     title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 800;"));
     auto* head = new QHBoxLayout;
     head->addWidget(title, 1);
-    auto* close = new QPushButton(QStringLiteral("✕"));
-    close->setAccessibleName(QStringLiteral("close"));
-    close->setFixedSize(48, 48);
-    close->setFocusPolicy(Qt::NoFocus);
+    auto* close = closeKey(QSize(48, 48));
     connect(close, &QPushButton::clicked, this, [this]() { dismiss(); });
     head->addWidget(close);
     body()->addLayout(head);
@@ -209,10 +235,7 @@ CashPadView::CashPadView(Navigator& nav, const RouteEntry& e, QWidget* window) :
     auto* row = new QHBoxLayout;
     auto* title = new QLabel(QString::fromStdString(e.args.value("type", std::string("Cash"))));
     title->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 700;"));
-    auto* close = new QPushButton(QStringLiteral("✕"));
-    close->setAccessibleName(QStringLiteral("close"));
-    close->setFocusPolicy(Qt::NoFocus);
-    close->setFixedSize(56, 48);
+    auto* close = closeKey(QSize(56, 48));
     connect(close, &QPushButton::clicked, this, [this]() { dismiss(); });
     row->addWidget(title, 1);
     row->addWidget(close);

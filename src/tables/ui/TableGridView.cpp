@@ -76,6 +76,14 @@ QWidget* TableGridView::makeButton(const TableDataModel& model) {
     connect(button, &TableButtonView::dragStarted, this, [this, button](QPoint at) { beginDrag(button, at); });
     connect(button, &TableButtonView::dragMoved, this, &TableGridView::moveDrag);
     connect(button, &TableButtonView::dragEnded, this, &TableGridView::endDrag);
+    connect(button, &TableButtonView::dragCancelled, this, &TableGridView::cancelDrag);
+    // A redraw held back for the finger runs once it is off, after the tile's own handling of the release.
+    connect(button, &TableButtonView::letGo, this, [this]() {
+        if (rebuildWaiting_)
+            QTimer::singleShot(0, this, [this]() {
+                if (rebuildWaiting_) rebuild();
+            });
+    });
     return button;
 }
 
@@ -164,11 +172,26 @@ void TableGridView::endDrag(QPoint global) {
     if (rebuildWaiting_) rebuild();
 }
 
+void TableGridView::cancelDrag() {
+    if (!ghost_) return;
+    ghost_->hide();
+    ghost_->deleteLater();
+    ghost_ = nullptr;
+    if (dragged_) dragged_->setDimmed(false);
+    dragged_ = nullptr;
+}
+
 void TableGridView::rebuild() {
     if (ghost_) {
         rebuildWaiting_ = true;  // the dragged tile stays under the finger until it is let go
         return;
     }
+    // A tile pressed but not yet picked up: replacing it would lose the press (and the drag it becomes).
+    for (TableButtonView* b : buttons())
+        if (b->held()) {
+            rebuildWaiting_ = true;
+            return;
+        }
     for (FreeBox* b : boxes())
         if (b->dragging()) {
             rebuildWaiting_ = true;  // never pull a box from under a finger; redraw when it lets go

@@ -68,6 +68,7 @@ private:
     void beginDrag(TableButtonView* button, QPoint grabbedAt);
     void moveDrag(QPoint global);
     void endDrag(QPoint global);
+    void cancelDrag();
     std::optional<TableDataModel> modelOf(int64_t tableId) const;
     void tileTapped(int64_t tableId);
     void tellTap(int64_t tableId);

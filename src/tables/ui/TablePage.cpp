@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
@@ -15,6 +16,7 @@
 #include "base/BaseSettings.h"
 #include "base/Config.h"
 #include "base/Dialogs.h"
+#include "base/PhotoCache.h"
 #include "base/ui/AssetImage.h"
 #include "base/ui/WindowStrip.h"
 #include "cluster/ClusterLink.h"
@@ -34,7 +36,8 @@ namespace vorn::ui {
 
 namespace {
 
-// A command whose label gives way to its width (a floor's name may be long).
+// A command whose label gives way to its width (a floor's name may be long): on one line when it fits,
+// else on two lines broken at the space that suits both, and only then shortened.
 class CommandButton : public QPushButton {
 public:
     explicit CommandButton(const QString& label) : QPushButton(label), label_(label) {}
@@ -42,10 +45,33 @@ public:
 protected:
     void resizeEvent(QResizeEvent* e) override {
         QPushButton::resizeEvent(e);
-        setText(fontMetrics().elidedText(label_, Qt::ElideRight, std::max(20, width() - 16)));
+        fit();
+    }
+    void changeEvent(QEvent* e) override {
+        QPushButton::changeEvent(e);
+        if (e->type() == QEvent::FontChange) fit();
     }
 
 private:
+    void fit() {
+        const QFontMetrics fm = fontMetrics();
+        const int room = std::max(20, width() - 16);
+        if (fm.horizontalAdvance(label_) <= room) {
+            setText(label_);
+            return;
+        }
+        int best = -1, widest = 0;
+        for (int i = label_.indexOf(QLatin1Char(' ')); i > 0; i = label_.indexOf(QLatin1Char(' '), i + 1)) {
+            const int w = std::max(fm.horizontalAdvance(label_.left(i)), fm.horizontalAdvance(label_.mid(i + 1)));
+            if (best < 0 || w < widest) best = i, widest = w;
+        }
+        if (best < 0) {
+            setText(fm.elidedText(label_, Qt::ElideRight, room));
+            return;
+        }
+        setText(fm.elidedText(label_.left(best), Qt::ElideRight, room) + QLatin1Char('\n') +
+                fm.elidedText(label_.mid(best + 1), Qt::ElideRight, room));
+    }
     QString label_;
 };
 
@@ -78,6 +104,46 @@ private:
     qint64 lastTap_ = 0;
 };
 
+// What lies behind the tables: the floor's own picture stretched to fill (when it has one) and over it the
+// venue's square logo, faint, in the body less a margin of 30.
+class FloorBackdrop : public QWidget {
+public:
+    FloorBackdrop() : logo_(assetPixmap(Config::logosquare())) {}
+    void set(const QString& picture, bool shown) {
+        if (picture != picture_ && !picture.isEmpty())
+            connect(
+                &PhotoCache::shared(), &PhotoCache::ready, this,
+                [this](const QString& url) {
+                    if (url == picture_) update();
+                },
+                Qt::UniqueConnection);
+        picture_ = picture;
+        shown_ = shown;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!shown_) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (!picture_.isEmpty()) {
+            const QImage img = PhotoCache::shared().thumbnail(picture_);
+            if (!img.isNull()) p.drawImage(rect(), img);
+        }
+        const QRect room = rect().adjusted(30, 30, -30, -30);
+        if (logo_.isNull() || room.width() <= 0 || room.height() <= 0) return;
+        const QSize size = logo_.size().scaled(room.size(), Qt::KeepAspectRatio);
+        p.setOpacity(0.08);
+        p.drawPixmap(QRect(room.center() - QPoint(size.width() / 2, size.height() / 2), size), logo_);
+    }
+
+private:
+    QPixmap logo_;
+    QString picture_;
+    bool shown_ = false;
+};
+
 const char* kStyle = R"(
 QWidget#tablePage { background: #f5f5f7; }
 QFrame#tableHeader { background: white; border-bottom: 1px solid #e0e0e5; }
@@ -88,8 +154,9 @@ QScrollArea#tableGrid, QWidget#tableArea { background: transparent; }
 QRadioButton { font-size: 16px; min-height: 44px; spacing: 6px; }
 QRadioButton::indicator { width: 22px; height: 22px; }
 QFrame#tableBar { background: white; border-radius: 12px; border: 1px solid #e0e0e5; }
-QPushButton#tableCommand, QPushButton#tableMenu { min-height: 60px; max-height: 60px; font-size: 18px; font-weight: 600;
+QPushButton#tableCommand, QPushButton#tableMenu { min-height: 60px; max-height: 60px; font-size: 20px; font-weight: 600;
                            padding: 0 8px; border-radius: 8px; border: 1px solid #d8d8dc; background: #fafafa; }
+QPushButton#tableCommand[narrow="true"], QPushButton#tableMenu[narrow="true"] { font-size: 15px; }
 QPushButton#tableCommand:pressed, QPushButton#tableMenu:pressed { background: #febf01; }
 QFrame#tableTile { border-radius: 5px; border: 2px solid #e0e0e0; background: white; }
 QFrame#tableTile QLabel#tileLabel { font-size: 18px; font-weight: 700; }
@@ -246,7 +313,7 @@ TablePage::TablePage(const TableServices& services, TableContext& context, QWidg
     if (link) connect(link, &ClusterLink::connectedChanged, link_, &LinkIndicator::refresh);
     lay->addWidget(header);
 
-    body_ = new QWidget;
+    body_ = new FloorBackdrop;
     auto* bodyLay = new QVBoxLayout(body_);
     bodyLay->setContentsMargins(0, 0, 0, 0);
     noGroup_ = new QLabel(QStringLiteral("Please Select TableGroup..."));
@@ -278,8 +345,7 @@ TablePage::TablePage(const TableServices& services, TableContext& context, QWidg
 
     barHolder_ = new QWidget;
     auto* holderRow = new QHBoxLayout(barHolder_);
-    // The shell's own small strip sits at the bottom left corner.
-    holderRow->setContentsMargins(130, 6, 10, 6);
+    holderRow->setContentsMargins(10, 6, 10, 6);
     bar_ = new QFrame;
     bar_->setObjectName(QStringLiteral("tableBar"));
     barRow_ = new QHBoxLayout(bar_);
@@ -357,6 +423,8 @@ void TablePage::refresh() {
     Pref& pref = *s.services().pref;
     const bool wide = landscape();
     wasLandscape_ = wide;
+    const bool narrow = width() < kWideScreen;
+    wasNarrow_ = narrow;
     logo_->setVisible(wide);
     const bool dynamic = pref.get(key::DynamicTableView);
     modeSwitch_->setVisible(dynamic && s.enableTable());
@@ -373,7 +441,10 @@ void TablePage::refresh() {
             QPushButton* b = command(QString::fromStdString(item.label), [st, which]() { st->barPressed(which); });
             // "More" is the menu's key wherever the screen is drawn.
             if (which == TableBarButton::More) b->setObjectName(QStringLiteral("tableMenu"));
+            // Labels in 20 on a wide screen, 15 on a narrower one.
+            b->setProperty("narrow", narrow);
             barRow_->addWidget(b, 1);
+            b->show();  // at once: the floor chips are placed against the bar's height below
         }
     } else {
         tileRows_->addStretch(1);
@@ -400,6 +471,9 @@ void TablePage::refresh() {
         tileRows_->addLayout(buttons);
         tileRows_->addStretch(1);
     }
+    const QString picture =
+        s.selectedGroup() ? QString::fromStdString(s.selectedGroup()->image_background.value_or(std::string())) : QString();
+    static_cast<FloorBackdrop*>(body_)->set(picture, s.enableTable());
     barHolder_->setVisible(s.enableTable());
     tiles_->setVisible(!s.enableTable());
     noGroup_->setVisible(s.enableTable() && !s.selectedGroup());
@@ -414,15 +488,24 @@ void TablePage::refresh() {
     if (chipsOn) {
         for (const auto& g : s.tableGroups()) {
             const QString name = QString::fromStdString(g.floorname);
-            auto* chip = new QPushButton(fontMetrics().elidedText(name, Qt::ElideRight, 160));
+            auto* chip = new QPushButton;
             chip->setObjectName(QStringLiteral("floorChip"));
             chip->setToolTip(name);
             chip->setCheckable(true);
             chip->setChecked(s.selectedGroup() && s.selectedGroup()->id == g.id);
+            // Measured in the chip's own font, bold as the chosen one is drawn, so no state cuts its text.
+            chips_->layout()->addWidget(chip);
+            chip->ensurePolished();
+            QFont bold = chip->font();
+            bold.setBold(true);
+            const QFontMetrics fm(bold);
+            const QString text = fm.elidedText(name, Qt::ElideRight, 160);
+            chip->setText(text);
+            chip->setMinimumWidth(fm.horizontalAdvance(text) + 2 * 14 + 8);
+            chip->show();  // now, not on the layout's later turn: the row is measured below
             chip->setFocusPolicy(Qt::NoFocus);
             const TableGroupObject group = g;
             connect(chip, &QPushButton::clicked, this, [st, group]() { st->showGroup(group); });
-            chips_->layout()->addWidget(chip);
         }
     }
     chips_->setVisible(chipsOn);
@@ -489,12 +572,14 @@ void TablePage::refreshOverlays() {
         });
         row->addWidget(print);
         unprinted_->layout()->addWidget(card);
+        card->show();
     }
     unprinted_->setVisible(!list.empty());
     placeOverlays();
 }
 
 void TablePage::placeOverlays() {
+    layout()->activate();  // the bar's place as it is drawn now, not as it was before the last change
     if (unprinted_->isVisible()) {
         unprinted_->setFixedWidth(180);
         unprinted_->adjustSize();
@@ -518,7 +603,7 @@ void TablePage::elideHeader() { who_->setText(who_->fontMetrics().elidedText(who
 
 void TablePage::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    if (landscape() != wasLandscape_) refresh();
+    if (landscape() != wasLandscape_ || (width() < kWideScreen) != wasNarrow_) refresh();
     elideHeader();
     QTimer::singleShot(0, this, [this]() { placeOverlays(); });
 }

@@ -81,6 +81,8 @@ private:
     bool pulseOn_ = false;
     bool firstFrameDone_ = false;
     bool wasLandscape_ = true;
+    bool wasNarrow_ = false;
+    static constexpr int kWideScreen = 1000;
     QString whoText_;
 };
 

@@ -1,4 +1,6 @@
 #include <QDir>
+#include <QWindow>
+#include <set>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -56,6 +58,52 @@ private:
         });
     }
     Pref& pref() { return Pref::instance(); }
+    // Where a table's tile sits in the window, looked up afresh: a redraw replaces every tile.
+    QPoint centreOf(ui::RootWindow& w, const std::string& table) {
+        ui::TableButtonView* b = button(page(w), table);
+        return b ? b->mapTo(&w, b->rect().center()) : QPoint(-1, -1);
+    }
+    // The floor redrawn as the running program's loop has it (a relayed ticket, the up-sync): the old
+    // tiles are gone at once.
+    void redrawFloor() {
+        QCoro::waitFor(demo_->program->tables().loadTableData(*demo_->program->tables().selectedGroupId()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // A finger on `from`'s tile through the window, as the platform delivers a mouse: pressed, the floor
+    // redrawn before the long press is up, held, carried over `to` (redrawn again under it), `during` run
+    // there, let go. Answers whether a tile was picked up.
+    bool dragTile(ui::RootWindow& w, const std::string& from, const std::string& to, const std::function<void()>& during) {
+        QWindow* win = w.windowHandle();
+        const QPoint start = centreOf(w, from);
+        if (!win || start.x() < 0) return false;
+        QTest::mousePress(win, Qt::LeftButton, {}, start);
+        test::spin(100);
+        redrawFloor();
+        test::spin(ui::TableButtonView::kLongPressMs + 150);
+        if (!page(w)->grid()->dragImage()) {
+            QTest::mouseRelease(win, Qt::LeftButton, {}, start);
+            return false;
+        }
+        const QPoint end = centreOf(w, to);
+        for (int step = 1; step <= 4; ++step) QTest::mouseMove(win, start + (end - start) * step / 4);
+        redrawFloor();
+        during();
+        QTest::mouseRelease(win, Qt::LeftButton, {}, end);
+        return true;
+    }
+    // Each chip holds its text whole, in the bold face of the chosen one.
+    static bool chipsWhole(const QList<QPushButton*>& chips) {
+        for (auto* chip : chips) {
+            QFont bold = chip->font();
+            bold.setBold(true);
+            if (chip->width() < QFontMetrics(bold).horizontalAdvance(chip->text()) + 20) return false;
+        }
+        return !chips.isEmpty();
+    }
+    std::optional<int64_t> tableOf(const std::string& ticketId) {
+        auto t = demo_->program->data().tickets().getTicketById(ticketId);
+        return t ? t->tableId : std::nullopt;
+    }
 
 private Q_SLOTS:
     void init() {
@@ -240,6 +288,129 @@ private Q_SLOTS:
         QCOMPARE(demo_->app->nav.currentName(), QString(routes::kTable));
     }
 
+    // A long press picks a tile up; it follows the finger over the floor, which redraws under it, and its
+    // drop on a free table moves the ticket there (the stored, synced ticket goes up again with its new
+    // table) and on a taken one merges every line into that table's first ticket.
+    void aTicketIsDraggedToAFreeTableAndOntoATakenOne() {
+        struct Case {
+            QSize size;
+            std::string moveFrom, moveTo, ticket;  // the ticket that moves
+            std::string mergeFrom, mergeOnto;
+        };
+        const std::vector<Case> cases = {
+            {QSize(1366, 768), "T1", "T3", "117620010000001", "T3", "T4"},
+            {QSize(800, 600), "T4", "T1", "117620010000004", "T1", "T2"},
+        };
+        ui::RootWindow w(*demo_->app);
+        for (const auto& c : cases) {
+            const QString size = QStringLiteral("%1x%2").arg(c.size.width()).arg(c.size.height());
+            w.resize(c.size);
+            w.show();
+            QVERIFY(openTable(w));
+            test::spin(ui::TableButtonView::kDoubleTapMs + 100);
+            const int64_t to = button(page(w), c.moveTo)->property("tableId").toLongLong();
+            demo_->sim->clearRequests();
+
+            bool dimmed = false;
+            QVERIFY(dragTile(w, c.moveFrom, c.moveTo, [&] {
+                QWidget* ghost = page(w)->grid()->dragImage();
+                QVERIFY(ghost && ghost->isVisible());
+                QCOMPARE(ghost->size(), QSize(150, 150));
+                dimmed = button(page(w), c.moveFrom)->dimmed();
+                shot(w, QStringLiteral("drag-move-%1").arg(size));
+            }));
+            QVERIFY(dimmed);
+            QVERIFY(test::waitUntil([&] { return w.topDialog() != nullptr; }));
+            shot(w, QStringLiteral("drag-move-question-%1").arg(size));
+            QVERIFY(static_cast<ui::DialogView*>(w.topDialog())->press("Confirm"));
+            QVERIFY(test::waitUntil([&] { return tableOf(c.ticket) == std::optional<int64_t>(to); }));
+            QVERIFY(test::waitUntil(
+                [&] { return button(page(w), c.moveTo) && button(page(w), c.moveTo)->state().fill() != TableButtonState::Fill::Free; }));
+            QVERIFY(button(page(w), c.moveFrom)->state().fill() == TableButtonState::Fill::Free);
+            QVERIFY(!page(w)->grid()->dragImage());
+            // Synced before the move, so it waits for the up-sync again and reaches the back office seated.
+            QCOMPARE(demo_->program->data().tickets().getTicketById(c.ticket)->isSync, 0);
+            pref().set(key::USER_LOGGED, true);
+            pref().set(key::TERMINAL_LOGGED, true);
+            QCOMPARE(test::awaitTask(demo_->program->sync().upSync()), Sync::UpSync::Sent);
+            QVERIFY(test::waitUntil(
+                [&] {
+                    for (const auto& r : demo_->sim->records(QStringLiteral("ticket")))
+                        if (r.value("ticket_id", Json()) == Json(c.ticket)) return r.value("table_id", Json()) == Json(to);
+                    return false;
+                },
+                12000));
+
+            // The receiving ticket: the first of the taken table's.
+            std::string into;
+            for (const auto& m : demo_->program->tables().tables())
+                if (m.table.name == c.mergeOnto && !m.tickets.empty()) into = m.tickets.front().ticketId;
+            QVERIFY(!into.empty());
+            std::set<std::string> lines;
+            for (const auto& t : {c.ticket, into})
+                for (const auto& o : demo_->program->data().tickets().getOrdersByTicketId(t)) lines.insert(o.orderId);
+            const double subtotal = demo_->program->data().tickets().getTicketById(c.ticket)->subtotal +
+                                    demo_->program->data().tickets().getTicketById(into)->subtotal;
+            test::spin(ui::TableButtonView::kDoubleTapMs + 100);
+            QVERIFY(dragTile(w, c.mergeFrom, c.mergeOnto, [&] { shot(w, QStringLiteral("drag-merge-%1").arg(size)); }));
+            QVERIFY(test::waitUntil([&] { return w.topDialog() != nullptr; }));
+            QVERIFY(static_cast<ui::DialogView*>(w.topDialog())->press("Confirm"));
+            QVERIFY(test::waitUntil([&] {
+                return demo_->program->data().tickets().getTicketById(c.ticket)->ticketStatus == std::optional<std::string>("MERGED");
+            }));
+            std::set<std::string> merged;
+            for (const auto& o : demo_->program->data().tickets().getOrdersByTicketId(into)) merged.insert(o.orderId);
+            QCOMPARE(merged, lines);
+            QCOMPARE(demo_->program->data().tickets().getTicketById(into)->subtotal, subtotal);
+            QVERIFY(test::waitUntil([&] {
+                return button(page(w), c.mergeFrom) && button(page(w), c.mergeFrom)->state().fill() == TableButtonState::Fill::Free;
+            }));
+            shot(w, QStringLiteral("drag-after-%1").arg(size));
+        }
+
+        // The free layout: the same gesture on the boxes, fixed in "None".
+        pref().set(key::DynamicTableView, true);
+        for (int64_t id = 1; id <= 5; ++id)
+            tablegrid::writeBox(pref(), id, {20.0 + (id - 1) * 150, 40.0 + (id % 2) * 160, 150.0 + (id - 1) * 150, 170.0 + (id % 2) * 160});
+        QVERIFY(openTable(w));
+        QVERIFY(page(w)->grid()->freeLayout());
+        test::spin(ui::TableButtonView::kDoubleTapMs + 100);
+        std::string moving;
+        for (const auto& m : demo_->program->tables().tables())
+            if (m.table.name == "T2" && !m.tickets.empty()) moving = m.tickets.front().ticketId;
+        QVERIFY(!moving.empty());
+        QVERIFY(dragTile(w, "T2", "T3", [&] { shot(w, QStringLiteral("drag-free-800x600")); }));
+        QVERIFY(test::waitUntil([&] { return w.topDialog() != nullptr; }));
+        QVERIFY(static_cast<ui::DialogView*>(w.topDialog())->press("Confirm"));
+        QVERIFY(test::waitUntil([&] { return tableOf(moving) == std::optional<int64_t>(3); }));
+    }
+
+    // A page that comes up over the floor while a tile is carried (the lock screen, a pushed question):
+    // the carried tile gets no release, so nothing is dropped and the floor redraws again.
+    void aTileCarriedWhenThePageHidesDropsNothing() {
+        ui::RootWindow w(*demo_->app);
+        w.resize(800, 600);
+        w.show();
+        QVERIFY(openTable(w));
+        QWindow* win = w.windowHandle();
+        QTest::mousePress(win, Qt::LeftButton, {}, centreOf(w, "T1"));
+        QVERIFY(test::waitUntil([&] { return page(w)->grid()->dragImage() != nullptr; }, 2000));
+        ui::TablePage* p = page(w);
+        p->hide();
+        QVERIFY(!p->grid()->dragImage());
+        p->show();
+        QTest::mouseRelease(win, Qt::LeftButton, {}, centreOf(w, "T3"));
+        test::spin(200);
+        QVERIFY(!w.topDialog());
+        QCOMPARE(tableOf("117620010000001"), std::optional<int64_t>(1));
+        // Nothing holds the floor back: a ticket stored now shows on it.
+        auto t = *demo_->program->data().tickets().getTicketById("117620010000001");
+        t.guest = 7;
+        QVERIFY(demo_->program->data().updates().witeTicket(t).ok());
+        redrawFloor();
+        QVERIFY(test::waitUntil([&] { return button(page(w), "T1") && button(page(w), "T1")->state().guests == 7; }));
+    }
+
     void twoTicketsAreMergedFromTheChooser() {
         ui::RootWindow w(*demo_->app);
         w.resize(800, 600);
@@ -274,6 +445,10 @@ private Q_SLOTS:
         pref().set(key::ENABLE_ONLINE_ORDER, true);
         pref().set(key::CASH_OUT_ENABLED, true);
         pref().set(key::ShowFloorButtons, true);
+        // The chosen floor's name as long as a manager may make it: its bar key and its chip give way.
+        auto groups = demo_->program->data().venue().getAllTableGroups();
+        groups[0].floorname = "Ground Floor by the Long Window Overlooking the Harbour Garden";
+        QVERIFY(demo_->program->data().ingest().take<TableGroupObject>({groups[0]}).ok());
         ui::RootWindow w(*demo_->app);
         for (const QSize size : {QSize(800, 600), QSize(1366, 768)}) {
             w.resize(size);
@@ -289,6 +464,11 @@ private Q_SLOTS:
             for (auto* b : p->findChildren<QPushButton*>(QStringLiteral("tableCommand")))
                 if (b->isVisible()) QVERIFY(b->height() >= 44);
             QVERIFY(p->floorChips()->isVisible());
+            // Over the bar's edge, whole, the chosen floor's chip in its bold face too.
+            const QRect chips = p->floorChips()->geometry();
+            QVERIFY(!chips.isEmpty() && p->rect().contains(chips));
+            QVERIFY(chips.bottom() < p->barButton(QStringLiteral("More"))->mapTo(p, QPoint(0, 0)).y() + 10);
+            QVERIFY(chipsWhole(p->floorChips()->findChildren<QPushButton*>()));
             shot(w, QStringLiteral("bar-%1x%2").arg(size.width()).arg(size.height()));
 
             // "More" slides the menu in; its close key brings the floor back.
@@ -319,6 +499,8 @@ private Q_SLOTS:
             auto* selector = qobject_cast<ui::TableSelectorView*>(p->dialogHost()->top());
             QVERIFY(test::waitUntil([&] { return selector->grid()->buttons().size() == 5; }));
             QVERIFY(test::waitUntil([&] { return selector->chips().size() == 2; }));
+            test::spin(50);
+            QVERIFY(chipsWhole(selector->chips()));
             shot(w, QStringLiteral("selector-%1x%2").arg(size.width()).arg(size.height()));
             selector->chips().at(1)->click();
             QVERIFY(test::waitUntil([&] {
