@@ -2,7 +2,7 @@
 
 #include "base/Dialogs.h"
 #include "base/Navigator.h"
-#include "data/TicketDialogs.h"
+#include "shared/TicketDialogs.h"
 #include "tables/BookingServices.h"
 
 namespace vorn {

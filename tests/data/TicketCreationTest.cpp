@@ -4,6 +4,7 @@
 #include "venue/TableModelObject.h"
 #include "base/BaseSettings.h"
 #include "data/DataSettings.h"
+#include "shared/TicketDialogs.h"
 
 using namespace vorn;
 using namespace vorn::test;

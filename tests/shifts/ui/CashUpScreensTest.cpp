@@ -33,6 +33,7 @@
 #include "data/DatabaseController.h"
 #include "venue/TableGroupObject.h"
 #include "venue/TableModelObject.h"
+#include "shared/TicketDialogs.h"
 #include "venue/PrinterObject.h"
 #include "venue/StaffObject.h"
 #include "tables/TablesSettings.h"
@@ -142,7 +143,8 @@ private:
         l.rateOfDiscount = 0;
         t.subtotal = price;
         t.cart.push_back(std::move(l));
-        auto made = test::awaitTask(program_->data().creation().createTicket(std::move(t)));
+        TicketDialogs ask(app_->dialogs);
+        auto made = test::awaitTask(program_->data().creation().createTicket(std::move(t), ask));
         QVERIFY(made.ok());
         TicketPayment p;
         p.ticketId = *made;

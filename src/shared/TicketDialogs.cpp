@@ -1,4 +1,4 @@
-#include "data/TicketDialogs.h"
+#include "shared/TicketDialogs.h"
 
 #include "base/Dialogs.h"
 

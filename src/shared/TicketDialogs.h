@@ -3,15 +3,16 @@
 #include <optional>
 #include <string>
 
-#include "venue/CustomerObject.h"
+#include "data/TicketQuestions.h"
 
 namespace vorn {
 
 class Dialogs;
 
-// The questions ticket creation asks through the shared dialogs: the screens that answer them (customer
-// picker, table chooser, guest keypad) register under these route names and kinds.
-class TicketDialogs {
+// The questions ticket creation asks, put to the operator through the shared dialogs: the screens that
+// answer them (customer picker, table chooser, guest keypad) register under these route names and kinds.
+// The makers of tickets at a screen (the order session, the kiosk, online orders) pass one with each ticket.
+class TicketDialogs : public TicketQuestions {
 public:
     static constexpr const char* kCustomerPicker = "/addcustomer";  // the customer screens' route; args {"pickerMode", "orderType"}
     static constexpr const char* kTableSelector = "TableSelector";  // answers the table, or its database id
@@ -20,15 +21,15 @@ public:
     explicit TicketDialogs(Dialogs& dialogs) : dialogs_(dialogs) {}
 
     // The customer picked or added, or nothing when the picker closes without one.
-    QCoro::Task<std::optional<CustomerObject>> pickCustomer(std::string orderType);
+    QCoro::Task<std::optional<CustomerObject>> pickCustomer(std::string orderType) override;
     // The chosen table's database id, or nothing.
-    QCoro::Task<std::optional<int64_t>> pickTable();
+    QCoro::Task<std::optional<int64_t>> pickTable() override;
     // The count entered on the guest keypad, or nothing.
-    QCoro::Task<std::optional<int64_t>> askGuests();
+    QCoro::Task<std::optional<int64_t>> askGuests() override;
     // The standard alert; completes when it is closed.
-    QCoro::Task<void> alert(std::string title, std::string text);
+    QCoro::Task<void> alert(std::string title, std::string text) override;
     // Closes the dialog on top, if the top is a dialog.
-    void closeOpenDialog();
+    void closeOpenDialog() override;
 
 private:
     Dialogs& dialogs_;
