@@ -109,19 +109,6 @@ private:
     Kind kind_;
 };
 
-// The guest keypad: digits append, "Clear" empties, "Ok" reads the count.
-class SeatCountState {
-public:
-    std::string hint() const { return "Number of guests"; }
-    void press(const std::string& key);
-    const std::string& text() const { return text_; }
-    // The text as a whole number; 1 when it is empty or no whole number (too long for 64 bits included).
-    int64_t count() const;
-
-private:
-    std::string text_;
-};
-
 // The minus / count / plus control of a combo tile: shown only above 0, never beyond 999.
 class CountStepperState {
 public:
