@@ -10,13 +10,12 @@ namespace vorn {
 class Dialogs;
 
 // The questions ticket creation asks, put to the operator through the shared dialogs: the screens that
-// answer them (customer picker, table chooser, guest keypad) register under these route names and kinds.
+// answer them (customer picker, table chooser, guest keypad) register under this route name and these
+// kinds (shared/DialogKinds.h).
 // The makers of tickets at a screen (the order session, the kiosk, online orders) pass one with each ticket.
 class TicketDialogs : public TicketQuestions {
 public:
     static constexpr const char* kCustomerPicker = "/addcustomer";  // the customer screens' route; args {"pickerMode", "orderType"}
-    static constexpr const char* kTableSelector = "TableSelector";  // answers the table, or its database id
-    static constexpr const char* kSeatCount = "SeatCount";          // answers the guest count
 
     explicit TicketDialogs(Dialogs& dialogs) : dialogs_(dialogs) {}
 
