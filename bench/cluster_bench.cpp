@@ -29,6 +29,7 @@
 #include "core/IdSource.h"
 #include "core/Log.h"
 #include "data/DatabaseController.h"
+#include "data/TicketQuestions.h"
 #include "sales/OrderModifierObject.h"
 #include "sales/TicketsObject.h"
 
@@ -295,7 +296,8 @@ void BM_TwentyLineTicketAtThePace(benchmark::State& state) {
         }
         auto t0 = std::chrono::steady_clock::now();
         std::optional<Result<std::string>> made;
-        auto run = [&]() -> QCoro::Task<void> { made.emplace(co_await a.data->creation().createTicket(std::move(t))); };
+        TicketQuestions nobody;
+        auto run = [&]() -> QCoro::Task<void> { made.emplace(co_await a.data->creation().createTicket(std::move(t), nobody)); };
         run();
         runUntil([&]() { return made.has_value(); });
         const std::string id = made && *made ? **made : std::string();

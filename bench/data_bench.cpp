@@ -23,6 +23,7 @@
 #include "sales/OrderModifierObject.h"
 #include "sales/OrderObject.h"
 #include "sales/TicketsObject.h"
+#include "data/TicketQuestions.h"
 #include "store/Store.h"
 #include "SilentRelay.h"
 
@@ -132,7 +133,8 @@ NewTicket cart(int lines, int modifiersPerLine) {
 // Every step of a ticket creation without a dialog or a short-number request completes at once.
 std::string createNow(NewTicket t) {
     std::optional<Result<std::string>> out;
-    auto run = [&]() -> QCoro::Task<void> { out.emplace(co_await gData->creation().createTicket(std::move(t))); };
+    TicketQuestions nobody;
+    auto run = [&]() -> QCoro::Task<void> { out.emplace(co_await gData->creation().createTicket(std::move(t), nobody)); };
     run();
     if (!out || !out->ok()) {
         std::fprintf(stderr, "ticket creation failed\n");

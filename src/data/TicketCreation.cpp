@@ -10,6 +10,7 @@
 #include "core/Money.h"
 #include "data/DataContext.h"
 #include "data/RecordRelay.h"
+#include "data/TicketQuestions.h"
 #include "sales/TicketsObject.h"
 #include "store/Store.h"
 #include "venue/TableModelObject.h"
@@ -32,13 +33,13 @@ Error refused(const std::string& why) { return fail(why, Error::Code::Refused); 
 
 }  // namespace
 
-TicketCreation::TicketCreation(DataContext& ctx, RecordRelay& relay) : ctx_(ctx), relay_(relay), dialogs_(ctx.dialogs) {}
+TicketCreation::TicketCreation(DataContext& ctx, RecordRelay& relay) : ctx_(ctx), relay_(relay) {}
 
-QCoro::Task<bool> TicketCreation::customerCheck(NewTicket& t) {
+QCoro::Task<bool> TicketCreation::customerCheck(NewTicket& t, TicketQuestions& ask) {
     if (!ctx_.pref.get(key::customerInfoMandatory(t.type))) co_return true;
     if (t.customerId && !t.customerId->empty()) co_return true;
     std::string orderType = t.type;
-    std::optional<CustomerObject> picked = co_await dialogs_.pickCustomer(std::move(orderType));
+    std::optional<CustomerObject> picked = co_await ask.pickCustomer(std::move(orderType));
     const bool needName = ctx_.pref.get(key::customerInfoMandatory(t.type, "Name"));
     const bool needPhone = ctx_.pref.get(key::customerInfoMandatory(t.type, "Telephone"));
     const bool needAddress = ctx_.pref.get(key::customerInfoMandatory(t.type, "Address"));
@@ -48,7 +49,7 @@ QCoro::Task<bool> TicketCreation::customerCheck(NewTicket& t) {
     else if (needPhone && picked->tel.empty()) problem = "Please add Customer Telephone forward";
     if (!problem.empty()) {
         std::string title = "Alert";
-        co_await dialogs_.alert(std::move(title), std::move(problem));
+        co_await ask.alert(std::move(title), std::move(problem));
         co_return false;
     }
     t.customerId = picked->customerId;
@@ -77,11 +78,11 @@ std::optional<std::string> TicketCreation::refusalBeforeStore(const NewTicket& t
     return std::nullopt;
 }
 
-QCoro::Task<bool> TicketCreation::zeroValueCheck(const NewTicket& t) {
+QCoro::Task<bool> TicketCreation::zeroValueCheck(const NewTicket& t, TicketQuestions& ask) {
     std::string problem = zeroValueProblem(ctx_.pref, t);
     if (problem.empty()) co_return true;
     std::string title = "ALERT";
-    co_await dialogs_.alert(std::move(title), std::move(problem));
+    co_await ask.alert(std::move(title), std::move(problem));
     co_return false;
 }
 
@@ -109,39 +110,39 @@ std::optional<int64_t> TicketCreation::onlineDineInTable() {
     return std::nullopt;
 }
 
-QCoro::Task<bool> TicketCreation::tableCheck(NewTicket& t) {
+QCoro::Task<bool> TicketCreation::tableCheck(NewTicket& t, TicketQuestions& ask) {
     if (t.type != "dining" || t.tableId) co_return true;
-    dialogs_.closeOpenDialog();
+    ask.closeOpenDialog();
     const bool onlineShop = t.ticketId && t.ticketId->find("OOT") != std::string::npos;
     if (onlineShop) {
         t.tableId = onlineDineInTable();
         t.guests = 1;
         co_return true;
     }
-    std::optional<int64_t> table = co_await dialogs_.pickTable();
+    std::optional<int64_t> table = co_await ask.pickTable();
     if (!table) {
         std::string title = "Alert", text = "Something went wrong";
-        co_await dialogs_.alert(std::move(title), std::move(text));
+        co_await ask.alert(std::move(title), std::move(text));
         co_return false;
     }
     t.tableId = table;
     if (ctx_.pref.get(key::DISABLE_TABLE_COVER)) {
         t.guests = 1;
     } else {
-        std::optional<int64_t> guests = co_await dialogs_.askGuests();
+        std::optional<int64_t> guests = co_await ask.askGuests();
         t.guests = guests.value_or(2);
     }
     co_return true;
 }
 
-QCoro::Task<Result<std::string>> TicketCreation::createTicket(NewTicket t) {
-    const bool customerOk = co_await customerCheck(t);
+QCoro::Task<Result<std::string>> TicketCreation::createTicket(NewTicket t, TicketQuestions& ask) {
+    const bool customerOk = co_await customerCheck(t, ask);
     if (!customerOk) co_return refused("customer details missing");
-    const bool valueOk = co_await zeroValueCheck(t);
+    const bool valueOk = co_await zeroValueCheck(t, ask);
     if (!valueOk) co_return refused("zero value order");
     // The guard holds from here, so a creation stopped at the table choice still blocks its repeat.
     if (doubleTap(t)) co_return refused("the same cart was just sent");
-    const bool tableOk = co_await tableCheck(t);
+    const bool tableOk = co_await tableCheck(t, ask);
     if (!tableOk) co_return refused("no table chosen");
 
     const std::string ticketId = t.prefix + (t.ticketId ? *t.ticketId : std::to_string(t.terminalId) + std::to_string(ctx_.ids.nextMs()));

@@ -7,7 +7,6 @@
 #include "core/Result.h"
 #include "data/NewTicket.h"
 #include "data/OrderModel.h"
-#include "data/TicketDialogs.h"
 #include "sales/OrderModifierObject.h"
 #include "sales/OrderObject.h"
 
@@ -15,6 +14,7 @@ namespace vorn {
 
 class DataContext;
 class RecordRelay;
+class TicketQuestions;
 
 // Turns carts into stored tickets and cart lines into stored lines with their modifiers.
 class TicketCreation {
@@ -27,10 +27,11 @@ public:
 
     TicketCreation(DataContext& ctx, RecordRelay& relay);
 
-    // Checks the cart against the venue's rules, asks for what a dine-in ticket lacks, and stores the ticket
-    // with its lines and modifiers in one transaction. The ticket id; a refusal (with its message shown) or
-    // a failed write is an error, and then nothing is stored.
-    QCoro::Task<Result<std::string>> createTicket(NewTicket t);
+    // Checks the cart against the venue's rules, asks `ask` for what the ticket lacks (a customer, a dine-in
+    // table and guests), and stores the ticket with its lines and modifiers in one transaction. The ticket
+    // id; a refusal (with its message told to `ask`) or a failed write is an error, and then nothing is
+    // stored. `ask` is the maker's and must last until the task ends.
+    QCoro::Task<Result<std::string>> createTicket(NewTicket t, TicketQuestions& ask);
     // What createTicket would refuse this ticket for without asking anyone: a zero value the venue does
     // not allow, or customer details its type requires and it lacks. Its message; nothing when it would
     // go ahead. A kiosk asks before it charges a card, so a cart that cannot be stored is never paid.
@@ -56,17 +57,16 @@ public:
     // The customer a ticket of its type must have ("<type>_CUSTOMER_INFO_MANDATORY" and its fields): asked
     // for when none is attached, written into the ticket; false (with the message shown) when none that
     // meets the type is given. Also run by an order-type change of a ticket already open.
-    QCoro::Task<bool> customerCheck(NewTicket& t);
+    QCoro::Task<bool> customerCheck(NewTicket& t, TicketQuestions& ask);
 
 private:
-    QCoro::Task<bool> zeroValueCheck(const NewTicket& t);
+    QCoro::Task<bool> zeroValueCheck(const NewTicket& t, TicketQuestions& ask);
     bool doubleTap(const NewTicket& t);
-    QCoro::Task<bool> tableCheck(NewTicket& t);
+    QCoro::Task<bool> tableCheck(NewTicket& t, TicketQuestions& ask);
     std::optional<int64_t> onlineDineInTable();
 
     DataContext& ctx_;
     RecordRelay& relay_;
-    TicketDialogs dialogs_;
     // The cart of the last order-screen ticket and when it was accepted.
     Json lastCartKey_;
     int64_t lastCartAt_ = 0;

@@ -14,6 +14,7 @@
 #include "data/TicketPayments.h"
 #include "data/TicketQueries.h"
 #include "kiosk/KioskSettings.h"
+#include "shared/TicketDialogs.h"
 #include "terminals/PaymentController.h"
 
 namespace vorn {
@@ -70,7 +71,8 @@ QCoro::Task<std::optional<TicketsObject>> KioskCheckout::storePaid(NewTicket t, 
                                                                    const std::string& reference) {
     const std::string kind = t.paymentType;
     const double discount = t.discount, surcharge = t.surcharge;
-    Result<std::string> created = co_await s_.data.creation().createTicket(std::move(t));
+    TicketDialogs ask(s_.dialogs);
+    Result<std::string> created = co_await s_.data.creation().createTicket(std::move(t), ask);
     if (!created) {
         co_await sendToStaff(reference, kind, paidAmount);
         co_return std::nullopt;
@@ -102,7 +104,8 @@ QCoro::Task<KioskCheckout::Outcome> KioskCheckout::run(Order order, Choice choic
     if (choice == Cancel) co_return Outcome::Refused;
     if (choice == Counter) {
         NewTicket t = ticketFor(order, "CASH", "UNPAID", order.subtotal);
-        Result<std::string> created = co_await s.data.creation().createTicket(std::move(t));
+        TicketDialogs ask(s.dialogs);
+        Result<std::string> created = co_await s.data.creation().createTicket(std::move(t), ask);
         if (!created) co_return Outcome::NotStored;
         auto ticket = s.data.tickets().getTicketById(*created);
         if (!ticket) co_return Outcome::NotStored;

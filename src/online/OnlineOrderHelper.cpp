@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <memory>
 
 #include "base/BaseSettings.h"
 #include "base/Dialogs.h"
@@ -16,6 +17,7 @@
 #include "online/OnlineOrderService.h"
 #include "online/OnlineSettings.h"
 #include "sales/PaymentRecordObject.h"
+#include "shared/TicketDialogs.h"
 
 namespace vorn {
 
@@ -464,7 +466,9 @@ QCoro::Task<Acceptance> OnlineOrderHelper::acceptClaimed(OnlineTicket t, bool st
     // The repeated-total guard is for the order screen's double tap: two online orders of one amount are
     // two sales.
     nt.origin = TicketOrigin::Online;
-    Result<std::string> created = co_await data.creation().createTicket(std::move(nt));
+    // Without the dialogs nobody is asked: a question answers nothing, as one closed unanswered.
+    std::unique_ptr<TicketQuestions> ask = s_.dialogs ? std::make_unique<TicketDialogs>(*s_.dialogs) : std::make_unique<TicketQuestions>();
+    Result<std::string> created = co_await data.creation().createTicket(std::move(nt), *ask);
     if (!created) co_return hold(t, "The ticket could not be stored: " + created.error().message);
     std::optional<TicketsObject> stored = data.tickets().getTicketById(*created);
     if (!stored) co_return hold(t, "The ticket was not found after it was stored.");

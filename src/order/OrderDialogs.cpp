@@ -52,19 +52,6 @@ void AskPriceState::press(const std::string& key) {
 
 Json AskPriceState::result() const { return Json{{"price", price.text()}, {"quantity", quantity.text()}, {"weight", weight.text()}}; }
 
-void SeatCountState::press(const std::string& key) {
-    if (key == "Clear") {
-        text_.clear();
-    } else if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
-        text_ += key;
-    }
-}
-
-int64_t SeatCountState::count() const {
-    std::optional<int64_t> n = parseInteger(text_);
-    return n ? *n : 1;
-}
-
 bool CountStepperState::minus() {
     if (count_ <= 0) return false;
     --count_;

@@ -20,6 +20,7 @@
 #include "catalogue/ProductObject.h"
 #include "catalogue/SizesObject.h"
 #include "data/OrderModel.h"
+#include "shared/DialogKinds.h"
 
 class QDateTime;
 
@@ -27,6 +28,7 @@ namespace vorn {
 
 class Pref;
 
+// The kinds order entry alone names; those other areas name too are in shared/DialogKinds.h.
 namespace dialogkind {
 // args: "product" {"id", "name", "askprice", "askqty", "weight"}, "scale" (bool: "Read Weight" shown).
 // answer: {"price": text, "quantity": text, "weight": text}.
@@ -34,20 +36,14 @@ inline constexpr const char* kAskPrice = "AskPrice";
 // answer: the typed text.
 inline constexpr const char* kChangePrice = "ChangePriceDialog";
 inline constexpr const char* kChangeQuantity = "ChangeQuantityDialog";
-// answer: the guest count (integer). The same kind ticket creation asks.
-inline constexpr const char* kSeatCount = "SeatCount";
 // args: "sizes" [{"id", "name", "amount"}]. answer: {"amount": number, "id": int, "name": text}.
 inline constexpr const char* kProductSize = "ProductSizeDialog";
 // args: "note", "price" (text), "showPrice" (bool). answer: {"note": text, "price": text}.
 inline constexpr const char* kNote = "Note";
-// answer: the weight read from the scale (number).
-inline constexpr const char* kWeight = "WeightDialog";
 // answer: the chosen tag ({"id": int, ...}), or 0 for "Reset".
 inline constexpr const char* kPriceTag = "PriceTagDialog";
 // args: "promotions" [{"id", "name"}]. answer: the chosen promotion's id.
 inline constexpr const char* kPromoChoice = "PromoChoice";
-// The view loads the stored void reasons itself. answer: the reason text (also empty).
-inline constexpr const char* kVoidReason = "VoidReasonDialog";
 // args: "tableId", "guest" (int or null), "allowMerge" (bool); the view lists the tables and their open
 // tickets itself. answer: {"tableId": int, "guest": int or null, "action": "update" | "merge"}.
 inline constexpr const char* kTableDialog = "TableDialog";
@@ -107,19 +103,6 @@ public:
 
 private:
     Kind kind_;
-};
-
-// The guest keypad: digits append, "Clear" empties, "Ok" reads the count.
-class SeatCountState {
-public:
-    std::string hint() const { return "Number of guests"; }
-    void press(const std::string& key);
-    const std::string& text() const { return text_; }
-    // The text as a whole number; 1 when it is empty or no whole number (too long for 64 bits included).
-    int64_t count() const;
-
-private:
-    std::string text_;
 };
 
 // The minus / count / plus control of a combo tile: shown only above 0, never beyond 999.

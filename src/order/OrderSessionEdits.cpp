@@ -81,7 +81,7 @@ QCoro::Task<void> OrderSession::moreOptionsLong(std::string sentLineId) {
     if (!l || unsentLine(sentLineId)) co_return;
     const bool voided = l->voidItem > 0;
     DialogForm form;
-    form.kind = "MoreOptions";
+    form.kind = dialogkind::kMoreOptions;
     form.dismissible = true;
     if (voided) {
         form.buttons = {DialogButton("Undo Void", Json(kOptionFirst), "ok")};

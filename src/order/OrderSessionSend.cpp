@@ -13,6 +13,7 @@
 #include "core/Money.h"
 #include "order/OrderSession.h"
 #include "order/OrderSessionParts.h"
+#include "shared/TicketDialogs.h"
 
 namespace vorn {
 
@@ -285,7 +286,9 @@ QCoro::Task<std::optional<std::string>> OrderSession::createTick(double total) {
     t.uberOrder = false;
     t.userId = wholeSetting(s_.pref, key::USER_ID);
     t.pagerNo = pager;
-    Result<std::string> made = co_await data.creation().createTicket(std::move(t));
+    // In this frame, not the session: the questions outlive a session closed while they are open.
+    TicketDialogs ask(s_.dialogs);
+    Result<std::string> made = co_await data.creation().createTicket(std::move(t), ask);
     if (!self) co_return std::nullopt;
     if (!made) {
         Log::info(kArea, QStringLiteral("no ticket made: %1").arg(QString::fromStdString(made.error().message)));

@@ -18,6 +18,7 @@
 #include "data/VenueLists.h"
 #include "order/OrderSession.h"
 #include "order/OrderSessionParts.h"
+#include "shared/TicketDialogs.h"
 #include "order/OrderSettings.h"
 #include "tables/TableRoutes.h"
 
@@ -249,7 +250,8 @@ QCoro::Task<void> OrderSession::changeOrderType() {
     if (s_.pref.get(key::customerInfoMandatory(choice->type)) && !customer_) {
         NewTicket probe;
         probe.type = choice->type;
-        const bool ok = co_await data.creation().customerCheck(probe);
+        TicketDialogs ask(s_.dialogs);
+        const bool ok = co_await data.creation().customerCheck(probe, ask);
         if (!self || !ok) co_return;
         std::optional<CustomerObject> c = data.customers().getCustomerById(probe.customerId);
         if (!c) co_return;

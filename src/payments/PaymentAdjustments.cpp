@@ -12,6 +12,7 @@
 #include "payments/PaymentScreenState.h"
 #include "payments/PaymentsSettings.h"
 #include "shared/AdjustmentDialogs.h"
+#include "shared/DialogKinds.h"
 #include "terminals/PaymentFormat.h"
 
 namespace vorn {
@@ -284,7 +285,7 @@ QCoro::Task<void> PaymentScreenState::moreOptionsLong(std::string orderId) {
     auto self = shared_from_this();
     if (tendering_ || !lineById(orderId)) co_return;
     DialogForm form;
-    form.kind = "MoreOptions";
+    form.kind = dialogkind::kMoreOptions;
     form.dismissible = true;
     form.buttons = {DialogButton("Discount", Json(kOptionDiscount), "ok"), DialogButton("Void Item", Json(kOptionVoid), "ok"),
                     DialogButton("Change Price", Json(kOptionPrice), "ok")};
@@ -336,7 +337,7 @@ QCoro::Task<void> PaymentScreenState::voidOrdered(std::string orderId) {
     const bool may = co_await pin("Void Order");
     if (!may || !lineById(orderId)) co_return;
     DialogForm form;
-    form.kind = "VoidReasonDialog";
+    form.kind = dialogkind::kVoidReason;
     form.title = "Void reason";
     form.text = "Why is this item voided?";
     for (const auto& reason : s_.data.venue().getVoidReasons())

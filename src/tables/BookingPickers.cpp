@@ -2,7 +2,7 @@
 
 #include "base/Dialogs.h"
 #include "base/Navigator.h"
-#include "data/TicketDialogs.h"
+#include "shared/DialogKinds.h"
 #include "tables/BookingServices.h"
 
 namespace vorn {
@@ -34,7 +34,7 @@ QCoro::Task<std::optional<QTime>> BookingPickers::time(Navigator& nav, std::stri
 
 QCoro::Task<std::optional<TableModelObject>> BookingPickers::table(Dialogs& dialogs) {
     DialogForm form;
-    form.kind = TicketDialogs::kTableSelector;
+    form.kind = dialogkind::kTableSelector;
     RouteResult r = co_await dialogs.ask(std::move(form));
     if (!r || !r->is_object() || !r->contains("table") || !(*r)["table"].is_object()) co_return std::nullopt;
     co_return TableModelObject::fromJson((*r)["table"]);

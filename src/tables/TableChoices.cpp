@@ -4,17 +4,9 @@
 
 #include "base/Config.h"
 #include "base/ShownMoney.h"
-#include "core/ParseInteger.h"
 #include "tables/TableGridLayout.h"
 
 namespace vorn {
-
-void GuestKeypad::press(const std::string& key) {
-    if (key == "Clear") text_.clear();
-    else if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') text_ += key;
-}
-
-int64_t GuestKeypad::count() const { return parseInteger(text_).value_or(1); }
 
 void TicketTicks::toggle(const std::string& ticketId) {
     auto it = std::find(ticked_.begin(), ticked_.end(), ticketId);

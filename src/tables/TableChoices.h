@@ -7,18 +7,6 @@
 
 namespace vorn {
 
-// The guest keypad: digits are appended as typed; "Ok" reads the text as a whole number, 1 when it is
-// empty or does not read as one (too long included). "0" alone gives 0.
-class GuestKeypad {
-public:
-    void press(const std::string& key);  // "0" to "9", or "Clear"
-    const std::string& text() const { return text_; }
-    int64_t count() const;
-
-private:
-    std::string text_;
-};
-
 // The ticket chooser's ticks, in the order they were made; ticking a ticket again takes it out.
 class TicketTicks {
 public:

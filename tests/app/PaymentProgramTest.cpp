@@ -19,6 +19,7 @@
 #include "core/Clock.h"
 #include "customers/CustomerRoutes.h"
 #include "payments/PaymentScreenState.h"
+#include "shared/TicketDialogs.h"
 #include "store/Store.h"
 #include "support/TestSupport.h"
 #include "venue/PrinterObject.h"
@@ -42,7 +43,8 @@ Result<std::string> twoFlatWhites(Program& program) {
     t.userId = 42;
     t.subtotal = 9.5;
     t.shortId = "#1";
-    return test::awaitTask(program.data().creation().createTicket(std::move(t)));
+    TicketQuestions nobody;  // a whole ticket: nothing to ask
+    return test::awaitTask(program.data().creation().createTicket(std::move(t), nobody));
 }
 
 // Two starts after a card payment the program never booked: the first one's home check asks once, "Ok"
@@ -129,7 +131,8 @@ TEST(PaymentProgram, ACashPaymentPrintsTheBillAndClosesTheTicket) {
     t.guests = 2;
     t.userId = 42;
     t.subtotal = 9;
-    auto id = test::awaitTask(program.data().creation().createTicket(std::move(t)));
+    TicketDialogs ask(app.dialogs);
+    auto id = test::awaitTask(program.data().creation().createTicket(std::move(t), ask));
     ASSERT_TRUE(id.ok());
 
     // The closing dialog: "Print Receipt" once, then "Close".
@@ -213,7 +216,8 @@ TEST(PaymentProgram, AVoucherThenCashOnOneBill) {
     t.type = "takeout";
     t.userId = 42;
     t.subtotal = 30;
-    auto id = test::awaitTask(program.data().creation().createTicket(std::move(t)));
+    TicketDialogs ask(app.dialogs);
+    auto id = test::awaitTask(program.data().creation().createTicket(std::move(t), ask));
     ASSERT_TRUE(id.ok());
 
     host.answers[routes::kVoucherCode] = test::answer(Json("40000000017"));

@@ -91,7 +91,7 @@ public:
         t.userId = 42;
         t.shortId = std::move(shortId);
         for (const auto& l : t.cart) t.subtotal += l.get();
-        auto r = awaitTask(data->creation().createTicket(std::move(t)));
+        auto r = awaitTask(data->creation().createTicket(std::move(t), questions));
         EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message);
         return r.ok() ? *r : std::string();
     }

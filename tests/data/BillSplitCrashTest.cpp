@@ -46,7 +46,7 @@ TEST(BillSplitCrash, ChildSplitsUntilKilled) {
             t.cart.push_back(l);
         }
         t.subtotal = cartTotal(t.cart);
-        auto id = awaitTask(data.creation().createTicket(std::move(t)));
+        auto id = awaitTask(data.creation().createTicket(std::move(t), child.questions));
         ASSERT_TRUE(id.ok()) << id.error().message;
         const auto lines = data.tickets().getTickets(*id);
         // One unit of the first line, the whole second line.

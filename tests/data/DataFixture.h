@@ -83,7 +83,7 @@ protected:
         for (const auto& l : t.cart) t.subtotal += l.get();
         return t;
     }
-    Result<std::string> create(NewTicket t) { return awaitTask(data->creation().createTicket(std::move(t))); }
+    Result<std::string> create(NewTicket t) { return awaitTask(data->creation().createTicket(std::move(t), questions)); }
     std::vector<OrderObject> linesOf(const std::string& ticketId) { return data->tickets().getOrdersByTicketId(ticketId); }
 
     // Counts through a second connection to the file: it sees only what is committed.

@@ -49,7 +49,7 @@ TEST(PaymentCrash, ChildPaysUntilKilled) {
         l.rateOfDiscount = 0;
         t.cart.push_back(l);
         t.subtotal = 12;
-        auto id = awaitTask(data.creation().createTicket(std::move(t)));
+        auto id = awaitTask(data.creation().createTicket(std::move(t), child.questions));
         ASSERT_TRUE(id.ok()) << id.error().message;
         const int tenders = i % 3 + 1;
         int64_t paidCents = 0;

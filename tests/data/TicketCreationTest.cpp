@@ -4,6 +4,8 @@
 #include "venue/TableModelObject.h"
 #include "base/BaseSettings.h"
 #include "data/DataSettings.h"
+#include "shared/DialogKinds.h"
+#include "shared/TicketDialogs.h"
 
 using namespace vorn;
 using namespace vorn::test;
@@ -145,7 +147,7 @@ TEST_F(TicketCreation, DoubleTapGuardIsTheOrderScreensSameCartWithinASecond) {
     clock.advance(5000);
     NewTicket dineIn = ticket({line(3, 1, 3.5)}, "dining");
     EXPECT_FALSE(create(dineIn).ok());
-    host.answers[TicketDialogs::kTableSelector] = answerWith(Json{{"id", 4}});
+    host.answers[dialogkind::kTableSelector] = answerWith(Json{{"id", 4}});
     EXPECT_FALSE(create(dineIn).ok());
     EXPECT_EQ(host.shown.size(), 2u);  // the table chooser and its "Something went wrong", once
 }
@@ -159,7 +161,7 @@ TEST_F(TicketCreation, DineInTableAndGuests) {
     temp.name = "TEMP-Online";
     ASSERT_TRUE(db().putLocal(patio).ok());
     ASSERT_TRUE(db().putLocal(temp).ok());
-    host.answers[TicketDialogs::kTableSelector] = answerWith(Json{{"id", 1}});
+    host.answers[dialogkind::kTableSelector] = answerWith(Json{{"id", 1}});
 
     struct Case {
         const char* what;
@@ -170,7 +172,7 @@ TEST_F(TicketCreation, DineInTableAndGuests) {
     for (const Case& c : {Case{"covers off: one guest", false, Json(4), 1}, Case{"guests asked", true, Json(4), 4},
                           Case{"guest keypad closed", true, std::nullopt, 2}}) {
         pref->set(key::DISABLE_TABLE_COVER, !c.tableCover);
-        host.answers[TicketDialogs::kSeatCount] = answerWith(c.seats);
+        host.answers[dialogkind::kSeatCount] = answerWith(c.seats);
         clock.advance(2000);
         auto id = create(ticket({line(1, 1, 4)}, "dining"));
         ASSERT_TRUE(id.ok()) << c.what;

@@ -43,10 +43,11 @@ TEST(TicketMergeCrash, ChildMergesUntilKilled) {
     DatabaseController& data = *child.data;
     for (int i = 0; i < 1000000; ++i) {
         const int kept = i % 3 + 1, joining = i % 4 + 1;
-        auto target = awaitTask(data.creation().createTicket(tableTicket(child.product, kept, "T " + std::to_string(kept), 2 * i)));
+        auto target =
+            awaitTask(data.creation().createTicket(tableTicket(child.product, kept, "T " + std::to_string(kept), 2 * i), child.questions));
         ASSERT_TRUE(target.ok()) << target.error().message;
-        auto other = awaitTask(
-            data.creation().createTicket(tableTicket(child.product, joining, "O " + std::to_string(joining) + " " + *target, 2 * i + 1)));
+        auto other = awaitTask(data.creation().createTicket(
+            tableTicket(child.product, joining, "O " + std::to_string(joining) + " " + *target, 2 * i + 1), child.questions));
         ASSERT_TRUE(other.ok()) << other.error().message;
         ASSERT_TRUE(data.updates().mergeTickets({*target, *other}).ok());
         std::printf("merged %s 1\n", other->c_str());

@@ -52,7 +52,7 @@ TEST(TicketSaveCrash, ChildSavesUntilKilled) {
             t.cart.push_back(std::move(l));
             t.subtotal += 2.5;
         }
-        auto id = awaitTask(data.creation().createTicket(std::move(t)));
+        auto id = awaitTask(data.creation().createTicket(std::move(t), child.questions));
         ASSERT_TRUE(id.ok()) << id.error().message;
         std::printf("saved %s %d\n", id->c_str(), count);
         std::fflush(stdout);

@@ -347,7 +347,7 @@ TEST(DiagnosisPatchCrash, ChildPatchesUntilKilled) {
             t.cart.push_back(l);
         }
         t.subtotal = 3;
-        auto made = awaitTask(data.creation().createTicket(std::move(t)));
+        auto made = awaitTask(data.creation().createTicket(std::move(t), child.questions));
         ASSERT_TRUE(made.ok()) << made.error().message;
         id = *made;
         TicketPayment p;

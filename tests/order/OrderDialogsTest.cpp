@@ -70,21 +70,6 @@ TEST(AskPriceState, KeypadWritesThePriceAndOkOnEmptyFieldsIsNoCancel) {
     EXPECT_EQ(s.result(), (Json{{"price", "2.5"}, {"quantity", ""}, {"weight", "0.75"}}));
 }
 
-TEST(SeatCountState, ReadsTheCountAndOneWhenNothingReadable) {
-    struct Case {
-        std::vector<std::string> keys;
-        int64_t count;
-    };
-    const Case cases[] = {
-        {{}, 1}, {{"0"}, 0}, {{"1", "2", "Clear", "4"}, 4}, {{"0", "0", "7"}, 7}, {std::vector<std::string>(25, "9"), 1},
-    };
-    for (const auto& c : cases) {
-        SeatCountState s;
-        for (const auto& k : c.keys) s.press(k);
-        EXPECT_EQ(s.count(), c.count);
-    }
-}
-
 TEST(CountStepperState, StaysWithinZeroAndNineHundredNinetyNine) {
     std::vector<int64_t> heard;
     CountStepperState s([&](int64_t c) { heard.push_back(c); });

@@ -2,7 +2,7 @@
 // reorder, the order-type change (with a type that needs a customer) and the customer pick.
 #include "OrderFixture.h"
 #include "customers/CustomerRoutes.h"
-#include "data/TicketDialogs.h"
+#include "shared/TicketDialogs.h"
 #include "data/DataSettings.h"
 #include "order/OrderSettings.h"
 #include "sales/OrderObject.h"

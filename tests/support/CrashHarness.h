@@ -26,6 +26,7 @@
 #include "core/IdSource.h"
 #include "data/DatabaseController.h"
 #include "fakes/RecordingRelay.h"
+#include "shared/TicketDialogs.h"
 
 namespace vorn::test {
 
@@ -52,6 +53,7 @@ struct CrashChild {
     IdSource ids{clock};
     Navigator nav;
     Dialogs dialogs{nav};
+    TicketDialogs questions{dialogs};
     RecordingRelay relay;
     std::unique_ptr<DatabaseController> data;
     ProductObject product;

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 #include "BackofficeSim.h"
@@ -20,14 +21,21 @@
 #include "store/Store.h"
 #include "support/TestSupport.h"
 #include "tables/DemoVenue.h"
+#include "tables/TablesSettings.h"
 
 namespace vorn::test {
 
 class DemoProgram {
 public:
-    // Settings a test needs before the program starts go in `before`. Empty when it started; else what failed.
+    // What a test changes in the program as `main` starts it.
+    struct Setup {
+        bool demoVenue = true;                           // the demo venue's evening loaded
+        std::function<void(Program::Options&)> options;  // the program's options, before it is made
+    };
+    // Settings a test needs before the program starts go in `before` (the simulator listens by then).
+    // Empty when it started; else what failed.
     template <class Before>
-    QString start(const QString& name, Before before) {
+    QString start(const QString& name, Before before, const Setup& setup) {
         if (!dir_.isValid()) return QStringLiteral("no temporary folder");
         Pref::install(Pref::inMemory());
         sim = std::make_unique<sim::BackofficeSim>();
@@ -46,15 +54,20 @@ public:
         app = std::make_unique<AppServices>(pref(), *db, clock);
         Program::Options o;
         o.dataDir = dir_.path();
+        if (setup.options) setup.options(o);
         program = std::make_unique<Program>(*app, o);
         if (!program->start().ok()) return QStringLiteral("the program does not start");
         app->program = program.get();
         global = program->makeGlobalState();
         app->duties = nullptr;  // the first hour's duties are not under test here
-        if (!loadDemoVenue(program->data(), *sim, pref(), clock)) return QStringLiteral("the demo venue does not load");
+        if (setup.demoVenue && !loadDemoVenue(program->data(), *sim, pref(), clock)) return QStringLiteral("the demo venue does not load");
         qApp->setStyleSheet(ui::appStyleSheet());
         shotPrefix_ = name + QLatin1Char('-');
         return {};
+    }
+    template <class Before>
+    QString start(const QString& name, Before before) {
+        return start(name, before, Setup());
     }
     QString start(const QString& name) {
         return start(name, [](Pref&) {});

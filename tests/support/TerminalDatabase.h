@@ -20,6 +20,7 @@
 #include "data/DatabaseController.h"
 #include "data/RelayPort.h"
 #include "fakes/RecordingTableViews.h"
+#include "shared/TicketDialogs.h"
 
 namespace vorn::test {
 
@@ -124,6 +125,7 @@ public:
     IdSource ids{clock};
     Navigator nav;
     Dialogs dialogs{nav};
+    TicketDialogs questions{dialogs};  // what a ticket made here asks, put through this terminal's dialogs
     AnsweringHost host{nav};
     RecordingTableViews tables;
     std::unique_ptr<DatabaseController> data;

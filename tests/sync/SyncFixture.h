@@ -99,7 +99,7 @@ struct Terminal : TerminalDatabase<FakeClock> {
             t.subtotal += l.get();
             t.cart.push_back(std::move(l));
         }
-        auto made = awaitTask(data->creation().createTicket(std::move(t)));
+        auto made = awaitTask(data->creation().createTicket(std::move(t), questions));
         EXPECT_TRUE(made.ok()) << (made.ok() ? std::string() : made.error().message);
         clock.advance(1500);  // the next sale is not the same cart sent twice
         return made.ok() ? *made : std::string();

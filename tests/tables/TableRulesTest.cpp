@@ -283,26 +283,6 @@ TEST(DurationText, MinutesThenHours) {
 
 namespace {
 
-TEST(GuestKeypad, TypedCounts) {
-    struct Case {
-        std::vector<std::string> keys;
-        int64_t count;
-    };
-    const std::vector<Case> cases = {
-        {{}, 1},
-        {{"0"}, 0},
-        {{"1", "2", "Clear", "4"}, 4},
-        {{"0", "0", "7"}, 7},
-        {{"9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9"}, 1},
-        {{"1", "x", "2"}, 12},
-    };
-    for (const auto& c : cases) {
-        GuestKeypad k;
-        for (const auto& key : c.keys) k.press(key);
-        EXPECT_EQ(k.count(), c.count) << k.text();
-    }
-}
-
 TEST(TicketTicks, TheOrderOfTicking) {
     TicketTicks t;
     t.toggle("second");

@@ -15,6 +15,7 @@
 #include "devices/ui/ProductListPage.h"
 #include "devices/ui/VisibilityListPage.h"
 #include "devices/ui/WeightDialogView.h"
+#include "shared/DialogKinds.h"
 
 namespace vorn::ui {
 
@@ -43,7 +44,7 @@ void addWeightDialog(DialogTable& dialogs, const DevicePageServices& services) {
     static UnavailableScaleChannel noChannel;
     static WeightValue noWeight;
     // Order entry asks for the weight by this dialog kind.
-    dialogs.add(QStringLiteral("WeightDialog"), [s](Navigator& nav, const RouteEntry& e, QWidget* window) {
+    dialogs.add(QString::fromLatin1(dialogkind::kWeight), [s](Navigator& nav, const RouteEntry& e, QWidget* window) {
         return new WeightDialogView(nav, e, window, s.ports ? *s.ports : systemPorts, s.channel ? *s.channel : noChannel,
                                     s.weight ? *s.weight : noWeight);
     });

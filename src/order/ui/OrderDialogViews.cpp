@@ -27,6 +27,7 @@
 #include "order/ProductSearchState.h"
 #include "venue/TableModelObject.h"
 #include "venue/VoidReasonObject.h"
+#include "shared/GuestKeypad.h"
 #include "shared/ui/AdjustmentDialogViews.h"
 #include "shared/ui/Keypads.h"
 #include "shared/ui/OrderFormat.h"
@@ -227,7 +228,7 @@ public:
     }
 
 private:
-    SeatCountState state_;
+    GuestKeypad state_;
     QLineEdit* field_;
 };
 

@@ -2,7 +2,7 @@
 #include <QWidget>
 
 #include "base/Navigator.h"
-#include "tables/TableChoices.h"
+#include "shared/GuestKeypad.h"
 
 class QLineEdit;
 class QFrame;

@@ -13,6 +13,7 @@
 #include "base/BaseSettings.h"
 #include "base/Dialogs.h"
 #include "data/DatabaseController.h"
+#include "shared/DialogKinds.h"
 #include "shared/ui/Keypads.h"
 #include "tables/TableController.h"
 #include "tables/TableSelectorState.h"
@@ -272,7 +273,7 @@ void CashPadView::refresh() { shown_->setText(QStringLiteral("$") + (text_.isEmp
 
 void addTableSelectorDialog(DialogTable& table, const TableSelectorServices& s) {
     const TableSelectorServices copy = s;
-    table.add(QString::fromLatin1("TableSelector"),
+    table.add(QString::fromLatin1(dialogkind::kTableSelector),
               [copy](Navigator& nav, const RouteEntry& e, QWidget* w) { return new TableSelectorView(nav, e, w, copy); });
 }
 

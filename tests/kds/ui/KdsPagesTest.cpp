@@ -3,16 +3,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
-#include "BackofficeSim.h"
 #include "app/GlobalStateController.h"
-#include "app/Program.h"
 #include "app/ui/RootWindow.h"
 #include "base/Config.h"
 #include "base/BaseSettings.h"
-#include "base/ui/AppStyle.h"
 #include "cluster/ClusterSettings.h"
 #include "core/Clock.h"
 #include "core/Log.h"
@@ -26,9 +22,8 @@
 #include "session/AppServices.h"
 #include "session/HomeCheck.h"
 #include "shared/ui/LinkIndicator.h"
-#include "store/Store.h"
+#include "support/DemoProgram.h"
 #include "support/TestSupport.h"
-#include "tables/DemoVenue.h"
 #include "tables/TablesSettings.h"
 
 using namespace vorn;
@@ -40,27 +35,16 @@ class KdsPagesTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir dir_;
-    std::unique_ptr<sim::BackofficeSim> sim_;
-    std::unique_ptr<store::Store> db_;
-    std::unique_ptr<AppServices> app_;
-    std::unique_ptr<Program> program_;
-    std::unique_ptr<GlobalStateController> global_;
-    SystemClock clock_;
+    std::unique_ptr<test::DemoProgram> demo_;
 
-    void shot(QWidget& w, const QString& name) {
-        const QString folder = qEnvironmentVariable("VORN_SCREENSHOT_DIR", QDir::tempPath());
-        QDir().mkpath(folder);
-        test::spin(150);
-        QVERIFY(w.grab().save(QDir(folder).filePath(QStringLiteral("kds-") + name + ".png")));
-    }
+    void shot(QWidget& w, const QString& name) { QVERIFY(demo_->shot(w, name)); }
     Pref& pref() { return Pref::instance(); }
     template <class P>
     P* page(ui::RootWindow& w) {
         return qobject_cast<P*>(w.currentPage());
     }
     ui::KdsHomePage* openHome(ui::RootWindow& w) {
-        app_->nav.replaceAll(routes::kKds);
+        demo_->app->nav.replaceAll(routes::kKds);
         const bool shown = test::waitUntil([&] {
             auto* p = page<ui::KdsHomePage>(w);
             return p && p->state().started() && !p->state().list(KdsHomeState::Running).empty();
@@ -83,7 +67,7 @@ private:
         }
     }
     void storeLongTicket() {
-        auto& data = program_->data();
+        auto& data = demo_->program->data();
         ProductObject p;
         p.id = 9001;
         p.name = "Slow-roasted heritage pork belly with apple cider glaze and crackling";
@@ -96,8 +80,8 @@ private:
         t.customerName = "Wiremu-Alexander Fitzgerald-Montgomery";
         t.pagerNo = "12";
         t.co_ref_note = "Allergy: tree nuts. Please call the customer when the order is ready for pick-up.";
-        t.createAt = clock_.nowMs() - 65 * 60000;
-        t.updateAt = clock_.nowMs();
+        t.createAt = demo_->clock.nowMs() - 65 * 60000;
+        t.updateAt = demo_->clock.nowMs();
         QVERIFY(data.store().putLocal(t).ok());
         for (int i = 1; i <= 3; ++i) {
             OrderObject o;
@@ -113,50 +97,27 @@ private:
 
 private Q_SLOTS:
     void init() {
-        QVERIFY(dir_.isValid());
         Config::setAppFlavor(Flavor::KDS);
-        Pref::install(Pref::inMemory());
-        sim_ = std::make_unique<sim::BackofficeSim>();
-        QVERIFY(sim_->listen(0));
-        qputenv("VORN_SERVER", sim_->baseUrl().toUtf8());
-        pref().set(key::TERMINAL_ID, "7");
-        pref().set(key::USER_ID, "42");
-        pref().set(key::TOKEN, "demo-token");
-        pref().set(key::STAFF_ID, "1");
-        pref().set(key::termoinal_name, "Kitchen Pass");
-        pref().set(key::FIRST_LOGIN, false);
-        pref().set(key::DARK_THEME, true);
-        pref().set(key::LOCAL_SYNC, true);
-        pref().set(key::local_sync_endpoint, "ws://127.0.0.1:1");  // nothing listens: the dot stays red
-        auto s = store::Store::open(dir_.path(), QStringLiteral("kds-%1.db").arg(QDateTime::currentMSecsSinceEpoch()));
-        QVERIFY(s.ok());
-        db_ = std::move(*s);
-        app_ = std::make_unique<AppServices>(pref(), *db_, clock_);
-        Program::Options o;
-        o.dataDir = dir_.path();
-        program_ = std::make_unique<Program>(*app_, o);
-        QVERIFY(program_->start().ok());
-        app_->program = program_.get();
-        global_ = program_->makeGlobalState();
-        global_->getTheme();
-        app_->duties = nullptr;
-        QVERIFY(test::loadDemoVenue(program_->data(), *sim_, pref(), clock_));
+        demo_ = std::make_unique<test::DemoProgram>();
+        const QString failed = demo_->start(QStringLiteral("kds"), [](Pref& p) {
+            p.set(key::TERMINAL_ID, "7");
+            p.set(key::termoinal_name, "Kitchen Pass");
+            p.set(key::DARK_THEME, true);
+            p.set(key::LOCAL_SYNC, true);
+            p.set(key::local_sync_endpoint, "ws://127.0.0.1:1");  // nothing listens: the dot stays red
+        });
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        demo_->global->getTheme();
         storeLongTicket();
-        qApp->setStyleSheet(ui::appStyleSheet());
     }
     void cleanup() {
-        global_.reset();
-        program_.reset();
-        app_.reset();
-        db_.reset();
-        sim_.reset();
-        Pref::install(nullptr);
+        demo_.reset();
         Config::setAppFlavor(Flavor::VORN);
     }
 
     void theKitchenFlavourStartsOnTheHomeScreen() {
         QCOMPARE(HomeCheck::firstRoute(false), routes::kKds);
-        ui::RootWindow w(*app_);
+        ui::RootWindow w(*demo_->app);
         w.resize(800, 600);
         w.show();
         QVERIFY(openHome(w));
@@ -166,7 +127,7 @@ private Q_SLOTS:
     }
 
     void screensOnBothSizes() {
-        ui::RootWindow w(*app_);
+        ui::RootWindow w(*demo_->app);
         for (const QSize size : {QSize(1366, 768), QSize(800, 600)}) {
             const QString tag = QStringLiteral("%1x%2-").arg(size.width()).arg(size.height());
             w.resize(size);
@@ -227,18 +188,18 @@ private Q_SLOTS:
             QTest::mouseClick(home->findChild<QPushButton*>(QStringLiteral("kdsSettings")), Qt::LeftButton);
             QVERIFY(test::waitUntil([&] { return page<ui::KdsSettingsPage>(w) != nullptr; }));
             shot(w, tag + "settings");
-            app_->nav.pop();
+            demo_->app->nav.pop();
         }
     }
 
     // Key 5 goes back and forth between the home screen and the enlarged ticket without piling up pages,
     // and the expand button inside the view takes the view's place.
     void pagesStayBoundedOverManyExpands() {
-        ui::RootWindow w(*app_);
+        ui::RootWindow w(*demo_->app);
         w.resize(800, 600);
         w.show();
         QVERIFY(openHome(w));
-        const int base = app_->nav.depth();
+        const int base = demo_->app->nav.depth();
         for (int i = 0; i < 20; ++i) {
             QWidget* top = w.currentPage();
             if (auto* home = qobject_cast<ui::KdsHomePage*>(top)) {
@@ -249,7 +210,7 @@ private Q_SLOTS:
                 QTest::keyClick(top, Qt::Key_5);
                 QVERIFY(test::waitUntil([&] { return page<ui::KdsHomePage>(w) != nullptr; }));
             }
-            QVERIFY(app_->nav.depth() <= base);
+            QVERIFY(demo_->app->nav.depth() <= base);
         }
         // Keypad 5 puts the view over the home screen; its expand button replaces it; 5 returns.
         auto* home = page<ui::KdsHomePage>(w);
@@ -257,19 +218,19 @@ private Q_SLOTS:
         QTest::keyClick(home, Qt::Key_6);
         QTest::keyClick(home, Qt::Key_5, Qt::KeypadModifier);
         QVERIFY(test::waitUntil([&] { return page<ui::WholeItemPage>(w) != nullptr; }));
-        QCOMPARE(app_->nav.depth(), base + 1);
+        QCOMPARE(demo_->app->nav.depth(), base + 1);
         for (int i = 0; i < 5; ++i) {
             test::spin(700);  // the view builds its card once more half a second after it opens
             auto* whole = page<ui::WholeItemPage>(w);
             QVERIFY(whole && whole->card());
-            const int before = app_->nav.currentId();
+            const int before = demo_->app->nav.currentId();
             QTest::mouseClick(whole->card()->findChild<QPushButton*>(QStringLiteral("kdsExpand")), Qt::LeftButton);
-            QVERIFY(test::waitUntil([&] { return page<ui::WholeItemPage>(w) && app_->nav.currentId() != before; }));
-            QCOMPARE(app_->nav.depth(), base + 1);
+            QVERIFY(test::waitUntil([&] { return page<ui::WholeItemPage>(w) && demo_->app->nav.currentId() != before; }));
+            QCOMPARE(demo_->app->nav.depth(), base + 1);
         }
         QTest::keyClick(w.currentPage(), Qt::Key_5);
         QVERIFY(test::waitUntil([&] { return page<ui::KdsHomePage>(w) == home; }));
-        QCOMPARE(app_->nav.depth(), base);
+        QCOMPARE(demo_->app->nav.depth(), base);
     }
 
     // The category chooser over the settings: its request carries the bearer token, the verification code
@@ -277,16 +238,16 @@ private Q_SLOTS:
     void categoriesFromTheBackOffice() {
         QStringList logged;
         const int sink = Log::addSink([&logged](Log::Level, const QString& area, const QString& text) { logged << area + " " + text; });
-        ui::RootWindow w(*app_);
+        ui::RootWindow w(*demo_->app);
         w.resize(800, 600);
         w.show();
-        app_->nav.replaceAll(routes::kKdsSettings);
+        demo_->app->nav.replaceAll(routes::kKdsSettings);
         QVERIFY(test::waitUntil([&] { return page<ui::KdsSettingsPage>(w) != nullptr; }));
         auto* settings = page<ui::KdsSettingsPage>(w);
         pref().set(key::kds_category_code, "5749");
         QTest::mouseClick(settings->findChild<QPushButton*>(QStringLiteral("selectCategory")), Qt::LeftButton);
         QVERIFY(test::waitUntil([&] { return settings->chooser() != nullptr; }));
-        const auto asked = sim_->requestsTo(QStringLiteral("/api/kds/category"));
+        const auto asked = demo_->sim->requestsTo(QStringLiteral("/api/kds/category"));
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked[0].header("Authorization"), QByteArray("Bearer demo-token"));
         QCOMPARE(asked[0].query.queryItemValue(QStringLiteral("verification_code")), QStringLiteral("5749"));
@@ -304,7 +265,7 @@ private Q_SLOTS:
         // A wrong code: no chooser, nothing stored, and the waiting sign stays until tapped away.
         pref().set(key::kds_category_code, "1111");
         QTest::mouseClick(settings->findChild<QPushButton*>(QStringLiteral("selectCategory")), Qt::LeftButton);
-        QVERIFY(test::waitUntil([&] { return sim_->requestsTo(QStringLiteral("/api/kds/category")).size() == 2; }));
+        QVERIFY(test::waitUntil([&] { return demo_->sim->requestsTo(QStringLiteral("/api/kds/category")).size() == 2; }));
         test::spin(300);
         QVERIFY(settings->chooser() == nullptr);
         QVERIFY(settings->waiting()->isVisible());

@@ -27,6 +27,7 @@
 #include "order/OrderRoutes.h"
 #include "order/ui/OrderPages.h"
 #include "order/ui/ProductScreen.h"
+#include "shared/TicketDialogs.h"
 #include "support/TestSupport.h"
 
 namespace vorn::test {
@@ -188,7 +189,7 @@ public:
         t.customerId = customer;
         t.guests = table ? std::optional<int64_t>(2) : std::nullopt;
         for (const auto& l : t.cart) t.subtotal += l.get();
-        auto id = test::awaitTask(data->creation().createTicket(std::move(t)));
+        auto id = test::awaitTask(data->creation().createTicket(std::move(t), questions));
         return id.ok() ? *id : std::string();
     }
 
@@ -205,6 +206,7 @@ public:
     IdSource ids{clock};
     Navigator nav;
     Dialogs dialogs{nav};
+    TicketDialogs questions{dialogs};
     RecordingRelay relay;
     std::unique_ptr<DatabaseController> data;
     std::unique_ptr<StaffDirectory> staff;

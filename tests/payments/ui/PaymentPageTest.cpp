@@ -21,6 +21,7 @@
 #include "catalogue/ProductObject.h"
 #include "sales/PaymentTypeObject.h"
 #include "venue/TableModelObject.h"
+#include "data/TicketQuestions.h"
 #include "store/Store.h"
 #include "support/TestSupport.h"
 
@@ -96,7 +97,8 @@ class PaymentPageTest : public QObject {
         t.tableId = table;
         t.guests = table ? std::optional<int64_t>(4) : std::nullopt;
         for (const auto& l : t.cart) t.subtotal += l.get();
-        auto id = test::awaitTask(data.creation().createTicket(std::move(t)));
+        TicketQuestions nobody;  // a whole ticket: nothing to ask
+        auto id = test::awaitTask(data.creation().createTicket(std::move(t), nobody));
         return id.ok() ? *id : std::string();
     }
 

@@ -25,6 +25,7 @@
 #include "catalogue/ProductObject.h"
 #include "sales/PaymentTypeObject.h"
 #include "venue/TableModelObject.h"
+#include "data/TicketQuestions.h"
 #include "store/Store.h"
 #include "support/TestSupport.h"
 
@@ -95,7 +96,8 @@ class PaymentSplitPageTest : public QObject {
         t.userId = 42;
         t.shortId = shortId;
         for (const auto& l : t.cart) t.subtotal += l.get();
-        auto id = test::awaitTask(data.creation().createTicket(std::move(t)));
+        TicketQuestions nobody;  // a whole ticket: nothing to ask
+        auto id = test::awaitTask(data.creation().createTicket(std::move(t), nobody));
         return id.ok() ? *id : std::string();
     }
 

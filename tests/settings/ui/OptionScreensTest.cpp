@@ -31,6 +31,7 @@
 #include "settings/ui/TilePagesUi.h"
 #include "store/Store.h"
 #include "tables/TablesSettings.h"
+#include "support/DemoProgram.h"
 #include "support/TestSupport.h"
 
 using namespace vorn;
@@ -42,25 +43,15 @@ class OptionScreensTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir dir_;
-    std::unique_ptr<sim::BackofficeSim> sim_;
-    std::unique_ptr<store::Store> db_;
-    std::unique_ptr<AppServices> app_;
-    std::unique_ptr<Program> program_;
-    std::unique_ptr<GlobalStateController> global_;
-    SystemClock clock_;
+    QTemporaryDir dir_;  // the pictures a test makes
+    std::unique_ptr<test::DemoProgram> demo_;
 
     static QString sixty(const QString& head) {
         QString s = head + QLatin1Char(' ');
         while (s.size() < 60) s += QLatin1Char('W');
         return s;
     }
-    void shot(QWidget& w, const QString& name) {
-        const QString folder = qEnvironmentVariable("VORN_SCREENSHOT_DIR", QDir::tempPath());
-        QDir().mkpath(folder);
-        test::spin(150);
-        QVERIFY(w.grab().save(QDir(folder).filePath(QStringLiteral("options-") + name + ".png")));
-    }
+    void shot(QWidget& w, const QString& name) { QVERIFY(demo_->shot(w, name)); }
     Pref& pref() { return Pref::instance(); }
     template <class T>
     T* waitPage(ui::RootWindow& w) {
@@ -91,7 +82,7 @@ private:
     }
     // 60-character names for what the pages list: price tags, categories, suggested products.
     void fillNames() {
-        DatabaseController& data = program_->data();
+        DatabaseController& data = demo_->program->data();
         std::vector<PriceTagObject> tags;
         for (int i = 1; i <= 3; ++i) {
             PriceTagObject t;
@@ -137,37 +128,23 @@ private:
 
 private Q_SLOTS:
     void init() {
-        QVERIFY(dir_.isValid());
-        Pref::install(Pref::inMemory());
-        sim_ = std::make_unique<sim::BackofficeSim>();
-        QVERIFY(sim_->listen(0));
-        qputenv("VORN_SERVER", sim_->baseUrl().toUtf8());
         QCoreApplication::setApplicationVersion(QStringLiteral("0.1.0"));
-        pref().set(key::TERMINAL_ID, "1");
-        pref().set(key::USER_ID, "42");
-        pref().set(key::TOKEN, "demo-token");
-        pref().set(key::FIRST_LOGIN, false);
-        auto s = store::Store::open(dir_.path(), QStringLiteral("options-%1.db").arg(QDateTime::currentMSecsSinceEpoch()));
-        QVERIFY(s.ok());
-        db_ = std::move(*s);
-        app_ = std::make_unique<AppServices>(pref(), *db_, clock_);
-        Program::Options o;
-        o.dataDir = dir_.path();
-        program_ = std::make_unique<Program>(*app_, o);
-        QVERIFY(program_->start().ok());
-        app_->program = program_.get();
-        global_ = program_->makeGlobalState();
-        app_->duties = nullptr;
-        qApp->setStyleSheet(ui::appStyleSheet());
+        demo_ = std::make_unique<test::DemoProgram>();
+        // A terminal signed in without a staff member or a name, and no venue downloaded.
+        test::DemoProgram::Setup setup;
+        setup.demoVenue = false;
+        const QString failed = demo_->start(
+            QStringLiteral("options"),
+            [](Pref& p) {
+                p.remove(key::STAFF_ID);
+                p.remove(key::termoinal_name);
+            },
+            setup);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
     void cleanup() {
         Config::setAppFlavor(Flavor::VORN);
-        global_.reset();
-        program_.reset();
-        app_.reset();
-        db_.reset();
-        sim_.reset();
-        Pref::install(nullptr);
+        demo_.reset();
     }
 
     void everyPageOnBothSizesInBothThemes() {
@@ -196,7 +173,7 @@ private Q_SLOTS:
             {routes::kSelfKioskSettings, QStringLiteral("self-kiosk")},
             {routes::kKioskCarousel, QStringLiteral("kiosk-carousel")},
         };
-        ui::RootWindow w(*app_);
+        ui::RootWindow w(*demo_->app);
         bool carouselFilled = false;
         for (const bool dark : {false, true}) {
             pref().set(key::DARK_THEME, dark);
@@ -206,12 +183,12 @@ private Q_SLOTS:
                 w.resize(size);
                 w.show();
                 for (const Page& p : pages) {
-                    app_->nav.replaceAll(routes::kTable);
-                    app_->nav.open(routes::kSettings);
+                    demo_->app->nav.replaceAll(routes::kTable);
+                    demo_->app->nav.open(routes::kSettings);
                     Json args = Json::object();
                     if (p.route == routes::kDisplayPictures) args["displayId"] = pref().get(key::CUS_DIS_ID);
-                    app_->nav.open(p.route, args);
-                    QVERIFY2(test::waitUntil([&] { return w.currentPage() && app_->nav.currentName() == p.route; }, 3000),
+                    demo_->app->nav.open(p.route, args);
+                    QVERIFY2(test::waitUntil([&] { return w.currentPage() && demo_->app->nav.currentName() == p.route; }, 3000),
                              qPrintable(p.route));
                     QWidget* page = w.currentPage();
                     if (auto* carousel = qobject_cast<ui::KioskCarouselPage*>(page); carousel && !carouselFilled) {
@@ -227,7 +204,7 @@ private Q_SLOTS:
                     shot(w, p.name + QLatin1Char('-') + tag);
                     // The way back leads to the settings the page was opened from.
                     page->findChild<QPushButton*>(QStringLiteral("settingsBack"))->click();
-                    QVERIFY2(test::waitUntil([&] { return app_->nav.currentName() == routes::kSettings; }), qPrintable(p.route));
+                    QVERIFY2(test::waitUntil([&] { return demo_->app->nav.currentName() == routes::kSettings; }), qPrintable(p.route));
                 }
             }
         }
@@ -236,17 +213,18 @@ private Q_SLOTS:
     // The switch list and its chip form over a page, with long names: the card stays inside the window,
     // its keys are finger-sized, and leaving it returns to the page beneath.
     void theChoiceDialogOnBothSizes() {
-        ui::RootWindow w(*app_);
+        ui::RootWindow w(*demo_->app);
         for (const QSize size : {QSize(1366, 768), QSize(800, 600)}) {
             const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
             w.resize(size);
             w.show();
             for (const bool chips : {false, true}) {
-                app_->nav.replaceAll(routes::kTable);
-                app_->nav.open(routes::kSettings);
-                app_->nav.open(routes::kShiftOptions);
+                demo_->app->nav.replaceAll(routes::kTable);
+                demo_->app->nav.open(routes::kSettings);
+                demo_->app->nav.open(routes::kShiftOptions);
                 QVERIFY(waitPage<ui::OptionsPage>(w));
-                const int id = app_->nav.open(QStringLiteral("dialog:") + QString::fromLatin1(kMultiSelectKind), longForm(chips).toArgs());
+                const int id =
+                    demo_->app->nav.open(QStringLiteral("dialog:") + QString::fromLatin1(kMultiSelectKind), longForm(chips).toArgs());
                 ui::MultiSelectDialog* d = nullptr;
                 // The dialog of the round before may linger until its deferred deletion.
                 QVERIFY(test::waitUntil(
@@ -264,8 +242,8 @@ private Q_SLOTS:
                 QVERIFY(!d->item(3)->isChecked());
                 shot(w, QStringLiteral("choice-%1").arg(chips ? QStringLiteral("chips-") : QString()) + tag);
                 d->cancel();
-                QVERIFY(test::waitUntil([&] { return !app_->nav.isOpen(id); }));
-                QCOMPARE(app_->nav.currentName(), routes::kShiftOptions);
+                QVERIFY(test::waitUntil([&] { return !demo_->app->nav.isOpen(id); }));
+                QCOMPARE(demo_->app->nav.currentName(), routes::kShiftOptions);
             }
         }
     }

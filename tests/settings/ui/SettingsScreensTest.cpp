@@ -31,6 +31,7 @@
 #include "settings/ui/SearchPage.h"
 #include "settings/ui/SettingsHomePage.h"
 #include "store/Store.h"
+#include "support/DemoProgram.h"
 #include "support/TestSupport.h"
 
 using namespace vorn;
@@ -41,20 +42,9 @@ class SettingsScreensTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir dir_;
-    std::unique_ptr<sim::BackofficeSim> sim_;
-    std::unique_ptr<store::Store> db_;
-    std::unique_ptr<AppServices> app_;
-    std::unique_ptr<Program> program_;
-    std::unique_ptr<GlobalStateController> global_;
-    SystemClock clock_;
+    std::unique_ptr<test::DemoProgram> demo_;
 
-    void shot(QWidget& w, const QString& name) {
-        const QString folder = qEnvironmentVariable("VORN_SCREENSHOT_DIR", QDir::tempPath());
-        QDir().mkpath(folder);
-        test::spin(150);
-        QVERIFY(w.grab().save(QDir(folder).filePath(QStringLiteral("settings-") + name + ".png")));
-    }
+    void shot(QWidget& w, const QString& name) { QVERIFY(demo_->shot(w, name)); }
     Pref& pref() { return Pref::instance(); }
     template <class T>
     T* waitPage(ui::RootWindow& w) {
@@ -82,37 +72,23 @@ private:
 
 private Q_SLOTS:
     void init() {
-        QVERIFY(dir_.isValid());
-        Pref::install(Pref::inMemory());
-        sim_ = std::make_unique<sim::BackofficeSim>();
-        QVERIFY(sim_->listen(0));
-        qputenv("VORN_SERVER", sim_->baseUrl().toUtf8());
         QCoreApplication::setApplicationVersion(QStringLiteral("0.1.0"));
-        pref().set(key::TERMINAL_ID, "1");
-        pref().set(key::USER_ID, "42");
-        pref().set(key::TOKEN, "demo-token");
-        pref().set(key::FIRST_LOGIN, false);
-        auto s = store::Store::open(dir_.path(), QStringLiteral("settings-%1.db").arg(QDateTime::currentMSecsSinceEpoch()));
-        QVERIFY(s.ok());
-        db_ = std::move(*s);
-        app_ = std::make_unique<AppServices>(pref(), *db_, clock_);
-        Program::Options o;
-        o.dataDir = dir_.path();
-        program_ = std::make_unique<Program>(*app_, o);
-        QVERIFY(program_->start().ok());
-        app_->program = program_.get();
-        global_ = program_->makeGlobalState();
-        app_->duties = nullptr;
-        qApp->setStyleSheet(ui::appStyleSheet());
+        demo_ = std::make_unique<test::DemoProgram>();
+        // A terminal signed in without a staff member or a name, and no venue downloaded.
+        test::DemoProgram::Setup setup;
+        setup.demoVenue = false;
+        const QString failed = demo_->start(
+            QStringLiteral("settings"),
+            [](Pref& p) {
+                p.remove(key::STAFF_ID);
+                p.remove(key::termoinal_name);
+            },
+            setup);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
     void cleanup() {
         Config::setAppFlavor(Flavor::VORN);
-        global_.reset();
-        program_.reset();
-        app_.reset();
-        db_.reset();
-        sim_.reset();
-        Pref::install(nullptr);
+        demo_.reset();
     }
 
     void theScreensOnBothSizesWithLongNames() {
@@ -120,15 +96,15 @@ private Q_SLOTS:
         QCOMPARE(sixty.size(), size_t(60));
         pref().set(key::termoinal_name, sixty);
         pref().set(key::USER_NAME, sixty);
-        ui::RootWindow w(*app_);
+        ui::RootWindow w(*demo_->app);
         for (const QSize size : {QSize(1366, 768), QSize(800, 600)}) {
             const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
             w.resize(size);
             w.show();
             for (Flavor f : {Flavor::VORN, Flavor::KIOSK}) {
                 Config::setAppFlavor(f);
-                app_->nav.replaceAll(routes::kTable);
-                app_->nav.open(routes::kSettings);
+                demo_->app->nav.replaceAll(routes::kTable);
+                demo_->app->nav.open(routes::kSettings);
                 auto* home = waitPage<ui::SettingsHomePage>(w);
                 QVERIFY(home);
                 QCOMPARE(home->tiles().size(), size_t(f == Flavor::KIOSK ? 13 : 12));
@@ -138,13 +114,13 @@ private Q_SLOTS:
             }
             Config::setAppFlavor(Flavor::VORN);
 
-            app_->nav.open(routes::kGeneralSettings);
+            demo_->app->nav.open(routes::kGeneralSettings);
             QVERIFY(waitPage<ui::SettingsHomePage>(w));
             fits(w, size);
             shot(w, QStringLiteral("general-") + tag);
-            app_->nav.pop();
+            demo_->app->nav.pop();
 
-            app_->nav.open(routes::kSettingsSearch);
+            demo_->app->nav.open(routes::kSettingsSearch);
             auto* search = waitPage<ui::SearchPage>(w);
             QVERIFY(search);
             QCOMPARE(search->results()->count(), 0);
@@ -152,19 +128,19 @@ private Q_SLOTS:
             QVERIFY(search->results()->count() >= 5);
             fits(w, size);
             shot(w, QStringLiteral("search-") + tag);
-            app_->nav.pop();
+            demo_->app->nav.pop();
 
-            app_->nav.open(routes::kAdminCode);
+            demo_->app->nav.open(routes::kAdminCode);
             auto* code = waitPage<ui::AdminCodePage>(w);
             QVERIFY(code);
             typeCode(code, QStringLiteral("52"));
             shot(w, QStringLiteral("code-") + tag);
-            app_->nav.pop();
+            demo_->app->nav.pop();
 
             for (bool head : {true, false}) {
                 pref().set(key::CLUSTER_HEAD, head);
                 pref().set(key::LOCAL_SYNC, !head);
-                app_->nav.open(routes::kAdminCode);
+                demo_->app->nav.open(routes::kAdminCode);
                 code = waitPage<ui::AdminCodePage>(w);
                 typeCode(code, QStringLiteral("5273"));
                 auto* tools = waitPage<ui::AdminToolsPage>(w);
@@ -174,10 +150,10 @@ private Q_SLOTS:
                 shot(w, QStringLiteral("admin-%1-").arg(head ? QStringLiteral("head") : QStringLiteral("member")) + tag);
                 // Back closes the tools and the code beneath them.
                 tools->findChild<QPushButton*>(QStringLiteral("settingsBack"))->click();
-                QVERIFY(test::waitUntil([&] { return app_->nav.currentName() == routes::kSettings; }));
+                QVERIFY(test::waitUntil([&] { return demo_->app->nav.currentName() == routes::kSettings; }));
             }
 
-            app_->nav.open(routes::kDiagnosis);
+            demo_->app->nav.open(routes::kDiagnosis);
             auto* diag = waitPage<ui::DiagnosisPage>(w);
             QVERIFY(diag);
             test::spin(100);
@@ -185,23 +161,23 @@ private Q_SLOTS:
             QCOMPARE(diag->line(QStringLiteral("Socket status"))->text(), QStringLiteral(" Offline"));
             fits(w, size);
             shot(w, QStringLiteral("diagnosis-offline-") + tag);
-            app_->nav.pop();
+            demo_->app->nav.pop();
         }
     }
 
     // A result behind the access code: a wrong code keeps the dialog and leaves no title behind; the
     // right one opens the tools narrowed to the result's row, or showing every row when none carries it.
     void searchResultsOpenTheToolsShowingTheirRow() {
-        ui::RootWindow w(*app_);
+        ui::RootWindow w(*demo_->app);
         w.resize(1366, 768);
         w.show();
-        app_->nav.replaceAll(routes::kTable);
-        app_->nav.open(routes::kSettings);
+        demo_->app->nav.replaceAll(routes::kTable);
+        demo_->app->nav.open(routes::kSettings);
         QVERIFY(waitPage<ui::SettingsHomePage>(w));
         pref().set(key::LOCAL_SYNC, true);  // so that the head address row is there
         for (const SearchModel& r : globalSearchList()) {
             if (!opensAdminTools(r.page)) continue;
-            app_->nav.open(routes::kAdminCode, searchArgs(QString::fromUtf8(r.title)));
+            demo_->app->nav.open(routes::kAdminCode, searchArgs(QString::fromUtf8(r.title)));
             auto* code = waitPage<ui::AdminCodePage>(w);
             QVERIFY(code);
             typeCode(code, QStringLiteral("5273"));
@@ -217,12 +193,12 @@ private Q_SLOTS:
                 QCOMPARE(tools->list()->searchBox()->text(), QString::fromUtf8(r.title));
             }
             tools->findChild<QPushButton*>(QStringLiteral("settingsBack"))->click();
-            QVERIFY(test::waitUntil([&] { return app_->nav.currentName() == routes::kSettings; }));
+            QVERIFY(test::waitUntil([&] { return demo_->app->nav.currentName() == routes::kSettings; }));
         }
 
         // With local sync off the head address row is left out: its result opens every row instead.
         pref().set(key::LOCAL_SYNC, false);
-        app_->nav.open(routes::kAdminCode, searchArgs(QStringLiteral("Local Sync Url")));
+        demo_->app->nav.open(routes::kAdminCode, searchArgs(QStringLiteral("Local Sync Url")));
         typeCode(waitPage<ui::AdminCodePage>(w), QStringLiteral("5273"));
         auto* whole = waitPage<ui::AdminToolsPage>(w);
         QVERIFY(whole);
@@ -230,10 +206,10 @@ private Q_SLOTS:
         QVERIFY(whole->list()->searchBox()->text().isEmpty());
         QVERIFY(visibleRows(whole).size() > 10);
         whole->findChild<QPushButton*>(QStringLiteral("settingsBack"))->click();
-        QVERIFY(test::waitUntil([&] { return app_->nav.currentName() == routes::kSettings; }));
+        QVERIFY(test::waitUntil([&] { return demo_->app->nav.currentName() == routes::kSettings; }));
 
         // The search page's tap, and a wrong code: the dialog stays and the next page gets no title.
-        app_->nav.open(routes::kSettingsSearch);
+        demo_->app->nav.open(routes::kSettingsSearch);
         auto* search = waitPage<ui::SearchPage>(w);
         QTest::keyClicks(search->box(), QStringLiteral("Make Cluster"));
         QCOMPARE(search->results()->count(), 1);
@@ -242,12 +218,12 @@ private Q_SLOTS:
         QVERIFY(code);
         typeCode(code, QStringLiteral("1111"));
         test::spin(50);
-        QVERIFY(app_->nav.contains(routes::kAdminCode));
-        QVERIFY(!app_->nav.contains(routes::kAdminTools));
-        app_->dialogs.closeGetDialog();
-        app_->nav.close(app_->nav.idOf(routes::kAdminCode));
-        QVERIFY(test::waitUntil([&] { return app_->nav.currentName() == routes::kSettingsSearch; }));
-        app_->nav.open(routes::kAdminCode);
+        QVERIFY(demo_->app->nav.contains(routes::kAdminCode));
+        QVERIFY(!demo_->app->nav.contains(routes::kAdminTools));
+        demo_->app->dialogs.closeGetDialog();
+        demo_->app->nav.close(demo_->app->nav.idOf(routes::kAdminCode));
+        QVERIFY(test::waitUntil([&] { return demo_->app->nav.currentName() == routes::kSettingsSearch; }));
+        demo_->app->nav.open(routes::kAdminCode);
         code = waitPage<ui::AdminCodePage>(w);
         typeCode(code, QStringLiteral("5273"));
         auto* tools = waitPage<ui::AdminToolsPage>(w);
@@ -257,26 +233,26 @@ private Q_SLOTS:
     }
 
     void aSwitchStoresOnlyAfterItsQuestion() {
-        ui::RootWindow w(*app_);
+        ui::RootWindow w(*demo_->app);
         w.resize(1366, 768);
         w.show();
-        app_->nav.replaceAll(routes::kTable);
-        app_->nav.open(routes::kAdminTools);
+        demo_->app->nav.replaceAll(routes::kTable);
+        demo_->app->nav.open(routes::kAdminTools);
         auto* tools = waitPage<ui::AdminToolsPage>(w);
         QVERIFY(tools);
         QCheckBox* tax = tools->row(QStringLiteral("Override Default Tax"))->findChild<QCheckBox*>();
         QVERIFY(tax);
         QVERIFY(!pref().get(key::VARIABLE_TAX));
         tax->click();
-        QVERIFY(test::waitUntil([&] { return app_->nav.currentName().startsWith(QLatin1String("dialog:")); }));
+        QVERIFY(test::waitUntil([&] { return demo_->app->nav.currentName().startsWith(QLatin1String("dialog:")); }));
         QVERIFY(!tax->isChecked());
-        app_->nav.pop(Json(false));
+        demo_->app->nav.pop(Json(false));
         test::spin(50);
         QVERIFY(!pref().get(key::VARIABLE_TAX));
         QVERIFY(!tax->isChecked());
         tax->click();
-        QVERIFY(test::waitUntil([&] { return app_->nav.currentName().startsWith(QLatin1String("dialog:")); }));
-        app_->nav.pop(Json(true));
+        QVERIFY(test::waitUntil([&] { return demo_->app->nav.currentName().startsWith(QLatin1String("dialog:")); }));
+        demo_->app->nav.pop(Json(true));
         QVERIFY(test::waitUntil([&] { return pref().get(key::VARIABLE_TAX); }));
         QVERIFY(tax->isChecked());
     }

@@ -29,10 +29,12 @@
 #include "shifts/ui/CashUpPages.h"
 #include "shifts/ui/TerminalCashUpPage.h"
 #include "store/Store.h"
+#include "support/DemoProgram.h"
 #include "support/TestSupport.h"
 #include "data/DatabaseController.h"
 #include "venue/TableGroupObject.h"
 #include "venue/TableModelObject.h"
+#include "shared/TicketDialogs.h"
 #include "venue/PrinterObject.h"
 #include "venue/StaffObject.h"
 #include "tables/TablesSettings.h"
@@ -62,22 +64,11 @@ class CashUpScreensTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir dir_;
-    std::unique_ptr<sim::BackofficeSim> sim_;
     std::unique_ptr<printsink::PrinterSink> receipt_;
-    std::unique_ptr<store::Store> db_;
-    std::unique_ptr<AppServices> app_;
-    std::unique_ptr<Program> program_;
-    std::unique_ptr<GlobalStateController> global_;
-    SystemClock clock_;
+    std::unique_ptr<test::DemoProgram> demo_;
 
     Pref& pref() { return Pref::instance(); }
-    void shot(QWidget& w, const QString& name) {
-        const QString folder = qEnvironmentVariable("VORN_SCREENSHOT_DIR", QDir::tempPath());
-        QDir().mkpath(folder);
-        test::spin(200);
-        QVERIFY(w.grab().save(QDir(folder).filePath(QStringLiteral("cashup-") + name + ".png")));
-    }
+    void shot(QWidget& w, const QString& name) { QVERIFY(demo_->shot(w, name, 200)); }
     template <class T>
     T* waitPage(ui::RootWindow& w) {
         T* p = nullptr;
@@ -96,13 +87,13 @@ private:
     // Answers the dialog of that kind once it is on top.
     bool answer(const std::string& kind, RouteResult r) {
         const QString name = QStringLiteral("dialog:") + QString::fromStdString(kind);
-        if (!test::waitUntil([&] { return app_->nav.currentName() == name; }, 5000)) {
-            const RouteEntry* top = app_->nav.entry(app_->nav.idOf(app_->nav.currentName()));
-            qWarning() << "waiting for" << name << "on" << app_->nav.names()
+        if (!test::waitUntil([&] { return demo_->app->nav.currentName() == name; }, 5000)) {
+            const RouteEntry* top = demo_->app->nav.entry(demo_->app->nav.idOf(demo_->app->nav.currentName()));
+            qWarning() << "waiting for" << name << "on" << demo_->app->nav.names()
                        << (top ? QString::fromStdString(top->args.dump()) : QString());
             return false;
         }
-        return app_->nav.close(app_->nav.idOf(name), std::move(r));
+        return demo_->app->nav.close(demo_->app->nav.idOf(name), std::move(r));
     }
     void click(QAbstractButton* b) {
         QVERIFY(b);
@@ -115,7 +106,7 @@ private:
         for (QChar c : text) click(p->keyButton(QString(c)));
     }
     void terminals(const Json& list) {
-        sim_->on("POST", "/api/getallterminal", [list](const sim::BackofficeSim::Request&) {
+        demo_->sim->on("POST", "/api/getallterminal", [list](const sim::BackofficeSim::Request&) {
             return sim::BackofficeSim::Reply::json(Json{{"status", true}, {"data", list}});
         });
     }
@@ -126,10 +117,10 @@ private:
     }
     // A paid cash sale of one product on this terminal.
     void cashSale(double price) {
-        auto products = db_->query<ProductObject>().findAll();
+        auto products = demo_->db->query<ProductObject>().findAll();
         QVERIFY(!products.empty());
         NewTicket t;
-        t.agreedDeliveryTime = clock_.nowMs();
+        t.agreedDeliveryTime = demo_->clock.nowMs();
         t.staffId = 1;
         t.terminalId = 1;
         t.type = "takeout";
@@ -142,7 +133,8 @@ private:
         l.rateOfDiscount = 0;
         t.subtotal = price;
         t.cart.push_back(std::move(l));
-        auto made = test::awaitTask(program_->data().creation().createTicket(std::move(t)));
+        TicketDialogs ask(demo_->app->dialogs);
+        auto made = test::awaitTask(demo_->program->data().creation().createTicket(std::move(t), ask));
         QVERIFY(made.ok());
         TicketPayment p;
         p.ticketId = *made;
@@ -151,83 +143,66 @@ private:
         p.paid = price;
         p.amount = price;
         p.paymentType = "Cash";
-        QVERIFY(program_->data().payments().updateTicketPayment(p).ok());
+        QVERIFY(demo_->program->data().payments().updateTicketPayment(p).ok());
     }
 
 private Q_SLOTS:
     void init() {
-        QVERIFY(dir_.isValid());
-        Pref::install(Pref::inMemory());
-        sim_ = std::make_unique<sim::BackofficeSim>();
-        QVERIFY(sim_->listen(0));
-        qputenv("VORN_SERVER", sim_->baseUrl().toUtf8());
         receipt_ = std::make_unique<printsink::PrinterSink>(QStringLiteral("receipt"));
         QVERIFY(receipt_->listen());
-        Json printers = sim_->records(QStringLiteral("printer"));
-        for (Json& p : printers) {
-            p["portNum"] = std::to_string(receipt_->port());
-            p["ipAddress"] = "127.0.0.1";
-        }
-        sim_->setKind(QStringLiteral("printer"), printers);
-        pref().set(key::TERMINAL_ID, "1");
-        pref().set(key::USER_ID, "42");
-        pref().set(key::TOKEN, "demo-token");
-        pref().set(key::STAFF_ID, "1");
-        pref().set(key::termoinal_name, "Front Counter");
-        pref().set(key::FIRST_LOGIN, false);
-        pref().set(key::SHIFT_OPTION, true);
-        pref().set(key::MARK_AS_MAIN_TERMINAL, true);
-        auto s = store::Store::open(dir_.path(), QStringLiteral("cashup-%1.db").arg(QDateTime::currentMSecsSinceEpoch()));
-        QVERIFY(s.ok());
-        db_ = std::move(*s);
-        app_ = std::make_unique<AppServices>(pref(), *db_, clock_);
-        Program::Options o;
-        o.dataDir = dir_.path();
-        o.print.queuePause = std::chrono::milliseconds(10);
-        program_ = std::make_unique<Program>(*app_, o);
-        QVERIFY(program_->start().ok());
-        app_->program = program_.get();
-        global_ = program_->makeGlobalState();
-        app_->duties = nullptr;
+        demo_ = std::make_unique<test::DemoProgram>();
+        test::DemoProgram::Setup setup;
+        setup.demoVenue = false;
+        setup.options = [](Program::Options& o) { o.print.queuePause = std::chrono::milliseconds(10); };
+        const QString failed = demo_->start(
+            QStringLiteral("cashup"),
+            [this](Pref& p) {
+                // The demo venue's printers print to the receipt sink.
+                Json printers = demo_->sim->records(QStringLiteral("printer"));
+                for (Json& printer : printers) {
+                    printer["portNum"] = std::to_string(receipt_->port());
+                    printer["ipAddress"] = "127.0.0.1";
+                }
+                demo_->sim->setKind(QStringLiteral("printer"), printers);
+                p.set(key::SHIFT_OPTION, true);
+                p.set(key::MARK_AS_MAIN_TERMINAL, true);
+            },
+            setup);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         // The demo venue without its open tickets (a shift end would ask about them first), and its printers.
-        const rec::DecodeContext ctx = decodeContextOf(pref(), clock_);
+        const rec::DecodeContext ctx = decodeContextOf(pref(), demo_->clock);
         auto take = [&](const char* path, auto make) {
             using R = decltype(make(Json()));
             std::vector<R> out;
-            for (const auto& j : sim_->records(QString::fromLatin1(path))) out.push_back(make(j));
-            return program_->data().ingest().take<R>(std::move(out)).ok();
+            for (const auto& j : demo_->sim->records(QString::fromLatin1(path))) out.push_back(make(j));
+            return demo_->program->data().ingest().take<R>(std::move(out)).ok();
         };
         QVERIFY(take("tablegroup", [&](const Json& j) { return TableGroupObject::fromJson(j, ctx); }));
         QVERIFY(take("table", [&](const Json& j) { return TableModelObject::fromJson(j, ctx); }));
         QVERIFY(take("staff", [&](const Json& j) { return StaffObject::fromJson(j, ctx); }));
         QVERIFY(take("product", [&](const Json& j) { return ProductObject::fromJson(j, ctx); }));
         QVERIFY(take("printer", [&](const Json& j) { return PrinterObject::fromJson(j, ctx); }));
-        qApp->setStyleSheet(ui::appStyleSheet());
     }
     void cleanup() {
         // A status check the table screen started is let finish: it would come back to a navigator gone.
-        if (program_ && program_->shifts()) test::waitUntil([&] { return !program_->shifts()->loading(); }, 5000);
+        if (demo_ && demo_->program && demo_->program->shifts())
+            test::waitUntil([&] { return !demo_->program->shifts()->loading(); }, 5000);
         test::spin(100);
-        global_.reset();
-        program_.reset();
-        app_.reset();
-        db_.reset();
+        demo_.reset();
         receipt_.reset();
-        sim_.reset();
-        Pref::install(nullptr);
     }
 
     void theScreensOnBothSizesWithLongNames() {
         terminals(Json::array({{{"id", 1}, {"name", kLong}}, {{"id", 2}, {"name", "Bar " + kLong}}}));
         // No shift page forced over the screens drawn here.
         pref().set(key::SHIFT_OPTION, false);
-        ui::RootWindow w(*app_);
+        ui::RootWindow w(*demo_->app);
         for (const QSize size : {QSize(1366, 768), QSize(800, 600)}) {
             const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
             w.resize(size);
             w.show();
-            app_->nav.replaceAll(routes::kTable);
-            app_->nav.open(shiftroutes::kTerminalCashUp, TerminalCashUpRunner::args(CashUpStep{ShiftType::START, {}, {}, 1}));
+            demo_->app->nav.replaceAll(routes::kTable);
+            demo_->app->nav.open(shiftroutes::kTerminalCashUp, TerminalCashUpRunner::args(CashUpStep{ShiftType::START, {}, {}, 1}));
             auto* seq = waitPage<ui::TerminalCashUpPage>(w);
             QVERIFY(seq);
             QVERIFY(test::waitUntil([&] { return seq->currentCount() != nullptr; }));
@@ -246,12 +221,12 @@ private Q_SLOTS:
             QVERIFY(answer("cashUpNextTerminal", std::nullopt));
             QVERIFY(test::waitUntil([&] { return seq->state().index() == 1 && seq->currentCount() != count; }));
             seq->currentCount()->state().skip();
-            QVERIFY(test::waitUntil([&] { return !app_->nav.contains(shiftroutes::kTerminalCashUp); }));
+            QVERIFY(test::waitUntil([&] { return !demo_->app->nav.contains(shiftroutes::kTerminalCashUp); }));
 
-            const int64_t now = clock_.nowMs();
+            const int64_t now = demo_->clock.nowMs();
             // A shift of its own for each size: the back office takes one cash-up per terminal and shift.
-            app_->nav.open(shiftroutes::kTerminalCashUp,
-                           TerminalCashUpRunner::args(CashUpStep{ShiftType::END, (now - 3600'000) * 1000, now * 1000, size.width()}));
+            demo_->app->nav.open(shiftroutes::kTerminalCashUp,
+                                 TerminalCashUpRunner::args(CashUpStep{ShiftType::END, (now - 3600'000) * 1000, now * 1000, size.width()}));
             seq = waitPage<ui::TerminalCashUpPage>(w);
             QVERIFY(seq);
             QVERIFY(test::waitUntil([&] { return seq->currentCount() && seq->currentCount()->endState()->paymentTypesIn(); }));
@@ -277,9 +252,9 @@ private Q_SLOTS:
             QVERIFY(answer("cashUpNextTerminal", std::nullopt));
             QVERIFY(test::waitUntil([&] { return seq->state().index() == 1; }));
             seq->currentCount()->state().skip();
-            QVERIFY(test::waitUntil([&] { return !app_->nav.contains(shiftroutes::kTerminalCashUp); }));
+            QVERIFY(test::waitUntil([&] { return !demo_->app->nav.contains(shiftroutes::kTerminalCashUp); }));
 
-            app_->nav.open(routes::kCashUpListing);
+            demo_->app->nav.open(routes::kCashUpListing);
             auto* list = waitPage<ui::CashUpListingPage>(w);
             QVERIFY(list);
             QVERIFY(test::waitUntil([&] { return !list->state().loading() && list->state().records().size() >= 2; }));
@@ -289,10 +264,10 @@ private Q_SLOTS:
             QVERIFY(waitPage<ui::CashupPreviewPage>(w));
             fits(w, size);
             shot(w, QStringLiteral("preview-") + tag);
-            app_->nav.pop();
-            app_->nav.pop();
+            demo_->app->nav.pop();
+            demo_->app->nav.pop();
 
-            app_->nav.open(routes::kGetCash);
+            demo_->app->nav.open(routes::kGetCash);
             auto* cash = waitPage<ui::GetCashPage>(w);
             QVERIFY(cash);
             spawn([st = &cash->state()]() { return st->cashOut(); });
@@ -307,18 +282,18 @@ private Q_SLOTS:
             QVERIFY(test::waitUntil([&] { return !cash->state().moves().empty() && w.currentPage() == cash; }));
             fits(w, size);
             shot(w, QStringLiteral("get-cash-") + tag);
-            app_->nav.replaceAll(routes::kTable);
+            demo_->app->nav.replaceAll(routes::kTable);
         }
     }
 
     void aWholeShiftWithItsCashUp() {
         terminals(Json::array({{{"id", 1}, {"name", "Front Counter"}}}));
         pref().set(key::PRINT_CASHUP_ON_START_SHIFT, true);
-        ui::RootWindow w(*app_);
+        ui::RootWindow w(*demo_->app);
         w.resize(1366, 768);
         w.show();
-        app_->nav.replaceAll(routes::kTable);
-        ShiftController* shifts = program_->shifts();
+        demo_->app->nav.replaceAll(routes::kTable);
+        ShiftController* shifts = demo_->program->shifts();
 
         // Start: the float is counted on the terminal's page and printed.
         bool started = false;
@@ -342,7 +317,7 @@ private Q_SLOTS:
 
         // A sale and cash taken out.
         cashSale(9.80);
-        app_->nav.open(routes::kGetCash);
+        demo_->app->nav.open(routes::kGetCash);
         auto* cash = waitPage<ui::GetCashPage>(w);
         QVERIFY(cash);
         spawn([st = &cash->state()]() { return st->cashOut(); });
@@ -352,7 +327,7 @@ private Q_SLOTS:
         QVERIFY(answer("cashMoved", std::nullopt));
         QVERIFY(test::waitUntil([&] { return cash->state().moves().size() == 1; }));
         QCOMPARE(cash->state().moves()[0].amount, -12.5);
-        app_->nav.replaceAll(routes::kTable);
+        demo_->app->nav.replaceAll(routes::kTable);
 
         // End: the drawer holds the float, the sale's cash less what was taken out, to the cent.
         bool ended = false;
@@ -403,7 +378,7 @@ private Q_SLOTS:
                 if (printedLines(j).contains(QStringLiteral("Total Float Cash 100.0"))) return true;
             return false;
         }));
-        app_->nav.open(routes::kCashUpListing);
+        demo_->app->nav.open(routes::kCashUpListing);
         auto* page = waitPage<ui::CashUpListingPage>(w);
         QVERIFY(page);
         QVERIFY(test::waitUntil([&] { return page->state().records().size() == 2; }));

@@ -1,6 +1,7 @@
-#include "data/TicketDialogs.h"
+#include "shared/TicketDialogs.h"
 
 #include "base/Dialogs.h"
+#include "shared/DialogKinds.h"
 
 namespace vorn {
 
@@ -18,7 +19,7 @@ QCoro::Task<std::optional<CustomerObject>> TicketDialogs::pickCustomer(std::stri
 
 QCoro::Task<std::optional<int64_t>> TicketDialogs::pickTable() {
     DialogForm form;
-    form.kind = kTableSelector;
+    form.kind = dialogkind::kTableSelector;
     form.title = "Select Table";
     form.dismissible = false;
     RouteResult r = co_await dialogs_.ask(std::move(form));
@@ -32,7 +33,7 @@ QCoro::Task<std::optional<int64_t>> TicketDialogs::pickTable() {
 
 QCoro::Task<std::optional<int64_t>> TicketDialogs::askGuests() {
     DialogForm form;
-    form.kind = kSeatCount;
+    form.kind = dialogkind::kSeatCount;
     form.title = "Number of guests";
     RouteResult r = co_await dialogs_.ask(std::move(form));
     if (r && r->is_number_integer()) co_return r->get<int64_t>();
