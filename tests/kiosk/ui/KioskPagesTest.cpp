@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QtTest>
 
 #include "tables/TablesSettings.h"
@@ -237,6 +238,8 @@ private Q_SLOTS:
         w.show();
         nav().replaceAll(routes::kKiosk);
         QVERIFY(waitPage<LandingPage>(w));
+        // A kiosk terminal's customers see none of the staff strip's buttons.
+        QVERIFY(!w.fullScreenButton()->isVisible());
 
         // The menu: the rail with the combo category first, the long category's page with its chips.
         nav().open(routes::kKioskMenu, Json{{"orderType", "kiosk_dine_in"}});
