@@ -44,7 +44,7 @@ OrderPlacedState::~OrderPlacedState() {
 
 void OrderPlacedState::start() {
     std::weak_ptr<int> alive = alive_;
-    timer_ = s_.timers.start(kReturnAfter, [this, alive]() {
+    timer_ = s_.timers.start(s_.returnAfter, [this, alive]() {
         if (alive.expired()) return;
         timer_ = 0;
         if (s_.isShown && s_.isShown() && s_.backToLanding) s_.backToLanding();

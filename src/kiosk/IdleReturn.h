@@ -56,14 +56,16 @@ private:
 // the landing page 10 s after it was shown.
 class OrderPlacedState {
 public:
+    static constexpr std::chrono::milliseconds kReturnAfter{10000};
     struct Services {
         Pref& pref;
         const Clock& clock;
         TimerSource& timers;
         std::function<bool()> isShown;
         std::function<void()> backToLanding;
+        // How long the page stays; a walk of the whole visit waits less.
+        std::chrono::milliseconds returnAfter = kReturnAfter;
     };
-    static constexpr std::chrono::milliseconds kReturnAfter{10000};
     OrderPlacedState(Services s, std::string orderNumber, TicketsObject ticket);
     ~OrderPlacedState();
     OrderPlacedState(const OrderPlacedState&) = delete;

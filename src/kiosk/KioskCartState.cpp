@@ -104,13 +104,15 @@ std::string KioskCartState::comboName(const Entry& e) const {
 }
 
 double KioskCartState::comboPrice(const Entry& e) const {
-    int64_t cents = 0;
+    // The lines' shares are fractions of cents; rounded one by one they could miss the combo's total by a
+    // cent, so the batch is summed first and rounded once, as the cart's subtotal is.
+    double sum = 0;
     for (size_t i : e.lines) {
         const auto& l = cart_.lines[i];
         const double amount = l.tempRate * l.count;
-        cents += toCents(amount - amount * l.rateOfDiscount.value_or(0) / 100.0);
+        sum += amount - amount * l.rateOfDiscount.value_or(0) / 100.0;
     }
-    return fromCents(cents);
+    return fromCents(toCents(sum));
 }
 
 std::string KioskCartState::surchargeLine() const {

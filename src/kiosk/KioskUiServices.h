@@ -67,6 +67,8 @@ struct KioskUiServices {
     std::function<void(KioskHosts)> installHosts;
     // The settings home, opened after the staff PIN.
     QString settingsRoute;
+    // How long the order-placed page stays before the landing page comes back.
+    std::chrono::milliseconds orderPlacedFor = OrderPlacedState::kReturnAfter;
 };
 
 }  // namespace vorn

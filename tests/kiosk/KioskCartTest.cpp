@@ -176,6 +176,31 @@ TEST_F(KioskCartTest, PlusMinusAndChangeOfAPlainLine) {
     EXPECT_DOUBLE_EQ(c.lines[0].tempRate, 9.50);
 }
 
+// The combo's price on its tile is the combo's total, however its lines' shares round: 9.50 with a 3.20 coffee,
+// a 4.50 cake and the 4.50 product it was offered with is 14.00, though the three shares round to 13.99.
+TEST_F(KioskCartTest, ComboTileShowsTheComboTotal) {
+    ProductObject coffee = cat.product(61, "Short Black", 3.20);
+    ProductObject cake = cat.product(62, "Brownie", 4.50);
+    ProductObject offeredWith = cat.product(63, "Flat White", 4.50);
+    ComboObject meal = cat.combo(6, "Coffee & Cake", 9.50);
+    auto coffees = cat.comboGroup(61, 6, "Coffee", 1, 1);
+    auto cakes = cat.comboGroup(62, 6, "Cake", 1, 1);
+    cat.inGroup(61, 61);
+    cat.inGroup(62, 62);
+    cat.offersCombo(63, 6);
+    KioskMenuState menu(menuServices(), KioskContext{});
+    menu.loadData();
+    screens.offers.push_back(
+        ComboBundleResult{std::vector<ComboGroupCart>{chosen(coffees, {{coffee, 1}}), chosen(cakes, {{cake, 1}})}, meal});
+    QCoro::waitFor(menu.productTap(offeredWith));
+    ASSERT_EQ(menu.cart().lines.size(), 3u);
+    EXPECT_DOUBLE_EQ(cartSubtotal(menu.cart().lines), 14.00);
+    auto cart = openCart(menu.cart());
+    const auto entries = cart->entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_DOUBLE_EQ(cart->comboPrice(entries[0]), 14.00);
+}
+
 // Entries are grouped by position and combo key; a combo offered with a product keeps that product and
 // the offer's pricing when it is changed.
 TEST_F(KioskCartTest, CombosFromTheOfferChangeAndDelete) {

@@ -22,6 +22,7 @@
 #include "base/ui/AssetImage.h"
 #include "base/ui/BackKey.h"
 #include "base/ui/DrawnIcons.h"
+#include "session/SessionSettings.h"
 
 namespace vorn::ui {
 
@@ -166,7 +167,8 @@ void RootWindow::layoutOverlays() {
 
 void RootWindow::refreshStrip() {
     training_->setVisible(app_.pref.get(key::TRAINING_MODE));
-    strip_->setVisible(Config::appFlavor() != Flavor::KIOSK);
+    // A kiosk's customers get no staff buttons, whether the flavour or the terminal's setting makes it one.
+    strip_->setVisible(Config::appFlavor() != Flavor::KIOSK && !app_.pref.get(key::IS_SELF_KIOS));
 }
 
 void RootWindow::refreshFullScreenIcon() {

@@ -349,7 +349,8 @@ PagerPage::PagerPage(KioskUiServices& s, const RouteEntry& e, QWidget* parent) :
     connect(keys, &OnScreenKeyboard::closeRequested, close, &QPushButton::click);
     col->addWidget(keys, 1, Qt::AlignHCenter);
     auto* go = button(QStringLiteral("Continue"), Role::Primary, this);
-    go->setMinimumSize(260, 60);
+    // The page style's own minimum would win over a size set in code.
+    go->setStyleSheet(QStringLiteral("QPushButton{min-width:300px;min-height:60px;}"));
     col->addWidget(go, 0, Qt::AlignHCenter);
     Navigator* nav = &s.nav;
     const int id = routeId_;
@@ -422,15 +423,19 @@ OrderPlacedPage::OrderPlacedPage(KioskUiServices& s, const RouteEntry& e, QWidge
     const int id = e.id;
     state_ = std::make_unique<OrderPlacedState>(
         OrderPlacedState::Services{s.pref, s.clock, s.timers, [nav, id]() { return nav->currentId() == id; },
-                                   [screens]() { screens->backToLanding(); }},
+                                   [screens]() { screens->backToLanding(); }, s.orderPlacedFor},
         number, ticket);
     state_->start();
+    // The lines take the page's width, so a line breaks only where the page is too narrow for it; their
+    // sizes are style rules, which the application's style would otherwise override.
     auto* col = new QVBoxLayout(this);
-    col->setAlignment(Qt::AlignCenter);
+    col->setContentsMargins(24, 16, 24, 16);
     col->setSpacing(8);
+    col->addStretch(1);
     for (const std::string& l : {state_->lineOne(), state_->lineTwo(), state_->lineThree()}) {
         auto* t = text(qs(l), 28, true, this);
         t->setAlignment(Qt::AlignCenter);
+        t->setStyleSheet(QStringLiteral("font-size:30px;font-weight:800;"));
         col->addWidget(t);
     }
     auto* pic = new QLabel(this);
@@ -443,13 +448,14 @@ OrderPlacedPage::OrderPlacedPage(KioskUiServices& s, const RouteEntry& e, QWidge
     auto* num = text(qs(state_->orderNumber()), 44, true, this);
     num->setObjectName(QStringLiteral("orderNumber"));
     num->setAlignment(Qt::AlignCenter);
-    num->setStyleSheet(QStringLiteral("color:#FF8100;"));
+    num->setStyleSheet(QStringLiteral("color:#FF8100;font-size:44px;font-weight:800;"));
     col->addWidget(num);
     if (const std::string ready = state_->readyLine(); !ready.empty()) {
         auto* r = text(qs(ready), 18, false, this);
         r->setAlignment(Qt::AlignCenter);
         col->addWidget(r);
     }
+    col->addStretch(1);
 }
 
 }  // namespace vorn::ui::kiosk

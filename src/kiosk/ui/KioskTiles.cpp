@@ -20,12 +20,10 @@ namespace {
 // A name cut at a number of lines (the last elided), taking the height of those lines.
 class CappedText : public QWidget {
 public:
-    CappedText(const QString& t, int px, int lines, bool bold, QWidget* parent) : QWidget(parent), text_(t), lines_(lines) {
-        QFont f = font();
-        f.setPixelSize(px);
-        f.setBold(bold);
-        setFont(f);
-        setFixedHeight(QFontMetrics(f).lineSpacing() * lines + 2);
+    CappedText(const QString& t, int px, int lines, bool bold, QWidget* parent) : QWidget(parent), text_(t), lines_(lines), font_(font()) {
+        font_.setPixelSize(px);
+        font_.setBold(bold);
+        setFixedHeight(QFontMetrics(font_).lineSpacing() * lines + 2);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         setToolTip(t);
     }
@@ -34,6 +32,8 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
+        // Its own font, not the application style's: the height was measured for it.
+        p.setFont(font_);
         p.setPen(colour_);
         drawWrapped(p, rect(), text_, Qt::AlignLeft | Qt::AlignTop, lines_);
     }
@@ -41,6 +41,7 @@ protected:
 private:
     QString text_;
     int lines_;
+    QFont font_;
     QColor colour_ = QColor(0x1D, 0x1D, 0x1F);
 };
 

@@ -123,8 +123,10 @@ TileGrid::TileGrid(int columns, double aspect, QWidget* parent) : QScrollArea(pa
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
+    // The page's colour shows between the tiles: nothing of the grid paints a background of its own.
     body_ = new QWidget;
-    body_->setAttribute(Qt::WA_TranslucentBackground);
+    body_->setObjectName(QStringLiteral("tileGridBody"));
+    body_->setStyleSheet(QStringLiteral("#tileGridBody{background:transparent;}"));
     grid_ = new QGridLayout(body_);
     grid_->setSpacing(10);
     grid_->setContentsMargins(4, 4, 4, 4);

@@ -13,6 +13,7 @@
 #include "base/Navigator.h"
 #include "base/Pref.h"
 #include "base/ui/AssetImage.h"
+#include "base/ui/FitLabel.h"
 #include "base/ui/OnScreenKeyboard.h"
 #include "kiosk/KioskRoutes.h"
 #include "kiosk/KioskSettings.h"
@@ -87,11 +88,11 @@ MenuPage::MenuPage(KioskUiServices& s, std::shared_ptr<KioskBroker> broker, cons
     sr->addWidget(search_, 1);
     sr->addWidget(searchIcon);
     right->addWidget(searchCard);
-    title_ = text(QString(), 30, true, body_);
+    // A long name wraps onto a second line rather than losing its end.
+    title_ = new FitLabel(QString(), FitLabel::Mode::Wrap, body_);
     title_->setObjectName(QStringLiteral("menuTitle"));
     title_->setAlignment(Qt::AlignCenter);
-    title_->setWordWrap(true);
-    title_->setMaximumHeight(84);
+    title_->setStyleSheet(QStringLiteral("font-size:28px;font-weight:800;"));
     right->addWidget(title_);
     chips_ = new QWidget(body_);
     chipRow_ = new QHBoxLayout(chips_);
