@@ -366,6 +366,7 @@ void Program::startOnlineOrders() {
                                                                                  &key::KIOSK_BUFFER_TIME_USAGE,
                                                                                  &key::TABLE_VISIBILITY,
                                                                                  {},
+                                                                                 {},
                                                                                  {}});
     onlineScreens_->printKitchen = [p = printer_.get()](const std::string& ticketId) {
         KitchenPrintOptions o;

@@ -88,6 +88,7 @@ protected:
                                                                               nullptr,
                                                                               nullptr,
                                                                               {},
+                                                                              {},
                                                                               {}});
         screens->printKitchen = [this](const std::string& id) { printed.push_back(id); };
         screens->clearPushToken = [this]() { ++tokenClears; };
