@@ -66,6 +66,15 @@ inline bool onRoute(AppServices& app, const QString& route, int ms = 8000) {
     return waitUntil([&]() { return app.nav.currentName() == route; }, ms);
 }
 
+// The window's current page when it is of that class, or the first widget of that class on it.
+template <class T>
+T* pageOf(ui::RootWindow& w) {
+    QWidget* p = w.currentPage();
+    if (!p) return nullptr;
+    if (auto* t = qobject_cast<T*>(p)) return t;
+    return p->findChild<T*>();
+}
+
 inline QPushButton* visibleButton(QWidget* page, const QString& text) {
     if (!page) return nullptr;
     for (auto* b : page->findChildren<QPushButton*>())

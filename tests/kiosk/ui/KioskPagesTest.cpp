@@ -30,6 +30,7 @@
 #include "session/SessionSettings.h"
 #include "store/Store.h"
 #include "support/DemoProgram.h"
+#include "app/ui/WalkSupport.h"
 
 using namespace vorn;
 using namespace vorn::ui::kiosk;
@@ -70,10 +71,7 @@ private:
     Navigator& nav() { return demo_->app->nav; }
     template <class T>
     T* onPage(ui::RootWindow& w) {
-        QWidget* p = w.currentPage();
-        if (!p) return nullptr;
-        if (auto* t = qobject_cast<T*>(p)) return t;
-        return p->findChild<T*>();
+        return test::pageOf<T>(w);
     }
     template <class T>
     T* waitPage(ui::RootWindow& w) {

@@ -23,6 +23,7 @@
 #include "kiosk/ui/MenuPage.h"
 #include "kiosk/ui/ProductPage.h"
 #include "support/DemoProgram.h"
+#include "app/ui/WalkSupport.h"
 
 using namespace vorn;
 using namespace vorn::ui::kiosk;
@@ -47,10 +48,7 @@ private:
     Navigator& nav() { return demo_->app->nav; }
     template <class T>
     T* onPage(ui::RootWindow& w) {
-        QWidget* p = w.currentPage();
-        if (!p) return nullptr;
-        if (auto* t = qobject_cast<T*>(p)) return t;
-        return p->findChild<T*>();
+        return test::pageOf<T>(w);
     }
     template <class T>
     T* waitPage(ui::RootWindow& w) {
