@@ -95,10 +95,15 @@ TEST_P(OrderMoveLines, BothTicketsAreRecomputedMarkedForUploadAndRelayedOnce) {
     session->moreOptions(sentIdOf(2));
     std::vector<std::string> moved = {sentIdOf(1), sentIdOf(2)};
     answer(dialogkind::kOrderMove, Json{{"ticketId", target}});
+    // Opening the ticket relays it after the relay's delay: that frame goes out before the count starts,
+    // however late a loaded machine runs the timer.
+    test::spin(60);
     relay.frames.clear();
 
     run(session->moveOrders());
-    test::spin(60);  // the ticket relay waits its delay
+    // The ticket relay waits its delay; a second frame would come within the same wait again.
+    EXPECT_TRUE(test::waitUntil([&]() { return relayedTicket(source) >= 1 && relayedTicket(target) >= 1; }));
+    test::spin(60);
 
     for (const auto& id : moved) {
         auto o = data->tickets().getOrderByIdOrder(id);
