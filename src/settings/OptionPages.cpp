@@ -182,7 +182,10 @@ std::vector<int64_t> splitIds(const std::string& stored, bool blankIsEmpty) {
 
 std::string joinIds(const std::vector<int64_t>& ids) {
     std::string s;
-    for (size_t i = 0; i < ids.size(); ++i) s += (i ? "," : "") + std::to_string(ids[i]);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (i) s += ',';
+        s += std::to_string(ids[i]);
+    }
     return s;
 }
 
