@@ -79,7 +79,12 @@ std::string bookingBlockTitle(const TableBookingObject& b) {
 
 std::string bookingBlockText(const TableBookingObject& b, const QTimeZone& zone) {
     const int64_t from = b.reservationFrom.value_or(0), upto = b.reservationUpto.value_or(0);
-    return " " + PrintDate::format(from, zone, "hh:mm aa") + "- " + std::to_string((upto - from) / 60000) + "mins";
+    std::string text = " ";
+    text += PrintDate::format(from, zone, "hh:mm aa");
+    text += "- ";
+    text += std::to_string((upto - from) / 60000);
+    text += "mins";
+    return text;
 }
 
 uint32_t bookingBlockColour(int64_t fromMs) {
