@@ -91,7 +91,8 @@ void AccountPaymentPage::pay(const std::string& tender, bool isCard) {
         }
         std::string done = "Successfully added credit";
         sv->dialogs.toast(done);
-        std::string title = "Remaining Credits", balance = "$" + moneyText(*out.newCredit);
+        std::string title = "Remaining Credits", balance = "$";
+        balance += moneyText(*out.newCredit);
         co_await sv->dialogs.showAlert(balance, title);
         // Closed by its own id: whatever stands above or below it stays where it is.
         sv->nav.close(id, Json(*out.newCredit));
