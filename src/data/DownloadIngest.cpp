@@ -103,11 +103,7 @@ Status DownloadIngest::mergeTickets(std::vector<TicketsObject>& list) {
             }
             store::Row& row = found->front();
             T stored;
-            rec::fromValue(stored.id, std::move(row[0]));
-            rec::fromValue(stored.ticketStatus, std::move(row[1]));
-            rec::fromValue(stored.isSync, std::move(row[2]));
-            rec::fromValue(stored.updateAt, std::move(row[3]));
-            rec::fromValue(stored.writeKds, std::move(row[4]));
+            for (size_t i = 0; i < kept.size(); ++i) schema.fields[schema.fieldIndex(kept[i])].set(stored, std::move(row[i]));
             if (!ticketTakesOver(stored, in)) {
                 Log::debug(kArea, QStringLiteral("no result"));
                 continue;
@@ -136,7 +132,12 @@ Status DownloadIngest::mergeLines(std::vector<OrderObject>& list) {
             spec.where = q::eq(&OrderObject::orderId, in.orderId);
             auto stored = db.findColumns(OrderObject::schema(), spec, compared);
             if (!stored) return stored.error();
-            if (!stored->empty() && std::get<int64_t>(stored->front()[0]) >= in.updateAt) continue;
+            if (!stored->empty()) {
+                // A line stored without a time reads as the field's default, as the whole-row read gave it.
+                int64_t storedAt = 0;
+                rec::fromValue(storedAt, std::move(stored->front()[0]));
+                if (storedAt >= in.updateAt) continue;
+            }
             in.isSync = 1;
             if (Status s = db.putReceived(in); !s) return s;
         }
