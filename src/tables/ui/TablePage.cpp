@@ -108,15 +108,12 @@ private:
 // venue's square logo, faint, in the body less a margin of 30.
 class FloorBackdrop : public QWidget {
 public:
-    FloorBackdrop() : logo_(assetPixmap(Config::logosquare())) {}
+    FloorBackdrop() : logo_(assetPixmap(Config::logosquare())) {
+        connect(&PhotoCache::shared(), &PhotoCache::ready, this, [this](const QString& url) {
+            if (!picture_.isEmpty() && url == picture_) update();
+        });
+    }
     void set(const QString& picture, bool shown) {
-        if (picture != picture_ && !picture.isEmpty())
-            connect(
-                &PhotoCache::shared(), &PhotoCache::ready, this,
-                [this](const QString& url) {
-                    if (url == picture_) update();
-                },
-                Qt::UniqueConnection);
         picture_ = picture;
         shown_ = shown;
         update();
