@@ -222,8 +222,11 @@ QCoro::Task<Result<std::string>> NetworkUtil::deleteRequest(QString url, Json bo
 }
 
 QCoro::Task<Result<NetworkUtil::RawReply>> NetworkUtil::postRaw(QString url, Json body) {
+    co_return co_await postRawText(std::move(url), encode(body));
+}
+
+QCoro::Task<Result<NetworkUtil::RawReply>> NetworkUtil::postRawText(QString url, QByteArray payload) {
     Headers h = getHeader(pref_);
-    QByteArray payload = encode(body);
     const qint64 cap = capsSlot().other;
     Outcome o = co_await send(postClient_, "POST", url, std::move(h), std::move(payload), cap);
     if (!o.answered) co_return fail("POST " + url.toStdString() + ": " + o.error.toStdString(), Error::Code::Network);

@@ -75,6 +75,8 @@ public:
     // POST of `body` as JSON with the standard headers: status and body as received; a transport failure
     // is an error.
     QCoro::Task<Result<RawReply>> postRaw(QString url, Json body);
+    // The same with the body already written as JSON text.
+    QCoro::Task<Result<RawReply>> postRawText(QString url, QByteArray body);
 
     static std::chrono::milliseconds timeout();
     static void setTimeout(std::chrono::milliseconds t);  // 30 s unless changed

@@ -86,9 +86,14 @@ Result<std::vector<std::string>> UpSyncSelection::transIdTexts(const Json& trans
     return out;
 }
 
-Result<std::unique_ptr<store::UploadRows>> UpSyncSelection::waiting(const store::Kind& kind) {
+Result<std::unique_ptr<store::UploadRows>> UpSyncSelection::waiting(const store::Kind& kind, const store::Waiting& which) {
     if (!kind.upload || !kind.waiting) return fail(kind.name + " is not uploaded", Error::Code::Invalid);
-    return kind.waiting(kind, ctx_.db());
+    return kind.waiting(kind, ctx_.db(), which);
+}
+
+Result<int64_t> UpSyncSelection::countWaiting(const store::Kind& kind) {
+    if (!kind.upload || !kind.countWaiting) return fail(kind.name + " is not uploaded", Error::Code::Invalid);
+    return kind.countWaiting(kind, ctx_.db());
 }
 
 Result<int64_t> UpSyncSelection::complete(const store::Kind& kind, const store::UploadRows& sent, const Json& reply) {

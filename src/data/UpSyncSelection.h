@@ -36,8 +36,10 @@ public:
     explicit UpSyncSelection(DataContext& ctx) : ctx_(ctx) {}
 
     // --- by the kind's upload description (store/Kinds.h), for any uploaded kind ---
-    // Its rows waiting for upload.
-    Result<std::unique_ptr<store::UploadRows>> waiting(const store::Kind& kind);
+    // Its rows waiting for upload: all of them, or those `which` names.
+    Result<std::unique_ptr<store::UploadRows>> waiting(const store::Kind& kind, const store::Waiting& which = {});
+    // How many of its rows wait, training records left out.
+    Result<int64_t> countWaiting(const store::Kind& kind);
     // Marks what the back office accepted of `sent`: by the reply's transaction ids when the kind is
     // confirmed so (`reply` the whole answer; a reply without the list marks nothing), else every row
     // still unchanged. The number marked.

@@ -1,5 +1,7 @@
 #include "record/Codec.h"
 
+#include <charconv>
+
 #include "core/Log.h"
 #include "core/ParseInteger.h"
 #include "record/JsonParse.h"
@@ -265,6 +267,53 @@ Json writeValue(const Value& v, WriteRule rule) {
         }
     };
     return std::visit(V{rule}, v);
+}
+
+void appendJsonValue(const Json& j, std::string& out, bool& replaced) {
+    bool here = false;
+    out += dumpJson(j, -1, &here);
+    replaced = replaced || here;
+}
+
+void appendJsonString(std::string_view s, std::string& out, bool& replaced) {
+    // Printable ASCII without a quote or a backslash is written as it is; anything else takes the JSON
+    // library's own escaping and UTF-8 check, so the two forms never differ.
+    for (const char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u >= 0x7f || c == '"' || c == '\\') {
+            appendJsonValue(Json(std::string(s)), out, replaced);
+            return;
+        }
+    }
+    out += '"';
+    out += s;
+    out += '"';
+}
+
+void appendValueText(const Value& v, WriteRule rule, std::string& out, bool& replaced) {
+    struct V {
+        WriteRule rule;
+        std::string& out;
+        bool& replaced;
+        void operator()(Null) const { out += "null"; }
+        void operator()(int64_t i) const {
+            char buf[24];
+            const auto end = std::to_chars(buf, buf + sizeof buf, i).ptr;
+            out.append(buf, end);
+        }
+        void operator()(double d) const { appendJsonValue(Json(d), out, replaced); }
+        void operator()(bool b) const { out += b ? "true" : "false"; }
+        void operator()(const std::string& s) const {
+            if (rule == WriteRule::TextAsJson) appendJsonValue(writeValue(s, rule), out, replaced);
+            else appendJsonString(s, out, replaced);
+        }
+        void operator()(const DateTime& d) const { appendJsonString(d.toIso(), out, replaced); }
+        void operator()(const TextList& l) const {
+            if (rule == WriteRule::JoinComma) appendJsonString(joinComma(l), out, replaced);
+            else appendJsonValue(Json(l), out, replaced);
+        }
+    };
+    std::visit(V{rule, out, replaced}, v);
 }
 
 std::string idText(const Json* idMember) {

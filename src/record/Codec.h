@@ -38,6 +38,11 @@ struct MemberRead {
 // Turns one member (nullptr when absent) into a value by its rule; on failure fills `error` and answers Null.
 Value readMember(const MemberRead& how, const Json* member, std::string& error);
 Json writeValue(const Value& v, WriteRule rule);
+// The text forms the bulk writers append, each exactly as dumping the JSON value would write it; text that is
+// not valid UTF-8 is replaced and `replaced` set.
+void appendJsonValue(const Json& j, std::string& out, bool& replaced);
+void appendJsonString(std::string_view s, std::string& out, bool& replaced);
+void appendValueText(const Value& v, WriteRule rule, std::string& out, bool& replaced);
 std::vector<std::string> splitComma(const std::string& text);
 std::string joinComma(const TextList& list);
 std::string jsonTypeName(const Json& j);
@@ -159,6 +164,35 @@ std::string toJsonText(const R& r) {
     std::string out = dumpJson(toJson(r), -1, &replaced);
     if (replaced) logReplacedText(R::schema().kind, describe(R::schema().fields[R::schema().storedFields[R::schema().idIndex]].get(r)));
     return out;
+}
+
+// Appends the record's JSON form in its writer order, as dumping toJson(r) writes it, without building the
+// JSON value: the up-sync writes thousands of records straight into one request body.
+template <class R>
+void appendJsonText(const R& r, std::string& out, bool& replaced) {
+    const Schema<R>& s = R::schema();
+    out += '{';
+    bool first = true;
+    for (const auto& e : s.defaultWriter) {
+        if (!first) out += ',';
+        first = false;
+        appendJsonString(e.key, out, replaced);
+        out += ':';
+        if (e.compute) {
+            appendJsonValue(e.compute(r), out, replaced);
+            continue;
+        }
+        const Field<R>& f = s.fields[e.field];
+        if (f.writeRecords) {
+            appendJsonValue(f.writeRecords(r), out, replaced);
+            continue;
+        }
+        const Value v = f.get(r);
+        if ((e.rule == WriteRule::Custom || f.wrule == WriteRule::Custom) && f.customWrite)
+            appendJsonValue(f.customWrite(v), out, replaced);
+        else appendValueText(v, e.rule == WriteRule::AsIs ? f.wrule : e.rule, out, replaced);
+    }
+    out += '}';
 }
 
 // A second JSON form declared with Schema::writer.

@@ -39,6 +39,14 @@ struct Upload {
     bool redrawsTables = false;  // the table views reload once rows are marked
 };
 
+// Which of a kind's rows waiting for upload a selection reads; always in database-id order.
+struct Waiting {
+    std::optional<int64_t> after{};  // only rows with a greater database id
+    size_t limit = 0;                // at most this many; 0: every one
+    std::string column{};            // set: only rows whose `column` holds one of `values`
+    std::vector<rec::Value> values{};
+};
+
 // One kind's records waiting for upload, as selected: the up-sync moves them between requests and hands
 // them back to mark them, without knowing their C++ type.
 class UploadRows {
@@ -46,8 +54,20 @@ public:
     virtual ~UploadRows() = default;
     virtual size_t size() const = 0;
     virtual Json json(size_t i) const = 0;
+    // Appends row i's JSON text, as json(i) dumps it; `replaced`: set when text that is not valid UTF-8 was replaced.
+    virtual void appendJson(size_t i, std::string& out, bool& replaced) const = 0;
+    // The row's database id; none for a row never stored.
+    virtual std::optional<int64_t> id(size_t i) const = 0;
+    // The column's value.
+    virtual rec::Value value(size_t i, const std::string& column) const = 0;
     // The column's value as text; empty when it is null.
-    virtual std::string text(size_t i, const std::string& column) const = 0;
+    std::string text(size_t i, const std::string& column) const {
+        const rec::Value v = value(i, column);
+        if (rec::isNull(v)) return {};
+        if (const auto* s = std::get_if<std::string>(&v)) return *s;
+        if (const auto* n = std::get_if<int64_t>(&v)) return std::to_string(*n);
+        return rec::describe(v);
+    }
     // False for a training record (never counted as a sale waiting for upload).
     virtual bool live(size_t i) const = 0;
     // An empty list of the same kind.
@@ -94,7 +114,11 @@ struct Kind {
     // Set by the factories below, for the kind's own record type.
     std::function<Result<Downloaded>(std::string_view text, const rec::DecodeContext& ctx)> read{};
     std::function<Status(const Kind& self, Store& db, std::any& list, const Merges& merges)> storeDownload{};
-    std::function<Result<std::unique_ptr<UploadRows>>(const Kind& self, Store& db)> waiting{};
+    std::function<Result<std::unique_ptr<UploadRows>>(const Kind& self, Store& db, const Waiting& which)> waiting{};
+    // An empty list of the kind's rows.
+    std::function<std::unique_ptr<UploadRows>()> noRows{};
+    // How many rows wait for upload, training records left out.
+    std::function<Result<int64_t>(const Kind& self, Store& db)> countWaiting{};
 
     // A download stored by merging on the record key, `when` telling which copy is newer.
     template <class R, class T>
@@ -169,61 +193,61 @@ public:
 
     size_t size() const override { return rows.size(); }
     Json json(size_t i) const override { return rec::recordJson(rows[i]); }
-    std::string text(size_t i, const std::string& column) const override {
-        const rec::Value v = fieldNamed<R>(column).get(rows[i]);
-        if (rec::isNull(v)) return {};
-        if (const auto* s = std::get_if<std::string>(&v)) return *s;
-        if (const auto* n = std::get_if<int64_t>(&v)) return std::to_string(*n);
-        return rec::describe(v);
+    void appendJson(size_t i, std::string& out, bool& replaced) const override { rec::appendJsonText(rows[i], out, replaced); }
+    std::optional<int64_t> id(size_t i) const override {
+        const auto& s = R::schema();
+        const rec::Value v = s.fields[s.storedFields[s.idIndex]].get(rows[i]);
+        if (const auto* n = std::get_if<int64_t>(&v); n && *n != rec::kIntNoValue) return *n;
+        return std::nullopt;
     }
+    rec::Value value(size_t i, const std::string& column) const override { return fieldNamed<R>(column).get(rows[i]); }
     bool live(size_t i) const override {
         if constexpr (requires(const R& r) { r.trainingMode; }) return !rows[i].trainingMode;
         else return true;
     }
     std::unique_ptr<UploadRows> none() const override { return std::make_unique<TypedUploadRows<R>>(); }
     void moveTo(size_t i, UploadRows& into) override { static_cast<TypedUploadRows<R>&>(into).rows.push_back(std::move(rows[i])); }
+    // Each mark is one update that holds only while the stored row still matches what was sent, so a row
+    // changed in the meantime is never marked and no stored row is read back or written whole.
     Result<int64_t> markUnchanged(Store& db, const std::string& flag) const override {
-        const auto& s = R::schema();
-        const auto& idField = s.fields[s.storedFields[s.idIndex]];
-        const auto& flagField = fieldNamed<R>(flag);
-        int64_t marked = 0;
-        Status st = db.write([&]() -> Status {
-            for (const R& sent : rows) {
-                const rec::Value id = idField.get(sent);
-                if (rec::isNull(id)) continue;
-                auto stored = db.get<R>(std::get<int64_t>(id));
-                if (!stored || toRow(*stored) != toRow(sent)) continue;
-                R done = std::move(*stored);
-                flagField.set(done, rec::Value(int64_t{1}));
-                if (Status put = db.putLocal(done); !put) return put;
-                ++marked;
-            }
-            return {};
-        });
-        if (!st) return st.error();
-        return marked;
+        const rec::TableInfo& t = R::schema();
+        const int flagColumn = t.columnIndex(flag);
+        std::vector<int> match;
+        for (int c = 0; c < static_cast<int>(t.columns.size()); ++c)
+            if (c != static_cast<int>(t.idIndex)) match.push_back(c);
+        return markEach(db, flagColumn, match, [](const R&) { return true; });
     }
     Result<int64_t> markAccepted(Store& db, const std::string& flag, const std::vector<std::string>& transIds) const override {
         const std::set<std::string> accepted(transIds.begin(), transIds.end());
-        const auto& s = R::schema();
-        const auto& idField = s.fields[s.storedFields[s.idIndex]];
-        const auto& flagField = fieldNamed<R>(flag);
+        const rec::TableInfo& t = R::schema();
+        const int flagColumn = t.columnIndex(flag);
         const auto& transField = fieldNamed<R>("transId");
+        const std::vector<int> match{t.columnIndex("transId"), flagColumn};
+        return markEach(db, flagColumn, match, [&](const R& sent) {
+            const rec::Value trans = transField.get(sent);
+            const auto* text = std::get_if<std::string>(&trans);
+            return text && !text->empty() && accepted.count(*text) > 0;
+        });
+    }
+
+private:
+    // Sets the flag of every sent row that `wanted` accepts while its `match` columns still hold the values
+    // sent (the flag among them, as sent: waiting); one transaction.
+    template <class Wanted>
+    Result<int64_t> markEach(Store& db, int flagColumn, const std::vector<int>& match, Wanted wanted) const {
+        const rec::TableInfo& t = R::schema();
+        if (flagColumn < 0) return fail(t.name + " has no upload flag", Error::Code::Invalid);
         const rec::Value done(int64_t{1});
         int64_t marked = 0;
         Status st = db.write([&]() -> Status {
-            for (const R& sent : rows) {
-                const rec::Value trans = transField.get(sent);
-                const auto* text = std::get_if<std::string>(&trans);
-                if (!text || text->empty() || !accepted.count(*text)) continue;
-                const rec::Value id = idField.get(sent);
-                if (rec::isNull(id)) continue;
-                auto stored = db.get<R>(std::get<int64_t>(id));
-                if (!stored || transField.get(*stored) != trans || flagField.get(*stored) == done) continue;
-                R row = std::move(*stored);
-                flagField.set(row, rec::Value(int64_t{1}));
-                if (Status put = db.putLocal(row); !put) return put;
-                ++marked;
+            for (size_t i = 0; i < rows.size(); ++i) {
+                const std::optional<int64_t> rowId = id(i);
+                if (!rowId || !wanted(rows[i])) continue;
+                const Row sent = toRow(rows[i]);
+                if (sent[flagColumn] == done) continue;
+                auto changed = db.setIfStill(t, *rowId, flagColumn, done, match, sent);
+                if (!changed) return changed.error();
+                if (*changed) ++marked;
             }
             return {};
         });
@@ -282,12 +306,42 @@ void storedOps(Kind& k) {
         }
         return {};
     };
-    k.waiting = [](const Kind& self, Store& db) -> Result<std::unique_ptr<UploadRows>> {
+    k.waiting = [](const Kind& self, Store& db, const Waiting& which) -> Result<std::unique_ptr<UploadRows>> {
+        const rec::TableInfo& t = R::schema();
         auto out = std::make_unique<TypedUploadRows<R>>();
-        auto rows = db.template query<R>().where(q::eq(columnNamed(R::schema(), self.upload->flag), rec::Value(int64_t{0}))).tryFindAll();
-        if (!rows) return rows.error();
-        out->rows = std::move(*rows);
+        // No value to look for is no row (a condition on an empty list would select every one).
+        if (!which.column.empty() && which.values.empty()) return std::unique_ptr<UploadRows>(std::move(out));
+        const int flag = t.columnIndex(self.upload->flag);
+        QuerySpec spec;
+        // Rows looked for by a column are found through that column's index and the flag is read from each
+        // row: asked together, the database walks every waiting row through the partial index instead.
+        bool filter = false;
+        if (!which.column.empty()) {
+            spec.where = q::anyOf(columnNamed(t, which.column), which.values);
+            filter = true;
+        } else {
+            spec.where = q::eq(columnNamed(t, self.upload->flag), rec::Value(int64_t{0}));
+        }
+        if (which.after)
+            spec.where =
+                std::move(spec.where) && q::range(columnNamed(t, t.idColumn), rec::Value(*which.after), false, std::nullopt, false);
+        if (which.limit > 0 && !filter) spec.limit = static_cast<int64_t>(which.limit);
+        if (which.limit > 0) out->rows.reserve(std::min<size_t>(which.limit, 4096));
+        const rec::Value waiting(int64_t{0});
+        Status st = db.scanColumns(t, spec, {}, [&](Row& row) {
+            if (filter && (row[flag] != waiting || (which.limit > 0 && out->rows.size() >= which.limit))) return;
+            out->rows.push_back(fromRow<R>(std::move(row)));
+        });
+        if (!st) return st.error();
         return std::unique_ptr<UploadRows>(std::move(out));
+    };
+    k.noRows = [] { return std::unique_ptr<UploadRows>(std::make_unique<TypedUploadRows<R>>()); };
+    k.countWaiting = [](const Kind& self, Store& db) -> Result<int64_t> {
+        const rec::TableInfo& t = R::schema();
+        Cond waiting = q::eq(columnNamed(t, self.upload->flag), rec::Value(int64_t{0}));
+        if constexpr (requires(const R& r) { r.trainingMode; })
+            waiting = std::move(waiting) && q::ne(columnNamed(t, "trainingMode"), rec::Value(true));
+        return db.countRows(t, waiting);
     };
 }
 }  // namespace detail

@@ -146,6 +146,9 @@ int bindValue(sqlite3_stmt* st, int idx, const Value& v, std::string& scratch) {
     return std::visit(V{st, idx, scratch}, v);
 }
 
+// Whether a null stored in the column reads as the column's stored default (see readColumn).
+bool readsAsDefault(const rec::ColumnInfo& c) { return !c.nullable && !rec::isNull(c.storedDefault); }
+
 Value readColumn(sqlite3_stmt* st, int i, const rec::ColumnInfo& c) {
     if (sqlite3_column_type(st, i) == SQLITE_NULL) return c.nullable ? Value{} : c.storedDefault;
     switch (c.type) {
@@ -766,6 +769,47 @@ Status Store::putRow(const TableInfo& t, Row& row, bool fresh) {
     });
 }
 
+Result<bool> Store::setIfStill(const TableInfo& t, int64_t id, int set, const Value& v, const std::vector<int>& match, const Row& row) {
+    const int columns = static_cast<int>(t.columns.size());
+    if (set < 0 || set >= columns || row.size() != t.columns.size())
+        return fail(t.name + ": a checked update names no column of the table", Error::Code::Invalid);
+    for (int c : match)
+        if (c < 0 || c >= columns) return fail(t.name + ": a checked update names no column of the table", Error::Code::Invalid);
+    bool changed = false;
+    Status done = inWrite([&]() -> Status {
+        // Prepared once per table and column set: the up-sync marks every row it sent through it.
+        sqlite3_stmt*& cached = checkedSets_[{&t, set, match}];
+        if (!cached) {
+            std::string sql = "UPDATE " + quoteIdent(t.name) + " SET " + quoteIdent(t.columns[set].name) + " = ? WHERE " +
+                              quoteIdent(t.idColumn) + " = ?";
+            // A not-null column that holds null (a row stored before the column was added) reads as its
+            // stored default, and matches as it reads.
+            for (int c : match)
+                sql +=
+                    " AND " +
+                    (readsAsDefault(t.columns[c]) ? "COALESCE(" + quoteIdent(t.columns[c].name) + ", ?)" : quoteIdent(t.columns[c].name)) +
+                    " IS ?";
+            auto prepared = prepare(sql);
+            if (!prepared) return prepared.error();
+            cached = *prepared;
+        }
+        StmtUse use{cached};
+        std::string scratch;
+        bindValue(cached, 1, coerceFor(t.columns[set].type, v), scratch);
+        sqlite3_bind_int64(cached, 2, id);
+        int i = 3;
+        for (int c : match) {
+            if (readsAsDefault(t.columns[c])) bindValue(cached, i++, t.columns[c].storedDefault, scratch);
+            bindValue(cached, i++, row[c], scratch);
+        }
+        if (sqlite3_step(cached) != SQLITE_DONE) return sqlError("update " + t.name);
+        changed = sqlite3_changes(db_) > 0;
+        return {};
+    });
+    if (!done) return done.error();
+    return changed;
+}
+
 std::optional<Row> Store::getRow(const TableInfo& t, int64_t id) {
     auto st = prepare("SELECT " + columnList(t) + " FROM " + quoteIdent(t.name) + " WHERE " + quoteIdent(t.idColumn) + " = ?");
     if (!st) return std::nullopt;
@@ -826,7 +870,8 @@ Status Store::clearAll() {
 
 Result<std::vector<Row>> Store::findRows(const TableInfo& t, const QuerySpec& q) { return findColumns(t, q, {}); }
 
-Result<std::vector<Row>> Store::findColumns(const TableInfo& t, const QuerySpec& q, const std::vector<std::string>& names) {
+Status Store::scanColumns(const TableInfo& t, const QuerySpec& q, const std::vector<std::string>& names,
+                          const std::function<void(Row&)>& onRow) {
     // No names: every column, in column order.
     std::vector<int> cols;
     std::string list;
@@ -868,12 +913,14 @@ Result<std::vector<Row>> Store::findColumns(const TableInfo& t, const QuerySpec&
     StmtUse use{*stmt};
     std::string scratch;
     for (size_t i = 0; i < b.values.size(); ++i) bindValue(*stmt, static_cast<int>(i + 1), b.values[i], scratch);
-    std::vector<Row> out;
     std::vector<Value> seen;
     int64_t skipped = 0;
+    int64_t given = 0;
     int rc;
+    // One row's storage for every row: the caller moves the values out.
+    Row row;
     while ((rc = sqlite3_step(*stmt)) == SQLITE_ROW) {
-        Row row;
+        row.clear();
         row.reserve(cols.size());
         for (size_t i = 0; i < cols.size(); ++i) row.push_back(readColumn(*stmt, static_cast<int>(i), t.columns[cols[i]]));
         if (distinctCol >= 0) {
@@ -884,11 +931,19 @@ Result<std::vector<Row>> Store::findColumns(const TableInfo& t, const QuerySpec&
                 ++skipped;
                 continue;
             }
-            if (q.limit >= 0 && static_cast<int64_t>(out.size()) >= q.limit) break;
+            if (q.limit >= 0 && given >= q.limit) break;
         }
-        out.push_back(std::move(row));
+        ++given;
+        onRow(row);
     }
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) return sqlError("query " + t.name);
+    return {};
+}
+
+Result<std::vector<Row>> Store::findColumns(const TableInfo& t, const QuerySpec& q, const std::vector<std::string>& names) {
+    std::vector<Row> out;
+    Status st = scanColumns(t, q, names, [&out](Row& row) { out.push_back(std::move(row)); });
+    if (!st) return st.error();
     return out;
 }
 

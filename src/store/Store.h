@@ -1,12 +1,14 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -136,6 +138,14 @@ public:
     // Only the named columns of the matching rows, in that order: a merge that compares a stamp or two reads
     // no more than those.
     Result<std::vector<Row>> findColumns(const rec::TableInfo& t, const QuerySpec& q, const std::vector<std::string>& columns);
+    // The same, each row handed to `onRow` as it is read (its values may be moved out); no names: every
+    // column. Bulk readers build their records from it without holding every row twice.
+    Status scanColumns(const rec::TableInfo& t, const QuerySpec& q, const std::vector<std::string>& columns,
+                       const std::function<void(Row&)>& onRow);
+    // Sets column `set` of row `id` to `v` only while each column of `match` still holds `row`'s value there
+    // (a null matching only a null), so a mark never overwrites a change made since `row` was read; whether
+    // the row was changed. `row` is a whole row of the table.
+    Result<bool> setIfStill(const rec::TableInfo& t, int64_t id, int set, const Value& v, const std::vector<int>& match, const Row& row);
 
     // Runs `fn` (queued) after every commit that touched `table`.
     int addWatch(const std::string& table, std::function<void()> fn);
@@ -205,6 +215,7 @@ private:
     };
     std::unordered_map<const rec::TableInfo*, InsertPlan> insertPlans_;
     std::map<std::pair<const rec::IndexDef*, bool>, sqlite3_stmt*> uniqueStmt_;
+    std::map<std::tuple<const rec::TableInfo*, int, std::vector<int>>, sqlite3_stmt*> checkedSets_;
     int txnDepth_ = 0;
     bool writeTxn_ = false;
     std::set<std::string> touched_;
@@ -328,11 +339,10 @@ public:
     // The matching records, or the database's error: for callers that must not read a failure as
     // "nothing there" (the up-sync selections, a ticket about to be settled).
     Result<std::vector<R>> tryFindAll() const {
-        auto rows = store_->findRows(R::schema(), spec_);
-        if (!rows) return rows.error();
         std::vector<R> out;
-        out.reserve(rows->size());
-        for (auto& row : *rows) out.push_back(fromRow<R>(std::move(row)));
+        if (spec_.limit > 0) out.reserve(static_cast<size_t>(std::min<int64_t>(spec_.limit, 4096)));
+        Status st = store_->scanColumns(R::schema(), spec_, {}, [&out](Row& row) { out.push_back(fromRow<R>(std::move(row))); });
+        if (!st) return st.error();
         return out;
     }
     Result<std::optional<R>> tryFindFirst() const {

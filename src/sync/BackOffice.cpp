@@ -36,16 +36,29 @@ QCoro::Task<Result<Json>> BackOffice::getJson(QString url) {
     co_return std::move(*reply);
 }
 
+namespace {
+// What a POST's answer says: the decoded reply of a 2xx status, else the failure.
+Result<Json> answerOf(const QString& url, Result<NetworkUtil::RawReply> raw) {
+    if (!raw) return fail("no reply from " + pathOf(url), Error::Code::Network);
+    // A proxy's or a failing server's error page may carry any body: only a 2xx reply can accept records.
+    if (raw->status < 200 || raw->status >= 300)
+        return fail(pathOf(url) + " answered HTTP status " + std::to_string(raw->status), Error::Code::Refused);
+    Json reply = rec::parseJsonText(std::string_view(raw->body.constData(), static_cast<size_t>(raw->body.size())));
+    if (reply.is_discarded()) return fail("the reply from " + pathOf(url) + " is not JSON", Error::Code::Decode);
+    return reply;
+}
+}  // namespace
+
 QCoro::Task<Result<Json>> BackOffice::post(QString url, Json body) {
     NetworkUtil net(pref_);
     Result<NetworkUtil::RawReply> raw = co_await net.postRaw(url, std::move(body));
-    if (!raw) co_return fail("no reply from " + pathOf(url), Error::Code::Network);
-    // A proxy's or a failing server's error page may carry any body: only a 2xx reply can accept records.
-    if (raw->status < 200 || raw->status >= 300)
-        co_return fail(pathOf(url) + " answered HTTP status " + std::to_string(raw->status), Error::Code::Refused);
-    Json reply = rec::parseJsonText(std::string_view(raw->body.constData(), static_cast<size_t>(raw->body.size())));
-    if (reply.is_discarded()) co_return fail("the reply from " + pathOf(url) + " is not JSON", Error::Code::Decode);
-    co_return reply;
+    co_return answerOf(url, std::move(raw));
+}
+
+QCoro::Task<Result<Json>> BackOffice::postText(QString url, QByteArray body) {
+    NetworkUtil net(pref_);
+    Result<NetworkUtil::RawReply> raw = co_await net.postRawText(url, std::move(body));
+    co_return answerOf(url, std::move(raw));
 }
 
 bool BackOffice::accepted(const Json& reply) {

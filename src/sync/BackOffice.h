@@ -11,6 +11,7 @@
 // boolean true (the text "true" is not). A request that fails, times out or answers no JSON is an error
 // here, never an empty answer. No request or reply body ever reaches the log.
 #include <QCoroTask>
+#include <QByteArray>
 #include <QString>
 #include <string>
 #include <string_view>
@@ -37,6 +38,8 @@ public:
     QCoro::Task<Result<Json>> getJson(QString url);
     // POST of `body`: the decoded reply whatever its status; an error when there is no answer or no JSON.
     QCoro::Task<Result<Json>> post(QString url, Json body);
+    // The same with the body already written as JSON text.
+    QCoro::Task<Result<Json>> postText(QString url, QByteArray body);
 
     static bool accepted(const Json& reply);
     // What a reply that did not accept says: its "message" when it has one (cut to a line), else a plain

@@ -1,5 +1,7 @@
 #include "sync/SyncController.h"
 
+#include "sync/UploadBatches.h"
+
 #include <functional>
 #include <type_traits>
 #include <unordered_map>
@@ -55,30 +57,6 @@ bool contains(const std::string& s, const char* part) { return s.find(part) != s
 
 }  // namespace
 
-// One aggregate request: one list per uploaded kind of the body, in the order of the kinds.
-struct SyncController::Batch {
-    std::vector<std::unique_ptr<store::UploadRows>> lists;
-
-    size_t size() const {
-        size_t n = 0;
-        for (const auto& l : lists) n += l->size();
-        return n;
-    }
-    // {"data": {...}} with only the kinds that hold records.
-    Json body(const std::vector<const store::Kind*>& kinds) const {
-        Json data = Json::object();
-        for (size_t k = 0; k < kinds.size(); ++k) {
-            if (lists[k]->size() == 0) continue;
-            Json list = Json::array();
-            for (size_t i = 0; i < lists[k]->size(); ++i) list.push_back(lists[k]->json(i));
-            data[kinds[k]->upload->member] = std::move(list);
-        }
-        Json j = Json::object();
-        j["data"] = std::move(data);
-        return j;
-    }
-};
-
 SyncController::SyncController(Pref& pref, const Clock& clock, DatabaseController& data, Options options)
     : pref_(pref), clock_(clock), data_(data), opt_(options), fetch_(pref), alive_(std::make_shared<bool>(true)) {
     if (opt_.maxRecordsPerUpload == 0) opt_.maxRecordsPerUpload = 1;
@@ -95,79 +73,7 @@ std::vector<const store::Kind*> SyncController::aggregateKinds() {
     return out;
 }
 
-std::vector<SyncController::Batch> SyncController::batches(const std::vector<const store::Kind*>& kinds,
-                                                           std::vector<std::unique_ptr<store::UploadRows>> lists) const {
-    const size_t limit = opt_.maxRecordsPerUpload;
-    size_t total = 0;
-    for (const auto& l : lists) total += l->size();
-    std::vector<Batch> out;
-    if (total <= limit) {
-        out.push_back(Batch{std::move(lists)});
-        return out;
-    }
-    // A record travels with the record it belongs to (a ticket with its lines, their modifiers and its
-    // payments), so no request holds a line whose ticket comes only in a later one; what belongs to no
-    // waiting record follows.
-    const size_t n = kinds.size();
-    // children[p]: the kinds that travel with kind p; rowsOf[c][value]: kind c's rows naming that value.
-    std::vector<std::vector<size_t>> children(n);
-    std::vector<std::unordered_map<std::string, std::vector<size_t>>> rowsOf(n);
-    for (size_t c = 0; c < n; ++c) {
-        const store::Upload& up = *kinds[c]->upload;
-        if (up.travelsWith.empty()) continue;
-        for (size_t p = 0; p < n; ++p)
-            if (p != c && kinds[p]->name == up.travelsWith) {
-                children[p].push_back(c);
-                for (size_t i = 0; i < lists[c]->size(); ++i)
-                    if (std::string v = lists[c]->text(i, up.by); !v.empty()) rowsOf[c][v].push_back(i);
-            }
-    }
-    std::vector<std::vector<char>> sent(n);
-    for (size_t k = 0; k < n; ++k) sent[k].assign(lists[k]->size(), 0);
-    auto fresh = [&] {
-        Batch b;
-        for (const auto& l : lists) b.lists.push_back(l->none());
-        return b;
-    };
-    auto belonging = [&](size_t p, size_t i, size_t c) -> const std::vector<size_t>* {
-        auto it = rowsOf[c].find(lists[p]->text(i, kinds[c]->upload->by));
-        return it == rowsOf[c].end() ? nullptr : &it->second;
-    };
-    std::function<size_t(size_t, size_t)> groupSize = [&](size_t p, size_t i) -> size_t {
-        size_t g = 1;
-        for (size_t c : children[p])
-            if (const auto* rows = belonging(p, i, c))
-                for (size_t j : *rows)
-                    if (!sent[c][j]) g += groupSize(c, j);
-        return g;
-    };
-    Batch cur = fresh();
-    std::function<void(size_t, size_t)> add = [&](size_t p, size_t i) {
-        sent[p][i] = 1;
-        // The values its followers are found by, read before the row moves.
-        std::vector<const std::vector<size_t>*> followers;
-        for (size_t c : children[p]) followers.push_back(belonging(p, i, c));
-        lists[p]->moveTo(i, *cur.lists[p]);
-        for (size_t f = 0; f < children[p].size(); ++f)
-            if (followers[f])
-                for (size_t j : *followers[f])
-                    if (!sent[children[p][f]][j]) add(children[p][f], j);
-    };
-    for (size_t k = 0; k < n; ++k)
-        for (size_t i = 0; i < lists[k]->size(); ++i) {
-            if (sent[k][i]) continue;
-            const size_t group = groupSize(k, i);
-            if (cur.size() > 0 && cur.size() + group > limit) {
-                out.push_back(std::move(cur));
-                cur = fresh();
-            }
-            add(k, i);
-        }
-    if (cur.size() > 0) out.push_back(std::move(cur));
-    return out;
-}
-
-void SyncController::markAccepted(const std::vector<const store::Kind*>& kinds, const Batch& b, const Json& reply) {
+void SyncController::markAccepted(const std::vector<const store::Kind*>& kinds, const UploadBatch& b, const Json& reply) {
     for (size_t k = 0; k < kinds.size(); ++k) {
         Result<int64_t> marked = data_.upSync().complete(*kinds[k], *b.lists[k], reply);
         if (!marked) logMarked(kinds[k]->name.c_str(), marked);
@@ -178,35 +84,47 @@ QCoro::Task<bool> SyncController::allUpsync() {
     std::shared_ptr<bool> alive = alive_;
     Log::debug(kArea, QStringLiteral("upsync API Called"));
     const std::vector<const store::Kind*> kinds = aggregateKinds();
-    std::vector<std::unique_ptr<store::UploadRows>> lists;
+    auto readFailed = [](const Error& e) {
+        Log::error(kArea, QStringLiteral("the records waiting for upload could not be read: %1").arg(text(e.message)));
+        return false;
+    };
     // Kinds sent on their own path beside the aggregate request (the bookings).
     std::vector<std::pair<const store::Kind*, std::unique_ptr<store::UploadRows>>> beside;
     bool any = false;
     for (const store::Kind* k : data::recordKinds()) {
-        if (!k->upload || (k->upload->member.empty() && !k->upload->alongside)) continue;
+        if (!k->upload || !k->upload->member.empty() || !k->upload->alongside) continue;
         auto rows = data_.upSync().waiting(*k);
-        if (!rows) {
-            Log::error(kArea, QStringLiteral("the records waiting for upload could not be read: %1").arg(text(rows.error().message)));
-            co_return false;
-        }
+        if (!rows) co_return readFailed(rows.error());
         any = any || (*rows)->size() > 0;
-        if (!k->upload->member.empty()) lists.push_back(std::move(*rows));
-        else beside.emplace_back(k, std::move(*rows));
+        beside.emplace_back(k, std::move(*rows));
     }
-    if (!any) co_return false;
+    // The aggregate requests are read one at a time: the next is read and written while the one before
+    // is on its way.
+    UploadBatches requests(data_.upSync(), kinds, opt_.maxRecordsPerUpload);
+    Result<UploadBatch> current = requests.next();
+    if (!current) co_return readFailed(current.error());
+    if (!any && current->size() == 0) co_return false;
 
     // The kinds of their own path go alongside.
     std::vector<QCoro::Task<Status>> besideUploads;
     for (auto& [k, rows] : beside) besideUploads.push_back(uploadRows(*k, std::move(rows)));
 
-    std::vector<Batch> parts = batches(kinds, std::move(lists));
     const QString url = BackOffice::address("up-sync");
+    auto bodyOf = [&kinds](const UploadBatch& b) {
+        bool replaced = false;
+        QByteArray body = b.body(kinds, replaced);
+        if (replaced) Log::error(kArea, QStringLiteral("the upload held text that is not valid UTF-8; replaced"));
+        return body;
+    };
     bool anyAccepted = false;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        BackOffice office(pref_);
-        Json body = parts[i].body(kinds);
-        ++uploadRequests_;
-        Result<Json> reply = co_await office.post(url, std::move(body));
+    BackOffice office(pref_);
+    ++uploadRequests_;
+    QCoro::Task<Result<Json>> inFlight = office.postText(url, bodyOf(*current));
+    for (;;) {
+        Result<UploadBatch> following = requests.next();
+        QByteArray followingBody;
+        if (following && following->size() > 0) followingBody = bodyOf(*following);
+        Result<Json> reply = co_await std::move(inFlight);
         if (!*alive) co_return false;
         if (!reply) {
             Log::warning(kArea, QStringLiteral("up-sync failed: %1").arg(text(reply.error().message)));
@@ -218,9 +136,24 @@ QCoro::Task<bool> SyncController::allUpsync() {
             uploadProblem_ = BackOffice::refusal(*reply);
             break;
         }
-        markAccepted(kinds, parts[i], *reply);
         anyAccepted = true;
-        if (i + 1 == parts.size()) uploadProblem_.clear();
+        const bool more = following && following->size() > 0;
+        // The next request leaves before this one's rows are marked: its rows are others.
+        if (more) {
+            ++uploadRequests_;
+            inFlight = office.postText(url, std::move(followingBody));
+        }
+        markAccepted(kinds, *current, *reply);
+        if (!following) {
+            readFailed(following.error());
+            uploadProblem_ = following.error().message;
+            break;
+        }
+        if (!more) {
+            uploadProblem_.clear();
+            break;
+        }
+        current = std::move(following);
     }
     for (auto& upload : besideUploads) {
         Status done = co_await std::move(upload);
@@ -384,10 +317,9 @@ Result<int64_t> SyncController::pendingSales() {
     int64_t n = 0;
     for (const store::Kind* k : data::recordKinds()) {
         if (!k->upload || !k->upload->pending) continue;
-        auto rows = data_.upSync().waiting(*k);
-        if (!rows) return rows.error();
-        for (size_t i = 0; i < (*rows)->size(); ++i)
-            if ((*rows)->live(i)) ++n;
+        auto waiting = data_.upSync().countWaiting(*k);
+        if (!waiting) return waiting.error();
+        n += *waiting;
     }
     return n;
 }

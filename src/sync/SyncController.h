@@ -32,6 +32,7 @@ class Clock;
 class DatabaseController;
 class Pref;
 class SyncEventBus;
+struct UploadBatch;
 
 // The cloud sync's exchange with the back office: the sales up-sync and the separate uploads, the
 // aggregate and per-kind down-syncs with their last-sync times, the settings sync and the token calls.
@@ -181,11 +182,9 @@ public:
     static std::string checksum(const std::string& text);
 
 private:
-    struct Batch;
     // The kinds of the aggregate body, in its order.
     static std::vector<const store::Kind*> aggregateKinds();
-    std::vector<Batch> batches(const std::vector<const store::Kind*>& kinds, std::vector<std::unique_ptr<store::UploadRows>> lists) const;
-    void markAccepted(const std::vector<const store::Kind*>& kinds, const Batch& b, const Json& reply);
+    void markAccepted(const std::vector<const store::Kind*>& kinds, const UploadBatch& b, const Json& reply);
     // Posts {"data": [...]} to the kind's own path and marks the rows once the reply's "status" is true.
     QCoro::Task<Status> uploadRows(const store::Kind& kind, std::unique_ptr<store::UploadRows> rows);
     template <class R>

@@ -29,8 +29,9 @@ UnSync::~UnSync() { *alive_ = false; }
 
 bool UnSync::getData() {
     DatabaseController& data = s_.data;
-    auto tickets = data.upSync().getUnSyncTickets();
-    auto orders = data.upSync().getUnSyncOrders();
+    // Counted, not read: a long time offline leaves tens of thousands of rows waiting.
+    auto tickets = data.store().query<TicketsObject>().where(store::q::eq(&TicketsObject::isSync, int64_t{0})).tryCount();
+    auto orders = data.store().query<OrderObject>().where(store::q::eq(&OrderObject::isSync, int64_t{0})).tryCount();
     if (!tickets || !orders) {
         const std::string why = !tickets ? tickets.error().message : orders.error().message;
         Log::error(kArea, QStringLiteral("the waiting records could not be counted: %1").arg(QString::fromStdString(why)));
@@ -38,8 +39,8 @@ bool UnSync::getData() {
     }
     counts_.tickets = data.tickets().getAllTicketCount();
     counts_.orders = data.tickets().getAllOrdersCount();
-    counts_.unsyncedTickets = static_cast<int64_t>(tickets->size());
-    counts_.unsyncedOrders = static_cast<int64_t>(orders->size());
+    counts_.unsyncedTickets = *tickets;
+    counts_.unsyncedOrders = *orders;
     Q_EMIT changed();
     return true;
 }

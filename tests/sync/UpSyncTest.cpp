@@ -1,9 +1,11 @@
 // The sales up-sync against the simulator on loopback: what goes up, how it is marked, and what stays
 // waiting when the back office is away, refuses, or the row changes while the upload is in flight.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "SyncFixture.h"
 #include "base/BaseSettings.h"
+#include "data/RecordKinds.h"
 
 using namespace vorn;
 using Reply = sim::BackofficeSim::Reply;
@@ -182,6 +184,76 @@ TEST_F(UpSyncTest, ABacklogGoesUpInRequestsThatKeepATicketWhole) {
         for (const auto& l : data.value("orders", Json::array())) EXPECT_TRUE(tickets.count(l["ticket_id"]));
         for (const auto& p : data.value("payment_records", Json::array())) EXPECT_TRUE(tickets.count(p["ticket_id"]));
     }
+}
+
+// What belongs to no waiting record (a line edited on a ticket already uploaded, and its modifier) follows
+// the tickets, with its own modifier; across the requests every waiting row goes exactly once, and the run
+// leaves nothing waiting.
+TEST_F(UpSyncTest, RowsOfAnUploadedTicketFollowOnceWithTheirOwn) {
+    test::Terminal small(8, SyncController::Options{.maxRecordsPerUpload = 4});
+    small.logIn();
+    const std::string first = small.openSale(2);
+    small.pay(first);
+    ASSERT_TRUE(test::awaitTask(small.controller->allUpsync()));
+    ASSERT_EQ(small.waiting(), 0);
+    const size_t before = uploads().size();
+
+    OrderObject line = small.data->tickets().getOrdersByTicketId(first).at(0);
+    line.isSync = 0;
+    line.transId += "9";
+    ASSERT_TRUE(small.db().putLocal(line).ok());
+    OrderModifierObject modifier =
+        small.db().query<OrderModifierObject>().where(store::q::eq(&OrderModifierObject::orderId, line.orderId)).findFirst().value();
+    modifier.isSync = 0;
+    ASSERT_TRUE(small.db().putLocal(modifier).ok());
+    for (int i = 0; i < 3; ++i) small.pay(small.openSale(2));
+    size_t waiting = 0;
+    for (const store::Kind* k : data::recordKinds())
+        if (k->upload && !k->upload->member.empty()) waiting += small.data->upSync().waiting(*k).value()->size();
+
+    EXPECT_TRUE(test::awaitTask(small.controller->allUpsync()));
+    EXPECT_EQ(small.waiting(), 0);
+    std::map<std::string, int> sent;  // member and record key: how often it went
+    size_t rows = 0;
+    for (qsizetype r = static_cast<qsizetype>(before); r < uploads().size(); ++r) {
+        const Json data = uploads()[r].json()["data"];
+        std::set<std::string> tickets, lines;
+        for (const auto& t : data.value("ticket", Json::array())) tickets.insert(t["ticket_id"]);
+        for (const auto& l : data.value("orders", Json::array())) {
+            lines.insert(l["order_id"]);
+            if (l["ticket_id"] != first) {
+                EXPECT_TRUE(tickets.count(l["ticket_id"])) << "a line went without its ticket";
+            }
+        }
+        for (const auto& m : data.value("order_modifier", Json::array()))
+            EXPECT_TRUE(lines.count(m["order_id"])) << "a modifier went without its line";
+        for (auto member = data.begin(); member != data.end(); ++member)
+            for (const auto& rec : *member) {
+                ++rows;
+                ++sent[member.key() + " " + rec.dump()];
+            }
+    }
+    EXPECT_EQ(rows, waiting);
+    for (const auto& [what, times] : sent) EXPECT_EQ(times, 1) << what;
+    EXPECT_GE(uploads().size() - static_cast<qsizetype>(before), 4);
+}
+
+// A row stored before one of its columns existed holds null there and reads as the column's default;
+// the upload that sent it so still marks it (else it would go up again with every upload).
+TEST_F(UpSyncTest, ARowWithANullWhereItReadsADefaultIsMarked) {
+    const std::string id = pos.openSale(1);
+    pos.pay(id);
+    const auto& t = PaymentRecordObject::schema();
+    std::string column;
+    for (const auto& c : t.columns)
+        if (!c.nullable && !rec::isNull(c.storedDefault) && c.name != "isSync" && c.name != t.idColumn) column = c.name;
+    ASSERT_FALSE(column.empty()) << "the payment record has a not-null column with a default";
+    const std::string sql = "UPDATE \"" + t.name + "\" SET \"" + column + "\" = NULL";
+    ASSERT_EQ(sqlite3_exec(pos.db().handle(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(pos.data->upSync().getUnSyncPaymentRecords()->size(), 1u);
+
+    EXPECT_TRUE(test::awaitTask(pos.controller->allUpsync()));
+    EXPECT_TRUE(pos.data->upSync().getUnSyncPaymentRecords()->empty()) << column;
 }
 
 // A second refusal stops the run; what was accepted before it stays marked.

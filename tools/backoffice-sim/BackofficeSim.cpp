@@ -1,5 +1,7 @@
 #include "BackofficeSim.h"
 
+#include "record/JsonParse.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -49,7 +51,8 @@ QByteArray BackofficeSim::Request::header(const QByteArray& name) const {
 }
 
 Json BackofficeSim::Request::json() const {
-    Json j = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+    // The program's own parser: the up-sync's bodies run to megabytes.
+    Json j = rec::parseJsonText(std::string_view(body.constData(), static_cast<size_t>(body.size())));
     return j.is_discarded() ? Json(nullptr) : j;
 }
 
@@ -158,7 +161,7 @@ void BackofficeSim::setKind(const QString& path, const Json& records) {
     for (const auto& r : records) k.rows.push_back(Stamped{stamp_, r});
 }
 
-void BackofficeSim::upsert(const QString& path, const Json& records, const std::string& idKey, const std::string& newerBy) {
+void BackofficeSim::upsert(const QString& path, Json records, const std::string& idKey, const std::string& newerBy) {
     auto& k = kinds_[path];
     const int64_t now = nextStamp();
     auto [slot, fresh] = k.byKey.try_emplace(idKey);
@@ -168,7 +171,7 @@ void BackofficeSim::upsert(const QString& path, const Json& records, const std::
             const Json& rec = k.rows[i].record;
             if (rec.is_object() && rec.contains(idKey) && !rec[idKey].is_null()) index.emplace(rec[idKey].dump(), i);
         }
-    for (const auto& r : records) {
+    for (auto& r : records) {
         if (r.is_object() && r.contains(idKey) && !r[idKey].is_null()) {
             auto [at, added] = index.try_emplace(r[idKey].dump(), k.rows.size());
             if (!added) {
@@ -177,11 +180,11 @@ void BackofficeSim::upsert(const QString& path, const Json& records, const std::
                     const Json a = kept.record.value(newerBy, Json()), b = r.value(newerBy, Json());
                     if (a.is_number() && b.is_number() && b.get<double>() < a.get<double>()) continue;
                 }
-                kept = Stamped{now, r};
+                kept = Stamped{now, std::move(r)};
                 continue;
             }
         }
-        k.rows.push_back(Stamped{now, r});
+        k.rows.push_back(Stamped{now, std::move(r)});
     }
     // An index under another key name misses the rows added now: it is built again when next used.
     for (auto it = k.byKey.begin(); it != k.byKey.end();) it = it->first == idKey ? std::next(it) : k.byKey.erase(it);

@@ -63,7 +63,7 @@ public:
     void setKind(const QString& path, const Json& records);
     // Inserts or replaces records of a kind (matched by `idKey`), marking them changed now. With `newerBy`
     // (a number member such as "update_at"), a record older than the one kept leaves that one alone.
-    void upsert(const QString& path, const Json& records, const std::string& idKey = "id", const std::string& newerBy = {});
+    void upsert(const QString& path, Json records, const std::string& idKey = "id", const std::string& newerBy = {});
     Json records(const QString& path) const;
     // The records of a kind changed after `mark`.
     Json recordsAfter(const QString& path, int64_t mark) const;

@@ -30,18 +30,18 @@ Json asKept(Json r) {
     return r;
 }
 
-// The list of {"data": [...]}, every element an object that names itself by `key`; empty: refused.
-std::optional<Json> recordList(const Json& list, const std::string& key, std::string& why) {
+// Whether `list` of {"data": [...]} holds only objects that name themselves by `key`; `why` says what not.
+bool recordList(const Json& list, const std::string& key, std::string& why) {
     if (!list.is_array()) {
         why = "expected a list of records";
-        return std::nullopt;
+        return false;
     }
     for (const auto& rec : list)
         if (!rec.is_object() || !rec.contains(key) || rec[key].is_null()) {
             why = "every record needs \"" + key + "\"";
-            return std::nullopt;
+            return false;
         }
-    return list;
+    return true;
 }
 
 Json loadAccount(const QString& dir) {
@@ -65,35 +65,33 @@ void installSyncRoutes(BackofficeSim& sim) {
     // The aggregate upload: every list is kept under its kind; the tickets and lines are confirmed by the
     // transaction ids they carried.
     sim.on(post, QStringLiteral("/api/up-sync"), [&sim](const Request& r) {
-        const Json body = r.json();
+        Json body = r.json();
         if (!body.is_object() || !body.contains("data") || !body["data"].is_object()) return refused("\"data\" must be an object");
-        const Json& data = body["data"];
-        std::vector<std::pair<const store::Kind*, Json>> lists;
+        Json& data = body["data"];
+        std::vector<std::pair<const store::Kind*, Json*>> lists;
         for (const store::Kind* k : data::recordKinds()) {
             if (!k->upload || k->upload->member.empty()) continue;
             const std::string& member = k->upload->member;
             if (!data.contains(member)) continue;
             std::string why;
-            auto list = recordList(data[member], k->recordKey, why);
-            if (!list) return refused(member + ": " + why);
-            lists.emplace_back(k, std::move(*list));
+            if (!recordList(data[member], k->recordKey, why)) return refused(member + ": " + why);
+            lists.emplace_back(k, &data[member]);
         }
         Json reply = Json::object();
         reply["status"] = true;
         reply["message"] = "synced";
-        for (const auto& [k, list] : lists) {
-            const QString kind = keptUnder(*k);
-            const std::string& key = k->recordKey;
+        for (auto& [k, list] : lists) {
+            if (!k->upload->confirmedBy.empty()) {
+                Json ids = Json::array();
+                for (const auto& rec : *list)
+                    if (rec.contains("trans_id") && !rec["trans_id"].is_null()) ids.push_back(rec["trans_id"]);
+                reply[k->upload->confirmedBy] = std::move(ids);
+            }
             Json kept = Json::array();
-            for (const auto& rec : list) kept.push_back(asKept(rec));
+            for (auto& rec : *list) kept.push_back(asKept(std::move(rec)));
             // A terminal's newer copy replaces the kept one; an older copy that arrives late (from a terminal
             // that was offline) leaves it alone.
-            sim.upsert(kind, kept, key, "update_at");
-            if (k->upload->confirmedBy.empty()) continue;
-            Json ids = Json::array();
-            for (const auto& rec : list)
-                if (rec.contains("trans_id") && !rec["trans_id"].is_null()) ids.push_back(rec["trans_id"]);
-            reply[k->upload->confirmedBy] = std::move(ids);
+            sim.upsert(keptUnder(*k), std::move(kept), k->recordKey, "update_at");
         }
         return Reply::json(reply);
     });
@@ -120,15 +118,14 @@ void installSyncRoutes(BackofficeSim& sim) {
     // Uploads of one kind's list {"data": [...]}, kept under the kind's download.
     auto keepList = [&sim](QString kind, std::string recordKind) {
         return [&sim, kind, recordKind](const Request& r) {
-            const Json body = r.json();
+            Json body = r.json();
             if (!body.is_object() || !body.contains("data")) return refused("\"data\" must be a list");
             const std::string key = recordKeyOf(recordKind);
             std::string why;
-            auto list = recordList(body["data"], key, why);
-            if (!list) return refused(why);
+            if (!recordList(body["data"], key, why)) return refused(why);
             Json kept = Json::array();
-            for (const auto& rec : *list) kept.push_back(asKept(rec));
-            sim.upsert(kind, kept, key);
+            for (auto& rec : body["data"]) kept.push_back(asKept(std::move(rec)));
+            sim.upsert(kind, std::move(kept), key);
             return Reply::json(Json{{"status", true}, {"message", "synced"}});
         };
     };
