@@ -1,7 +1,5 @@
 #include "data/UpSyncSelection.h"
 
-#include <set>
-
 #include "core/Log.h"
 #include "data/DataContext.h"
 #include "store/Store.h"
@@ -19,57 +17,23 @@ Result<std::vector<R>> unsynced(store::Store& db, M R::*flag) {
     return db.query<R>().where(q::eq(flag, int64_t{0})).tryFindAll();
 }
 
-// Marks each uploaded row whose stored row is still the row that was uploaded; a row changed since (or
-// gone) is left for the next upload.
+// The completions mark through the kind's upload rows: one checked update per row, so a row changed since
+// it was selected (or gone) is left for the next upload.
 template <class R, class M>
 Result<int64_t> markUnchanged(store::Store& db, const std::vector<R>& uploaded, M R::*flag) {
-    const auto& s = R::schema();
-    const auto& idField = s.fields[s.storedFields[s.idIndex]];
-    int64_t marked = 0;
-    Status st = db.write([&]() -> Status {
-        for (const R& sent : uploaded) {
-            const rec::Value id = idField.get(sent);
-            if (rec::isNull(id)) continue;
-            auto stored = db.get<R>(std::get<int64_t>(id));
-            if (!stored || store::toRow(*stored) != store::toRow(sent)) continue;
-            R done = std::move(*stored);
-            done.*flag = 1;
-            if (Status put = db.putLocal(done); !put) return put;
-            ++marked;
-        }
-        return {};
-    });
-    if (!st) return st.error();
-    return marked;
+    store::detail::TypedUploadRows<R> rows;
+    rows.rows = uploaded;
+    return rows.markUnchanged(db, R::schema().columnOf(flag));
 }
 
 // Marks the rows of the sent batch whose transaction id the answer accepted and that still carry it: a
 // row changed after it was selected carries a new id and waits for the next upload, and a row outside the
 // batch is never marked by an id it happens to share.
-const std::string& textOf(const std::string& s) { return s; }
-std::string textOf(const std::optional<std::string>& s) { return s.value_or(""); }
-
 template <class R>
 Result<int64_t> markByTransIds(store::Store& db, const std::vector<R>& sent, const std::vector<std::string>& ids) {
-    const std::set<std::string> accepted(ids.begin(), ids.end());
-    const auto& s = R::schema();
-    const auto& idField = s.fields[s.storedFields[s.idIndex]];
-    int64_t marked = 0;
-    Status st = db.write([&]() -> Status {
-        for (const R& r : sent) {
-            if (textOf(r.transId).empty() || !accepted.count(textOf(r.transId))) continue;
-            const rec::Value id = idField.get(r);
-            if (rec::isNull(id)) continue;
-            auto stored = db.get<R>(std::get<int64_t>(id));
-            if (!stored || stored->transId != r.transId || stored->isSync == 1) continue;
-            stored->isSync = 1;
-            if (Status put = db.putLocal(*stored); !put) return put;
-            ++marked;
-        }
-        return {};
-    });
-    if (!st) return st.error();
-    return marked;
+    store::detail::TypedUploadRows<R> rows;
+    rows.rows = sent;
+    return rows.markAccepted(db, R::schema().columnOf(&R::isSync), ids);
 }
 
 }  // namespace
