@@ -1,7 +1,5 @@
 #include "sync/SyncController.h"
 
-#include "sync/UploadBatches.h"
-
 #include <functional>
 #include <type_traits>
 #include <unordered_map>
@@ -27,6 +25,7 @@
 #include "sync/BackOffice.h"
 #include "sync/SyncEventBus.h"
 #include "sync/SyncTimes.h"
+#include "sync/UploadBatches.h"
 
 namespace vorn {
 
