@@ -68,7 +68,7 @@ SyncController::~SyncController() { *alive_ = false; }
 std::vector<const store::Kind*> SyncController::aggregateKinds() {
     std::vector<const store::Kind*> out;
     for (const store::Kind* k : data::recordKinds())
-        if (k->upload && !k->upload->member.empty()) out.push_back(k);
+        if (k->upload && !k->upload->member.empty() && k->noRows) out.push_back(k);  // only stored kinds wait for upload
     return out;
 }
 
