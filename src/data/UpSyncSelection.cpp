@@ -17,13 +17,11 @@ Result<std::vector<R>> unsynced(store::Store& db, M R::*flag) {
     return db.query<R>().where(q::eq(flag, int64_t{0})).tryFindAll();
 }
 
-// The completions mark through the kind's upload rows: one checked update per row, so a row changed since
+// The completions use the aggregate up-sync's own marks: one checked update per row, so a row changed since
 // it was selected (or gone) is left for the next upload.
 template <class R, class M>
 Result<int64_t> markUnchanged(store::Store& db, const std::vector<R>& uploaded, M R::*flag) {
-    store::detail::TypedUploadRows<R> rows;
-    rows.rows = uploaded;
-    return rows.markUnchanged(db, R::schema().columnOf(flag));
+    return store::detail::markUnchangedRows(db, uploaded, R::schema().columnOf(flag));
 }
 
 // Marks the rows of the sent batch whose transaction id the answer accepted and that still carry it: a
@@ -31,9 +29,7 @@ Result<int64_t> markUnchanged(store::Store& db, const std::vector<R>& uploaded, 
 // batch is never marked by an id it happens to share.
 template <class R>
 Result<int64_t> markByTransIds(store::Store& db, const std::vector<R>& sent, const std::vector<std::string>& ids) {
-    store::detail::TypedUploadRows<R> rows;
-    rows.rows = sent;
-    return rows.markAccepted(db, R::schema().columnOf(&R::isSync), ids);
+    return store::detail::markAcceptedRows(db, sent, R::schema().columnOf(&R::isSync), ids);
 }
 
 }  // namespace

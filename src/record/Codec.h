@@ -128,25 +128,34 @@ R fromJson(const Json& j, const DecodeContext& ctx) {
     return fromMembers<R>(found, idMember, ctx);
 }
 
-template <class R>
-Json writeEntries(const R& r, const std::vector<WriteEntry<R>>& entries) {
+// Walks a writer's entries for one record: each entry's key with either its JSON value (a computed member,
+// nested records, a custom writer) or its field's value and the rule it is written by. The JSON value and
+// the JSON text writers below both go through it, so the two forms cannot drift apart.
+template <class R, class OnJson, class OnValue>
+void eachWritten(const R& r, const std::vector<WriteEntry<R>>& entries, OnJson onJson, OnValue onValue) {
     const Schema<R>& s = R::schema();
-    Json j = Json::object();
     for (const auto& e : entries) {
         if (e.compute) {
-            j[e.key] = e.compute(r);
+            onJson(e.key, e.compute(r));
             continue;
         }
         const Field<R>& f = s.fields[e.field];
         if (f.writeRecords) {
-            j[e.key] = f.writeRecords(r);
+            onJson(e.key, f.writeRecords(r));
             continue;
         }
         Value v = f.get(r);
-        j[e.key] = (e.rule == WriteRule::Custom || f.wrule == WriteRule::Custom) && f.customWrite
-                       ? f.customWrite(v)
-                       : writeValue(v, e.rule == WriteRule::AsIs ? f.wrule : e.rule);
+        if ((e.rule == WriteRule::Custom || f.wrule == WriteRule::Custom) && f.customWrite) onJson(e.key, f.customWrite(v));
+        else onValue(e.key, v, e.rule == WriteRule::AsIs ? f.wrule : e.rule);
     }
+}
+
+template <class R>
+Json writeEntries(const R& r, const std::vector<WriteEntry<R>>& entries) {
+    Json j = Json::object();
+    eachWritten(
+        r, entries, [&j](const std::string& key, Json v) { j[key] = std::move(v); },
+        [&j](const std::string& key, const Value& v, WriteRule rule) { j[key] = writeValue(v, rule); });
     return j;
 }
 
@@ -170,28 +179,24 @@ std::string toJsonText(const R& r) {
 // JSON value: the up-sync writes thousands of records straight into one request body.
 template <class R>
 void appendJsonText(const R& r, std::string& out, bool& replaced) {
-    const Schema<R>& s = R::schema();
     out += '{';
     bool first = true;
-    for (const auto& e : s.defaultWriter) {
+    auto key = [&](const std::string& k) {
         if (!first) out += ',';
         first = false;
-        appendJsonString(e.key, out, replaced);
+        appendJsonString(k, out, replaced);
         out += ':';
-        if (e.compute) {
-            appendJsonValue(e.compute(r), out, replaced);
-            continue;
-        }
-        const Field<R>& f = s.fields[e.field];
-        if (f.writeRecords) {
-            appendJsonValue(f.writeRecords(r), out, replaced);
-            continue;
-        }
-        const Value v = f.get(r);
-        if ((e.rule == WriteRule::Custom || f.wrule == WriteRule::Custom) && f.customWrite)
-            appendJsonValue(f.customWrite(v), out, replaced);
-        else appendValueText(v, e.rule == WriteRule::AsIs ? f.wrule : e.rule, out, replaced);
-    }
+    };
+    eachWritten(
+        r, R::schema().defaultWriter,
+        [&](const std::string& k, const Json& v) {
+            key(k);
+            appendJsonValue(v, out, replaced);
+        },
+        [&](const std::string& k, const Value& v, WriteRule rule) {
+            key(k);
+            appendValueText(v, rule, out, replaced);
+        });
     out += '}';
 }
 

@@ -186,6 +186,66 @@ const rec::Field<R>& fieldNamed(const std::string& column) {
 
 inline int64_t msOf(const rec::Value& v) { return rec::isNull(v) ? 0 : std::get<int64_t>(v); }
 
+// A stored record's database id; none for one never stored.
+template <class R>
+std::optional<int64_t> rowIdOf(const R& r) {
+    const auto& s = R::schema();
+    const rec::Value v = s.fields[s.storedFields[s.idIndex]].get(r);
+    if (const auto* n = std::get_if<int64_t>(&v); n && *n != rec::kIntNoValue) return *n;
+    return std::nullopt;
+}
+
+// Sets the flag of every sent row that `wanted` accepts while its `match` columns still hold the values
+// sent (the flag among them, as sent: waiting); one transaction. Each mark is one update that holds only
+// while the stored row still matches, so a row changed in the meantime is never marked and no stored row is
+// read back or written whole.
+template <class R, class Wanted>
+Result<int64_t> markEach(Store& db, const std::vector<R>& rows, int flagColumn, const std::vector<int>& match, Wanted wanted) {
+    const rec::TableInfo& t = R::schema();
+    if (flagColumn < 0) return fail(t.name + " has no upload flag", Error::Code::Invalid);
+    const rec::Value done(int64_t{1});
+    int64_t marked = 0;
+    Status st = db.write([&]() -> Status {
+        for (const R& r : rows) {
+            const std::optional<int64_t> rowId = rowIdOf(r);
+            if (!rowId || !wanted(r)) continue;
+            const Row sent = toRow(r);
+            if (sent[flagColumn] == done) continue;
+            auto changed = db.setIfStill(t, *rowId, flagColumn, done, match, sent);
+            if (!changed) return changed.error();
+            if (*changed) ++marked;
+        }
+        return {};
+    });
+    if (!st) return st.error();
+    return marked;
+}
+
+// Marks uploaded every sent row whose stored row is still exactly the row sent; the number marked.
+template <class R>
+Result<int64_t> markUnchangedRows(Store& db, const std::vector<R>& rows, const std::string& flag) {
+    const rec::TableInfo& t = R::schema();
+    std::vector<int> match;
+    for (int c = 0; c < static_cast<int>(t.columns.size()); ++c)
+        if (c != static_cast<int>(t.idIndex)) match.push_back(c);
+    return markEach(db, rows, t.columnIndex(flag), match, [](const R&) { return true; });
+}
+
+// Marks uploaded the sent rows whose transaction id the answer accepted and whose stored row still carries it.
+template <class R>
+Result<int64_t> markAcceptedRows(Store& db, const std::vector<R>& rows, const std::string& flag, const std::vector<std::string>& transIds) {
+    const std::set<std::string> accepted(transIds.begin(), transIds.end());
+    const rec::TableInfo& t = R::schema();
+    const int flagColumn = t.columnIndex(flag);
+    const auto& transField = fieldNamed<R>("transId");
+    const std::vector<int> match{t.columnIndex("transId"), flagColumn};
+    return markEach(db, rows, flagColumn, match, [&](const R& sent) {
+        const rec::Value trans = transField.get(sent);
+        const auto* text = std::get_if<std::string>(&trans);
+        return text && !text->empty() && accepted.count(*text) > 0;
+    });
+}
+
 template <class R>
 class TypedUploadRows : public UploadRows {
 public:
@@ -194,12 +254,7 @@ public:
     size_t size() const override { return rows.size(); }
     Json json(size_t i) const override { return rec::recordJson(rows[i]); }
     void appendJson(size_t i, std::string& out, bool& replaced) const override { rec::appendJsonText(rows[i], out, replaced); }
-    std::optional<int64_t> id(size_t i) const override {
-        const auto& s = R::schema();
-        const rec::Value v = s.fields[s.storedFields[s.idIndex]].get(rows[i]);
-        if (const auto* n = std::get_if<int64_t>(&v); n && *n != rec::kIntNoValue) return *n;
-        return std::nullopt;
-    }
+    std::optional<int64_t> id(size_t i) const override { return rowIdOf(rows[i]); }
     rec::Value value(size_t i, const std::string& column) const override { return fieldNamed<R>(column).get(rows[i]); }
     bool live(size_t i) const override {
         if constexpr (requires(const R& r) { r.trainingMode; }) return !rows[i].trainingMode;
@@ -207,52 +262,9 @@ public:
     }
     std::unique_ptr<UploadRows> none() const override { return std::make_unique<TypedUploadRows<R>>(); }
     void moveTo(size_t i, UploadRows& into) override { static_cast<TypedUploadRows<R>&>(into).rows.push_back(std::move(rows[i])); }
-    // Each mark is one update that holds only while the stored row still matches what was sent, so a row
-    // changed in the meantime is never marked and no stored row is read back or written whole.
-    Result<int64_t> markUnchanged(Store& db, const std::string& flag) const override {
-        const rec::TableInfo& t = R::schema();
-        const int flagColumn = t.columnIndex(flag);
-        std::vector<int> match;
-        for (int c = 0; c < static_cast<int>(t.columns.size()); ++c)
-            if (c != static_cast<int>(t.idIndex)) match.push_back(c);
-        return markEach(db, flagColumn, match, [](const R&) { return true; });
-    }
+    Result<int64_t> markUnchanged(Store& db, const std::string& flag) const override { return markUnchangedRows(db, rows, flag); }
     Result<int64_t> markAccepted(Store& db, const std::string& flag, const std::vector<std::string>& transIds) const override {
-        const std::set<std::string> accepted(transIds.begin(), transIds.end());
-        const rec::TableInfo& t = R::schema();
-        const int flagColumn = t.columnIndex(flag);
-        const auto& transField = fieldNamed<R>("transId");
-        const std::vector<int> match{t.columnIndex("transId"), flagColumn};
-        return markEach(db, flagColumn, match, [&](const R& sent) {
-            const rec::Value trans = transField.get(sent);
-            const auto* text = std::get_if<std::string>(&trans);
-            return text && !text->empty() && accepted.count(*text) > 0;
-        });
-    }
-
-private:
-    // Sets the flag of every sent row that `wanted` accepts while its `match` columns still hold the values
-    // sent (the flag among them, as sent: waiting); one transaction.
-    template <class Wanted>
-    Result<int64_t> markEach(Store& db, int flagColumn, const std::vector<int>& match, Wanted wanted) const {
-        const rec::TableInfo& t = R::schema();
-        if (flagColumn < 0) return fail(t.name + " has no upload flag", Error::Code::Invalid);
-        const rec::Value done(int64_t{1});
-        int64_t marked = 0;
-        Status st = db.write([&]() -> Status {
-            for (size_t i = 0; i < rows.size(); ++i) {
-                const std::optional<int64_t> rowId = id(i);
-                if (!rowId || !wanted(rows[i])) continue;
-                const Row sent = toRow(rows[i]);
-                if (sent[flagColumn] == done) continue;
-                auto changed = db.setIfStill(t, *rowId, flagColumn, done, match, sent);
-                if (!changed) return changed.error();
-                if (*changed) ++marked;
-            }
-            return {};
-        });
-        if (!st) return st.error();
-        return marked;
+        return markAcceptedRows(db, rows, flag, transIds);
     }
 };
 
@@ -312,24 +324,20 @@ void storedOps(Kind& k) {
         // No value to look for is no row (a condition on an empty list would select every one).
         if (!which.column.empty() && which.values.empty()) return std::unique_ptr<UploadRows>(std::move(out));
         const int flag = t.columnIndex(self.upload->flag);
-        QuerySpec spec;
         // Rows looked for by a column are found through that column's index and the flag is read from each
         // row: asked together, the database walks every waiting row through the partial index instead.
-        bool filter = false;
-        if (!which.column.empty()) {
-            spec.where = q::anyOf(columnNamed(t, which.column), which.values);
-            filter = true;
-        } else {
-            spec.where = q::eq(columnNamed(t, self.upload->flag), rec::Value(int64_t{0}));
-        }
+        const bool byColumn = !which.column.empty();
+        QuerySpec query;
+        query.where = byColumn ? q::anyOf(columnNamed(t, which.column), which.values)
+                               : q::eq(columnNamed(t, self.upload->flag), rec::Value(int64_t{0}));
         if (which.after)
-            spec.where =
-                std::move(spec.where) && q::range(columnNamed(t, t.idColumn), rec::Value(*which.after), false, std::nullopt, false);
-        if (which.limit > 0 && !filter) spec.limit = static_cast<int64_t>(which.limit);
+            query.where =
+                std::move(query.where) && q::range(columnNamed(t, t.idColumn), rec::Value(*which.after), false, std::nullopt, false);
+        if (which.limit > 0 && !byColumn) query.limit = static_cast<int64_t>(which.limit);
         if (which.limit > 0) out->rows.reserve(std::min<size_t>(which.limit, 4096));
         const rec::Value waiting(int64_t{0});
-        Status st = db.scanColumns(t, spec, {}, [&](Row& row) {
-            if (filter && (row[flag] != waiting || (which.limit > 0 && out->rows.size() >= which.limit))) return;
+        Status st = db.scanColumns(t, query, {}, [&](Row& row) {
+            if (byColumn && (row[flag] != waiting || (which.limit > 0 && out->rows.size() >= which.limit))) return;
             out->rows.push_back(fromRow<R>(std::move(row)));
         });
         if (!st) return st.error();

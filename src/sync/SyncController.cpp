@@ -121,8 +121,9 @@ QCoro::Task<bool> SyncController::allUpsync() {
     QCoro::Task<Result<Json>> inFlight = office.postText(url, bodyOf(*current));
     for (;;) {
         Result<UploadBatch> following = requests.next();
+        const bool more = following && following->size() > 0;
         QByteArray followingBody;
-        if (following && following->size() > 0) followingBody = bodyOf(*following);
+        if (more) followingBody = bodyOf(*following);
         Result<Json> reply = co_await std::move(inFlight);
         if (!*alive) co_return false;
         if (!reply) {
@@ -136,7 +137,6 @@ QCoro::Task<bool> SyncController::allUpsync() {
             break;
         }
         anyAccepted = true;
-        const bool more = following && following->size() > 0;
         // The next request leaves before this one's rows are marked: its rows are others.
         if (more) {
             ++uploadRequests_;

@@ -166,13 +166,7 @@ private Q_SLOTS:
 
         // A terminal of the demo account that signed in before: it starts at the staff PIN.
         Pref& pref = Pref::instance();
-        pref.set(key::TERMINAL_ID, "1");
-        pref.set(key::USER_ID, "42");
-        pref.set(key::TOKEN, "sim-demo-token-7f3c2a");
-        pref.set(key::termoinal_name, "Front Counter");
-        pref.set(key::USER_LOGGED, true);
-        pref.set(key::TERMINAL_LOGGED, true);
-        pref.set(key::FIRST_LOGIN, false);
+        test::signedInDemoTerminal(pref, "Front Counter");
         pref.set(key::DISABLE_TABLE_COVER, false);  // the venue asks how many guests sit down
         AppServices app(pref, *ground_.db, Clock::instance());
         app.splashMs = 300;

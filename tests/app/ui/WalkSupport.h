@@ -1,7 +1,7 @@
 #pragma once
-// What a walk through the program's own window does over and over: a screenshot once the layout has
-// settled, the wait for a route, a visible button by its text, the question beneath any snackbar, and the
-// digits of a staff PIN.
+// What a walk through the program's own window does over and over: a demo terminal signed in before, a
+// screenshot once the layout has settled, the wait for a route, a visible button by its text, the question
+// beneath any snackbar, and the digits of a staff PIN.
 #include <QAbstractButton>
 #include <QDir>
 #include <QTemporaryDir>
@@ -16,11 +16,13 @@
 #include "app/ui/DialogView.h"
 #include "session/ui/LockScreenPage.h"
 #include "app/ui/RootWindow.h"
+#include "base/BaseSettings.h"
 #include "base/Config.h"
 #include "base/Pref.h"
 #include "base/ui/WrapButton.h"
 #include "store/Store.h"
 #include "support/TestSupport.h"
+#include "tables/TablesSettings.h"
 
 namespace vorn::test {
 
@@ -54,6 +56,17 @@ struct WalkGround {
         folder.reset();
     }
 };
+
+// A terminal of the demo account that signed in before, under `name`: the program starts it at the staff PIN.
+inline void signedInDemoTerminal(Pref& pref, const char* name) {
+    pref.set(key::TERMINAL_ID, "1");
+    pref.set(key::USER_ID, "42");
+    pref.set(key::TOKEN, "sim-demo-token-7f3c2a");
+    pref.set(key::termoinal_name, name);
+    pref.set(key::USER_LOGGED, true);
+    pref.set(key::TERMINAL_LOGGED, true);
+    pref.set(key::FIRST_LOGIN, false);
+}
 
 inline bool saveShot(QWidget& w, const QString& name) {
     const QString folder = qEnvironmentVariable("VORN_SCREENSHOT_DIR", QDir::tempPath());

@@ -151,13 +151,7 @@ private Q_SLOTS:
 
         // A kiosk terminal of the demo account that signed in before; the venue pays at the counter.
         Pref& pref = Pref::instance();
-        pref.set(key::TERMINAL_ID, "1");
-        pref.set(key::USER_ID, "42");
-        pref.set(key::TOKEN, "sim-demo-token-7f3c2a");
-        pref.set(key::termoinal_name, "Front Kiosk");
-        pref.set(key::USER_LOGGED, true);
-        pref.set(key::TERMINAL_LOGGED, true);
-        pref.set(key::FIRST_LOGIN, false);
+        test::signedInDemoTerminal(pref, "Front Kiosk");
         pref.set(key::IS_SELF_KIOS, true);
         pref.set(key::PAY_AT_COUNTER, true);
         AppServices app(pref, *ground_.db, Clock::instance());
