@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QHttpServerResponder>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QHttpServerRequest>
 #include <QTimer>
 #include <limits>
@@ -108,8 +110,36 @@ BackofficeSim::BackofficeSim(const QString& fixturesDir, QObject* parent)
 
 BackofficeSim::~BackofficeSim() { held_.clear(); }
 
+namespace {
+
+// A web server answers without Nagle's wait: the responder writes the head and the body apart, and the
+// body would otherwise sit until the client's delayed acknowledgement (40 ms a reply on Linux).
+class NoDelayServer : public QTcpServer {
+public:
+    using QTcpServer::QTcpServer;
+
+protected:
+    void incomingConnection(qintptr descriptor) override {
+        auto* socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        addPendingConnection(socket);
+    }
+};
+
+}  // namespace
+
 quint16 BackofficeSim::listen(quint16 port) {
-    port_ = server_.listen(QHostAddress::LocalHost, port);
+    auto* tcp = new NoDelayServer(this);
+    if (!tcp->listen(QHostAddress::LocalHost, port)) {
+        delete tcp;
+        return 0;
+    }
+    server_.bind(tcp);
+    port_ = tcp->serverPort();
     return port_;
 }
 
