@@ -75,16 +75,27 @@ NetworkUtil::Headers NetworkUtil::getHeader(const Pref& pref) {
 }
 
 QCoro::Task<NetworkUtil::Outcome> NetworkUtil::send(QNetworkAccessManager& client, QByteArray verb, QString url, Headers headers,
-                                                    std::optional<QByteArray> body, qint64 maxBytes, std::chrono::milliseconds limit) {
+                                                    std::optional<QByteArray> body, qint64 maxBytes, std::chrono::milliseconds limit,
+                                                    std::function<void()> away) {
     Log::debug(kApiCall, url);
     Outcome out;
+    // Called at most once, whatever way the request ends.
+    auto awaySlot = std::make_shared<std::function<void()>>(std::move(away));
+    auto callAway = [awaySlot]() {
+        if (!*awaySlot) return;
+        std::function<void()> f = std::move(*awaySlot);
+        *awaySlot = nullptr;
+        f();
+    };
     const QUrl target(url);
     if (!target.isValid() || target.host().isEmpty()) {
         out.error = QStringLiteral("invalid address");
+        callAway();
         co_return out;
     }
     if (!NetGuard::allow(target, QStringLiteral("web request"))) {
         out.error = QStringLiteral("refused: not a loopback address");
+        callAway();
         co_return out;
     }
     QNetworkRequest req(target);
@@ -94,7 +105,12 @@ QCoro::Task<NetworkUtil::Outcome> NetworkUtil::send(QNetworkAccessManager& clien
     QNetworkReply* reply = body ? client.sendCustomRequest(req, verb, *body) : client.sendCustomRequest(req, verb);
     NetGuard::watch(reply, limitMs, QStringLiteral("web request"));
     NetGuard::capBody(reply, maxBytes);
+    if (*awaySlot)
+        QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [callAway](qint64 sent, qint64 total) {
+            if (total > 0 && sent >= total) callAway();
+        });
     co_await reply;
+    callAway();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // Errors below 100 are the transport's (refused, cut, timed out, aborted): whatever status line came
     // first, the body is not whole then. An error under a 2xx status means the body could not be read
@@ -225,10 +241,10 @@ QCoro::Task<Result<NetworkUtil::RawReply>> NetworkUtil::postRaw(QString url, Jso
     co_return co_await postRawText(std::move(url), encode(body));
 }
 
-QCoro::Task<Result<NetworkUtil::RawReply>> NetworkUtil::postRawText(QString url, QByteArray payload) {
+QCoro::Task<Result<NetworkUtil::RawReply>> NetworkUtil::postRawText(QString url, QByteArray payload, std::function<void()> away) {
     Headers h = getHeader(pref_);
     const qint64 cap = capsSlot().other;
-    Outcome o = co_await send(postClient_, "POST", url, std::move(h), std::move(payload), cap);
+    Outcome o = co_await send(postClient_, "POST", url, std::move(h), std::move(payload), cap, {}, std::move(away));
     if (!o.answered) co_return fail("POST " + url.toStdString() + ": " + o.error.toStdString(), Error::Code::Network);
     co_return RawReply{o.status, o.body};
 }

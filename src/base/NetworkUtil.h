@@ -16,6 +16,7 @@
 #include <QCoroTask>
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -75,8 +76,10 @@ public:
     // POST of `body` as JSON with the standard headers: status and body as received; a transport failure
     // is an error.
     QCoro::Task<Result<RawReply>> postRaw(QString url, Json body);
-    // The same with the body already written as JSON text.
-    QCoro::Task<Result<RawReply>> postRawText(QString url, QByteArray body);
+    // The same with the body already written as JSON text. `away` (when given) is called once, as soon as
+    // the whole body has been handed to the connection or the request has ended without that: a caller
+    // can do its own work then without holding up the upload.
+    QCoro::Task<Result<RawReply>> postRawText(QString url, QByteArray body, std::function<void()> away = {});
 
     static std::chrono::milliseconds timeout();
     static void setTimeout(std::chrono::milliseconds t);  // 30 s unless changed
@@ -103,7 +106,7 @@ private:
     };
     // `limit` 0: the client's time-out.
     QCoro::Task<Outcome> send(QNetworkAccessManager& client, QByteArray verb, QString url, Headers headers, std::optional<QByteArray> body,
-                              qint64 maxBytes, std::chrono::milliseconds limit = {});
+                              qint64 maxBytes, std::chrono::milliseconds limit = {}, std::function<void()> away = {});
 
     // Shared and never destroyed with this object: a caller's coroutine resumes inside its reply's finished
     // signal and may destroy this object there, where neither the reply nor its manager may be deleted.

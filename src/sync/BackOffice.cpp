@@ -55,9 +55,9 @@ QCoro::Task<Result<Json>> BackOffice::post(QString url, Json body) {
     co_return answerOf(url, std::move(raw));
 }
 
-QCoro::Task<Result<Json>> BackOffice::postText(QString url, QByteArray body) {
+QCoro::Task<Result<Json>> BackOffice::postText(QString url, QByteArray body, std::function<void()> away) {
     NetworkUtil net(pref_);
-    Result<NetworkUtil::RawReply> raw = co_await net.postRawText(url, std::move(body));
+    Result<NetworkUtil::RawReply> raw = co_await net.postRawText(url, std::move(body), std::move(away));
     co_return answerOf(url, std::move(raw));
 }
 

@@ -13,6 +13,7 @@
 #include <QCoroTask>
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -38,8 +39,8 @@ public:
     QCoro::Task<Result<Json>> getJson(QString url);
     // POST of `body`: the decoded reply whatever its status; an error when there is no answer or no JSON.
     QCoro::Task<Result<Json>> post(QString url, Json body);
-    // The same with the body already written as JSON text.
-    QCoro::Task<Result<Json>> postText(QString url, QByteArray body);
+    // The same with the body already written as JSON text; `away` as NetworkUtil::postRawText.
+    QCoro::Task<Result<Json>> postText(QString url, QByteArray body, std::function<void()> away = {});
 
     static bool accepted(const Json& reply);
     // What a reply that did not accept says: its "message" when it has one (cut to a line), else a plain

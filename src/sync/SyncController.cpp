@@ -4,7 +4,10 @@
 #include <type_traits>
 #include <unordered_map>
 
+#include <QFuture>
+#include <QPromise>
 #include <QUrl>
+#include <qcoro/qcorofuture.h>
 #include <QUrlQuery>
 
 #include "base/Constants.h"
@@ -117,9 +120,21 @@ QCoro::Task<bool> SyncController::allUpsync() {
     };
     bool anyAccepted = false;
     BackOffice office(pref_);
-    ++uploadRequests_;
-    QCoro::Task<Result<Json>> inFlight = office.postText(url, bodyOf(*current));
+    // The program's own work (marking, reading, writing) waits until the body in flight has been handed to
+    // the connection: the hand-over runs through this thread's event loop, so work done meanwhile would hold
+    // the upload up. It is done while the back office works on the request instead.
+    auto post = [&](QByteArray body, QFuture<void>& away) {
+        auto promise = std::make_shared<QPromise<void>>();
+        promise->start();
+        away = promise->future();
+        ++uploadRequests_;
+        return office.postText(url, std::move(body), [promise]() { promise->finish(); });
+    };
+    QFuture<void> away;
+    QCoro::Task<Result<Json>> inFlight = post(bodyOf(*current), away);
     for (;;) {
+        co_await away;
+        if (!*alive) co_return false;
         Result<UploadBatch> following = requests.next();
         const bool more = following && following->size() > 0;
         QByteArray followingBody;
@@ -137,10 +152,12 @@ QCoro::Task<bool> SyncController::allUpsync() {
             break;
         }
         anyAccepted = true;
-        // The next request leaves before this one's rows are marked: its rows are others.
+        // The next request leaves before this one's rows are marked (its rows are others); they are marked
+        // once its body is away.
         if (more) {
-            ++uploadRequests_;
-            inFlight = office.postText(url, std::move(followingBody));
+            inFlight = post(std::move(followingBody), away);
+            co_await away;
+            if (!*alive) co_return false;  // unmarked rows go again: the back office keeps records by their key
         }
         markAccepted(kinds, *current, *reply);
         if (!following) {

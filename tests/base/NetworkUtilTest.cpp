@@ -405,3 +405,44 @@ TEST_F(NetworkUtilTest, ABodyThatDoesNotDecompressIsABrokenReply) {
     EXPECT_NE(posted.error().message.find("cannot be read"), std::string::npos) << posted.error().message;
     EXPECT_FALSE(log.contains("not JSON")) << log.all().toStdString();
 }
+
+// The up-sync waits on `away` before it marks and reads: it must come once, as soon as the body is on the
+// connection while the answer is still out, and also when a request never got that far.
+TEST_F(NetworkUtilTest, TheBodyAwayCallComesOnceWhateverWayTheRequestEnds) {
+    NetworkUtil::setTimeout(std::chrono::milliseconds(3000));
+    sim.on("POST", "/api/hold", [](const Request&) { return Reply{200, "{}", "application/json", 1500}; });
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QString refusedPort = QStringLiteral("http://127.0.0.1:%1/api/x").arg(closed.serverPort());
+    closed.close();
+    const QByteArray big(3 * 1024 * 1024, 'x');
+    struct Case {
+        const char* name;
+        QString url;
+        QByteArray body;
+        bool awayBeforeTheAnswer;
+    };
+    const Case cases[] = {
+        {"a large body to a server that answers late", api("hold"), big, true},
+        {"an empty body", api("hold"), QByteArray(), false},
+        {"a closed port", refusedPort, big, false},
+        {"an address the guard refuses", QStringLiteral("http://10.1.2.3/api/x"), big, false},
+        {"no address", QStringLiteral("nothing"), big, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int calls = 0;
+        bool ended = false;
+        auto post = [&]() -> QCoro::Task<void> {
+            (void)co_await NetworkUtil(Pref::instance()).postRawText(c.url, c.body, [&calls] { ++calls; });
+            ended = true;
+        };
+        QCoro::Task<void> running = post();
+        if (c.awayBeforeTheAnswer) {
+            ASSERT_TRUE(test::waitUntil([&] { return calls > 0; }, 1200));
+            EXPECT_FALSE(ended);
+        }
+        ASSERT_TRUE(test::waitUntil([&] { return ended; }, 5000));
+        EXPECT_EQ(calls, 1);
+    }
+}
