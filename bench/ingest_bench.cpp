@@ -1,5 +1,5 @@
 // Ingest and search figures for the catalogue path:
-//  - decoding a download of 50,000 products and storing them through the store, against a bare
+//  - decoding a download of 50,000 products and storing them by the kind's own download path, against a bare
 //    prepared-statement insert loop of the same rows into the same table in one transaction;
 //  - case-free product search over 20,000 products.
 #include <QCoreApplication>
@@ -13,6 +13,7 @@
 
 #include "catalogue/ProductObject.h"
 #include "core/Log.h"
+#include "data/RecordKinds.h"
 #include "store/Store.h"
 
 using namespace vorn;
@@ -80,8 +81,9 @@ void BM_DecodeAndStoreProducts(benchmark::State& state) {
         (*s)->registerCollection<ProductObject>();
         state.ResumeTiming();
         auto t0 = std::chrono::steady_clock::now();
-        auto root = productModelFromJson(download());
-        if (!root.ok() || !(*s)->putAll(root->data).ok()) state.SkipWithError("ingest failed");
+        // The download's own path: each list of records is stored as it is read, in one transaction.
+        auto stored = data::kindOf<ProductObject>()->readAndStore(**s, download(), {}, {});
+        if (!stored.ok() || stored->records != 50000) state.SkipWithError("ingest failed");
         double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         gOurs.push_back(secs);
         state.PauseTiming();
@@ -91,12 +93,54 @@ void BM_DecodeAndStoreProducts(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 50000);
 }
 
+// The rows exactly as the program stores them (its search columns included), read back from one ingest: the
+// bare loop writes the same data into the same table and indexes.
+struct StoredRows {
+    std::vector<std::string> columns;
+    std::vector<std::vector<rec::Value>> rows;
+};
+StoredRows storedRows() {
+    QTemporaryDir dir;
+    {
+        auto s = store::Store::open(dir.path());
+        (*s)->registerCollection<ProductObject>();
+        if (!data::kindOf<ProductObject>()->readAndStore(**s, download(), {}, {}).ok()) std::abort();
+    }
+    StoredRows out;
+    sqlite3* db = nullptr;
+    sqlite3_open((dir.path() + "/vorn.db").toUtf8().constData(), &db);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM \"ProductObject\"", -1, &st, nullptr);
+    for (int c = 0; c < sqlite3_column_count(st); ++c) out.columns.emplace_back(sqlite3_column_name(st, c));
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        std::vector<rec::Value> row;
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+            switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER:
+                    row.emplace_back(int64_t{sqlite3_column_int64(st, c)});
+                    break;
+                case SQLITE_FLOAT:
+                    row.emplace_back(sqlite3_column_double(st, c));
+                    break;
+                case SQLITE_TEXT:
+                    row.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                                 static_cast<size_t>(sqlite3_column_bytes(st, c))));
+                    break;
+                default:
+                    row.emplace_back(rec::Value{});
+            }
+        }
+        out.rows.push_back(std::move(row));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
 void BM_BareInsertLoop(benchmark::State& state) {
     // The same rows, already as values, bound column by column into one prepared INSERT.
-    auto root = productModelFromJson(download());
-    std::vector<store::Row> rows;
-    for (const auto& p : root->data) rows.push_back(store::toRow(p));
-    const auto& t = ProductObject::schema();
+    const StoredRows stored = storedRows();
+    const auto& rows = stored.rows;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
@@ -108,9 +152,9 @@ void BM_BareInsertLoop(benchmark::State& state) {
         sqlite3_open((dir.path() + "/vorn.db").toUtf8().constData(), &db);
         sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
         std::string sql = "INSERT OR REPLACE INTO \"ProductObject\" (";
-        for (size_t i = 0; i < t.columns.size(); ++i) sql += (i ? ",\"" : "\"") + t.columns[i].name + "\"";
+        for (size_t i = 0; i < stored.columns.size(); ++i) sql += (i ? ",\"" : "\"") + stored.columns[i] + "\"";
         sql += ") VALUES (";
-        for (size_t i = 0; i < t.columns.size(); ++i) sql += i ? ",?" : "?";
+        for (size_t i = 0; i < stored.columns.size(); ++i) sql += i ? ",?" : "?";
         sql += ")";
         state.ResumeTiming();
         auto t0 = std::chrono::steady_clock::now();

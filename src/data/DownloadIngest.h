@@ -2,6 +2,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalogue/CategoryAvailability.h"
@@ -70,6 +71,10 @@ public:
     }
     // A download read through the kind's own envelope (store::Kind::read).
     Status take(const store::Kind& kind, store::Downloaded& download) { return kind.store(db(), download, merges_); }
+    // A download's text read and stored by the kind's policy (store::Kind::readAndStore).
+    Result<store::Downloaded> takeText(const store::Kind& kind, std::string_view text, const rec::DecodeContext& ctx) {
+        return kind.readAndStore(db(), text, ctx, merges_);
+    }
     // A download without a list stores nothing.
     template <class R>
     Status takeIfAny(std::optional<std::vector<R>> list) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -508,7 +509,27 @@ public:
     void endRecord() override {
         Members members{*this, Json(), Json()};
         root_.data.push_back(decodeFields<R>(members, ctx_));
+        ++records_;
+        if (take_ && root_.data.size() >= listSize_) handOver();
     }
+    // From here on the records are handed to `take` in lists of `size` as they are read instead of being
+    // kept; a failure `take` answers ends the read (as HandOverFailed).
+    void handOverIn(size_t size, std::function<Status(std::vector<R>&)> take) {
+        listSize_ = size > 0 ? size : 1;
+        take_ = std::move(take);
+        root_.data.reserve(listSize_);
+    }
+    // Hands over what was read since the last list.
+    void handOver() {
+        if (!take_ || root_.data.empty()) return;
+        Status st = take_(root_.data);
+        root_.data.clear();  // the list's room is used again: the records never stand in memory all at once
+        if (!st) throw HandOverFailed{st.error()};
+    }
+    struct HandOverFailed {
+        Error error;
+    };
+    size_t records() const { return records_; }
     void element(Json&& value) override { throw DecodeError(s_.kind, "", "expected an object, got " + jsonTypeName(value)); }
     const Json& headerObject() const { return header_; }
 
@@ -595,6 +616,9 @@ private:
     size_t builtUsed_ = 0;
     Json header_ = Json::object();
     bool dataSeen_ = false;
+    size_t records_ = 0;
+    size_t listSize_ = 0;
+    std::function<Status(std::vector<R>&)> take_;
 };
 
 Error malformedJson(std::string_view text, const std::string& why);
@@ -642,6 +666,34 @@ Result<DownloadRoot<R>> decodeRoot(std::string_view text, const DecodeContext& c
         return logDecodeFailure(e);
     }
     return root;
+}
+
+// A download read as decodeRoot does, its records handed to `take` in lists of `size` as they are read
+// (the answer's list stays empty): `records` counts them. A failure of `take` ends the read and is the
+// answer; what was handed over before stays handed over, so the caller stores them in one transaction.
+struct HandedOver {
+    size_t records = 0;
+    std::optional<std::string> lastUpdatedTime;
+};
+template <class R>
+Result<HandedOver> decodeRootInLists(std::string_view text, const DecodeContext& ctx, size_t size,
+                                     std::function<Status(std::vector<R>&)> take) {
+    DownloadRoot<R> root;
+    try {
+        RecordSink<R> sink(root, ctx);
+        sink.handOverIn(size, std::move(take));
+        std::string why;
+        if (!streamRoot(text, sink, &why)) return malformedJson(text, why);
+        sink.handOver();
+        const EnvelopeRules rules = DownloadRoot<R>::readRules();
+        const std::string what = DownloadRoot<R>::what();
+        readEnvelope(sink.headerObject(), rules, what, root.status, root.lastUpdatedTime, true);
+        return HandedOver{sink.records(), std::move(root.lastUpdatedTime)};
+    } catch (const DecodeError& e) {
+        return logDecodeFailure(e);
+    } catch (const typename RecordSink<R>::HandOverFailed& f) {
+        return f.error;
+    }
 }
 
 template <class R>

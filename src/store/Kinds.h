@@ -119,6 +119,10 @@ struct Kind {
     std::function<std::unique_ptr<UploadRows>()> noRows{};
     // How many rows wait for upload, training records left out.
     std::function<Result<int64_t>(const Kind& self, Store& db)> countWaiting{};
+    // Reads a plain download and stores it as the Replace policy does while it is read, in one transaction:
+    // the records never stand in memory all at once (the answer holds no list). Set for the kinds whose
+    // download is the plain envelope.
+    std::function<Result<Downloaded>(std::string_view text, const rec::DecodeContext& ctx, Store& db)> readReplacing{};
 
     // A download stored by merging on the record key, `when` telling which copy is newer.
     template <class R, class T>
@@ -138,6 +142,17 @@ struct Kind {
         return *this;
     }
 
+    // Reads a download and stores it by the kind's policy (as it is read, where the policy allows): what was
+    // read and stored, or the failure (nothing of the download is then stored).
+    Result<Downloaded> readAndStore(Store& db, std::string_view text, const rec::DecodeContext& ctx, const Merges& merges) const {
+        if (ingest == IngestPolicy::Replace && readReplacing) return readReplacing(text, ctx, db);
+        if (!read) return fail(name + " is not downloaded", Error::Code::Invalid);
+        Result<Downloaded> d = read(text, ctx);
+        if (!d) return d;
+        if (d->hadData)
+            if (Status st = store(db, *d, merges); !st) return st.error();
+        return d;
+    }
     // Stores a download read by `read`.
     Status store(Store& db, Downloaded& d, const Merges& merges) const {
         if (!storeDownload) return fail(name + " is not stored", Error::Code::Invalid);
@@ -354,6 +369,9 @@ void storedOps(Kind& k) {
 }
 }  // namespace detail
 
+// How many records of a download stored as it is read are held at once.
+inline constexpr size_t kStoredListSize = 512;
+
 // A kind downloaded from `path` into the envelope `Root` (by default the kind's download root, read as it
 // streams in); `stored`: kept in its collection.
 template <class R, class Root = rec::DownloadRoot<R>>
@@ -396,6 +414,23 @@ Kind downloadedKind(std::string path, bool stored = true) {
             }
             return out;
         };
+        if constexpr (std::is_same_v<Root, rec::DownloadRoot<R>>)
+            k.readReplacing = [](std::string_view text, const rec::DecodeContext& ctx, Store& db) -> Result<Downloaded> {
+                Downloaded out;
+                Status st = db.write([&]() -> Status {
+                    const std::function<Status(std::vector<R>&)> take = [&db](std::vector<R>& list) -> Status {
+                        if constexpr (rec::ReceivedByKey<R>) return db.putAllReceived(list);
+                        else return db.putAll(list);
+                    };
+                    auto handed = rec::decodeRootInLists<R>(text, ctx, kStoredListSize, take);
+                    if (!handed) return handed.error();
+                    out.records = handed->records;
+                    out.lastUpdatedTime = std::move(handed->lastUpdatedTime);
+                    return {};
+                });
+                if (!st) return st.error();
+                return out;
+            };
     }
     return k;
 }

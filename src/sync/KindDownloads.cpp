@@ -225,13 +225,9 @@ KindDownload downloadOf(const store::Kind& kind, std::string member, std::string
     k.recordKind = kind.name;
     const store::Kind* of = &kind;
     k.store = [of](std::string_view text, D& data, const rec::DecodeContext& ctx) -> Result<KindStored> {
-        if (!of->read) return fail(of->name + " is not downloaded", Error::Code::Invalid);
-        Result<store::Downloaded> read = of->read(text, ctx);
-        if (!read) return read.error();
-        KindStored out{read->records, read->hadData, read->lastUpdatedTime};
-        if (!read->hadData) return out;
-        if (Status st = data.ingest().take(*of, *read); !st) return st.error();
-        return out;
+        Result<store::Downloaded> stored = data.ingest().takeText(*of, text, ctx);
+        if (!stored) return stored.error();
+        return KindStored{stored->records, stored->hadData, stored->lastUpdatedTime};
     };
     return k;
 }

@@ -3,11 +3,13 @@
 #include "catalogue/CategoryAvailability.h"
 #include "catalogue/CategoryObject.h"
 #include "catalogue/ModifiersObject.h"
+#include "data/RecordKinds.h"
 #include "fakes/RecordingKitchenDisplay.h"
 #include "sales/AttendanceObject.h"
 #include "sales/PaymentRecordObject.h"
 #include "venue/CustomerObject.h"
 #include "venue/PrinterObject.h"
+#include "store/Kinds.h"
 
 using namespace vorn;
 using namespace vorn::test;
@@ -385,6 +387,62 @@ TEST_F(DownloadIngest, ModifierGroupsAvailabilityWindowsAndMissingLists) {
     EXPECT_TRUE(data->ingest().takeIfAny<CustomerPromotions>(std::nullopt).ok());
     EXPECT_TRUE(data->ingest().takeIfAny<SurchargeObject>(std::nullopt).ok());
     EXPECT_EQ(db().query<SurchargeObject>().count(), 0);
+}
+
+// A product download is stored as it is read, list by list, in one transaction: a fault at its very end
+// (past several lists) leaves the products as they were.
+TEST_F(DownloadIngest, AProductDownloadStoredAsItIsReadIsWholeOrNothing) {
+    auto product = [](int id, const std::string& name) {
+        return R"({"id": )" + std::to_string(id) + R"(, "name": ")" + name +
+               R"(", "sale_price": 2.5, "cost": 1, "position": 0, "created_at": "2024-03-01T09:00:00.000Z", "updated_at": "2024-03-02T09:00:00.000Z"})";
+    };
+    auto download = [&](int n, const std::string& last) {
+        std::string t = R"({"status": true, "data": [)";
+        for (int i = 1; i <= n; ++i) t += (i > 1 ? "," : "") + (i == n && !last.empty() ? last : product(i, "New " + std::to_string(i)));
+        return t + R"(], "lastUpdatedTime": "9"})";
+    };
+    const store::Kind& kind = *data::kindOf<ProductObject>();
+    struct Case {
+        const char* name;
+        int products;
+        std::string last;  // the last record's text; empty: a good one
+        bool refuseLast;   // the database refuses the last product
+    };
+    const Case cases[] = {
+        {"small, good", 600, "", false},
+        {"small, its last record bad", 600, R"({"id": 600, "name": "x"})", false},
+        {"small, its last write refused", 600, "", true},
+        {"large, good", 3000, "", false},
+        {"large, cut short", 3000, R"({"id": 3000, "name": )", false},
+        {"large, its last write refused", 3000, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(sqlite3_exec(db().handle(), "DELETE FROM \"ProductObject\"; DROP TRIGGER IF EXISTS \"refuse_ProductObject\"", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+        ProductObject old;
+        old.id = 1;
+        old.name = "Old";
+        std::vector<ProductObject> before{old};
+        ASSERT_TRUE(db().putAll(before).ok());
+        if (c.refuseLast) failWritesOf("ProductObject", "name", "New " + std::to_string(c.products));
+        const std::string text = download(c.products, c.last);
+        const bool good = c.last.empty() && !c.refuseLast;
+        LogCapture log;
+        auto stored = data->ingest().takeText(kind, text, {});
+        ASSERT_EQ(stored.ok(), good) << (stored.ok() ? "stored" : stored.error().message);
+        if (good) {
+            EXPECT_EQ(stored->records, static_cast<size_t>(c.products));
+            EXPECT_EQ(stored->lastUpdatedTime, "9");
+            EXPECT_EQ(db().query<ProductObject>().count(), c.products);
+            EXPECT_EQ(db().get<ProductObject>(1)->name, "New 1");
+            EXPECT_EQ(db().get<ProductObject>(c.products)->name, "New " + std::to_string(c.products));
+        } else {
+            EXPECT_EQ(db().query<ProductObject>().count(), 1);
+            EXPECT_EQ(db().get<ProductObject>(1)->name, "Old");
+        }
+    }
 }
 
 }  // namespace
