@@ -1,6 +1,6 @@
 // Ingest and search figures for the catalogue path:
 //  - decoding a download of 50,000 products and storing them by the kind's own download path, against a bare
-//    prepared-statement insert loop of the same rows into the same table in one transaction;
+//    prepared-statement insert loop of the same rows into the same table in one transaction, and the decode alone;
 //  - case-free product search over 20,000 products.
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -89,6 +89,20 @@ void BM_DecodeAndStoreProducts(benchmark::State& state) {
         state.PauseTiming();
         s->reset();
         state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * 50000);
+}
+
+// The decode alone (the records read in the same lists and dropped): what of the ingest is not the store's.
+void BM_DecodeOnly(benchmark::State& state) {
+    download();
+    for (auto _ : state) {
+        size_t n = 0;
+        auto read = rec::decodeRootInLists<ProductObject>(download(), {}, store::kStoredListSize, [&n](std::vector<ProductObject>& list) {
+            n += list.size();
+            return Status{};
+        });
+        if (!read.ok() || n != 50000) state.SkipWithError("decode failed");
     }
     state.SetItemsProcessed(state.iterations() * 50000);
 }
@@ -210,6 +224,7 @@ void BM_CaseFreeSearch(benchmark::State& state) {
 
 BENCHMARK(BM_DecodeAndStoreProducts)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BareInsertLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DecodeOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CaseFreeSearch)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
