@@ -41,16 +41,18 @@ void RawHttpServer::serve(QTcpSocket* socket) {
         auto chunks = std::make_shared<std::vector<Chunk>>(script_(head));
         auto next = std::make_shared<std::function<void(size_t)>>();
         QPointer<QTcpSocket> sock(socket);
-        *next = [sock, chunks, next](size_t i) {
+        // Only the timer of the chunk due holds the step (the step itself holds it weakly), so it goes with
+        // the last chunk or with the socket.
+        *next = [sock, chunks, step = std::weak_ptr<std::function<void(size_t)>>(next)](size_t i) {
             if (!sock) return;
             if (i >= chunks->size()) {
                 sock->disconnectFromHost();
                 return;
             }
-            QTimer::singleShot((*chunks)[i].delayMs, sock, [sock, chunks, next, i] {
-                if (!sock) return;
+            QTimer::singleShot((*chunks)[i].delayMs, sock, [sock, chunks, self = step.lock(), i] {
+                if (!sock || !self) return;
                 sock->write((*chunks)[i].bytes);
-                (*next)(i + 1);
+                (*self)(i + 1);
             });
         };
         (*next)(0);
