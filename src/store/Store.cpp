@@ -920,9 +920,8 @@ Status Store::scanColumns(const TableInfo& t, const QuerySpec& q, const std::vec
     // One row's storage for every row: the caller moves the values out.
     Row row;
     while ((rc = sqlite3_step(*stmt)) == SQLITE_ROW) {
-        row.clear();
-        row.reserve(cols.size());
-        for (size_t i = 0; i < cols.size(); ++i) row.push_back(readColumn(*stmt, static_cast<int>(i), t.columns[cols[i]]));
+        row.resize(cols.size());  // a caller may have taken the whole row
+        for (size_t i = 0; i < cols.size(); ++i) row[i] = readColumn(*stmt, static_cast<int>(i), t.columns[cols[i]]);
         if (distinctCol >= 0) {
             // One result per distinct value, the first in sort order.
             if (std::find(seen.begin(), seen.end(), row[distinctCol]) != seen.end()) continue;

@@ -235,11 +235,16 @@ Row toRow(const R& r) {
     return row;
 }
 
+// Sets a fresh record's stored fields from a row in column order.
+template <class R>
+void fillFromRow(R& r, Row&& row) {
+    const auto& s = R::schema();
+    for (size_t c = 0; c < s.storedFields.size(); ++c) s.fields[s.storedFields[c]].set(r, std::move(row[c]));
+}
 template <class R>
 R fromRow(Row&& row) {
-    const auto& s = R::schema();
     R r{};
-    for (size_t c = 0; c < s.storedFields.size(); ++c) s.fields[s.storedFields[c]].set(r, std::move(row[c]));
+    fillFromRow(r, std::move(row));
     return r;
 }
 
@@ -341,7 +346,8 @@ public:
     Result<std::vector<R>> tryFindAll() const {
         std::vector<R> out;
         if (spec_.limit > 0) out.reserve(static_cast<size_t>(std::min<int64_t>(spec_.limit, 4096)));
-        Status st = store_->scanColumns(R::schema(), spec_, {}, [&out](Row& row) { out.push_back(fromRow<R>(std::move(row))); });
+        // Each record is made in its place in the list: a record moved in would be built twice.
+        Status st = store_->scanColumns(R::schema(), spec_, {}, [&out](Row& row) { fillFromRow(out.emplace_back(), std::move(row)); });
         if (!st) return st.error();
         return out;
     }
