@@ -69,8 +69,6 @@ public:
         if (!k) return fail(R::schema().kind + " is not a stored record kind", Error::Code::Invalid);
         return k->store(db(), std::move(list), merges_);
     }
-    // A download read through the kind's own envelope (store::Kind::read).
-    Status take(const store::Kind& kind, store::Downloaded& download) { return kind.store(db(), download, merges_); }
     // A download's text read and stored by the kind's policy (store::Kind::readAndStore).
     Result<store::Downloaded> takeText(const store::Kind& kind, std::string_view text, const rec::DecodeContext& ctx) {
         return kind.readAndStore(db(), text, ctx, merges_);

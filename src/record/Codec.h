@@ -519,7 +519,7 @@ public:
         take_ = std::move(take);
         root_.data.reserve(listSize_);
     }
-    // Hands over what was read since the last list.
+    // Hands over what was read since the last list (nothing when the records are kept).
     void handOver() {
         if (!take_ || root_.data.empty()) return;
         Status st = take_(root_.data);
@@ -652,16 +652,25 @@ Result<E> decodeReply(const char* text, const DecodeContext& ctx = {}) {
 
 // Parses a downloaded text into its root, decoding records as they are read. A failure anywhere fails the
 // whole batch, and is logged with the record kind, the record's id and the reason.
+namespace detail {
+// Streams a download's text through `sink` (handing over what it still holds) and reads its envelope into
+// `root`: the malformed text's error, or none. Throws DecodeError (and what the sink throws).
+template <class R>
+std::optional<Error> streamDownload(std::string_view text, RecordSink<R>& sink, DownloadRoot<R>& root) {
+    std::string why;
+    if (!streamRoot(text, sink, &why)) return malformedJson(text, why);
+    sink.handOver();
+    readEnvelope(sink.headerObject(), DownloadRoot<R>::readRules(), DownloadRoot<R>::what(), root.status, root.lastUpdatedTime, true);
+    return std::nullopt;
+}
+}  // namespace detail
+
 template <class R>
 Result<DownloadRoot<R>> decodeRoot(std::string_view text, const DecodeContext& ctx = {}) {
     DownloadRoot<R> root;
     try {
         RecordSink<R> sink(root, ctx);
-        std::string why;
-        if (!streamRoot(text, sink, &why)) return malformedJson(text, why);
-        const EnvelopeRules rules = DownloadRoot<R>::readRules();
-        const std::string what = DownloadRoot<R>::what();
-        readEnvelope(sink.headerObject(), rules, what, root.status, root.lastUpdatedTime, true);
+        if (std::optional<Error> malformed = detail::streamDownload(text, sink, root)) return *malformed;
     } catch (const DecodeError& e) {
         return logDecodeFailure(e);
     }
@@ -682,12 +691,7 @@ Result<HandedOver> decodeRootInLists(std::string_view text, const DecodeContext&
     try {
         RecordSink<R> sink(root, ctx);
         sink.handOverIn(size, std::move(take));
-        std::string why;
-        if (!streamRoot(text, sink, &why)) return malformedJson(text, why);
-        sink.handOver();
-        const EnvelopeRules rules = DownloadRoot<R>::readRules();
-        const std::string what = DownloadRoot<R>::what();
-        readEnvelope(sink.headerObject(), rules, what, root.status, root.lastUpdatedTime, true);
+        if (std::optional<Error> malformed = detail::streamDownload(text, sink, root)) return *malformed;
         return HandedOver{sink.records(), std::move(root.lastUpdatedTime)};
     } catch (const DecodeError& e) {
         return logDecodeFailure(e);

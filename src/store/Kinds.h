@@ -283,6 +283,13 @@ public:
     }
 };
 
+// Writes downloaded records over the stored ones, as the Replace policy stores a download.
+template <class R>
+Status putReplacing(Store& db, std::vector<R>& list) {
+    if constexpr (rec::ReceivedByKey<R>) return db.putAllReceived(list);
+    else return db.putAll(list);
+}
+
 // The operations of a stored kind of record type R.
 template <class R>
 void storedOps(Kind& k) {
@@ -292,8 +299,7 @@ void storedOps(Kind& k) {
         switch (self.ingest) {
             case IngestPolicy::Replace:
                 if (list->empty()) return {};
-                if constexpr (rec::ReceivedByKey<R>) return db.write([&]() -> Status { return db.putAllReceived(*list); });
-                else return db.write([&]() -> Status { return db.putAll(*list); });
+                return db.write([&]() -> Status { return putReplacing(db, *list); });
             case IngestPolicy::MergeByKey: {
                 const std::string keyColumn = keyColumnOf<R>();
                 if (keyColumn.empty()) return fail(self.name + " has no key to merge by", Error::Code::Invalid);
@@ -353,7 +359,7 @@ void storedOps(Kind& k) {
         const rec::Value waiting(int64_t{0});
         Status st = db.scanColumns(t, query, {}, [&](Row& row) {
             if (byColumn && (row[flag] != waiting || (which.limit > 0 && out->rows.size() >= which.limit))) return;
-            out->rows.push_back(fromRow<R>(std::move(row)));
+            fillFromRow(out->rows.emplace_back(), std::move(row));
         });
         if (!st) return st.error();
         return std::unique_ptr<UploadRows>(std::move(out));
@@ -418,11 +424,8 @@ Kind downloadedKind(std::string path, bool stored = true) {
             k.readReplacing = [](std::string_view text, const rec::DecodeContext& ctx, Store& db) -> Result<Downloaded> {
                 Downloaded out;
                 Status st = db.write([&]() -> Status {
-                    const std::function<Status(std::vector<R>&)> take = [&db](std::vector<R>& list) -> Status {
-                        if constexpr (rec::ReceivedByKey<R>) return db.putAllReceived(list);
-                        else return db.putAll(list);
-                    };
-                    auto handed = rec::decodeRootInLists<R>(text, ctx, kStoredListSize, take);
+                    auto handed = rec::decodeRootInLists<R>(text, ctx, kStoredListSize,
+                                                            [&db](std::vector<R>& list) { return detail::putReplacing(db, list); });
                     if (!handed) return handed.error();
                     out.records = handed->records;
                     out.lastUpdatedTime = std::move(handed->lastUpdatedTime);
