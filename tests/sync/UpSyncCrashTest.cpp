@@ -158,9 +158,13 @@ TEST(UpSyncCrash, KilledMidUploadEveryPaymentIsBookedOnceAndNoSaleChanges) {
         const auto payments = salesRows<PaymentRecordObject>(db);
         const auto lines = salesRows<OrderObject>(db);
         SyncController sync(*again.pref, again.clock, *again.data, SyncController::Options{50});
-        for (int i = 0; i < 10 && db.query<PaymentRecordObject>().where(store::q::eq(&PaymentRecordObject::isSync, int64_t{0})).count() > 0;
-             ++i)
-            ASSERT_TRUE(awaitTask(sync.allUpsync()));
+        // A kill just after a sale was rung up and before it was paid leaves that sale waiting with no payment.
+        const auto waiting = [&db] {
+            return db.query<TicketsObject>().where(store::q::eq(&TicketsObject::isSync, int64_t{0})).count() +
+                   db.query<OrderObject>().where(store::q::eq(&OrderObject::isSync, int64_t{0})).count() +
+                   db.query<PaymentRecordObject>().where(store::q::eq(&PaymentRecordObject::isSync, int64_t{0})).count();
+        };
+        for (int i = 0; i < 10 && waiting() > 0; ++i) ASSERT_TRUE(awaitTask(sync.allUpsync()));
 
         EXPECT_EQ(salesRows<TicketsObject>(db), tickets) << "an upload changed a ticket";
         EXPECT_EQ(salesRows<PaymentRecordObject>(db), payments) << "an upload changed a payment record";
