@@ -357,9 +357,9 @@ void storedOps(Kind& k) {
         if (which.limit > 0 && !byColumn) query.limit = static_cast<int64_t>(which.limit);
         if (which.limit > 0) out->rows.reserve(std::min<size_t>(which.limit, 4096));
         const rec::Value waiting(int64_t{0});
-        Status st = db.scanColumns(t, query, {}, [&](Row& row) {
-            if (byColumn && (row[flag] != waiting || (which.limit > 0 && out->rows.size() >= which.limit))) return;
-            fillFromRow(out->rows.emplace_back(), std::move(row));
+        Status st = db.scanCursor(t, query, {}, [&](const RowCursor& c) {
+            if (byColumn && (c.value(static_cast<size_t>(flag)) != waiting || (which.limit > 0 && out->rows.size() >= which.limit))) return;
+            fillFromCursor(out->rows.emplace_back(), c);
         });
         if (!st) return st.error();
         return std::unique_ptr<UploadRows>(std::move(out));

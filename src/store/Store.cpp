@@ -870,8 +870,33 @@ Status Store::clearAll() {
 
 Result<std::vector<Row>> Store::findRows(const TableInfo& t, const QuerySpec& q) { return findColumns(t, q, {}); }
 
+bool RowCursor::isNull(size_t i) const { return sqlite3_column_type(st_, static_cast<int>(i)) == SQLITE_NULL; }
+Value RowCursor::nullValue(size_t i) const {
+    const rec::ColumnInfo& c = t_.columns[static_cast<size_t>(cols_[i])];
+    return c.nullable ? Value{} : c.storedDefault;
+}
+int64_t RowCursor::integer(size_t i) const { return sqlite3_column_int64(st_, static_cast<int>(i)); }
+double RowCursor::real(size_t i) const { return sqlite3_column_double(st_, static_cast<int>(i)); }
+std::string_view RowCursor::text(size_t i) const {
+    const int c = static_cast<int>(i);
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, c));
+    return p ? std::string_view(p, static_cast<size_t>(sqlite3_column_bytes(st_, c))) : std::string_view{};
+}
+Value RowCursor::value(size_t i) const { return readColumn(st_, static_cast<int>(i), t_.columns[static_cast<size_t>(cols_[i])]); }
+
 Status Store::scanColumns(const TableInfo& t, const QuerySpec& q, const std::vector<std::string>& names,
                           const std::function<void(Row&)>& onRow) {
+    // One row's storage for every row: the caller moves the values out.
+    Row row;
+    return scanCursor(t, q, names, [&](const RowCursor& c) {
+        row.resize(c.cols_.size());  // a caller may have taken the whole row
+        for (size_t i = 0; i < row.size(); ++i) row[i] = c.value(i);
+        onRow(row);
+    });
+}
+
+Status Store::scanCursor(const TableInfo& t, const QuerySpec& q, const std::vector<std::string>& names,
+                         const std::function<void(const RowCursor&)>& onRow) {
     // No names: every column, in column order.
     std::vector<int> cols;
     std::string list;
@@ -917,15 +942,13 @@ Status Store::scanColumns(const TableInfo& t, const QuerySpec& q, const std::vec
     int64_t skipped = 0;
     int64_t given = 0;
     int rc;
-    // One row's storage for every row: the caller moves the values out.
-    Row row;
+    const RowCursor cursor(*stmt, t, cols);
     while ((rc = sqlite3_step(*stmt)) == SQLITE_ROW) {
-        row.resize(cols.size());  // a caller may have taken the whole row
-        for (size_t i = 0; i < cols.size(); ++i) row[i] = readColumn(*stmt, static_cast<int>(i), t.columns[cols[i]]);
         if (distinctCol >= 0) {
             // One result per distinct value, the first in sort order.
-            if (std::find(seen.begin(), seen.end(), row[distinctCol]) != seen.end()) continue;
-            seen.push_back(row[distinctCol]);
+            Value v = cursor.value(static_cast<size_t>(distinctCol));
+            if (std::find(seen.begin(), seen.end(), v) != seen.end()) continue;
+            seen.push_back(std::move(v));
             if (skipped < q.offset) {
                 ++skipped;
                 continue;
@@ -933,7 +956,7 @@ Status Store::scanColumns(const TableInfo& t, const QuerySpec& q, const std::vec
             if (q.limit >= 0 && given >= q.limit) break;
         }
         ++given;
-        onRow(row);
+        onRow(cursor);
     }
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) return sqlError("query " + t.name);
     return {};

@@ -28,6 +28,26 @@ template <class R>
 class Query;
 class Store;
 
+// The row a running query stands on, read column by column (`i` counts the columns asked for): bulk readers
+// set a record's members from it without a value per column in between.
+class RowCursor {
+public:
+    bool isNull(size_t i) const;
+    // What a null reads as: null where the column allows it, else its stored default.
+    Value nullValue(size_t i) const;
+    int64_t integer(size_t i) const;
+    double real(size_t i) const;
+    std::string_view text(size_t i) const;
+    Value value(size_t i) const;  // as any other reader gets it
+
+private:
+    friend class Store;
+    RowCursor(sqlite3_stmt* st, const rec::TableInfo& t, const std::vector<int>& cols) : st_(st), t_(t), cols_(cols) {}
+    sqlite3_stmt* st_;
+    const rec::TableInfo& t_;
+    const std::vector<int>& cols_;
+};
+
 // Keeps a watch registered; the watch ends with its handle.
 class WatchHandle {
 public:
@@ -142,6 +162,9 @@ public:
     // column. Bulk readers build their records from it without holding every row twice.
     Status scanColumns(const rec::TableInfo& t, const QuerySpec& q, const std::vector<std::string>& columns,
                        const std::function<void(Row&)>& onRow);
+    // The same, each row handed over where it stands, to be read column by column.
+    Status scanCursor(const rec::TableInfo& t, const QuerySpec& q, const std::vector<std::string>& columns,
+                      const std::function<void(const RowCursor&)>& onRow);
     // Sets column `set` of row `id` to `v` only while each column of `match` still holds `row`'s value there
     // (a null matching only a null), so a mark never overwrites a change made since `row` was read; whether
     // the row was changed. `row` is a whole row of the table.
@@ -241,6 +264,74 @@ void fillFromRow(R& r, Row&& row) {
     const auto& s = R::schema();
     for (size_t c = 0; c < s.storedFields.size(); ++c) s.fields[s.storedFields[c]].set(r, std::move(row[c]));
 }
+namespace detail {
+template <class M>
+struct Unwrapped {
+    using type = M;
+};
+template <class T>
+struct Unwrapped<std::optional<T>> {
+    using type = T;
+};
+
+template <class M>
+void readMember(M& m, const RowCursor& c, size_t i) {
+    if (c.isNull(i)) {
+        rec::fromValue(m, c.nullValue(i));
+        return;
+    }
+    using Inner = typename Unwrapped<M>::type;
+    if constexpr (std::is_same_v<Inner, int64_t>) m = c.integer(i);
+    else if constexpr (std::is_same_v<Inner, double>) m = c.real(i);
+    else if constexpr (std::is_same_v<Inner, bool>) m = c.integer(i) != 0;
+    else if constexpr (std::is_same_v<M, std::string>) m.assign(c.text(i));
+    else if constexpr (std::is_same_v<Inner, std::string>) m.emplace(c.text(i));
+    else if constexpr (std::is_same_v<Inner, rec::DateTime>) m = rec::DateTime{c.integer(i), false};
+    else rec::fromValue(m, c.value(i));
+}
+
+// One reader per stored column of R, in column order, each setting its member straight from the cursor.
+template <class R>
+const std::vector<std::function<void(R&, const RowCursor&, size_t)>>& memberReaders() {
+    static const auto readers = [] {
+        std::vector<std::function<void(R&, const RowCursor&, size_t)>> out;
+        const auto& s = R::schema();
+        for (int f : s.storedFields) {
+            const std::any& member = s.fields[f].member;
+            std::function<void(R&, const RowCursor&, size_t)> read;
+            auto as = [&]<class M>(M*) {
+                if (auto* p = std::any_cast<M R::*>(&member))
+                    read = [m = *p](R& r, const RowCursor& c, size_t i) { readMember(r.*m, c, i); };
+            };
+            as((int64_t*)nullptr);
+            as((std::optional<int64_t>*)nullptr);
+            as((double*)nullptr);
+            as((std::optional<double>*)nullptr);
+            as((bool*)nullptr);
+            as((std::optional<bool>*)nullptr);
+            as((std::string*)nullptr);
+            as((std::optional<std::string>*)nullptr);
+            as((rec::DateTime*)nullptr);
+            as((std::optional<rec::DateTime>*)nullptr);
+            as((rec::TextList*)nullptr);
+            as((std::optional<rec::TextList>*)nullptr);
+            // A member of another type is set through its field's own setter.
+            if (!read) read = [set = s.fields[f].set](R& r, const RowCursor& c, size_t i) { set(r, c.value(i)); };
+            out.push_back(std::move(read));
+        }
+        return out;
+    }();
+    return readers;
+}
+}  // namespace detail
+
+// Sets a fresh record's stored fields from the cursor's row, read with every column in column order.
+template <class R>
+void fillFromCursor(R& r, const RowCursor& c) {
+    const auto& readers = detail::memberReaders<R>();
+    for (size_t i = 0; i < readers.size(); ++i) readers[i](r, c, i);
+}
+
 template <class R>
 R fromRow(Row&& row) {
     R r{};
@@ -347,7 +438,7 @@ public:
         std::vector<R> out;
         if (spec_.limit > 0) out.reserve(static_cast<size_t>(std::min<int64_t>(spec_.limit, 4096)));
         // Each record is made in its place in the list: a record moved in would be built twice.
-        Status st = store_->scanColumns(R::schema(), spec_, {}, [&out](Row& row) { fillFromRow(out.emplace_back(), std::move(row)); });
+        Status st = store_->scanCursor(R::schema(), spec_, {}, [&out](const RowCursor& c) { fillFromCursor(out.emplace_back(), c); });
         if (!st) return st.error();
         return out;
     }

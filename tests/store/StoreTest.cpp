@@ -388,13 +388,19 @@ TEST_F(StoreTest, OlderRowsReadStoredDefaults) {
     auto s = Store::open(old.path());
     ASSERT_TRUE(s.ok());
     ASSERT_TRUE((*s)->registerCollection<Item>().ok());
-    auto r = (*s)->get<Item>(5);
-    ASSERT_TRUE(r.has_value());
-    EXPECT_EQ(r->key, "old");
-    EXPECT_FALSE(r->name.has_value());  // nullable: null
-    EXPECT_EQ(r->rank, 7);              // not null with a class default
-    EXPECT_TRUE(std::isnan(r->price));  // not-null double: NaN
-    EXPECT_FALSE(r->position.has_value());
+    // One row read alone and the same row read by a query, which sets the members column by column.
+    auto one = (*s)->get<Item>(5);
+    ASSERT_TRUE(one.has_value());
+    const auto all = (*s)->query<Item>().findAll();
+    ASSERT_EQ(all.size(), 1u);
+    for (const Item& r : {*one, all[0]}) {
+        EXPECT_EQ(r.key, "old");
+        EXPECT_FALSE(r.name.has_value());  // nullable: null
+        EXPECT_EQ(r.rank, 7);              // not null with a class default
+        EXPECT_TRUE(std::isnan(r.price));  // not-null double: NaN
+        EXPECT_FALSE(r.position.has_value());
+        EXPECT_FALSE(r.flag.has_value());
+    }
 }
 
 TEST_F(StoreTest, FilesAreOwnerOnlyAndBackupPassesIntegrityCheck) {
