@@ -15,6 +15,7 @@
 #include "core/Log.h"
 #include "data/RecordKinds.h"
 #include "store/Store.h"
+#include "StoredRows.h"
 
 using namespace vorn;
 
@@ -107,54 +108,24 @@ void BM_DecodeOnly(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 50000);
 }
 
-// The rows exactly as the program stores them (its search columns included), read back from one ingest: the
-// bare loop writes the same data into the same table and indexes.
-struct StoredRows {
-    std::vector<std::string> columns;
-    std::vector<std::vector<rec::Value>> rows;
-};
-StoredRows storedRows() {
+// The rows exactly as the program stores them, read back from one ingest.
+bench::StoredRows storedRows() {
     QTemporaryDir dir;
     {
         auto s = store::Store::open(dir.path());
         (*s)->registerCollection<ProductObject>();
         if (!data::kindOf<ProductObject>()->readAndStore(**s, download(), {}, {}).ok()) std::abort();
     }
-    StoredRows out;
     sqlite3* db = nullptr;
     sqlite3_open((dir.path() + "/vorn.db").toUtf8().constData(), &db);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT * FROM \"ProductObject\"", -1, &st, nullptr);
-    for (int c = 0; c < sqlite3_column_count(st); ++c) out.columns.emplace_back(sqlite3_column_name(st, c));
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        std::vector<rec::Value> row;
-        for (int c = 0; c < sqlite3_column_count(st); ++c) {
-            switch (sqlite3_column_type(st, c)) {
-                case SQLITE_INTEGER:
-                    row.emplace_back(int64_t{sqlite3_column_int64(st, c)});
-                    break;
-                case SQLITE_FLOAT:
-                    row.emplace_back(sqlite3_column_double(st, c));
-                    break;
-                case SQLITE_TEXT:
-                    row.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
-                                                 static_cast<size_t>(sqlite3_column_bytes(st, c))));
-                    break;
-                default:
-                    row.emplace_back(rec::Value{});
-            }
-        }
-        out.rows.push_back(std::move(row));
-    }
-    sqlite3_finalize(st);
+    bench::StoredRows out = bench::readStoredRows(db, "ProductObject");
     sqlite3_close(db);
     return out;
 }
 
 void BM_BareInsertLoop(benchmark::State& state) {
     // The same rows, already as values, bound column by column into one prepared INSERT.
-    const StoredRows stored = storedRows();
-    const auto& rows = stored.rows;
+    const bench::StoredRows stored = storedRows();
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
@@ -165,31 +136,9 @@ void BM_BareInsertLoop(benchmark::State& state) {
         sqlite3* db = nullptr;
         sqlite3_open((dir.path() + "/vorn.db").toUtf8().constData(), &db);
         sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
-        std::string sql = "INSERT OR REPLACE INTO \"ProductObject\" (";
-        for (size_t i = 0; i < stored.columns.size(); ++i) sql += (i ? ",\"" : "\"") + stored.columns[i] + "\"";
-        sql += ") VALUES (";
-        for (size_t i = 0; i < stored.columns.size(); ++i) sql += i ? ",?" : "?";
-        sql += ")";
         state.ResumeTiming();
         auto t0 = std::chrono::steady_clock::now();
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        for (const auto& row : rows) {
-            for (size_t c = 0; c < row.size(); ++c) {
-                const auto& v = row[c];
-                int idx = static_cast<int>(c + 1);
-                if (auto* i = std::get_if<int64_t>(&v)) sqlite3_bind_int64(st, idx, *i);
-                else if (auto* d = std::get_if<double>(&v)) sqlite3_bind_double(st, idx, *d);
-                else if (auto* s = std::get_if<std::string>(&v)) sqlite3_bind_text(st, idx, s->data(), (int)s->size(), SQLITE_STATIC);
-                else if (auto* dt = std::get_if<rec::DateTime>(&v)) sqlite3_bind_int64(st, idx, dt->usec);
-                else sqlite3_bind_null(st, idx);
-            }
-            sqlite3_step(st);
-            sqlite3_reset(st);
-        }
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_finalize(st);
+        bench::bareInsert(db, stored);
         double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         gBare.push_back(secs);
         state.PauseTiming();

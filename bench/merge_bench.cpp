@@ -1,7 +1,7 @@
 // The download ingest above the parser, and the order screen's product search:
 //  - a first download of 20,000 products and 20,000 order lines, stored and merged by the data service into
 //    a database that already holds 100,000 tickets, against a bare loop of prepared INSERTs writing the same
-//    rows into a copy of the same database (one transaction per kind in both);
+//    rows, as stored, into a copy of the same database (one transaction per kind in both);
 //  - the product search as typed, one keystroke after another, over 20,000 products, first 20 matches.
 #include <QCoreApplication>
 #include <QFile>
@@ -29,6 +29,7 @@
 #include "sales/TicketsObject.h"
 #include "store/Store.h"
 #include "SilentRelay.h"
+#include "StoredRows.h"
 
 using namespace vorn;
 
@@ -175,46 +176,22 @@ void BM_IngestFirstDownload(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * (kProducts + kLines));
 }
 
-void bind(sqlite3_stmt* st, const store::Row& row) {
-    for (size_t c = 0; c < row.size(); ++c) {
-        const auto& v = row[c];
-        const int idx = static_cast<int>(c + 1);
-        if (auto* i = std::get_if<int64_t>(&v)) sqlite3_bind_int64(st, idx, *i);
-        else if (auto* d = std::get_if<double>(&v)) sqlite3_bind_double(st, idx, *d);
-        else if (auto* b = std::get_if<bool>(&v)) sqlite3_bind_int64(st, idx, *b ? 1 : 0);
-        else if (auto* s = std::get_if<std::string>(&v)) sqlite3_bind_text(st, idx, s->data(), (int)s->size(), SQLITE_STATIC);
-        else if (auto* dt = std::get_if<rec::DateTime>(&v)) sqlite3_bind_int64(st, idx, dt->usec);
-        else if (std::get_if<rec::TextList>(&v)) sqlite3_bind_text(st, idx, "[]", 2, SQLITE_STATIC);
-        else sqlite3_bind_null(st, idx);
+// The products and lines exactly as the data service stored them (the products' search columns included, the
+// lines marked as uploaded), read back from one first download into a copy of the template.
+std::vector<bench::StoredRows> storedRows() {
+    {
+        Terminal t(gDir->path(), copyOfTemplate(*gDir, 0));
+        if (!t.data->ingest().take<ProductObject>(products(kProducts)) || !t.data->ingest().take<OrderObject>(lines(kLines))) std::exit(1);
     }
-}
-
-// One prepared INSERT of a kind's declared columns, the rows bound and stepped in one transaction.
-void bareInsert(sqlite3* db, const rec::TableInfo& t, const std::vector<store::Row>& rows) {
-    std::string sql = "INSERT OR REPLACE INTO \"" + t.name + "\" (";
-    for (size_t i = 0; i < t.columns.size(); ++i) sql += (i ? ",\"" : "\"") + t.columns[i].name + "\"";
-    sql += ") VALUES (";
-    for (size_t i = 0; i < t.columns.size(); ++i) sql += i ? ",?" : "?";
-    sql += ")";
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    for (const auto& row : rows) {
-        bind(st, row);
-        if (sqlite3_step(st) != SQLITE_DONE) std::exit(1);
-        sqlite3_reset(st);
-    }
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_finalize(st);
+    sqlite3* db = nullptr;
+    sqlite3_open(gDir->filePath(QStringLiteral("copy0.db")).toUtf8().constData(), &db);
+    std::vector<bench::StoredRows> out{bench::readStoredRows(db, "ProductObject"), bench::readStoredRows(db, "OrderObject")};
+    sqlite3_close(db);
+    return out;
 }
 
 void BM_BareInsertLoop(benchmark::State& state) {
-    std::vector<store::Row> productRows, lineRows;
-    for (const auto& p : products(kProducts)) productRows.push_back(store::toRow(p));
-    for (auto l : lines(kLines)) {
-        l.isSync = 1;
-        lineRows.push_back(store::toRow(l));
-    }
+    const std::vector<bench::StoredRows> stored = storedRows();
     int n = 100;
     for (auto _ : state) {
         state.PauseTiming();
@@ -224,8 +201,7 @@ void BM_BareInsertLoop(benchmark::State& state) {
         sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
-        bareInsert(db, ProductObject::schema(), productRows);
-        bareInsert(db, OrderObject::schema(), lineRows);
+        for (const auto& rows : stored) bench::bareInsert(db, rows);
         gBare.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         state.PauseTiming();
         sqlite3_close(db);

@@ -277,7 +277,8 @@ struct Unwrapped<std::optional<T>> {
 template <class M>
 void readMember(M& m, const RowCursor& c, size_t i) {
     if (c.isNull(i)) {
-        rec::fromValue(m, c.nullValue(i));
+        if constexpr (rec::MemberTraits<M>::nullable) m.reset();
+        else rec::fromValue(m, c.nullValue(i));
         return;
     }
     using Inner = typename Unwrapped<M>::type;
