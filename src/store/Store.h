@@ -266,22 +266,13 @@ void fillFromRow(R& r, Row&& row) {
 }
 namespace detail {
 template <class M>
-struct Unwrapped {
-    using type = M;
-};
-template <class T>
-struct Unwrapped<std::optional<T>> {
-    using type = T;
-};
-
-template <class M>
 void readMember(M& m, const RowCursor& c, size_t i) {
     if (c.isNull(i)) {
         if constexpr (rec::MemberTraits<M>::nullable) m.reset();
         else rec::fromValue(m, c.nullValue(i));
         return;
     }
-    using Inner = typename Unwrapped<M>::type;
+    using Inner = rec::PlainT<M>;
     if constexpr (std::is_same_v<Inner, int64_t>) m = c.integer(i);
     else if constexpr (std::is_same_v<Inner, double>) m = c.real(i);
     else if constexpr (std::is_same_v<Inner, bool>) m = c.integer(i) != 0;
