@@ -4,12 +4,20 @@
 #pragma once
 #include <sqlite3.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "record/Value.h"
 
 namespace vorn::bench {
+
+// A bare loop that failed would time less work than the program did: the run stops instead.
+[[noreturn]] inline void fatal(sqlite3* db, const std::string& what) {
+    std::fprintf(stderr, "bare loop: cannot %s: %s\n", what.c_str(), sqlite3_errmsg(db));
+    std::exit(1);
+}
 
 struct StoredRows {
     std::string table;
@@ -21,7 +29,7 @@ inline StoredRows readStoredRows(sqlite3* db, const std::string& table) {
     StoredRows out;
     out.table = table;
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, ("SELECT * FROM \"" + table + "\"").c_str(), -1, &st, nullptr);
+    if (sqlite3_prepare_v2(db, ("SELECT * FROM \"" + table + "\"").c_str(), -1, &st, nullptr) != SQLITE_OK) fatal(db, "read " + table);
     for (int c = 0; c < sqlite3_column_count(st); ++c) out.columns.emplace_back(sqlite3_column_name(st, c));
     while (sqlite3_step(st) == SQLITE_ROW) {
         std::vector<rec::Value> row;
@@ -44,6 +52,7 @@ inline StoredRows readStoredRows(sqlite3* db, const std::string& table) {
         out.rows.push_back(std::move(row));
     }
     sqlite3_finalize(st);
+    if (out.rows.empty()) fatal(db, table + " holds no rows to write again");
     return out;
 }
 
@@ -55,8 +64,8 @@ inline void bareInsert(sqlite3* db, const StoredRows& stored) {
     for (size_t i = 0; i < stored.columns.size(); ++i) sql += i ? ",?" : "?";
     sql += ")";
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) fatal(db, "prepare the insert into " + stored.table);
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) fatal(db, "begin writing " + stored.table);
     for (const auto& row : stored.rows) {
         for (size_t c = 0; c < row.size(); ++c) {
             const auto& v = row[c];
@@ -67,10 +76,10 @@ inline void bareInsert(sqlite3* db, const StoredRows& stored) {
                 sqlite3_bind_text(st, idx, s->data(), static_cast<int>(s->size()), SQLITE_STATIC);
             else sqlite3_bind_null(st, idx);
         }
-        sqlite3_step(st);
+        if (sqlite3_step(st) != SQLITE_DONE) fatal(db, "write " + stored.table);
         sqlite3_reset(st);
     }
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) fatal(db, "commit " + stored.table);
     sqlite3_finalize(st);
 }
 
