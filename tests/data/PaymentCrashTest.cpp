@@ -34,38 +34,17 @@ TEST(PaymentCrash, ChildPaysUntilKilled) {
     if (!child.data) GTEST_SKIP() << "runs only as the crash test's child";
     child.pref->set(key::STAFF_ID, "3");
     DatabaseController& data = *child.data;
-    const ProductObject& p = child.product;
     for (int i = 0; i < 1000000; ++i) {
-        NewTicket t;
-        t.terminalId = std::stoll(terminal);
-        t.type = "takeout";
-        t.shortId = "#" + std::to_string(i);
-        t.origin = TicketOrigin::Online;
-        OrderModel l;
-        l.menu = p;
-        l.count = 1;
-        l.tempRate = 12;
-        l.notePrice = 0;
-        l.rateOfDiscount = 0;
-        t.cart.push_back(l);
-        t.subtotal = 12;
-        auto id = awaitTask(data.creation().createTicket(std::move(t), child.questions));
+        auto id = child.sellTakeoutOf12(i);
         ASSERT_TRUE(id.ok()) << id.error().message;
-        const int tenders = i % 3 + 1;
-        int64_t paidCents = 0;
-        for (int k = 0; k < tenders; ++k) {
-            const int64_t cents = k + 1 < tenders ? 1200 / tenders : 1200 - paidCents;
-            paidCents += cents;
-            TicketPayment pay;
-            pay.ticketId = *id;
-            pay.status = paidCents == 1200 ? "PAID" : "UNPAID";
-            pay.subtotal = 12;
-            pay.paid = fromCents(paidCents);
-            pay.amount = fromCents(cents);
-            pay.paymentType = (i + k) % 2 ? "Customer" : "Cash";
-            if (pay.paymentType == "Customer") pay.customerId = "c-1";
+        int k = 0;
+        for (TicketPayment& pay : tendersOf12(*id, i % 3 + 1)) {
+            if ((i + k++) % 2) {
+                pay.paymentType = "Customer";
+                pay.customerId = "c-1";
+            }
             ASSERT_TRUE(data.payments().updateTicketPayment(pay).ok());
-            std::printf("paid %s %lld\n", id->c_str(), static_cast<long long>(paidCents));
+            std::printf("paid %s %lld\n", id->c_str(), static_cast<long long>(toCents(pay.paid)));
             std::fflush(stdout);
         }
     }

@@ -24,9 +24,13 @@
 #include "catalogue/ProductObject.h"
 #include "core/Clock.h"
 #include "core/IdSource.h"
+#include "core/Money.h"
 #include "data/DatabaseController.h"
+#include "data/NewTicket.h"
+#include "data/TicketPayments.h"
 #include "fakes/RecordingRelay.h"
 #include "shared/TicketDialogs.h"
+#include "support/TestSupport.h"
 
 namespace vorn::test {
 
@@ -38,6 +42,7 @@ struct CrashChild {
         const QByteArray dirPath = qgetenv(dirVar);
         if (dirPath.isEmpty()) return;
         pref->set(key::TERMINAL_ID, terminal);
+        terminalId = std::stoll(terminal);
         DatabaseOptions o;
         o.directory = QString::fromUtf8(dirPath);
         o.fileName = QStringLiteral("pos.db");
@@ -57,7 +62,47 @@ struct CrashChild {
     RecordingRelay relay;
     std::unique_ptr<DatabaseController> data;
     ProductObject product;
+    int64_t terminalId = 0;
+
+    // A takeout ticket of one product at 12.00, short id "#<n>", rung up as an order that came in (the same
+    // cart again and again is no double tap here): its ticket id.
+    Result<std::string> sellTakeoutOf12(int n) {
+        NewTicket t;
+        t.terminalId = terminalId;
+        t.type = "takeout";
+        t.shortId = "#" + std::to_string(n);
+        t.origin = TicketOrigin::Online;
+        OrderModel l;
+        l.menu = product;
+        l.count = 1;
+        l.tempRate = 12;
+        l.notePrice = 0;
+        l.rateOfDiscount = 0;
+        t.cart.push_back(l);
+        t.subtotal = 12;
+        return awaitTask(data->creation().createTicket(std::move(t), questions));
+    }
 };
+
+// The cash tenders that pay a ticket of 12.00 in `parts` parts, in order: each part's amount and the total
+// paid so far, the last one "PAID".
+inline std::vector<TicketPayment> tendersOf12(const std::string& ticketId, int parts) {
+    std::vector<TicketPayment> out;
+    int64_t paidCents = 0;
+    for (int k = 0; k < parts; ++k) {
+        const int64_t cents = k + 1 < parts ? 1200 / parts : 1200 - paidCents;
+        paidCents += cents;
+        TicketPayment pay;
+        pay.ticketId = ticketId;
+        pay.status = paidCents == 1200 ? "PAID" : "UNPAID";
+        pay.subtotal = 12;
+        pay.paid = fromCents(paidCents);
+        pay.amount = fromCents(cents);
+        pay.paymentType = "Cash";
+        out.push_back(std::move(pay));
+    }
+    return out;
+}
 
 // Starts the child test `childTest` of this program with `env`, hands each line it reports as
 // "<tag> <id> <figure>" to `report`, and once `steps` lines have come waits `fraction` of one step's

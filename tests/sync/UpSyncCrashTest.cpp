@@ -12,7 +12,6 @@
 #include "base/Config.h"
 #include "base/NetworkUtil.h"
 #include "core/Money.h"
-#include "data/NewTicket.h"
 #include "data/TicketPayments.h"
 #include "data/RecordKinds.h"
 #include "sales/PaymentRecordObject.h"
@@ -38,35 +37,9 @@ TEST(UpSyncCrash, ChildSellsAndUploadsUntilKilled) {
     SyncController sync(*child.pref, child.clock, data, SyncController::Options{50});
     for (int run = 0; run < 100000; ++run) {
         for (int i = 0; i < 40; ++i) {
-            NewTicket t;
-            t.terminalId = 7;
-            t.type = "takeout";
-            t.shortId = "#" + std::to_string(i);
-            t.origin = TicketOrigin::Online;  // the same cart again and again is no double tap here
-            OrderModel l;
-            l.menu = child.product;
-            l.count = 1;
-            l.tempRate = 12;
-            l.notePrice = 0;
-            l.rateOfDiscount = 0;
-            t.cart.push_back(l);
-            t.subtotal = 12;
-            auto id = awaitTask(data.creation().createTicket(std::move(t), child.questions));
+            auto id = child.sellTakeoutOf12(i);
             ASSERT_TRUE(id.ok()) << id.error().message;
-            const int tenders = i % 3 + 1;
-            int64_t paidCents = 0;
-            for (int k = 0; k < tenders; ++k) {
-                const int64_t cents = k + 1 < tenders ? 1200 / tenders : 1200 - paidCents;
-                paidCents += cents;
-                TicketPayment pay;
-                pay.ticketId = *id;
-                pay.status = paidCents == 1200 ? "PAID" : "UNPAID";
-                pay.subtotal = 12;
-                pay.paid = fromCents(paidCents);
-                pay.amount = fromCents(cents);
-                pay.paymentType = "Cash";
-                ASSERT_TRUE(data.payments().updateTicketPayment(pay).ok());
-            }
+            for (const TicketPayment& pay : tendersOf12(*id, i % 3 + 1)) ASSERT_TRUE(data.payments().updateTicketPayment(pay).ok());
         }
         ASSERT_TRUE(awaitTask(sync.allUpsync()));
         std::printf("uploaded %d %lld\n", run, static_cast<long long>(sync.uploadRequests()));
