@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Result.h"
+#include "record/HandOver.h"
 #include "record/JsonParse.h"
 #include "record/Schema.h"
 
@@ -678,8 +679,11 @@ Result<DownloadRoot<R>> decodeRoot(std::string_view text, const DecodeContext& c
 }
 
 // A download read as decodeRoot does, its records handed to `take` in lists of `size` as they are read
-// (the answer's list stays empty): `records` counts them. A failure of `take` ends the read and is the
-// answer; what was handed over before stays handed over, so the caller stores them in one transaction.
+// (the answer's list stays empty): `records` counts them. The text is read on a worker thread while `take`
+// runs on the calling thread with the lists read before, so a large download is read and stored at once;
+// `take` is never called from the worker, and the worker touches nothing but the text and its own records.
+// A failure of `take` ends the read and is the answer; what was handed over before stays handed over, so
+// the caller stores them in one transaction.
 struct HandedOver {
     size_t records = 0;
     std::optional<std::string> lastUpdatedTime;
@@ -690,8 +694,23 @@ Result<HandedOver> decodeRootInLists(std::string_view text, const DecodeContext&
     DownloadRoot<R> root;
     try {
         RecordSink<R> sink(root, ctx);
-        sink.handOverIn(size, std::move(take));
-        if (std::optional<Error> malformed = detail::streamDownload(text, sink, root)) return *malformed;
+        bool wellFormed = false;
+        std::string why;
+        Status taken = runHandingOver([&](HandOverQueue& queue) {
+            sink.handOverIn(size, [&](std::vector<R>& list) -> Status {
+                std::vector<R> read;
+                read.reserve(list.size());
+                read.swap(list);  // the sink reads on into the emptied list's room
+                if (!queue.push([&take, read = std::move(read)]() mutable { return take(read); }))
+                    return fail("the download's store stopped");
+                return {};
+            });
+            wellFormed = streamRoot(text, sink, &why);
+            if (wellFormed) sink.handOver();
+        });
+        if (!taken) return taken.error();
+        if (!wellFormed) return malformedJson(text, why);  // logged here: the log is the calling thread's
+        readEnvelope(sink.headerObject(), DownloadRoot<R>::readRules(), DownloadRoot<R>::what(), root.status, root.lastUpdatedTime, true);
         return HandedOver{sink.records(), std::move(root.lastUpdatedTime)};
     } catch (const DecodeError& e) {
         return logDecodeFailure(e);

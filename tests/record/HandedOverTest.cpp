@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "record/Codec.h"
@@ -92,4 +94,29 @@ TEST(HandedOver, FailuresAreTheWholeListDecodersOrTheStoresOwn) {
             EXPECT_EQ(handed.error().code, Error::Code::Decode);
         }
     }
+}
+
+// The store is the calling thread's: every list reaches it there, however the text is read. A store that
+// throws ends the read and the exception reaches the caller.
+TEST(HandedOver, ListsReachTheCallingThreadAndWhatTheStoreThrowsReachesTheCaller) {
+    const std::thread::id caller = std::this_thread::get_id();
+    int lists = 0;
+    bool elsewhere = false;
+    auto handed = read(items(2000), 10, [&](std::vector<Item>&) -> Status {
+        ++lists;
+        if (std::this_thread::get_id() != caller) elsewhere = true;
+        return {};
+    });
+    ASSERT_TRUE(handed.ok()) << handed.error().message;
+    EXPECT_EQ(lists, 200);
+    EXPECT_FALSE(elsewhere);
+
+    lists = 0;
+    EXPECT_THROW(read(items(2000), 10,
+                      [&](std::vector<Item>&) -> Status {
+                          if (++lists == 3) throw std::runtime_error("store gone");
+                          return {};
+                      }),
+                 std::runtime_error);
+    EXPECT_EQ(lists, 3);
 }
