@@ -88,32 +88,28 @@ Status DownloadIngest::mergeTickets(std::vector<TicketsObject>& list) {
     // The stored ticket is read only for what the rule compares and what the merged copy keeps of it.
     using T = TicketsObject;
     const auto& schema = T::schema();
-    const std::vector<std::string> kept{schema.columnOf(&T::id), schema.columnOf(&T::ticketStatus), schema.columnOf(&T::isSync),
-                                        schema.columnOf(&T::updateAt), schema.columnOf(&T::writeKds)};
-    store::QuerySpec spec;
-    spec.limit = 1;
-    Status st = db.write([&]() -> Status {
-        for (auto& in : list) {
-            spec.where = q::eq(&T::ticketId, in.ticketId);
-            auto found = db.findColumns(schema, spec, kept);
-            if (!found) return found.error();
-            if (found->empty()) {
-                if (Status s = db.putReceived(in); !s) return s;
-                continue;
-            }
-            store::Row& row = found->front();
-            T stored;
-            for (size_t i = 0; i < kept.size(); ++i) schema.fields[schema.fieldIndex(kept[i])].set(stored, std::move(row[i]));
-            if (!ticketTakesOver(stored, in)) {
-                Log::debug(kArea, QStringLiteral("no result"));
-                continue;
-            }
-            // The kitchen displays that completed the ticket are this terminal's knowledge, not the sender's.
-            in.id = stored.id;
-            in.writeKds = stored.writeKds;
-            in.isSync = 1;
-            if (Status s = db.putLocal(in); !s) return s;
+    std::vector<int> kept, keptFields;
+    for (const std::string& c :
+         {schema.columnOf(&T::ticketStatus), schema.columnOf(&T::isSync), schema.columnOf(&T::updateAt), schema.columnOf(&T::writeKds)}) {
+        kept.push_back(schema.columnIndex(c));
+        keptFields.push_back(schema.fieldIndex(c));
+    }
+    const std::function<bool(const store::RowCursor*, T&)> takes = [&](const store::RowCursor* found, T& in) {
+        if (!found) return true;
+        T stored;
+        for (size_t i = 0; i < kept.size(); ++i) schema.fields[static_cast<size_t>(keptFields[i])].set(stored, found->value(i));
+        if (!ticketTakesOver(stored, in)) {
+            Log::debug(kArea, QStringLiteral("no result"));
+            return false;
         }
+        // The kitchen displays that completed the ticket are this terminal's knowledge, not the sender's.
+        in.writeKds = stored.writeKds;
+        in.isSync = 1;
+        return true;
+    };
+    Status st = db.write([&]() -> Status {
+        for (auto& in : list)
+            if (auto merged = db.mergeReceived(in, kept, takes); !merged) return merged.error();
         return {};
     });
     if (!st) return st;
@@ -123,24 +119,21 @@ Status DownloadIngest::mergeTickets(std::vector<TicketsObject>& list) {
 
 Status DownloadIngest::mergeLines(std::vector<OrderObject>& list) {
     auto& db = ctx_.db();
-    Status st = db.write([&]() -> Status {
-        // Only the stored line's time takes part in the rule.
-        const std::vector<std::string> compared{OrderObject::schema().columnOf(&OrderObject::updateAt)};
-        store::QuerySpec spec;
-        spec.limit = 1;
-        for (auto& in : list) {
-            spec.where = q::eq(&OrderObject::orderId, in.orderId);
-            auto stored = db.findColumns(OrderObject::schema(), spec, compared);
-            if (!stored) return stored.error();
-            if (!stored->empty()) {
-                // A line stored without a time reads as the field's default, as the whole-row read gave it.
-                int64_t storedAt = 0;
-                rec::fromValue(storedAt, std::move(stored->front()[0]));
-                if (storedAt >= in.updateAt) continue;
-            }
-            in.isSync = 1;
-            if (Status s = db.putReceived(in); !s) return s;
+    // Only the stored line's time takes part in the rule.
+    const std::vector<int> compared{OrderObject::schema().columnIndex(OrderObject::schema().columnOf(&OrderObject::updateAt))};
+    const std::function<bool(const store::RowCursor*, OrderObject&)> takes = [](const store::RowCursor* stored, OrderObject& in) {
+        if (stored) {
+            // A line stored without a time reads as the field's default, as the whole-row read gave it.
+            int64_t storedAt = 0;
+            rec::fromValue(storedAt, stored->value(0));
+            if (storedAt >= in.updateAt) return false;
         }
+        in.isSync = 1;
+        return true;
+    };
+    Status st = db.write([&]() -> Status {
+        for (auto& in : list)
+            if (auto merged = db.mergeReceived(in, compared, takes); !merged) return merged.error();
         return {};
     });
     if (!st) return st;

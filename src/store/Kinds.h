@@ -200,6 +200,8 @@ const rec::Field<R>& fieldNamed(const std::string& column) {
 }
 
 inline int64_t msOf(const rec::Value& v) { return rec::isNull(v) ? 0 : std::get<int64_t>(v); }
+// An integer column of a stored row, a null read as the column reads it.
+inline int64_t storedInteger(const RowCursor& c, size_t i) { return c.isNull(i) ? msOf(c.nullValue(i)) : c.integer(i); }
 
 // A stored record's database id; none for one never stored.
 template <class R>
@@ -307,27 +309,21 @@ void storedOps(Kind& k) {
                 const auto& when = fieldNamed<R>(self.mergeWhen);
                 const std::string flagColumn = self.upload ? self.upload->flag : std::string("isSync");
                 fieldNamed<R>(flagColumn);  // a kind without its flag is a programming error, told at once
-                const Column keyCol = columnNamed(R::schema(), keyColumn);
                 // The stored copy is read only for what the rule compares: its upload flag and its time.
-                const std::vector<std::string> compared{flagColumn, self.mergeWhen};
+                const rec::TableInfo& t = R::schema();
+                const std::vector<int> compared{t.columnIndex(flagColumn), t.columnIndex(self.mergeWhen)};
+                const std::function<bool(const RowCursor*, R&)> takes = [&](const RowCursor* stored, R& in) {
+                    if (!stored) return true;
+                    // A record without a key is new.
+                    const rec::Value k = key.get(in);
+                    if (const auto* text = std::get_if<std::string>(&k); text && text->empty()) return true;
+                    // A local copy that still waits for upload holds changes the back office has not seen: it
+                    // stays unless the incoming copy is newer by the kind's time.
+                    return !(storedInteger(*stored, 0) == 0 && msOf(when.get(in)) <= storedInteger(*stored, 1));
+                };
                 return db.write([&]() -> Status {
-                    for (R& in : *list) {
-                        // A record without a key is new.
-                        rec::Value k = key.get(in);
-                        const auto* text = std::get_if<std::string>(&k);
-                        if (!rec::isNull(k) && !(text && text->empty())) {
-                            QuerySpec spec;
-                            spec.where = q::eq(keyCol, std::move(k));
-                            spec.limit = 1;
-                            auto stored = db.findColumns(R::schema(), spec, compared);
-                            if (!stored) return stored.error();
-                            // A local copy that still waits for upload holds changes the back office has not
-                            // seen: it stays unless the incoming copy is newer by the kind's time.
-                            if (!stored->empty() && msOf(stored->front()[0]) == 0 && msOf(when.get(in)) <= msOf(stored->front()[1]))
-                                continue;
-                        }
-                        if (Status st = db.putReceived(in); !st) return st;
-                    }
+                    for (R& in : *list)
+                        if (auto merged = db.mergeReceived(in, compared, takes); !merged) return merged.error();
                     return {};
                 });
             }

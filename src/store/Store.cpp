@@ -686,12 +686,43 @@ void Store::triggerWatchLater(int id) {
         Qt::QueuedConnection);
 }
 
-Status Store::putRow(const TableInfo& t, Row& row, bool fresh) {
+Status Store::putRow(const TableInfo& t, Row& row, bool fresh) { return putRowResolved(t, row, fresh, nullptr); }
+
+Status Store::lookUpKey(const TableInfo& t, const rec::IndexDef& ix, const Value& key, const std::vector<int>& cols,
+                        const std::function<void(const RowCursor&, int64_t id)>& onHolder) {
+    for (int c : cols)
+        if (c < 0 || c >= static_cast<int>(t.columns.size()))
+            return fail(t.name + ": a key look-up names no column of the table", Error::Code::Invalid);
+    // Prepared once per index and column set, like putRow's own look-up: a merged download passes here for every record.
+    sqlite3_stmt*& cached = keyLookups_[{&ix, cols}];
+    if (!cached) {
+        std::string sql = "SELECT ";
+        for (int c : cols) sql += quoteIdent(t.columns[static_cast<size_t>(c)].name) + ", ";
+        sql += quoteIdent(t.idColumn) + " FROM " + quoteIdent(t.name) + " WHERE " + quoteIdent(ix.columns.front()) + " = ?" +
+               (ix.caseInsensitive ? " COLLATE NOCASE" : "") + " ORDER BY " + quoteIdent(t.idColumn) + " LIMIT 1";
+        auto prepared = prepare(sql);
+        if (!prepared) return prepared.error();
+        cached = *prepared;
+    }
+    StmtUse use{cached};
+    std::string scratch;
+    bindValue(cached, 1, key, scratch);
+    const int rc = sqlite3_step(cached);
+    if (rc == SQLITE_ROW) {
+        onHolder(RowCursor(cached, t, cols), sqlite3_column_int64(cached, static_cast<int>(cols.size())));
+        return {};
+    }
+    if (rc != SQLITE_DONE) return sqlError("key look-up in " + t.name);
+    return {};
+}
+
+Status Store::putRowResolved(const TableInfo& t, Row& row, bool fresh, const rec::IndexDef* resolved) {
     return inWrite([&]() -> Status {
         Value& id = row[t.idIndex];
         if (auto* i = std::get_if<int64_t>(&id); i && *i == rec::kIntNoValue) id = Value{};
         std::string scratch;
         for (const auto& ix : t.indexes) {
+            if (&ix == resolved) continue;
             if (!ix.unique && !(ix.keyWithoutId && rec::isNull(id))) continue;
             // A unique key with a null part holds nothing.
             std::vector<int> cols;

@@ -127,6 +127,12 @@ public:
     Status putReceived(R& r);
     template <class R>
     Status putAllReceived(std::vector<R>& rs);
+    // A received record written over the stored record that holds its replacing key, the key looked up once
+    // for the merge rule and the write: `takes(stored, in)` gets the stored record's `compared` columns
+    // (nullptr when no record holds the key, or `in` has none), may change `in`, and says whether `in` is
+    // written; written, it takes the id of the record it replaces, as putReceived writes it. Whether it was.
+    template <class R>
+    Result<bool> mergeReceived(R& in, const std::vector<int>& compared, const std::function<bool(const RowCursor*, R&)>& takes);
     template <class R>
     std::optional<R> get(int64_t id);
     template <class R>
@@ -224,6 +230,12 @@ private:
     Status addSearchColumn(const rec::TableInfo& t, const rec::IndexDef& ix);
     Error sqlError(const std::string& what) const;
     Status inWrite(const std::function<Status()>& body);  // joins the open write or opens one
+    // putRow, `resolved` (a unique index) already looked up by the caller: row[idIndex] holds what it found.
+    Status putRowResolved(const rec::TableInfo& t, Row& row, bool fresh, const rec::IndexDef* resolved);
+    // The record holding `key` in the single-column unique index `ix`: `onHolder` gets its `cols` and its id;
+    // not called when none holds it.
+    Status lookUpKey(const rec::TableInfo& t, const rec::IndexDef& ix, const Value& key, const std::vector<int>& cols,
+                     const std::function<void(const RowCursor&, int64_t id)>& onHolder);
     void fireWatches();
     static void updateHook(void* self, int op, const char* dbName, const char* table, long long rowid);
 
@@ -238,6 +250,7 @@ private:
     };
     std::unordered_map<const rec::TableInfo*, InsertPlan> insertPlans_;
     std::map<std::pair<const rec::IndexDef*, bool>, sqlite3_stmt*> uniqueStmt_;
+    std::map<std::pair<const rec::IndexDef*, std::vector<int>>, sqlite3_stmt*> keyLookups_;
     std::map<std::tuple<const rec::TableInfo*, int, std::vector<int>>, sqlite3_stmt*> checkedSets_;
     int txnDepth_ = 0;
     bool writeTxn_ = false;
@@ -380,6 +393,52 @@ Status Store::putAllReceived(std::vector<R>& rs) {
     if (s.idKind == rec::IdKind::Local)
         for (auto& r : rs) s.fields[s.storedFields[s.idIndex]].set(r, Value{});
     return putAllLocal(rs);
+}
+
+namespace detail {
+// A kind's replacing single-column unique key and its column; none: the index is nullptr.
+struct ReplacingKey {
+    const rec::IndexDef* index = nullptr;
+    int column = -1;
+};
+template <class R>
+const ReplacingKey& replacingKeyOf() {
+    static const ReplacingKey key = [] {
+        const auto& s = R::schema();
+        for (const auto& ix : s.indexes)
+            if (ix.unique && ix.replace && ix.columns.size() == 1) return ReplacingKey{&ix, s.columnIndex(ix.columns.front())};
+        return ReplacingKey{};
+    }();
+    return key;
+}
+}  // namespace detail
+
+template <class R>
+Result<bool> Store::mergeReceived(R& in, const std::vector<int>& compared, const std::function<bool(const RowCursor*, R&)>& takes) {
+    const auto& s = R::schema();
+    const detail::ReplacingKey& key = detail::replacingKeyOf<R>();
+    if (!key.index) return fail(s.kind + " has no key to merge by", Error::Code::Invalid);
+    const auto& idField = s.fields[s.storedFields[s.idIndex]];
+    const Value k = s.fields[s.storedFields[static_cast<size_t>(key.column)]].get(in);
+    bool held = false, take = true;
+    int64_t holder = 0;
+    if (!rec::isNull(k)) {
+        Status looked = lookUpKey(s, *key.index, k, compared, [&](const RowCursor& stored, int64_t id) {
+            held = true;
+            holder = id;
+            take = takes(&stored, in);
+        });
+        if (!looked) return looked.error();
+    }
+    if (!held) take = takes(nullptr, in);
+    if (!take) return false;
+    if (s.idKind == rec::IdKind::Local) idField.set(in, held ? Value{holder} : Value{});
+    Row row = toRow(in);
+    // A null key holds nothing: the write looks up the other keys only.
+    Status st = putRowResolved(s, row, false, rec::isNull(k) ? nullptr : key.index);
+    if (!st) return st.error();
+    idField.set(in, Value(row[s.idIndex]));
+    return true;
 }
 
 template <class R>

@@ -131,6 +131,77 @@ TEST_F(StoreTest, ReplacingUniqueKeyTakesThePlaceAndIdOfTheHolder) {
     EXPECT_EQ(all[0].name, "second");
 }
 
+// A merge reads the stored record by the incoming one's key once, for its rule and for the write: the rule
+// sees the stored columns it asked for, a record it keeps stays as it was, and one it lets in takes the
+// holder's place and id, or a new id when no record holds its key (an id carried from elsewhere is dropped).
+TEST_F(StoreTest, AMergeSeesTheStoredColumnsOnceAndTakesTheHoldersPlace) {
+    Item held = item("k1", "first", 0, 5);
+    ASSERT_TRUE(store->put(held).ok());
+    Item other = item("k2");
+    other.code = "C";
+    ASSERT_TRUE(store->put(other).ok());
+    const std::vector<int> compared{Item::schema().columnIndex("name"), Item::schema().columnIndex("rank")};
+    struct Case {
+        const char* name;
+        std::string key;
+        bool takes;
+        bool written;       // the answer
+        bool replacesHeld;  // written over `held`, with its id
+    };
+    const Case cases[] = {
+        {"the stored copy is kept", "k1", false, false, false},
+        {"the incoming copy takes the holder's place", "k1", true, true, true},
+        {"no record holds the key", "k9", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(store
+                        ->write([&]() -> Status {
+                            if (Status st = store->clear<Item>(); !st) return st;
+                            Item h = held, o = other;
+                            if (Status st = store->put(h); !st) return st;
+                            return store->put(o);
+                        })
+                        .ok());
+        Item in = item(c.key, "incoming");
+        in.id = 999;  // the sender's id
+        bool sawNone = false;
+        std::optional<std::string> sawName;
+        int64_t sawRank = -1;
+        auto merged = store->mergeReceived<Item>(in, compared, [&](const RowCursor* stored, Item& r) {
+            if (!stored) sawNone = true;
+            else {
+                sawName = std::string(stored->text(0));
+                sawRank = stored->integer(1);
+            }
+            r.position = 42;  // the rule may change what is written
+            return c.takes;
+        });
+        ASSERT_TRUE(merged.ok()) << merged.error().message;
+        EXPECT_EQ(*merged, c.written);
+        EXPECT_EQ(sawNone, c.key != "k1");
+        if (c.key == "k1") {
+            EXPECT_EQ(sawName, "first");
+            EXPECT_EQ(sawRank, 0);
+        }
+        const auto all = store->query<Item>().sortBy(&Item::key).findAll();
+        ASSERT_EQ(all.size(), c.written && !c.replacesHeld ? 3u : 2u);
+        const Item& first = all[0];
+        EXPECT_EQ(first.name, c.written && c.replacesHeld ? "incoming" : "first");
+        if (c.written) {
+            EXPECT_NE(in.id, std::optional<int64_t>(999));
+            EXPECT_EQ(in.id.has_value() && *in.id == *held.id, c.replacesHeld);
+            EXPECT_EQ(store->get<Item>(*in.id)->position, 42);
+        }
+    }
+    // The keys the merge did not look up are still checked: a code another record holds fails the write.
+    Item clash = item("k8", "clash");
+    clash.code = "C";
+    auto refused = store->mergeReceived<Item>(clash, compared, [](const RowCursor*, Item&) { return true; });
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().code, Error::Code::Conflict);
+}
+
 TEST_F(StoreTest, NonReplacingUniqueKeyFailsTheWholeBatch) {
     Item a = item("a");
     a.code = "X";
