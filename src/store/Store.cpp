@@ -901,6 +901,15 @@ Status Store::clearAll() {
 
 Result<std::vector<Row>> Store::findRows(const TableInfo& t, const QuerySpec& q) { return findColumns(t, q, {}); }
 
+Cell RowCursor::cell(size_t i) const { return Cell(sqlite3_column_value(st_, static_cast<int>(i))); }
+// The statement's own value of the column: read on this connection's thread only, before the statement moves on.
+bool Cell::isNull() const { return sqlite3_value_type(v_) == SQLITE_NULL; }
+int64_t Cell::integer() const { return sqlite3_value_int64(v_); }
+double Cell::real() const { return sqlite3_value_double(v_); }
+std::string_view Cell::text() const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v_));
+    return p ? std::string_view(p, static_cast<size_t>(sqlite3_value_bytes(v_))) : std::string_view{};
+}
 bool RowCursor::isNull(size_t i) const { return sqlite3_column_type(st_, static_cast<int>(i)) == SQLITE_NULL; }
 Value RowCursor::nullValue(size_t i) const {
     const rec::ColumnInfo& c = t_.columns[static_cast<size_t>(cols_[i])];

@@ -18,6 +18,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 struct sqlite3_backup;
 
 namespace vorn::store {
@@ -28,10 +29,26 @@ template <class R>
 class Query;
 class Store;
 
+// One column of the row a cursor stands on, fetched from the statement once and then read as asked: a
+// reader that tests for null and then reads the column asks the statement once instead of twice.
+class Cell {
+public:
+    bool isNull() const;
+    int64_t integer() const;
+    double real() const;
+    std::string_view text() const;
+
+private:
+    friend class RowCursor;
+    explicit Cell(sqlite3_value* v) : v_(v) {}
+    sqlite3_value* v_;
+};
+
 // The row a running query stands on, read column by column (`i` counts the columns asked for): bulk readers
 // set a record's members from it without a value per column in between.
 class RowCursor {
 public:
+    Cell cell(size_t i) const;  // valid until the cursor moves on
     bool isNull(size_t i) const;
     // What a null reads as: null where the column allows it, else its stored default.
     Value nullValue(size_t i) const;
@@ -280,18 +297,19 @@ void fillFromRow(R& r, Row&& row) {
 namespace detail {
 template <class M>
 void readMember(M& m, const RowCursor& c, size_t i) {
-    if (c.isNull(i)) {
+    const Cell cell = c.cell(i);
+    if (cell.isNull()) {
         if constexpr (rec::MemberTraits<M>::nullable) m.reset();
         else rec::fromValue(m, c.nullValue(i));
         return;
     }
     using Inner = rec::PlainT<M>;
-    if constexpr (std::is_same_v<Inner, int64_t>) m = c.integer(i);
-    else if constexpr (std::is_same_v<Inner, double>) m = c.real(i);
-    else if constexpr (std::is_same_v<Inner, bool>) m = c.integer(i) != 0;
-    else if constexpr (std::is_same_v<M, std::string>) m.assign(c.text(i));
-    else if constexpr (std::is_same_v<Inner, std::string>) m.emplace(c.text(i));
-    else if constexpr (std::is_same_v<Inner, rec::DateTime>) m = rec::DateTime{c.integer(i), false};
+    if constexpr (std::is_same_v<Inner, int64_t>) m = cell.integer();
+    else if constexpr (std::is_same_v<Inner, double>) m = cell.real();
+    else if constexpr (std::is_same_v<Inner, bool>) m = cell.integer() != 0;
+    else if constexpr (std::is_same_v<M, std::string>) m.assign(cell.text());
+    else if constexpr (std::is_same_v<Inner, std::string>) m.emplace(cell.text());
+    else if constexpr (std::is_same_v<Inner, rec::DateTime>) m = rec::DateTime{cell.integer(), false};
     else rec::fromValue(m, c.value(i));
 }
 
