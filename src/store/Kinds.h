@@ -222,12 +222,20 @@ Result<int64_t> markEach(Store& db, const std::vector<R>& rows, int flagColumn, 
     if (flagColumn < 0) return fail(t.name + " has no upload flag", Error::Code::Invalid);
     const rec::Value done(int64_t{1});
     int64_t marked = 0;
+    // Of each sent record only the columns the mark compares are read.
+    const auto& s = R::schema();
+    std::vector<int> read = match;
+    if (std::find(read.begin(), read.end(), flagColumn) == read.end()) read.push_back(flagColumn);
+    for (int c : read)
+        if (c < 0 || c >= static_cast<int>(t.columns.size()))
+            return fail(t.name + ": a mark names no column of the table", Error::Code::Invalid);
+    Row sent(t.columns.size());
     Status st = db.write([&]() -> Status {
         for (const R& r : rows) {
             const std::optional<int64_t> rowId = rowIdOf(r);
             if (!rowId || !wanted(r)) continue;
-            const Row sent = toRow(r);
-            if (sent[flagColumn] == done) continue;
+            for (int c : read) sent[static_cast<size_t>(c)] = s.fields[s.storedFields[static_cast<size_t>(c)]].get(r);
+            if (sent[static_cast<size_t>(flagColumn)] == done) continue;
             auto changed = db.setIfStill(t, *rowId, flagColumn, done, match, sent);
             if (!changed) return changed.error();
             if (*changed) ++marked;
