@@ -654,13 +654,20 @@ Result<E> decodeReply(const char* text, const DecodeContext& ctx = {}) {
 // Parses a downloaded text into its root, decoding records as they are read. A failure anywhere fails the
 // whole batch, and is logged with the record kind, the record's id and the reason.
 namespace detail {
-// Streams a download's text through `sink` (handing over what it still holds) and reads its envelope into
-// `root`: the malformed text's error, or none. Throws DecodeError (and what the sink throws).
+// Streams a download's text through `sink`, handing over what it still holds at the end; false with `why`
+// when the text is not well-formed. Logs nothing, so it may run on a worker thread. Throws what the sink throws.
 template <class R>
-std::optional<Error> streamDownload(std::string_view text, RecordSink<R>& sink, DownloadRoot<R>& root) {
-    std::string why;
-    if (!streamRoot(text, sink, &why)) return malformedJson(text, why);
+bool streamRecords(std::string_view text, RecordSink<R>& sink, std::string& why) {
+    if (!streamRoot(text, sink, &why)) return false;
     sink.handOver();
+    return true;
+}
+// After streamRecords: the malformed text's error (logged), or none with the envelope read into `root`.
+// Throws DecodeError.
+template <class R>
+std::optional<Error> finishDownload(std::string_view text, bool wellFormed, const std::string& why, const RecordSink<R>& sink,
+                                    DownloadRoot<R>& root) {
+    if (!wellFormed) return malformedJson(text, why);
     readEnvelope(sink.headerObject(), DownloadRoot<R>::readRules(), DownloadRoot<R>::what(), root.status, root.lastUpdatedTime, true);
     return std::nullopt;
 }
@@ -671,7 +678,9 @@ Result<DownloadRoot<R>> decodeRoot(std::string_view text, const DecodeContext& c
     DownloadRoot<R> root;
     try {
         RecordSink<R> sink(root, ctx);
-        if (std::optional<Error> malformed = detail::streamDownload(text, sink, root)) return *malformed;
+        std::string why;
+        const bool wellFormed = detail::streamRecords(text, sink, why);
+        if (std::optional<Error> malformed = detail::finishDownload(text, wellFormed, why, sink, root)) return *malformed;
     } catch (const DecodeError& e) {
         return logDecodeFailure(e);
     }
@@ -705,12 +714,11 @@ Result<HandedOver> decodeRootInLists(std::string_view text, const DecodeContext&
                     return fail("the download's store stopped");
                 return {};
             });
-            wellFormed = streamRoot(text, sink, &why);
-            if (wellFormed) sink.handOver();
+            wellFormed = detail::streamRecords(text, sink, why);
         });
         if (!taken) return taken.error();
-        if (!wellFormed) return malformedJson(text, why);  // logged here: the log is the calling thread's
-        readEnvelope(sink.headerObject(), DownloadRoot<R>::readRules(), DownloadRoot<R>::what(), root.status, root.lastUpdatedTime, true);
+        // Finished here: the log is the calling thread's.
+        if (std::optional<Error> malformed = detail::finishDownload(text, wellFormed, why, sink, root)) return *malformed;
         return HandedOver{sink.records(), std::move(root.lastUpdatedTime)};
     } catch (const DecodeError& e) {
         return logDecodeFailure(e);

@@ -179,9 +179,8 @@ std::string recordKeyOf() {
 // The column of the kind's replacing unique key; empty when it has none.
 template <class R>
 std::string keyColumnOf() {
-    for (const auto& ix : R::schema().indexes)
-        if (ix.unique && ix.replace && ix.columns.size() == 1) return ix.columns.front();
-    return {};
+    const ReplacingKey& key = replacingKeyOf<R>();
+    return key.index ? key.index->columns.front() : std::string{};
 }
 template <class D>
 size_t countOf(const D& data) {

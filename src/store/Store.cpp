@@ -910,18 +910,14 @@ std::string_view Cell::text() const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v_));
     return p ? std::string_view(p, static_cast<size_t>(sqlite3_value_bytes(v_))) : std::string_view{};
 }
-bool RowCursor::isNull(size_t i) const { return sqlite3_column_type(st_, static_cast<int>(i)) == SQLITE_NULL; }
+bool RowCursor::isNull(size_t i) const { return cell(i).isNull(); }
 Value RowCursor::nullValue(size_t i) const {
     const rec::ColumnInfo& c = t_.columns[static_cast<size_t>(cols_[i])];
     return c.nullable ? Value{} : c.storedDefault;
 }
-int64_t RowCursor::integer(size_t i) const { return sqlite3_column_int64(st_, static_cast<int>(i)); }
-double RowCursor::real(size_t i) const { return sqlite3_column_double(st_, static_cast<int>(i)); }
-std::string_view RowCursor::text(size_t i) const {
-    const int c = static_cast<int>(i);
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, c));
-    return p ? std::string_view(p, static_cast<size_t>(sqlite3_column_bytes(st_, c))) : std::string_view{};
-}
+int64_t RowCursor::integer(size_t i) const { return cell(i).integer(); }
+double RowCursor::real(size_t i) const { return cell(i).real(); }
+std::string_view RowCursor::text(size_t i) const { return cell(i).text(); }
 Value RowCursor::value(size_t i) const { return readColumn(st_, static_cast<int>(i), t_.columns[static_cast<size_t>(cols_[i])]); }
 
 Status Store::scanColumns(const TableInfo& t, const QuerySpec& q, const std::vector<std::string>& names,
