@@ -27,8 +27,9 @@ namespace {
 
 const char* kChildDirVar = "VORN_UPSYNC_CRASH_DIR";
 
-// Run as a child process by the test below: sells paid tickets (one to three tenders each) and uploads them
-// in small requests, reporting each up-sync that returned, until it is killed.
+// Run as a child process by the test below: takes the back office's sales (its own among them, merged over
+// the stored copies), sells paid tickets (one to three tenders each) and uploads them in small requests,
+// reporting each up-sync that returned, until it is killed.
 TEST(UpSyncCrash, ChildSellsAndUploadsUntilKilled) {
     CrashChild child(kChildDirVar, "7", 1, "Flat white");
     if (!child.data) GTEST_SKIP() << "runs only as the crash test's child";
@@ -36,6 +37,8 @@ TEST(UpSyncCrash, ChildSellsAndUploadsUntilKilled) {
     DatabaseController& data = *child.data;
     SyncController sync(*child.pref, child.clock, data, SyncController::Options{50});
     for (int run = 0; run < 100000; ++run) {
+        const Status merged = awaitTask(sync.totalDownSync());
+        ASSERT_TRUE(merged.ok()) << merged.error().message;
         for (int i = 0; i < 40; ++i) {
             auto id = child.sellTakeoutOf12(i);
             ASSERT_TRUE(id.ok()) << id.error().message;
@@ -113,8 +116,9 @@ TEST(UpSyncCrash, KilledMidUploadEveryPaymentIsBookedOnceAndNoSaleChanges) {
         auto pref = Pref::inMemory();
         for (const auto& [k, n] : heldPayments(*pref, paymentKey, {}).count) demo.insert(k);
     }
-    // The upload is the last sixth or so of a step: most kills land in it.
-    const double fractions[] = {0.6, 0.86, 0.9, 0.93, 0.96, 0.99};
+    // The upload is the last sixth or so of a step: most kills land in it. A step begins with the merge of the
+    // back office's sales, where the first kill lands.
+    const double fractions[] = {0.02, 0.6, 0.86, 0.9, 0.93, 0.96, 0.99};
     for (double fraction : fractions) {
         SCOPED_TRACE(fraction);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -147,15 +151,18 @@ TEST(UpSyncCrash, KilledMidUploadEveryPaymentIsBookedOnceAndNoSaleChanges) {
 
         Booked booked = heldPayments(*again.pref, paymentKey, demo);
         int64_t localCents = 0, bookedCents = 0;
+        size_t taken = 0;  // the payment records this terminal took (the demo's came down with the merge)
         for (const PaymentRecordObject& p : db.query<PaymentRecordObject>().findAll()) {
             const std::string k = keyOf(rec::recordJson(p), paymentKey);
+            if (demo.count(k)) continue;
+            ++taken;
             EXPECT_EQ(booked.count[k], 1) << "payment record " << k << " is booked " << booked.count[k] << " times";
             EXPECT_EQ(booked.cents[k], toCents(p.amount)) << "payment record " << k;
             localCents += toCents(p.amount);
         }
         for (const auto& [k, cents] : booked.cents) bookedCents += cents;
         EXPECT_EQ(bookedCents, localCents) << "the back office holds payments this terminal never took";
-        EXPECT_EQ(booked.count.size(), payments.size());
+        EXPECT_EQ(booked.count.size(), taken);
     }
     if (before.isEmpty()) qunsetenv("VORN_SERVER");
     else qputenv("VORN_SERVER", before);
