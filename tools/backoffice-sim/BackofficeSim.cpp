@@ -55,7 +55,9 @@ QByteArray BackofficeSim::Request::header(const QByteArray& name) const {
 Json BackofficeSim::Request::json() const {
     // The program's own parser: the up-sync's bodies run to megabytes.
     Json j = rec::parseJsonText(std::string_view(body.constData(), static_cast<size_t>(body.size())));
-    return j.is_discarded() ? Json(nullptr) : j;
+    // Not a conditional expression: that would copy the whole document.
+    if (j.is_discarded()) return nullptr;
+    return j;
 }
 
 BackofficeSim::BackofficeSim(const QString& fixturesDir, QObject* parent)
