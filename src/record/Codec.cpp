@@ -290,18 +290,31 @@ void appendJsonString(std::string_view s, std::string& out, bool& replaced) {
     out += '"';
 }
 
+void appendNumberText(double d, std::string& out) {
+    if (!std::isfinite(d)) {
+        out += "null";
+        return;
+    }
+    // The JSON library's own shortest round-trip form, as its dump writes a number.
+    char buf[64];
+    const char* end = nlohmann::detail::to_chars(buf, buf + sizeof buf, d);
+    out.append(buf, static_cast<size_t>(end - buf));
+}
+
+void appendIntegerText(int64_t i, std::string& out) {
+    char buf[24];
+    const auto end = std::to_chars(buf, buf + sizeof buf, i).ptr;
+    out.append(buf, end);
+}
+
 void appendValueText(const Value& v, WriteRule rule, std::string& out, bool& replaced) {
     struct V {
         WriteRule rule;
         std::string& out;
         bool& replaced;
         void operator()(Null) const { out += "null"; }
-        void operator()(int64_t i) const {
-            char buf[24];
-            const auto end = std::to_chars(buf, buf + sizeof buf, i).ptr;
-            out.append(buf, end);
-        }
-        void operator()(double d) const { appendJsonValue(Json(d), out, replaced); }
+        void operator()(int64_t i) const { appendIntegerText(i, out); }
+        void operator()(double d) const { appendNumberText(d, out); }
         void operator()(bool b) const { out += b ? "true" : "false"; }
         void operator()(const std::string& s) const {
             if (rule == WriteRule::TextAsJson) appendJsonValue(writeValue(s, rule), out, replaced);

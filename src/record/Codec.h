@@ -11,6 +11,7 @@
 #include "core/Result.h"
 #include "record/HandOver.h"
 #include "record/JsonParse.h"
+#include "record/MemberSlots.h"
 #include "record/Schema.h"
 
 namespace vorn::rec {
@@ -45,6 +46,9 @@ Json writeValue(const Value& v, WriteRule rule);
 void appendJsonValue(const Json& j, std::string& out, bool& replaced);
 void appendJsonString(std::string_view s, std::string& out, bool& replaced);
 void appendValueText(const Value& v, WriteRule rule, std::string& out, bool& replaced);
+// A number's text as the JSON library dumps it (null when it is not finite).
+void appendNumberText(double d, std::string& out);
+void appendIntegerText(int64_t i, std::string& out);
 std::vector<std::string> splitComma(const std::string& text);
 std::string joinComma(const TextList& list);
 std::string jsonTypeName(const Json& j);
@@ -130,27 +134,81 @@ R fromJson(const Json& j, const DecodeContext& ctx) {
     return fromMembers<R>(found, idMember, ctx);
 }
 
-// Walks a writer's entries for one record: each entry's key with either its JSON value (a computed member,
-// nested records, a custom writer) or its field's value and the rule it is written by. The JSON value and
-// the JSON text writers below both go through it, so the two forms cannot drift apart.
+// One entry of a writer for one record: its key with either its JSON value (a computed member, nested
+// records, a custom writer) or its field's value and the rule it is written by. The JSON value and the JSON
+// text writers below both go through it, so the two forms cannot drift apart.
+template <class R, class OnJson, class OnValue>
+void writtenEntry(const R& r, const WriteEntry<R>& e, OnJson& onJson, OnValue& onValue) {
+    const Schema<R>& s = R::schema();
+    if (e.compute) {
+        onJson(e.key, e.compute(r));
+        return;
+    }
+    const Field<R>& f = s.fields[e.field];
+    if (f.writeRecords) {
+        onJson(e.key, f.writeRecords(r));
+        return;
+    }
+    Value v = f.get(r);
+    if ((e.rule == WriteRule::Custom || f.wrule == WriteRule::Custom) && f.customWrite) onJson(e.key, f.customWrite(v));
+    else onValue(e.key, v, e.rule == WriteRule::AsIs ? f.wrule : e.rule);
+}
 template <class R, class OnJson, class OnValue>
 void eachWritten(const R& r, const std::vector<WriteEntry<R>>& entries, OnJson onJson, OnValue onValue) {
-    const Schema<R>& s = R::schema();
-    for (const auto& e : entries) {
-        if (e.compute) {
-            onJson(e.key, e.compute(r));
-            continue;
-        }
-        const Field<R>& f = s.fields[e.field];
-        if (f.writeRecords) {
-            onJson(e.key, f.writeRecords(r));
-            continue;
-        }
-        Value v = f.get(r);
-        if ((e.rule == WriteRule::Custom || f.wrule == WriteRule::Custom) && f.customWrite) onJson(e.key, f.customWrite(v));
-        else onValue(e.key, v, e.rule == WriteRule::AsIs ? f.wrule : e.rule);
+    for (const auto& e : entries) writtenEntry(r, e, onJson, onValue);
+}
+
+namespace detail {
+// A member written as it is, in the text the JSON value of its Value dumps to.
+template <class M>
+void appendMemberText(const M& m, std::string& out, bool& replaced) {
+    if constexpr (MemberTraits<M>::nullable) {
+        if (!m) out += "null";
+        else appendMemberText(*m, out, replaced);
+    } else if constexpr (std::is_same_v<M, int64_t>) {
+        appendIntegerText(m, out);
+    } else if constexpr (std::is_same_v<M, double>) {
+        appendNumberText(m, out);
+    } else if constexpr (std::is_same_v<M, bool>) {
+        out += m ? "true" : "false";
+    } else if constexpr (std::is_same_v<M, std::string>) {
+        appendJsonString(m, out, replaced);
+    } else {
+        appendValueText(Value{m}, WriteRule::AsIs, out, replaced);
     }
 }
+
+// How the text writer writes each entry of R's default writer: the key's text (`"key":`, escaped once) and,
+// for a member written as it is, its slot (the others go through the entry walk).
+template <class R>
+struct TextEntry {
+    std::string keyText;
+    const MemberSlot<R>* member = nullptr;
+};
+template <class R>
+const std::vector<TextEntry<R>>& textPlan() {
+    static const auto plan = [] {
+        const Schema<R>& s = R::schema();
+        const auto& slots = memberSlots<R>();
+        std::vector<TextEntry<R>> out;
+        for (const auto& e : s.defaultWriter) {
+            TextEntry<R> t;
+            bool ignored = false;
+            appendJsonString(e.key, t.keyText, ignored);
+            t.keyText += ':';
+            if (!e.compute && e.field >= 0) {
+                const Field<R>& f = s.fields[e.field];
+                const WriteRule rule = e.rule == WriteRule::AsIs ? f.wrule : e.rule;
+                const auto& slot = slots[static_cast<size_t>(e.field)];
+                if (!f.writeRecords && rule == WriteRule::AsIs && slot.kind != MemberSlot<R>::Kind::Other) t.member = &slot;
+            }
+            out.push_back(std::move(t));
+        }
+        return out;
+    }();
+    return plan;
+}
+}  // namespace detail
 
 template <class R>
 Json writeEntries(const R& r, const std::vector<WriteEntry<R>>& entries) {
@@ -181,24 +239,18 @@ std::string toJsonText(const R& r) {
 // JSON value: the up-sync writes thousands of records straight into one request body.
 template <class R>
 void appendJsonText(const R& r, std::string& out, bool& replaced) {
+    const auto& entries = R::schema().defaultWriter;
+    const auto& plan = detail::textPlan<R>();
+    auto onJson = [&](const std::string&, const Json& v) { appendJsonValue(v, out, replaced); };
+    auto onValue = [&](const std::string&, const Value& v, WriteRule rule) { appendValueText(v, rule, out, replaced); };
     out += '{';
-    bool first = true;
-    auto key = [&](const std::string& k) {
-        if (!first) out += ',';
-        first = false;
-        appendJsonString(k, out, replaced);
-        out += ':';
-    };
-    eachWritten(
-        r, R::schema().defaultWriter,
-        [&](const std::string& k, const Json& v) {
-            key(k);
-            appendJsonValue(v, out, replaced);
-        },
-        [&](const std::string& k, const Value& v, WriteRule rule) {
-            key(k);
-            appendValueText(v, rule, out, replaced);
-        });
+    for (size_t k = 0; k < plan.size(); ++k) {
+        if (k) out += ',';
+        out += plan[k].keyText;
+        if (plan[k].member)
+            plan[k].member->visit(overloaded{[](const Field<R>&) {}, [&](auto m) { detail::appendMemberText(r.*m, out, replaced); }});
+        else writtenEntry(r, entries[k], onJson, onValue);
+    }
     out += '}';
 }
 

@@ -42,6 +42,10 @@ const Values kCases[] = {
     {"unicode", 2, 3.25, true, "Café – 東京 🍜", {"ü"}, false},
     {"text that is not UTF-8", 3, 9.99, true, "bad \xff\xfe byte", {"\xc3"}, false},
     {"JSON-looking text", 4, 1.5, false, "{\"a\": [1, 2]}", {"[]"}, false},
+    // A not-null number read from a row older than its column is NaN; neither it nor an infinity is JSON.
+    {"numbers that are no JSON numbers", 5, std::numeric_limits<double>::quiet_NaN(), true, "n", {}, false},
+    {"infinity and exponents", 6, -std::numeric_limits<double>::infinity(), false, "e", {}, false},
+    {"exponent forms", 7, 1.5e-7, true, "t", {}, false},
 };
 
 template <class R>
