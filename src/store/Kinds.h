@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "core/Result.h"
@@ -214,35 +215,31 @@ std::optional<int64_t> rowIdOf(const R& r) {
 // Sets the flag of every sent row that `wanted` accepts while its `match` columns still hold the values
 // sent (the flag among them, as sent: waiting); one transaction. Each mark is one update that holds only
 // while the stored row still matches, so a row changed in the meantime is never marked and no stored row is
-// read back or written whole.
+// read back or written whole. Of each sent record only the columns the mark compares are read, where they stand.
 template <class R, class Wanted>
 Result<int64_t> markEach(Store& db, const std::vector<R>& rows, int flagColumn, const std::vector<int>& match, Wanted wanted) {
     const rec::TableInfo& t = R::schema();
-    if (flagColumn < 0) return fail(t.name + " has no upload flag", Error::Code::Invalid);
+    if (flagColumn < 0 || flagColumn >= static_cast<int>(t.columns.size()))
+        return fail(t.name + " has no upload flag", Error::Code::Invalid);
     const rec::Value done(int64_t{1});
-    int64_t marked = 0;
-    // Of each sent record only the columns the mark compares are read.
     const auto& s = R::schema();
-    std::vector<int> read = match;
-    if (std::find(read.begin(), read.end(), flagColumn) == read.end()) read.push_back(flagColumn);
-    for (int c : read)
-        if (c < 0 || c >= static_cast<int>(t.columns.size()))
-            return fail(t.name + ": a mark names no column of the table", Error::Code::Invalid);
-    Row sent(t.columns.size());
-    Status st = db.write([&]() -> Status {
-        for (const R& r : rows) {
+    const auto& flagField = s.fields[s.storedFields[static_cast<size_t>(flagColumn)]];
+    std::vector<int> compared = match;
+    if (std::find(compared.begin(), compared.end(), flagColumn) == compared.end()) compared.push_back(flagColumn);
+    size_t next = 0;
+    std::optional<detail::RecordSource<R>> source;
+    return db.setEachIfStill(t, flagColumn, done, compared, [&](int64_t& id, const RowSource*& row) {
+        while (next < rows.size()) {
+            const R& r = rows[next++];
             const std::optional<int64_t> rowId = rowIdOf(r);
-            if (!rowId || !wanted(r)) continue;
-            for (int c : read) sent[static_cast<size_t>(c)] = s.fields[s.storedFields[static_cast<size_t>(c)]].get(r);
-            if (sent[static_cast<size_t>(flagColumn)] == done) continue;
-            auto changed = db.setIfStill(t, *rowId, flagColumn, done, match, sent);
-            if (!changed) return changed.error();
-            if (*changed) ++marked;
+            if (!rowId || flagField.get(r) == done || !wanted(r)) continue;
+            source.emplace(r);
+            id = *rowId;
+            row = &*source;
+            return true;
         }
-        return {};
+        return false;
     });
-    if (!st) return st.error();
-    return marked;
 }
 
 // Marks uploaded every sent row whose stored row is still exactly the row sent; the number marked.
@@ -258,14 +255,14 @@ Result<int64_t> markUnchangedRows(Store& db, const std::vector<R>& rows, const s
 // Marks uploaded the sent rows whose transaction id the answer accepted and whose stored row still carries it.
 template <class R>
 Result<int64_t> markAcceptedRows(Store& db, const std::vector<R>& rows, const std::string& flag, const std::vector<std::string>& transIds) {
-    const std::set<std::string> accepted(transIds.begin(), transIds.end());
+    const std::unordered_set<std::string_view> accepted(transIds.begin(), transIds.end());
     const rec::TableInfo& t = R::schema();
     const int flagColumn = t.columnIndex(flag);
-    const auto& transField = fieldNamed<R>("transId");
-    const std::vector<int> match{t.columnIndex("transId"), flagColumn};
+    const int transColumn = t.columnIndex("transId");
+    if (transColumn < 0) return fail(t.name + " has no transaction id", Error::Code::Invalid);
+    const std::vector<int> match{transColumn, flagColumn};
     return markEach(db, rows, flagColumn, match, [&](const R& sent) {
-        const rec::Value trans = transField.get(sent);
-        const auto* text = std::get_if<std::string>(&trans);
+        const std::string* text = detail::RecordSource<R>(sent).text(static_cast<size_t>(transColumn));
         return text && !text->empty() && accepted.count(*text) > 0;
     });
 }

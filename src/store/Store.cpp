@@ -20,6 +20,15 @@ namespace vorn::store {
 using rec::TableInfo;
 using rec::Type;
 
+// Which columns a table's search indexes fold, and how each index joins them: a column in several indexes
+// is folded once per row.
+struct FoldPlan {
+    std::vector<int> columns;                 // each folded column once
+    std::vector<std::vector<size_t>> joins;   // per search index: positions in `columns`
+    std::vector<std::string> folded, joined;  // one row's texts, their storage kept from row to row
+    std::vector<char> has;                    // whether the row's column held a text
+};
+
 namespace {
 
 const QString kArea = QStringLiteral("store");
@@ -44,13 +53,24 @@ const char* sqlType(Type t) {
     return "";
 }
 
-std::string foldCase(const char* text, int len) {
-    // ASCII folds to its lower case; only other texts need the Unicode tables.
-    std::string out(text, static_cast<size_t>(len));
-    for (char& c : out) {
-        if (static_cast<unsigned char>(c) >= 0x80) return QString::fromUtf8(text, len).toCaseFolded().toStdString();
+// Appends the folded text to `out`. ASCII folds to its lower case; only other texts need the Unicode tables.
+void appendFolded(const char* text, int len, std::string& out) {
+    const size_t start = out.size();
+    out.append(text, static_cast<size_t>(len));
+    for (size_t i = start; i < out.size(); ++i) {
+        char& c = out[i];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            out.resize(start);
+            out += QString::fromUtf8(text, len).toCaseFolded().toStdString();
+            return;
+        }
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
+}
+
+std::string foldCase(const char* text, int len) {
+    std::string out;
+    appendFolded(text, len, out);
     return out;
 }
 
@@ -74,24 +94,42 @@ int codePoints(const std::string& s) {
     return n;
 }
 
-// The folded texts of a row for each search index of its table; `columns` holds each index's column
-// positions. A column in several indexes is folded once.
-std::vector<std::string> foldedTexts(const Row& row, const std::vector<std::vector<int>>& columns) {
-    std::vector<std::string> out;
-    std::vector<std::pair<int, std::string>> done;
-    for (const auto& cols : columns) {
-        std::string joined;
-        for (size_t i = 0; i < cols.size(); ++i) {
-            if (i) joined += kFieldSeparatorText;
-            const auto* text = std::get_if<std::string>(&row[cols[i]]);
-            if (!text) continue;
-            auto it = std::find_if(done.begin(), done.end(), [&](const auto& d) { return d.first == cols[i]; });
-            if (it == done.end()) it = done.insert(done.end(), {cols[i], foldCase(text->data(), static_cast<int>(text->size()))});
-            joined += it->second;
+FoldPlan foldPlanOf(const TableInfo& t) {
+    FoldPlan p;
+    for (const auto& ix : t.indexes) {
+        if (!ix.textSearch) continue;
+        std::vector<size_t> join;
+        for (const auto& name : ix.columns) {
+            const int c = t.columnIndex(name);
+            auto at = std::find(p.columns.begin(), p.columns.end(), c);
+            if (at == p.columns.end()) at = p.columns.insert(p.columns.end(), c);
+            join.push_back(static_cast<size_t>(at - p.columns.begin()));
         }
-        out.push_back(std::move(joined));
+        p.joins.push_back(std::move(join));
     }
-    return out;
+    p.folded.resize(p.columns.size());
+    p.has.resize(p.columns.size());
+    p.joined.resize(p.joins.size());
+    return p;
+}
+
+// The folded texts of a row for each search index of its table, into the plan's `joined`; a column that
+// holds no text adds nothing.
+void foldRow(const RowSource& row, FoldPlan& p) {
+    for (size_t j = 0; j < p.columns.size(); ++j) {
+        p.folded[j].clear();
+        const std::string* text = row.text(static_cast<size_t>(p.columns[j]));
+        p.has[j] = text != nullptr;
+        if (text) appendFolded(text->data(), static_cast<int>(text->size()), p.folded[j]);
+    }
+    for (size_t k = 0; k < p.joins.size(); ++k) {
+        std::string& joined = p.joined[k];
+        joined.clear();
+        for (size_t i = 0; i < p.joins[k].size(); ++i) {
+            if (i) joined += kFieldSeparatorText;
+            if (p.has[p.joins[k][i]]) joined += p.folded[p.joins[k][i]];
+        }
+    }
 }
 
 // Resets a cached statement when it goes out of use, so no read stays open.
@@ -103,6 +141,12 @@ struct StmtUse {
             sqlite3_clear_bindings(st);
         }
     }
+};
+
+// Resets a cached statement whose parameters are all bound again before each run.
+struct StmtReset {
+    sqlite3_stmt* st;
+    ~StmtReset() { sqlite3_reset(st); }
 };
 
 // Values bound to a statement keep their storage here until it has run.
@@ -145,6 +189,26 @@ int bindValue(sqlite3_stmt* st, int idx, const Value& v, std::string& scratch) {
     };
     return std::visit(V{st, idx, scratch}, v);
 }
+
+// A row of values as a write reads it.
+class ValuesSource final : public RowSource {
+public:
+    ValuesSource(const TableInfo& t, const Row& row) : t_(t), row_(row) {}
+    std::optional<int64_t> id() const override {
+        if (const auto* i = std::get_if<int64_t>(&row_[t_.idIndex]); i && *i != rec::kIntNoValue) return *i;
+        return std::nullopt;
+    }
+    bool isNull(size_t c) const override { return rec::isNull(row_[c]); }
+    int bind(sqlite3_stmt* st, int idx, size_t c) const override {
+        std::string scratch;
+        return bindValue(st, idx, row_[c], scratch);
+    }
+    const std::string* text(size_t c) const override { return std::get_if<std::string>(&row_[c]); }
+
+private:
+    const TableInfo& t_;
+    const Row& row_;
+};
 
 // Whether a null stored in the column reads as the column's stored default (see readColumn).
 bool readsAsDefault(const rec::ColumnInfo& c) { return !c.nullable && !rec::isNull(c.storedDefault); }
@@ -431,6 +495,21 @@ bool makeOwnerOnly(const QString& path) {
 
 }  // namespace
 
+namespace detail {
+int bindNullAt(sqlite3_stmt* st, int idx) { return sqlite3_bind_null(st, idx); }
+int bindIntegerAt(sqlite3_stmt* st, int idx, int64_t v) { return sqlite3_bind_int64(st, idx, v); }
+int bindRealAt(sqlite3_stmt* st, int idx, double v) { return sqlite3_bind_double(st, idx, v); }
+int bindTextAt(sqlite3_stmt* st, int idx, std::string_view text) {
+    return sqlite3_bind_text(st, idx, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+int bindValueAt(sqlite3_stmt* st, int idx, const Value& v) {
+    if (const auto* text = std::get_if<std::string>(&v))
+        return sqlite3_bind_text(st, idx, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+    std::string scratch;
+    return bindValue(st, idx, v, scratch);
+}
+}  // namespace detail
+
 // ---------------------------------------------------------------- WatchHandle
 
 WatchHandle::WatchHandle(Store* s, int id) : store_(s), id_(id), storeAlive_(s->aliveFlag()) {}
@@ -686,9 +765,14 @@ void Store::triggerWatchLater(int id) {
         Qt::QueuedConnection);
 }
 
-Status Store::putRow(const TableInfo& t, Row& row, bool fresh) { return putRowResolved(t, row, fresh, nullptr); }
+Status Store::putRow(const TableInfo& t, Row& row, bool fresh) {
+    int64_t storedAs = 0;
+    Status st = putRowResolved(t, ValuesSource(t, row), fresh, nullptr, storedAs);
+    if (st) row[t.idIndex] = Value{storedAs};
+    return st;
+}
 
-Status Store::lookUpKey(const TableInfo& t, const rec::IndexDef& ix, const Value& key, const std::vector<int>& cols,
+Status Store::lookUpKey(const TableInfo& t, const rec::IndexDef& ix, const RowSource& row, size_t key, const std::vector<int>& cols,
                         const std::function<void(const RowCursor&, int64_t id)>& onHolder) {
     for (int c : cols)
         if (c < 0 || c >= static_cast<int>(t.columns.size()))
@@ -705,8 +789,7 @@ Status Store::lookUpKey(const TableInfo& t, const rec::IndexDef& ix, const Value
         cached = *prepared;
     }
     StmtUse use{cached};
-    std::string scratch;
-    bindValue(cached, 1, key, scratch);
+    row.bind(cached, 1, key);
     const int rc = sqlite3_step(cached);
     if (rc == SQLITE_ROW) {
         onHolder(RowCursor(cached, t, cols), sqlite3_column_int64(cached, static_cast<int>(cols.size())));
@@ -716,50 +799,47 @@ Status Store::lookUpKey(const TableInfo& t, const rec::IndexDef& ix, const Value
     return {};
 }
 
-Status Store::putRowResolved(const TableInfo& t, Row& row, bool fresh, const rec::IndexDef* resolved) {
+Status Store::putRowResolved(const TableInfo& t, const RowSource& row, bool fresh, const rec::IndexDef* resolved, int64_t& storedAs) {
     return inWrite([&]() -> Status {
-        Value& id = row[t.idIndex];
-        if (auto* i = std::get_if<int64_t>(&id); i && *i == rec::kIntNoValue) id = Value{};
-        std::string scratch;
+        std::optional<int64_t> id = row.id();
         for (const auto& ix : t.indexes) {
             if (&ix == resolved) continue;
-            if (!ix.unique && !(ix.keyWithoutId && rec::isNull(id))) continue;
+            if (!ix.unique && !(ix.keyWithoutId && !id)) continue;
             // A unique key with a null part holds nothing.
             std::vector<int> cols;
             bool nullKey = false;
             for (const auto& c : ix.columns) {
                 int ci = t.columnIndex(c);
                 cols.push_back(ci);
-                if (ci < 0 || rec::isNull(row[ci])) nullKey = true;
+                if (ci < 0 || row.isNull(static_cast<size_t>(ci))) nullKey = true;
             }
             if (nullKey) continue;
             // Prepared once per index and id presence, like the insert: bulk downloads pass here for every row.
-            sqlite3_stmt*& cached = uniqueStmt_[{&ix, !rec::isNull(id)}];
+            sqlite3_stmt*& cached = uniqueStmt_[{&ix, id.has_value()}];
             if (!cached) {
                 std::string sql = "SELECT " + quoteIdent(t.idColumn) + " FROM " + quoteIdent(t.name) + " WHERE ";
                 for (size_t i = 0; i < cols.size(); ++i) {
                     if (i) sql += " AND ";
                     sql += quoteIdent(ix.columns[i]) + " = ?" + (ix.caseInsensitive ? " COLLATE NOCASE" : "");
                 }
-                if (!rec::isNull(id)) sql += " AND " + quoteIdent(t.idColumn) + " != ?";
+                if (id) sql += " AND " + quoteIdent(t.idColumn) + " != ?";
                 sql += " ORDER BY " + quoteIdent(t.idColumn) + " LIMIT 1";
                 auto prepared = prepare(sql);
                 if (!prepared) return prepared.error();
                 cached = *prepared;
             }
-            sqlite3_stmt** st = &cached;
-            StmtUse use{*st};
+            StmtUse use{cached};
             int bi = 1;
-            for (int ci : cols) bindValue(*st, bi++, row[ci], scratch);
-            if (!rec::isNull(id)) bindValue(*st, bi++, id, scratch);
-            int rc = sqlite3_step(*st);
+            for (int ci : cols) row.bind(cached, bi++, static_cast<size_t>(ci));
+            if (id) sqlite3_bind_int64(cached, bi++, *id);
+            int rc = sqlite3_step(cached);
             if (rc == SQLITE_ROW) {
-                int64_t other = sqlite3_column_int64(*st, 0);
+                int64_t other = sqlite3_column_int64(cached, 0);
                 if (!ix.replace || fresh)
                     return fail(t.name + ": unique key of " + ix.name + " already held by record " + std::to_string(other),
                                 Error::Code::Conflict);
                 // A record without id takes the place, and the id, of the record holding its key.
-                if (rec::isNull(id)) id = Value{other};
+                if (!id) id = other;
             } else if (rc != SQLITE_DONE) {
                 return sqlError("unique lookup in " + t.name);
             }
@@ -770,14 +850,10 @@ Status Store::putRowResolved(const TableInfo& t, Row& row, bool fresh, const rec
         if (!plan.st) {
             std::string sql = "INSERT OR REPLACE INTO " + quoteIdent(t.name) + " (" + columnList(t);
             size_t n = t.columns.size();
-            std::vector<std::vector<int>> foldColumns;
             for (const auto& ix : t.indexes)
                 if (ix.textSearch) {
                     sql += ", " + quoteIdent(foldColumnOf(ix));
                     ++n;
-                    std::vector<int> cols;
-                    for (const auto& c : ix.columns) cols.push_back(t.columnIndex(c));
-                    foldColumns.push_back(std::move(cols));
                 }
             sql += ") VALUES (";
             for (size_t i = 0; i < n; ++i) sql += i ? ",?" : "?";
@@ -785,56 +861,90 @@ Status Store::putRowResolved(const TableInfo& t, Row& row, bool fresh, const rec
             auto prepared = prepare(sql);
             if (!prepared) return prepared.error();
             plan.st = *prepared;
-            plan.foldColumns = std::move(foldColumns);
+            plan.fold = std::make_shared<FoldPlan>(foldPlanOf(t));
         }
-        sqlite3_stmt** st = &plan.st;
-        StmtUse use{*st};
-        for (size_t i = 0; i < row.size(); ++i) bindValue(*st, static_cast<int>(i + 1), row[i], scratch);
-        std::vector<std::string> folded = foldedTexts(row, plan.foldColumns);
-        for (size_t i = 0; i < folded.size(); ++i)
-            sqlite3_bind_text(*st, static_cast<int>(row.size() + i + 1), folded[i].data(), static_cast<int>(folded[i].size()),
+        sqlite3_stmt* st = plan.st;
+        // Every parameter is bound again for each row, so the statement is only reset after it.
+        StmtReset use{st};
+        const size_t columns = t.columns.size();
+        for (size_t i = 0; i < columns; ++i) {
+            const int idx = static_cast<int>(i + 1);
+            if (i != t.idIndex) row.bind(st, idx, i);
+            else if (id) sqlite3_bind_int64(st, idx, *id);
+            else sqlite3_bind_null(st, idx);
+        }
+        FoldPlan& fold = *plan.fold;
+        foldRow(row, fold);
+        for (size_t i = 0; i < fold.joined.size(); ++i)
+            sqlite3_bind_text(st, static_cast<int>(columns + i + 1), fold.joined[i].data(), static_cast<int>(fold.joined[i].size()),
                               SQLITE_STATIC);
-        if (sqlite3_step(*st) != SQLITE_DONE) return sqlError("write " + t.name);
-        if (rec::isNull(id)) id = Value{int64_t{sqlite3_last_insert_rowid(db_)}};
+        if (sqlite3_step(st) != SQLITE_DONE) return sqlError("write " + t.name);
+        storedAs = id ? *id : int64_t{sqlite3_last_insert_rowid(db_)};
         return {};
     });
 }
 
-Result<bool> Store::setIfStill(const TableInfo& t, int64_t id, int set, const Value& v, const std::vector<int>& match, const Row& row) {
+Result<sqlite3_stmt*> Store::checkedSet(const TableInfo& t, int set, const std::vector<int>& match) {
     const int columns = static_cast<int>(t.columns.size());
-    if (set < 0 || set >= columns || row.size() != t.columns.size())
-        return fail(t.name + ": a checked update names no column of the table", Error::Code::Invalid);
+    if (set < 0 || set >= columns) return fail(t.name + ": a checked update names no column of the table", Error::Code::Invalid);
     for (int c : match)
         if (c < 0 || c >= columns) return fail(t.name + ": a checked update names no column of the table", Error::Code::Invalid);
-    bool changed = false;
+    // Prepared once per table and column set: the up-sync marks every row it sent through it.
+    sqlite3_stmt*& cached = checkedSets_[{&t, set, match}];
+    if (!cached) {
+        std::string sql = "UPDATE " + quoteIdent(t.name) + " SET " + quoteIdent(t.columns[set].name) + " = ? WHERE " +
+                          quoteIdent(t.idColumn) + " = ?";
+        // A not-null column that holds null (a row stored before the column was added) reads as its
+        // stored default, and matches as it reads.
+        for (int c : match)
+            sql += " AND " +
+                   (readsAsDefault(t.columns[c]) ? "COALESCE(" + quoteIdent(t.columns[c].name) + ", ?)" : quoteIdent(t.columns[c].name)) +
+                   " IS ?";
+        auto prepared = prepare(sql);
+        if (!prepared) return prepared.error();
+        cached = *prepared;
+    }
+    return cached;
+}
+
+Result<bool> Store::setIfStill(const TableInfo& t, int64_t id, int set, const Value& v, const std::vector<int>& match, const Row& row) {
+    if (row.size() != t.columns.size()) return fail(t.name + ": a checked update names no column of the table", Error::Code::Invalid);
+    const ValuesSource source(t, row);
+    bool given = false;
+    Result<int64_t> changed = setEachIfStill(t, set, v, match, [&](int64_t& rowId, const RowSource*& r) {
+        if (given) return false;
+        given = true;
+        rowId = id;
+        r = &source;
+        return true;
+    });
+    if (!changed) return changed.error();
+    return *changed > 0;
+}
+
+Result<int64_t> Store::setEachIfStill(const TableInfo& t, int set, const Value& v, const std::vector<int>& match,
+                                      const std::function<bool(int64_t& id, const RowSource*& row)>& next) {
+    int64_t changed = 0;
     Status done = inWrite([&]() -> Status {
-        // Prepared once per table and column set: the up-sync marks every row it sent through it.
-        sqlite3_stmt*& cached = checkedSets_[{&t, set, match}];
-        if (!cached) {
-            std::string sql = "UPDATE " + quoteIdent(t.name) + " SET " + quoteIdent(t.columns[set].name) + " = ? WHERE " +
-                              quoteIdent(t.idColumn) + " = ?";
-            // A not-null column that holds null (a row stored before the column was added) reads as its
-            // stored default, and matches as it reads.
-            for (int c : match)
-                sql +=
-                    " AND " +
-                    (readsAsDefault(t.columns[c]) ? "COALESCE(" + quoteIdent(t.columns[c].name) + ", ?)" : quoteIdent(t.columns[c].name)) +
-                    " IS ?";
-            auto prepared = prepare(sql);
-            if (!prepared) return prepared.error();
-            cached = *prepared;
-        }
-        StmtUse use{cached};
+        Result<sqlite3_stmt*> st = checkedSet(t, set, match);
+        if (!st) return st.error();
+        sqlite3_stmt* stmt = *st;
         std::string scratch;
-        bindValue(cached, 1, coerceFor(t.columns[set].type, v), scratch);
-        sqlite3_bind_int64(cached, 2, id);
-        int i = 3;
-        for (int c : match) {
-            if (readsAsDefault(t.columns[c])) bindValue(cached, i++, t.columns[c].storedDefault, scratch);
-            bindValue(cached, i++, row[c], scratch);
+        const Value to = coerceFor(t.columns[set].type, v);
+        int64_t id = 0;
+        const RowSource* row = nullptr;
+        while (next(id, row)) {
+            StmtUse use{stmt};
+            bindValue(stmt, 1, to, scratch);
+            sqlite3_bind_int64(stmt, 2, id);
+            int i = 3;
+            for (int c : match) {
+                if (readsAsDefault(t.columns[c])) bindValue(stmt, i++, t.columns[c].storedDefault, scratch);
+                row->bind(stmt, i++, static_cast<size_t>(c));
+            }
+            if (sqlite3_step(stmt) != SQLITE_DONE) return sqlError("update " + t.name);
+            changed += sqlite3_changes(db_);
         }
-        if (sqlite3_step(cached) != SQLITE_DONE) return sqlError("update " + t.name);
-        changed = sqlite3_changes(db_) > 0;
         return {};
     });
     if (!done) return done.error();

@@ -14,6 +14,7 @@
 
 #include "core/Result.h"
 #include "record/Codec.h"
+#include "record/MemberSlots.h"
 #include "store/Cond.h"
 
 struct sqlite3;
@@ -28,9 +29,11 @@ using Row = std::vector<Value>;  // one value per column of a TableInfo, in colu
 template <class R>
 class Query;
 class Store;
+struct FoldPlan;
 
-// One column of the row a cursor stands on, fetched from the statement once and then read as asked: a
-// reader that tests for null and then reads the column asks the statement once instead of twice.
+// One column of the row a cursor stands on, fetched from the statement once and then read as asked: each of
+// the statement's column calls passes the connection's entry and exit checks, a value's readers do not, so a
+// reader that tests for null and then reads the column pays for one call instead of two.
 class Cell {
 public:
     bool isNull() const;
@@ -63,6 +66,19 @@ private:
     sqlite3_stmt* st_;
     const rec::TableInfo& t_;
     const std::vector<int>& cols_;
+};
+
+// A row about to be written, read column by column where it stands (a record's members, or a row of
+// values), so a write binds each column without a value per column in between.
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    // The id the row carries; none for a new record (a null, or an integer holding the no-value mark).
+    virtual std::optional<int64_t> id() const = 0;
+    virtual bool isNull(size_t column) const = 0;
+    // Binds the column to parameter `idx`. A text is bound where it stands: the row outlives the statement's run.
+    virtual int bind(sqlite3_stmt* st, int idx, size_t column) const = 0;
+    virtual const std::string* text(size_t column) const = 0;  // the column's text; nullptr when it holds none
 };
 
 // Keeps a watch registered; the watch ends with its handle.
@@ -192,6 +208,10 @@ public:
     // (a null matching only a null), so a mark never overwrites a change made since `row` was read; whether
     // the row was changed. `row` is a whole row of the table.
     Result<bool> setIfStill(const rec::TableInfo& t, int64_t id, int set, const Value& v, const std::vector<int>& match, const Row& row);
+    // The same for many rows of the table in one transaction (joining the open write), each row read where it
+    // stands: `next` gives the next row's id and columns (false when there are no more); how many were changed.
+    Result<int64_t> setEachIfStill(const rec::TableInfo& t, int set, const Value& v, const std::vector<int>& match,
+                                   const std::function<bool(int64_t& id, const RowSource*& row)>& next);
 
     // Runs `fn` (queued) after every commit that touched `table`.
     int addWatch(const std::string& table, std::function<void()> fn);
@@ -247,12 +267,18 @@ private:
     Status addSearchColumn(const rec::TableInfo& t, const rec::IndexDef& ix);
     Error sqlError(const std::string& what) const;
     Status inWrite(const std::function<Status()>& body);  // joins the open write or opens one
-    // putRow, `resolved` (a unique index) already looked up by the caller: row[idIndex] holds what it found.
-    Status putRowResolved(const rec::TableInfo& t, Row& row, bool fresh, const rec::IndexDef* resolved);
-    // The record holding `key` in the single-column unique index `ix`: `onHolder` gets its `cols` and its id;
-    // not called when none holds it.
-    Status lookUpKey(const rec::TableInfo& t, const rec::IndexDef& ix, const Value& key, const std::vector<int>& cols,
+    // putRow, `resolved` (a unique index) already looked up by the caller: the row's id holds what it found.
+    // `storedAs`: the id the row was written under.
+    Status putRowResolved(const rec::TableInfo& t, const RowSource& row, bool fresh, const rec::IndexDef* resolved, int64_t& storedAs);
+    // A record's row written by putRowResolved; its id member then holds the id it was written under.
+    template <class R>
+    Status putRecord(R& r, bool fresh, const rec::IndexDef* resolved);
+    // The record holding the row's column `key` in the single-column unique index `ix`: `onHolder` gets its
+    // `cols` and its id; not called when none holds it.
+    Status lookUpKey(const rec::TableInfo& t, const rec::IndexDef& ix, const RowSource& row, size_t key, const std::vector<int>& cols,
                      const std::function<void(const RowCursor&, int64_t id)>& onHolder);
+    // The checked update of setIfStill, prepared once per table and column set.
+    Result<sqlite3_stmt*> checkedSet(const rec::TableInfo& t, int set, const std::vector<int>& match);
     void fireWatches();
     static void updateHook(void* self, int op, const char* dbName, const char* table, long long rowid);
 
@@ -263,7 +289,7 @@ private:
     // positions of its search indexes, and each unique index's lookup with and without an id.
     struct InsertPlan {
         sqlite3_stmt* st = nullptr;
-        std::vector<std::vector<int>> foldColumns;
+        std::shared_ptr<FoldPlan> fold;  // the search columns' texts of each row
     };
     std::unordered_map<const rec::TableInfo*, InsertPlan> insertPlans_;
     std::map<std::pair<const rec::IndexDef*, bool>, sqlite3_stmt*> uniqueStmt_;
@@ -296,13 +322,14 @@ void fillFromRow(R& r, Row&& row) {
 }
 namespace detail {
 template <class M>
+void readNull(M& m, const RowCursor& c, size_t i) {
+    if constexpr (rec::MemberTraits<M>::nullable) m.reset();
+    else rec::fromValue(m, c.nullValue(i));
+}
+template <class M>
 void readMember(M& m, const RowCursor& c, size_t i) {
     const Cell cell = c.cell(i);
-    if (cell.isNull()) {
-        if constexpr (rec::MemberTraits<M>::nullable) m.reset();
-        else rec::fromValue(m, c.nullValue(i));
-        return;
-    }
+    if (cell.isNull()) return readNull(m, c, i);
     using Inner = rec::PlainT<M>;
     if constexpr (std::is_same_v<Inner, int64_t>) m = cell.integer();
     else if constexpr (std::is_same_v<Inner, double>) m = cell.real();
@@ -313,46 +340,85 @@ void readMember(M& m, const RowCursor& c, size_t i) {
     else rec::fromValue(m, c.value(i));
 }
 
-// One reader per stored column of R, in column order, each setting its member straight from the cursor.
-template <class R>
-const std::vector<std::function<void(R&, const RowCursor&, size_t)>>& memberReaders() {
-    static const auto readers = [] {
-        std::vector<std::function<void(R&, const RowCursor&, size_t)>> out;
-        const auto& s = R::schema();
-        for (int f : s.storedFields) {
-            const std::any& member = s.fields[f].member;
-            std::function<void(R&, const RowCursor&, size_t)> read;
-            auto as = [&]<class M>(M*) {
-                if (auto* p = std::any_cast<M R::*>(&member))
-                    read = [m = *p](R& r, const RowCursor& c, size_t i) { readMember(r.*m, c, i); };
-            };
-            as((int64_t*)nullptr);
-            as((std::optional<int64_t>*)nullptr);
-            as((double*)nullptr);
-            as((std::optional<double>*)nullptr);
-            as((bool*)nullptr);
-            as((std::optional<bool>*)nullptr);
-            as((std::string*)nullptr);
-            as((std::optional<std::string>*)nullptr);
-            as((rec::DateTime*)nullptr);
-            as((std::optional<rec::DateTime>*)nullptr);
-            as((rec::TextList*)nullptr);
-            as((std::optional<rec::TextList>*)nullptr);
-            // A member of another type is set through its field's own setter.
-            if (!read) read = [set = s.fields[f].set](R& r, const RowCursor& c, size_t i) { set(r, c.value(i)); };
-            out.push_back(std::move(read));
-        }
-        return out;
-    }();
-    return readers;
+// The statement's binders, for the header's record writers (the library's own header stays in the store's
+// source). A text is bound where it stands; a value's text is copied.
+int bindNullAt(sqlite3_stmt* st, int idx);
+int bindIntegerAt(sqlite3_stmt* st, int idx, int64_t v);
+int bindRealAt(sqlite3_stmt* st, int idx, double v);
+int bindTextAt(sqlite3_stmt* st, int idx, std::string_view text);
+int bindValueAt(sqlite3_stmt* st, int idx, const Value& v);
+
+template <class M>
+int bindMember(const M& m, sqlite3_stmt* st, int idx) {
+    if constexpr (rec::MemberTraits<M>::nullable) {
+        if (!m) return bindNullAt(st, idx);
+        return bindMember(*m, st, idx);
+    } else if constexpr (std::is_same_v<M, int64_t>) {
+        return bindIntegerAt(st, idx, m);
+    } else if constexpr (std::is_same_v<M, double>) {
+        return bindRealAt(st, idx, m);
+    } else if constexpr (std::is_same_v<M, bool>) {
+        return bindIntegerAt(st, idx, m ? 1 : 0);
+    } else if constexpr (std::is_same_v<M, std::string>) {
+        return bindTextAt(st, idx, m);
+    } else if constexpr (std::is_same_v<M, rec::DateTime>) {
+        return bindIntegerAt(st, idx, m.usec);
+    } else {
+        return bindValueAt(st, idx, Value{m});
+    }
 }
+template <class M>
+bool memberIsNull(const M& m) {
+    if constexpr (rec::MemberTraits<M>::nullable) return !m.has_value();
+    else return false;
+}
+template <class M>
+const std::string* memberText(const M& m) {
+    if constexpr (std::is_same_v<M, std::string>) return &m;
+    else if constexpr (std::is_same_v<M, std::optional<std::string>>) return m ? &*m : nullptr;
+    else return nullptr;
+}
+
+// A record's row as a write reads it, column by column from its members.
+template <class R>
+class RecordSource final : public RowSource {
+public:
+    explicit RecordSource(const R& r) : r_(r), slots_(rec::memberSlots<R>()), stored_(R::schema().storedFields) {}
+    std::optional<int64_t> id() const override {
+        const auto& s = R::schema();
+        const Value v = s.fields[s.storedFields[s.idIndex]].get(r_);
+        if (const auto* n = std::get_if<int64_t>(&v); n && *n != rec::kIntNoValue) return *n;
+        return std::nullopt;
+    }
+    bool isNull(size_t c) const override {
+        return slot(c).visit(rec::overloaded{[this](const rec::Field<R>& f) { return rec::isNull(f.get(r_)); },
+                                          [this](auto m) { return memberIsNull(r_.*m); }});
+    }
+    int bind(sqlite3_stmt* st, int idx, size_t c) const override {
+        return slot(c).visit(rec::overloaded{[&](const rec::Field<R>& f) { return bindValueAt(st, idx, f.get(r_)); },
+                                          [&](auto m) { return bindMember(r_.*m, st, idx); }});
+    }
+    const std::string* text(size_t c) const override {
+        return slot(c).visit(rec::overloaded{[](const rec::Field<R>&) -> const std::string* { return nullptr; },
+                                          [this](auto m) { return memberText(r_.*m); }});
+    }
+
+private:
+    const rec::MemberSlot<R>& slot(size_t column) const { return slots_[static_cast<size_t>(stored_[column])]; }
+    const R& r_;
+    const std::vector<rec::MemberSlot<R>>& slots_;
+    const std::vector<int>& stored_;
+};
 }  // namespace detail
 
 // Sets a fresh record's stored fields from the cursor's row, read with every column in column order.
 template <class R>
 void fillFromCursor(R& r, const RowCursor& c) {
-    const auto& readers = detail::memberReaders<R>();
-    for (size_t i = 0; i < readers.size(); ++i) readers[i](r, c, i);
+    const auto& slots = rec::memberSlots<R>();
+    const auto& stored = R::schema().storedFields;
+    for (size_t i = 0; i < stored.size(); ++i)
+        slots[static_cast<size_t>(stored[i])].visit(rec::overloaded{[&](const rec::Field<R>& f) { f.set(r, c.value(i)); },
+                                          [&](auto m) { detail::readMember(r.*m, c, i); }});
 }
 
 template <class R>
@@ -363,21 +429,24 @@ R fromRow(Row&& row) {
 }
 
 template <class R>
-Status Store::putLocal(R& r) {
-    Row row = toRow(r);
-    Status st = putRow(R::schema(), row);
-    if (st) R::schema().fields[R::schema().storedFields[R::schema().idIndex]].set(r, Value(row[R::schema().idIndex]));
+Status Store::putRecord(R& r, bool fresh, const rec::IndexDef* resolved) {
+    const auto& s = R::schema();
+    int64_t storedAs = 0;
+    Status st = putRowResolved(s, detail::RecordSource<R>(r), fresh, resolved, storedAs);
+    if (st) s.setId(r, storedAs);
     return st;
+}
+
+template <class R>
+Status Store::putLocal(R& r) {
+    return putRecord(r, false, nullptr);
 }
 
 template <class R>
 Status Store::putNew(R& r) {
     const auto& s = R::schema();
     s.fields[s.storedFields[s.idIndex]].set(r, Value{});
-    Row row = toRow(r);
-    Status st = putRow(s, row, true);
-    if (st) s.fields[s.storedFields[s.idIndex]].set(r, Value(row[s.idIndex]));
-    return st;
+    return putRecord(r, true, nullptr);
 }
 
 template <class R>
@@ -437,11 +506,13 @@ Result<bool> Store::mergeReceived(R& in, const std::vector<int>& compared, const
     const detail::ReplacingKey& key = detail::replacingKeyOf<R>();
     if (!key.index) return fail(s.kind + " has no key to merge by", Error::Code::Invalid);
     const auto& idField = s.fields[s.storedFields[s.idIndex]];
-    const Value k = s.fields[s.storedFields[static_cast<size_t>(key.column)]].get(in);
+    const size_t keyColumn = static_cast<size_t>(key.column);
+    // A null key holds nothing: the write looks up the other keys only.
+    const bool noKey = detail::RecordSource<R>(in).isNull(keyColumn);
     bool held = false, take = true;
     int64_t holder = 0;
-    if (!rec::isNull(k)) {
-        Status looked = lookUpKey(s, *key.index, k, compared, [&](const RowCursor& stored, int64_t id) {
+    if (!noKey) {
+        Status looked = lookUpKey(s, *key.index, detail::RecordSource<R>(in), keyColumn, compared, [&](const RowCursor& stored, int64_t id) {
             held = true;
             holder = id;
             take = takes(&stored, in);
@@ -451,11 +522,8 @@ Result<bool> Store::mergeReceived(R& in, const std::vector<int>& compared, const
     if (!held) take = takes(nullptr, in);
     if (!take) return false;
     if (s.idKind == rec::IdKind::Local) idField.set(in, held ? Value{holder} : Value{});
-    Row row = toRow(in);
-    // A null key holds nothing: the write looks up the other keys only.
-    Status st = putRowResolved(s, row, false, rec::isNull(k) ? nullptr : key.index);
+    Status st = putRecord(in, false, noKey ? nullptr : key.index);
     if (!st) return st.error();
-    idField.set(in, Value(row[s.idIndex]));
     return true;
 }
 
@@ -500,12 +568,19 @@ public:
         spec_.offset = n;
         return *this;
     }
+    // How many records the caller expects (counted just before): the list is made at that size instead of
+    // growing, which moves every record made so far each time it grows.
+    Query& expecting(size_t n) {
+        expected_ = n;
+        return *this;
+    }
 
     // The matching records, or the database's error: for callers that must not read a failure as
     // "nothing there" (the up-sync selections, a ticket about to be settled).
     Result<std::vector<R>> tryFindAll() const {
         std::vector<R> out;
         if (spec_.limit > 0) out.reserve(static_cast<size_t>(std::min<int64_t>(spec_.limit, 4096)));
+        else if (expected_ > 0) out.reserve(expected_);
         // Each record is made in its place in the list: a record moved in would be built twice.
         Status st = store_->scanCursor(R::schema(), spec_, {}, [&out](const RowCursor& c) { fillFromCursor(out.emplace_back(), c); });
         if (!st) return st.error();
@@ -557,6 +632,7 @@ public:
 private:
     Store* store_;
     QuerySpec spec_;
+    size_t expected_ = 0;
 };
 
 template <class R>

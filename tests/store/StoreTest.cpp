@@ -91,6 +91,34 @@ struct Other {
     }
 };
 
+// Every member type a column can hold, each once plain and once optional.
+struct Every {
+    std::optional<int64_t> id;
+    int64_t i = 0;
+    std::optional<int64_t> oi;
+    double d = 0;
+    std::optional<double> od;
+    bool b = false;
+    std::optional<bool> ob;
+    std::string s;
+    std::optional<std::string> os;
+    rec::DateTime t;
+    std::optional<rec::DateTime> ot;
+    rec::TextList l;
+    std::optional<rec::TextList> ol;
+
+    static const rec::Schema<Every>& schema() {
+        static const rec::Schema<Every> s("Every", "id", rec::IdKind::Local,
+                                          {VORN_FIELD(Every, id).json("id"), VORN_FIELD(Every, i).json("i"), VORN_FIELD(Every, oi).json("oi"),
+                                           VORN_FIELD(Every, d).json("d"), VORN_FIELD(Every, od).json("od"), VORN_FIELD(Every, b).json("b"),
+                                           VORN_FIELD(Every, ob).json("ob"), VORN_FIELD(Every, s).json("s"), VORN_FIELD(Every, os).json("os"),
+                                           VORN_FIELD(Every, t).json("t"), VORN_FIELD(Every, ot).json("ot"), VORN_FIELD(Every, l).json("l"),
+                                           VORN_FIELD(Every, ol).json("ol")},
+                                          {rec::searchIndex({"s", "os"})});
+        return s;
+    }
+};
+
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -471,6 +499,58 @@ TEST_F(StoreTest, OlderRowsReadStoredDefaults) {
         EXPECT_TRUE(std::isnan(r.price));  // not-null double: NaN
         EXPECT_FALSE(r.position.has_value());
         EXPECT_FALSE(r.flag.has_value());
+    }
+}
+
+// A record's write binds each column straight from its member; a row of values binds the same columns from
+// its values. Both must store the same row, type for type, search column included.
+TEST(StoreWrites, ARecordStoresTheRowItsValuesWould) {
+    Every full;
+    full.i = -42;
+    full.oi = 9007199254740993;  // beyond a double's exact integers
+    full.d = 12.0;
+    full.od = -0.25;
+    full.b = true;
+    full.ob = false;
+    full.s = "Crème brûlée";
+    full.os = "";
+    full.t = rec::DateTime{1762000000123456, false};
+    full.ot = rec::DateTime{-5, false};
+    full.l = {"a", "b,c", "\"q\""};
+    full.ol = rec::TextList{};
+    const std::vector<std::pair<const char*, Every>> cases{{"every member set", full}, {"optionals empty, plain defaults", Every{}}};
+    auto storedRow = [](Store& st) {
+        sqlite3_stmt* q = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(st.handle(), "SELECT * FROM \"Every\"", -1, &q, nullptr), SQLITE_OK);
+        std::vector<std::string> out;
+        if (sqlite3_step(q) == SQLITE_ROW)
+            for (int c = 0; c < sqlite3_column_count(q); ++c) {
+                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(q, c));
+                out.push_back(std::string(sqlite3_column_name(q, c)) + " " + std::to_string(sqlite3_column_type(q, c)) + " " +
+                              (text ? text : "NULL"));
+            }
+        sqlite3_finalize(q);
+        return out;
+    };
+    for (const auto& [what, record] : cases) {
+        QTemporaryDir a, b;
+        auto byMembers = Store::open(a.path());
+        auto byValues = Store::open(b.path());
+        ASSERT_TRUE(byMembers.ok() && byValues.ok());
+        ASSERT_TRUE((*byMembers)->registerCollection<Every>().ok());
+        ASSERT_TRUE((*byValues)->registerCollection<Every>().ok());
+        Every r = record;
+        ASSERT_TRUE((*byMembers)->put(r).ok()) << what;
+        Row row = toRow(record);
+        ASSERT_TRUE((*byValues)->putRow(Every::schema(), row).ok()) << what;
+        EXPECT_EQ(r.id, std::get<int64_t>(row[Every::schema().idIndex])) << what;
+        const auto members = storedRow(**byMembers);
+        EXPECT_EQ(members.size(), Every::schema().columns.size() + 1) << what << ": the search column is stored too";
+        EXPECT_EQ(members, storedRow(**byValues)) << what;
+        // And it reads back as it was written.
+        auto back = (*byMembers)->query<Every>().findAll();
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(toRow(back[0]), toRow(r)) << what;
     }
 }
 
