@@ -14,7 +14,11 @@ const QString kArea = QStringLiteral("data");
 
 template <class R, class M>
 Result<std::vector<R>> unsynced(store::Store& db, M R::*flag) {
-    return db.query<R>().where(q::eq(flag, int64_t{0})).tryFindAll();
+    auto waiting = db.query<R>().where(q::eq(flag, int64_t{0}));
+    // Counted through the partial index alone (no row is read), so the list is made at its size.
+    auto n = waiting.tryCount();
+    if (!n) return n.error();
+    return waiting.expecting(static_cast<size_t>(*n)).tryFindAll();
 }
 
 // The completions use the aggregate up-sync's own marks: one checked update per row, so a row changed since
