@@ -44,19 +44,32 @@ struct MemberSlot {
     template <class Fn>
     decltype(auto) visit(Fn&& fn) const {
         switch (kind) {
-            case Kind::Int: return fn(i);
-            case Kind::OptInt: return fn(oi);
-            case Kind::Real: return fn(d);
-            case Kind::OptReal: return fn(od);
-            case Kind::Flag: return fn(b);
-            case Kind::OptFlag: return fn(ob);
-            case Kind::Text: return fn(s);
-            case Kind::OptText: return fn(os);
-            case Kind::Time: return fn(t);
-            case Kind::OptTime: return fn(ot);
-            case Kind::List: return fn(l);
-            case Kind::OptList: return fn(ol);
-            case Kind::Other: break;
+            case Kind::Int:
+                return fn(i);
+            case Kind::OptInt:
+                return fn(oi);
+            case Kind::Real:
+                return fn(d);
+            case Kind::OptReal:
+                return fn(od);
+            case Kind::Flag:
+                return fn(b);
+            case Kind::OptFlag:
+                return fn(ob);
+            case Kind::Text:
+                return fn(s);
+            case Kind::OptText:
+                return fn(os);
+            case Kind::Time:
+                return fn(t);
+            case Kind::OptTime:
+                return fn(ot);
+            case Kind::List:
+                return fn(l);
+            case Kind::OptList:
+                return fn(ol);
+            case Kind::Other:
+                break;
         }
         return fn(*field);
     }

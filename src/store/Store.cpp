@@ -892,8 +892,8 @@ Result<sqlite3_stmt*> Store::checkedSet(const TableInfo& t, int set, const std::
     // Prepared once per table and column set: the up-sync marks every row it sent through it.
     sqlite3_stmt*& cached = checkedSets_[{&t, set, match}];
     if (!cached) {
-        std::string sql = "UPDATE " + quoteIdent(t.name) + " SET " + quoteIdent(t.columns[set].name) + " = ? WHERE " +
-                          quoteIdent(t.idColumn) + " = ?";
+        std::string sql =
+            "UPDATE " + quoteIdent(t.name) + " SET " + quoteIdent(t.columns[set].name) + " = ? WHERE " + quoteIdent(t.idColumn) + " = ?";
         // A not-null column that holds null (a row stored before the column was added) reads as its
         // stored default, and matches as it reads.
         for (int c : match)

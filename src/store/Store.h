@@ -392,15 +392,15 @@ public:
     }
     bool isNull(size_t c) const override {
         return slot(c).visit(rec::overloaded{[this](const rec::Field<R>& f) { return rec::isNull(f.get(r_)); },
-                                          [this](auto m) { return memberIsNull(r_.*m); }});
+                                             [this](auto m) { return memberIsNull(r_.*m); }});
     }
     int bind(sqlite3_stmt* st, int idx, size_t c) const override {
         return slot(c).visit(rec::overloaded{[&](const rec::Field<R>& f) { return bindValueAt(st, idx, f.get(r_)); },
-                                          [&](auto m) { return bindMember(r_.*m, st, idx); }});
+                                             [&](auto m) { return bindMember(r_.*m, st, idx); }});
     }
     const std::string* text(size_t c) const override {
         return slot(c).visit(rec::overloaded{[](const rec::Field<R>&) -> const std::string* { return nullptr; },
-                                          [this](auto m) { return memberText(r_.*m); }});
+                                             [this](auto m) { return memberText(r_.*m); }});
     }
 
 private:
@@ -417,8 +417,8 @@ void fillFromCursor(R& r, const RowCursor& c) {
     const auto& slots = rec::memberSlots<R>();
     const auto& stored = R::schema().storedFields;
     for (size_t i = 0; i < stored.size(); ++i)
-        slots[static_cast<size_t>(stored[i])].visit(rec::overloaded{[&](const rec::Field<R>& f) { f.set(r, c.value(i)); },
-                                          [&](auto m) { detail::readMember(r.*m, c, i); }});
+        slots[static_cast<size_t>(stored[i])].visit(
+            rec::overloaded{[&](const rec::Field<R>& f) { f.set(r, c.value(i)); }, [&](auto m) { detail::readMember(r.*m, c, i); }});
 }
 
 template <class R>
@@ -512,11 +512,12 @@ Result<bool> Store::mergeReceived(R& in, const std::vector<int>& compared, const
     bool held = false, take = true;
     int64_t holder = 0;
     if (!noKey) {
-        Status looked = lookUpKey(s, *key.index, detail::RecordSource<R>(in), keyColumn, compared, [&](const RowCursor& stored, int64_t id) {
-            held = true;
-            holder = id;
-            take = takes(&stored, in);
-        });
+        Status looked =
+            lookUpKey(s, *key.index, detail::RecordSource<R>(in), keyColumn, compared, [&](const RowCursor& stored, int64_t id) {
+                held = true;
+                holder = id;
+                take = takes(&stored, in);
+            });
         if (!looked) return looked.error();
     }
     if (!held) take = takes(nullptr, in);

@@ -108,13 +108,14 @@ struct Every {
     std::optional<rec::TextList> ol;
 
     static const rec::Schema<Every>& schema() {
-        static const rec::Schema<Every> s("Every", "id", rec::IdKind::Local,
-                                          {VORN_FIELD(Every, id).json("id"), VORN_FIELD(Every, i).json("i"), VORN_FIELD(Every, oi).json("oi"),
-                                           VORN_FIELD(Every, d).json("d"), VORN_FIELD(Every, od).json("od"), VORN_FIELD(Every, b).json("b"),
-                                           VORN_FIELD(Every, ob).json("ob"), VORN_FIELD(Every, s).json("s"), VORN_FIELD(Every, os).json("os"),
-                                           VORN_FIELD(Every, t).json("t"), VORN_FIELD(Every, ot).json("ot"), VORN_FIELD(Every, l).json("l"),
-                                           VORN_FIELD(Every, ol).json("ol")},
-                                          {rec::searchIndex({"s", "os"})});
+        static const rec::Schema<Every> s(
+            "Every", "id", rec::IdKind::Local,
+            {VORN_FIELD(Every, id).json("id"), VORN_FIELD(Every, i).json("i"), VORN_FIELD(Every, oi).json("oi"),
+             VORN_FIELD(Every, d).json("d"), VORN_FIELD(Every, od).json("od"), VORN_FIELD(Every, b).json("b"),
+             VORN_FIELD(Every, ob).json("ob"), VORN_FIELD(Every, s).json("s"), VORN_FIELD(Every, os).json("os"),
+             VORN_FIELD(Every, t).json("t"), VORN_FIELD(Every, ot).json("ot"), VORN_FIELD(Every, l).json("l"),
+             VORN_FIELD(Every, ol).json("ol")},
+            {rec::searchIndex({"s", "os"})});
         return s;
     }
 };
