@@ -1011,9 +1011,11 @@ Status Store::clearAll() {
 
 Result<std::vector<Row>> Store::findRows(const TableInfo& t, const QuerySpec& q) { return findColumns(t, q, {}); }
 
-Cell RowCursor::cell(size_t i) const { return Cell(sqlite3_column_value(st_, static_cast<int>(i))); }
 // The statement's own value of the column: read on this connection's thread only, before the statement moves on.
-bool Cell::isNull() const { return sqlite3_value_type(v_) == SQLITE_NULL; }
+Cell RowCursor::cell(size_t i) const {
+    sqlite3_value* v = sqlite3_column_value(st_, static_cast<int>(i));
+    return Cell(v, sqlite3_value_type(v) == SQLITE_NULL);
+}
 int64_t Cell::integer() const { return sqlite3_value_int64(v_); }
 double Cell::real() const { return sqlite3_value_double(v_); }
 std::string_view Cell::text() const {

@@ -36,15 +36,17 @@ struct FoldPlan;
 // reader that tests for null and then reads the column pays for one call instead of two.
 class Cell {
 public:
-    bool isNull() const;
+    // Asked of every column of every row read, so it is answered here rather than by a call.
+    bool isNull() const { return null_; }
     int64_t integer() const;
     double real() const;
     std::string_view text() const;
 
 private:
     friend class RowCursor;
-    explicit Cell(sqlite3_value* v) : v_(v) {}
+    Cell(sqlite3_value* v, bool null) : v_(v), null_(null) {}
     sqlite3_value* v_;
+    bool null_;
 };
 
 // The row a running query stands on, read column by column (`i` counts the columns asked for): bulk readers
