@@ -224,11 +224,9 @@ Result<int64_t> markEach(Store& db, const std::vector<R>& rows, int flagColumn, 
     const rec::Value done(int64_t{1});
     const auto& s = R::schema();
     const auto& flagField = s.fields[s.storedFields[static_cast<size_t>(flagColumn)]];
-    std::vector<int> compared = match;
-    if (std::find(compared.begin(), compared.end(), flagColumn) == compared.end()) compared.push_back(flagColumn);
     size_t next = 0;
     std::optional<detail::RecordSource<R>> source;
-    return db.setEachIfStill(t, flagColumn, done, compared, [&](int64_t& id, const RowSource*& row) {
+    return db.setEachIfStill(t, flagColumn, done, match, [&](int64_t& id, const RowSource*& row) {
         while (next < rows.size()) {
             const R& r = rows[next++];
             const std::optional<int64_t> rowId = rowIdOf(r);

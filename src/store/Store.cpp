@@ -25,8 +25,7 @@ using rec::Type;
 struct FoldPlan {
     std::vector<int> columns;                 // each folded column once
     std::vector<std::vector<size_t>> joins;   // per search index: positions in `columns`
-    std::vector<std::string> folded, joined;  // one row's texts, their storage kept from row to row
-    std::vector<char> has;                    // whether the row's column held a text
+    std::vector<std::string> folded, joined;  // one row's texts (empty where none), kept from row to row
 };
 
 namespace {
@@ -108,7 +107,6 @@ FoldPlan foldPlanOf(const TableInfo& t) {
         p.joins.push_back(std::move(join));
     }
     p.folded.resize(p.columns.size());
-    p.has.resize(p.columns.size());
     p.joined.resize(p.joins.size());
     return p;
 }
@@ -119,7 +117,6 @@ void foldRow(const RowSource& row, FoldPlan& p) {
     for (size_t j = 0; j < p.columns.size(); ++j) {
         p.folded[j].clear();
         const std::string* text = row.text(static_cast<size_t>(p.columns[j]));
-        p.has[j] = text != nullptr;
         if (text) appendFolded(text->data(), static_cast<int>(text->size()), p.folded[j]);
     }
     for (size_t k = 0; k < p.joins.size(); ++k) {
@@ -127,7 +124,7 @@ void foldRow(const RowSource& row, FoldPlan& p) {
         joined.clear();
         for (size_t i = 0; i < p.joins[k].size(); ++i) {
             if (i) joined += kFieldSeparatorText;
-            if (p.has[p.joins[k][i]]) joined += p.folded[p.joins[k][i]];
+            joined += p.folded[p.joins[k][i]];
         }
     }
 }
@@ -169,11 +166,10 @@ Value coerceFor(Type t, const Value& v) {
     return v;
 }
 
-int bindValue(sqlite3_stmt* st, int idx, const Value& v, std::string& scratch) {
+int bindValue(sqlite3_stmt* st, int idx, const Value& v) {
     struct V {
         sqlite3_stmt* st;
         int idx;
-        std::string& scratch;
         int operator()(rec::Null) const { return sqlite3_bind_null(st, idx); }
         int operator()(int64_t i) const { return sqlite3_bind_int64(st, idx, i); }
         int operator()(double d) const { return sqlite3_bind_double(st, idx, d); }
@@ -187,7 +183,7 @@ int bindValue(sqlite3_stmt* st, int idx, const Value& v, std::string& scratch) {
             return sqlite3_bind_text(st, idx, j.data(), static_cast<int>(j.size()), SQLITE_TRANSIENT);
         }
     };
-    return std::visit(V{st, idx, scratch}, v);
+    return std::visit(V{st, idx}, v);
 }
 
 // A row of values as a write reads it.
@@ -199,10 +195,7 @@ public:
         return std::nullopt;
     }
     bool isNull(size_t c) const override { return rec::isNull(row_[c]); }
-    int bind(sqlite3_stmt* st, int idx, size_t c) const override {
-        std::string scratch;
-        return bindValue(st, idx, row_[c], scratch);
-    }
+    int bind(sqlite3_stmt* st, int idx, size_t c) const override { return bindValue(st, idx, row_[c]); }
     const std::string* text(size_t c) const override { return std::get_if<std::string>(&row_[c]); }
 
 private:
@@ -505,8 +498,7 @@ int bindTextAt(sqlite3_stmt* st, int idx, std::string_view text) {
 int bindValueAt(sqlite3_stmt* st, int idx, const Value& v) {
     if (const auto* text = std::get_if<std::string>(&v))
         return sqlite3_bind_text(st, idx, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
-    std::string scratch;
-    return bindValue(st, idx, v, scratch);
+    return bindValue(st, idx, v);
 }
 }  // namespace detail
 
@@ -907,21 +899,6 @@ Result<sqlite3_stmt*> Store::checkedSet(const TableInfo& t, int set, const std::
     return cached;
 }
 
-Result<bool> Store::setIfStill(const TableInfo& t, int64_t id, int set, const Value& v, const std::vector<int>& match, const Row& row) {
-    if (row.size() != t.columns.size()) return fail(t.name + ": a checked update names no column of the table", Error::Code::Invalid);
-    const ValuesSource source(t, row);
-    bool given = false;
-    Result<int64_t> changed = setEachIfStill(t, set, v, match, [&](int64_t& rowId, const RowSource*& r) {
-        if (given) return false;
-        given = true;
-        rowId = id;
-        r = &source;
-        return true;
-    });
-    if (!changed) return changed.error();
-    return *changed > 0;
-}
-
 Result<int64_t> Store::setEachIfStill(const TableInfo& t, int set, const Value& v, const std::vector<int>& match,
                                       const std::function<bool(int64_t& id, const RowSource*& row)>& next) {
     int64_t changed = 0;
@@ -929,17 +906,16 @@ Result<int64_t> Store::setEachIfStill(const TableInfo& t, int set, const Value& 
         Result<sqlite3_stmt*> st = checkedSet(t, set, match);
         if (!st) return st.error();
         sqlite3_stmt* stmt = *st;
-        std::string scratch;
         const Value to = coerceFor(t.columns[set].type, v);
         int64_t id = 0;
         const RowSource* row = nullptr;
         while (next(id, row)) {
             StmtUse use{stmt};
-            bindValue(stmt, 1, to, scratch);
+            bindValue(stmt, 1, to);
             sqlite3_bind_int64(stmt, 2, id);
             int i = 3;
             for (int c : match) {
-                if (readsAsDefault(t.columns[c])) bindValue(stmt, i++, t.columns[c].storedDefault, scratch);
+                if (readsAsDefault(t.columns[c])) bindValue(stmt, i++, t.columns[c].storedDefault);
                 row->bind(stmt, i++, static_cast<size_t>(c));
             }
             if (sqlite3_step(stmt) != SQLITE_DONE) return sqlError("update " + t.name);
@@ -983,8 +959,7 @@ Result<int64_t> Store::removeRows(const TableInfo& t, const Cond& c) {
         auto stmt = prepare(sql);
         if (!stmt) return stmt.error();
         StmtUse use{*stmt};
-        std::string scratch;
-        for (size_t i = 0; i < b.values.size(); ++i) bindValue(*stmt, static_cast<int>(i + 1), b.values[i], scratch);
+        for (size_t i = 0; i < b.values.size(); ++i) bindValue(*stmt, static_cast<int>(i + 1), b.values[i]);
         if (sqlite3_step(*stmt) != SQLITE_DONE) return sqlError("delete from " + t.name);
         n = sqlite3_changes64(db_);
         return {};
@@ -1084,8 +1059,7 @@ Status Store::scanCursor(const TableInfo& t, const QuerySpec& q, const std::vect
     auto stmt = prepare(sql);
     if (!stmt) return stmt.error();
     StmtUse use{*stmt};
-    std::string scratch;
-    for (size_t i = 0; i < b.values.size(); ++i) bindValue(*stmt, static_cast<int>(i + 1), b.values[i], scratch);
+    for (size_t i = 0; i < b.values.size(); ++i) bindValue(*stmt, static_cast<int>(i + 1), b.values[i]);
     std::vector<Value> seen;
     int64_t skipped = 0;
     int64_t given = 0;
@@ -1127,8 +1101,7 @@ Result<int64_t> Store::countRows(const TableInfo& t, const Cond& c) {
     auto stmt = prepare(sql);
     if (!stmt) return stmt.error();
     StmtUse use{*stmt};
-    std::string scratch;
-    for (size_t i = 0; i < b.values.size(); ++i) bindValue(*stmt, static_cast<int>(i + 1), b.values[i], scratch);
+    for (size_t i = 0; i < b.values.size(); ++i) bindValue(*stmt, static_cast<int>(i + 1), b.values[i]);
     if (sqlite3_step(*stmt) != SQLITE_ROW) return sqlError("count " + t.name);
     return int64_t{sqlite3_column_int64(*stmt, 0)};
 }

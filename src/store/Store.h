@@ -206,12 +206,10 @@ public:
     // The same, each row handed over where it stands, to be read column by column.
     Status scanCursor(const rec::TableInfo& t, const QuerySpec& q, const std::vector<std::string>& columns,
                       const std::function<void(const RowCursor&)>& onRow);
-    // Sets column `set` of row `id` to `v` only while each column of `match` still holds `row`'s value there
-    // (a null matching only a null), so a mark never overwrites a change made since `row` was read; whether
-    // the row was changed. `row` is a whole row of the table.
-    Result<bool> setIfStill(const rec::TableInfo& t, int64_t id, int set, const Value& v, const std::vector<int>& match, const Row& row);
-    // The same for many rows of the table in one transaction (joining the open write), each row read where it
-    // stands: `next` gives the next row's id and columns (false when there are no more); how many were changed.
+    // Sets column `set` of each row `next` gives (its id and its columns, read where they stand; false when
+    // there are no more) to `v` only while each column of `match` still holds that row's value there (a null
+    // matching only a null), so a mark never overwrites a change made since the row was read. One transaction,
+    // joining the open write; how many rows were changed.
     Result<int64_t> setEachIfStill(const rec::TableInfo& t, int set, const Value& v, const std::vector<int>& match,
                                    const std::function<bool(int64_t& id, const RowSource*& row)>& next);
 
@@ -279,7 +277,7 @@ private:
     // `cols` and its id; not called when none holds it.
     Status lookUpKey(const rec::TableInfo& t, const rec::IndexDef& ix, const RowSource& row, size_t key, const std::vector<int>& cols,
                      const std::function<void(const RowCursor&, int64_t id)>& onHolder);
-    // The checked update of setIfStill, prepared once per table and column set.
+    // The checked update of setEachIfStill, prepared once per table and column set.
     Result<sqlite3_stmt*> checkedSet(const rec::TableInfo& t, int set, const std::vector<int>& match);
     void fireWatches();
     static void updateHook(void* self, int op, const char* dbName, const char* table, long long rowid);
@@ -509,17 +507,17 @@ Result<bool> Store::mergeReceived(R& in, const std::vector<int>& compared, const
     if (!key.index) return fail(s.kind + " has no key to merge by", Error::Code::Invalid);
     const auto& idField = s.fields[s.storedFields[s.idIndex]];
     const size_t keyColumn = static_cast<size_t>(key.column);
+    const detail::RecordSource<R> source(in);
     // A null key holds nothing: the write looks up the other keys only.
-    const bool noKey = detail::RecordSource<R>(in).isNull(keyColumn);
+    const bool noKey = source.isNull(keyColumn);
     bool held = false, take = true;
     int64_t holder = 0;
     if (!noKey) {
-        Status looked =
-            lookUpKey(s, *key.index, detail::RecordSource<R>(in), keyColumn, compared, [&](const RowCursor& stored, int64_t id) {
-                held = true;
-                holder = id;
-                take = takes(&stored, in);
-            });
+        Status looked = lookUpKey(s, *key.index, source, keyColumn, compared, [&](const RowCursor& stored, int64_t id) {
+            held = true;
+            holder = id;
+            take = takes(&stored, in);
+        });
         if (!looked) return looked.error();
     }
     if (!held) take = takes(nullptr, in);
