@@ -15,6 +15,7 @@
 #include "core/Log.h"
 #include "data/RecordKinds.h"
 #include "store/Store.h"
+#include "InTurns.h"
 #include "StoredRows.h"
 
 using namespace vorn;
@@ -65,33 +66,20 @@ const std::string& download() {
     return d;
 }
 
-// Seconds of each timed iteration; the summary gives the median, not the fastest.
-std::vector<double> gOurs, gBare;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void BM_DecodeAndStoreProducts(benchmark::State& state) {
-    download();  // made once, outside the timed part
-    for (auto _ : state) {
-        state.PauseTiming();
-        QTemporaryDir dir;
-        auto s = store::Store::open(dir.path());
-        (*s)->registerCollection<ProductObject>();
-        state.ResumeTiming();
-        auto t0 = std::chrono::steady_clock::now();
-        // The download's own path: each list of records is stored as it is read, in one transaction.
-        auto stored = data::kindOf<ProductObject>()->readAndStore(**s, download(), {}, {});
-        if (!stored.ok() || stored->records != 50000) state.SkipWithError("ingest failed");
-        double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        gOurs.push_back(secs);
-        state.PauseTiming();
-        s->reset();
-        state.ResumeTiming();
+// One ingest into a fresh store: the seconds of the download's own path (each list of records stored as it is
+// read, in one transaction).
+double timedIngest() {
+    QTemporaryDir dir;
+    auto s = store::Store::open(dir.path());
+    (*s)->registerCollection<ProductObject>();
+    const auto t0 = std::chrono::steady_clock::now();
+    auto stored = data::kindOf<ProductObject>()->readAndStore(**s, download(), {}, {});
+    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (!stored.ok() || stored->records != 50000) {
+        std::fprintf(stderr, "ingest failed\n");
+        std::exit(1);
     }
-    state.SetItemsProcessed(state.iterations() * 50000);
+    return secs;
 }
 
 // The decode alone (the records read in the same lists and dropped): what of the ingest is not the store's.
@@ -123,28 +111,29 @@ bench::StoredRows storedRows() {
     return out;
 }
 
-void BM_BareInsertLoop(benchmark::State& state) {
-    // The same rows, already as values, bound column by column into one prepared INSERT.
-    const bench::StoredRows stored = storedRows();
-    for (auto _ : state) {
-        state.PauseTiming();
-        QTemporaryDir dir;
-        {
-            auto s = store::Store::open(dir.path());  // same pragmas, table and indexes
-            (*s)->registerCollection<ProductObject>();
-        }
-        sqlite3* db = nullptr;
-        sqlite3_open((dir.path() + "/vorn.db").toUtf8().constData(), &db);
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
-        state.ResumeTiming();
-        auto t0 = std::chrono::steady_clock::now();
-        bench::bareInsert(db, stored);
-        double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        gBare.push_back(secs);
-        state.PauseTiming();
-        sqlite3_close(db);
-        state.ResumeTiming();
+// The same rows, already as values, bound column by column into one prepared INSERT in a fresh store.
+double timedBareInsert(const bench::StoredRows& stored) {
+    QTemporaryDir dir;
+    {
+        auto s = store::Store::open(dir.path());  // same pragmas, table and indexes
+        (*s)->registerCollection<ProductObject>();
     }
+    sqlite3* db = nullptr;
+    sqlite3_open((dir.path() + "/vorn.db").toUtf8().constData(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+    const auto t0 = std::chrono::steady_clock::now();
+    bench::bareInsert(db, stored);
+    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    sqlite3_close(db);
+    return secs;
+}
+
+bench::InTurns gIngest;
+
+void BM_DecodeAndStoreBesideBareLoop(benchmark::State& state) {
+    download();  // made once, outside the timed part
+    const bench::StoredRows stored = storedRows();
+    bench::timeInTurns(state, gIngest, timedIngest, [&stored] { return timedBareInsert(stored); });
     state.SetItemsProcessed(state.iterations() * 50000);
 }
 
@@ -171,8 +160,7 @@ void BM_CaseFreeSearch(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_DecodeAndStoreProducts)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_BareInsertLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DecodeAndStoreBesideBareLoop)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 BENCHMARK(BM_DecodeOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CaseFreeSearch)->Unit(benchmark::kMillisecond);
 
@@ -182,12 +170,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!gOurs.empty() && !gBare.empty()) {
-        const double ours = median(gOurs), bare = median(gBare);
-        std::printf(
-            "\ningest of 50000 products (median of %zu): decode+store %.1f ms, bare insert loop %.1f ms, "
-            "ratio (bare/ours) %.2f\n",
-            gOurs.size(), ours * 1000, bare * 1000, bare / ours);
-    }
+    gIngest.print("ingest of 50000 products, decode and store beside the bare insert loop");
     return 0;
 }

@@ -29,6 +29,7 @@
 #include "sales/TicketsObject.h"
 #include "store/Store.h"
 #include "SilentRelay.h"
+#include "InTurns.h"
 #include "StoredRows.h"
 
 using namespace vorn;
@@ -152,28 +153,31 @@ QString copyOfTemplate(const QTemporaryDir& dir, int n) {
     return file;
 }
 
-QTemporaryDir* gDir = nullptr;
-std::vector<double> gOurs, gBare;
+// A copy's file and what SQLite left beside it, once its run is over: the rounds would otherwise keep a
+// database of 100,000 tickets each.
+void removeCopy(const QTemporaryDir& dir, const QString& file) {
+    for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(dir.filePath(file + QLatin1String(suffix)));
+}
 
-void BM_IngestFirstDownload(benchmark::State& state) {
-    const auto ps = products(kProducts);
-    const auto ls = lines(kLines);
-    int n = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto t = std::make_unique<Terminal>(gDir->path(), copyOfTemplate(*gDir, ++n));
-        auto p = ps;
-        auto l = ls;
-        state.ResumeTiming();
-        const auto t0 = std::chrono::steady_clock::now();
-        if (!t->data->ingest().take<ProductObject>(std::move(p)) || !t->data->ingest().take<OrderObject>(std::move(l)))
-            state.SkipWithError("ingest failed");
-        gOurs.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        state.PauseTiming();
-        t.reset();
-        state.ResumeTiming();
+QTemporaryDir* gDir = nullptr;
+int gCopies = 0;  // a fresh file for every timed write
+
+// The first download taken by the data service into a fresh copy of the template: the seconds of the take.
+double timedFirstDownload(const std::vector<ProductObject>& ps, const std::vector<OrderObject>& ls) {
+    const QString file = copyOfTemplate(*gDir, ++gCopies);
+    auto t = std::make_unique<Terminal>(gDir->path(), file);
+    auto p = ps;
+    auto l = ls;
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool ok = t->data->ingest().take<ProductObject>(std::move(p)) && t->data->ingest().take<OrderObject>(std::move(l));
+    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    t.reset();
+    removeCopy(*gDir, file);
+    if (!ok) {
+        std::fprintf(stderr, "ingest failed\n");
+        std::exit(1);
     }
-    state.SetItemsProcessed(state.iterations() * (kProducts + kLines));
+    return secs;
 }
 
 // The products and lines exactly as the data service stored them (the products' search columns included, the
@@ -190,23 +194,28 @@ std::vector<bench::StoredRows> storedRows() {
     return out;
 }
 
-void BM_BareInsertLoop(benchmark::State& state) {
+// The same rows written by the bare insert loop into a fresh copy of the template.
+double timedBareInsert(const std::vector<bench::StoredRows>& stored) {
+    const QString file = copyOfTemplate(*gDir, ++gCopies);
+    sqlite3* db = nullptr;
+    sqlite3_open(gDir->filePath(file).toUtf8().constData(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+    const auto t0 = std::chrono::steady_clock::now();
+    for (const auto& rows : stored) bench::bareInsert(db, rows);
+    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    sqlite3_close(db);
+    removeCopy(*gDir, file);
+    return secs;
+}
+
+bench::InTurns gFirstDownload;
+
+void BM_FirstDownloadBesideBareLoop(benchmark::State& state) {
+    const auto ps = products(kProducts);
+    const auto ls = lines(kLines);
     const std::vector<bench::StoredRows> stored = storedRows();
-    int n = 100;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString file = gDir->filePath(copyOfTemplate(*gDir, ++n));
-        sqlite3* db = nullptr;
-        sqlite3_open(file.toUtf8().constData(), &db);
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
-        state.ResumeTiming();
-        const auto t0 = std::chrono::steady_clock::now();
-        for (const auto& rows : stored) bench::bareInsert(db, rows);
-        gBare.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        state.PauseTiming();
-        sqlite3_close(db);
-        state.ResumeTiming();
-    }
+    bench::timeInTurns(
+        state, gFirstDownload, [&] { return timedFirstDownload(ps, ls); }, [&stored] { return timedBareInsert(stored); });
     state.SetItemsProcessed(state.iterations() * (kProducts + kLines));
 }
 
@@ -231,16 +240,9 @@ void BM_ProductSearchPerKeystroke(benchmark::State& state) {
     state.counters["results"] = static_cast<double>(found) / state.iterations();
 }
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
-BENCHMARK(BM_IngestFirstDownload)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_BareInsertLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FirstDownloadBesideBareLoop)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 BENCHMARK(BM_ProductSearchPerKeystroke)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
@@ -252,17 +254,12 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const double ours = median(gOurs), bare = median(gBare);
-    if (ours > 0 && bare > 0)
-        std::printf(
-            "\nfirst download of %d products and %d lines into %d tickets (median): data service %.1f ms, "
-            "bare insert loop %.1f ms, ratio (bare/ours) %.2f\n",
-            kProducts, kLines, kTickets, ours * 1000, bare * 1000, bare / ours);
+    gFirstDownload.print("first download of 20000 products and 20000 lines into 100000 tickets, beside the bare insert loop");
     // The median of each keystroke's answers, and the slowest of those medians.
     std::string slowest;
     double worst = 0;
     for (const auto& [text, ms] : gKeystrokeMs) {
-        const double m = median(ms);
+        const double m = bench::median(ms);
         std::printf("  search \"%s\": %.2f ms\n", text.c_str(), m);
         if (m > worst) {
             worst = m;

@@ -21,6 +21,7 @@
 #include "data/DatabaseController.h"
 #include "data/RelayPort.h"
 #include "store/Store.h"
+#include "InTurns.h"
 #include "SilentRelay.h"
 
 using namespace vorn;
@@ -223,25 +224,69 @@ void BM_CompletePayments(benchmark::State& state) {
 }
 
 // The lines' selection as a bare prepared statement reading every column: what SQLite alone costs.
-void BM_BareLines(benchmark::State& state) {
-    const auto& t = OrderObject::schema();
-    std::string cols;
-    for (size_t i = 0; i < t.columns.size(); ++i) cols += (i ? ", \"" : "\"") + t.columns[i].name + "\"";
-    const std::string sql = "SELECT " + cols + " FROM \"OrderObject\" WHERE \"isSync\" = ? ORDER BY \"id\" ASC";
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(gData->store().handle(), sql.c_str(), -1, &st, nullptr);
-    for (auto _ : state) {
-        sqlite3_bind_int64(st, 1, 0);
-        size_t bytes = 0;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            for (int c = 0; c < static_cast<int>(t.columns.size()); ++c) {
-                if (sqlite3_column_type(st, c) == SQLITE_TEXT) bytes += static_cast<size_t>(sqlite3_column_bytes(st, c));
-                else bytes += static_cast<size_t>(sqlite3_column_int64(st, c) & 1);
-            }
-        sqlite3_reset(st);
-        benchmark::DoNotOptimize(bytes);
+class BareLines {
+public:
+    BareLines() {
+        const auto& t = OrderObject::schema();
+        columns_ = static_cast<int>(t.columns.size());
+        std::string cols;
+        for (size_t i = 0; i < t.columns.size(); ++i) cols += (i ? ", \"" : "\"") + t.columns[i].name + "\"";
+        const std::string sql = "SELECT " + cols + " FROM \"OrderObject\" WHERE \"isSync\" = ? ORDER BY \"id\" ASC";
+        sqlite3_prepare_v2(gData->store().handle(), sql.c_str(), -1, &st_, nullptr);
     }
-    sqlite3_finalize(st);
+    ~BareLines() { sqlite3_finalize(st_); }
+    BareLines(const BareLines&) = delete;
+    BareLines& operator=(const BareLines&) = delete;
+
+    // The seconds of one selection.
+    double timed() {
+        const auto t0 = std::chrono::steady_clock::now();
+        sqlite3_bind_int64(st_, 1, 0);
+        size_t bytes = 0;
+        while (sqlite3_step(st_) == SQLITE_ROW)
+            for (int c = 0; c < columns_; ++c) {
+                if (sqlite3_column_type(st_, c) == SQLITE_TEXT) bytes += static_cast<size_t>(sqlite3_column_bytes(st_, c));
+                else bytes += static_cast<size_t>(sqlite3_column_int64(st_, c) & 1);
+            }
+        sqlite3_reset(st_);
+        benchmark::DoNotOptimize(bytes);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+
+private:
+    sqlite3_stmt* st_ = nullptr;
+    int columns_ = 0;
+};
+
+bench::InTurns gLines;
+
+// A side's turn: one selection untimed, so what the other side left in the caches is not counted against it,
+// then the mean of a block of timed ones.
+constexpr int kTurnBlock = 10;
+template <class Once>
+double timedTurn(Once&& once) {
+    once();
+    double secs = 0;
+    for (int i = 0; i < kTurnBlock; ++i) secs += once();
+    return secs / kTurnBlock;
+}
+
+// The program's selection of the waiting lines and the bare loop over the same lines, in turns.
+void BM_LinesBesideBareLoop(benchmark::State& state) {
+    BareLines bare;
+    const auto ours = [] {
+        const auto t0 = std::chrono::steady_clock::now();
+        auto rows = gData->upSync().getUnSyncOrders();
+        const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (!rows) {
+            std::fprintf(stderr, "selection failed\n");
+            std::exit(1);
+        }
+        benchmark::DoNotOptimize(rows);
+        return secs;
+    };
+    bench::timeInTurns(
+        state, gLines, [&] { return timedTurn(ours); }, [&] { return timedTurn([&bare] { return bare.timed(); }); });
 }
 }  // namespace
 
@@ -276,7 +321,10 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("select unsynced lines", BM_Select<OrderObject>, &UpSyncSelection::getUnSyncOrders)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("bare sqlite loop, same lines", BM_BareLines)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("the same lines, program and bare sqlite loop in turns", BM_LinesBesideBareLoop)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(25);
     benchmark::RegisterBenchmark("select unsynced modifiers", BM_Select<OrderModifierObject>, &UpSyncSelection::getUnSyncOrderModifiers)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("select unsynced payments", BM_Select<PaymentRecordObject>, &UpSyncSelection::getUnSyncPaymentRecords)
@@ -289,5 +337,6 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("complete 1000 payment records, compared", BM_CompletePayments)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    gLines.print(gScattered ? "selection of the waiting lines, scattered" : "selection of the waiting lines, newest");
     return 0;
 }
