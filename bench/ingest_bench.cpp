@@ -160,7 +160,7 @@ void BM_CaseFreeSearch(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_DecodeAndStoreBesideBareLoop)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
+BENCHMARK(BM_DecodeAndStoreBesideBareLoop)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 BENCHMARK(BM_DecodeOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CaseFreeSearch)->Unit(benchmark::kMillisecond);
 

@@ -242,7 +242,7 @@ void BM_ProductSearchPerKeystroke(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FirstDownloadBesideBareLoop)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
+BENCHMARK(BM_FirstDownloadBesideBareLoop)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 BENCHMARK(BM_ProductSearchPerKeystroke)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
