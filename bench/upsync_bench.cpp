@@ -274,16 +274,18 @@ double timedTurn(Once&& once) {
 // The program's selection of the waiting lines and the bare loop over the same lines, in turns.
 void BM_LinesBesideBareLoop(benchmark::State& state) {
     BareLines bare;
+    // The records' release is timed too: the upload frees them as well.
     const auto ours = [] {
         const auto t0 = std::chrono::steady_clock::now();
-        auto rows = gData->upSync().getUnSyncOrders();
-        const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (!rows) {
-            std::fprintf(stderr, "selection failed\n");
-            std::exit(1);
+        {
+            auto rows = gData->upSync().getUnSyncOrders();
+            if (!rows) {
+                std::fprintf(stderr, "selection failed\n");
+                std::exit(1);
+            }
+            benchmark::DoNotOptimize(rows);
         }
-        benchmark::DoNotOptimize(rows);
-        return secs;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     };
     bench::timeInTurns(
         state, gLines, [&] { return timedTurn(ours); }, [&] { return timedTurn([&bare] { return bare.timed(); }); });
