@@ -206,6 +206,7 @@ Program::~Program() {
     app_.download.setRunner({});
     app_.signOut = {};
     app_.recoverCardPayment = {};
+    app_.startEvents = {};
     // The print dialog keeps no way to a mailer that goes before it.
     if (printer_) printer_->setReceiptMailer({});
     // The table views and the kitchen display go before the data service that calls them.
@@ -308,14 +309,17 @@ Status Program::start() {
     // Voucher claims whose answer was lost before a stop are asked again and booked once confirmed.
     if (!customers_->vouchers().pendingClaims().empty()) retryVoucherClaims(&customers_->vouchers(), &data_);
     wireEvents();
-    // A terminal that is signed in listens from the start, as its table screen would make it.
-    if (app_.pref.get(key::TERMINAL_LOGGED) && displayEvents_) startEventListening();
+    // The checks join the channel once an account signs in and once a terminal is registered.
+    app_.startEvents = [this]() { startEventListening(); };
+    // A terminal that is signed in listens from the start, whatever its flavour: a kitchen display or an
+    // online station has no table screen that would start it.
+    if (app_.pref.get(key::TERMINAL_LOGGED)) startEventListening();
     return {};
 }
 
 void Program::listenKitchenDone() {
-    // Only a terminal with an account opens the channel at start; the kitchen display itself sends.
-    if (Config::isKDS() || !events::EventNames::N(app_.pref)) return;
+    // A terminal with an account opens the channel at start, so kitchen completions and pushed orders reach it.
+    if (!events::EventNames::N(app_.pref)) return;
     eventChannel();
 }
 

@@ -19,6 +19,10 @@ namespace {
 
 std::string oneDecimal(double v) { return QString::number(v, 'f', 1).toStdString(); }
 
+// Sizes a card can be drawn at: below 1 nothing shows, above 200 one word fills the screen.
+constexpr double kLeastSize = 1;
+constexpr double kMostSize = 200;
+
 }  // namespace
 
 const std::vector<KdsSettingsState::SizeRow>& KdsSettingsState::sizeRows() {
@@ -39,11 +43,27 @@ std::string KdsSettingsState::sizeText(const SizeRow& row) const {
 bool KdsSettingsState::stepSize(const SizeRow& row, int delta) {
     bool ok = false;
     const double v = QString::fromStdString(sizeText(row)).trimmed().toDouble(&ok);
-    if (!ok) return false;
+    if (!ok || v + delta < kLeastSize) return false;
     return pref_.set(key::kdsSize(row.item), oneDecimal(v + delta)).ok();
 }
 
-void KdsSettingsState::setSizeText(const SizeRow& row, const std::string& text) { (void)pref_.set(key::kdsSize(row.item), text); }
+Status KdsSettingsState::setSizeText(const SizeRow& row, const std::string& text) {
+    bool ok = false;
+    const double v = QString::fromStdString(text).trimmed().toDouble(&ok);
+    if (!ok || v < kLeastSize || v > kMostSize)
+        return fail("a size is a number from 1 to 200, such as " + oneDecimal(row.rowDefault) + "; the size stays " + sizeText(row),
+                    Error::Code::Invalid);
+    return pref_.set(key::kdsSize(row.item), QString::fromStdString(text).trimmed().toStdString());
+}
+
+Status KdsSettingsState::setWholeText(const Setting<std::string>& s, const std::string& value, int least, const char* unit) {
+    const std::string trimmed = QString::fromStdString(value).trimmed().toStdString();
+    const std::optional<int64_t> n = parseInteger(trimmed);
+    if (!n || *n < least || *n > 100000)
+        return fail("type a whole number of " + std::string(unit) + " of at least " + std::to_string(least) + "; it stays " + pref_.get(s),
+                    Error::Code::Invalid);
+    return pref_.set(s, trimmed);
+}
 
 std::string KdsSettingsState::text(const Setting<std::string>& s) const { return pref_.get(s); }
 void KdsSettingsState::setText(const Setting<std::string>& s, const std::string& value) { (void)pref_.set(s, value); }

@@ -33,12 +33,17 @@ public:
     // The stored text of a row, or its page default with one decimal ("22.0").
     std::string sizeText(const SizeRow& row) const;
     // Plus and minus: the stored number (or the page default) one up or down, written as "23.0"; a stored
-    // text that is no number leaves the row as it is.
+    // text that is no number, or a step below 1, leaves the row as it is.
     bool stepSize(const SizeRow& row, int delta);
-    void setSizeText(const SizeRow& row, const std::string& text);
+    // A typed size is stored when it is a number from 1 to 200; anything else is refused with what to type,
+    // and the stored size stays.
+    Status setSizeText(const SizeRow& row, const std::string& text);
 
     std::string text(const Setting<std::string>& s) const;
     void setText(const Setting<std::string>& s, const std::string& value);
+    // The alert time and the hold window in whole minutes and hours: stored when a whole number of at least
+    // `least`; anything else is refused with what to type, and the stored value stays.
+    Status setWholeText(const Setting<std::string>& s, const std::string& value, int least, const char* unit);
     bool flag(const Setting<bool>& s) const;
     void setFlag(const Setting<bool>& s, bool on);
     // The row of the three "Remove All…" buttons shows while "ORDER_RELAY" holds text.

@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "data/CartAmounts.h"
+#include "online/OnlineOrderPayloads.h"
 #include "printing/PrintDate.h"
 #include "shared/OrderAmounts.h"
 #include "venue/CustomerObject.h"
@@ -19,6 +20,16 @@ std::string textOf(const Json& o, const char* key) {
 }
 bool hasCustomerName(const Json& o) { return o.is_object() && o.contains("customer_name") && !o["customer_name"].is_null(); }
 QString lower(const std::string& s) { return QString::fromStdString(s).toLower(); }
+
+// The order as its record reads it, so that what the shop left out shows the record's defaults ("ASAP", the
+// moment of reading) and a time in any form the record takes is shown; none when it does not read.
+std::optional<online::OrderData> recordOf(const Json& o) {
+    try {
+        return online::OrderData::fromJson(o);
+    } catch (const rec::DecodeError&) {
+        return std::nullopt;
+    }
+}
 
 // The 12-hour clock with its marker (12:05 AM just after midnight, never 00:05).
 std::string twelveHour(int64_t ms, const QTimeZone& zone, const char* datePart) {
@@ -45,7 +56,11 @@ QString alertFrom(const Json& o) {
     return hasCustomerName(o) ? QString::fromStdString(textOf(o, "customer_name")) : QStringLiteral("TableSide");
 }
 
-QString alertDeliveryType(const Json& o) { return QString::fromStdString(textOf(o, "delivery_type")); }
+QString alertDeliveryType(const Json& o) {
+    if (std::optional<online::OrderData> r = recordOf(o)) return QString::fromStdString(r->delivery_type);
+    const std::string sent = textOf(o, "delivery_type");
+    return QString::fromStdString(sent.empty() ? std::string("ASAP") : sent);
+}
 
 int alertItemCount(const Json& o) {
     if (!o.is_object() || !o.contains("data") || !o["data"].is_array()) return 0;
@@ -55,7 +70,8 @@ int alertItemCount(const Json& o) {
 QString alertTypeLine(const Json& o, const QTimeZone& zone) {
     const QString type = lower(textOf(o, "order_type"));
     QString when;
-    if (std::optional<rec::DateTime> t = rec::DateTime::parseIso(textOf(o, "deliver_time")))
+    if (std::optional<online::OrderData> r = recordOf(o)) when = QString::fromStdString(twelveHour(r->deliver_time.ms(), zone, "dd-MM-yy "));
+    else if (std::optional<rec::DateTime> t = rec::DateTime::parseIso(textOf(o, "deliver_time")))
         when = QString::fromStdString(twelveHour(t->ms(), zone, "dd-MM-yy "));
     if (type.contains(QLatin1String("delivery"))) return QStringLiteral("Delivery @ ") + when;
     if (type.contains(QLatin1String("takeout")) || type.contains(QLatin1String("pickup"))) return QStringLiteral("Takeout @ ") + when;
@@ -102,6 +118,12 @@ QString cardAgreedTime(const TicketsObject& t, const QTimeZone& zone) {
 int64_t minutesLeft(const TicketsObject& t, int64_t nowMs) {
     const int64_t at = t.deliveryTime.value_or(0);
     return (at - nowMs) / 60000;  // integer division cuts toward zero
+}
+
+QString minutesLeftText(const TicketsObject& t, int64_t nowMs) {
+    const int64_t left = minutesLeft(t, nowMs);
+    if (t.deliveryTime.value_or(0) < nowMs) return QStringLiteral("\u25f7 %1 min late").arg(-left);
+    return QStringLiteral("\u25f7 %1 min").arg(left);
 }
 
 double orderTotal(const TicketsObject& t, const std::vector<OrderModel>& lines) {

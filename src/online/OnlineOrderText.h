@@ -15,7 +15,7 @@ namespace vorn::onlinetext {
 // "You have a new Table Side order", "You have a new prebooking", "You have a new Online order", ...
 QString alertDescription(const Json& order);
 QString alertFrom(const Json& order);          // the customer's name, "TableSide" without one
-QString alertDeliveryType(const Json& order);  // "delivery_type" as text
+QString alertDeliveryType(const Json& order);  // "delivery_type" as the order reads it ("ASAP" when the shop sent none)
 int alertItemCount(const Json& order);         // the entries of the order's "data"
 // "Takeout @ 05-05-25 06:30 PM", "Delivery @ ...", "Prebooking @ ...", or "Online Order".
 QString alertTypeLine(const Json& order, const QTimeZone& zone);
@@ -32,6 +32,8 @@ QString getType(const TicketsObject& t);                                // "Tabl
 QString cardAgreedTime(const TicketsObject& t, const QTimeZone& zone);  // "hh:mm aa"
 // Whole minutes from now until the delivery time, cut toward zero; a ticket without one counts from epoch 0.
 int64_t minutesLeft(const TicketsObject& t, int64_t nowMs);
+// The card's clock: the minutes left, or by how many minutes the time has passed ("9 min late").
+QString minutesLeftText(const TicketsObject& t, int64_t nowMs);
 
 // The ticket's total: its lines with the ticket's percentages.
 double orderTotal(const TicketsObject& t, const std::vector<OrderModel>& lines);

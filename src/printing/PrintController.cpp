@@ -212,9 +212,12 @@ QCoro::Task<KitchenRun> PrintController::printToKitchen(std::optional<std::strin
 
     std::vector<PrinterObject> printers;
     if (o.printerObject) printers.push_back(*o.printerObject);
-    else if (o.fromOnlineOrder && !pref_.get(key::PRINT_ONLINE_ORDER_ON_KITCHEN_PRINTER))
+    else if (o.fromOnlineOrder && !pref_.get(key::PRINT_ONLINE_ORDER_ON_KITCHEN_PRINTER)) {
         printers = records_.loadPrinterByType("PRINTER_ORDER");
-    else printers = records_.loadPrinterByType("PRINTER_KITCHEN");
+        // A venue without online-order printers still cooks what it accepted: the kitchen printers take the
+        // order's ticket in its own layout.
+        if (printers.empty()) printers = records_.loadPrinterByType("PRINTER_KITCHEN");
+    } else printers = records_.loadPrinterByType("PRINTER_KITCHEN");
 
     if (!ticket) ticket = data_.tickets().getTicketById(id);
     if (!ticket) co_return run;
@@ -226,6 +229,14 @@ QCoro::Task<KitchenRun> PrintController::printToKitchen(std::optional<std::strin
 
     std::vector<Routed> routed = route(printers, lines);
     const std::string& tid = ticket->ticketId;
+    // Staff who accepted an order or asked for a reprint wait for paper: when nothing will print, they are told.
+    if (routed.empty() && (o.fromOnlineOrder || o.reprintKot) && !o.testPrint) {
+        const std::string which = ticket->shortId && !ticket->shortId->empty() ? "order " + *ticket->shortId : "this order";
+        dialogs_.toast("No printer takes the kitchen ticket of " + which +
+                           ": add a kitchen or online-order printer (Settings, Printers) or give one of them its categories.",
+                       6);
+        Log::warning(kArea, QStringLiteral("kitchen ticket %1: no printer takes it").arg(qs(tid)));
+    }
     if (!o.printerObject) {
         // The printers each line goes to this time; a line counts as sent once all of them printed it.
         if (!o.reprintKot && !o.fromOnlineOrder) ledger_.retain(tid, idsOf(lines));

@@ -63,6 +63,10 @@ public:
     // Settles a card payment that a stop left without an outcome, asking the terminal that took it (the
     // entry point's program sets it; empty: the record stays for a start that has it).
     std::function<QCoro::Task<void>()> recoverCardPayment;
+    // Joins the cloud event channel and registers its listeners under the names the settings give now; the
+    // checks call it once an account is signed in and again once a terminal is registered (the entry
+    // point's program sets it; empty: no channel).
+    std::function<void()> startEvents;
 
 private:
     std::unique_ptr<UpdateCenter> update_;

@@ -40,6 +40,7 @@ QCoro::Task<void> HomeCheck::checkUserLogged() {
         co_return;
     }
     checkTerminal();
+    if (app_.startEvents) app_.startEvents();
     if (app_.duties) app_.duties->refreshTerminals();
     if (app_.pref.get(key::MASTER_ID) == "0") co_await fetchMasterId();
 }
@@ -107,7 +108,10 @@ QCoro::Task<void> HomeCheck::requestPermission() {
         if (!r && startedOverOn(app_.nav.names())) co_return;
     }
     app_.download.run();
-    app_.nav.replace(firstRoute(app_.pref.get(key::IS_SELF_KIOS)));
+    // The flavours whose first screen lives on pushed orders and kitchen tickets listen again first.
+    if (app_.startEvents) app_.startEvents();
+    // The first screen is the flavour's home: nothing stays beneath it for a back key to uncover.
+    app_.nav.replaceAll(firstRoute(app_.pref.get(key::IS_SELF_KIOS)));
 }
 
 QString HomeCheck::firstRoute(bool selfKiosk) {

@@ -179,6 +179,8 @@ QCoro::Task<void> TerminalRegistrationState::registerTerminal(std::string termin
     p.set(key::TERMINAL_DATA, t.toJson().dump());
     p.set(key::termoinal_name, t.name);
     p.set(key::TERMINAL_LOGGED, true);
+    // Signed in now: the channel listens under this terminal's names at once, not at the next check.
+    if (app_.startEvents) app_.startEvents();
 
     // The sync dialog is closed even when this object went during the download.
     AppServices& app = app_;
@@ -201,8 +203,9 @@ QCoro::Task<void> TerminalRegistrationState::requestPermission() {
         // The pad was taken away by a sign-out or a fresh start: nobody waits for this PIN any more.
         if (!r && startedOverOn(nav.names())) co_return;
     }
-    // The page may have gone while the PIN was asked; the first screen replaces whatever is on top.
-    nav.replace(firstRoute());
+    // The page may have gone while the PIN was asked; the first screen is the flavour's home, with nothing
+    // beneath it for a back key to uncover.
+    nav.replaceAll(firstRoute());
 }
 
 QString TerminalRegistrationState::firstRoute() {

@@ -45,6 +45,7 @@ struct TableScreenServices {
     QString payLaterRoute;
     QString syncRoute;
     QString onlineRoute;
+    QString onlineListRoute;
     QString bookingsRoute;
     QString supportRoute;
     PaymentUtil* verifone = nullptr;

@@ -339,7 +339,7 @@ QCoro::Task<void> runMenuEntry(TableScreenServices s, QPointer<TableScreenState>
         } break;
         case E::OnlineOrder: {
             Json none = Json::object();
-            co_await pushPage(s.nav, s.onlineRoute, std::move(none));
+            co_await pushPage(s.nav, s.onlineListRoute, std::move(none));
         } break;
         case E::Support: {
             Json none = Json::object();

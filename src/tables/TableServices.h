@@ -105,6 +105,7 @@ struct TableServices {
     QString payLaterRoute{};
     QString syncRoute{};      // the full sync's progress dialog, args {"force", "dropTables"}
     QString onlineRoute{};    // the online orders screen
+    QString onlineListRoute{};  // the pending online orders page with its accept panel (the menu's "Online Order")
     QString bookingsRoute{};  // the booking month view
     QString supportRoute{};   // the customer-support page
     // Whether the time clock shows its time sheet ("TIME_SHEET_VISIBILITY", the shift area's setting).

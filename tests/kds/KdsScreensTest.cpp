@@ -319,7 +319,7 @@ TEST(KdsCardTexts, TypesNamesAndDays) {
     EXPECT_EQ(kdscard::ifnotToday(QDateTime(QDate(2026, 4, 14), QTime(9, 0)).toMSecsSinceEpoch(), now), "14-Apr ");
 }
 
-TEST_F(KdsScreens, SettingsRowsStepAndStoreAsTyped) {
+TEST_F(KdsScreens, SettingsRowsStepAndStoreGoodValues) {
     KdsSettingsState s(*pref);
     const auto& rows = KdsSettingsState::sizeRows();
     auto row = [&](const char* item) {
@@ -330,15 +330,27 @@ TEST_F(KdsScreens, SettingsRowsStepAndStoreAsTyped) {
     EXPECT_TRUE(s.stepSize(row("customerName"), 1));
     EXPECT_EQ(pref->get(key::kdsSize("customerName")), "23.0");
     EXPECT_DOUBLE_EQ(KdsCardLook::read(*pref, true).customerName, 23);
-    s.setSizeText(row("modifier"), "1.0");
-    EXPECT_TRUE(s.stepSize(row("modifier"), -1));
-    EXPECT_EQ(pref->get(key::kdsSize("modifier")), "0.0");
-    EXPECT_DOUBLE_EQ(KdsCardLook::read(*pref, true).modifier, 14);  // no size of 0: the card's default
-    s.setSizeText(row("product"), "abc");
-    EXPECT_FALSE(s.stepSize(row("product"), 1));
-    EXPECT_EQ(pref->get(key::kdsSize("product")), "abc");
-    s.setText(key::ORDER_HOLD_STATUS, "abc");
-    EXPECT_EQ(pref->get(key::ORDER_HOLD_STATUS), "abc");
+    ASSERT_TRUE(s.setSizeText(row("modifier"), "1.0").ok());
+    EXPECT_FALSE(s.stepSize(row("modifier"), -1));  // no size below 1
+    EXPECT_EQ(pref->get(key::kdsSize("modifier")), "1.0");
+    // Letters, nothing, sizes of 0 or below and absurd ones are refused, with what to type; the size stays.
+    for (const char* typed : {"abc", "", "0", "-4", "12x", "500"}) {
+        Status st = s.setSizeText(row("product"), typed);
+        ASSERT_FALSE(st.ok()) << typed;
+        EXPECT_NE(st.error().message.find("from 1 to 200"), std::string::npos) << typed;
+        EXPECT_EQ(s.sizeText(row("product")), "20.0") << typed;
+    }
+    EXPECT_TRUE(s.setSizeText(row("product"), " 26.5 ").ok());
+    EXPECT_EQ(pref->get(key::kdsSize("product")), "26.5");
+    // The hold window in whole hours of at least 1, the alert time in whole minutes of at least 0.
+    for (const char* typed : {"abc", "-2", "0", "1.5", ""}) {
+        EXPECT_FALSE(s.setWholeText(key::ORDER_HOLD_STATUS, typed, 1, "hours").ok()) << typed;
+        EXPECT_EQ(pref->get(key::ORDER_HOLD_STATUS), "24") << typed;
+    }
+    EXPECT_TRUE(s.setWholeText(key::ORDER_HOLD_STATUS, "6", 1, "hours").ok());
+    EXPECT_EQ(pref->get(key::ORDER_HOLD_STATUS), "6");
+    EXPECT_TRUE(s.setWholeText(key::ALERT_DURATION, "0", 0, "minutes").ok());
+    EXPECT_FALSE(s.setWholeText(key::ALERT_DURATION, "-1", 0, "minutes").ok());
     EXPECT_FALSE(s.relayButtonsShown());
     s.setText(key::ORDER_RELAY, "x");
     EXPECT_TRUE(s.relayButtonsShown());

@@ -7,15 +7,15 @@
 
 namespace vorn::sim {
 
-namespace {
-
-Json account(const QString& fixtures) {
+Json demoAccount(const QString& fixtures) {
     QFile f(fixtures + QStringLiteral("/session/account.json"));
     if (!f.open(QIODevice::ReadOnly)) return Json::object();
     const QByteArray text = f.readAll();
     Json j = rec::parseJsonText(std::string_view(text.constData(), static_cast<size_t>(text.size())));
     return j.is_object() ? j : Json::object();
 }
+
+namespace {
 
 bool isCode(const Json& c) {
     if (!c.is_string()) return false;
@@ -29,7 +29,7 @@ bool isCode(const Json& c) {
 }  // namespace
 
 DemoPairing::DemoPairing(BackofficeSim& sim, const QUrl& eventServer) : socket_(std::make_unique<events::SocketIoClient>(eventServer)) {
-    const Json acc = account(sim.fixturesDir());
+    const Json acc = demoAccount(sim.fixturesDir());
     events::SocketIoClient* socket = socket_.get();
     sim.on(QStringLiteral("POST"), QStringLiteral("/demo/pair"), [socket, acc](const BackofficeSim::Request& r) {
         const Json body = r.json();

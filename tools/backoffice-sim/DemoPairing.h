@@ -8,6 +8,9 @@ namespace vorn::sim {
 
 class BackofficeSim;
 
+// The demo account as the login answers it ({"email", "password", "token", "user"}); empty when unreadable.
+Json demoAccount(const QString& fixtures);
+
 // Lets a person finish the login page's pairing in the demo: POST /demo/pair {"code": "1234"} sends the
 // demo account's login reply under that code on the event server, as a paired phone would. The simulator
 // keeps its own connection to the event server for that.
@@ -15,6 +18,7 @@ class DemoPairing {
 public:
     DemoPairing(BackofficeSim& sim, const QUrl& eventServer);
     bool connected() const { return socket_->isConnected(); }
+    events::SocketIoClient& socket() { return *socket_; }
 
 private:
     std::unique_ptr<events::SocketIoClient> socket_;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "BackofficeSim.h"
+#include "DemoOnlineOrders.h"
 #include "core/Log.h"
 
 namespace vorn::sim {
@@ -74,7 +75,7 @@ void installSessionRoutes(BackofficeSim& sim) {
         return BackofficeSim::Reply::json(Json{{"status", true}, {"data", s->terminals}});
     });
 
-    sim.on(QStringLiteral("POST"), QStringLiteral("/api/terminal"), [s](const BackofficeSim::Request& r) {
+    sim.on(QStringLiteral("POST"), QStringLiteral("/api/terminal"), [s, &sim](const BackofficeSim::Request& r) {
         if (!authorised(*s, r)) return refused("Unauthenticated", 401);
         Json body = r.json();
         if (!body.is_object() || !body.value("name", Json()).is_string() || body["name"].get<std::string>().empty())
@@ -105,6 +106,8 @@ void installSessionRoutes(BackofficeSim& sim) {
         data["updated_at"] = (*found)["updated_at"];
         data["created_at"] = (*found)["created_at"];
         data["id"] = (*found)["id"];
+        // The demo's pushed online orders go to the terminals registered here.
+        sim.upsert(QString::fromLatin1(kRegisteredTerminals), Json::array({data}), "id");
         return BackofficeSim::Reply::json(Json{{"status", true}, {"data", data}});
     });
 

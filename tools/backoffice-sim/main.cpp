@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "BackofficeSim.h"
+#include "DemoOnlineOrders.h"
 #include "DemoOpenTickets.h"
 #include "DemoPairing.h"
 #include "DemoPrinters.h"
@@ -41,7 +42,8 @@ int main(int argc, char** argv) {
                                 "decoded text) to this folder."),
                  QStringLiteral("dir")});
     p.addOption({QStringLiteral("events"),
-                 QStringLiteral("The demo's event server: POST /demo/pair {\"code\"} then completes a pairing there."),
+                 QStringLiteral("The demo's event server: POST /demo/pair {\"code\"} then completes a pairing there, and POST "
+                                "/demo/online-order {\"terminal\": \"<name>\"} pushes an online order to a terminal."),
                  QStringLiteral("url")});
     p.addOption({QStringLiteral("demo-start"),
                  QStringLiteral("File keeping the time the demo's open tickets were first dated (written on the first "
@@ -61,7 +63,10 @@ int main(int argc, char** argv) {
         for (const QString& line : printers->report()) std::printf("%s\n", qPrintable(line));
     }
     std::unique_ptr<vorn::sim::DemoPairing> pairing;
-    if (p.isSet(QStringLiteral("events"))) pairing = std::make_unique<vorn::sim::DemoPairing>(sim, QUrl(p.value(QStringLiteral("events"))));
+    if (p.isSet(QStringLiteral("events"))) {
+        pairing = std::make_unique<vorn::sim::DemoPairing>(sim, QUrl(p.value(QStringLiteral("events"))));
+        vorn::sim::addDemoOnlineOrders(sim, pairing->socket());
+    }
     std::printf("listening on http://127.0.0.1:%u\n", port);
     std::fflush(stdout);
     return app.exec();

@@ -176,6 +176,7 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     tables.timeSheetShown = [&app]() { return shiftkeys::timeSheetVisible(app.pref); };
     tables.syncRoute = routes::kSyncProgress;
     tables.onlineRoute = routes::kOnlineOrders;
+    tables.onlineListRoute = routes::kOnlineOrderList;
     tables.bookingsRoute = routes::kTableBookings;
     tables.supportRoute = routes::kCustomerSupport;
     routes.add(routes::kCustomerSupport, [&app](const RouteEntry& e, QWidget* parent) {

@@ -35,6 +35,21 @@ QLabel* label(const QString& text) {
     return l;
 }
 
+// The line under a field that says why what was typed is not kept; hidden while the field holds a good value.
+QLabel* refusal() {
+    auto* l = new QLabel;
+    l->setWordWrap(true);
+    l->setStyleSheet(QStringLiteral("color: #ff8a80; font-size: 14px;"));
+    l->hide();
+    return l;
+}
+
+void showRefusal(QLineEdit* field, QLabel* why, const Status& st) {
+    why->setVisible(!st.ok());
+    if (!st.ok()) why->setText(QString::fromStdString(st.error().message));
+    field->setStyleSheet(st.ok() ? QString() : QStringLiteral("border: 2px solid #f44336;"));
+}
+
 }  // namespace
 
 KdsSettingsPage::KdsSettingsPage(const KdsServices& services, const RouteEntry& entry, QWidget* parent)
@@ -92,9 +107,15 @@ void KdsSettingsPage::build() {
         auto* minus = button(QStringLiteral("\u2212"));
         plus->setObjectName(QStringLiteral("plus_%1").arg(QString::fromLatin1(row.item)));
         minus->setObjectName(QStringLiteral("minus_%1").arg(QString::fromLatin1(row.item)));
-        connect(field, &QLineEdit::textEdited, this, [this, row](const QString& t) { state_.setSizeText(row, t.toStdString()); });
-        auto step = [this, row, field](int d) {
-            if (state_.stepSize(row, d)) field->setText(q(state_.sizeText(row)));
+        auto* why = refusal();
+        connect(field, &QLineEdit::textEdited, this, [this, row, field, why](const QString& t) {
+            showRefusal(field, why, state_.setSizeText(row, t.toStdString()));
+        });
+        auto step = [this, row, field, why](int d) {
+            if (state_.stepSize(row, d)) {
+                field->setText(q(state_.sizeText(row)));
+                showRefusal(field, why, Status{});
+            }
         };
         connect(plus, &QPushButton::clicked, this, [step]() { step(1); });
         connect(minus, &QPushButton::clicked, this, [step]() { step(-1); });
@@ -102,17 +123,20 @@ void KdsSettingsPage::build() {
         line->addWidget(field, 1);
         line->addWidget(minus);
         bodyCol_->addLayout(line);
+        bodyCol_->addWidget(why);
     }
     struct TextRow {
         QString title;
         const Setting<std::string>* setting;
         QString hint;
         bool secret;
+        int least = -1;  // a whole number of at least this many units; -1: any text
+        const char* unit = "";
     };
     const TextRow texts[] = {
-        {QStringLiteral("Alert Duration"), &key::ALERT_DURATION, QStringLiteral("alert duration"), false},
+        {QStringLiteral("Alert Duration"), &key::ALERT_DURATION, QStringLiteral("alert duration"), false, 0, "minutes"},
         {QStringLiteral("Order relay"), &key::ORDER_RELAY, QStringLiteral("Order relay"), false},
-        {QStringLiteral("Order Hold Status"), &key::ORDER_HOLD_STATUS, QStringLiteral("Order Hold Status"), false},
+        {QStringLiteral("Order Hold Status"), &key::ORDER_HOLD_STATUS, QStringLiteral("Order Hold Status"), false, 1, "hours"},
         {QStringLiteral("Category verification code"), &key::kds_category_code,
          QStringLiteral("the code the back office gave for the category list"), true},
     };
@@ -123,8 +147,17 @@ void KdsSettingsPage::build() {
         field->setPlaceholderText(t.hint);
         if (t.secret) field->setEchoMode(QLineEdit::PasswordEchoOnEdit);
         const Setting<std::string>* k = t.setting;
-        connect(field, &QLineEdit::textEdited, this, [this, k](const QString& v) { state_.setText(*k, v.toStdString()); });
+        if (t.least < 0) {
+            connect(field, &QLineEdit::textEdited, this, [this, k](const QString& v) { state_.setText(*k, v.toStdString()); });
+            bodyCol_->addWidget(field);
+            continue;
+        }
+        auto* why = refusal();
+        connect(field, &QLineEdit::textEdited, this, [this, k, field, why, least = t.least, unit = t.unit](const QString& v) {
+            showRefusal(field, why, state_.setWholeText(*k, v.toStdString(), least, unit));
+        });
         bodyCol_->addWidget(field);
+        bodyCol_->addWidget(why);
     }
     if (state_.relayButtonsShown()) {
         // No action is given to these yet: they are shown and do nothing.

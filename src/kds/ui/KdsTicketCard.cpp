@@ -36,7 +36,8 @@ KdsTicketCard::KdsTicketCard(const KdsCardModel& model, const KdsCardLook& look,
     setObjectName(QStringLiteral("kdsCard"));
     const QString fg = look.dark ? QStringLiteral("white") : QStringLiteral("black");
     const QString bg = look.dark ? QStringLiteral("rgba(255,255,255,31)") : QStringLiteral("white");
-    const QString frame = selected ? QStringLiteral("3px solid #f44336") : QStringLiteral("1px solid rgba(255,255,255,60)");
+    // One frame width whether chosen or not: a card that grew when chosen would move the others between columns.
+    const QString frame = selected ? QStringLiteral("3px solid #f44336") : QStringLiteral("3px solid rgba(255,255,255,60)");
     setStyleSheet(QStringLiteral("QFrame#kdsCard { background: %1; border: %2; border-radius: 10px; }").arg(bg, frame));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(3, 3, 3, 3);

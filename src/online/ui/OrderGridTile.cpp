@@ -73,10 +73,9 @@ OrderGridTile::OrderGridTile(OnlineScreenServices& s, const OnlineTicket& o, QWi
     bottom->addWidget(
         line(paid, paid == QLatin1String("UNPAID") ? "color: #c62828; font-weight: 700;" : "color: #2e7d32; font-weight: 700;"));
     bottom->addStretch(1);
-    const int64_t left = onlinetext::minutesLeft(t, s.clock.nowMs());
     const bool late = t.deliveryTime.value_or(0) < s.clock.nowMs();
-    bottom->addWidget(
-        line(QStringLiteral("◷ %1").arg(left), late ? "color: #c62828; font-weight: 700;" : "color: #2e7d32; font-weight: 700;"));
+    bottom->addWidget(line(onlinetext::minutesLeftText(t, s.clock.nowMs()),
+                           late ? "color: #c62828; font-weight: 700;" : "color: #2e7d32; font-weight: 700;"));
     col->addLayout(bottom);
 }
 

@@ -234,6 +234,7 @@ TablePage::TablePage(const TableServices& services, TableContext& context, QWidg
     s.payLaterRoute = services.payLaterRoute;
     s.syncRoute = services.syncRoute;
     s.onlineRoute = services.onlineRoute;
+    s.onlineListRoute = services.onlineListRoute;
     s.bookingsRoute = services.bookingsRoute;
     s.supportRoute = services.supportRoute;
     s.verifone = context.verifone;
