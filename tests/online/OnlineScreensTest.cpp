@@ -141,6 +141,24 @@ TEST(OnlineAlertText, DescriptionFromAndTypeLine) {
     }
 }
 
+// A pushed order that leaves out its delivery type or time shows what the order reads as, never an empty tile.
+TEST(OnlineAlertText, APushedOrderShowsItsRecordsDefaults) {
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const Json line{{"count", 1}, {"price", 18.5}, {"product_id", 121}, {"kitchen_note", ""}};
+    const Json order{{"online_order_id", "WEB-1"}, {"order_type", "pickup"}, {"customer_name", "Ana"}, {"data", Json::array({line})}};
+    EXPECT_EQ(onlinetext::alertDeliveryType(order), QStringLiteral("ASAP"));
+    const QString today = QDateTime::currentDateTime(zone).toString(QStringLiteral("dd-MM-yy"));
+    const QString type = onlinetext::alertTypeLine(order, zone);
+    EXPECT_TRUE(type.startsWith(QStringLiteral("Takeout @ ") + today)) << type.toStdString();
+    Json scheduled = order;
+    scheduled["delivery_type"] = "SCHEDULED";
+    scheduled["deliver_time"] = QDateTime(QDate(2025, 5, 5), QTime(18, 30), zone).toUTC().toString(Qt::ISODateWithMs).toStdString();
+    EXPECT_EQ(onlinetext::alertDeliveryType(scheduled), QStringLiteral("SCHEDULED"));
+    EXPECT_EQ(onlinetext::alertTypeLine(scheduled, zone), QStringLiteral("Takeout @ 05-05-25 06:30 PM"));
+    // Without its lines the order does not read; the tile still names the shop's default.
+    EXPECT_EQ(onlinetext::alertDeliveryType(Json{{"order_type", "pickup"}}), QStringLiteral("ASAP"));
+}
+
 // --- an order card's lines ---
 
 TEST(OnlineCardText, TypeTimesAndMinutes) {
@@ -188,6 +206,11 @@ TEST(OnlineCardText, TypeTimesAndMinutes) {
     t.deliveryTime.reset();
     EXPECT_EQ(onlinetext::cardRequestedTime(t, zone), QStringLiteral("Invalid Time"));
     EXPECT_LT(onlinetext::minutesLeft(t, now), -1000000);
+    // The card's clock counts down to the time and then says how late the order is, never a negative count.
+    t.deliveryTime = now + 12 * 60000 + 5000;
+    EXPECT_EQ(onlinetext::minutesLeftText(t, now), QStringLiteral("\u25f7 12 min"));
+    t.deliveryTime = now - 9 * 60000 - 5000;
+    EXPECT_EQ(onlinetext::minutesLeftText(t, now), QStringLiteral("\u25f7 9 min late"));
 }
 
 // --- the alert ---

@@ -338,6 +338,52 @@ TEST_F(PrintTest, LayoutByPrinterAndOrderKind) {
     }
 }
 
+// A venue without online-order printers still gets an accepted online order in the kitchen, in the order
+// printers' layout; when no printer takes it (none set up, or none for its lines), staff are told on screen.
+TEST_F(PrintTest, AnOnlineOrderWithoutOrderPrintersPrintsInTheKitchenOrSaysWhyNot) {
+    auto toldNoPrinter = [&] {
+        return std::count_if(host.dialogs.begin(), host.dialogs.end(),
+                             [](const DialogForm& d) { return d.text.rfind("No printer takes the kitchen ticket", 0) == 0; });
+    };
+    PrinterObject k = addPrinter("PRINTER_KITCHEN", nullptr, std::nullopt, "PRINTER_KITCHEN");
+    k.printerMech = "USB";  // not available here: nothing leaves the terminal
+    store(k);
+    host.answers["printAlert"] = answerWith(RouteResult{});
+    const std::string id = sendTicket({cartLine(11, 1)});
+    KitchenPrintOptions online;
+    online.fromOnlineOrder = true;
+    KitchenRun run = kitchen(id, online);
+    ASSERT_EQ(run.jobs.size(), 1u);
+    EXPECT_EQ(run.jobs[0].printer.printerType, "PRINTER_KITCHEN");
+    EXPECT_EQ(int(run.jobs[0].layout), int(KitchenLayout::Bill));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(toldNoPrinter(), 0);
+
+    KitchenPrintOptions reprint;
+    reprint.reprintKot = true;
+    struct Case {
+        const char* what;
+        std::function<void()> venue;
+        KitchenPrintOptions options;
+        int told;  // the messages so far
+    };
+    const std::vector<Case> cases = {
+        {"a kitchen printer for other categories only", [&] { addPrinter("Bar", nullptr, std::string("[99]"), "PRINTER_KITCHEN"); },
+         online, 1},
+        {"no printer at all", [&] {}, online, 2},
+        {"a reprint with no printer", [&] {}, reprint, 3},
+        {"an ordinary send with no printer stays quiet", [&] {}, KitchenPrintOptions{}, 3},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(db().clear<PrinterObject>().ok());
+        c.venue();
+        KitchenRun none = kitchen(id, c.options);
+        EXPECT_TRUE(none.jobs.empty()) << c.what;
+        ASSERT_TRUE(idle());
+        EXPECT_EQ(toldNoPrinter(), c.told) << c.what;
+    }
+}
+
 TEST_F(PrintTest, TheOfferToSubTerminals) {
     addPrinter("Kitchen", nullptr);
     const std::string id = sendTicket({cartLine(11, 1)});
