@@ -124,6 +124,7 @@ void ShellTableHooks::stopAlertSound() {
 }
 
 void ShellTableHooks::watch(QObject* receiver, std::function<void()> onChange) {
+    if (watchChannel) watchChannel(receiver, onChange);
     if (global) QObject::connect(global.data(), &GlobalStateController::changed, receiver, std::move(onChange));
 }
 
@@ -202,6 +203,7 @@ Program::~Program() {
     if (sync_) sync_->setPush(nullptr);
     app_.shiftOpen = {};
     tableHooks_.shiftCheck = {};
+    tableHooks_.watchChannel = {};
     // The first download and the sign-out must not run a sync that is gone.
     app_.download.setRunner({});
     app_.signOut = {};
@@ -287,6 +289,9 @@ Status Program::start() {
     // The table screen starts the event channel each time it opens.
     tableHooks_.eventStart = [this]() { startEventListening(); };
     tableHooks_.eventsUp = [this]() { return displayEvents_ && displayEvents_->connected(); };
+    tableHooks_.watchChannel = [this](QObject* receiver, std::function<void()> onChange) {
+        QObject::connect(&eventChannel(), &events::EventController::connectedChecked, receiver, [onChange](bool) { onChange(); });
+    };
     kdsHooks_.eventsUp = tableHooks_.eventsUp;
     Connectivity* connectivity = opt_.connectivity;
     if (!connectivity) {

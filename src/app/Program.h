@@ -92,6 +92,8 @@ public:
     std::function<void()> shiftCheck;
     std::function<void()> eventStart;
     std::function<void()> resumeDownSync;
+    // Calls back on every health check of the event channel, so "Online" follows it within its 5 s.
+    std::function<void(QObject* receiver, std::function<void()> onChange)> watchChannel;
 };
 
 // What the kitchen display asks of the shell: the theme, the local link's state and its dot's two actions.

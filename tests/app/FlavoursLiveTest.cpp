@@ -16,6 +16,7 @@
 #include "PrinterSink.h"
 #include "app/Program.h"
 #include "base/BaseSettings.h"
+#include "base/Config.h"
 #include "core/Clock.h"
 #include "events/SocketIoClient.h"
 #include "fakes/SocketIoServer.h"
@@ -228,6 +229,52 @@ TEST(FlavoursLive, AnOrderSentOnTheTillAndAnOnlineOrderReachTheOtherTerminalsWhi
     EXPECT_FALSE(holdsTicket(kdsDir.path(), orderId));
     EXPECT_FALSE(till.data().tickets().getTicketById(orderId).has_value());
     app.nav.setHost(nullptr);
+}
+
+// Whatever the flavour, a signed-in terminal listens from the start: the kitchen display too, which has no
+// table screen to start it; and a screen that watches the channel hears each health check, so its
+// "Online" follows the connection within 5 s instead of waiting for its own minute.
+TEST(FlavoursLive, ASignedInTerminalOfEveryFlavourListensFromTheStart) {
+    Servers s;
+    ASSERT_TRUE(s.started) << s.events.errors().toStdString();
+    for (Flavor f : {Flavor::KDS, Flavor::VORN_ONLINE_ORDERING, Flavor::VORN}) {
+        SCOPED_TRACE(Config::flavorName(f));
+        Config::setAppFlavor(f);
+        Pref::install(Pref::inMemory());
+        Pref& pref = Pref::instance();
+        pref.set(key::USER_ID, "42");
+        pref.set(key::TERMINAL_ID, "3");
+        pref.set(key::USER_LOGGED, true);
+        pref.set(key::TERMINAL_LOGGED, true);
+        pref.set(key::TOKEN, s.token());
+        QTemporaryDir dir;
+        auto db = store::Store::open(dir.path());
+        ASSERT_TRUE(db.ok());
+        SystemClock clock;
+        AppServices app(pref, **db, clock);
+        QuietConnectivity net;
+        Program::Options o;
+        o.dataDir = dir.path();
+        o.connectivity = &net;
+        Program program(app, o);
+        ASSERT_TRUE(program.start().ok());
+        ASSERT_NE(program.cloudEvents(), nullptr);
+        ASSERT_TRUE(test::waitUntil([&] { return program.cloudEvents()->socket().isConnected(); }, 10000));
+        // The account's notices are heard: the listener on the account's own event is there.
+        EXPECT_TRUE(program.cloudEvents()->socket().hasListeners("42"));
+        EXPECT_TRUE(program.cloudEvents()->socket().hasListeners("42_3ORDER_EMITTED"));
+        QObject screen;
+        int told = 0;
+        program.tableHooks().watch(&screen, [&] { ++told; });
+        ASSERT_TRUE(test::waitUntil([&] { return told > 0 && program.tableHooks().eventsOnline(); }, 7000));
+        // Started again after registration, under the names it has then, without a second connection.
+        pref.set(key::TERMINAL_ID, "4");
+        ASSERT_TRUE(app.startEvents);
+        app.startEvents();
+        EXPECT_TRUE(program.cloudEvents()->socket().hasListeners("42_4ORDER_EMITTED"));
+    }
+    Pref::install(nullptr);
+    Config::setAppFlavor(Flavor::VORN);
 }
 
 // The push route answers what it did, and says what is wrong with a request it cannot serve.

@@ -193,6 +193,35 @@ TEST_F(RegistrationTest, ANameFromTheLoginRegistersAtOnceAfterTheGraceThenAsksTh
     EXPECT_EQ(host->count(QString::fromLatin1(kLockRoute)), 1);
 }
 
+// The first login's road (the login over the home router, then registration) ends on the flavour's home
+// with nothing beneath it, and the terminal joins the event channel as soon as it is registered, before the PIN.
+TEST_F(RegistrationTest, TheFirstScreenAfterRegistrationIsTheOnlyPageAndTheChannelStartsAtOnce) {
+    std::vector<bool> registeredWhenJoined;
+    app->startEvents = [&] { registeredWhenJoined.push_back(pref().get(key::TERMINAL_LOGGED)); };
+    int pinsAsked = 0;
+    host->answers[QString::fromLatin1(kLockRoute)] = [&](const Json&) -> RouteResult {
+        ++pinsAsked;
+        EXPECT_EQ(registeredWhenJoined, std::vector<bool>{true});  // joined before the PIN was asked
+        return Json(true);
+    };
+    for (Flavor f : {Flavor::KDS, Flavor::VORN, Flavor::BRAMO}) {
+        SCOPED_TRACE(Config::flavorName(f));
+        Config::setAppFlavor(f);
+        registeredWhenJoined.clear();
+        pref().set(key::TERMINAL_LOGGED, false);
+        app->nav.replaceAll(routes::kHome);
+        app->nav.open(routes::kLogin);
+        app->nav.replace(routes::kTerminal);
+        TerminalRegistrationState st(*app);
+        QCoro::waitFor(st.registerTerminal("Kitchen"));
+        const QString home = TerminalRegistrationState::firstRoute();
+        ASSERT_TRUE(waitForRoute(home));
+        EXPECT_EQ(app->nav.names(), QStringList{home});
+    }
+    EXPECT_EQ(pinsAsked, 3);
+    Config::setAppFlavor(Flavor::VORN);
+}
+
 // An account id that is no whole number ("12abc") is sent as 0, never as its leading digits.
 TEST_F(RegistrationTest, AnAccountIdThatIsNoNumberIsSentAsZero) {
     pref().set(key::USER_ID, "12abc");
@@ -340,6 +369,26 @@ TEST_F(HomeTest, AnUnfinishedPaymentIsAskedBeforeThePin) {
     auto l = std::find(shown.begin(), shown.end(), QString::fromLatin1(kLockRoute));
     EXPECT_LT(q, l);
     EXPECT_TRUE(sim.requestsTo("/api/user_data").isEmpty());  // the master id is known
+}
+
+// A signed-in terminal joins the event channel when the home check finds the account, and again (under
+// its terminal's names) before its first screen, which then is the only page.
+TEST_F(HomeTest, ASignedInTerminalJoinsTheChannelAndItsFirstScreenIsTheOnlyPage) {
+    loggedIn();
+    pref().set(key::TERMINAL_LOGGED, true);
+    pref().set(key::MASTER_ID, "9");
+    int joined = 0;
+    app->startEvents = [&] { ++joined; };
+    host->answers[QString::fromLatin1(kLockRoute)] = answer(Json(true));
+    Config::setAppFlavor(Flavor::KDS);
+    app->nav.open(routes::kHome);
+    HomeCheck home(*app);
+    QCoro::waitFor(home.checkUserLogged());
+    ASSERT_TRUE(waitForRoute(routes::kKds));
+    ASSERT_TRUE(waitUntil([&]() { return !app->download.running(); }));
+    EXPECT_EQ(app->nav.names(), QStringList{routes::kKds});
+    EXPECT_EQ(joined, 2);
+    Config::setAppFlavor(Flavor::VORN);
 }
 
 TEST_F(HomeTest, SplashGivesWayToTheHomeRouter) {
