@@ -64,6 +64,41 @@ struct Servers {
     std::string token() const { return sim::demoAccount(sim.fixturesDir()).value("token", ""); }
 };
 
+// The settings a registered terminal of the demo account holds.
+void signIn(Pref& pref, const Servers& s, const std::string& terminalId) {
+    pref.set(key::USER_ID, "42");
+    pref.set(key::TERMINAL_ID, terminalId);
+    pref.set(key::USER_LOGGED, true);
+    pref.set(key::TERMINAL_LOGGED, true);
+    pref.set(key::TOKEN, s.token());
+}
+
+// A terminal of this process as `main` wires it, on the installed settings and its own folder.
+struct LocalTerminal {
+    explicit LocalTerminal(const QString& dir) : db(store::Store::open(dir)) {
+        if (!db) return;
+        app = std::make_unique<AppServices>(Pref::instance(), **db, clock);
+        host = std::make_unique<test::ScriptedHost>(app->nav);
+        app->nav.setHost(host.get());
+        Program::Options o;
+        o.dataDir = dir;
+        o.connectivity = &net;
+        program = std::make_unique<Program>(*app, o);
+        started = program->start();
+        app->program = program.get();
+    }
+    ~LocalTerminal() {
+        if (app) app->nav.setHost(nullptr);
+    }
+    Result<std::unique_ptr<store::Store>> db;
+    SystemClock clock;
+    QuietConnectivity net;
+    std::unique_ptr<AppServices> app;
+    std::unique_ptr<test::ScriptedHost> host;
+    std::unique_ptr<Program> program;
+    Status started = fail("no database", Error::Code::Failed);
+};
+
 // What registration leaves in a terminal's folder: its settings, the venue's data downloaded, and (so the
 // jobs land in this test's printer) the venue's printers pointed at `printerPort`.
 QString seedTerminal(Servers& s, const QString& dir, const std::string& terminalId, const std::string& flavour, quint16 printerPort,
@@ -71,37 +106,21 @@ QString seedTerminal(Servers& s, const QString& dir, const std::string& terminal
     auto opened = Pref::open(QDir(dir).filePath(QStringLiteral("settings.json")));
     if (!opened) return QString::fromStdString(opened.error().message);
     Pref::install(std::move(*opened));
-    Pref& pref = Pref::instance();
-    pref.set(key::USER_ID, "42");
-    pref.set(key::TERMINAL_ID, terminalId);
-    pref.set(key::USER_LOGGED, true);
-    pref.set(key::TERMINAL_LOGGED, true);
-    pref.set(key::TOKEN, s.token());
-    pref.set(key::SELECTED_FLAVOR, flavour);
-    if (more) more(pref);
+    signIn(Pref::instance(), s, terminalId);
+    Pref::instance().set(key::SELECTED_FLAVOR, flavour);
+    if (more) more(Pref::instance());
     QString failed;
     {
-        auto db = store::Store::open(dir);
-        if (!db) return QString::fromStdString(db.error().message);
-        SystemClock clock;
-        AppServices app(pref, **db, clock);
-        test::ScriptedHost host(app.nav);
-        app.nav.setHost(&host);
-        QuietConnectivity net;
-        Program::Options o;
-        o.dataDir = dir;
-        o.connectivity = &net;
-        Program program(app, o);
-        if (Status st = program.start(); !st) return QString::fromStdString(st.error().message);
-        app.program = &program;
-        Status st = test::awaitTask(app.download.run());
+        LocalTerminal t(dir);
+        if (!t.started) return QString::fromStdString(t.started.error().message);
+        Status st = test::awaitTask(t.app->download.run());
         if (!st) failed = QString::fromStdString(st.error().message);
-        for (PrinterObject p : program.data().store().query<PrinterObject>().findAll()) {
+        store::Store& db = t.program->data().store();
+        for (PrinterObject p : db.query<PrinterObject>().findAll()) {
             p.ipAddress = "127.0.0.1";
             p.portNum = std::to_string(printerPort);
-            if (Status put = program.data().store().put(p); !put) failed = QString::fromStdString(put.error().message);
+            if (Status put = db.put(p); !put) failed = QString::fromStdString(put.error().message);
         }
-        app.nav.setHost(nullptr);
     }
     Pref::install(nullptr);  // written to the folder as it goes
     return failed;
@@ -135,7 +154,7 @@ struct Instance {
 // The other program's database, read beside it.
 bool holdsTicket(const QString& dir, const std::string& ticketId) {
     auto db = store::Store::open(dir);
-    return db && TicketsObject::getByTicketIdSync(**db, ticketId).has_value();
+    return db && TicketsObjectByIndex::getByTicketIdSync(**db, ticketId).has_value();
 }
 
 TEST(FlavoursLive, AnOrderSentOnTheTillAndAnOnlineOrderReachTheOtherTerminalsWhileTheyRun) {
@@ -155,27 +174,13 @@ TEST(FlavoursLive, AnOrderSentOnTheTillAndAnOnlineOrderReachTheOtherTerminalsWhi
 
     // The till.
     Pref::install(Pref::inMemory());
-    Pref& pref = Pref::instance();
-    pref.set(key::USER_ID, "42");
-    pref.set(key::TERMINAL_ID, "1");
-    pref.set(key::USER_LOGGED, true);
-    pref.set(key::TERMINAL_LOGGED, true);
-    pref.set(key::TOKEN, s.token());
+    signIn(Pref::instance(), s, "1");
     QTemporaryDir tillDir;
-    auto db = store::Store::open(tillDir.path());
-    ASSERT_TRUE(db.ok());
-    SystemClock clock;
-    AppServices app(pref, **db, clock);
-    test::ScriptedHost host(app.nav);
-    app.nav.setHost(&host);
-    QuietConnectivity net;
-    Program::Options o;
-    o.dataDir = tillDir.path();
-    o.connectivity = &net;
-    Program till(app, o);
-    ASSERT_TRUE(till.start().ok());
-    app.program = &till;
-    ASSERT_TRUE(test::awaitTask(app.download.run()).ok());
+    LocalTerminal tillTerminal(tillDir.path());
+    ASSERT_TRUE(tillTerminal.started.ok());
+    Program& till = *tillTerminal.program;
+    const Clock& clock = tillTerminal.clock;
+    ASSERT_TRUE(test::awaitTask(tillTerminal.app->download.run()).ok());
     ASSERT_TRUE(test::waitUntil([&] { return till.cloudEvents() && till.cloudEvents()->socket().isConnected(); }, 10000));
 
     // Both start signed in, at their PIN, and join the channel without anything tapped.
@@ -228,7 +233,6 @@ TEST(FlavoursLive, AnOrderSentOnTheTillAndAnOnlineOrderReachTheOtherTerminalsWhi
     // The kitchen display and the till were not meant: the order is the station's alone.
     EXPECT_FALSE(holdsTicket(kdsDir.path(), orderId));
     EXPECT_FALSE(till.data().tickets().getTicketById(orderId).has_value());
-    app.nav.setHost(nullptr);
 }
 
 // Whatever the flavour, a signed-in terminal listens from the start: the kitchen display too, which has no
@@ -242,22 +246,12 @@ TEST(FlavoursLive, ASignedInTerminalOfEveryFlavourListensFromTheStart) {
         Config::setAppFlavor(f);
         Pref::install(Pref::inMemory());
         Pref& pref = Pref::instance();
-        pref.set(key::USER_ID, "42");
-        pref.set(key::TERMINAL_ID, "3");
-        pref.set(key::USER_LOGGED, true);
-        pref.set(key::TERMINAL_LOGGED, true);
-        pref.set(key::TOKEN, s.token());
+        signIn(pref, s, "3");
         QTemporaryDir dir;
-        auto db = store::Store::open(dir.path());
-        ASSERT_TRUE(db.ok());
-        SystemClock clock;
-        AppServices app(pref, **db, clock);
-        QuietConnectivity net;
-        Program::Options o;
-        o.dataDir = dir.path();
-        o.connectivity = &net;
-        Program program(app, o);
-        ASSERT_TRUE(program.start().ok());
+        LocalTerminal terminal(dir.path());
+        ASSERT_TRUE(terminal.started.ok());
+        Program& program = *terminal.program;
+        AppServices& app = *terminal.app;
         ASSERT_NE(program.cloudEvents(), nullptr);
         ASSERT_TRUE(test::waitUntil([&] { return program.cloudEvents()->socket().isConnected(); }, 10000));
         // The account's notices are heard: the listener on the account's own event is there.

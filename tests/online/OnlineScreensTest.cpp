@@ -147,7 +147,7 @@ TEST(OnlineAlertText, APushedOrderShowsItsRecordsDefaults) {
     const Json line{{"count", 1}, {"price", 18.5}, {"product_id", 121}, {"kitchen_note", ""}};
     const Json order{{"online_order_id", "WEB-1"}, {"order_type", "pickup"}, {"customer_name", "Ana"}, {"data", Json::array({line})}};
     EXPECT_EQ(onlinetext::alertDeliveryType(order), QStringLiteral("ASAP"));
-    const QString today = QDateTime::currentDateTime(zone).toString(QStringLiteral("dd-MM-yy"));
+    const QString today = QDateTime::currentDateTime().toTimeZone(zone).toString(QStringLiteral("dd-MM-yy"));
     const QString type = onlinetext::alertTypeLine(order, zone);
     EXPECT_TRUE(type.startsWith(QStringLiteral("Takeout @ ") + today)) << type.toStdString();
     Json scheduled = order;
