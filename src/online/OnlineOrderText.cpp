@@ -3,7 +3,7 @@
 #include <QDateTime>
 
 #include "data/CartAmounts.h"
-#include "online/OnlineOrderPayloads.h"
+#include "record/DecodeContext.h"
 #include "printing/PrintDate.h"
 #include "shared/OrderAmounts.h"
 #include "venue/CustomerObject.h"
@@ -21,15 +21,7 @@ std::string textOf(const Json& o, const char* key) {
 bool hasCustomerName(const Json& o) { return o.is_object() && o.contains("customer_name") && !o["customer_name"].is_null(); }
 QString lower(const std::string& s) { return QString::fromStdString(s).toLower(); }
 
-// The order as its record reads it, so that what the shop left out shows the record's defaults ("ASAP", the
-// moment of reading) and a time in any form the record takes is shown; none when it does not read.
-std::optional<online::OrderData> recordOf(const Json& o) {
-    try {
-        return online::OrderData::fromJson(o);
-    } catch (const rec::DecodeError&) {
-        return std::nullopt;
-    }
-}
+bool absent(const Json& o, const char* key) { return !o.is_object() || !o.contains(key) || o[key].is_null(); }
 
 // The 12-hour clock with its marker (12:05 AM just after midnight, never 00:05).
 std::string twelveHour(int64_t ms, const QTimeZone& zone, const char* datePart) {
@@ -56,10 +48,9 @@ QString alertFrom(const Json& o) {
     return hasCustomerName(o) ? QString::fromStdString(textOf(o, "customer_name")) : QStringLiteral("TableSide");
 }
 
+// What the shop left out reads as the order's record reads it: "ASAP", and the moment of reading for the time.
 QString alertDeliveryType(const Json& o) {
-    if (std::optional<online::OrderData> r = recordOf(o)) return QString::fromStdString(r->delivery_type);
-    const std::string sent = textOf(o, "delivery_type");
-    return QString::fromStdString(sent.empty() ? std::string("ASAP") : sent);
+    return absent(o, "delivery_type") ? QStringLiteral("ASAP") : QString::fromStdString(textOf(o, "delivery_type"));
 }
 
 int alertItemCount(const Json& o) {
@@ -70,7 +61,7 @@ int alertItemCount(const Json& o) {
 QString alertTypeLine(const Json& o, const QTimeZone& zone) {
     const QString type = lower(textOf(o, "order_type"));
     QString when;
-    if (std::optional<online::OrderData> r = recordOf(o)) when = QString::fromStdString(twelveHour(r->deliver_time.ms(), zone, "dd-MM-yy "));
+    if (absent(o, "deliver_time")) when = QString::fromStdString(twelveHour(rec::DecodeContext{}.nowMs(), zone, "dd-MM-yy "));
     else if (std::optional<rec::DateTime> t = rec::DateTime::parseIso(textOf(o, "deliver_time")))
         when = QString::fromStdString(twelveHour(t->ms(), zone, "dd-MM-yy "));
     if (type.contains(QLatin1String("delivery"))) return QStringLiteral("Delivery @ ") + when;

@@ -133,6 +133,7 @@ struct Instance {
         env.insert("VORN_DATA_DIR", dir);
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("VORN_LOOPBACK_ONLY", "1");
+        env.remove("VORN_LOG_QUIET");  // its log says when it joined the channel
         proc.setProcessEnvironment(env);
         proc.setProcessChannelMode(QProcess::MergedChannels);
         proc.start(QStringLiteral(VORN_APP_BINARY), {});

@@ -342,7 +342,7 @@ TEST_F(PrintTest, LayoutByPrinterAndOrderKind) {
 // printers' layout; when no printer takes it (none set up, or none for its lines), staff are told on screen.
 TEST_F(PrintTest, AnOnlineOrderWithoutOrderPrintersPrintsInTheKitchenOrSaysWhyNot) {
     auto toldNoPrinter = [&] {
-        return std::count_if(host.dialogs.begin(), host.dialogs.end(),
+        return std::count_if(host.forms.begin(), host.forms.end(),
                              [](const DialogForm& d) { return d.text.rfind("No printer takes the kitchen ticket", 0) == 0; });
     };
     PrinterObject k = addPrinter("PRINTER_KITCHEN", nullptr, std::nullopt, "PRINTER_KITCHEN");

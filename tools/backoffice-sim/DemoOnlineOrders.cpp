@@ -100,6 +100,8 @@ void addDemoOnlineOrders(BackofficeSim& sim, events::SocketIoClient& events) {
                          {"customer_name", "Mere Tane"},
                          {"customer_email", "mere@example.com"},
                          {"customer_phone", "021 555 0199"},
+                         {"server_secret", "demo-server-secret"},
+                         {"restaurant_key", "demo-restaurant-key"},
                          {"online_order_id", id},
                          {"payment_status", "UNPAID"},
                          {"delivery_type", minutes.get<int64_t>() == 0 ? "ASAP" : "SCHEDULED"},
