@@ -452,14 +452,20 @@ TEST_F(Screen, AMenuEntryRunsOnlyForARoleThatGrantsItsPermission) {
         {TableMenuEntry::PayLater, {}, true},
         {TableMenuEntry::TerminalReport, {"Terminal Report"}, true},
         {TableMenuEntry::TerminalReport, {"Customer"}, false},
+        // "Online Order" opens the pending online orders with their accept panel, not the online station's screen.
+        {TableMenuEntry::OnlineOrder, {}, true},
     };
     TableScreenServices s = services();
     s.customersRoute = QStringLiteral("/customer");
     s.payLaterRoute = QStringLiteral("/paylater");
     s.reportRoute = QStringLiteral("/TerminalReport");
+    s.onlineRoute = QStringLiteral("/online-orders");
+    s.onlineListRoute = QStringLiteral("/unpaid/online");
     const std::map<TableMenuEntry, std::string> route = {{TableMenuEntry::Customer, "/customer"},
                                                          {TableMenuEntry::PayLater, "/paylater"},
-                                                         {TableMenuEntry::TerminalReport, "/TerminalReport"}};
+                                                         {TableMenuEntry::TerminalReport, "/TerminalReport"},
+                                                         {TableMenuEntry::OnlineOrder, "/unpaid/online"}};
+    hooks.modules = {"ENABLE_ONLINE_ORDER"};  // the entry shows where the online module is on
     for (const auto& c : cases) {
         SCOPED_TRACE(route.at(c.entry));
         grant(db(), *pref, c.granted);
@@ -473,6 +479,7 @@ TEST_F(Screen, AMenuEntryRunsOnlyForARoleThatGrantsItsPermission) {
         ASSERT_TRUE(waitUntil([&] { return asked >= 1; }));
         spin(200);
         EXPECT_EQ(countShown(route.at(c.entry)) > 0, c.opens);
+        EXPECT_EQ(countShown("/online-orders"), 0);
         // A refused role meets the PIN page, which names the permission; nothing opens behind it.
         EXPECT_EQ(countShown(kLockRoute) > 0, !c.opens);
     }
