@@ -103,11 +103,11 @@ struct TableServices {
     std::function<bool()> cashModule;
     QString customersRoute;  // the customer list (empty: not offered)
     QString payLaterRoute{};
-    QString syncRoute{};      // the full sync's progress dialog, args {"force", "dropTables"}
-    QString onlineRoute{};    // the online orders screen
+    QString syncRoute{};        // the full sync's progress dialog, args {"force", "dropTables"}
+    QString onlineRoute{};      // the online orders screen
     QString onlineListRoute{};  // the pending online orders page with its accept panel (the menu's "Online Order")
-    QString bookingsRoute{};  // the booking month view
-    QString supportRoute{};   // the customer-support page
+    QString bookingsRoute{};    // the booking month view
+    QString supportRoute{};     // the customer-support page
     // Whether the time clock shows its time sheet ("TIME_SHEET_VISIBILITY", the shift area's setting).
     std::function<bool()> timeSheetShown{};
     // The scale's own channel, for the menu's "Restart Scale" (none: the entry says it is unavailable).

@@ -142,7 +142,8 @@ TEST(OnlineAlertText, DescriptionFromAndTypeLine) {
         // Without a wanted time the order is wanted now, as its record reads it.
         const QString line = QString::fromLatin1(c.typeLine);
         if (line.endsWith(QStringLiteral("@ ")))
-            EXPECT_TRUE(onlinetext::alertTypeLine(c.order, zone).startsWith(line + today())) << onlinetext::alertTypeLine(c.order, zone).toStdString();
+            EXPECT_TRUE(onlinetext::alertTypeLine(c.order, zone).startsWith(line + today()))
+                << onlinetext::alertTypeLine(c.order, zone).toStdString();
         else EXPECT_EQ(onlinetext::alertTypeLine(c.order, zone), line);
     }
 }

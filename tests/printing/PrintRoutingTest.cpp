@@ -368,8 +368,8 @@ TEST_F(PrintTest, AnOnlineOrderWithoutOrderPrintersPrintsInTheKitchenOrSaysWhyNo
         int told;  // the messages so far
     };
     const std::vector<Case> cases = {
-        {"a kitchen printer for other categories only", [&] { addPrinter("Bar", nullptr, std::string("[99]"), "PRINTER_KITCHEN"); },
-         online, 1},
+        {"a kitchen printer for other categories only", [&] { addPrinter("Bar", nullptr, std::string("[99]"), "PRINTER_KITCHEN"); }, online,
+         1},
         {"no printer at all", [&] {}, online, 2},
         {"a reprint with no printer", [&] {}, reprint, 3},
         {"an ordinary send with no printer stays quiet", [&] {}, KitchenPrintOptions{}, 3},

@@ -332,7 +332,21 @@ TEST(FirstScreens, ReceiptLines) {
     EXPECT_EQ(HomeCheck::formatPrint(""), "");
 }
 
-class HomeTest : public ShellTest {};
+class HomeTest : public ShellTest {
+protected:
+    // A registered kitchen display's home check, up to its first screen and the end of its download.
+    void checkRegisteredKds() {
+        pref().set(key::TERMINAL_LOGGED, true);
+        pref().set(key::MASTER_ID, "9");
+        host->answers[QString::fromLatin1(kLockRoute)] = answer(Json(true));
+        Config::setAppFlavor(Flavor::KDS);
+        app->nav.open(routes::kHome);
+        HomeCheck home(*app);
+        QCoro::waitFor(home.checkUserLogged());
+        ASSERT_TRUE(waitForRoute(routes::kKds));
+        ASSERT_TRUE(waitUntil([&]() { return !app->download.running(); }));
+    }
+};
 
 TEST_F(HomeTest, NobodyLoggedInGetsTheLoginOverTheHomeRouter) {
     app->nav.open(routes::kHome);
@@ -352,17 +366,9 @@ TEST_F(HomeTest, LoggedInButNotRegisteredOpensTheTerminalPageAndAsksForTheMaster
 
 TEST_F(HomeTest, AnUnfinishedPaymentIsAskedBeforeThePin) {
     loggedIn();
-    pref().set(key::TERMINAL_LOGGED, true);
-    pref().set(key::MASTER_ID, "9");
     pref().set(key::PAYMENT_STATUS, "INCOMPLETE");
     host->answers["queryLastPrintStatus"] = answer(Json(false));
-    host->answers[QString::fromLatin1(kLockRoute)] = answer(Json(true));
-    Config::setAppFlavor(Flavor::KDS);
-    app->nav.open(routes::kHome);
-    HomeCheck home(*app);
-    QCoro::waitFor(home.checkUserLogged());
-    ASSERT_TRUE(waitForRoute(routes::kKds));
-    ASSERT_TRUE(waitUntil([&]() { return !app->download.running(); }));
+    checkRegisteredKds();
     EXPECT_EQ(pref().get(key::PAYMENT_STATUS), "COMPLETE");
     const auto& shown = host->shown;
     auto q = std::find(shown.begin(), shown.end(), QStringLiteral("dialog:queryLastPrintStatus"));
@@ -375,17 +381,9 @@ TEST_F(HomeTest, AnUnfinishedPaymentIsAskedBeforeThePin) {
 // its terminal's names) before its first screen, which then is the only page.
 TEST_F(HomeTest, ASignedInTerminalJoinsTheChannelAndItsFirstScreenIsTheOnlyPage) {
     loggedIn();
-    pref().set(key::TERMINAL_LOGGED, true);
-    pref().set(key::MASTER_ID, "9");
     int joined = 0;
     app->startEvents = [&] { ++joined; };
-    host->answers[QString::fromLatin1(kLockRoute)] = answer(Json(true));
-    Config::setAppFlavor(Flavor::KDS);
-    app->nav.open(routes::kHome);
-    HomeCheck home(*app);
-    QCoro::waitFor(home.checkUserLogged());
-    ASSERT_TRUE(waitForRoute(routes::kKds));
-    ASSERT_TRUE(waitUntil([&]() { return !app->download.running(); }));
+    checkRegisteredKds();
     EXPECT_EQ(app->nav.names(), QStringList{routes::kKds});
     EXPECT_EQ(joined, 2);
     Config::setAppFlavor(Flavor::VORN);

@@ -43,7 +43,8 @@ Result<std::vector<int64_t>> targets(const BackofficeSim& sim, const Json& body)
     if (body.contains("terminal")) {
         if (!body["terminal"].is_string()) return fail("\"terminal\" is a terminal's name", Error::Code::Invalid);
         for (const auto& t : registered)
-            if (t.value("name", Json()) == body["terminal"] && t.value("id", Json()).is_number_integer()) out.push_back(t["id"].get<int64_t>());
+            if (t.value("name", Json()) == body["terminal"] && t.value("id", Json()).is_number_integer())
+                out.push_back(t["id"].get<int64_t>());
         if (out.empty())
             return fail("no terminal named \"" + body["terminal"].get<std::string>() + "\" registered with this simulator",
                         Error::Code::NotFound);

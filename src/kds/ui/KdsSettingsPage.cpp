@@ -108,9 +108,8 @@ void KdsSettingsPage::build() {
         plus->setObjectName(QStringLiteral("plus_%1").arg(QString::fromLatin1(row.item)));
         minus->setObjectName(QStringLiteral("minus_%1").arg(QString::fromLatin1(row.item)));
         auto* why = refusal();
-        connect(field, &QLineEdit::textEdited, this, [this, row, field, why](const QString& t) {
-            showRefusal(field, why, state_.setSizeText(row, t.toStdString()));
-        });
+        connect(field, &QLineEdit::textEdited, this,
+                [this, row, field, why](const QString& t) { showRefusal(field, why, state_.setSizeText(row, t.toStdString())); });
         auto step = [this, row, field, why](int d) {
             if (state_.stepSize(row, d)) {
                 field->setText(q(state_.sizeText(row)));
