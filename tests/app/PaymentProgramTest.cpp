@@ -17,11 +17,13 @@
 #include "app/Program.h"
 #include "base/BaseSettings.h"
 #include "core/Clock.h"
+#include "customers/AccountPayment.h"
 #include "customers/CustomerRoutes.h"
 #include "payments/PaymentScreenState.h"
 #include "shared/TicketDialogs.h"
 #include "store/Store.h"
 #include "support/TestSupport.h"
+#include "venue/CustomerObject.h"
 #include "venue/PrinterObject.h"
 
 using namespace vorn;
@@ -396,6 +398,133 @@ TEST(PaymentProgram, AKillDuringACardPaymentIsBookedOnceAtTheNextStart) {
     std::string asked;
     for (const auto& r : terminal.received) asked += r.command + " ";
     // The purchase goes with its status question; the first start asks once more, the second not at all.
+    EXPECT_EQ(asked, "PR RS? RS? ");
+    app.nav.setHost(nullptr);
+}
+
+namespace {
+
+const char* kAccountChildDir = "VORN_ACCOUNT_CARD_CHILD_DIR";
+
+// Two starts after a card payment into customer c-9's account that the till never booked: the first one's
+// home check asks once and "Ok" books it with the terminal; after each, the account holds it once.
+void startTwiceAndExpectCreditedOnce(AppServices& app, test::ScriptedHost& host, Program& program, double credit) {
+    host.answers[QStringLiteral("queryLastPrintStatus")] = [](const Json&) -> RouteResult { return Json(true); };
+    host.answers[QStringLiteral("paymentAlertWithoutConfirm")] = [](const Json&) -> RouteResult { return std::nullopt; };
+    const QString lock = QString::fromLatin1(kLockRoute);
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        HomeCheck home(app);
+        app.nav.replaceAll(routes::kHome);
+        home.checkTerminal();
+        ASSERT_TRUE(test::waitUntil([&] { return host.count(lock) == start; }, 8000));
+        EXPECT_EQ(app.pref.get(key::PAYMENT_STATUS), "COMPLETE");
+        const auto customer = program.data().customers().getCustomerById(std::string("c-9"));
+        ASSERT_TRUE(customer.has_value());
+        EXPECT_DOUBLE_EQ(customer->credit, credit);
+        const auto records = program.data().store().query<PaymentRecordObject>().findAll();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].name, "EFTPOS");
+        EXPECT_EQ(records[0].credit, 1);
+        EXPECT_EQ(records[0].customerId.value_or(""), "c-9");
+        EXPECT_DOUBLE_EQ(records[0].amount, 25);
+    }
+}
+
+}  // namespace
+
+// The till the next test kills: it takes 25.00 by card into customer c-9's account, against the terminal its
+// settings name, and is killed while the terminal has the request. Run by itself it has nothing to do.
+TEST(PaymentProgram, ChildPaysIntoAnAccountByCardUntilKilled) {
+    const QString folder = qEnvironmentVariable(kAccountChildDir);
+    if (folder.isEmpty()) GTEST_SKIP() << "the till that AKillDuringAnAccountCardPaymentIsBookedOnceAtTheNextStart kills";
+    auto pref = Pref::open(QDir(folder).filePath(QStringLiteral("settings.json")));
+    ASSERT_TRUE(pref);
+    auto db = store::Store::open(folder);
+    ASSERT_TRUE(db.ok());
+    SystemClock clock;
+    AppServices app(**pref, **db, clock);
+    test::ScriptedHost host(app.nav);
+    app.nav.setHost(&host);
+    Program::Options o;
+    o.dataDir = folder;
+    Program program(app, o);
+    ASSERT_TRUE(program.start().ok());
+    app.program = &program;
+    CustomerObject c;
+    c.customerId = "c-9";
+    c.name = "Ana Lee";
+    c.isDelete = 0;
+    ASSERT_TRUE(program.data().store().put(c).ok());
+    std::printf("CUSTOMER c-9\n");
+    std::fflush(stdout);
+    ASSERT_NE(program.customerServices(), nullptr);
+    auto payment = std::make_shared<AccountPayment>(*program.customerServices(), std::vector<TicketsObject>{}, "c-9");
+    const AccountPayment::Outcome out = QCoro::waitFor(payment->pay("25", "EFTPOS", true));
+    ADD_FAILURE() << "the payment ended before the till was killed: " << out.message;
+}
+
+// A till killed while the card terminal approves a payment into a customer's account: the terminal has the
+// money, the account has not. The next start's home check asks, "Ok" learns from the terminal that it was
+// approved and books it as the customer's credit, and a start after that books nothing more.
+TEST(PaymentProgram, AKillDuringAnAccountCardPaymentIsBookedOnceAtTheNextStart) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString settings = QDir(dir.path()).filePath(QStringLiteral("settings.json"));
+    test::VerifoneTerminal terminal;
+    ASSERT_NE(terminal.listen(), 0);
+    {
+        auto pref = Pref::open(settings);
+        ASSERT_TRUE(pref);
+        Pref& p = **pref;
+        ASSERT_TRUE(p.set(key::USER_ID, "42") && p.set(key::TERMINAL_ID, "2") && p.set(key::STAFF_ID, "3") && p.set(key::IP, "127.0.0.1") &&
+                    p.set(key::PORT, std::to_string(terminal.port())) && p.set(key::PAYMENT_TYPE, "EFTPOS") &&
+                    p.set(key::TERMINAL_LOGGED, true));
+        ASSERT_TRUE(QCoro::waitFor(p.persist()));
+    }
+    QProcess child;
+    int purchases = 0;
+    terminal.setScript([&](const test::VerifoneTerminal::Received& r) -> std::vector<test::VerifoneTerminal::Action> {
+        if (r.command == "PR") {
+            ++purchases;
+            child.kill();
+            return {};
+        }
+        return {test::VerifoneTerminal::reply(test::VerifoneTerminal::answer(r, "00"))};
+    });
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kAccountChildDir), dir.path());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=PaymentProgram.ChildPaysIntoAnAccountByCardUntilKilled")});
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(test::waitUntil([&] { return child.state() == QProcess::NotRunning; }, 30000))
+        << child.readAllStandardOutput().toStdString();
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << out.toStdString();
+    ASSERT_EQ(purchases, 1) << out.toStdString();
+    ASSERT_TRUE(out.contains(QStringLiteral("CUSTOMER c-9"))) << out.toStdString();
+
+    auto pref = Pref::open(settings);
+    ASSERT_TRUE(pref);
+    EXPECT_EQ((*pref)->get(key::PAYMENT_STATUS), "INCOMPLETE") << "the record was on disk before the charge";
+    EXPECT_EQ((*pref)->get(key::INVOICE_NO), "ACCOUNT:c-9");
+    auto db = store::Store::open(dir.path());
+    ASSERT_TRUE(db.ok());
+    SystemClock clock;
+    AppServices app(**pref, **db, clock);
+    test::ScriptedHost host(app.nav);
+    app.nav.setHost(&host);
+    Program::Options o;
+    o.dataDir = dir.path();
+    Program program(app, o);
+    ASSERT_TRUE(program.start().ok());
+    app.program = &program;
+    EXPECT_DOUBLE_EQ(program.data().customers().getCustomerById(std::string("c-9"))->credit, 0);
+
+    ASSERT_NO_FATAL_FAILURE(startTwiceAndExpectCreditedOnce(app, host, program, 25));
+    std::string asked;
+    for (const auto& r : terminal.received) asked += r.command + " ";
     EXPECT_EQ(asked, "PR RS? RS? ");
     app.nav.setHost(nullptr);
 }

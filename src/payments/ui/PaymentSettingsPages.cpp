@@ -314,8 +314,22 @@ PaymentTerminalPage::PaymentTerminalPage(TerminalSettingsServices services, cons
     none->setWordWrap(true);
     list->addPlain(none);
 
+    // A card payment the terminal never confirmed stops every further one until it is checked.
     auto* foot = new QHBoxLayout;
     foot->setContentsMargins(16, 8, 16, 16);
+    check_ = new QPushButton(QStringLiteral("Check open card payment"));
+    check_->setObjectName(QStringLiteral("checkOpenPayment"));
+    check_->setMinimumHeight(48);
+    foot->addWidget(check_);
+    connect(check_, &QPushButton::clicked, this, [st]() { st->checkOpenPayment(); });
+    if (!services.unconfirmedRefundsRoute.isEmpty()) {
+        refunds_ = new QPushButton(QStringLiteral("Unconfirmed card refunds"));
+        refunds_->setObjectName(QStringLiteral("unconfirmedRefunds"));
+        refunds_->setMinimumHeight(48);
+        foot->addWidget(refunds_);
+        const QString route = services.unconfirmedRefundsRoute;
+        connect(refunds_, &QPushButton::clicked, this, [&nav, route]() { (void)nav.push(route); });
+    }
     foot->addStretch(1);
     save_ = new QPushButton(QApplication::style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Save"));
     save_->setObjectName(QStringLiteral("save"));
@@ -340,6 +354,7 @@ PaymentTerminalPage::PaymentTerminalPage(TerminalSettingsServices services, cons
         none->setVisible(!st->showsVerifone() && !st->showsWindcave());
         settlement_->setEnabled(!st->busy());
         save_->setEnabled(!st->busy());
+        check_->setEnabled(!st->busy());
     };
     connect(st, &TerminalSettingsState::changed, this, redraw);
     st->loadValues();

@@ -357,7 +357,6 @@ private Q_SLOTS:
                                    routes::kCouponDialog,
                                    customerroutes::kStatement,
                                    customerroutes::kAccountPayment,
-                                   customerroutes::kVoucherPayment,
                                    customerroutes::kVoucherCustomer,
                                    routes::kCustomerSelect,
                                    routes::kDrawerSettings,
