@@ -28,7 +28,8 @@ QCoro::Task<std::optional<VoucherSalePort::Paid>> VoucherSale::takePayment(std::
     QString route = routes::kPaymentFlow;
     Json args{{"customerId", customerId ? Json(*customerId) : Json(nullptr)}};
     RouteResult r = co_await nav.push(route, args);
-    if (!r || !r->is_object() || !r->value("amount", Json()).is_number() || !r->value("paymentType", Json()).is_string()) co_return std::nullopt;
+    if (!r || !r->is_object() || !r->value("amount", Json()).is_number() || !r->value("paymentType", Json()).is_string())
+        co_return std::nullopt;
     Paid p;
     p.amount = (*r)["amount"].get<double>();
     p.tender = (*r)["paymentType"].get<std::string>();

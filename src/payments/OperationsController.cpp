@@ -32,7 +32,7 @@ Json UnconfirmedRefund::toJson() const {
     Json units = Json::array();
     for (const auto& [orderId, n] : lineUnits) units.push_back(Json{{"orderId", orderId}, {"units", n}});
     return Json{{"ticketId", ticketId}, {"amountCents", amountCents}, {"transactionRef", transactionRef}, {"atMs", atMs},
-                {"lineMode", lineMode},  {"lineUnits", units},         {"recordFailed", recordFailed}};
+                {"lineMode", lineMode}, {"lineUnits", units},         {"recordFailed", recordFailed}};
 }
 
 UnconfirmedRefund UnconfirmedRefund::fromJson(const Json& j) {
@@ -82,8 +82,9 @@ QCoro::Task<bool> OperationsController::refusedOverUnconfirmed(std::string ticke
     for (const UnconfirmedRefund& r : unconfirmedRefunds()) {
         if (r.ticketId != ticketId) continue;
         // The card may have been paid back already: a second refund could give the money back twice.
-        Log::warning(kArea, QStringLiteral("refund of ticket %1 refused: its card refund %2 is unconfirmed")
-                                .arg(qs(ticketId), qs(r.transactionRef)));
+        Log::warning(
+            kArea,
+            QStringLiteral("refund of ticket %1 refused: its card refund %2 is unconfirmed").arg(qs(ticketId), qs(r.transactionRef)));
         std::string text = "This ticket has a card refund of " + shown(r.amountCents) + " (reference " + r.transactionRef +
                            ") that the card terminal did not confirm, so it cannot be refunded again yet. Check that refund "
                            "under \"Unconfirmed card refunds\" (the orders screen's paid tab, or Settings, Payment Terminal) first.";
@@ -274,8 +275,8 @@ QCoro::Task<RefundCheck> OperationsController::resolveUnconfirmed(std::string tr
         why = card.why;
     }
     if (result == CardRefundResult::Unknown) {
-        std::string text = "The card terminal still cannot say whether the refund of " + shown(found->amountCents) +
-                           " went through (" + why + "). It stays on the list; check again later.";
+        std::string text = "The card terminal still cannot say whether the refund of " + shown(found->amountCents) + " went through (" +
+                           why + "). It stays on the list; check again later.";
         co_await dialogs.showAlert(std::move(text), std::move(title));
         co_return RefundCheck::Kept;
     }
@@ -301,7 +302,9 @@ QCoro::Task<RefundCheck> OperationsController::resolveUnconfirmed(std::string tr
     Result<int64_t> stored = ticket ? s_.data.voids().refundTickets(*ticket, byLine, lines, fromCents(found->amountCents), "EFTPOS")
                                     : Result<int64_t>(fail("ticket " + found->ticketId + " is not stored", Error::Code::NotFound));
     if (!stored) {
-        Log::error(kArea, QStringLiteral("card refund %1 paid back but not recorded: %2").arg(qs(found->transactionRef), qs(stored.error().message)));
+        Log::error(
+            kArea,
+            QStringLiteral("card refund %1 paid back but not recorded: %2").arg(qs(found->transactionRef), qs(stored.error().message)));
         std::string text = "The card terminal paid back " + shown(found->amountCents) + " on ticket " + found->ticketId +
                            ", but it could not be recorded (" + stored.error().message +
                            "). It stays on the list; record it at the back office if this stays.";
@@ -312,8 +315,8 @@ QCoro::Task<RefundCheck> OperationsController::resolveUnconfirmed(std::string tr
     (void)co_await s_.pref.persist();
     Log::info(kArea, QStringLiteral("unconfirmed card refund %1 of %2 on ticket %3 recorded")
                          .arg(qs(found->transactionRef), qs(shown(found->amountCents)), qs(found->ticketId)));
-    std::string text = "The card terminal paid back " + shown(found->amountCents) + " on ticket " + found->ticketId +
-                       ". The refund is now recorded.";
+    std::string text =
+        "The card terminal paid back " + shown(found->amountCents) + " on ticket " + found->ticketId + ". The refund is now recorded.";
     co_await dialogs.showAlert(std::move(text), std::move(title));
     co_return RefundCheck::Recorded;
 }

@@ -48,7 +48,7 @@ struct UnconfirmedRefund {
     // every line of the ticket.
     std::string lineMode = "ticket";
     std::vector<std::pair<std::string, int64_t>> lineUnits;  // the line's orderId and its units
-    bool recordFailed = false;  // the terminal approved it; only its recording on the ticket failed
+    bool recordFailed = false;                               // the terminal approved it; only its recording on the ticket failed
     Json toJson() const;
     static UnconfirmedRefund fromJson(const Json& j);
 };

@@ -368,8 +368,9 @@ QString TerminalSettingsState::checkText(RecoveryEnd end) {
         case RecoveryEnd::Kept:
             break;
     }
-    return QStringLiteral("The card terminal could not say what became of the open card payment, so it stays open. Check that the "
-                          "terminal is on and reachable, then check again.");
+    return QStringLiteral(
+        "The card terminal could not say what became of the open card payment, so it stays open. Check that the "
+        "terminal is on and reachable, then check again.");
 }
 
 QCoro::Task<void> TerminalSettingsState::checkOpenPayment() {

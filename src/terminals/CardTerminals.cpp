@@ -16,7 +16,7 @@ namespace {
 std::string openPaymentName(const PaymentRecoveryRecord& open) {
     const std::string account = kAccountPaymentPrefix;
     std::string name = open.invoiceNo.rfind(account, 0) == 0 ? "into the account of customer " + open.invoiceNo.substr(account.size())
-                                                              : "ticket " + open.invoiceNo;
+                                                             : "ticket " + open.invoiceNo;
     if (const auto paying = parseAmount(open.paying)) name += ", " + Config::currency() + moneyText(*paying);
     return name;
 }
@@ -29,7 +29,9 @@ QCoro::Task<RecoveryEnd> CardTerminals::checkOpenPayment() {
     const RecoveryEnd end = co_await recovery.checkNow();
     // Each outcome is on disk before a card payment may start over it.
     Status kept = co_await s_.pref.persist();
-    if (!kept) Log::error(QStringLiteral("payments"), QStringLiteral("card payment check not saved: %1").arg(QString::fromStdString(kept.error().message)));
+    if (!kept)
+        Log::error(QStringLiteral("payments"),
+                   QStringLiteral("card payment check not saved: %1").arg(QString::fromStdString(kept.error().message)));
     co_return end;
 }
 
@@ -38,31 +40,35 @@ QCoro::Task<std::string> CardTerminals::refuseOverOpenPayment() {
     const std::string name = openPaymentName(open);
     Log::warning(QStringLiteral("payments"), QStringLiteral("card payment not started: the card payment %1 on ticket %2 has no outcome yet")
                                                  .arg(QString::fromStdString(open.incompleteId), QString::fromStdString(open.invoiceNo)));
-    const std::string refused = "The card payment was not started: an earlier card payment (" + name +
-                                ") has no outcome yet. Nothing was charged.";
+    const std::string refused =
+        "The card payment was not started: an earlier card payment (" + name + ") has no outcome yet. Nothing was charged.";
     if (!s_.dialogs || !s_.recorder || !s_.receipts) {
         co_return refused + " Check it under Settings, Payment Terminal, \"Check open card payment\".";
     }
     std::string title = "Earlier card payment";
-    std::string question = "An earlier card payment (" + name +
-                           ") has no outcome yet, so no card payment can start. Check it with the card terminal now?";
+    std::string question =
+        "An earlier card payment (" + name + ") has no outcome yet, so no card payment can start. Check it with the card terminal now?";
     std::vector<DialogButton> buttons{DialogButton("Check now", Json(true), "ok"), DialogButton("Not now", Json(false), "cancel")};
     RouteResult asked = co_await s_.dialogs->message(std::move(title), std::move(question), std::move(buttons), false);
     if (!answeredTrue(asked)) co_return refused + " Check it under Settings, Payment Terminal, \"Check open card payment\".";
     const RecoveryEnd end = co_await checkOpenPayment();
     switch (end) {
         case RecoveryEnd::Booked:
-            co_return "The earlier card payment (" + name + ") was taken and is now booked. Nothing was charged for this "
-                      "payment: take it again.";
-        case RecoveryEnd::Released:
+            co_return "The earlier card payment (" + name +
+                ") was taken and is now booked. Nothing was charged for this "
+                "payment: take it again.";
         case RecoveryEnd::NothingOpen:
-            co_return "The earlier card payment (" + name + ") was not taken and is closed. Nothing was charged for this "
-                      "payment: take it again.";
+            co_return "The earlier card payment is no longer open. Nothing was charged for this payment: take it again.";
+        case RecoveryEnd::Released:
+            co_return "The earlier card payment (" + name +
+                ") was not taken and is closed. Nothing was charged for this "
+                "payment: take it again.";
         case RecoveryEnd::Kept:
             break;
     }
-    co_return refused + " The card terminal could not say what became of it; check again under Settings, Payment "
-                        "Terminal, \"Check open card payment\".";
+    co_return refused +
+        " The card terminal could not say what became of it; check again under Settings, Payment "
+        "Terminal, \"Check open card payment\".";
 }
 
 QCoro::Task<CardPaymentOutcome> CardTerminals::triggerPayment(CardPaymentRequest request) {

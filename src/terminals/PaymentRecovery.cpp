@@ -229,9 +229,9 @@ QCoro::Task<RecoveryEnd> PaymentRecovery::windcave(PaymentRecoveryRecord rec) {
     }
     if (end.scr && end.scr->contains("TxnRef") && WindcaveXml::text(*end.scr, "TxnRef") != rec.incompleteId) {
         // An answer about another transaction says nothing about this one.
-        Log::warning(kArea, QStringLiteral("Windcave answered about transaction %1, not %2")
-                                .arg(QString::fromStdString(WindcaveXml::text(*end.scr, "TxnRef")),
-                                     QString::fromStdString(rec.incompleteId)));
+        Log::warning(kArea,
+                     QStringLiteral("Windcave answered about transaction %1, not %2")
+                         .arg(QString::fromStdString(WindcaveXml::text(*end.scr, "TxnRef")), QString::fromStdString(rec.incompleteId)));
         end.scr.reset();
     }
     if (!end.scr) {

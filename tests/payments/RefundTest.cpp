@@ -337,8 +337,11 @@ TEST_F(RefundTest, AnUnconfirmedCardRefundIsCheckedBeforeTheTicketIsRefundedAgai
     EXPECT_EQ(refunds()[0].name, "EFTPOS");
     EXPECT_EQ(toCents(refunds()[0].amount), -450);
     EXPECT_EQ(toCents(stored(id).paid), 750);
-    for (const auto& l : data->tickets().getTickets(id))
-        if (*l.id == firstLine) EXPECT_EQ(l.refund.value_or(0), 1);
+    for (const auto& l : data->tickets().getTickets(id)) {
+        if (*l.id == firstLine) {
+            EXPECT_EQ(l.refund.value_or(0), 1);
+        }
+    }
     // Checked again, it is gone: nothing is recorded twice.
     EXPECT_EQ(resolve(paidBack), RefundCheck::Kept);
     EXPECT_EQ(refunds().size(), 1u);

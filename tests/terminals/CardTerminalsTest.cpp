@@ -172,7 +172,6 @@ protected:
 // is booked once under its reference, a refusal is closed, an outcome still unknown stays; once it is no
 // longer open the next card payment reaches the terminal without a restart.
 TEST_F(OpenPaymentCheckTest, TheOpenPaymentIsCheckedAtOnceAndCardPaymentsGoOn) {
-    using Poll = test::SmartConnectService::Poll;
     const int64_t startedMs = clock.nowMs() - 5000;
     const std::string cloudRef = smartConnectReference("T-77", startedMs);
     const std::string stampOfStart =
@@ -195,21 +194,26 @@ TEST_F(OpenPaymentCheckTest, TheOpenPaymentIsCheckedAtOnceAndCardPaymentsGoOn) {
         {"Verifone silent", "EFTPOS", "4567890", [&]() { terminal.setScript({}); }, RecoveryEnd::Kept},
         {"SmartConnect approved, same amount", "smartConnect", cloudRef,
          [&]() { broker.lastBody = last("OK-ACCEPTED", "2000", stampOfStart); }, RecoveryEnd::Booked},
-        {"SmartConnect declined, same amount", "smartConnect", cloudRef,
-         [&]() { broker.lastBody = last("DECLINED", 2000, stampOfStart); }, RecoveryEnd::Released},
+        {"SmartConnect declined, same amount", "smartConnect", cloudRef, [&]() { broker.lastBody = last("DECLINED", 2000, stampOfStart); },
+         RecoveryEnd::Released},
         {"SmartConnect approved, another amount", "smartConnect", cloudRef,
          [&]() { broker.lastBody = last("OK-ACCEPTED", "1999", stampOfStart); }, RecoveryEnd::Kept},
         {"SmartConnect approved, no amount", "smartConnect", cloudRef,
-         [&]() { broker.lastBody = Json{{"data", Json{{"TransactionResult", "OK-ACCEPTED"}}}}; }, RecoveryEnd::Kept},
+         [&]() {
+             broker.lastBody = Json{{"data", Json{{"TransactionResult", "OK-ACCEPTED"}}}};
+         },
+         RecoveryEnd::Kept},
         {"SmartConnect's last one is older", "smartConnect", cloudRef,
          [&]() { broker.lastBody = last("OK-ACCEPTED", "2000", stampLongBefore); }, RecoveryEnd::Released},
         {"SmartConnect broker error", "smartConnect", cloudRef, [&]() { broker.lastStatus = 500; }, RecoveryEnd::Kept},
-        {"Windcave approved", "WINCAVE", "17000000000003",
-         [&]() { windcaveService.setStatusReplies({test::WindcaveService::approved()}); }, RecoveryEnd::Booked},
-        {"Windcave declined", "WINCAVE", "17000000000003",
-         [&]() { windcaveService.setStatusReplies({test::WindcaveService::declined()}); }, RecoveryEnd::Released},
+        {"Windcave approved", "WINCAVE", "17000000000003", [&]() { windcaveService.setStatusReplies({test::WindcaveService::approved()}); },
+         RecoveryEnd::Booked},
+        {"Windcave declined", "WINCAVE", "17000000000003", [&]() { windcaveService.setStatusReplies({test::WindcaveService::declined()}); },
+         RecoveryEnd::Released},
         {"Windcave about another transaction", "WINCAVE", "17000000000003",
-         [&]() { windcaveService.setStatusReplies({test::WindcaveService::approved({{"TxnRef", "17000000000004"}})}); },
+         [&]() {
+             windcaveService.setStatusReplies({test::WindcaveService::approved({{"TxnRef", "17000000000004"}})});
+         },
          RecoveryEnd::Kept},
     };
     for (const Case& c : cases) {

@@ -214,13 +214,24 @@ TEST_F(PaymentRecoveryTest, SmartConnectOutcomes) {
         std::vector<std::string> alerts;
     };
     const std::vector<Case> cases = {
-        {"accepted", 200, Json{{"data", Json{{"TransactionResult", "OK-ACCEPTED"}, {"AmountTotal", "2000"}}}}, "COMPLETE", true,
+        {"accepted",
+         200,
+         Json{{"data", Json{{"TransactionResult", "OK-ACCEPTED"}, {"AmountTotal", "2000"}}}},
+         "COMPLETE",
+         true,
          {"Payment Successful"}},
-        {"declined", 200, Json{{"data", Json{{"TransactionResult", "DECLINED"}, {"AmountTotal", "2000"}}}}, "COMPLETE", false,
+        {"declined",
+         200,
+         Json{{"data", Json{{"TransactionResult", "DECLINED"}, {"AmountTotal", "2000"}}}},
+         "COMPLETE",
+         false,
          {"DECLINED"}},
         // The register's last transaction may be another one: its outcome is not this payment's.
-        {"accepted, another amount", 200, Json{{"data", Json{{"TransactionResult", "OK-ACCEPTED"}, {"AmountTotal", "1500"}}}},
-         "INCOMPLETE", false,
+        {"accepted, another amount",
+         200,
+         Json{{"data", Json{{"TransactionResult", "OK-ACCEPTED"}, {"AmountTotal", "1500"}}}},
+         "INCOMPLETE",
+         false,
          {"The card terminal's last transaction is not this payment of $20.00. Check the terminal's own list of transactions; the "
           "payment stays open."}},
         {"broker error", 500, Json{{"data", Json{{"TransactionResult", "OK-ACCEPTED"}}}}, "INCOMPLETE", false, {}},

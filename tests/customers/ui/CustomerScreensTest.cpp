@@ -97,12 +97,14 @@ private Q_SLOTS:
             flow->state().closeKeypad();
             QVERIFY(flow->button(QStringLiteral("$ 50")));
             flow->button(QStringLiteral("$ 50"))->click();
-            QVERIFY(test::waitUntil([&] {
-                for (const auto& r : demo_->program->data().store().query<PaymentRecordObject>().findAll())
-                    if (r.recordId.rfind("VA", 0) == 0 && r.name == "Cash" && r.amount == 50 && r.customerId.value_or("") == "C-1")
-                        return true;
-                return false;
-            }, 5000));
+            QVERIFY(test::waitUntil(
+                [&] {
+                    for (const auto& r : demo_->program->data().store().query<PaymentRecordObject>().findAll())
+                        if (r.recordId.rfind("VA", 0) == 0 && r.name == "Cash" && r.amount == 50 && r.customerId.value_or("") == "C-1")
+                            return true;
+                    return false;
+                },
+                5000));
             nav.replaceAll(routes::kCustomer);
         }
     }
