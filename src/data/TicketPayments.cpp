@@ -78,6 +78,25 @@ std::string TicketPayments::recoveryRecordId(int64_t terminal, const std::string
     return std::to_string(terminal) + std::to_string(stableHash(ticketId + '\x1f' + reference));
 }
 
+namespace {
+// The "EFTPOS" record of a card payment the recovery learnt was taken, on neither ticket nor customer yet.
+PaymentRecordObject recoveredCardRecord(const DataContext& ctx, const Signer& who, double amount, std::string recordId) {
+    PaymentRecordObject record;
+    record.recordId = std::move(recordId);
+    record.name = "EFTPOS";
+    record.amount = amount;
+    record.terminalId = who.terminal;
+    record.userId = who.user;
+    record.date = ctx.nowMs();
+    record.credit = 1;
+    record.refund = 0;
+    record.isSync = 0;
+    record.reason = "";
+    record.trainingMode = ctx.trainingMode();
+    return record;
+}
+}  // namespace
+
 std::string TicketPayments::accountCardRecordId(int64_t terminal, const std::string& customerId, const std::string& reference) {
     return recoveryRecordId(terminal, "ACCOUNT:" + customerId, reference);
 }
@@ -86,19 +105,8 @@ Status TicketPayments::creditInterruptedAccountPayment(const std::string& custom
     if (Status st = finite({{"amount", amount}}); !st) return st;
     auto who = signer(ctx_);
     if (!who) return who.error();
-    P record;
-    record.recordId = accountCardRecordId(who->terminal, customerId, reference);
-    record.name = "EFTPOS";
-    record.amount = amount;
-    record.terminalId = who->terminal;
-    record.userId = who->user;
-    record.date = ctx_.nowMs();
+    P record = recoveredCardRecord(ctx_, *who, amount, accountCardRecordId(who->terminal, customerId, reference));
     record.customerId = customerId;
-    record.credit = 1;
-    record.refund = 0;
-    record.isSync = 0;
-    record.reason = "";
-    record.trainingMode = ctx_.trainingMode();
     auto& db = ctx_.db();
     bool written = false;
     Status st = db.write([&]() -> Status {
@@ -278,18 +286,9 @@ Status TicketPayments::updateFailedTicketPayment(double paidTotal, double amount
 
     P record;
     if (withRecord) {
-        record.recordId = reference ? recoveryRecordId(who->terminal, ticketId, *reference) : newRecordId(who->terminal);
-        record.name = "EFTPOS";
-        record.amount = amount;
+        record = recoveredCardRecord(ctx_, *who, amount,
+                                     reference ? recoveryRecordId(who->terminal, ticketId, *reference) : newRecordId(who->terminal));
         record.ticketId = ticketId;
-        record.terminalId = who->terminal;
-        record.userId = who->user;
-        record.date = now;
-        record.credit = 1;
-        record.refund = 0;
-        record.isSync = 0;
-        record.reason = "";
-        record.trainingMode = ctx_.trainingMode();
     }
 
     auto& db = ctx_.db();

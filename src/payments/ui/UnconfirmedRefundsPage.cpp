@@ -6,24 +6,10 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "base/ui/BackKey.h"
-#include "base/ui/WindowStrip.h"
 #include "core/Clock.h"
+#include "payments/ui/PageBar.h"
 
 namespace vorn::ui {
-
-namespace {
-QPushButton* pageKey(const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setMinimumHeight(48);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setStyleSheet(
-        QStringLiteral("QPushButton { min-height: 48px; padding: 0 14px; border-radius: 8px; font-size: 17px;"
-                       " border: 1px solid #c7c7cc; background: white; }"
-                       "QPushButton:pressed { background: #e8e8ec; } QPushButton:disabled { color: #999; }"));
-    return b;
-}
-}  // namespace
 
 UnconfirmedRefundsPage::UnconfirmedRefundsPage(OperationsController& ops, Navigator& nav, const Clock& clock, int routeId, QWidget* parent)
     : QWidget(parent), state_(std::make_unique<UnconfirmedRefundsState>(ops)), clock_(clock) {
@@ -32,19 +18,7 @@ UnconfirmedRefundsPage::UnconfirmedRefundsPage(OperationsController& ops, Naviga
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
-    auto* bar = new QWidget(this);
-    bar->setStyleSheet(QStringLiteral("background: white; border-bottom: 1px solid #e0e0e5;"));
-    auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(kStripReserve, 6, 8, 6);
-    auto* backKey = pageKey(QStringLiteral("‹ Back"), bar);
-    backKey->setMinimumWidth(96);
-    connect(backKey, &QPushButton::clicked, this, [&nav, routeId]() { nav.close(routeId); });
-    markBackKey(backKey);
-    barRow->addWidget(backKey);
-    auto* title = new QLabel(QStringLiteral("Unconfirmed card refunds"), bar);
-    title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 700; border: none;"));
-    barRow->addWidget(title, 1);
-    root->addWidget(bar);
+    pageBar(this, root, QStringLiteral("Unconfirmed card refunds"), [&nav, routeId]() { nav.close(routeId); });
 
     auto* intro = new QLabel(QStringLiteral("The card terminal did not confirm these refunds, so they are not recorded and their "
                                             "tickets cannot be refunded again. Check each with the card terminal."),
