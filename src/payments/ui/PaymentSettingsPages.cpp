@@ -315,21 +315,24 @@ PaymentTerminalPage::PaymentTerminalPage(TerminalSettingsServices services, cons
     list->addPlain(none);
 
     // A card payment the terminal never confirmed stops every further one until it is checked.
-    auto* foot = new QHBoxLayout;
-    foot->setContentsMargins(16, 8, 16, 16);
+    auto* checks = new QHBoxLayout;
+    checks->setContentsMargins(16, 8, 16, 0);
     check_ = new QPushButton(QStringLiteral("Check open card payment"));
     check_->setObjectName(QStringLiteral("checkOpenPayment"));
     check_->setMinimumHeight(48);
-    foot->addWidget(check_);
+    checks->addWidget(check_, 1);
     connect(check_, &QPushButton::clicked, this, [st]() { st->checkOpenPayment(); });
     if (!services.unconfirmedRefundsRoute.isEmpty()) {
         refunds_ = new QPushButton(QStringLiteral("Unconfirmed card refunds"));
         refunds_->setObjectName(QStringLiteral("unconfirmedRefunds"));
         refunds_->setMinimumHeight(48);
-        foot->addWidget(refunds_);
+        checks->addWidget(refunds_, 1);
         const QString route = services.unconfirmedRefundsRoute;
         connect(refunds_, &QPushButton::clicked, this, [&nav, route]() { (void)nav.push(route); });
     }
+    col->addLayout(checks);
+    auto* foot = new QHBoxLayout;
+    foot->setContentsMargins(16, 8, 16, 16);
     foot->addStretch(1);
     save_ = new QPushButton(QApplication::style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Save"));
     save_->setObjectName(QStringLiteral("save"));

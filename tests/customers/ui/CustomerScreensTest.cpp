@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "app/ui/RootWindow.h"
+#include "base/Dialogs.h"
 #include "customers/CustomerRoutes.h"
 #include "customers/ui/AccountPage.h"
 #include "customers/ui/CustomerEditorPage.h"
@@ -105,6 +106,14 @@ private Q_SLOTS:
                     return false;
                 },
                 5000));
+            // The sale ends with its notice once the back office made the voucher.
+            QVERIFY(test::waitUntil(
+                [&] {
+                    const RouteEntry* e = nav.entry(nav.currentId());
+                    return e && isDialogRoute(e->name) && DialogForm::fromJson(e->args).text == "Voucher added succesfully";
+                },
+                5000));
+            nav.close(nav.currentId());
             nav.replaceAll(routes::kCustomer);
         }
     }

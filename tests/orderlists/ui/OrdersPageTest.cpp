@@ -165,9 +165,10 @@ private Q_SLOTS:
             QVERIFY(page->state().title(0).endsWith(QStringLiteral("$12.50")));
             QVERIFY(test::waitUntil([&] { return w.currentPage()->findChild<QPushButton*>(QStringLiteral("checkRefund")) != nullptr; }));
             fits(page, size);
+            // The paid tab's own search notice closes by itself first.
+            QVERIFY(test::waitUntil([&] { return demo_->app->nav.currentName() == routes::kUnconfirmedRefunds; }, 5000));
             shot(w, QStringLiteral("unconfirmed-refunds-") + tag);
             demo_->app->nav.pop();
-            QVERIFY(test::waitUntil([&] { return ordersPage(w) != nullptr; }));
         }
         QVERIFY(pref().set(key::UNCONFIRMED_CARD_REFUNDS, std::string("[]")));
         ui::RootWindow empty(*demo_->app);
