@@ -308,6 +308,7 @@ private Q_SLOTS:
                                    routes::kPaymentFlow,
                                    routes::kPaymentWebView,
                                    routes::kPayItNowQr,
+                                   routes::kUnconfirmedRefunds,
                                    routes::kOrder,
                                    ui::kOrderLater,
                                    routes::kTableGuests,
