@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <functional>
 
 #include "BackofficeSim.h"
 #include "EscPosDecoder.h"
@@ -49,9 +50,9 @@ Result<std::string> twoFlatWhites(Program& program) {
     return test::awaitTask(program.data().creation().createTicket(std::move(t), nobody));
 }
 
-// Two starts after a card payment the program never booked: the first one's home check asks once, "Ok"
-// settles the ticket with the terminal; after each, the ticket is paid 9.50 by one EFTPOS record.
-void startTwiceAndExpectPaidOnce(AppServices& app, test::ScriptedHost& host, Program& program, const std::string& id) {
+// Two starts after a card payment the program never booked: the first one's home check asks once and "Ok"
+// books it with the terminal; after each start `booked` checks what the data holds.
+void startTwice(AppServices& app, test::ScriptedHost& host, const std::function<void()>& booked) {
     host.answers[QStringLiteral("queryLastPrintStatus")] = [](const Json&) -> RouteResult { return Json(true); };
     host.answers[QStringLiteral("paymentAlertWithoutConfirm")] = [](const Json&) -> RouteResult { return std::nullopt; };
     const QString lock = QString::fromLatin1(kLockRoute);
@@ -66,6 +67,13 @@ void startTwiceAndExpectPaidOnce(AppServices& app, test::ScriptedHost& host, Pro
             std::count_if(host.dialogs.begin(), host.dialogs.end(), [](const DialogForm& f) { return f.kind == "queryLastPrintStatus"; }),
             1)
             << "asked once, at the first start";
+        booked();
+    }
+}
+
+// The ticket is paid 9.50 by one EFTPOS record.
+void startTwiceAndExpectPaidOnce(AppServices& app, test::ScriptedHost& host, Program& program, const std::string& id) {
+    startTwice(app, host, [&]() {
         const auto stored = program.data().tickets().getTicketById(id);
         ASSERT_TRUE(stored.has_value());
         EXPECT_EQ(stored->ticketStatus, "PAID");
@@ -74,7 +82,7 @@ void startTwiceAndExpectPaidOnce(AppServices& app, test::ScriptedHost& host, Pro
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0].name, "EFTPOS");
         EXPECT_DOUBLE_EQ(records[0].amount, 9.5);
-    }
+    });
 }
 
 // A till over the settings file and the database in `folder`, started as the program starts; none when
@@ -420,19 +428,9 @@ namespace {
 
 const char* kAccountChildDir = "VORN_ACCOUNT_CARD_CHILD_DIR";
 
-// Two starts after a card payment into customer c-9's account that the till never booked: the first one's
-// home check asks once and "Ok" books it with the terminal; after each, the account holds it once.
+// Customer c-9's account holds the card payment of 25.00 once: one EFTPOS credit record, and the credit.
 void startTwiceAndExpectCreditedOnce(AppServices& app, test::ScriptedHost& host, Program& program, double credit) {
-    host.answers[QStringLiteral("queryLastPrintStatus")] = [](const Json&) -> RouteResult { return Json(true); };
-    host.answers[QStringLiteral("paymentAlertWithoutConfirm")] = [](const Json&) -> RouteResult { return std::nullopt; };
-    const QString lock = QString::fromLatin1(kLockRoute);
-    for (int start = 1; start <= 2; ++start) {
-        SCOPED_TRACE(start);
-        HomeCheck home(app);
-        app.nav.replaceAll(routes::kHome);
-        home.checkTerminal();
-        ASSERT_TRUE(test::waitUntil([&] { return host.count(lock) == start; }, 8000));
-        EXPECT_EQ(app.pref.get(key::PAYMENT_STATUS), "COMPLETE");
+    startTwice(app, host, [&]() {
         const auto customer = program.data().customers().getCustomerById(std::string("c-9"));
         ASSERT_TRUE(customer.has_value());
         EXPECT_DOUBLE_EQ(customer->credit, credit);
@@ -442,7 +440,7 @@ void startTwiceAndExpectCreditedOnce(AppServices& app, test::ScriptedHost& host,
         EXPECT_EQ(records[0].credit, 1);
         EXPECT_EQ(records[0].customerId.value_or(""), "c-9");
         EXPECT_DOUBLE_EQ(records[0].amount, 25);
-    }
+    });
 }
 
 }  // namespace
