@@ -77,7 +77,7 @@ struct OrderAdapters::Impl {
     OrderPrinting print;
     OrderDisplay display;
     ShellAdapter shell;
-    explicit Impl(Services services) : s(services), print(s.printer, s.app.pref), display(s.display), shell(s.app.nav, s.app.pref) {}
+    explicit Impl(Services services) : s(services), print(s.printer), display(s.display), shell(s.app.nav, s.app.pref) {}
 };
 
 OrderAdapters::OrderAdapters(Services s) : d_(std::make_unique<Impl>(s)) {}

@@ -193,7 +193,7 @@ Program::Program(AppServices& app, Options options)
       verifone_(timers_, &app.dialogs),
       windcave_(PaymentIntegration::Services{app.pref, app.clock, timers_, nam_, receipts_, paymentLog_, &app.dialogs, &recorder_, {}, {}}),
       smartConnect_(SmartConnectController::Services{app.pref, app.clock, timers_, nam_, receipts_, &app.dialogs}),
-      cards_(CardTerminals::Services{app.pref, app.clock, verifone_, windcave_, smartConnect_, {}}),
+      cards_(CardTerminals::Services{app.pref, app.clock, verifone_, windcave_, smartConnect_, {}, &app.dialogs, &recorder_, &receipts_}),
       displaySender_(app.pref),
       paymentFeedback_(app.pref, displaySender_),
       kds_(data_, app.pref, app.clock) {}
@@ -263,6 +263,7 @@ Status Program::start() {
     orderListOffice_ = std::make_unique<OrderListOffice>(app_.pref, app_.clock, data_);
     refunds_ = std::make_unique<ShellRefunds>(
         OperationsController::Services{app_.pref, app_.clock, app_.dialogs, data_, *billPrinting_, &windcave_});
+    payments_->operations = &refunds_->operations();
     orderLists_.reset(new OrderListContext{data_, *printer_, *orderListOffice_, *refunds_});
     cluster_.attach(data_);
     if (ClusterExchange* x = cluster_.exchange()) {

@@ -13,6 +13,8 @@
 #include "core/Money.h"
 #include "customers/CustomerAccount.h"
 #include "data/DatabaseController.h"
+#include "data/TicketPayments.h"
+#include "terminals/PaymentRecorder.h"
 #include "terminals/PaymentRecoveryRecord.h"
 #include "terminals/PaymentTerminal.h"
 
@@ -69,7 +71,10 @@ QCoro::Task<bool> AccountPayment::cardStep(double amount) {
     CardPaymentRequest req;
     req.kind = *kind;
     req.amount = amount;
-    req.ticketId = std::to_string(s_.clock.nowMs());
+    // Written before the terminal is called, as for a ticket: a stop after the approval is booked into the
+    // account at the next start, or by the check of the open payment.
+    req.ticketId = accountPaymentTicket(customerId_);
+    req.recovery = CardPaymentRequest::Recovery{amount, 0};
     if (*kind == TerminalKind::Verifone) {
         const std::string ip = trimmed(s_.pref.get(key::IP)), port = trimmed(s_.pref.get(key::PORT));
         if (ip.empty() || ip == "0" || port.empty() || port == "0") {
@@ -84,7 +89,9 @@ QCoro::Task<bool> AccountPayment::cardStep(double amount) {
     }
     PaymentTerminal& cards = s_.cards;
     CardPaymentOutcome out = co_await cards.triggerPayment(std::move(req));
-    if (out.outcomeKnown) (void)PaymentRecoveryRecord::markComplete(s_.pref);
+    if (out.recordWritten) cardReference_ = out.transactionRef;
+    // An approval's record is closed once the payment is booked.
+    if (out.outcomeKnown && !out.approved) (void)PaymentRecoveryRecord::markComplete(s_.pref);
     if (out.approved) co_return true;
     if (!out.notStarted.empty()) {
         std::string text = out.notStarted, title = "Alert..";
@@ -116,6 +123,7 @@ QCoro::Task<AccountPayment::Outcome> AccountPayment::pay(std::string amountText,
         out.message = "This customer is not stored on this terminal, so nothing was charged. Download the customers (Sync) and try again.";
         co_return out;
     }
+    cardReference_.reset();
     if (isCard) {
         const bool approved = co_await cardStep(*amount);
         if (!approved) {
@@ -137,7 +145,10 @@ QCoro::Task<AccountPayment::Outcome> AccountPayment::pay(std::string amountText,
     record.isSync = 0;
     record.reason = "";
     record.trainingMode = s_.pref.get(key::TRAINING_MODE);
+    // The terminal's reference names the record, so the recovery of this payment finds it booked.
+    if (cardReference_) record.recordId = TicketPayments::accountCardRecordId(record.terminalId, customerId_, *cardReference_);
     Result<int64_t> stored = s_.data.payments().insertPaymentRecord(record);
+    if (cardReference_ && stored) (void)PaymentRecoveryRecord::markComplete(s_.pref);
     if (!stored) {
         Log::error(kArea, QStringLiteral("account payment not stored: %1").arg(qs(stored.error().message)));
         out.message = "The payment could not be stored: " + stored.error().message + ". Money taken by card must be refunded.";

@@ -44,6 +44,7 @@ private:
     std::optional<CustomerObject> customer_;
     std::vector<PaymentTypeObject> types_;
     double pendingTotal_ = 0;
+    std::optional<std::string> cardReference_;  // the card payment being booked, by its terminal reference
 };
 
 }  // namespace vorn

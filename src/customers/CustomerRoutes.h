@@ -23,8 +23,6 @@ namespace vorn::customerroutes {
 inline const QString kStatement = QStringLiteral("/customer/statement");
 // Args {"customerId", "tickets": [ticket JSON]}: answers the new credit balance or nothing.
 inline const QString kAccountPayment = QStringLiteral("/customer/account-payment");
-// Args {"customerId"}: the money for a voucher; answers {"amount", "tender"} or nothing.
-inline const QString kVoucherPayment = QStringLiteral("/customer/voucher-payment");
 // Args {"text"}: customers for the voucher dialog; answers a customer id or nothing.
 inline const QString kVoucherCustomer = QStringLiteral("/customer/voucher-customer");
 }  // namespace vorn::customerroutes

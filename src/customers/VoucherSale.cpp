@@ -4,6 +4,7 @@
 #include "customers/CustomerRoutes.h"
 #include "customers/CustomerServices.h"
 #include "order/OrderRoutes.h"
+#include "payments/PaymentRoutes.h"
 
 namespace vorn {
 
@@ -22,13 +23,17 @@ QCoro::Task<std::optional<CustomerObject>> VoucherSale::pickCustomer() {
 
 QCoro::Task<std::optional<VoucherSalePort::Paid>> VoucherSale::takePayment(std::optional<std::string> customerId) {
     Navigator& nav = s_.nav;
-    QString route = customerroutes::kVoucherPayment;
+    // The payment flow screen takes the money as a ticket's tender would: card through the terminal with its
+    // recovery record, cash with the drawer; it answers what was taken, by which tender, for whom.
+    QString route = routes::kPaymentFlow;
     Json args{{"customerId", customerId ? Json(*customerId) : Json(nullptr)}};
     RouteResult r = co_await nav.push(route, args);
-    if (!r || !r->is_object() || !r->value("amount", Json()).is_number() || !r->value("tender", Json()).is_string()) co_return std::nullopt;
+    if (!r || !r->is_object() || !r->value("amount", Json()).is_number() || !r->value("paymentType", Json()).is_string())
+        co_return std::nullopt;
     Paid p;
     p.amount = (*r)["amount"].get<double>();
-    p.tender = (*r)["tender"].get<std::string>();
+    p.tender = (*r)["paymentType"].get<std::string>();
+    if (const Json who = r->value("customerId", Json()); who.is_string()) p.customerId = who.get<std::string>();
     co_return p;
 }
 

@@ -78,6 +78,59 @@ std::string TicketPayments::recoveryRecordId(int64_t terminal, const std::string
     return std::to_string(terminal) + std::to_string(stableHash(ticketId + '\x1f' + reference));
 }
 
+namespace {
+// The "EFTPOS" record of a card payment the recovery learnt was taken, on neither ticket nor customer yet.
+PaymentRecordObject recoveredCardRecord(const DataContext& ctx, const Signer& who, double amount, std::string recordId) {
+    PaymentRecordObject record;
+    record.recordId = std::move(recordId);
+    record.name = "EFTPOS";
+    record.amount = amount;
+    record.terminalId = who.terminal;
+    record.userId = who.user;
+    record.date = ctx.nowMs();
+    record.credit = 1;
+    record.refund = 0;
+    record.isSync = 0;
+    record.reason = "";
+    record.trainingMode = ctx.trainingMode();
+    return record;
+}
+}  // namespace
+
+std::string TicketPayments::accountCardRecordId(int64_t terminal, const std::string& customerId, const std::string& reference) {
+    return recoveryRecordId(terminal, "ACCOUNT:" + customerId, reference);
+}
+
+Status TicketPayments::creditInterruptedAccountPayment(const std::string& customerId, double amount, const std::string& reference) {
+    if (Status st = finite({{"amount", amount}}); !st) return st;
+    auto who = signer(ctx_);
+    if (!who) return who.error();
+    P record = recoveredCardRecord(ctx_, *who, amount, accountCardRecordId(who->terminal, customerId, reference));
+    record.customerId = customerId;
+    auto& db = ctx_.db();
+    bool written = false;
+    Status st = db.write([&]() -> Status {
+        auto stored = venue::getByCustomerIdSync(db, customerId);
+        if (!stored) return fail("no customer " + customerId + " is stored", Error::Code::NotFound);
+        auto earlier = db.query<P>().where(q::eq(&P::recordId, record.recordId)).tryFindFirst();
+        if (!earlier) return earlier.error();
+        if (*earlier) return {};  // booked already, by the payment itself or an earlier recovery
+        CustomerObject row = stored->copyWith();
+        row.credit = fromCents(toCents(stored->credit) + toCents(amount));
+        row.isSync = 0;
+        if (Status s = db.put(row); !s) return s;
+        if (Status s = db.putLocal(record); !s) return s;
+        written = true;
+        return {};
+    });
+    if (!st) return st;
+    if (written) {
+        relay_.relayCustomerToOtherPos(customerId);
+        relay_.relayPaymentRecordToOtherPos(record.recordId);
+    }
+    return {};
+}
+
 Status TicketPayments::updateTicketPayment(const TicketPayment& p) { return bookTender(TenderBooking{p, {}, {}, {}, 0}); }
 
 namespace {
@@ -233,18 +286,9 @@ Status TicketPayments::updateFailedTicketPayment(double paidTotal, double amount
 
     P record;
     if (withRecord) {
-        record.recordId = reference ? recoveryRecordId(who->terminal, ticketId, *reference) : newRecordId(who->terminal);
-        record.name = "EFTPOS";
-        record.amount = amount;
+        record = recoveredCardRecord(ctx_, *who, amount,
+                                     reference ? recoveryRecordId(who->terminal, ticketId, *reference) : newRecordId(who->terminal));
         record.ticketId = ticketId;
-        record.terminalId = who->terminal;
-        record.userId = who->user;
-        record.date = now;
-        record.credit = 1;
-        record.refund = 0;
-        record.isSync = 0;
-        record.reason = "";
-        record.trainingMode = ctx_.trainingMode();
     }
 
     auto& db = ctx_.db();

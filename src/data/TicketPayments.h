@@ -74,6 +74,13 @@ public:
     // books nothing more. A ticket that is not stored is an error.
     Status updateFailedTicketPayment(double paidTotal, double amount, const std::string& ticketId, const std::string& status,
                                      const std::optional<std::string>& reference = {});
+    // A card payment into a customer's account that was interrupted and that the terminal took: an
+    // "EFTPOS" credit record of the amount for the customer, and the amount added to the customer's
+    // credit, in one transaction; once per (customer, reference), so a second call books nothing more. The
+    // account payment books its own card payments under `accountCardRecordId`, so a stop after its own
+    // booking is not booked again here. A customer that is not stored is an error.
+    Status creditInterruptedAccountPayment(const std::string& customerId, double amount, const std::string& reference);
+    static std::string accountCardRecordId(int64_t terminal, const std::string& customerId, const std::string& reference);
     // Closes as "PAID" every open (UNPAID or HOLD) ticket whose payment records add up to its due (the live
     // lines less the ticket's discount); the number closed. A ticket that cannot be read is left open and
     // its error answered once the others are done.

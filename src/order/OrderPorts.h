@@ -28,8 +28,6 @@ public:
     // The post-payment dialog: `content` (the balance line) under `title`; with a ticket it offers "Print
     // Receipt" (the ticket's receipt) and "Email Receipt". Completes when the dialog is closed.
     virtual QCoro::Task<void> printAlert(std::string content, std::string title, std::optional<TicketsObject> ticket) = 0;
-    // The card terminal's own receipt on the first receipt printer when "smart_pay_receipt" is on.
-    virtual void printSmartPosReceipt() = 0;
 };
 
 // The paired customer display.

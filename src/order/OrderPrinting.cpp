@@ -1,9 +1,6 @@
 #include "order/OrderPrinting.h"
 
-#include "base/Pref.h"
-#include "core/Log.h"
 #include "printing/PrintController.h"
-#include "printing/PrintingSettings.h"
 
 namespace vorn {
 
@@ -31,11 +28,6 @@ QCoro::Task<void> OrderPrinting::printAlert(std::string content, std::string tit
     }
     RouteResult r = co_await printer_.printAlert(std::move(alert));
     (void)r;
-}
-
-void OrderPrinting::printSmartPosReceipt() {
-    if (!pref_.get(key::smart_pay_receipt)) return;
-    Log::info(QStringLiteral("order"), QStringLiteral("card terminal receipt not printed: no receipt layout for it yet"));
 }
 
 }  // namespace vorn

@@ -16,6 +16,7 @@
 #include "core/Money.h"
 #include "order/OrderSession.h"
 #include "order/OrderSessionParts.h"
+#include "terminals/PaymentFormat.h"
 
 namespace vorn {
 
@@ -226,10 +227,7 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
     auto begin = [&](const std::string& type, const std::optional<std::string>& reference, double paying) -> QCoro::Task<bool> {
         if (pref.get(key::PAYMENT_STATUS) == "INCOMPLETE") {
             // Writing over it would lose the only trace of a payment that may have been taken.
-            Log::warning(kArea, QStringLiteral("card payment not started: the card payment on ticket %1 has no outcome yet")
-                                    .arg(QString::fromStdString(pref.get(key::INVOICE_NO))));
-            std::string text = "The card payment was not started: an earlier card payment (ticket " + pref.get(key::INVOICE_NO) +
-                               ") has no outcome yet. Restart the program and answer \"Ok\" to settle it first. Nothing was charged.";
+            std::string text = co_await cards.refuseOverOpenPayment();
             std::string title = "Alert..";
             co_await dialogs.showAlert(std::move(text), std::move(title));
             co_return false;
@@ -261,7 +259,7 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
     if (method == "smartConnect") {
         if (balanceCents > 0) balanceCents = 0;
         // One reference per tender: it is the booking's key, and a ticket may take several card tenders.
-        const std::string reference = ticketId + "-" + std::to_string(nowMs);
+        const std::string reference = smartConnectReference(ticketId, nowMs);
         const bool begun = co_await begin("smartConnect", reference, amount);
         if (!begun) co_return;
         const bool flushed = co_await flush();
@@ -280,12 +278,14 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
         }
         if (out.httpStatus != 200) {
             // The terminal may have charged: the record stays for the start-up check.
-            std::string text = "The card terminal did not answer. The payment will be checked at the next start.";
+            std::string text =
+                "The card terminal did not answer. Check the payment under Settings, Payment Terminal, \"Check open card payment\" "
+                "(or at the next card payment) before you take it again.";
             std::string title = "Alert..";
             co_await tell(std::move(text), std::move(title));
             co_return;
         }
-        printing.printSmartPosReceipt();
+        // The terminal's receipt went to the receipt printer with the broker's answer, as for the payment screen.
         if (out.transactionResult != "OK-ACCEPTED") {
             if (self) errorAlert();
             std::string title = "Alert..Payment...";

@@ -36,6 +36,7 @@ struct OrderListServices {
     std::function<OrderListContext*()> context;
     QString orderRoute = routes::kOrder;
     QString paymentRoute = routes::kPayment;
+    QString unconfirmedRefundsRoute = routes::kUnconfirmedRefunds;
 };
 
 }  // namespace vorn

@@ -1,6 +1,7 @@
 #include "payments/OperationsController.h"
 
 #include <QString>
+#include <cmath>
 
 #include "base/BaseSettings.h"
 #include "base/Config.h"
@@ -28,7 +29,69 @@ struct BusyGuard {
 }  // namespace
 
 Json UnconfirmedRefund::toJson() const {
-    return Json{{"ticketId", ticketId}, {"amountCents", amountCents}, {"transactionRef", transactionRef}, {"atMs", atMs}};
+    Json units = Json::array();
+    for (const auto& [orderId, n] : lineUnits) units.push_back(Json{{"orderId", orderId}, {"units", n}});
+    return Json{{"ticketId", ticketId}, {"amountCents", amountCents}, {"transactionRef", transactionRef}, {"atMs", atMs},
+                {"lineMode", lineMode}, {"lineUnits", units},         {"recordFailed", recordFailed}};
+}
+
+UnconfirmedRefund UnconfirmedRefund::fromJson(const Json& j) {
+    UnconfirmedRefund r;
+    auto text = [&j](const char* k) {
+        auto it = j.find(k);
+        return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    auto whole = [&j](const char* k) {
+        auto it = j.find(k);
+        return it != j.end() && it->is_number_integer() ? it->get<int64_t>() : int64_t{0};
+    };
+    r.ticketId = text("ticketId");
+    r.amountCents = whole("amountCents");
+    r.transactionRef = text("transactionRef");
+    r.atMs = whole("atMs");
+    if (const std::string mode = text("lineMode"); !mode.empty()) r.lineMode = mode;
+    if (auto it = j.find("lineUnits"); it != j.end() && it->is_array())
+        for (const auto& u : *it)
+            if (u.is_object() && u.value("orderId", Json()).is_string() && u.value("units", Json()).is_number_integer())
+                r.lineUnits.emplace_back(u["orderId"].get<std::string>(), u["units"].get<int64_t>());
+    if (auto it = j.find("recordFailed"); it != j.end() && it->is_boolean()) r.recordFailed = it->get<bool>();
+    return r;
+}
+
+UnconfirmedRefund OperationsController::unconfirmed(const TicketsObject& ticket, const std::vector<std::pair<OrderModel, int64_t>>& byLine,
+                                                    const std::vector<OrderModel>& lines, int64_t amountCents, std::string reference,
+                                                    int64_t atMs) {
+    UnconfirmedRefund r;
+    r.ticketId = ticket.ticketId;
+    r.amountCents = amountCents;
+    r.transactionRef = std::move(reference);
+    r.atMs = atMs;
+    if (!byLine.empty()) {
+        r.lineMode = "units";
+        for (const auto& [line, n] : byLine)
+            if (line.id) r.lineUnits.emplace_back(*line.id, n);
+    } else if (!lines.empty()) {
+        r.lineMode = "lines";
+        for (const auto& line : lines)
+            if (line.id) r.lineUnits.emplace_back(*line.id, static_cast<int64_t>(std::trunc(line.count)));
+    }
+    return r;
+}
+
+QCoro::Task<bool> OperationsController::refusedOverUnconfirmed(std::string ticketId) {
+    for (const UnconfirmedRefund& r : unconfirmedRefunds()) {
+        if (r.ticketId != ticketId) continue;
+        // The card may have been paid back already: a second refund could give the money back twice.
+        Log::warning(
+            kArea,
+            QStringLiteral("refund of ticket %1 refused: its card refund %2 is unconfirmed").arg(qs(ticketId), qs(r.transactionRef)));
+        std::string text = "This ticket has a card refund of " + shown(r.amountCents) + " (reference " + r.transactionRef +
+                           ") that the card terminal did not confirm, so it cannot be refunded again yet. Check that refund "
+                           "under \"Unconfirmed card refunds\" (the orders screen's paid tab, or Settings, Payment Terminal) first.";
+        co_await s_.dialogs.alertAlert(std::move(text));
+        co_return true;
+    }
+    co_return false;
 }
 
 DialogForm OperationsController::methodForm(int64_t amountCents, const std::vector<PaymentTypeObject>& types) {
@@ -59,6 +122,8 @@ QCoro::Task<RefundOutcome> OperationsController::refund(TicketsObject ticket, st
         s_.dialogs.toast("Cannot Refund", 3);
         co_return RefundOutcome::Stopped;
     }
+    const bool blocked = co_await refusedOverUnconfirmed(ticket.ticketId);
+    if (blocked) co_return RefundOutcome::Failed;
     const std::optional<int64_t> left = refundableCents(ticket.ticketId);
     if (!left) {
         std::string text = "This ticket is no longer stored on this terminal, so nothing was refunded.";
@@ -94,8 +159,11 @@ QCoro::Task<RefundOutcome> OperationsController::refundConfirmed(TicketsObject t
     }
     busy_ = true;
     BusyGuard guard{busy_};
+    const bool blocked = co_await refusedOverUnconfirmed(ticket.ticketId);
+    if (blocked) co_return RefundOutcome::Failed;
     if (method != "EFTPOS") {
-        RefundOutcome out = co_await record(std::move(ticket), std::move(byLine), std::move(lines), amountCents, std::move(method), false);
+        RefundOutcome out =
+            co_await record(std::move(ticket), std::move(byLine), std::move(lines), amountCents, std::move(method), std::nullopt);
         co_return out;
     }
     if (s_.pref.get(key::PAYMENT_TYPE) != "WINCAVE" || !s_.windcave) {
@@ -124,7 +192,7 @@ QCoro::Task<RefundOutcome> OperationsController::refundConfirmed(TicketsObject t
         co_return RefundOutcome::Failed;
     }
     if (card.result == CardRefundResult::Unknown) {
-        keepUnconfirmed(UnconfirmedRefund{ticket.ticketId, amountCents, reference, s_.clock.nowMs()});
+        keepUnconfirmed(unconfirmed(ticket, byLine, lines, amountCents, reference, s_.clock.nowMs()));
         std::string title = "Refund not confirmed";
         std::string text = "The card terminal did not confirm the refund of " + shown(amountCents) + " (reference " + reference +
                            "). Nothing was recorded on the ticket. Check the terminal's last transaction before you refund "
@@ -133,13 +201,13 @@ QCoro::Task<RefundOutcome> OperationsController::refundConfirmed(TicketsObject t
         co_await s_.dialogs.message(std::move(title), std::move(text), std::move(ok), false);
         co_return RefundOutcome::Unconfirmed;
     }
-    RefundOutcome out = co_await record(std::move(ticket), std::move(byLine), std::move(lines), amountCents, std::move(method), true);
+    RefundOutcome out = co_await record(std::move(ticket), std::move(byLine), std::move(lines), amountCents, std::move(method), reference);
     co_return out;
 }
 
 QCoro::Task<RefundOutcome> OperationsController::record(TicketsObject ticket, std::vector<std::pair<OrderModel, int64_t>> byLine,
                                                         std::vector<OrderModel> lines, int64_t amountCents, std::string method,
-                                                        bool moneyGone) {
+                                                        std::optional<std::string> cardRef) {
     Result<int64_t> stored = s_.data.voids().refundTickets(ticket, byLine, lines, fromCents(amountCents), method);
     if (stored) {
         Log::info(kArea, QStringLiteral("%1 refunded on ticket %2 by %3").arg(qs(shown(amountCents)), qs(ticket.ticketId), qs(method)));
@@ -149,8 +217,10 @@ QCoro::Task<RefundOutcome> OperationsController::record(TicketsObject ticket, st
     Log::error(kArea,
                QStringLiteral("refund of %1 on ticket %2 not recorded: %3").arg(qs(shown(amountCents)), qs(ticket.ticketId), qs(why)));
     std::string text;
-    if (moneyGone) {
-        keepUnconfirmed(UnconfirmedRefund{ticket.ticketId, amountCents, std::to_string(s_.clock.nowMs()), s_.clock.nowMs()});
+    if (cardRef) {
+        UnconfirmedRefund kept = unconfirmed(ticket, byLine, lines, amountCents, *cardRef, s_.clock.nowMs());
+        kept.recordFailed = true;
+        keepUnconfirmed(kept);
         text = "The card refund of " + shown(amountCents) + " went through, but it could not be recorded on the ticket (" + why +
                "). Record it at the back office.";
     } else if (stored.error().code == Error::Code::NotFound) {
@@ -166,16 +236,89 @@ std::vector<UnconfirmedRefund> OperationsController::unconfirmedRefunds() const 
     std::vector<UnconfirmedRefund> out;
     Json list = Json::parse(s_.pref.get(key::UNCONFIRMED_CARD_REFUNDS), nullptr, false);
     if (!list.is_array()) return out;
-    for (const auto& j : list) {
-        if (!j.is_object()) continue;
-        UnconfirmedRefund r;
-        r.ticketId = j.value("ticketId", std::string());
-        r.amountCents = j.value("amountCents", int64_t{0});
-        r.transactionRef = j.value("transactionRef", std::string());
-        r.atMs = j.value("atMs", int64_t{0});
-        out.push_back(std::move(r));
-    }
+    for (const auto& j : list)
+        if (j.is_object()) out.push_back(UnconfirmedRefund::fromJson(j));
     return out;
+}
+
+void OperationsController::dropUnconfirmed(const std::string& transactionRef) {
+    Json list = Json::parse(s_.pref.get(key::UNCONFIRMED_CARD_REFUNDS), nullptr, false);
+    if (!list.is_array()) return;
+    Json kept = Json::array();
+    for (const auto& j : list)
+        if (!j.is_object() || j.value("transactionRef", Json()) != Json(transactionRef)) kept.push_back(j);
+    if (Status st = s_.pref.set(key::UNCONFIRMED_CARD_REFUNDS, kept.dump()); !st)
+        Log::error(kArea, QStringLiteral("the checked card refund could not be dropped: %1").arg(qs(st.error().message)));
+}
+
+QCoro::Task<RefundCheck> OperationsController::resolveUnconfirmed(std::string transactionRef) {
+    std::optional<UnconfirmedRefund> found;
+    for (UnconfirmedRefund& r : unconfirmedRefunds())
+        if (r.transactionRef == transactionRef) found = std::move(r);
+    if (!found || busy_) co_return RefundCheck::Kept;
+    busy_ = true;
+    BusyGuard guard{busy_};
+    Dialogs& dialogs = s_.dialogs;
+    std::string title = "Card refund " + found->transactionRef;
+    CardRefundResult result = CardRefundResult::Approved;
+    std::string why;
+    if (!found->recordFailed) {
+        if (!s_.windcave) {
+            std::string text = "This terminal has no card terminal to ask. Check the refund on the card terminal itself.";
+            co_await dialogs.showAlert(std::move(text), std::move(title));
+            co_return RefundCheck::Kept;
+        }
+        const int waiting = dialogs.showLoadingDialog("Asking the card terminal about the refund…");
+        const CardRefund card = co_await s_.windcave->refundStatus(found->transactionRef);
+        dialogs.navigator().close(waiting);
+        result = card.result;
+        why = card.why;
+    }
+    if (result == CardRefundResult::Unknown) {
+        std::string text = "The card terminal still cannot say whether the refund of " + shown(found->amountCents) + " went through (" +
+                           why + "). It stays on the list; check again later.";
+        co_await dialogs.showAlert(std::move(text), std::move(title));
+        co_return RefundCheck::Kept;
+    }
+    if (result == CardRefundResult::Declined) {
+        Log::info(kArea, QStringLiteral("unconfirmed card refund %1 was not paid back: dropped").arg(qs(found->transactionRef)));
+        dropUnconfirmed(found->transactionRef);
+        (void)co_await s_.pref.persist();
+        std::string text = "The card terminal did not pay back the refund of " + shown(found->amountCents) + " on ticket " +
+                           found->ticketId + ". Nothing was recorded; the ticket can be refunded again.";
+        co_await dialogs.showAlert(std::move(text), std::move(title));
+        co_return RefundCheck::Dropped;
+    }
+    const std::optional<TicketsObject> ticket = s_.data.tickets().getTicketById(found->ticketId);
+    std::vector<std::pair<OrderModel, int64_t>> byLine;
+    std::vector<OrderModel> lines;
+    for (const auto& [orderId, n] : found->lineUnits) {
+        OrderModel m;
+        m.id = orderId;
+        m.count = static_cast<double>(n);
+        if (found->lineMode == "units") byLine.emplace_back(std::move(m), n);
+        else lines.push_back(std::move(m));
+    }
+    Result<int64_t> stored = ticket ? s_.data.voids().refundTickets(*ticket, byLine, lines, fromCents(found->amountCents), "EFTPOS")
+                                    : Result<int64_t>(fail("ticket " + found->ticketId + " is not stored", Error::Code::NotFound));
+    if (!stored) {
+        Log::error(
+            kArea,
+            QStringLiteral("card refund %1 paid back but not recorded: %2").arg(qs(found->transactionRef), qs(stored.error().message)));
+        std::string text = "The card terminal paid back " + shown(found->amountCents) + " on ticket " + found->ticketId +
+                           ", but it could not be recorded (" + stored.error().message +
+                           "). It stays on the list; record it at the back office if this stays.";
+        co_await dialogs.showAlert(std::move(text), std::move(title));
+        co_return RefundCheck::Failed;
+    }
+    dropUnconfirmed(found->transactionRef);
+    (void)co_await s_.pref.persist();
+    Log::info(kArea, QStringLiteral("unconfirmed card refund %1 of %2 on ticket %3 recorded")
+                         .arg(qs(found->transactionRef), qs(shown(found->amountCents)), qs(found->ticketId)));
+    std::string text =
+        "The card terminal paid back " + shown(found->amountCents) + " on ticket " + found->ticketId + ". The refund is now recorded.";
+    co_await dialogs.showAlert(std::move(text), std::move(title));
+    co_return RefundCheck::Recorded;
 }
 
 void OperationsController::keepUnconfirmed(const UnconfirmedRefund& r) {

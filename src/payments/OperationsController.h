@@ -43,7 +43,22 @@ struct UnconfirmedRefund {
     int64_t amountCents = 0;
     std::string transactionRef;
     int64_t atMs = 0;
+    // What the refund gives back on the ticket's lines, to record it as it was asked once the terminal says
+    // it went through: "units" adds each line's units, "lines" refunds each line whole (its units), "ticket"
+    // every line of the ticket.
+    std::string lineMode = "ticket";
+    std::vector<std::pair<std::string, int64_t>> lineUnits;  // the line's orderId and its units
+    bool recordFailed = false;                               // the terminal approved it; only its recording on the ticket failed
     Json toJson() const;
+    static UnconfirmedRefund fromJson(const Json& j);
+};
+
+// How the check of an unconfirmed card refund ended.
+enum class RefundCheck {
+    Recorded,  // the terminal paid it back: recorded on its ticket now
+    Dropped,   // the terminal did not pay it back: nothing recorded, no longer kept
+    Kept,      // the terminal still cannot say: kept
+    Failed     // it was paid back but cannot be recorded: kept, and said why
 };
 
 class OperationsController {
@@ -69,14 +84,24 @@ public:
     static DialogForm methodForm(int64_t amountCents, const std::vector<PaymentTypeObject>& types);
     // The card refunds the terminal left unconfirmed, oldest first.
     std::vector<UnconfirmedRefund> unconfirmedRefunds() const;
+    // Asks the card terminal what became of the unconfirmed refund with this reference, and records or
+    // drops it accordingly; the staff see the outcome.
+    QCoro::Task<RefundCheck> resolveUnconfirmed(std::string transactionRef);
     bool busy() const { return busy_; }
 
 private:
     // What the stored ticket still holds paid, in cents; none when it is not stored.
     std::optional<int64_t> refundableCents(const std::string& ticketId);
+    // `cardRef`: the card refund the terminal approved under this reference, which must not be lost.
     QCoro::Task<RefundOutcome> record(TicketsObject ticket, std::vector<std::pair<OrderModel, int64_t>> byLine,
-                                      std::vector<OrderModel> lines, int64_t amountCents, std::string method, bool moneyGone);
+                                      std::vector<OrderModel> lines, int64_t amountCents, std::string method,
+                                      std::optional<std::string> cardRef);
+    static UnconfirmedRefund unconfirmed(const TicketsObject& ticket, const std::vector<std::pair<OrderModel, int64_t>>& byLine,
+                                         const std::vector<OrderModel>& lines, int64_t amountCents, std::string reference, int64_t atMs);
     void keepUnconfirmed(const UnconfirmedRefund& r);
+    void dropUnconfirmed(const std::string& transactionRef);
+    // Refuses a refund of a ticket whose earlier card refund may have gone through; true when refused.
+    QCoro::Task<bool> refusedOverUnconfirmed(std::string ticketId);
 
     Services s_;
     bool busy_ = false;

@@ -362,7 +362,9 @@ QCoro::Task<bool> PaymentFlowState::cardPayment(double amount, TerminalKind kind
             if (!answeredTrue(answer)) co_return false;
             const bool accepted = co_await acceptUnconfirmed(amount, "smartConnect");
             if (!accepted) co_return false;
-            // The broker never confirmed it: its record stays for staff to check at the next start.
+            // Staff took it on the terminal's own slip, and the sale it pays is booked now: no ticket is left for a
+            // check of the record to book it on, so kept open it would only stop every card payment after it.
+            markRecoveryComplete();
             s_.feedback.successSound();
             co_return true;
         }

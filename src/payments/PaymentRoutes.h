@@ -28,4 +28,6 @@ inline const QString kPaymentWebView = QStringLiteral("/payment/webcheckout");
 // The Pay It Now QR code. Args: {"text": the payment text the code holds}.
 // Its close icon closes it answering nothing; the payment closes it when it ends.
 inline const QString kPayItNowQr = QStringLiteral("/payment/payitnow");
+// The card refunds the terminal did not confirm, each checked with the card terminal from here; no args.
+inline const QString kUnconfirmedRefunds = QStringLiteral("/payment/unconfirmed-refunds");
 }  // namespace vorn::routes

@@ -15,6 +15,7 @@
 namespace vorn {
 
 class DatabaseController;
+class OperationsController;
 class PinController;
 class PinGate;
 class RazorpayController;
@@ -32,6 +33,7 @@ struct PaymentProgram {
     PinController* payItNow = nullptr;
     RazorpayController* razorpay = nullptr;
     TimerSource* timers = nullptr;
+    OperationsController* operations = nullptr;  // the refunds, and the card refunds left unconfirmed
 };
 
 // The route names the payment screen leaves for, as their areas declare them.

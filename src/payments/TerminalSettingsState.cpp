@@ -357,6 +357,39 @@ QCoro::Task<void> TerminalSettingsState::logon() {
     co_await dialogs.showAlert(shown, title);
 }
 
+QString TerminalSettingsState::checkText(RecoveryEnd end) {
+    switch (end) {
+        case RecoveryEnd::NothingOpen:
+            return QStringLiteral("No card payment is waiting for its outcome.");
+        case RecoveryEnd::Booked:
+            return QStringLiteral("The open card payment was taken by the terminal and is now booked on its ticket.");
+        case RecoveryEnd::Released:
+            return QStringLiteral("The open card payment was not taken by the terminal; it is closed and nothing was booked.");
+        case RecoveryEnd::Kept:
+            break;
+    }
+    return QStringLiteral(
+        "The card terminal could not say what became of the open card payment, so it stays open. Check that the "
+        "terminal is on and reachable, then check again.");
+}
+
+QCoro::Task<void> TerminalSettingsState::checkOpenPayment() {
+    if (busy_) co_return;
+    QPointer<TerminalSettingsState> self(this);
+    PaymentTerminal* cards = s_.cards ? s_.cards() : nullptr;
+    if (!cards) {
+        finish(QStringLiteral("The card terminals have not started yet; try again in a moment."), false);
+        co_return;
+    }
+    const bool yes = co_await allowed();
+    if (!self || !yes) co_return;
+    busy_ = true;
+    Q_EMIT changed();
+    const RecoveryEnd end = co_await cards->checkOpenPayment();
+    if (!self) co_return;
+    finish(checkText(end), end != RecoveryEnd::Kept);
+}
+
 QCoro::Task<void> TerminalSettingsState::settlement() {
     if (busy_) co_return;
     QPointer<TerminalSettingsState> self(this);

@@ -21,6 +21,7 @@
 
 #include "base/Setting.h"
 #include "core/Result.h"
+#include "terminals/PaymentTerminal.h"
 #include "terminals/PaymentUtil.h"
 
 namespace vorn {
@@ -45,6 +46,8 @@ struct TerminalSettingsServices {
     PaymentUtil::Driver driver;                             // the local payment driver of the settlement
     QString tableRoute;                                     // where a successful pairing leads
     QString smartPayRoute;                                  // the pairing page, opened by the gear key
+    std::function<PaymentTerminal*()> cards = {};           // the program's card terminals; none before it runs
+    QString unconfirmedRefundsRoute = {};                   // the card refunds the terminal left unconfirmed
 };
 
 // The card-payment switches of "EFTPOS / PAYMENT", in the page's order: the stored key and the title.
@@ -115,6 +118,9 @@ public:
     // driver. Each answers what happened in words for staff, shown as a message too.
     QCoro::Task<void> logon();
     QCoro::Task<void> settlement();
+    // Asks the card terminal about the card payment that waits for its outcome, now, as the start does.
+    QCoro::Task<void> checkOpenPayment();
+    static QString checkText(RecoveryEnd end);
     bool busy() const { return busy_; }
     // The last operation's outcome, for the line under its key; `lastOk` says whether it succeeded.
     const QString& lastResult() const { return lastResult_; }

@@ -2,11 +2,74 @@
 
 #include <QRandomGenerator>
 
+#include "base/Config.h"
 #include "core/Log.h"
+#include "core/Money.h"
 #include "terminals/PaymentFormat.h"
+#include "terminals/PaymentRecovery.h"
 #include "terminals/PaymentRecoveryRecord.h"
 
 namespace vorn {
+
+namespace {
+// "ticket T-9, $12.50", as staff know the open payment.
+std::string openPaymentName(const PaymentRecoveryRecord& open) {
+    const std::string account = kAccountPaymentPrefix;
+    std::string name = open.invoiceNo.rfind(account, 0) == 0 ? "into the account of customer " + open.invoiceNo.substr(account.size())
+                                                             : "ticket " + open.invoiceNo;
+    if (const auto paying = parseAmount(open.paying)) name += ", " + Config::currency() + moneyText(*paying);
+    return name;
+}
+}  // namespace
+
+QCoro::Task<RecoveryEnd> CardTerminals::checkOpenPayment() {
+    if (!PaymentRecoveryRecord::read(s_.pref).incomplete()) co_return RecoveryEnd::NothingOpen;
+    if (!s_.dialogs || !s_.recorder || !s_.receipts) co_return RecoveryEnd::Kept;
+    PaymentRecovery recovery{{s_.pref, *s_.dialogs, s_.verifone, s_.windcave, s_.smartConnect, *s_.recorder, *s_.receipts}};
+    const RecoveryEnd end = co_await recovery.checkNow();
+    // Each outcome is on disk before a card payment may start over it.
+    Status kept = co_await s_.pref.persist();
+    if (!kept)
+        Log::error(QStringLiteral("payments"),
+                   QStringLiteral("card payment check not saved: %1").arg(QString::fromStdString(kept.error().message)));
+    co_return end;
+}
+
+QCoro::Task<std::string> CardTerminals::refuseOverOpenPayment() {
+    const PaymentRecoveryRecord open = PaymentRecoveryRecord::read(s_.pref);
+    const std::string name = openPaymentName(open);
+    Log::warning(QStringLiteral("payments"), QStringLiteral("card payment not started: the card payment %1 on ticket %2 has no outcome yet")
+                                                 .arg(QString::fromStdString(open.incompleteId), QString::fromStdString(open.invoiceNo)));
+    const std::string refused =
+        "The card payment was not started: an earlier card payment (" + name + ") has no outcome yet. Nothing was charged.";
+    if (!s_.dialogs || !s_.recorder || !s_.receipts) {
+        co_return refused + " Check it under Settings, Payment Terminal, \"Check open card payment\".";
+    }
+    std::string title = "Earlier card payment";
+    std::string question =
+        "An earlier card payment (" + name + ") has no outcome yet, so no card payment can start. Check it with the card terminal now?";
+    std::vector<DialogButton> buttons{DialogButton("Check now", Json(true), "ok"), DialogButton("Not now", Json(false), "cancel")};
+    RouteResult asked = co_await s_.dialogs->message(std::move(title), std::move(question), std::move(buttons), false);
+    if (!answeredTrue(asked)) co_return refused + " Check it under Settings, Payment Terminal, \"Check open card payment\".";
+    const RecoveryEnd end = co_await checkOpenPayment();
+    switch (end) {
+        case RecoveryEnd::Booked:
+            co_return "The earlier card payment (" + name +
+                ") was taken and is now booked. Nothing was charged for this "
+                "payment: take it again.";
+        case RecoveryEnd::NothingOpen:
+            co_return "The earlier card payment is no longer open. Nothing was charged for this payment: take it again.";
+        case RecoveryEnd::Released:
+            co_return "The earlier card payment (" + name +
+                ") was not taken and is closed. Nothing was charged for this "
+                "payment: take it again.";
+        case RecoveryEnd::Kept:
+            break;
+    }
+    co_return refused +
+        " The card terminal could not say what became of it; check again under Settings, Payment "
+        "Terminal, \"Check open card payment\".";
+}
 
 QCoro::Task<CardPaymentOutcome> CardTerminals::triggerPayment(CardPaymentRequest request) {
     CardPaymentOutcome out;
@@ -21,7 +84,7 @@ QCoro::Task<CardPaymentOutcome> CardTerminals::triggerPayment(CardPaymentRequest
         } else {
             // The broker's reply names no transaction of ours: the ticket alone would make a second tender
             // on the same ticket look booked already.
-            ref = request.ticketId + "-" + std::to_string(s_.clock.nowMs());
+            ref = smartConnectReference(request.ticketId, s_.clock.nowMs());
         }
     }
     out.transactionRef = ref;
@@ -32,14 +95,9 @@ QCoro::Task<CardPaymentOutcome> CardTerminals::triggerPayment(CardPaymentRequest
         co_return out;
     }
     if (request.recovery) {
-        const PaymentRecoveryRecord open = PaymentRecoveryRecord::read(s_.pref);
-        if (open.incomplete()) {
+        if (PaymentRecoveryRecord::read(s_.pref).incomplete()) {
             // Writing over it would lose the only trace of a payment that may have been taken.
-            Log::warning(QStringLiteral("payments"),
-                         QStringLiteral("card payment not started: the card payment %1 on ticket %2 has no outcome yet")
-                             .arg(QString::fromStdString(open.incompleteId), QString::fromStdString(open.invoiceNo)));
-            out.notStarted = "The card payment was not started: an earlier card payment (ticket " + open.invoiceNo +
-                             ") has no outcome yet. Restart the program and answer \"Ok\" to settle it first. Nothing was charged.";
+            out.notStarted = co_await refuseOverOpenPayment();
             co_return out;
         }
         Status written = PaymentRecoveryRecord::write(s_.pref, {paymentTypeOf(request.kind), ref, request.ticketId, request.amount,

@@ -16,6 +16,10 @@ QCoro::Task<Status> DataPaymentRecorder::updateTicketParams(double discountPerce
 }
 
 QCoro::Task<Status> DataPaymentRecorder::settleInterruptedPayment(InterruptedPayment payment) {
+    const std::string account = kAccountPaymentPrefix;
+    if (payment.ticketId.rfind(account, 0) == 0)
+        co_return data_.payments().creditInterruptedAccountPayment(payment.ticketId.substr(account.size()), payment.amount,
+                                                                   payment.reference);
     co_return data_.payments().updateFailedTicketPayment(payment.paidTotal, payment.amount, payment.ticketId, payment.ticketStatus,
                                                          payment.reference);
 }

@@ -42,4 +42,15 @@ std::string windcaveReference(int64_t nowMs, int digit) {
     return std::to_string(nowMs) + std::to_string(digit);
 }
 
+std::string smartConnectReference(const std::string& ticketId, int64_t nowMs) { return ticketId + "-" + std::to_string(nowMs); }
+
+std::optional<int64_t> smartConnectReferenceTime(const std::string& reference) {
+    const size_t dash = reference.rfind('-');
+    if (dash == std::string::npos || dash + 1 >= reference.size()) return std::nullopt;
+    const std::string digits = reference.substr(dash + 1);
+    // Epoch milliseconds of this century have 13 digits; anything else is a ticket id's own dash.
+    if (digits.size() != 13 || digits.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    return std::stoll(digits);
+}
+
 }  // namespace vorn

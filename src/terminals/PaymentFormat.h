@@ -20,5 +20,10 @@ std::optional<double> parseAmount(const std::string& text);
 std::string verifoneReference(int64_t nowMs);
 // The Windcave transaction reference: the epoch milliseconds followed by one digit 0 to 8.
 std::string windcaveReference(int64_t nowMs, int digit);
+// The SmartConnect reference: the broker is given none, so it is the ticket and the start of the
+// payment, which is what its last-transaction answer can be matched by.
+std::string smartConnectReference(const std::string& ticketId, int64_t nowMs);
+// The start of the payment a SmartConnect reference was made at; nothing for a reference of another form.
+std::optional<int64_t> smartConnectReferenceTime(const std::string& reference);
 
 }  // namespace vorn

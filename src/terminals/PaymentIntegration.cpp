@@ -293,4 +293,19 @@ QCoro::Task<CardRefund> PaymentIntegration::windcaveRefund(double amount, std::s
     co_return CardRefund{CardRefundResult::Declined, transactionRef, displayLines(*final)};
 }
 
+QCoro::Task<CardRefund> PaymentIntegration::refundStatus(std::string transactionRef) {
+    PollMode mode{refundIdentity(), false, true, false, "Alert.."};
+    std::optional<Json> scr = co_await statusOf(transactionRef, std::move(mode));
+    if (!scr || WindcaveXml::text(*scr, "Complete") != "1") {
+        co_return CardRefund{CardRefundResult::Unknown, transactionRef,
+                             "The card terminal's service did not say whether this refund went through."};
+    }
+    if (scr->contains("TxnRef") && WindcaveXml::text(*scr, "TxnRef") != transactionRef) {
+        co_return CardRefund{CardRefundResult::Unknown, transactionRef, "The card terminal's service answered about another transaction."};
+    }
+    handReceipt(*scr);
+    if (refundApproved(*scr)) co_return CardRefund{CardRefundResult::Approved, transactionRef, {}};
+    co_return CardRefund{CardRefundResult::Declined, transactionRef, displayLines(*scr)};
+}
+
 }  // namespace vorn

@@ -78,6 +78,9 @@ public:
     // terminal's receipt). Nothing of a refund goes to the payment log. While a purchase or a refund runs,
     // another refund is refused at once (Declined, nothing sent).
     QCoro::Task<CardRefund> windcaveRefund(double amount, std::string transactionRef);
+    // What became of an earlier card refund, asked once with the refund's credentials: Approved or Declined
+    // once Windcave has finished it, Unknown while it has not or its answer cannot be read.
+    QCoro::Task<CardRefund> refundStatus(std::string transactionRef);
     // Polls the transaction's status until it is complete: the final reply's Scr map, or nothing when a
     // reply could not be read or the poll ran out of time.
     QCoro::Task<std::optional<Json>> pollPayment(std::string reference, std::string transactionRef, bool customerFacing = false);

@@ -8,6 +8,10 @@
 
 namespace vorn {
 
+// The recovery record's "ticket" of a card payment into a customer's account, which has no ticket.
+inline constexpr const char* kAccountPaymentPrefix = "ACCOUNT:";
+inline std::string accountPaymentTicket(const std::string& customerId) { return kAccountPaymentPrefix + customerId; }
+
 // A card payment that the start-up recovery learnt was taken, to be booked on its ticket.
 struct InterruptedPayment {
     std::string ticketId;      // "INVOICE_NO"
@@ -35,7 +39,8 @@ public:
     // unsynced and relayed, and, when the amount is above 0, one "EFTPOS" payment record of that amount,
     // all in one transaction. The recovery marks the payment "COMPLETE" as soon as this answers success;
     // a stop between the two runs the recovery again, so a second call with the same reference for the
-    // same ticket must book nothing more and answer success. A ticket that is not stored is an error.
+    // same ticket must book nothing more and answer success. A ticket that is not stored is an error. A
+    // "ticket" of `accountPaymentTicket` is a payment into that customer's account, booked as its credit.
     virtual QCoro::Task<Status> settleInterruptedPayment(InterruptedPayment payment) = 0;
 };
 

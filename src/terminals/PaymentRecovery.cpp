@@ -1,7 +1,12 @@
 #include "terminals/PaymentRecovery.h"
 
+#include <QDateTime>
+#include <QTimeZone>
+
 #include "base/BaseSettings.h"
+#include "base/Config.h"
 #include "core/Log.h"
+#include "core/Money.h"
 #include "terminals/PaymentFormat.h"
 #include "terminals/WindcaveXml.h"
 
@@ -38,17 +43,24 @@ QCoro::Task<void> PaymentRecovery::tell(std::string text, std::string title) {
 }
 
 QCoro::Task<void> PaymentRecovery::oldPaymentStatus() {
-    const PaymentRecoveryRecord rec = PaymentRecoveryRecord::read(s_.pref);
-    if (!rec.incomplete()) co_return;
-    Log::info(kArea, QStringLiteral("interrupted %1 payment for ticket %2")
-                         .arg(QString::fromStdString(rec.type), QString::fromStdString(rec.invoiceNo)));
-    if (rec.type == "smartConnect") co_await smartConnect(rec);
-    else if (rec.type == "WINCAVE") co_await windcave(rec);
-    else if (rec.type == "EFTPOS") co_await verifone(rec);
-    else Log::warning(kArea, QStringLiteral("no terminal kind to ask: the payment stays open"));
+    const RecoveryEnd end = co_await checkNow();
+    (void)end;  // the operator has seen it
 }
 
-QCoro::Task<void> PaymentRecovery::settle(PaymentRecoveryRecord rec) {
+QCoro::Task<RecoveryEnd> PaymentRecovery::checkNow() {
+    const PaymentRecoveryRecord rec = PaymentRecoveryRecord::read(s_.pref);
+    if (!rec.incomplete()) co_return RecoveryEnd::NothingOpen;
+    Log::info(kArea, QStringLiteral("interrupted %1 payment for ticket %2")
+                         .arg(QString::fromStdString(rec.type), QString::fromStdString(rec.invoiceNo)));
+    RecoveryEnd end = RecoveryEnd::Kept;
+    if (rec.type == "smartConnect") end = co_await smartConnect(rec);
+    else if (rec.type == "WINCAVE") end = co_await windcave(rec);
+    else if (rec.type == "EFTPOS") end = co_await verifone(rec);
+    else Log::warning(kArea, QStringLiteral("no terminal kind to ask: the payment stays open"));
+    co_return end;
+}
+
+QCoro::Task<RecoveryEnd> PaymentRecovery::settle(PaymentRecoveryRecord rec) {
     const auto paid = parseAmount(rec.paid);
     const auto paying = parseAmount(rec.paying);
     const auto balance = parseAmount(rec.balance);
@@ -57,7 +69,7 @@ QCoro::Task<void> PaymentRecovery::settle(PaymentRecoveryRecord rec) {
         std::string text = "The stored payment amounts cannot be read. Please settle ticket " + rec.invoiceNo + " by hand.";
         std::string title = "Alert..";
         co_await tell(std::move(text), std::move(title));
-        co_return;
+        co_return RecoveryEnd::Kept;
     }
     InterruptedPayment p;
     p.ticketId = rec.invoiceNo;
@@ -70,36 +82,83 @@ QCoro::Task<void> PaymentRecovery::settle(PaymentRecoveryRecord rec) {
     if (booked) {
         // In the same step as the booking: a restart after this point finds nothing to book again.
         markComplete();
-        co_return;
+        co_return RecoveryEnd::Booked;
     }
     Log::error(kArea, QStringLiteral("interrupted payment not booked: %1").arg(QString::fromStdString(booked.error().message)));
     std::string text = "The payment could not be recorded on ticket " + rec.invoiceNo + ": " + booked.error().message +
                        ". It will be offered again at the next start.";
     std::string title = "Alert..";
     co_await tell(std::move(text), std::move(title));
+    co_return RecoveryEnd::Kept;
 }
 
-QCoro::Task<void> PaymentRecovery::smartConnect(PaymentRecoveryRecord rec) {
+PaymentRecovery::Match PaymentRecovery::matchLastTransaction(const Json& body, const PaymentRecoveryRecord& rec) {
+    if (const std::optional<int64_t> startedMs = smartConnectReferenceTime(rec.incompleteId)) {
+        const auto stamp = body.is_object() ? body.find("transactionTimeStamp") : body.end();
+        if (stamp != body.end() && stamp->is_string()) {
+            const QString text = QString::fromStdString(stamp->get<std::string>());
+            const QDateTime at(QDate::fromString(text.left(8), QStringLiteral("yyyyMMdd")),
+                               QTime::fromString(text.mid(8), QStringLiteral("HHmmss")), QTimeZone::utc());
+            // The broker's clock and ours may differ by a little; a transaction well before ours is not it.
+            constexpr int64_t kSkewMs = 60'000;
+            if (text.size() == 14 && at.isValid() && at.toMSecsSinceEpoch() < *startedMs - kSkewMs) return Match::Earlier;
+        }
+    }
+    const auto paying = parseAmount(rec.paying);
+    if (!paying || !body.is_object()) return Match::Unknown;
+    const auto data = body.find("data");
+    if (data == body.end() || !data->is_object()) return Match::Unknown;
+    const auto amount = data->find("AmountTotal");
+    if (amount == data->end()) return Match::Unknown;
+    std::string cents = amount->is_string() ? amount->get<std::string>() : amount->is_number_integer() ? amount->dump() : std::string();
+    return cents == std::to_string(centsOf(*paying)) ? Match::Same : Match::Unknown;
+}
+
+QCoro::Task<RecoveryEnd> PaymentRecovery::smartConnect(PaymentRecoveryRecord rec) {
     Result<SmartConnectReply> reply = co_await s_.smartConnect.lastTransaction();
     if (!reply || reply->status != 200) {
         Log::warning(kArea, QStringLiteral("no answer from SmartConnect: the payment stays open"));
-        co_return;
+        co_return RecoveryEnd::Kept;
     }
     const std::string result = reply->transactionResult();
     if (result.empty()) {
         Log::warning(kArea, QStringLiteral("SmartConnect answer has no result: the payment stays open"));
-        co_return;
+        co_return RecoveryEnd::Kept;
+    }
+    const Match match = matchLastTransaction(reply->body, rec);
+    if (match == Match::Earlier) {
+        // The register's last transaction is older than ours: ours never reached a terminal.
+        Log::info(kArea, QStringLiteral("SmartConnect's last transaction is older than payment %1: nothing was taken")
+                             .arg(QString::fromStdString(rec.incompleteId)));
+        markComplete();
+        std::string text = "The card terminal never received this payment. Nothing was charged.";
+        std::string title = "Alert..Payment...";
+        co_await tell(std::move(text), std::move(title));
+        co_return RecoveryEnd::Released;
+    }
+    if (match == Match::Unknown) {
+        // Booking or dropping another transaction's outcome would take or lose real money.
+        Log::warning(kArea, QStringLiteral("SmartConnect's last transaction is not payment %1 of %2: the payment stays open")
+                                .arg(QString::fromStdString(rec.incompleteId), QString::fromStdString(rec.paying)));
+        const std::optional<double> paying = parseAmount(rec.paying);
+        std::string text = "The card terminal's last transaction is not this payment of " +
+                           (paying ? Config::currency() + moneyText(*paying) : rec.paying) +
+                           ". Check the terminal's own list of transactions; the payment stays open.";
+        std::string title = "Alert..Payment...";
+        co_await tell(std::move(text), std::move(title));
+        co_return RecoveryEnd::Kept;
     }
     if (result != "OK-ACCEPTED") {
         markComplete();
         std::string title = "Alert..Payment...";
         co_await tell(result, std::move(title));
-        co_return;
+        co_return RecoveryEnd::Released;
     }
     std::string text = "Payment Successful";
     std::string title = "Alert..";
     co_await tell(std::move(text), std::move(title));
-    co_await settle(std::move(rec));
+    RecoveryEnd end = co_await settle(std::move(rec));
+    co_return end;
 }
 
 QCoro::Task<PaymentRecovery::WindcaveEnd> PaymentRecovery::pollPayment(std::string reference) {
@@ -155,7 +214,7 @@ QCoro::Task<PaymentRecovery::WindcaveEnd> PaymentRecovery::pollPayment(std::stri
     co_return end;
 }
 
-QCoro::Task<void> PaymentRecovery::windcave(PaymentRecoveryRecord rec) {
+QCoro::Task<RecoveryEnd> PaymentRecovery::windcave(PaymentRecoveryRecord rec) {
     DialogForm wait;
     wait.kind = "paymentWaiting";
     wait.text = "Requesting last transaction";
@@ -166,50 +225,67 @@ QCoro::Task<void> PaymentRecovery::windcave(PaymentRecoveryRecord rec) {
     s_.dialogs.navigator().close(waiting);
     if (end.userError) {
         markComplete();
-        co_return;
+        co_return RecoveryEnd::Released;
+    }
+    if (end.scr && end.scr->contains("TxnRef") && WindcaveXml::text(*end.scr, "TxnRef") != rec.incompleteId) {
+        // An answer about another transaction says nothing about this one.
+        Log::warning(kArea,
+                     QStringLiteral("Windcave answered about transaction %1, not %2")
+                         .arg(QString::fromStdString(WindcaveXml::text(*end.scr, "TxnRef")), QString::fromStdString(rec.incompleteId)));
+        end.scr.reset();
     }
     if (!end.scr) {
         Log::warning(kArea, QStringLiteral("Windcave status not learnt: the payment stays open"));
         std::string text = "The payment status could not be read. It will be asked again at the next start.";
         std::string title = "Alert..Payment...";
         co_await tell(std::move(text), std::move(title));
-        co_return;
+        co_return RecoveryEnd::Kept;
     }
     if (!approved(*end.scr)) {
+        // Windcave finished this transaction without taking the money: kept open, it would stop every
+        // further card payment for nothing.
+        markComplete();
         std::string text = "Payment failed";
         std::string title = "Alert..Payment...";
         co_await tell(std::move(text), std::move(title));
-        co_return;
+        co_return RecoveryEnd::Released;
     }
     std::string text = "Payment Successful";
     std::string title = "Alert..";
     co_await tell(std::move(text), std::move(title));
-    co_await settle(std::move(rec));
+    RecoveryEnd booked = co_await settle(std::move(rec));
+    co_return booked;
 }
 
-QCoro::Task<void> PaymentRecovery::verifone(PaymentRecoveryRecord rec) {
+QCoro::Task<RecoveryEnd> PaymentRecovery::verifone(PaymentRecoveryRecord rec) {
     QString address = QString::fromStdString(s_.pref.get(key::IP)).trimmed();
     QString port = QString::fromStdString(s_.pref.get(key::PORT)).trimmed();
     const PaymentStatus s = co_await s_.verifone.checkPaymentRequestStatus(address, port, rec.incompleteId);
     // An answer that says nothing about this transaction leaves it for staff; an approval is marked when
     // it is booked.
-    if (!isOutcomeUnknown(s) && !isApproval(s)) markComplete();
+    const bool released = !isOutcomeUnknown(s) && !isApproval(s);
+    if (released) markComplete();
     std::string title = "Alert..";
     if (s == PaymentStatus::PAYMENT_SUCCESS) {
         std::string text = "Payment Successful";
         co_await tell(std::move(text), std::move(title));
-        co_await settle(std::move(rec));
-        co_return;
+        RecoveryEnd end = co_await settle(std::move(rec));
+        co_return end;
     }
     if (s == PaymentStatus::APPROVED_WITH_SIGNATURE) {
         std::string text = "Approved With Signature";
         RouteResult answer = co_await s_.dialogs.paymentAlert(text, title);
-        if (answeredTrue(answer)) co_await settle(std::move(rec));
-        else if (answer) markComplete();
-        co_return;
+        if (answeredTrue(answer)) {
+            RecoveryEnd end = co_await settle(std::move(rec));
+            co_return end;
+        }
+        if (!answer) co_return RecoveryEnd::Kept;
+        markComplete();
+        co_return RecoveryEnd::Released;
     }
     std::string text = verifoneText(s);
     co_await tell(std::move(text), std::move(title));
+    co_return released ? RecoveryEnd::Released : RecoveryEnd::Kept;
 }
 
 }  // namespace vorn

@@ -16,6 +16,7 @@
 #include "terminals/PaymentIntegration.h"
 #include "terminals/PaymentRecorder.h"
 #include "terminals/PaymentRecoveryRecord.h"
+#include "terminals/PaymentTerminal.h"
 #include "terminals/PaymentUtil.h"
 #include "terminals/SmartConnectController.h"
 #include "terminals/TerminalReceiptSink.h"
@@ -38,6 +39,9 @@ public:
     // Runs the recovery of the stored record; nothing when it is not "INCOMPLETE". Finishes once the
     // operator has seen the outcome and the ticket is settled or left.
     QCoro::Task<void> oldPaymentStatus();
+    // The same recovery, run at once (from the card payment it stops, or from the terminal's settings),
+    // saying how it ended.
+    QCoro::Task<RecoveryEnd> checkNow();
 
     // How a Windcave status poll ended.
     struct WindcaveEnd {
@@ -50,11 +54,17 @@ public:
     // Approved as the recovery counts it: complete, status 8 and 6, authorised, result "APPROVED".
     static bool approved(const Json& scr);
 
+    // Whether the broker's last transaction is the recorded payment: the same amount in cents
+    // (data "AmountTotal"), started no earlier than the payment was (its "transactionTimeStamp", when the
+    // reference carries the payment's start). Earlier: the recorded purchase never reached the terminal.
+    enum class Match { Same, Earlier, Unknown };
+    static Match matchLastTransaction(const Json& body, const PaymentRecoveryRecord& rec);
+
 private:
-    QCoro::Task<void> smartConnect(PaymentRecoveryRecord rec);
-    QCoro::Task<void> windcave(PaymentRecoveryRecord rec);
-    QCoro::Task<void> verifone(PaymentRecoveryRecord rec);
-    QCoro::Task<void> settle(PaymentRecoveryRecord rec);
+    QCoro::Task<RecoveryEnd> smartConnect(PaymentRecoveryRecord rec);
+    QCoro::Task<RecoveryEnd> windcave(PaymentRecoveryRecord rec);
+    QCoro::Task<RecoveryEnd> verifone(PaymentRecoveryRecord rec);
+    QCoro::Task<RecoveryEnd> settle(PaymentRecoveryRecord rec);
     QCoro::Task<void> tell(std::string text, std::string title);
     void markComplete();
 

@@ -21,4 +21,12 @@ const char* paymentTypeOf(TerminalKind kind) {
     return "EFTPOS";
 }
 
+QCoro::Task<std::string> PaymentTerminal::refuseOverOpenPayment() {
+    co_return std::string(
+        "The card payment was not started: an earlier card payment has no outcome yet. Nothing was charged. "
+        "Check it under Settings, Payment Terminal, \"Check open card payment\".");
+}
+
+QCoro::Task<RecoveryEnd> PaymentTerminal::checkOpenPayment() { co_return RecoveryEnd::Kept; }
+
 }  // namespace vorn

@@ -55,10 +55,25 @@ struct CardPaymentOutcome {
     std::string notStarted;         // why nothing was charged, for staff (empty: the terminal was called)
 };
 
+// How a check of the card payment that waits for its outcome ended.
+enum class RecoveryEnd {
+    NothingOpen,  // no card payment was waiting for its outcome
+    Booked,       // the terminal took it: booked on its ticket once, under its reference
+    Released,     // the terminal did not take it: nothing booked, the record closed
+    Kept          // the outcome is still not known: the record stays for another check
+};
+
 class PaymentTerminal {
 public:
     virtual ~PaymentTerminal() = default;
     virtual QCoro::Task<CardPaymentOutcome> triggerPayment(CardPaymentRequest request) = 0;
+
+    // No card payment starts while an earlier one waits for its outcome. Where that refusal is shown,
+    // staff may have the earlier one checked with the terminal at once; answers why nothing was charged.
+    virtual QCoro::Task<std::string> refuseOverOpenPayment();
+    // Asks the terminal about the card payment that waits for its outcome, as the start does, and books,
+    // releases or keeps it; the operator sees the outcome.
+    virtual QCoro::Task<RecoveryEnd> checkOpenPayment();
 };
 
 }  // namespace vorn

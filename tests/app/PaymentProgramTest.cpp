@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <functional>
 
 #include "BackofficeSim.h"
 #include "EscPosDecoder.h"
@@ -17,11 +18,13 @@
 #include "app/Program.h"
 #include "base/BaseSettings.h"
 #include "core/Clock.h"
+#include "customers/AccountPayment.h"
 #include "customers/CustomerRoutes.h"
 #include "payments/PaymentScreenState.h"
 #include "shared/TicketDialogs.h"
 #include "store/Store.h"
 #include "support/TestSupport.h"
+#include "venue/CustomerObject.h"
 #include "venue/PrinterObject.h"
 
 using namespace vorn;
@@ -47,9 +50,9 @@ Result<std::string> twoFlatWhites(Program& program) {
     return test::awaitTask(program.data().creation().createTicket(std::move(t), nobody));
 }
 
-// Two starts after a card payment the program never booked: the first one's home check asks once, "Ok"
-// settles the ticket with the terminal; after each, the ticket is paid 9.50 by one EFTPOS record.
-void startTwiceAndExpectPaidOnce(AppServices& app, test::ScriptedHost& host, Program& program, const std::string& id) {
+// Two starts after a card payment the program never booked: the first one's home check asks once and "Ok"
+// books it with the terminal; after each start `booked` checks what the data holds.
+void startTwice(AppServices& app, test::ScriptedHost& host, const std::function<void()>& booked) {
     host.answers[QStringLiteral("queryLastPrintStatus")] = [](const Json&) -> RouteResult { return Json(true); };
     host.answers[QStringLiteral("paymentAlertWithoutConfirm")] = [](const Json&) -> RouteResult { return std::nullopt; };
     const QString lock = QString::fromLatin1(kLockRoute);
@@ -64,6 +67,13 @@ void startTwiceAndExpectPaidOnce(AppServices& app, test::ScriptedHost& host, Pro
             std::count_if(host.dialogs.begin(), host.dialogs.end(), [](const DialogForm& f) { return f.kind == "queryLastPrintStatus"; }),
             1)
             << "asked once, at the first start";
+        booked();
+    }
+}
+
+// The ticket is paid 9.50 by one EFTPOS record.
+void startTwiceAndExpectPaidOnce(AppServices& app, test::ScriptedHost& host, Program& program, const std::string& id) {
+    startTwice(app, host, [&]() {
         const auto stored = program.data().tickets().getTicketById(id);
         ASSERT_TRUE(stored.has_value());
         EXPECT_EQ(stored->ticketStatus, "PAID");
@@ -72,7 +82,64 @@ void startTwiceAndExpectPaidOnce(AppServices& app, test::ScriptedHost& host, Pro
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0].name, "EFTPOS");
         EXPECT_DOUBLE_EQ(records[0].amount, 9.5);
+    });
+}
+
+// A till over the settings file and the database in `folder`, started as the program starts; none when
+// either cannot be opened.
+struct Till {
+    static std::unique_ptr<Till> at(const QString& folder) {
+        auto pref = Pref::open(QDir(folder).filePath(QStringLiteral("settings.json")));
+        auto db = store::Store::open(folder);
+        if (!pref || !db.ok()) return nullptr;
+        auto t = std::make_unique<Till>();
+        t->pref = std::move(*pref);
+        t->db = std::move(*db);
+        t->app = std::make_unique<AppServices>(*t->pref, *t->db, t->clock);
+        t->host = std::make_unique<test::ScriptedHost>(t->app->nav);
+        t->app->nav.setHost(t->host.get());
+        Program::Options o;
+        o.dataDir = folder;
+        t->program = std::make_unique<Program>(*t->app, o);
+        if (!t->program->start().ok()) return nullptr;
+        t->app->program = t->program.get();
+        return t;
     }
+    ~Till() {
+        if (app) app->nav.setHost(nullptr);
+    }
+    std::unique_ptr<Pref> pref;
+    std::unique_ptr<store::Store> db;
+    SystemClock clock;
+    std::unique_ptr<AppServices> app;
+    std::unique_ptr<test::ScriptedHost> host;
+    std::unique_ptr<Program> program;
+};
+
+// Runs this program's test `childTest` as a child till over `dir` (named by the variable `dirVar`); the
+// terminal takes its purchase and kills it there, and afterwards tells anyone who asks that its last payment
+// was approved. The child's output.
+void killAtThePurchase(test::VerifoneTerminal& terminal, const QString& dir, const char* dirVar, const QString& childTest, QString& out) {
+    QProcess child;
+    int purchases = 0;
+    terminal.setScript([&](const test::VerifoneTerminal::Received& r) -> std::vector<test::VerifoneTerminal::Action> {
+        if (r.command == "PR") {
+            ++purchases;
+            child.kill();
+            return {};
+        }
+        return {test::VerifoneTerminal::reply(test::VerifoneTerminal::answer(r, "00"))};
+    });
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(dirVar), dir);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PaymentProgram.") + childTest});
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(test::waitUntil([&] { return child.state() == QProcess::NotRunning; }, 30000))
+        << child.readAllStandardOutput().toStdString();
+    out = QString::fromUtf8(child.readAllStandardOutput());
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << out.toStdString();
+    ASSERT_EQ(purchases, 1) << out.toStdString();
 }
 
 }  // namespace
@@ -302,19 +369,10 @@ TEST(PaymentProgram, AStartAfterAnInterruptedCardPaymentSettlesTheTicketOnce) {
 TEST(PaymentProgram, ChildTendersByCardUntilKilled) {
     const QString folder = qEnvironmentVariable("VORN_CARD_CHILD_DIR");
     if (folder.isEmpty()) GTEST_SKIP() << "the till that AKillDuringACardPaymentIsBookedOnceAtTheNextStart kills";
-    auto pref = Pref::open(QDir(folder).filePath(QStringLiteral("settings.json")));
-    ASSERT_TRUE(pref);
-    auto db = store::Store::open(folder);
-    ASSERT_TRUE(db.ok());
-    SystemClock clock;
-    AppServices app(**pref, **db, clock);
-    test::ScriptedHost host(app.nav);
-    app.nav.setHost(&host);
-    Program::Options o;
-    o.dataDir = folder;
-    Program program(app, o);
-    ASSERT_TRUE(program.start().ok());
-    app.program = &program;
+    auto till = Till::at(folder);
+    ASSERT_TRUE(till);
+    Program& program = *till->program;
+    AppServices& app = *till->app;
     auto id = twoFlatWhites(program);
     ASSERT_TRUE(id.ok());
     std::printf("TICKET %s\n", id->c_str());
@@ -322,7 +380,7 @@ TEST(PaymentProgram, ChildTendersByCardUntilKilled) {
     PaymentProgram& pay = *program.payments();
     auto st = PaymentScreenState::create(
         PaymentScreenState::Services{
-            **pref, clock, app.nav, app.dialogs, app.gate, pay.data, pay.terminals, pay.printing, pay.feedback, {}},
+            *till->pref, till->clock, app.nav, app.dialogs, app.gate, pay.data, pay.terminals, pay.printing, pay.feedback, {}},
         *id, false);
     QCoro::waitFor(st->loadData());
     st->chooseEftpos();
@@ -337,65 +395,105 @@ TEST(PaymentProgram, AKillDuringACardPaymentIsBookedOnceAtTheNextStart) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString settings = QDir(dir.path()).filePath(QStringLiteral("settings.json"));
+    test::VerifoneTerminal terminal;
+    ASSERT_NE(terminal.listen(), 0);
     {
         auto pref = Pref::open(settings);
         ASSERT_TRUE(pref);
         Pref& p = **pref;
         ASSERT_TRUE(p.set(key::USER_ID, "42") && p.set(key::TERMINAL_ID, "2") && p.set(key::STAFF_ID, "3") && p.set(key::IP, "127.0.0.1") &&
-                    p.set(key::PAYMENT_TYPE, "EFTPOS") && p.set(key::TERMINAL_LOGGED, true));
+                    p.set(key::PORT, std::to_string(terminal.port())) && p.set(key::PAYMENT_TYPE, "EFTPOS") &&
+                    p.set(key::TERMINAL_LOGGED, true));
     }
-    test::VerifoneTerminal terminal;
-    ASSERT_NE(terminal.listen(), 0);
-    {
-        auto pref = Pref::open(settings);
-        ASSERT_TRUE((*pref)->set(key::PORT, std::to_string(terminal.port())));
-    }
-    QProcess child;
-    int purchases = 0;
-    // The purchase is approved on the terminal, and the till dies before it hears so; afterwards the
-    // terminal tells anyone who asks that its last payment was approved.
-    terminal.setScript([&](const test::VerifoneTerminal::Received& r) -> std::vector<test::VerifoneTerminal::Action> {
-        if (r.command == "PR") {
-            ++purchases;
-            child.kill();
-            return {};
-        }
-        return {test::VerifoneTerminal::reply(test::VerifoneTerminal::answer(r, "00"))};
-    });
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VORN_CARD_CHILD_DIR"), dir.path());
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PaymentProgram.ChildTendersByCardUntilKilled")});
-    ASSERT_TRUE(child.waitForStarted());
-    ASSERT_TRUE(test::waitUntil([&] { return child.state() == QProcess::NotRunning; }, 30000))
-        << child.readAllStandardOutput().toStdString();
-    const QString out = QString::fromUtf8(child.readAllStandardOutput());
-    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << out.toStdString();
-    ASSERT_EQ(purchases, 1) << out.toStdString();
+    QString out;
+    ASSERT_NO_FATAL_FAILURE(
+        killAtThePurchase(terminal, dir.path(), "VORN_CARD_CHILD_DIR", QStringLiteral("ChildTendersByCardUntilKilled"), out));
     const qsizetype at = out.indexOf(QStringLiteral("TICKET "));
     ASSERT_GE(at, 0) << out.toStdString();
     const std::string id = out.mid(at + 7, out.indexOf(QLatin1Char('\n'), at) - at - 7).trimmed().toStdString();
 
-    auto pref = Pref::open(settings);
-    ASSERT_TRUE(pref);
-    EXPECT_EQ((*pref)->get(key::PAYMENT_STATUS), "INCOMPLETE") << "the record was on disk before the charge";
-    auto db = store::Store::open(dir.path());
-    ASSERT_TRUE(db.ok());
-    SystemClock clock;
-    AppServices app(**pref, **db, clock);
-    test::ScriptedHost host(app.nav);
-    app.nav.setHost(&host);
-    Program::Options o;
-    o.dataDir = dir.path();
-    Program program(app, o);
-    ASSERT_TRUE(program.start().ok());
-    app.program = &program;
-    EXPECT_EQ(program.data().tickets().getTicketById(id)->ticketStatus, "UNPAID");
+    auto till = Till::at(dir.path());
+    ASSERT_TRUE(till);
+    EXPECT_EQ(till->pref->get(key::PAYMENT_STATUS), "INCOMPLETE") << "the record was on disk before the charge";
+    EXPECT_EQ(till->program->data().tickets().getTicketById(id)->ticketStatus, "UNPAID");
 
-    ASSERT_NO_FATAL_FAILURE(startTwiceAndExpectPaidOnce(app, host, program, id));
+    ASSERT_NO_FATAL_FAILURE(startTwiceAndExpectPaidOnce(*till->app, *till->host, *till->program, id));
     std::string asked;
     for (const auto& r : terminal.received) asked += r.command + " ";
     // The purchase goes with its status question; the first start asks once more, the second not at all.
     EXPECT_EQ(asked, "PR RS? RS? ");
-    app.nav.setHost(nullptr);
+}
+
+namespace {
+
+const char* kAccountChildDir = "VORN_ACCOUNT_CARD_CHILD_DIR";
+
+// Customer c-9's account holds the card payment of 25.00 once: one EFTPOS credit record, and the credit.
+void startTwiceAndExpectCreditedOnce(AppServices& app, test::ScriptedHost& host, Program& program, double credit) {
+    startTwice(app, host, [&]() {
+        const auto customer = program.data().customers().getCustomerById(std::string("c-9"));
+        ASSERT_TRUE(customer.has_value());
+        EXPECT_DOUBLE_EQ(customer->credit, credit);
+        const auto records = program.data().store().query<PaymentRecordObject>().findAll();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].name, "EFTPOS");
+        EXPECT_EQ(records[0].credit, 1);
+        EXPECT_EQ(records[0].customerId.value_or(""), "c-9");
+        EXPECT_DOUBLE_EQ(records[0].amount, 25);
+    });
+}
+
+}  // namespace
+
+// The till the next test kills: it takes 25.00 by card into customer c-9's account, against the terminal its
+// settings name, and is killed while the terminal has the request. Run by itself it has nothing to do.
+TEST(PaymentProgram, ChildPaysIntoAnAccountByCardUntilKilled) {
+    const QString folder = qEnvironmentVariable(kAccountChildDir);
+    if (folder.isEmpty()) GTEST_SKIP() << "the till that AKillDuringAnAccountCardPaymentIsBookedOnceAtTheNextStart kills";
+    auto till = Till::at(folder);
+    ASSERT_TRUE(till);
+    CustomerObject c;
+    c.customerId = "c-9";
+    c.name = "Ana Lee";
+    c.isDelete = 0;
+    ASSERT_TRUE(till->program->data().store().put(c).ok());
+    std::printf("CUSTOMER c-9\n");
+    std::fflush(stdout);
+    ASSERT_NE(till->program->customerServices(), nullptr);
+    auto payment = std::make_shared<AccountPayment>(*till->program->customerServices(), std::vector<TicketsObject>{}, "c-9");
+    const AccountPayment::Outcome out = QCoro::waitFor(payment->pay("25", "EFTPOS", true));
+    ADD_FAILURE() << "the payment ended before the till was killed: " << out.message;
+}
+
+// A till killed while the card terminal approves a payment into a customer's account: the terminal has the
+// money, the account has not. The next start's home check asks, "Ok" learns from the terminal that it was
+// approved and books it as the customer's credit, and a start after that books nothing more.
+TEST(PaymentProgram, AKillDuringAnAccountCardPaymentIsBookedOnceAtTheNextStart) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    test::VerifoneTerminal terminal;
+    ASSERT_NE(terminal.listen(), 0);
+    {
+        auto pref = Pref::open(QDir(dir.path()).filePath(QStringLiteral("settings.json")));
+        ASSERT_TRUE(pref);
+        Pref& p = **pref;
+        ASSERT_TRUE(p.set(key::USER_ID, "42") && p.set(key::TERMINAL_ID, "2") && p.set(key::STAFF_ID, "3") && p.set(key::IP, "127.0.0.1") &&
+                    p.set(key::PORT, std::to_string(terminal.port())) && p.set(key::PAYMENT_TYPE, "EFTPOS") &&
+                    p.set(key::TERMINAL_LOGGED, true));
+    }
+    QString out;
+    ASSERT_NO_FATAL_FAILURE(
+        killAtThePurchase(terminal, dir.path(), kAccountChildDir, QStringLiteral("ChildPaysIntoAnAccountByCardUntilKilled"), out));
+    ASSERT_TRUE(out.contains(QStringLiteral("CUSTOMER c-9"))) << out.toStdString();
+
+    auto till = Till::at(dir.path());
+    ASSERT_TRUE(till);
+    EXPECT_EQ(till->pref->get(key::PAYMENT_STATUS), "INCOMPLETE") << "the record was on disk before the charge";
+    EXPECT_EQ(till->pref->get(key::INVOICE_NO), "ACCOUNT:c-9");
+    EXPECT_DOUBLE_EQ(till->program->data().customers().getCustomerById(std::string("c-9"))->credit, 0);
+
+    ASSERT_NO_FATAL_FAILURE(startTwiceAndExpectCreditedOnce(*till->app, *till->host, *till->program, 25));
+    std::string asked;
+    for (const auto& r : terminal.received) asked += r.command + " ";
+    EXPECT_EQ(asked, "PR RS? RS? ");
 }

@@ -38,13 +38,11 @@ public:
         alerts.push_back(Alert{std::move(content), std::move(title), ticket.has_value()});
         co_return;
     }
-    void printSmartPosReceipt() override { ++smartPosReceipts; }
 
     std::vector<std::string> kitchen, receipts;
     std::vector<KitchenAsk> asks;  // each kitchen print with how it was asked
     std::vector<bool> drawers;
     std::vector<Alert> alerts;
-    int smartPosReceipts = 0;
 };
 
 // Stands in for the card terminals: answers each charge with the next scripted outcome (approved by

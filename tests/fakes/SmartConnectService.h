@@ -76,6 +76,8 @@ public:
     QByteArray pairingBody = R"({"status":"paired"})";
     std::vector<std::string> pairedKeys;
     std::vector<QString> pairingPaths;
+    // The journal's answer about the register's last transaction: its result, the purchase's "AmountTotal"
+    // in cents and, like a poll reply, its start time stamp.
     int lastStatus = 200;
     Json lastBody = Json{{"data", Json{{"TransactionResult", "OK-ACCEPTED"}}}};
 

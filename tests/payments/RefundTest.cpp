@@ -15,6 +15,7 @@
 #include "fakes/WindcaveService.h"
 #include "payments/OperationsController.h"
 #include "payments/PaymentsSettings.h"
+#include "payments/UnconfirmedRefundsState.h"
 #include "sales/PaymentTypeObject.h"
 #include "terminals/TerminalsSettings.h"
 
@@ -223,12 +224,16 @@ TEST_F(RefundTest, CardRefundOnWindcave) {
          700,
          nullptr},
     };
+    std::vector<UnconfirmedRefund> open;
     for (const auto& c : cases) {
         service.setStatusReplies(c.replies);
         service.requests.clear();
         host.forms.clear();
         choose("EFTPOS");
         EXPECT_EQ(run(500), c.outcome) << c.what;
+        // An unconfirmed refund holds its ticket back from the next: set aside, so the next case can run.
+        for (auto& u : ops->unconfirmedRefunds()) open.push_back(u);
+        pref->set(key::UNCONFIRMED_CARD_REFUNDS, "[]");
         EXPECT_EQ(toCents(stored(id).paid), c.paidAfter) << c.what;
         if (c.said) {
             EXPECT_TRUE(shownText(c.said)) << c.what;
@@ -249,7 +254,6 @@ TEST_F(RefundTest, CardRefundOnWindcave) {
     EXPECT_EQ(toCents(refunds()[0].amount), -500);
     EXPECT_FALSE(receipts.windcave.empty());
     // The two that the terminal left open are kept for staff, with their references.
-    auto open = ops->unconfirmedRefunds();
     ASSERT_EQ(open.size(), 2u);
     EXPECT_EQ(open[0].ticketId, id);
     EXPECT_EQ(open[0].amountCents, 500);
@@ -267,4 +271,82 @@ TEST_F(RefundTest, CardRefundWithoutWindcaveIsNotOffered) {
     EXPECT_TRUE(shownText("Sorry we cannot process this refund method now"));
     EXPECT_TRUE(service.requests.empty());
     EXPECT_TRUE(refunds().empty());
+}
+
+// A card refund the terminal left unconfirmed holds its ticket back from any other refund until staff have
+// checked it with the terminal: still open it stays, declined it is dropped, paid back it is recorded once,
+// with the units that were chosen.
+TEST_F(RefundTest, AnUnconfirmedCardRefundIsCheckedBeforeTheTicketIsRefundedAgain) {
+    pref->set(key::PAYMENT_TYPE, "WINCAVE");
+    host.answers["message"] = test::answerWith(std::nullopt);
+    host.answers["showAlert"] = test::answerWith(std::nullopt);
+    host.answers["alertAlert"] = test::answerWith(std::nullopt);
+    const auto lines = data->tickets().getTickets(id);
+    ASSERT_FALSE(lines.empty());
+    const std::string firstLine = *lines[0].id;
+    auto unconfirmedRefund = [&]() {
+        service.setStatusReplies({WindcaveService::pending("PROCESSING")});
+        choose("EFTPOS");
+        EXPECT_EQ(run(450, {{lines[0], 1}}), RefundOutcome::Unconfirmed);
+        auto open = ops->unconfirmedRefunds();
+        EXPECT_EQ(open.size(), 1u);
+        return open.empty() ? std::string() : open[0].transactionRef;
+    };
+    auto resolve = [&](const std::string& ref) {
+        auto out = test::startTask(ops->resolveUnconfirmed(ref));
+        EXPECT_TRUE(test::waitUntil([&]() { return out->has_value(); }));
+        return out->value_or(RefundCheck::Failed);
+    };
+
+    const std::string ref = unconfirmedRefund();
+    ASSERT_FALSE(ref.empty());
+    // A second refund of the ticket, by any method, is refused while the card one is open.
+    for (const char* method : {"Cash", "EFTPOS"}) {
+        host.forms.clear();
+        choose(method);
+        EXPECT_EQ(run(300), RefundOutcome::Failed) << method;
+        EXPECT_TRUE(shownText("did not confirm, so it cannot be refunded again yet")) << method;
+        EXPECT_TRUE(shownText(ref)) << method;
+    }
+    EXPECT_TRUE(refunds().empty());
+    EXPECT_EQ(toCents(stored(id).paid), 1200);
+
+    service.setStatusReplies({WindcaveService::pending("PROCESSING")});
+    EXPECT_EQ(resolve(ref), RefundCheck::Kept);
+    EXPECT_EQ(ops->unconfirmedRefunds().size(), 1u);
+
+    service.setStatusReplies({WindcaveService::declined()});
+    EXPECT_EQ(resolve(ref), RefundCheck::Dropped);
+    EXPECT_TRUE(ops->unconfirmedRefunds().empty());
+    EXPECT_TRUE(refunds().empty());
+    EXPECT_EQ(toCents(stored(id).paid), 1200);
+
+    // Checked from the list as staff see it.
+    const std::string paidBack = unconfirmedRefund();
+    UnconfirmedRefundsState list(*ops);
+    list.reload();
+    ASSERT_EQ(list.refunds().size(), 1u);
+    EXPECT_EQ(list.title(0).toStdString(), "Ticket " + id + " · $4.50");
+    EXPECT_NE(list.detail(0, clock.timeZone()).toStdString().find("Reference " + paidBack), std::string::npos);
+    service.setStatusReplies({WindcaveService::approved()});
+    auto checked = test::startTask(list.check(0));
+    ASSERT_TRUE(test::waitUntil([&]() { return checked->has_value(); }));
+    EXPECT_EQ(**checked, RefundCheck::Recorded);
+    EXPECT_TRUE(list.refunds().empty());
+    ASSERT_EQ(refunds().size(), 1u);
+    EXPECT_EQ(refunds()[0].name, "EFTPOS");
+    EXPECT_EQ(toCents(refunds()[0].amount), -450);
+    EXPECT_EQ(toCents(stored(id).paid), 750);
+    for (const auto& l : data->tickets().getTickets(id)) {
+        if (*l.id == firstLine) {
+            EXPECT_EQ(l.refund.value_or(0), 1);
+        }
+    }
+    // Checked again, it is gone: nothing is recorded twice.
+    EXPECT_EQ(resolve(paidBack), RefundCheck::Kept);
+    EXPECT_EQ(refunds().size(), 1u);
+    // And the ticket can be refunded again.
+    choose("Cash");
+    EXPECT_EQ(run(300), RefundOutcome::Refunded);
+    for (const auto& r : service.ofType("Status")) EXPECT_EQ(r.attributes.at("user"), "1");
 }

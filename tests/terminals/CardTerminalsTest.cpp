@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include "base/BaseSettings.h"
 #include "terminals/TerminalsSettings.h"
@@ -12,6 +14,7 @@
 #include "fakes/SmartConnectService.h"
 #include "fakes/VerifoneTerminal.h"
 #include "terminals/CardTerminals.h"
+#include "terminals/PaymentFormat.h"
 #include "terminals/PaymentRecoveryRecord.h"
 #include "support/PaymentsTestSupport.h"
 #include "TerminalRig.h"
@@ -138,4 +141,136 @@ TEST_F(CardTerminalsTest, EachCloudTenderOnATicketHasItsOwnReference) {
         clock.advance(30000);
     }
     EXPECT_NE(refs[0], refs[1]);
+}
+
+namespace {
+
+// A card payment the terminal never confirmed, met by the next card payment on a till that keeps running.
+class OpenPaymentCheckTest : public CardTerminalsTest {
+protected:
+    void SetUp() override {
+        CardTerminalsTest::SetUp();
+        TicketsObject t;
+        t.ticketId = "T-77";
+        t.subtotal = 20;
+        recorder.tickets["T-77"] = t;
+        script.answerWith("paymentAlertWithoutConfirm", std::nullopt);
+        script.answerWith("message", Json(true));  // "Check now"
+    }
+    CardTerminals cards{CardTerminals::Services{*pref, clock, verifone, windcave, smartConnect, {}, &dialogs, &recorder, &receipts}};
+
+    std::optional<CardPaymentOutcome> payWithChecks() {
+        auto out = test::startTask(cards.triggerPayment(request()));
+        if (!driveUntil([&]() { return out->has_value(); }, 400)) return std::nullopt;
+        return **out;
+    }
+};
+
+}  // namespace
+
+// The payment is refused over the open one, which is checked with its terminal there and then: an approval
+// is booked once under its reference, a refusal is closed, an outcome still unknown stays; once it is no
+// longer open the next card payment reaches the terminal without a restart.
+TEST_F(OpenPaymentCheckTest, TheOpenPaymentIsCheckedAtOnceAndCardPaymentsGoOn) {
+    const int64_t startedMs = clock.nowMs() - 5000;
+    const std::string cloudRef = smartConnectReference("T-77", startedMs);
+    const std::string stampOfStart =
+        QDateTime::fromMSecsSinceEpoch(startedMs, QTimeZone::utc()).toString(QStringLiteral("yyyyMMddHHmmss")).toStdString();
+    const std::string stampLongBefore =
+        QDateTime::fromMSecsSinceEpoch(startedMs - 3'600'000, QTimeZone::utc()).toString(QStringLiteral("yyyyMMddHHmmss")).toStdString();
+    auto last = [&](const char* result, Json amount, const std::string& stamp) {
+        return Json{{"transactionTimeStamp", stamp}, {"data", Json{{"TransactionResult", result}, {"AmountTotal", amount}}}};
+    };
+    struct Case {
+        const char* what;
+        const char* type;
+        std::string reference;
+        std::function<void()> terminalSays;
+        RecoveryEnd end;
+    };
+    const std::vector<Case> cases = {
+        {"Verifone approved", "EFTPOS", "4567890", [&]() { verifoneAnswers("00"); }, RecoveryEnd::Booked},
+        {"Verifone declined", "EFTPOS", "4567890", [&]() { verifoneAnswers("55"); }, RecoveryEnd::Released},
+        {"Verifone silent", "EFTPOS", "4567890", [&]() { terminal.setScript({}); }, RecoveryEnd::Kept},
+        {"SmartConnect approved, same amount", "smartConnect", cloudRef,
+         [&]() { broker.lastBody = last("OK-ACCEPTED", "2000", stampOfStart); }, RecoveryEnd::Booked},
+        {"SmartConnect declined, same amount", "smartConnect", cloudRef, [&]() { broker.lastBody = last("DECLINED", 2000, stampOfStart); },
+         RecoveryEnd::Released},
+        {"SmartConnect approved, another amount", "smartConnect", cloudRef,
+         [&]() { broker.lastBody = last("OK-ACCEPTED", "1999", stampOfStart); }, RecoveryEnd::Kept},
+        {"SmartConnect approved, no amount", "smartConnect", cloudRef,
+         [&]() {
+             broker.lastBody = Json{{"data", Json{{"TransactionResult", "OK-ACCEPTED"}}}};
+         },
+         RecoveryEnd::Kept},
+        {"SmartConnect's last one is older", "smartConnect", cloudRef,
+         [&]() { broker.lastBody = last("OK-ACCEPTED", "2000", stampLongBefore); }, RecoveryEnd::Released},
+        {"SmartConnect broker error", "smartConnect", cloudRef, [&]() { broker.lastStatus = 500; }, RecoveryEnd::Kept},
+        {"Windcave approved", "WINCAVE", "17000000000003", [&]() { windcaveService.setStatusReplies({test::WindcaveService::approved()}); },
+         RecoveryEnd::Booked},
+        {"Windcave declined", "WINCAVE", "17000000000003", [&]() { windcaveService.setStatusReplies({test::WindcaveService::declined()}); },
+         RecoveryEnd::Released},
+        {"Windcave about another transaction", "WINCAVE", "17000000000003",
+         [&]() {
+             windcaveService.setStatusReplies({test::WindcaveService::approved({{"TxnRef", "17000000000004"}})});
+         },
+         RecoveryEnd::Kept},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        recorder.settled.clear();
+        script.shown.clear();
+        broker.lastStatus = 200;
+        ASSERT_TRUE(PaymentRecoveryRecord::write(*pref, {c.type, c.reference, "T-77", 20, 20, 0}));
+        c.terminalSays();
+
+        const auto refused = payWithChecks();
+        ASSERT_TRUE(refused.has_value());
+        EXPECT_FALSE(refused->recordWritten);
+        EXPECT_FALSE(refused->notStarted.empty());
+        ASSERT_FALSE(script.ofKind("message").empty());
+        EXPECT_NE(script.ofKind("message").front().text.find("ticket T-77, $20.00"), std::string::npos);
+        EXPECT_TRUE(script.openKinds().empty());
+
+        const auto rec = PaymentRecoveryRecord::read(*pref);
+        if (c.end == RecoveryEnd::Booked) {
+            ASSERT_EQ(recorder.settled.size(), 1u);
+            EXPECT_EQ(recorder.settled[0].reference, c.reference);
+            EXPECT_EQ(recorder.settled[0].ticketId, "T-77");
+            EXPECT_DOUBLE_EQ(recorder.settled[0].amount, 20);
+        } else {
+            EXPECT_TRUE(recorder.settled.empty());
+        }
+        EXPECT_EQ(rec.incomplete(), c.end == RecoveryEnd::Kept);
+        if (c.end == RecoveryEnd::Kept) {
+            EXPECT_NE(refused->notStarted.find("Check open card payment"), std::string::npos) << refused->notStarted;
+            ASSERT_TRUE(PaymentRecoveryRecord::markComplete(*pref));
+            continue;
+        }
+        EXPECT_NE(refused->notStarted.find("take it again"), std::string::npos) << refused->notStarted;
+
+        // Card payments go on at once.
+        verifoneAnswers("00");
+        const int connections = terminal.connections;
+        const auto next = payWithChecks();
+        ASSERT_TRUE(next.has_value());
+        EXPECT_TRUE(next->notStarted.empty()) << next->notStarted;
+        EXPECT_TRUE(next->approved);
+        EXPECT_GT(terminal.connections, connections);
+        EXPECT_EQ(recorder.settled.size(), c.end == RecoveryEnd::Booked ? 1u : 0u) << "the open one is never booked twice";
+        ASSERT_TRUE(PaymentRecoveryRecord::markComplete(*pref));
+    }
+}
+
+// "Not now" leaves the open payment as it was and says where it can be checked later.
+TEST_F(OpenPaymentCheckTest, NotNowLeavesItOpen) {
+    script.answerWith("message", Json(false));
+    verifoneAnswers("00");
+    ASSERT_TRUE(PaymentRecoveryRecord::write(*pref, {"EFTPOS", "4567890", "T-77", 20, 20, 0}));
+    const auto refused = payWithChecks();
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_NE(refused->notStarted.find("Check open card payment"), std::string::npos) << refused->notStarted;
+    EXPECT_TRUE(PaymentRecoveryRecord::read(*pref).incomplete());
+    EXPECT_TRUE(recorder.settled.empty());
+    EXPECT_EQ(terminal.connections, 0);
 }

@@ -155,11 +155,12 @@ TEST_F(PaymentRecoveryTest, WindcaveOutcomes) {
          "COMPLETE",
          true,
          {"APPROVED", "Payment Successful"}},
-        {"declined", {WindcaveService::declined()}, "INCOMPLETE", false, {"TRANSACTION", "Payment failed"}},
+        // Finished without the money: kept open, it would stop every card payment after it.
+        {"declined", {WindcaveService::declined()}, "COMPLETE", false, {"TRANSACTION", "Payment failed"}},
         {"complete, status not 8",
          {WindcaveService::scr({{"Complete", "1"}, {"TxnStatusId", "3"}, {"StatusId", "6"}, {"DL2", "VOID"}},
                                {{"AP", "1"}, {"RT", "APPROVED"}})},
-         "INCOMPLETE",
+         "COMPLETE",
          false,
          {"\nVOID", "Payment failed"}},
         {"user error", {WindcaveService::scr({{"Complete", "1"}}, {{"RT", "User Error"}})}, "COMPLETE", false, {}},
@@ -213,8 +214,26 @@ TEST_F(PaymentRecoveryTest, SmartConnectOutcomes) {
         std::vector<std::string> alerts;
     };
     const std::vector<Case> cases = {
-        {"accepted", 200, Json{{"data", Json{{"TransactionResult", "OK-ACCEPTED"}}}}, "COMPLETE", true, {"Payment Successful"}},
-        {"declined", 200, Json{{"data", Json{{"TransactionResult", "DECLINED"}}}}, "COMPLETE", false, {"DECLINED"}},
+        {"accepted",
+         200,
+         Json{{"data", Json{{"TransactionResult", "OK-ACCEPTED"}, {"AmountTotal", "2000"}}}},
+         "COMPLETE",
+         true,
+         {"Payment Successful"}},
+        {"declined",
+         200,
+         Json{{"data", Json{{"TransactionResult", "DECLINED"}, {"AmountTotal", "2000"}}}},
+         "COMPLETE",
+         false,
+         {"DECLINED"}},
+        // The register's last transaction may be another one: its outcome is not this payment's.
+        {"accepted, another amount",
+         200,
+         Json{{"data", Json{{"TransactionResult", "OK-ACCEPTED"}, {"AmountTotal", "1500"}}}},
+         "INCOMPLETE",
+         false,
+         {"The card terminal's last transaction is not this payment of $20.00. Check the terminal's own list of transactions; the "
+          "payment stays open."}},
         {"broker error", 500, Json{{"data", Json{{"TransactionResult", "OK-ACCEPTED"}}}}, "INCOMPLETE", false, {}},
         {"no result", 200, Json{{"data", Json::object()}}, "INCOMPLETE", false, {}},
     };

@@ -144,17 +144,20 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     payments.routes.paymentSettings = routes::kPaymentTerminal;
     registerPaymentPages(routes, payments);
     // The card terminal's settings pages, under the settings home and opened by a card tender.
-    registerPaymentSettingsPages(routes, TerminalSettingsServices{app.pref,
-                                                                  app.clock,
-                                                                  app.nav,
-                                                                  app.dialogs,
-                                                                  app.gate,
-                                                                  programSettings(),
-                                                                  [&app]() { return app.program ? &app.program->verifone() : nullptr; },
-                                                                  [&app]() { return app.program ? &app.program->smartConnect() : nullptr; },
-                                                                  {},
-                                                                  routes::kTable,
-                                                                  routes::kSmartPaySettings});
+    TerminalSettingsServices terminalSettings{app.pref,
+                                              app.clock,
+                                              app.nav,
+                                              app.dialogs,
+                                              app.gate,
+                                              programSettings(),
+                                              [&app]() { return app.program ? &app.program->verifone() : nullptr; },
+                                              [&app]() { return app.program ? &app.program->smartConnect() : nullptr; },
+                                              {},
+                                              routes::kTable,
+                                              routes::kSmartPaySettings};
+    terminalSettings.cards = [&app]() { return app.program ? &app.program->cardTerminals() : nullptr; };
+    terminalSettings.unconfirmedRefundsRoute = routes::kUnconfirmedRefunds;
+    registerPaymentSettingsPages(routes, std::move(terminalSettings));
     // The table screen runs on the program's services, which exist once the entry point has started them.
     TableServices tables{app.nav,
                          app.dialogs,

@@ -61,52 +61,6 @@ VoucherCodePage::VoucherCodePage(CustomerServices& s, const RouteEntry& entry, Q
     });
 }
 
-VoucherPaymentPage::VoucherPaymentPage(CustomerServices& s, const RouteEntry& entry, QWidget* parent)
-    : QWidget(parent), s_(s), id_(entry.id) {
-    QFrame* card = backdropCard(this, 460);
-    auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(16, 12, 16, 12);
-    auto* top = new QHBoxLayout;
-    top->addWidget(label(QStringLiteral("Voucher payment"), "rowTitle"), 1);
-    auto* close = button(QStringLiteral("Close"), "red");
-    markBackKey(close);
-    top->addWidget(close);
-    col->addLayout(top);
-    if (entry.args.value("customerId", Json()).is_string())
-        if (auto c = s_.data.customers().getCustomerById(entry.args["customerId"].get<std::string>()))
-            col->addWidget(label(QStringLiteral("Customer: ") + QString::fromStdString(c->name)));
-    amount_ = new QLineEdit;
-    amount_->setPlaceholderText(QStringLiteral("Voucher value"));
-    col->addWidget(amount_);
-    note_ = label(QString(), "note");
-    note_->hide();
-    col->addWidget(note_);
-    auto* grid = new QGridLayout;
-    int i = 0;
-    auto add = [&](const std::string& name, const char* style) {
-        auto* b = button(QString::fromStdString(name), style);
-        connect(b, &QPushButton::clicked, this, [this, name]() { take(name); });
-        grid->addWidget(b, i / 3, i % 3);
-        ++i;
-    };
-    add("Cash", "green");
-    for (const auto& t : s_.data.venue().getAllPaymentType())
-        if (t.name != "Cash") add(t.name, nullptr);
-    col->addLayout(grid);
-    connect(close, &QPushButton::clicked, this, [this]() { s_.nav.close(id_); });
-}
-
-void VoucherPaymentPage::take(const std::string& tender) {
-    bool ok = false;
-    const double v = amount_->text().trimmed().toDouble(&ok);
-    if (!ok || toCents(v) <= 0 || toCents(v) > kMaxEnteredCents) {
-        note_->setText(QStringLiteral("Enter a valid amount"));
-        note_->show();
-        return;
-    }
-    s_.nav.close(id_, Json{{"amount", fromCents(toCents(v))}, {"tender", tender}});
-}
-
 VoucherCustomerPage::VoucherCustomerPage(CustomerServices& s, const RouteEntry& entry, QWidget* parent)
     : QWidget(parent), s_(s), id_(entry.id) {
     QFrame* card = backdropCard(this, 900);

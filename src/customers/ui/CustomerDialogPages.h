@@ -27,20 +27,6 @@ private:
     QLineEdit* code_ = nullptr;
 };
 
-// The money for a voucher: the amount and the tender (cash or one of the venue's payment types).
-class VoucherPaymentPage : public QWidget {
-    Q_OBJECT
-public:
-    VoucherPaymentPage(CustomerServices& s, const RouteEntry& entry, QWidget* parent = nullptr);
-
-private:
-    void take(const std::string& tender);
-    CustomerServices& s_;
-    int id_;
-    QLineEdit* amount_ = nullptr;
-    QLabel* note_ = nullptr;
-};
-
 // The customers the voucher dialog's search found: a tap answers that customer's id.
 class VoucherCustomerPage : public QWidget {
     Q_OBJECT

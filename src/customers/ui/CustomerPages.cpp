@@ -50,7 +50,6 @@ void registerCustomerPages(RouteTable& routes, Navigator& nav, std::function<Cus
     add<VoucherCodePage>(routes, nav, routes::kVoucherCode, services);
     add<StatementPage>(routes, nav, customerroutes::kStatement, services);
     add<AccountPaymentPage>(routes, nav, customerroutes::kAccountPayment, services);
-    add<VoucherPaymentPage>(routes, nav, customerroutes::kVoucherPayment, services);
     add<VoucherCustomerPage>(routes, nav, customerroutes::kVoucherCustomer, services);
     // The coupon dialog needs nothing of the program: the kiosk hands it the coupons.
     routes.add(routes::kCouponDialog,

@@ -64,6 +64,11 @@ PaidTabView::PaidTabView(const OrderListServices& services, OrderListContext& co
     auto* keys = new QHBoxLayout;
     keys->addWidget(search_, 1);
     keys->addWidget(filters_, 1);
+    // Card refunds the terminal never confirmed hold their tickets back from another refund until checked.
+    unconfirmed_ = new QPushButton(QStringLiteral("Unconfirmed refunds"));
+    unconfirmed_->setObjectName(QStringLiteral("unconfirmedRefunds"));
+    unconfirmed_->setMinimumHeight(44);
+    keys->addWidget(unconfirmed_, 1);
     col->addLayout(keys);
     fold_ = new QWidget;
     auto* fold = new QVBoxLayout(fold_);
@@ -109,6 +114,7 @@ PaidTabView::PaidTabView(const OrderListServices& services, OrderListContext& co
 
     connect(filters_, &QPushButton::toggled, fold_, &QWidget::setVisible);
     connect(search_, &QPushButton::clicked, this, &PaidTabView::runSearch);
+    connect(unconfirmed_, &QPushButton::clicked, this, [this]() { openUnconfirmed(services_, this); });
     connect(invoice_, &QLineEdit::returnPressed, this, &PaidTabView::runSearch);
     connect(customer_, &QLineEdit::returnPressed, this, &PaidTabView::runSearch);
     connect(download_, &QPushButton::clicked, this, [this]() { downloadTicket(services_, context_, this); });
@@ -212,6 +218,13 @@ QCoro::Task<void> PaidTabView::undoVoid(OrderListServices s, QPointer<PaidTabVie
     std::string text = "Order is now back..!", title = "Hurray";
     co_await s.dialogs.showAlert(std::move(text), std::move(title));
     if (self) s.nav.pop();
+}
+
+QCoro::Task<void> PaidTabView::openUnconfirmed(OrderListServices s, QPointer<PaidTabView> self) {
+    RouteResult r = co_await s.nav.push(s.unconfirmedRefundsRoute);
+    (void)r;
+    // A refund recorded there changes the tickets shown here.
+    if (self) self->runSearch();
 }
 
 }  // namespace vorn::ui

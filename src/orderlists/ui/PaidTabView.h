@@ -31,6 +31,7 @@ public:
     QLineEdit* customerField() const { return customer_; }
     QPushButton* searchButton() const { return search_; }
     QPushButton* downloadButton() const { return download_; }
+    QPushButton* unconfirmedButton() const { return unconfirmed_; }
     QCheckBox* filterBox(int i) const { return boxes_[i]; }
     bool back() { return state_->back(); }
     void runSearch();
@@ -44,6 +45,7 @@ private:
     static QCoro::Task<void> downloadTicket(OrderListServices s, OrderListContext& c, QPointer<PaidTabView> self);
     static QCoro::Task<void> refundTicket(OrderListServices s, OrderListContext& c, QPointer<PaidTabView> self, RefundRequest request);
     static QCoro::Task<void> undoVoid(OrderListServices s, QPointer<PaidTabView> self);
+    static QCoro::Task<void> openUnconfirmed(OrderListServices s, QPointer<PaidTabView> self);
     OrderListServices services_;
     OrderListContext& context_;
     bool retail_;
@@ -59,6 +61,7 @@ private:
     QCheckBox* boxes_[3];
     QWidget* offer_;
     QPushButton* download_;
+    QPushButton* unconfirmed_;
     SelectorScreen* tiles_;
     QWidget* cardBox_;
     QHBoxLayout* cardLayout_;

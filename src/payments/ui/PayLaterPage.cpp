@@ -11,14 +11,13 @@
 
 #include "base/Dialogs.h"
 #include "base/ShownMoney.h"
-#include "base/ui/BackKey.h"
-#include "base/ui/WindowStrip.h"
 #include "core/Money.h"
 #include "data/CartAmounts.h"
 #include "data/DatabaseController.h"
 #include "payments/PayLaterSearch.h"
 #include "payments/PaymentAmounts.h"
 #include "payments/PaymentRoutes.h"
+#include "payments/ui/PageBar.h"
 
 namespace vorn::ui {
 
@@ -34,17 +33,6 @@ void clearLayout(QLayout* lay) {
         }
         delete item;
     }
-}
-
-QPushButton* pageKey(const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setMinimumHeight(48);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setStyleSheet(
-        QStringLiteral("QPushButton { min-height: 48px; padding: 0 14px; border-radius: 8px; font-size: 17px;"
-                       " border: 1px solid #c7c7cc; background: white; }"
-                       "QPushButton:pressed { background: #e8e8ec; }"));
-    return b;
 }
 
 QLineEdit* input(const QString& hint, QWidget* parent) {
@@ -68,19 +56,7 @@ PayLaterPage::PayLaterPage(const PaymentServices& services, PaymentProgram& prog
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
-    auto* bar = new QWidget(this);
-    bar->setStyleSheet(QStringLiteral("background: white; border-bottom: 1px solid #e0e0e5;"));
-    auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(kStripReserve, 6, 8, 6);  // the window's own strip stands at the top left
-    auto* backKey = pageKey(QStringLiteral("‹ Back"), bar);
-    backKey->setMinimumWidth(96);
-    connect(backKey, &QPushButton::clicked, this, [this]() { back(); });
-    markBackKey(backKey);
-    barRow->addWidget(backKey);
-    auto* title = new QLabel(QStringLiteral("Pay Later"), bar);
-    title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 700; border: none;"));
-    barRow->addWidget(title, 1);
-    root->addWidget(bar);
+    pageBar(this, root, QStringLiteral("Pay Later"), [this]() { back(); });
 
     auto* body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);

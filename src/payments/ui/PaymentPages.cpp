@@ -10,6 +10,7 @@
 #include "payments/ui/PayLaterPage.h"
 #include "payments/ui/PaymentFlowPage.h"
 #include "payments/ui/PaymentPage.h"
+#include "payments/ui/UnconfirmedRefundsPage.h"
 #include "payments/ui/WebPaymentPages.h"
 
 namespace vorn::ui {
@@ -62,6 +63,11 @@ void registerPaymentPages(RouteTable& routes, const PaymentServices& services) {
     });
     routes.add(routes::kPaymentWebView, [services](const RouteEntry& e, QWidget* parent) -> QWidget* {
         return new PaymentWebViewPage(services.nav, services.program ? services.program() : nullptr, e, parent);
+    });
+    routes.add(routes::kUnconfirmedRefunds, [services](const RouteEntry& e, QWidget* parent) -> QWidget* {
+        PaymentProgram* program = services.program ? services.program() : nullptr;
+        if (!program || !program->operations) return unavailablePage(services.nav, e.id, parent);
+        return new UnconfirmedRefundsPage(*program->operations, services.nav, services.clock, e.id, parent);
     });
     routes.add(routes::kPayItNowQr,
                [services](const RouteEntry& e, QWidget* parent) -> QWidget* { return new PayItNowQrPage(services.nav, e, parent); });

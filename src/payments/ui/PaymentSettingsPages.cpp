@@ -314,6 +314,23 @@ PaymentTerminalPage::PaymentTerminalPage(TerminalSettingsServices services, cons
     none->setWordWrap(true);
     list->addPlain(none);
 
+    // A card payment the terminal never confirmed stops every further one until it is checked.
+    auto* checks = new QHBoxLayout;
+    checks->setContentsMargins(16, 8, 16, 0);
+    check_ = new QPushButton(QStringLiteral("Check open card payment"));
+    check_->setObjectName(QStringLiteral("checkOpenPayment"));
+    check_->setMinimumHeight(48);
+    checks->addWidget(check_, 1);
+    connect(check_, &QPushButton::clicked, this, [st]() { st->checkOpenPayment(); });
+    if (!services.unconfirmedRefundsRoute.isEmpty()) {
+        refunds_ = new QPushButton(QStringLiteral("Unconfirmed card refunds"));
+        refunds_->setObjectName(QStringLiteral("unconfirmedRefunds"));
+        refunds_->setMinimumHeight(48);
+        checks->addWidget(refunds_, 1);
+        const QString route = services.unconfirmedRefundsRoute;
+        connect(refunds_, &QPushButton::clicked, this, [&nav, route]() { (void)nav.push(route); });
+    }
+    col->addLayout(checks);
     auto* foot = new QHBoxLayout;
     foot->setContentsMargins(16, 8, 16, 16);
     foot->addStretch(1);
@@ -340,6 +357,7 @@ PaymentTerminalPage::PaymentTerminalPage(TerminalSettingsServices services, cons
         none->setVisible(!st->showsVerifone() && !st->showsWindcave());
         settlement_->setEnabled(!st->busy());
         save_->setEnabled(!st->busy());
+        check_->setEnabled(!st->busy());
     };
     connect(st, &TerminalSettingsState::changed, this, redraw);
     st->loadValues();

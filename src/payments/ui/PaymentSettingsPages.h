@@ -72,12 +72,16 @@ public:
     TerminalFields* fields() const { return fields_; }
     QPushButton* settlementKey() const { return settlement_; }
     QPushButton* saveKey() const { return save_; }
+    QPushButton* checkKey() const { return check_; }
+    QPushButton* refundsKey() const { return refunds_; }
 
 private:
     std::unique_ptr<TerminalSettingsState> state_;
     TerminalFields* fields_;
     QPushButton* settlement_;
     QPushButton* save_;
+    QPushButton* check_;
+    QPushButton* refunds_ = nullptr;
 };
 
 class SmartPayPage : public QWidget {

@@ -3,12 +3,16 @@
 #include <QtTest>
 
 #include "app/ui/RootWindow.h"
+#include "base/Dialogs.h"
 #include "customers/CustomerRoutes.h"
 #include "customers/ui/AccountPage.h"
 #include "customers/ui/CustomerEditorPage.h"
 #include "customers/ui/CustomerDialogPages.h"
 #include "customers/ui/CustomerListPage.h"
 #include "customers/ui/VouchersPage.h"
+#include "payments/PaymentRoutes.h"
+#include "payments/ui/PaymentFlowPage.h"
+#include "sales/PaymentRecordObject.h"
 #include "deals/CouponRoot.h"
 #include "tables/TablesSettings.h"
 #include "support/DemoProgram.h"
@@ -61,6 +65,58 @@ private Q_SLOTS:
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
     void cleanup() { demo_.reset(); }
+
+    // Selling a voucher from the customer's vouchers page takes the money on the payment flow screen, with the
+    // customer chosen there; a quick cash key books the sale as cash.
+    void aVoucherSaleTakesItsMoneyOnThePaymentFlowScreen() {
+        CustomerObject c = longCustomer("C-1", 0);
+        QVERIFY(demo_->program->data().store().put(c).ok());
+        ui::RootWindow w(*demo_->app);
+        Navigator& nav = demo_->app->nav;
+        for (const QSize size : {QSize(1366, 768), QSize(800, 600)}) {
+            const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            w.resize(size);
+            w.show();
+            nav.replaceAll(routes::kCustomer);
+            waitFor(w, routes::kCustomer);
+            nav.open(routes::kVouchers, Json{{"customerId", "C-1"}, {"isPicker", false}});
+            QWidget* vouchers = waitFor(w, routes::kVouchers);
+            QPushButton* add = nullptr;
+            for (auto* b : vouchers->findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("Add")) add = b;
+            QVERIFY(add);
+            add->click();
+            auto* flow = qobject_cast<ui::PaymentFlowPage*>(waitFor(w, routes::kPaymentFlow));
+            QVERIFY2(flow, "the sale opens the payment flow screen");
+            QVERIFY(test::waitUntil([&] { return !flow->state().isLoading(); }));
+            QVERIFY(flow->state().customer().has_value());
+            QCOMPARE(flow->state().customer()->customerId, std::string("C-1"));
+            fits(w, size, QStringLiteral("voucher payment"));
+            QVERIFY(demo_->shot(w, QStringLiteral("voucher-payment-") + tag, 300));
+            flow->state().chooseEftpos();
+            QVERIFY(demo_->shot(w, QStringLiteral("voucher-payment-keypad-") + tag, 200));
+            flow->state().closeKeypad();
+            QVERIFY(flow->button(QStringLiteral("$ 50")));
+            flow->button(QStringLiteral("$ 50"))->click();
+            QVERIFY(test::waitUntil(
+                [&] {
+                    for (const auto& r : demo_->program->data().store().query<PaymentRecordObject>().findAll())
+                        if (r.recordId.rfind("VA", 0) == 0 && r.name == "Cash" && r.amount == 50 && r.customerId.value_or("") == "C-1")
+                            return true;
+                    return false;
+                },
+                5000));
+            // The sale ends with its notice once the back office made the voucher.
+            QVERIFY(test::waitUntil(
+                [&] {
+                    const RouteEntry* e = nav.entry(nav.currentId());
+                    return e && isDialogRoute(e->name) && DialogForm::fromJson(e->args).text == "Voucher added succesfully";
+                },
+                5000));
+            nav.close(nav.currentId());
+            nav.replaceAll(routes::kCustomer);
+        }
+    }
 
     // The voucher grid keeps a column on a narrow screen; a scanned barcode's check digit is dropped by Enter.
     void theVoucherGridAndTheScannedCode() {

@@ -1,5 +1,6 @@
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,6 +23,10 @@
 #include "orderlists/ui/OrdersPage.h"
 #include "orderlists/ui/PaidCard.h"
 #include "orderlists/ui/PaidTabView.h"
+#include "payments/OperationsController.h"
+#include "payments/PaymentRoutes.h"
+#include "payments/PaymentsSettings.h"
+#include "payments/ui/UnconfirmedRefundsPage.h"
 #include "orderlists/ui/TicketLinesView.h"
 #include "orderlists/ui/UnpaidCard.h"
 #include "orderlists/ui/UnpaidTabView.h"
@@ -134,6 +139,45 @@ private Q_SLOTS:
             paid->invoiceField()->clear();
             paid->runSearch();
         }
+    }
+
+    // The card refunds the terminal did not confirm, reached from the paid tab: each with its ticket,
+    // amount and reference, and a key to check it with the terminal.
+    void unconfirmedRefundsFromThePaidTab() {
+        UnconfirmedRefund kept;
+        kept.ticketId = "T-" + longName_;
+        kept.amountCents = 1250;
+        kept.transactionRef = "1765999999999";
+        kept.atMs = 1765999999999;
+        QVERIFY(pref().set(key::UNCONFIRMED_CARD_REFUNDS, Json::array({kept.toJson()}).dump()));
+        ui::RootWindow w(*demo_->app);
+        for (const QSize size : {QSize(1366, 768), QSize(800, 600)}) {
+            const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            w.resize(size);
+            w.show();
+            QVERIFY(open(w, 6));
+            ui::PaidTabView* paid = ordersPage(w)->paidTab(6);
+            QVERIFY(paid && paid->unconfirmedButton());
+            paid->unconfirmedButton()->click();
+            QVERIFY(test::waitUntil([&] { return qobject_cast<ui::UnconfirmedRefundsPage*>(w.currentPage()) != nullptr; }));
+            auto* page = qobject_cast<ui::UnconfirmedRefundsPage*>(w.currentPage());
+            QCOMPARE(page->state().refunds().size(), size_t(1));
+            QVERIFY(page->state().title(0).endsWith(QStringLiteral("$12.50")));
+            QVERIFY(test::waitUntil([&] { return w.currentPage()->findChild<QPushButton*>(QStringLiteral("checkRefund")) != nullptr; }));
+            fits(page, size);
+            // The paid tab's own search notice closes by itself first.
+            QVERIFY(test::waitUntil([&] { return demo_->app->nav.currentName() == routes::kUnconfirmedRefunds; }, 5000));
+            shot(w, QStringLiteral("unconfirmed-refunds-") + tag);
+            demo_->app->nav.pop();
+        }
+        QVERIFY(pref().set(key::UNCONFIRMED_CARD_REFUNDS, std::string("[]")));
+        ui::RootWindow empty(*demo_->app);
+        empty.resize(800, 600);
+        empty.show();
+        demo_->app->nav.replaceAll(routes::kUnconfirmedRefunds);
+        QVERIFY(test::waitUntil([&] { return qobject_cast<ui::UnconfirmedRefundsPage*>(empty.currentPage()) != nullptr; }));
+        QVERIFY(empty.currentPage()->findChild<QLabel*>(QStringLiteral("noRefunds"))->isVisibleTo(empty.currentPage()));
+        shot(empty, QStringLiteral("unconfirmed-refunds-none-800x600"));
     }
 
     void refundChoiceOnThePaidCard() {

@@ -22,6 +22,7 @@
 #include "core/Clock.h"
 #include "payments/PaymentRoutes.h"
 #include "payments/ui/PaymentSettingsPages.h"
+#include "terminals/PaymentRecoveryRecord.h"
 #include "session/AppServices.h"
 #include "settings/SettingsRoutes.h"
 #include "store/Store.h"
@@ -225,6 +226,41 @@ private Q_SLOTS:
         }
         QCOMPARE(terminal.received.size(), size_t(2));
         QCOMPARE(terminal.received[0].command, std::string("LO?"));
+    }
+
+    // A card payment the terminal never confirmed is checked from the Payment Terminal page at once: the
+    // terminal's answer closes it there, and the page says so.
+    void theOpenCardPaymentIsCheckedFromThePaymentTerminalPage() {
+        test::VerifoneTerminal terminal;
+        QVERIFY(terminal.listen() != 0);
+        terminal.setScript([](const test::VerifoneTerminal::Received& r) {
+            return std::vector<test::VerifoneTerminal::Action>{test::VerifoneTerminal::reply(test::VerifoneTerminal::answer(r, "55"))};
+        });
+        pref().set(key::PAYMENT_TYPE, "EFTPOS");
+        pref().set(key::IP, "127.0.0.1");
+        pref().set(key::PORT, std::to_string(terminal.port()));
+        QVERIFY(PaymentRecoveryRecord::write(pref(), {"EFTPOS", "4567890", "T-1", 20, 20, 0}));
+        ui::RootWindow w(*app_);
+        w.resize(800, 600);
+        w.show();
+        auto* page = qobject_cast<ui::PaymentTerminalPage*>(openPage(w, routes::kPaymentTerminal));
+        QVERIFY(page && page->checkKey() && page->refundsKey());
+        for (const bool open : {true, false}) {
+            page->checkKey()->click();
+            if (test::waitUntil([&] { return app_->nav.currentName() == QString::fromLatin1(kLockRoute); }, 1000))
+                app_->nav.close(app_->nav.currentId(), RouteResult(Json(true)));
+            // The terminal's answer, shown as the start-up recovery shows it.
+            if (open && test::waitUntil([&] { return app_->nav.currentName().startsWith(QStringLiteral("dialog:")); }, 5000))
+                app_->nav.close(app_->nav.currentId());
+            QVERIFY(test::waitUntil([&] { return !page->state().busy() && !page->state().lastResult().isEmpty(); }, 5000));
+            const QString said = page->fields()->result()->text();
+            QVERIFY2(said.startsWith(open ? QStringLiteral("The open card payment was not taken") : QStringLiteral("No card payment")),
+                     qPrintable(said));
+            QCOMPARE(pref().get(key::PAYMENT_STATUS), std::string("COMPLETE"));
+            shot(w, QStringLiteral("payment-terminal-checked-%1-800x600").arg(open ? QStringLiteral("open") : QStringLiteral("none")));
+        }
+        QCOMPARE(terminal.received.size(), size_t(1));
+        QCOMPARE(terminal.received[0].command, std::string("RS?"));
     }
 
     // A key typed on the page stays in its field until the page is left, which stores it after the PIN; the
