@@ -1,7 +1,15 @@
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QLabel>
 #include <QUrl>
 
 #include "app/AlertNotification.h"
@@ -18,6 +26,7 @@
 #include "base/ui/AppStyle.h"
 #include "app/ui/QtSoundPlayer.h"
 #include "app/ui/RootWindow.h"
+#include "app/ui/VornWebView.h"
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "store/Store.h"
@@ -26,14 +35,23 @@ using namespace vorn;
 
 namespace {
 
-// The customer-display application: its own entry, opening none of the point of sale's settings or data.
-int runCustomerDisplay(QApplication& app) {
-    QLabel screen(QStringLiteral("Customer display — coming with the customer display"));
-    screen.setAlignment(Qt::AlignCenter);
-    screen.setStyleSheet(QStringLiteral("font-size: 32px; background: white;"));
-    screen.resize(800, 600);
-    screen.show();
-    return app.exec();
+// The customer display is a program of its own, installed beside this one; the switch hands the process over
+// to it with the other arguments, so `vorn --customer-display --id X` is `vorn-customer-display --id X`.
+int runCustomerDisplay(int argc, char** argv) {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const std::filesystem::path display =
+        (ec ? std::filesystem::path(argv[0]).parent_path() : self.parent_path()) / "vorn-customer-display";
+    std::vector<char*> args;
+    std::string program = display.string();
+    args.push_back(program.data());
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--customer-display") != 0) args.push_back(argv[i]);
+    args.push_back(nullptr);
+    ::execv(program.c_str(), args.data());
+    std::fprintf(stderr, "cannot start the customer display %s: %s (it is built and installed beside vorn)\n",
+                 program.c_str(), std::strerror(errno));
+    return 1;
 }
 
 template <class T>
@@ -44,11 +62,13 @@ std::shared_ptr<T> unowned(T& t) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--customer-display") == 0) return runCustomerDisplay(argc, argv);
     Config::setAppFlavor(Flavor::VORN);
+    ui::VornWebView::prepareProcess();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vorn POS"));
     QApplication::setApplicationVersion(QStringLiteral(VORN_VERSION));
-    if (app.arguments().contains(QStringLiteral("--customer-display"))) return runCustomerDisplay(app);
 
     const QString dataDir = startup::dataDir();
     ErrorReporter::start(QDir(dataDir).filePath(QStringLiteral("logs")));

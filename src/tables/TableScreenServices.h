@@ -47,6 +47,7 @@ struct TableScreenServices {
     QString onlineRoute;
     QString bookingsRoute;
     QString supportRoute;
+    QString officeRoute;
     PaymentUtil* verifone = nullptr;
     PrintController* printer = nullptr;
 };

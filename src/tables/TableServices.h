@@ -107,6 +107,7 @@ struct TableServices {
     QString onlineRoute{};    // the online orders screen
     QString bookingsRoute{};  // the booking month view
     QString supportRoute{};   // the customer-support page
+    QString officeRoute{};    // the back office's web site
     // Whether the time clock shows its time sheet ("TIME_SHEET_VISIBILITY", the shift area's setting).
     std::function<bool()> timeSheetShown{};
     // The scale's own channel, for the menu's "Restart Scale" (none: the entry says it is unavailable).

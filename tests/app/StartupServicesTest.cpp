@@ -102,4 +102,16 @@ TEST(SingleInstanceTest, StartingTheProgramTwiceEndsTheSecondWithZero) {
     first.waitForFinished(2000);
 }
 
+TEST(CustomerDisplaySwitchTest, TheSwitchHandsOverToTheDisplayProgramWithTheOtherArguments) {
+    QProcess vorn;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    vorn.setProcessEnvironment(env);
+    vorn.start(QStringLiteral(VORN_APP_BINARY), {QStringLiteral("--customer-display"), QStringLiteral("--help")});
+    ASSERT_TRUE(vorn.waitForFinished(15000));
+    EXPECT_EQ(vorn.exitCode(), 0);
+    // The display's own options, which the point of sale does not have.
+    EXPECT_TRUE(vorn.readAllStandardOutput().contains("The display id the host gives."));
+}
+
 }  // namespace

@@ -108,9 +108,11 @@ void callScale(ScaleChannel* channel, Dialogs* dialogs, std::string method, std:
             co_await dialogs->showAlert(r.message, title);
             co_return;
         }
-        if (done.empty()) co_return;
+        // A channel that has something to say on success (a restarted scale's reading) says it.
+        std::string text = r.message.empty() ? done : r.message;
+        if (text.empty()) co_return;
         std::string alert = "Alert";
-        co_await dialogs->showAlert(done, alert);
+        co_await dialogs->showAlert(text, alert);
     });
 }
 
