@@ -9,10 +9,13 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDir>
 #include <QUrl>
 
 #include "app/AlertNotification.h"
+#include "app/AppSettings.h"
 #include "session/AppServices.h"
 #include "app/ErrorReporter.h"
 #include "app/GlobalStateController.h"
@@ -54,6 +57,37 @@ int runCustomerDisplay(int argc, char** argv) {
     return 1;
 }
 
+// "FORCE_RESPONSIVE": every screen is laid out at least this wide and scaled down to a narrower screen.
+constexpr int kResponsiveWidth = 1366;
+constexpr const char* kResponsiveMark = "VORN_RESPONSIVE_SCALE";
+
+// Qt fixes the interface's scale when the application object is made, so a narrow screen with the setting
+// on starts the program again with that scale, before any window shows. Returns only when no new start is
+// needed (or it could not be made).
+void scaleToResponsiveWidth(bool wanted, const std::vector<std::string>& args) {
+    if (!wanted || qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
+        if (qEnvironmentVariableIsSet(kResponsiveMark))
+            Log::info(QStringLiteral("startup"), QStringLiteral("laid out %1 px wide, scaled by %2")
+                                                     .arg(kResponsiveWidth)
+                                                     .arg(qEnvironmentVariable("QT_SCALE_FACTOR")));
+        return;
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int width = screen ? screen->geometry().width() : 0;
+    if (width <= 0 || width >= kResponsiveWidth) return;
+    const QByteArray factor = QByteArray::number(static_cast<double>(width) / kResponsiveWidth, 'f', 4);
+    qputenv("QT_SCALE_FACTOR", factor);
+    qputenv(kResponsiveMark, "1");
+    std::vector<std::string> copy = args;
+    std::vector<char*> argv;
+    for (std::string& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv("/proc/self/exe", argv.data());
+    Log::warning(QStringLiteral("startup"), QStringLiteral("the responsive scale needs a new start, which failed: %1")
+                                               .arg(QString::fromLocal8Bit(std::strerror(errno))));
+    qunsetenv("QT_SCALE_FACTOR");
+}
+
 template <class T>
 std::shared_ptr<T> unowned(T& t) {
     return std::shared_ptr<T>(&t, [](T*) {});
@@ -64,6 +98,8 @@ std::shared_ptr<T> unowned(T& t) {
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--customer-display") == 0) return runCustomerDisplay(argc, argv);
+    // Qt takes its own switches out of argv; a new start needs them all.
+    const std::vector<std::string> originalArgs(argv, argv + argc);
     Config::setAppFlavor(Flavor::VORN);
     ui::VornWebView::prepareProcess();
     QApplication app(argc, argv);
@@ -79,6 +115,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     Pref& settings = **pref;
+    scaleToResponsiveWidth(settings.get(key::FORCE_RESPONSIVE), originalArgs);
     Pref::install(std::move(*pref));
     auto db = store::Store::open(dataDir);
     if (!db) {

@@ -309,7 +309,6 @@ private Q_SLOTS:
                                    routes::kPaymentWebView,
                                    routes::kPayItNowQr,
                                    routes::kOrder,
-                                   ui::kOrderLater,
                                    routes::kTableGuests,
                                    routes::kTableTickets,
                                    routes::kKioskOrders,
