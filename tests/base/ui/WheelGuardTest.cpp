@@ -1,0 +1,56 @@
+#include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include "base/ui/WheelGuard.h"
+
+using namespace vorn;
+
+// A settings page scrolled with the wheel over its drop-downs: the page scrolls and no setting changes,
+// until the person picks the drop-down itself.
+class WheelGuardTest : public QObject {
+    Q_OBJECT
+
+    static void wheelOver(QWidget* w, int steps) {
+        const QPoint at = w->rect().center();
+        QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120 * steps), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &e);
+    }
+
+private Q_SLOTS:
+    void aWheelOverAnUnfocusedDropDownScrollsThePage() {
+        ui::WheelGuard::install();
+        ui::WheelGuard::install();  // a second window's call adds nothing
+        QScrollArea area;
+        auto* page = new QWidget;
+        auto* col = new QVBoxLayout(page);
+        auto* combo = new QComboBox;
+        combo->addItems({QStringLiteral("MASTER"), QStringLiteral("SLAVE"), QStringLiteral("NONE")});
+        auto* spin = new QSpinBox;
+        col->addWidget(combo);
+        col->addWidget(spin);
+        col->addSpacing(2000);
+        area.setWidget(page);
+        area.resize(400, 300);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+
+        wheelOver(combo, 1);
+        wheelOver(spin, 1);
+        QCOMPARE(combo->currentIndex(), 0);
+        QCOMPARE(spin->value(), 0);
+        QVERIFY(area.verticalScrollBar()->value() > 0);
+
+        // Picked on purpose: the wheel is the person's to use on it.
+        combo->setFocus();
+        QTRY_VERIFY(combo->hasFocus());
+        wheelOver(combo, 1);
+        QCOMPARE(combo->currentIndex(), 1);
+    }
+};
+
+QTEST_MAIN(WheelGuardTest)
+#include "WheelGuardTest.moc"
