@@ -15,11 +15,18 @@ void WheelGuard::install() {
 }
 
 bool WheelGuard::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::Wheel || !watched->isWidgetType()) return false;
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::Wheel && type != QEvent::Polish) || !watched->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(watched);
     const bool changesValue = qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
                               (qobject_cast<QAbstractSlider*>(w) && !qobject_cast<QScrollBar*>(w));
-    if (!changesValue || w->hasFocus()) return false;
+    if (!changesValue) return false;
+    if (type == QEvent::Polish) {
+        // A wheel would otherwise hand it the focus before anyone sees the event.
+        if (w->focusPolicy() == Qt::WheelFocus) w->setFocusPolicy(Qt::StrongFocus);
+        return false;
+    }
+    if (w->hasFocus()) return false;
     // Filtered and left unaccepted: the application hands the wheel on to the parents, which scroll.
     event->ignore();
     return true;
