@@ -253,7 +253,9 @@ TEST_F(LabelFixture, CopiesMakeThatManyLabels) {
         s.copiesText = QString::fromLatin1(copies);
         const QString said = s.print();
         EXPECT_EQ(printer.jobs.size(), labelsMade) << copies;
-        if (labelsMade == 0 && std::atoi(copies) > 0) EXPECT_TRUE(said.contains(QStringLiteral("At most 100"))) << said.toStdString();
+        if (labelsMade == 0 && std::atoi(copies) > 0) {
+            EXPECT_TRUE(said.contains(QStringLiteral("At most 100"))) << said.toStdString();
+        }
     }
     // All switches off: the feed and the cut alone; a product without a code gets no barcode.
     printer.jobs.clear();

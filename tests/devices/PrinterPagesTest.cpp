@@ -644,7 +644,9 @@ TEST(DrawerSettings, ANetworkDrawerWithoutAnAddressOrPortIsNotSaved) {
         const std::optional<QString> why = s.save();
         EXPECT_EQ(!why, c.saved) << c.address << " " << c.port;
         EXPECT_EQ(pref->stored(key::DRAWER_IP).has_value(), c.saved) << c.address;
-        if (why) EXPECT_TRUE(why->contains(QString::fromLatin1(c.said))) << why->toStdString();
+        if (why) {
+            EXPECT_TRUE(why->contains(QString::fromLatin1(c.said))) << why->toStdString();
+        }
     }
 }
 

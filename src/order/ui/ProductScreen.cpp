@@ -12,6 +12,7 @@
 #include "access/PinGate.h"
 #include "base/ui/WindowStrip.h"
 #include "base/Config.h"
+#include "core/Log.h"
 #include "base/Dialogs.h"
 #include "order/OrderDialogs.h"
 #include "platform/ScaleChannel.h"

@@ -28,7 +28,7 @@ private Q_SLOTS:
         AppServices app(Pref::instance(), *ground_.db, Clock::instance());
         ui::RootWindow w(app);
         w.show();
-        app.nav.open(routes::kLogin);
+        app.nav.open(routes::kCodePatch);
         app.nav.open(routes::kWeb);
         QVERIFY(test::onRoute(app, routes::kWeb));
         auto* page = w.findChild<ui::VornWebView*>();
@@ -46,7 +46,7 @@ private Q_SLOTS:
         QVERIFY(back);
         QVERIFY(back->height() >= 44);
         QTest::mouseClick(back, Qt::LeftButton);
-        QVERIFY(test::onRoute(app, routes::kLogin));
+        QVERIFY(test::onRoute(app, routes::kCodePatch));
     }
 
     void anUnreachableSiteSaysWhatToDo() {

@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -31,6 +32,8 @@ private Q_SLOTS:
         auto* combo = new QComboBox;
         combo->addItems({QStringLiteral("MASTER"), QStringLiteral("SLAVE"), QStringLiteral("NONE")});
         auto* spin = new QSpinBox;
+        auto* search = new QLineEdit;  // where the person's focus is
+        col->addWidget(search);
         col->addWidget(combo);
         col->addWidget(spin);
         col->addSpacing(2000);
@@ -38,6 +41,8 @@ private Q_SLOTS:
         area.resize(400, 300);
         area.show();
         QVERIFY(QTest::qWaitForWindowExposed(&area));
+        search->setFocus();
+        QTRY_VERIFY(search->hasFocus());
 
         // A wheel no longer hands them the focus, and without it they keep their value and leave the
         // wheel unaccepted, so it goes on to the page.
