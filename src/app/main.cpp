@@ -52,8 +52,8 @@ int runCustomerDisplay(int argc, char** argv) {
         if (std::strcmp(argv[i], "--customer-display") != 0) args.push_back(argv[i]);
     args.push_back(nullptr);
     ::execv(program.c_str(), args.data());
-    std::fprintf(stderr, "cannot start the customer display %s: %s (it is built and installed beside vorn)\n",
-                 program.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "cannot start the customer display %s: %s (it is built and installed beside vorn)\n", program.c_str(),
+                 std::strerror(errno));
     return 1;
 }
 
@@ -67,9 +67,9 @@ constexpr const char* kResponsiveMark = "VORN_RESPONSIVE_SCALE";
 void scaleToResponsiveWidth(bool wanted, const std::vector<std::string>& args) {
     if (!wanted || qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
         if (qEnvironmentVariableIsSet(kResponsiveMark))
-            Log::info(QStringLiteral("startup"), QStringLiteral("laid out %1 px wide, scaled by %2")
-                                                     .arg(kResponsiveWidth)
-                                                     .arg(qEnvironmentVariable("QT_SCALE_FACTOR")));
+            Log::info(
+                QStringLiteral("startup"),
+                QStringLiteral("laid out %1 px wide, scaled by %2").arg(kResponsiveWidth).arg(qEnvironmentVariable("QT_SCALE_FACTOR")));
         return;
     }
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -83,8 +83,9 @@ void scaleToResponsiveWidth(bool wanted, const std::vector<std::string>& args) {
     for (std::string& a : copy) argv.push_back(a.data());
     argv.push_back(nullptr);
     ::execv("/proc/self/exe", argv.data());
-    Log::warning(QStringLiteral("startup"), QStringLiteral("the responsive scale needs a new start, which failed: %1")
-                                               .arg(QString::fromLocal8Bit(std::strerror(errno))));
+    Log::warning(
+        QStringLiteral("startup"),
+        QStringLiteral("the responsive scale needs a new start, which failed: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
     qunsetenv("QT_SCALE_FACTOR");
 }
 

@@ -26,8 +26,7 @@ public:
     void setTimeoutMs(int ms) { timeoutMs_ = ms; }
     const QString& port() const { return port_; }
 
-    static constexpr const char* kNoTare =
-        "This scale takes no tare command over its cable: press the tare key on the scale itself.";
+    static constexpr const char* kNoTare = "This scale takes no tare command over its cable: press the tare key on the scale itself.";
     static constexpr const char* kNoPort =
         "No scale port is chosen yet: open the weight dialog, tap the scale's port once, then try again.";
 

@@ -245,8 +245,8 @@ TEST_F(LabelFixture, PickerProductsFollowCategorySubcategoryAndThePrintersCatego
 }
 
 TEST_F(LabelFixture, CopiesMakeThatManyLabels) {
-    const std::pair<const char*, size_t> cases[] = {{"3", 3},   {"0", 0},       {"-2", 0},   {"abc", 1},
-                                                    {"", 1},    {"100", 100},   {"101", 0},  {"10000", 0}};
+    const std::pair<const char*, size_t> cases[] = {{"3", 3}, {"0", 0},     {"-2", 0},  {"abc", 1},
+                                                    {"", 1},  {"100", 100}, {"101", 0}, {"10000", 0}};
     for (const auto& [copies, labelsMade] : cases) {
         printer.jobs.clear();
         ProductLabelState s(stored(1), data->menu(), *labels);

@@ -631,9 +631,12 @@ TEST(DrawerSettings, ANetworkDrawerWithoutAnAddressOrPortIsNotSaved) {
         const char* said;
     };
     const Case cases[] = {
-        {"999.1.1", "9100", false, "no network address"}, {"999.1.1.1", "9100", false, "no network address"},
-        {"12 7.0.0.1", "9100", false, "no network address"}, {"127.0.0.1", "99999x", false, "1 to 65535"},
-        {"127.0.0.1", "0", false, "1 to 65535"},          {"drawer-1.local", "9100", true, ""},
+        {"999.1.1", "9100", false, "no network address"},
+        {"999.1.1.1", "9100", false, "no network address"},
+        {"12 7.0.0.1", "9100", false, "no network address"},
+        {"127.0.0.1", "99999x", false, "1 to 65535"},
+        {"127.0.0.1", "0", false, "1 to 65535"},
+        {"drawer-1.local", "9100", true, ""},
         {"", "", true, ""},  // no network drawer: the receipt printer's
     };
     for (const Case& c : cases) {

@@ -232,9 +232,8 @@ struct SerialChannelFixture : ::testing::Test {
     SerialChannelFixture() { channel.setTimeoutMs(300); }
     ScaleCall call(std::string method) {
         std::optional<ScaleCall> out;
-        [](SerialScaleChannel& c, std::string m, std::optional<ScaleCall>& o) -> QCoro::Task<void> {
-            o = co_await c.invoke(std::move(m));
-        }(channel, std::move(method), out);
+        [](SerialScaleChannel& c, std::string m, std::optional<ScaleCall>& o) -> QCoro::Task<void> { o = co_await c.invoke(std::move(m)); }(
+                                                                                  channel, std::move(method), out);
         EXPECT_TRUE(test::waitUntil([&]() { return out.has_value(); }, 5000));
         return out.value_or(ScaleCall{});
     }
@@ -287,9 +286,7 @@ TEST_F(SerialChannelFixture, TheOnlyPortIsTheScalesAndRestartChecksItAnswers) {
     fake.answerWith({});
     channel.setTimeoutMs(3000);
     std::optional<ScaleCall> hanging;
-    [](SerialScaleChannel& c, std::optional<ScaleCall>& o) -> QCoro::Task<void> {
-        o = co_await c.invoke("GET_WEIGHT");
-    }(channel, hanging);
+    [](SerialScaleChannel& c, std::optional<ScaleCall>& o) -> QCoro::Task<void> { o = co_await c.invoke("GET_WEIGHT"); }(channel, hanging);
     test::spin(100);
     fake.answerWith({{"00100"}});
     channel.setTimeoutMs(300);

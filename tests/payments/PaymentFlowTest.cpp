@@ -10,6 +10,8 @@
 #include "payments/PinController.h"
 #include "payments/RazorpayController.h"
 #include "sales/PaymentTypeObject.h"
+#include "venue/RolesObject.h"
+#include "venue/StaffObject.h"
 
 using namespace vorn;
 using namespace vorn::test;
@@ -319,6 +321,17 @@ TEST_F(PaymentFlowTest, PayItNowRefusedWithoutAMerchant) {
 
 // A drawer without an address is reported, its settings page comes up, and the pulse still goes out.
 TEST_F(PaymentFlowTest, ADrawerWithoutAnAddressOpensTheDrawerPage) {
+    RolesObject role;
+    role.id = 30;
+    role.name = "Till";
+    role.permissions = Json::array({Json{{"title", "Open Drawer"}, {"value", true}}}).dump();
+    ASSERT_TRUE(db().putLocal(role).ok());
+    StaffObject staff;
+    staff.id = 3;
+    staff.name = "Rewi";
+    staff.pin = 3333;
+    staff.role = "30";
+    ASSERT_TRUE(db().putLocal(staff).ok());
     PaymentRoutes routes;
     routes.drawerSettings = QStringLiteral("/devices/drawer");
     PaymentFlowState::Services s{*pref, clock, nav, dialogs, *gate, *data, terminal, printing, printing, routes, &pin, &razorpay};

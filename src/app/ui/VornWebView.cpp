@@ -5,18 +5,15 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
-#include "base/ui/BackKey.h"
-#include "base/ui/WindowStrip.h"
+#include "base/ui/BackTitleBar.h"
 
 namespace vorn::ui {
 
 void VornWebView::prepareProcess() {
-    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     // The web view shares the window's drawing context; it must be asked for before the application exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
@@ -24,25 +21,16 @@ void VornWebView::prepareProcess() {
 VornWebView::VornWebView(QUrl address, std::function<void()> back, QWidget* parent) : QWidget(parent), address_(std::move(address)) {
     setObjectName(QStringLiteral("webPage"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#webPage { background: white; } QLabel#webTitle { font-size: 22px; font-weight: 800; }"
-                                 " QLabel#webStatus { font-size: 15px; color: #555; }"));
+    setStyleSheet(
+        QStringLiteral("QWidget#webPage { background: white; } QLabel#webTitle { font-size: 22px; font-weight: 800; }"
+                       " QLabel#webStatus { font-size: 15px; color: #555; }"));
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 8, 0, 0);
     lay->setSpacing(6);
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(kStripReserve, 0, 16, 0);
-    if (back) {
-        auto* b = new QPushButton(QStringLiteral("‹ Back"));
-        b->setAccessibleName(QStringLiteral("Back"));
-        b->setMinimumSize(120, 48);
-        b->setFocusPolicy(Qt::NoFocus);
-        markBackKey(b);
-        connect(b, &QPushButton::clicked, this, std::move(back));
-        bar->addWidget(b);
-    }
-    auto* title = new QLabel(QStringLiteral("Back Office"));
+    QLabel* title = nullptr;
+    QHBoxLayout* bar = backTitleBar(QStringLiteral("Back Office"), std::move(back), &title);
     title->setObjectName(QStringLiteral("webTitle"));
-    bar->addWidget(title);
+    bar->setStretchFactor(title, 0);
     status_ = new QLabel;
     status_->setObjectName(QStringLiteral("webStatus"));
     status_->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -57,9 +45,8 @@ VornWebView::VornWebView(QUrl address, std::function<void()> back, QWidget* pare
     const QString shown = address_.toDisplayString();
     status_->setText(QStringLiteral("Loading %1 …").arg(shown));
     connect(view_, &QWebEngineView::loadFinished, this, [this, shown](bool ok) {
-        status_->setText(ok ? shown
-                            : QStringLiteral("%1 could not be reached. Check the network and tap Back, then open Office again.")
-                                  .arg(shown));
+        status_->setText(
+            ok ? shown : QStringLiteral("%1 could not be reached. Check the network and tap Back, then open Office again.").arg(shown));
     });
     if (address_.isValid() && !address_.isEmpty()) view_->load(address_);
     else status_->setText(QStringLiteral("No back-office address is set on this terminal."));

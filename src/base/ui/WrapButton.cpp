@@ -12,8 +12,7 @@ namespace {
 qreal longestWord(const QString& text, const QFontMetricsF& fm) {
     static const QRegularExpression space(QStringLiteral("\\s+"));
     qreal widest = 0;
-    for (const QString& w : text.split(space, Qt::SkipEmptyParts))
-        widest = std::max(widest, fm.horizontalAdvance(w));
+    for (const QString& w : text.split(space, Qt::SkipEmptyParts)) widest = std::max(widest, fm.horizontalAdvance(w));
     return widest;
 }
 
