@@ -5,6 +5,7 @@
 #include "events/EventController.h"
 #include "printing/PrintController.h"
 #include "sync/Sync.h"
+#include "sync/SyncController.h"
 
 namespace vorn {
 
@@ -52,12 +53,14 @@ void ShellPrintRelayListener::startListingforPrintQueue() {
     });
 }
 
-QCoro::Task<bool> ShellSyncRefresh::syncRefresh() {
+QCoro::Task<Status> ShellSyncRefresh::syncRefresh() {
     Sync* s = sync_ ? sync_() : nullptr;
-    if (!s) co_return false;
+    SyncController* c = controller_ ? controller_() : nullptr;
+    if (!s || !c) co_return fail("The sync service has not started yet: try again in a moment.", Error::Code::NotFound);
     QCoro::Task<void> upload = s->upSyncOtherDataChanges();
     co_await upload;
-    co_return true;
+    Status asked = co_await c->syncRefresh();
+    co_return asked;
 }
 
 }  // namespace vorn

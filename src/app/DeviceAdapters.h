@@ -5,6 +5,7 @@
 
 #include "devices/DevicePorts.h"
 #include "devices/SerialPorts.h"
+#include "devices/SerialScaleChannel.h"
 #include "platform/ScaleChannel.h"
 
 namespace vorn {
@@ -12,6 +13,7 @@ namespace vorn {
 class PrintController;
 class Pref;
 class Sync;
+class SyncController;
 namespace events {
 class EventController;
 }
@@ -26,15 +28,17 @@ private:
     std::function<PrintController*()> printer_;
 };
 
-// Until the back office's "make every terminal sync" request is wired here, the button uploads the
-// catalogue records edited on this terminal at once, and the upload tells the other terminals to sync.
+// The product list's sync: the catalogue records edited here go up first, so the full sync the back
+// office then asks of every terminal ("forcepush") brings them the edits.
 class ShellSyncRefresh : public SyncRefreshPort {
 public:
-    explicit ShellSyncRefresh(std::function<Sync*()> sync) : sync_(std::move(sync)) {}
-    QCoro::Task<bool> syncRefresh() override;
+    ShellSyncRefresh(std::function<Sync*()> sync, std::function<SyncController*()> controller)
+        : sync_(std::move(sync)), controller_(std::move(controller)) {}
+    QCoro::Task<Status> syncRefresh() override;
 
 private:
     std::function<Sync*()> sync_;
+    std::function<SyncController*()> controller_;
 };
 
 // The printer page's test print through the print service, leaving the ticket as it was.
@@ -64,15 +68,15 @@ private:
 
 struct ShellDevices {
     ShellDevices(const Pref& pref, std::function<PrintController*()> printer, std::function<Sync*()> sync,
-                 std::function<events::EventController*()> events)
-        : labels(printer), refresh(std::move(sync)), test(printer), relay(pref, printer, std::move(events)) {}
+                 std::function<SyncController*()> controller, std::function<events::EventController*()> events)
+        : labels(printer), refresh(std::move(sync), std::move(controller)), test(printer), relay(pref, printer, std::move(events)) {}
     ShellLabelPrinter labels;
     ShellSyncRefresh refresh;
     ShellPrinterTest test;
     ShellPrintRelayListener relay;
-    UnavailableScaleChannel channel;
-    WeightValue weight;
     SystemSerialPorts ports;
+    SerialScaleChannel channel{ports};
+    WeightValue weight;
 };
 
 }  // namespace vorn

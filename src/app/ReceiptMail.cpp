@@ -48,8 +48,16 @@ QCoro::Task<void> ReceiptMail::send(TicketsObject ticket) {
     Json wrapped{{"data", std::move(b)}};
     Result<Json> r = co_await sync->shareTicketsToEmail(std::move(wrapped));
     nav->close(loading);
-    if (r) Log::info(kArea, QStringLiteral("receipt e-mailed for %1").arg(QString::fromStdString(ticket.ticketId)));
-    else Log::warning(kArea, QString::fromStdString(r.error().message));
+    if (r) {
+        Log::info(kArea, QStringLiteral("receipt e-mailed for %1").arg(QString::fromStdString(ticket.ticketId)));
+        dialogs->toast("Receipt sent by e-mail.");
+        co_return;
+    }
+    Log::warning(kArea, QString::fromStdString(r.error().message));
+    // The sync layer's message already says that the receipt was not e-mailed, and why.
+    std::string text = r.error().message + ". Check the connection and try again, or tap Print Receipt for a paper one.";
+    std::string title = "Email Receipt";
+    co_await dialogs->showAlert(std::move(text), std::move(title));
 }
 
 }  // namespace vorn

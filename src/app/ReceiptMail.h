@@ -11,7 +11,8 @@ class Navigator;
 class SyncController;
 
 // E-mails a ticket with its lines and payment records through the back office. A ticket without a stored
-// customer asks for a name and an address first; "Skip" sends nothing. The outcome goes to the log only.
+// customer asks for a name and an address first; "Skip" sends nothing. A sent receipt is confirmed with a
+// transient message; one the back office did not take is explained in a dialog.
 class ReceiptMail {
 public:
     ReceiptMail(DatabaseController& data, SyncController& sync, Navigator& nav, Dialogs& dialogs)

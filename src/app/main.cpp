@@ -1,10 +1,21 @@
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include <QApplication>
 #include <QDesktopServices>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDir>
-#include <QLabel>
 #include <QUrl>
 
 #include "app/AlertNotification.h"
+#include "app/AppSettings.h"
 #include "session/AppServices.h"
 #include "app/ErrorReporter.h"
 #include "app/GlobalStateController.h"
@@ -18,6 +29,7 @@
 #include "base/ui/AppStyle.h"
 #include "app/ui/QtSoundPlayer.h"
 #include "app/ui/RootWindow.h"
+#include "app/ui/VornWebView.h"
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "store/Store.h"
@@ -26,14 +38,55 @@ using namespace vorn;
 
 namespace {
 
-// The customer-display application: its own entry, opening none of the point of sale's settings or data.
-int runCustomerDisplay(QApplication& app) {
-    QLabel screen(QStringLiteral("Customer display — coming with the customer display"));
-    screen.setAlignment(Qt::AlignCenter);
-    screen.setStyleSheet(QStringLiteral("font-size: 32px; background: white;"));
-    screen.resize(800, 600);
-    screen.show();
-    return app.exec();
+// The customer display is a program of its own, installed beside this one; the switch hands the process over
+// to it with the other arguments, so `vorn --customer-display --id X` is `vorn-customer-display --id X`.
+int runCustomerDisplay(int argc, char** argv) {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const std::filesystem::path display =
+        (ec ? std::filesystem::path(argv[0]).parent_path() : self.parent_path()) / "vorn-customer-display";
+    std::vector<char*> args;
+    std::string program = display.string();
+    args.push_back(program.data());
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--customer-display") != 0) args.push_back(argv[i]);
+    args.push_back(nullptr);
+    ::execv(program.c_str(), args.data());
+    std::fprintf(stderr, "cannot start the customer display %s: %s (it is built and installed beside vorn)\n", program.c_str(),
+                 std::strerror(errno));
+    return 1;
+}
+
+// "FORCE_RESPONSIVE": every screen is laid out at least this wide and scaled down to a narrower screen.
+constexpr int kResponsiveWidth = 1366;
+constexpr const char* kResponsiveMark = "VORN_RESPONSIVE_SCALE";
+
+// Qt fixes the interface's scale when the application object is made, so a narrow screen with the setting
+// on starts the program again with that scale, before any window shows. Returns only when no new start is
+// needed (or it could not be made).
+void scaleToResponsiveWidth(bool wanted, const std::vector<std::string>& args) {
+    if (!wanted || qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
+        if (qEnvironmentVariableIsSet(kResponsiveMark))
+            Log::info(
+                QStringLiteral("startup"),
+                QStringLiteral("laid out %1 px wide, scaled by %2").arg(kResponsiveWidth).arg(qEnvironmentVariable("QT_SCALE_FACTOR")));
+        return;
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int width = screen ? screen->geometry().width() : 0;
+    if (width <= 0 || width >= kResponsiveWidth) return;
+    const QByteArray factor = QByteArray::number(static_cast<double>(width) / kResponsiveWidth, 'f', 4);
+    qputenv("QT_SCALE_FACTOR", factor);
+    qputenv(kResponsiveMark, "1");
+    std::vector<std::string> copy = args;
+    std::vector<char*> argv;
+    for (std::string& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv("/proc/self/exe", argv.data());
+    Log::warning(
+        QStringLiteral("startup"),
+        QStringLiteral("the responsive scale needs a new start, which failed: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    qunsetenv("QT_SCALE_FACTOR");
 }
 
 template <class T>
@@ -44,11 +97,15 @@ std::shared_ptr<T> unowned(T& t) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--customer-display") == 0) return runCustomerDisplay(argc, argv);
+    // Qt takes its own switches out of argv; a new start needs them all.
+    const std::vector<std::string> originalArgs(argv, argv + argc);
     Config::setAppFlavor(Flavor::VORN);
+    ui::VornWebView::prepareProcess();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vorn POS"));
     QApplication::setApplicationVersion(QStringLiteral(VORN_VERSION));
-    if (app.arguments().contains(QStringLiteral("--customer-display"))) return runCustomerDisplay(app);
 
     const QString dataDir = startup::dataDir();
     ErrorReporter::start(QDir(dataDir).filePath(QStringLiteral("logs")));
@@ -59,6 +116,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     Pref& settings = **pref;
+    scaleToResponsiveWidth(settings.get(key::FORCE_RESPONSIVE), originalArgs);
     Pref::install(std::move(*pref));
     auto db = store::Store::open(dataDir);
     if (!db) {

@@ -3,6 +3,8 @@
 // themselves; the shell implements these (src/app) and tests fake them.
 #include <QByteArray>
 #include <QCoroTask>
+
+#include "core/Result.h"
 #include <string>
 
 #include "sales/TicketsObject.h"
@@ -19,11 +21,12 @@ public:
     virtual void send(QByteArray bytes, bool receiptPrinter) = 0;
 };
 
-// The back office's "make every terminal sync" request; true when it was accepted.
+// The back office's "make every terminal sync" request, after this terminal's own catalogue edits went
+// up; the failure says why it did not go through.
 class SyncRefreshPort {
 public:
     virtual ~SyncRefreshPort() = default;
-    virtual QCoro::Task<bool> syncRefresh() = 0;
+    virtual QCoro::Task<Status> syncRefresh() = 0;
 };
 
 // The printer page's test print on the printer just saved. Each call hands the job on and returns; the

@@ -56,6 +56,8 @@ DigitalScale::DigitalScale(QString portName, QObject* parent, QString modelName)
     poll_.setInterval(kPollMs);
     connect(&poll_, &QTimer::timeout, this, &DigitalScale::poll);
     deadline_.setSingleShot(true);
+    // A coarse timer may fire 5 % early: the scale gets its whole three seconds.
+    deadline_.setTimerType(Qt::PreciseTimer);
     connect(&deadline_, &QTimer::timeout, this, [this]() { finish(Outcome::TimedOut, kTimeout); });
 }
 

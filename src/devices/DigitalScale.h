@@ -60,6 +60,10 @@ public:
     // Starts the reading; `finished` follows exactly once, never from inside this call.
     void start();
     bool running() const { return running_; }
+    // Ends a running reading at once as failed (`finished` follows from inside this call), freeing the port.
+    void cancel() {
+        if (running_) finish(Outcome::Failed, kFailure);
+    }
     const QString& portName() const { return port_; }
 
 Q_SIGNALS:

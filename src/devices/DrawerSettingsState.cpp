@@ -1,5 +1,7 @@
 #include "devices/DrawerSettingsState.h"
 
+#include "core/HostPort.h"
+
 #include "base/Pref.h"
 #include "printing/PrintingSettings.h"
 
@@ -31,11 +33,19 @@ void DrawerSettingsState::chooseDevice(size_t index) {
     address.clear();
 }
 
-void DrawerSettingsState::save() {
+std::optional<QString> DrawerSettingsState::save() {
+    // No address: the drawer hangs on the receipt printer, which has its own.
+    const bool network = !usb && !inBuilt && !address.trimmed().isEmpty();
+    if (network && !hostport::validHost(address))
+        return QStringLiteral("Not saved: \"%1\" is no network address. Enter the drawer's address, such as 192.168.1.87.")
+            .arg(address.trimmed());
+    if (network && !hostport::validPort(port))
+        return QStringLiteral("Not saved: the port must be a whole number from 1 to 65535 (the drawer's is often 9100).");
     pref_.set(key::DRAWER_IP, address.trimmed().toStdString());
     pref_.set(key::DRAWER_PORT, port.trimmed().toStdString());
     pref_.set(key::DRAWER_TYPE, inBuilt);
     pref_.set(key::DRAWER_USB, usb);
+    return std::nullopt;
 }
 
 }  // namespace vorn

@@ -29,8 +29,9 @@ public:
     void setUsb(bool on);
     // A USB device empties the address.
     void chooseDevice(size_t index);
-    // Address and port trimmed, and the two kinds.
-    void save();
+    // Address and port trimmed, and the two kinds; refused, with what to mend, when a network drawer's
+    // address or port is no address or port (nothing is stored then).
+    std::optional<QString> save();
 
 private:
     Pref& pref_;

@@ -1,5 +1,7 @@
 #include "devices/PrinterSettingState.h"
 
+#include "core/HostPort.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -354,15 +356,31 @@ PrinterObject PrinterSettingState::toRecord(std::optional<int64_t> id, int64_t p
     return p;
 }
 
+namespace {
+
+// What would leave the printer unreachable, said before anything is stored.
+std::optional<QString> formProblem(const PrinterSettingState::Form& f) {
+    if (f.name.trimmed().isEmpty()) return QStringLiteral("Not saved: the printer needs a name.");
+    if (f.mechanism != QStringLiteral("IP")) return std::nullopt;
+    if (!hostport::validHost(f.ip))
+        return QStringLiteral("Not saved: \"%1\" is no network address. Enter the printer's address, such as 192.168.1.50.")
+            .arg(f.ip.trimmed());
+    if (!hostport::validPort(f.port)) return QStringLiteral("Not saved: the port must be a whole number from 1 to 65535 (often 9100).");
+    return std::nullopt;
+}
+
+}  // namespace
+
 PrinterSettingState::Saved PrinterSettingState::save() {
+    if (!record_ && (form.name.trimmed().isEmpty() || form.ip.trimmed().isEmpty()))
+        return {false, QStringLiteral("**Please enter required Fields"), {}};
+    if (std::optional<QString> why = formProblem(form)) return {false, *why, {}};
     form.metaMap["beep_count"] = form.beepTimes;
     Json products = Json::array();
     for (int64_t id : form.productIds) products.push_back(id);
     form.metaMap["selected_products"] = std::move(products);
     if (!record_) {
         Log::debug(kArea, QStringLiteral("Insert Printer"));
-        if (form.name.trimmed().isEmpty() || form.ip.trimmed().isEmpty())
-            return {false, QStringLiteral("**Please enter required Fields"), {}};
         form.metaMap["pw"] = text(form.pw);
         form.metaMap["hr"] = text(form.hr);
         // A new printer never takes the id of one already stored.

@@ -43,6 +43,11 @@ QString ProductLabelState::savePrice() {
 QString ProductLabelState::print() {
     const QString priceProblem = savePrice();
     const int n = copies();
+    // Each copy is a job of its own: thousands would hold the printer (and the screen) for minutes.
+    if (n > kMaxCopies) {
+        const QString refused = QStringLiteral("At most %1 copies at once: %2 were asked for, none was printed.").arg(kMaxCopies).arg(n);
+        return priceProblem.isEmpty() ? refused : priceProblem + QLatin1Char('\n') + refused;
+    }
     int sent = 0;
     QString why;
     for (int i = 0; i < n; ++i) {

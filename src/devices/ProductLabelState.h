@@ -31,6 +31,7 @@ public:
 
     // The copies text as a whole number; 1 when it is none (0 and less print nothing).
     int copies() const;
+    static constexpr int kMaxCopies = 100;
     // Saves the price text when it is a number of 0 or more that differs from the stored price. The
     // answer says what happened when it could not be saved; empty when saved or unchanged.
     QString savePrice();

@@ -69,7 +69,10 @@ void WeightDialogState::readingDone(const DigitalScale::Reading& r) {
     Log::debug(kArea, QStringLiteral("weight %1").arg(r.kg));
     message_ = messageFor(r);
     // A time-out or a failure is no weight: the figure keeps the last one.
-    if (r.ok()) weight_.set(r.kg);
+    if (r.ok()) {
+        weight_.set(r.kg);
+        channel_.portAnswered(r.port);
+    }
     Q_EMIT changed();
 }
 

@@ -199,7 +199,7 @@ QCoro::Task<bool> gate(OnlineScreenServices* s, const char* permission) {
 }
 void openRoute(OnlineScreenServices* s, const QString& route, Json args = Json::object()) {
     if (route.isEmpty()) {
-        s->dialogs.toast("This screen is not available on this terminal yet.");
+        Log::error(QStringLiteral("online"), QStringLiteral("no page is registered for this entry of the online orders' menu"));
         return;
     }
     s->nav.open(route, std::move(args));

@@ -1,5 +1,7 @@
 #include "online/SelectedOrderState.h"
 
+#include "core/Log.h"
+
 #include "printing/PrintDate.h"
 #include "base/Dialogs.h"
 #include "base/Navigator.h"
@@ -124,7 +126,7 @@ void SelectedOrderState::pay() {
     if (!buttons().pay) return;
     s_.nav.close(routeId_);
     if (s_.routes.payment.isEmpty()) {
-        s_.dialogs.toast("The payment screen is not available on this terminal yet.");
+        Log::error(QStringLiteral("online"), QStringLiteral("no payment page is registered for the online orders"));
         return;
     }
     s_.nav.open(s_.routes.payment, Json{{"ticketId", t_.ticket.ticketId}, {"split", false}});

@@ -151,6 +151,8 @@ QCoro::Task<void> PaymentFlowState::openDrawer() {
         std::string text = "Please Set up drawer config";
         std::string title = "Warning";
         co_await s_.dialogs.showAlert(text, title);
+        // The drawer's page comes up over the flow; the pulse still goes out through the printer.
+        if (!s_.routes.drawerSettings.isEmpty() && shown_) s_.nav.open(s_.routes.drawerSettings);
     }
     co_await s_.printing.openDrawer(true);
 }

@@ -587,15 +587,6 @@ QCoro::Task<void> PaymentScreenState::error(std::string text) {
     co_await s_.dialogs.showAlert(text, title);
 }
 
-QCoro::Task<void> PaymentScreenState::notYet(std::string what) {
-    auto self = shared_from_this();
-    std::string text = what +
-                       " is not available on the payment screen yet. Take the payment as the ticket stands, "
-                       "or go back to the order to change it.";
-    std::string title = "Sorry";
-    co_await s_.dialogs.showAlert(text, title);
-}
-
 void PaymentScreenState::resultDialog(std::string text, std::string title, bool customerFacing) {
     // Shown while the tender goes on; it closes itself or is closed by staff.
     s_.dialogs.paymentAlertWithoutConfirm(std::move(text), std::move(title), customerFacing);
@@ -1016,8 +1007,10 @@ QCoro::Task<void> PaymentScreenState::leave() {
 QCoro::Task<void> PaymentScreenState::getVoucherCode() {
     auto self = shared_from_this();
     if (!s_.vouchers) {
-        std::string what = "Voucher";
-        co_await notYet(what);
+        // The program always gives the voucher service; only a screen made without it lands here.
+        Log::error(kArea, QStringLiteral("no voucher service was given to the payment screen"));
+        std::string text = "Vouchers cannot be redeemed here right now: take the payment another way.";
+        co_await error(text);
         co_return;
     }
     if (!ticket_) {

@@ -249,7 +249,6 @@ private:
     QCoro::Task<void> retryClaimsOfTicket();
     void close();
     QCoro::Task<void> error(std::string text);
-    QCoro::Task<void> notYet(std::string what);
     Status updateTicketParams();
     QCoro::Task<bool> pin(std::string permission);
     OrderModel* lineById(const std::string& orderId);

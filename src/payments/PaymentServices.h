@@ -42,6 +42,7 @@ struct PaymentRoutes {
     QString order = routes::kOrder;  // args as the order screen takes them
     QString retailOrder = routes::kRetailOrder;
     QString paymentSettings;  // none: the missing terminal settings are only reported
+    QString drawerSettings;   // none: a drawer without an address is only reported
     // The customer picker: args {"picker": true, "customerId": text or null}; answers a customer's JSON
     // form, -1 to remove the customer, or nothing.
     QString addCustomer = routes::kAddCustomer;

@@ -3,10 +3,11 @@
 // (methods "TARE", "RESET_SCALE", "RESTART_SCALE", "GET_WEIGHT"), and the last weight read, which the
 // weight dialog writes and the order screen's bar shows.
 //
-// This machine has no scale component, so the channel answers that it is unavailable and the screens
-// say so instead of failing; a terminal with one implements invoke().
+// A terminal without a scale has the unavailable channel, and the screens say so instead of failing;
+// a serial scale's channel is the serial reader (devices/SerialScaleChannel).
 #include <QCoroTask>
 #include <QObject>
+#include <QString>
 #include <string>
 
 namespace vorn {
@@ -21,6 +22,8 @@ class ScaleChannel {
 public:
     virtual ~ScaleChannel() = default;
     virtual QCoro::Task<ScaleCall> invoke(std::string method) = 0;
+    // The weight dialog read a weight from this serial port: the channel's readings use it from then on.
+    virtual void portAnswered(const QString& port) { (void)port; }
     static constexpr const char* kUnavailable = "The scale's own channel is not available on this terminal.";
 };
 

@@ -852,23 +852,25 @@ QCoro::Task<RouteResult> PrintController::printAlert(PaymentAlert alert) {
             auto click = alert.click;
             co_await click();
         } else if (action == "email" && alert.ticket) {
-            if (mail_) {
-                auto mail = mail_;
-                TicketsObject t = *alert.ticket;
-                co_await mail(std::move(t));
-            } else {
-                Log::error(kArea, QStringLiteral("no receipt e-mail on this terminal"));
-                std::string text =
-                    "E-mailed receipts are not available on this terminal yet: tap Print Receipt for a "
-                    "paper one.";
-                std::string title = "Email Receipt";
-                co_await dialogs_.showAlert(std::move(text), std::move(title));
-            }
+            TicketsObject t = *alert.ticket;
+            co_await emailReceipt(std::move(t));
         } else {
             co_return RouteResult{};
         }
         if (!*alive) co_return RouteResult{};
     }
+}
+
+QCoro::Task<void> PrintController::emailReceipt(TicketsObject ticket) {
+    if (mail_) {
+        auto mail = mail_;
+        co_await mail(std::move(ticket));
+        co_return;
+    }
+    Log::error(kArea, QStringLiteral("no receipt e-mail service was given to the print service"));
+    std::string text = "This terminal cannot e-mail receipts: tap Print Receipt for a paper one.";
+    std::string title = "Email Receipt";
+    co_await dialogs_.showAlert(std::move(text), std::move(title));
 }
 
 }  // namespace vorn

@@ -180,6 +180,8 @@ public:
     // are set late by the layers above.
     void setBillBuilder(BillBuilder builder) { billBuilder_ = std::move(builder); }
     void setReceiptMailer(std::function<QCoro::Task<void>(TicketsObject)> mail) { mail_ = std::move(mail); }
+    // E-mails the ticket's receipt (the payment dialog's and the ticket cards' envelope key).
+    QCoro::Task<void> emailReceipt(TicketsObject ticket);
     void setCustomerDisplayClear(std::function<void()> clear) { clearDisplay_ = std::move(clear); }
 
     int waitingJobs() const { return queue_.waitingJobs(); }

@@ -21,7 +21,10 @@ QCoro::Task<Status> UsbPrinterConnection::send(QByteArray bytes) {
     const std::vector<UsbPrinter> found = scan_ ? scan_() : std::vector<UsbPrinter>{};
     std::optional<QString> path;
     for (const UsbPrinter& p : found)
-        if (wanted_.address && p.address == *wanted_.address && p.name == wanted_.name.value_or(QString())) path = p.address;
+        if (wanted_.matches(p)) {
+            path = p.address;
+            break;
+        }
     if (!path)
         co_return fail(
             QStringLiteral("The USB printer %1 is not connected").arg(wanted_.name.value_or(QStringLiteral("(no name)"))).toStdString(),

@@ -42,7 +42,12 @@ UsbAddress UsbAddress::parse(const std::string& text) {
         if (f.isEmpty() || f == QStringLiteral("null")) return std::nullopt;
         return f;
     };
-    return {field(0), field(1)};
+    return {field(0), field(1), field(2), field(3), fields.size() == 4};
+}
+
+bool UsbAddress::matches(const UsbPrinter& p) const {
+    if (!fourFields || !name || vendorId || productId) return false;
+    return p.name == *name && (!address || p.address == *address);
 }
 
 std::string UsbAddress::format(const std::optional<QString>& address, const QString& name) {

@@ -30,7 +30,13 @@ QString usbPrinterName(const QByteArray& ieee1284Id);
 struct UsbAddress {
     std::optional<QString> address;
     std::optional<QString> name;
+    std::optional<QString> vendorId, productId;
+    bool fourFields = false;  // anything else names no device
     static UsbAddress parse(const std::string& text);
+    // The record names this device: its name, and its path when the record has one. Records synced from
+    // terminals that know a printer only by its name ("null|Receipt USB|null|null") match by the name. The
+    // devices listed here carry no vendor or product id, so a record that names one matches none.
+    bool matches(const UsbPrinter& p) const;
     static std::string format(const std::optional<QString>& address, const QString& name);
 };
 

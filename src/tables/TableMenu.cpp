@@ -46,6 +46,8 @@ std::vector<TableMenuItem> tableMenu(const TableMenuFacts& f) {
     add(f.cashModule || f.cashVisibility, E::CashInCashOut, "Cash-In/Cash-Out", perm("Open Drawer"), false);
     add(f.onlineModule || f.onlineCached, E::OnlineOrder, "Online Order", none, false);
     add(true, E::Support, "Support", none, false);
+    // The back office's own site, in the terminal's web view.
+    add(true, E::Office, "Office", none, false);
     add(f.timesheetModule || f.timesheetVisibility, E::TimeSheet, "Time Sheet", none, true);
     add(f.scale, E::RestartScale, "Restart Scale", none, true);
     return items;

@@ -25,6 +25,7 @@ enum class TableMenuEntry {
     CashInCashOut,
     OnlineOrder,
     Support,
+    Office,
     TimeSheet,
     RestartScale,
 };

@@ -48,6 +48,7 @@ struct TableScreenServices {
     QString onlineListRoute;
     QString bookingsRoute;
     QString supportRoute;
+    QString officeRoute;
     PaymentUtil* verifone = nullptr;
     PrintController* printer = nullptr;
 };

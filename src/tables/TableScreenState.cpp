@@ -345,6 +345,10 @@ QCoro::Task<void> runMenuEntry(TableScreenServices s, QPointer<TableScreenState>
             Json none = Json::object();
             co_await pushPage(s.nav, s.supportRoute, std::move(none));
         } break;
+        case E::Office: {
+            Json none = Json::object();
+            co_await pushPage(s.nav, s.officeRoute, std::move(none));
+        } break;
         case E::TimeSheet: {
             Json args = {{"useShiftStart", false}};
             if (!s.attendanceRoute.isEmpty()) s.nav->open(s.attendanceRoute, std::move(args));
@@ -354,7 +358,7 @@ QCoro::Task<void> runMenuEntry(TableScreenServices s, QPointer<TableScreenState>
             UnavailableScaleChannel none;
             ScaleChannel* channel = s.scale ? s.scale : &none;
             ScaleCall call = co_await channel->invoke("RESTART_SCALE");
-            if (!call.available) co_await s.dialogs->showAlert(call.message, "Restart Scale");
+            if (!call.message.empty()) co_await s.dialogs->showAlert(call.message, "Restart Scale");
             break;
         }
         case E::Logout:

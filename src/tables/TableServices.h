@@ -108,6 +108,7 @@ struct TableServices {
     QString onlineListRoute{};  // the pending online orders page with its accept panel (the menu's "Online Order")
     QString bookingsRoute{};    // the booking month view
     QString supportRoute{};     // the customer-support page
+    QString officeRoute{};      // the back office's web site
     // Whether the time clock shows its time sheet ("TIME_SHEET_VISIBILITY", the shift area's setting).
     std::function<bool()> timeSheetShown{};
     // The scale's own channel, for the menu's "Restart Scale" (none: the entry says it is unavailable).

@@ -1,5 +1,5 @@
 // The receipt e-mail over the simulator: a ticket without a customer asks for one first, and "Skip" sends
-// nothing; a stored customer is written in without asking.
+// nothing; a stored customer is written in without asking; a refusal is said on screen.
 #include <gtest/gtest.h>
 
 #include "BackofficeSim.h"
@@ -84,6 +84,29 @@ TEST_F(ReceiptMailTest, AStoredCustomerIsWrittenInWithoutAsking) {
     const Json d = sim.requestsTo(QStringLiteral("/api/email_invoice"))[0].json()["data"];
     EXPECT_EQ(d["customer_email"], "mere@example.nz");
     EXPECT_EQ(d["customer_adddress"], "12 Harbour St");
+}
+
+TEST_F(ReceiptMailTest, ARefusedSendIsExplainedOnScreen) {
+    CustomerObject c;
+    c.customerId = "C-10";
+    c.name = "Rua";
+    c.email = "rua@example.nz";
+    ASSERT_TRUE(data->customers().addCustomer(c));
+    sim.on(QStringLiteral("POST"), QStringLiteral("/api/email_invoice"), [](const sim::BackofficeSim::Request&) {
+        return sim::BackofficeSim::Reply::json(Json{{"status", false}, {"message", "mail server down"}});
+    });
+    TicketsObject t;
+    t.ticketId = "7-102";
+    t.customerId = "C-10";
+    awaitTask([](ReceiptMail* m, TicketsObject t) -> QCoro::Task<bool> {
+        co_await m->send(std::move(t));
+        co_return true;
+    }(mail.get(), t));
+    ASSERT_EQ(sent(), 1u);
+    const auto said = std::find_if(host.forms.begin(), host.forms.end(), [](const DialogForm& f) {
+        return f.text.find("was not e-mailed") != std::string::npos && f.text.find("mail server down") != std::string::npos;
+    });
+    EXPECT_NE(said, host.forms.end()) << "the refusal reaches the screen, not just the log";
 }
 
 }  // namespace

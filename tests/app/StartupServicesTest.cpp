@@ -2,6 +2,8 @@
 
 #include <QLocalSocket>
 #include <QProcess>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
@@ -100,6 +102,48 @@ TEST(SingleInstanceTest, StartingTheProgramTwiceEndsTheSecondWithZero) {
     first.terminate();
     if (!first.waitForFinished(5000)) first.kill();
     first.waitForFinished(2000);
+}
+
+TEST(CustomerDisplaySwitchTest, TheSwitchHandsOverToTheDisplayProgramWithTheOtherArguments) {
+    QProcess vorn;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    vorn.setProcessEnvironment(env);
+    vorn.start(QStringLiteral(VORN_APP_BINARY), {QStringLiteral("--customer-display"), QStringLiteral("--help")});
+    ASSERT_TRUE(vorn.waitForFinished(15000));
+    EXPECT_EQ(vorn.exitCode(), 0);
+    // The display's own options, which the point of sale does not have.
+    EXPECT_TRUE(vorn.readAllStandardOutput().contains("The display id the host gives."));
+}
+
+TEST(ResponsiveSwitchTest, ANarrowScreenIsLaidOutAtTheWideWidthAndScaledDown) {
+    QTemporaryDir data;
+    QFile settings(QDir(data.path()).filePath(QStringLiteral("settings.json")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(R"({"FORCE_RESPONSIVE": {"t": "b", "v": true}})");
+    settings.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VORN_DATA_DIR", data.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");  // a screen 800 px wide
+    env.insert("VORN_SERVER", "http://127.0.0.1:9");
+    env.insert("VORN_LOOPBACK_ONLY", "1");
+    env.remove("QT_SCALE_FACTOR");
+    QProcess vorn;
+    vorn.setProcessEnvironment(env);
+    vorn.setProcessChannelMode(QProcess::MergedChannels);
+    vorn.start(QStringLiteral(VORN_APP_BINARY), {});
+    ASSERT_TRUE(vorn.waitForStarted());
+    QByteArray said;
+    const bool scaled = test::waitUntil(
+        [&]() {
+            said += vorn.readAll();
+            return said.contains("laid out 1366 px wide, scaled by 0.5857");
+        },
+        15000);
+    vorn.terminate();
+    if (!vorn.waitForFinished(5000)) vorn.kill();
+    vorn.waitForFinished(2000);
+    EXPECT_TRUE(scaled) << said.right(2000).toStdString();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "session/AppServices.h"
 #include "app/Program.h"
 #include "app/ShellRoutes.h"
+#include "app/DeviceAdapters.h"
 #include "base/BaseSettings.h"
 #include "catalogue/ProductObject.h"
 #include "core/Clock.h"
@@ -59,6 +60,17 @@ TEST(SyncWiring, TheProgramSyncsAndSignsOutThroughTheBackOffice) {
     EXPECT_GT(program.data().store().query<ProductObject>().count(), 10);
     EXPECT_TRUE(program.data().tickets().getTicketById("11762000000000").has_value());
     EXPECT_EQ(office.sim.requestsTo("/api/product").size(), 1);
+
+    // The product list's sync asks the back office to make every terminal sync, and says when it did not.
+    ShellSyncRefresh refresh([&program]() { return &program.sync(); }, [&program]() { return &program.syncController(); });
+    Status asked = test::awaitTask(refresh.syncRefresh());
+    EXPECT_TRUE(asked.ok()) << asked.error().message;
+    ASSERT_EQ(office.sim.requestsTo("/api/forcepush").size(), 1u);
+    EXPECT_EQ(office.sim.requestsTo("/api/forcepush")[0].json()["data"], "FORCEPUSH");
+    office.sim.on("POST", "/api/forcepush", [](const Request&) { return Reply::json(Json{{"status", false}}, 503); });
+    Status refused = test::awaitTask(refresh.syncRefresh());
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().message.find("not asked to sync"), std::string::npos) << refused.error().message;
 
     // A sale that cannot reach the back office keeps the terminal signed in, and says so.
     TicketsObject t = TicketsObject::fromJson(office.sim.records("ticket").at(0));

@@ -245,13 +245,17 @@ TEST_F(LabelFixture, PickerProductsFollowCategorySubcategoryAndThePrintersCatego
 }
 
 TEST_F(LabelFixture, CopiesMakeThatManyLabels) {
-    const std::pair<const char*, size_t> cases[] = {{"3", 3}, {"0", 0}, {"-2", 0}, {"abc", 1}, {"", 1}};
+    const std::pair<const char*, size_t> cases[] = {{"3", 3}, {"0", 0},     {"-2", 0},  {"abc", 1},
+                                                    {"", 1},  {"100", 100}, {"101", 0}, {"10000", 0}};
     for (const auto& [copies, labelsMade] : cases) {
         printer.jobs.clear();
         ProductLabelState s(stored(1), data->menu(), *labels);
         s.copiesText = QString::fromLatin1(copies);
-        s.print();
+        const QString said = s.print();
         EXPECT_EQ(printer.jobs.size(), labelsMade) << copies;
+        if (labelsMade == 0 && std::atoi(copies) > 0) {
+            EXPECT_TRUE(said.contains(QStringLiteral("At most 100"))) << said.toStdString();
+        }
     }
     // All switches off: the feed and the cut alone; a product without a code gets no barcode.
     printer.jobs.clear();

@@ -139,7 +139,7 @@ TEST_F(PrinterPageTest, ANewPrinterStartsFromTheHandedTypeAndSavesThePartsDefaul
     }
 }
 
-TEST_F(PrinterPageTest, ANewPrinterNeedsANameAndAnAddressAnUpdateDoesNot) {
+TEST_F(PrinterPageTest, APrinterIsSavedOnlyWithANameAndAnAddressItCanReach) {
     const std::pair<const char*, const char*> cases[] = {{"", "127.0.0.1"}, {"Bar", ""}, {"  ", "127.0.0.1"}};
     for (const auto& [name, ip] : cases) {
         auto s = page(std::nullopt, std::nullopt);
@@ -152,10 +152,26 @@ TEST_F(PrinterPageTest, ANewPrinterNeedsANameAndAnAddressAnUpdateDoesNot) {
     EXPECT_TRUE(data->venue().loadAllPrinter().empty());
 
     PrinterObject p = addPrinter("Bar", nullptr);
-    auto s = page(p.printerId, QString::fromStdString(p.printerType));
-    s->form.name.clear();
-    ASSERT_TRUE(s->save().stored);
-    EXPECT_EQ(stored(*p.printerId)->printerName, "");
+    struct Case {
+        const char* name;
+        const char* ip;
+        const char* port;
+        const char* said;
+    };
+    const Case refused[] = {{"", "127.0.0.1", "9100", "needs a name"},
+                            {"Bar", "999.1.1", "9100", "no network address"},
+                            {"Bar", "127.0.0.1", "99999x", "1 to 65535"},
+                            {"Bar", "127.0.0.1", "", "1 to 65535"}};
+    for (const Case& c : refused) {
+        auto s = page(p.printerId, QString::fromStdString(p.printerType));
+        s->form.name = QString::fromLatin1(c.name);
+        s->form.ip = QString::fromLatin1(c.ip);
+        s->form.port = QString::fromLatin1(c.port);
+        PrinterSettingState::Saved r = s->save();
+        EXPECT_FALSE(r.stored) << c.said;
+        EXPECT_TRUE(r.message.contains(QString::fromLatin1(c.said))) << r.message.toStdString();
+        EXPECT_EQ(stored(*p.printerId)->printerName, "Bar") << c.said;
+    }
 }
 
 TEST_F(PrinterPageTest, AStoredPrinterIsReadBackAndKeepsWhatThePageDoesNotEdit) {
@@ -605,6 +621,36 @@ TEST(DrawerSettings, SaveTrimsAndTheTwoKindsExcludeEachOther) {
     s.save();
     EXPECT_EQ(pref->stored(key::DRAWER_IP), "");
     EXPECT_TRUE(pref->get(key::DRAWER_USB));
+}
+
+TEST(DrawerSettings, ANetworkDrawerWithoutAnAddressOrPortIsNotSaved) {
+    struct Case {
+        const char* address;
+        const char* port;
+        bool saved;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"999.1.1", "9100", false, "no network address"},
+        {"999.1.1.1", "9100", false, "no network address"},
+        {"12 7.0.0.1", "9100", false, "no network address"},
+        {"127.0.0.1", "99999x", false, "1 to 65535"},
+        {"127.0.0.1", "0", false, "1 to 65535"},
+        {"drawer-1.local", "9100", true, ""},
+        {"", "", true, ""},  // no network drawer: the receipt printer's
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<Pref> pref = Pref::inMemory();
+        DrawerSettingsState s(*pref, {});
+        s.address = QString::fromLatin1(c.address);
+        s.port = QString::fromLatin1(c.port);
+        const std::optional<QString> why = s.save();
+        EXPECT_EQ(!why, c.saved) << c.address << " " << c.port;
+        EXPECT_EQ(pref->stored(key::DRAWER_IP).has_value(), c.saved) << c.address;
+        if (why) {
+            EXPECT_TRUE(why->contains(QString::fromLatin1(c.said))) << why->toStdString();
+        }
+    }
 }
 
 TEST(PrinterDiscovery, TheNetworkSearchFindsTheLoopbackListeners) {

@@ -6,6 +6,7 @@
 #include "devices/DigitalScale.h"
 #include "devices/RoundAbnt.h"
 #include "devices/SerialPorts.h"
+#include "devices/SerialScaleChannel.h"
 #include "devices/WeightDialogState.h"
 #include "fakes/FakeScale.h"
 #include "support/TestSupport.h"
@@ -210,6 +211,88 @@ TEST_F(WeightDialogFixture, TareSaysWhenTheChannelIsUnavailable) {
     ASSERT_TRUE(test::waitUntil([&]() { return recording.calls.size() == 2; }));
     EXPECT_EQ(recording.calls, (std::vector<std::string>{"TARE", "RESET_SCALE"}));
     EXPECT_TRUE(withScale.message().isEmpty());
+}
+
+TEST(DigitalScale, ASilentScaleIsGivenItsWholeDeadline) {
+    FakeScale silent;
+    QElapsedTimer t;
+    t.start();
+    const DigitalScale::Reading r = readOnce(silent.portName(), QStringLiteral("toledo prix 3"), DigitalScale::kTimeoutMs);
+    const qint64 ms = t.elapsed();
+    EXPECT_EQ(r.outcome, DigitalScale::Outcome::TimedOut);
+    EXPECT_GE(ms, DigitalScale::kTimeoutMs - 50);
+    EXPECT_LE(ms, DigitalScale::kTimeoutMs + 50);
+}
+
+// The screens' "Read Weight", tare and restart over a serial scale.
+struct SerialChannelFixture : ::testing::Test {
+    FakeScale fake;
+    ListedPorts ports;
+    SerialScaleChannel channel{ports};
+    SerialChannelFixture() { channel.setTimeoutMs(300); }
+    ScaleCall call(std::string method) {
+        std::optional<ScaleCall> out;
+        [](SerialScaleChannel& c, std::string m, std::optional<ScaleCall>& o) -> QCoro::Task<void> { o = co_await c.invoke(std::move(m)); }(
+                                                                                  channel, std::move(method), out);
+        EXPECT_TRUE(test::waitUntil([&]() { return out.has_value(); }, 5000));
+        return out.value_or(ScaleCall{});
+    }
+};
+
+TEST_F(SerialChannelFixture, ReadWeightReadsThePortTheWeightDialogLastReadFrom) {
+    // Several ports and none chosen yet: the user is told where to choose.
+    ports.list = {QStringLiteral("/dev/ttyS0"), fake.portName()};
+    ScaleCall none = call("GET_WEIGHT");
+    EXPECT_FALSE(none.available);
+    EXPECT_EQ(none.message, SerialScaleChannel::kNoPort);
+    EXPECT_EQ(fake.requests(), 0);
+
+    WeightValue weight;
+    WeightDialogState dialog(ports, channel, weight);
+    fake.answerWith({{"01234"}});
+    dialog.tapPort(fake.portName());
+    ASSERT_TRUE(test::waitUntil([&]() { return !dialog.reading(); }));
+    EXPECT_EQ(channel.port(), fake.portName());
+
+    fake.answerWith({{"00750"}});
+    ScaleCall read = call("GET_WEIGHT");
+    EXPECT_TRUE(read.available);
+    EXPECT_EQ(read.answer, "0.750");
+    EXPECT_EQ(fake.requests(), 2);
+
+    // A scale that stops answering is named with its port; nothing is made up.
+    fake.answerWith({});
+    ScaleCall silent = call("GET_WEIGHT");
+    EXPECT_FALSE(silent.available);
+    EXPECT_NE(silent.message.find("did not answer"), std::string::npos) << silent.message;
+}
+
+TEST_F(SerialChannelFixture, TheOnlyPortIsTheScalesAndRestartChecksItAnswers) {
+    ports.list = {fake.portName()};
+    fake.answerWith({{"00250"}});
+    ScaleCall restart = call("RESTART_SCALE");
+    EXPECT_TRUE(restart.available);
+    EXPECT_NE(restart.message.find("answers again"), std::string::npos) << restart.message;
+    EXPECT_EQ(fake.requests(), 1);
+
+    // No serial model takes a tare over the cable: the user is sent to the scale's own key, and the port is
+    // left alone.
+    ScaleCall tare = call("TARE");
+    EXPECT_FALSE(tare.available);
+    EXPECT_EQ(tare.message, SerialScaleChannel::kNoTare);
+    EXPECT_EQ(fake.requests(), 1);
+
+    // A restart while a reading hangs frees the port for its own reading.
+    fake.answerWith({});
+    channel.setTimeoutMs(3000);
+    std::optional<ScaleCall> hanging;
+    [](SerialScaleChannel& c, std::optional<ScaleCall>& o) -> QCoro::Task<void> { o = co_await c.invoke("GET_WEIGHT"); }(channel, hanging);
+    test::spin(100);
+    fake.answerWith({{"00100"}});
+    channel.setTimeoutMs(300);
+    ScaleCall again = call("RESET_SCALE");
+    EXPECT_TRUE(again.available) << again.message;
+    EXPECT_EQ(again.answer, "0.100");
 }
 
 }  // namespace

@@ -6,9 +6,12 @@
 #include "payments/PaymentFlowState.h"
 #include "payments/PaymentRoutes.h"
 #include "payments/PaymentsSettings.h"
+#include "printing/PrintingSettings.h"
 #include "payments/PinController.h"
 #include "payments/RazorpayController.h"
 #include "sales/PaymentTypeObject.h"
+#include "venue/RolesObject.h"
+#include "venue/StaffObject.h"
 
 using namespace vorn;
 using namespace vorn::test;
@@ -314,4 +317,29 @@ TEST_F(PaymentFlowTest, PayItNowRefusedWithoutAMerchant) {
     EXPECT_TRUE(host.saw("Please Add Pay It Now Merchat Key to Proceed"));
     EXPECT_FALSE(st->response());
     EXPECT_TRUE(st->shown());
+}
+
+// A drawer without an address is reported, its settings page comes up, and the pulse still goes out.
+TEST_F(PaymentFlowTest, ADrawerWithoutAnAddressOpensTheDrawerPage) {
+    RolesObject role;
+    role.id = 30;
+    role.name = "Till";
+    role.permissions = Json::array({Json{{"title", "Open Drawer"}, {"value", true}}}).dump();
+    ASSERT_TRUE(db().putLocal(role).ok());
+    StaffObject staff;
+    staff.id = 3;
+    staff.name = "Rewi";
+    staff.pin = 3333;
+    staff.role = "30";
+    ASSERT_TRUE(db().putLocal(staff).ok());
+    PaymentRoutes routes;
+    routes.drawerSettings = QStringLiteral("/devices/drawer");
+    PaymentFlowState::Services s{*pref, clock, nav, dialogs, *gate, *data, terminal, printing, printing, routes, &pin, &razorpay};
+    auto st = PaymentFlowState::create(std::move(s), std::nullopt);
+    st->loadData();
+    pref->set(key::DRAWER_IP, "");
+    QCoro::waitFor(st->openDrawer());
+    EXPECT_TRUE(host.saw("Please Set up drawer config"));
+    EXPECT_NE(std::find(host.shown.begin(), host.shown.end(), "/devices/drawer"), host.shown.end());
+    EXPECT_EQ(printing.drawer.size(), 1u);
 }

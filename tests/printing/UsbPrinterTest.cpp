@@ -69,14 +69,23 @@ TEST(UsbPrinterConnection, WritesOnlyToTheDeviceTheScanReports) {
     const ssize_t n = ::read(reader, buf, sizeof buf);
     EXPECT_EQ(QByteArray(buf, static_cast<int>(n)), job);
 
-    // Another name, or a path the scan does not report, is never written.
+    // A printer known only by its name, as other terminals sync it, prints on the device of that name.
+    UsbPrinterConnection byName(UsbAddress::parse("null|EPSON TM-T20|null|null"), scan);
+    Status named = QCoro::waitFor(byName.send("n"));
+    ASSERT_TRUE(named.ok()) << named.error().message;
+    EXPECT_EQ(::read(reader, buf, sizeof buf), 1);
+
+    // Another name, a path the scan does not report, ids no listed device carries or a malformed record
+    // are never written.
     struct Case {
         std::string address;
         const char* why;
     };
     const Case refused[] = {{fifo.toStdString() + "|Other printer|null|null", "another name"},
                             {dir.filePath(QStringLiteral("elsewhere")).toStdString() + "|EPSON TM-T20|null|null", "an unlisted path"},
-                            {"null|EPSON TM-T20|null|null", "no address"}};
+                            {"|EPSON TM-T20|1208|3587", "a vendor and product id"},
+                            {"null|EPSON TM-T20", "two fields"},
+                            {fifo.toStdString() + "|EPSON TM-T20|null|null|x", "five fields"}};
     for (const Case& c : refused) {
         UsbPrinterConnection wrong(UsbAddress::parse(c.address), scan);
         Status s = QCoro::waitFor(wrong.send("x"));

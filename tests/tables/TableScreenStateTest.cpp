@@ -386,7 +386,7 @@ std::vector<std::string> labels(const std::vector<TableMenuItem>& items) {
 
 TEST_F(Screen, MenuEntriesFollowTheSettingsAndTheModuleSwitches) {
     using V = std::vector<std::string>;
-    const V always = {"Terminal Report", "Sync", "Drawer", "Manage Customer", "Pay Later", "Settings", "Logout", "Support"};
+    const V always = {"Terminal Report", "Sync", "Drawer", "Manage Customer", "Pay Later", "Settings", "Logout", "Support", "Office"};
     struct Case {
         const char* what;
         std::vector<std::pair<Setting<bool>, bool>> settings;
@@ -405,13 +405,13 @@ TEST_F(Screen, MenuEntriesFollowTheSettingsAndTheModuleSwitches) {
           {key::SCALE, true}},
          {},
          {"Shifts", "Terminal Report", "Cash out", "Sync", "Drawer", "Manage Customer", "Pay Later", "Settings", "Logout", "Table Bookings",
-          "Cash-In/Cash-Out", "Online Order", "Support", "Time Sheet", "Restart Scale"},
+          "Cash-In/Cash-Out", "Online Order", "Support", "Office", "Time Sheet", "Restart Scale"},
          true},
         {"the module switches alone",
          {},
          {"ENABLE_CASHIN_CASHOUT", "ENABLE_ONLINE_ORDER", "ENABLE_TIMESHEET"},
          {"Terminal Report", "Sync", "Drawer", "Manage Customer", "Pay Later", "Settings", "Logout", "Cash-In/Cash-Out", "Online Order",
-          "Support", "Time Sheet"}},
+          "Support", "Office", "Time Sheet"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -433,6 +433,7 @@ TEST_F(Screen, MenuEntriesFollowTheSettingsAndTheModuleSwitches) {
                                                                      {"Pay Later", std::nullopt},
                                                                      {"Sync", std::nullopt},
                                                                      {"Support", std::nullopt},
+                                                                     {"Office", std::nullopt},
                                                                      {"Cash-In/Cash-Out", "Open Drawer"}};
     for (const auto& item : state->menuItems())
         if (auto it = needs.find(item.label); it != needs.end()) {

@@ -80,6 +80,18 @@ void installShellRoutes(BackofficeSim& sim) {
         });
     }
 
+    // The back office's own site, as the terminal's web view opens it: one small page, no login.
+    sim.on(QStringLiteral("GET"), QStringLiteral("/"), [](const Request&) {
+        static const QByteArray page =
+            "<!doctype html><html><head><meta charset=\"utf-8\"><title>Back office</title>"
+            "<style>body{font-family:sans-serif;margin:40px;background:#f4f6f8;color:#222}"
+            "h1{font-size:32px}p{font-size:20px}</style></head><body>"
+            "<h1>Back office (demo)</h1>"
+            "<p>This page stands in for the venue's back-office web site: products, staff, printers and reports "
+            "are managed there and reach the terminals with the next download.</p></body></html>";
+        return Reply{200, page, "text/html; charset=utf-8", 0};
+    });
+
     sim.on(QStringLiteral("GET"), QStringLiteral("/api/kiosk_buffer_time"), [](const Request&) {
         return Reply::json(Json{{"status", true}, {"data", {{"kiosk_buffer_time", 15}}}});
     });

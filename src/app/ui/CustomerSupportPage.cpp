@@ -9,8 +9,7 @@
 #include <QVBoxLayout>
 
 #include "base/Config.h"
-#include "base/ui/BackKey.h"
-#include "base/ui/WindowStrip.h"
+#include "base/ui/BackTitleBar.h"
 #include "customerdisplay/QrCode.h"
 
 namespace vorn::ui {
@@ -61,21 +60,9 @@ CustomerSupportPage::CustomerSupportPage(QString address, std::function<void()> 
                        " QLabel#supportText { font-size: 20px; color: #333; }"));
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 8, 0, 16);
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(kStripReserve, 0, 16, 0);
-    if (back) {
-        auto* b = new QPushButton(QStringLiteral("‹ Back"));
-        b->setAccessibleName(QStringLiteral("Back"));
-        b->setMinimumSize(120, 48);
-        b->setFocusPolicy(Qt::NoFocus);
-        markBackKey(b);
-        connect(b, &QPushButton::clicked, this, std::move(back));
-        bar->addWidget(b);
-    }
-    auto* title = new QLabel(QStringLiteral("Customer Support"));
+    QLabel* title = nullptr;
+    lay->addLayout(backTitleBar(QStringLiteral("Customer Support"), std::move(back), &title));
     title->setObjectName(QStringLiteral("supportTitle"));
-    bar->addWidget(title, 1);
-    lay->addLayout(bar);
     lay->addStretch(1);
     auto* text = new QLabel(QStringLiteral("Please scan with your mobile device to reach us"));
     text->setObjectName(QStringLiteral("supportText"));

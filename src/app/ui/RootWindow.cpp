@@ -1,5 +1,7 @@
 #include "app/ui/RootWindow.h"
 
+#include "base/ui/WheelGuard.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -29,6 +31,7 @@ namespace vorn::ui {
 RootWindow::RootWindow(AppServices& app, QWidget* parent) : QWidget(parent), app_(app), home_(app) {
     setWindowTitle(QString::fromStdString(Config::name()));
     setObjectName(QStringLiteral("root"));
+    WheelGuard::install();
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     // The window keeps the screen's size: a page's minimum (even a passing one, while it builds) never

@@ -9,12 +9,14 @@
 #include "session/ui/LoginPage.h"
 #include "app/Program.h"
 #include "app/ui/PlaceholderPage.h"
+#include "app/ui/VornWebView.h"
 #include "session/ui/SplashPage.h"
 #include "session/ui/TerminalPage.h"
 #include "base/BaseSettings.h"
 #include "base/ui/RouteTable.h"
 #include "customers/CustomerRoutes.h"
 #include "app/DeviceAdapters.h"
+#include "devices/DevicesRoutes.h"
 #include "devices/ui/DevicePages.h"
 #include "customers/ui/CustomerPages.h"
 #include "kds/KdsServices.h"
@@ -79,21 +81,14 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
                [&app](const RouteEntry& e, QWidget* parent) { return new LockScreenPage(app, e, parent); });
     routes.add(QString::fromLatin1(kLockerRoute), [](const RouteEntry&, QWidget*) { return PlaceholderPage::locker(); });
     routes.add(routes::kCodePatch, [&app](const RouteEntry& e, QWidget*) { return PlaceholderPage::codePatch(backTo(app.nav, e)); });
-    // Screens of the areas still to come: a titled page each, reachable by its route, until the area's own
-    // registration replaces it.
-    const QList<std::pair<QString, QString>> later = {
-        {routes::kWeb, QStringLiteral("Back office — coming with the web view")},
-    };
-    for (const auto& [route, title] : later)
-        routes.add(route, [&app, title](const RouteEntry& e, QWidget*) {
-            return new PlaceholderPage(
-                title, QStringLiteral("Route %1 · %2").arg(e.name, QString::fromStdString(app.pref.get(key::termoinal_name))),
-                backTo(app.nav, e));
-        });
+    routes.add(routes::kWeb, [&app](const RouteEntry& e, QWidget* parent) {
+        return new VornWebView(QUrl(QString::fromStdString(Config::adminSite())), backTo(app.nav, e), parent);
+    });
     // The label and scale screens' ports; they live as long as the pages made from this table.
     auto devices = std::make_shared<ShellDevices>(
         app.pref, [&app]() -> PrintController* { return app.program ? &app.program->printer() : nullptr; },
         [&app]() -> Sync* { return app.program ? &app.program->sync() : nullptr; },
+        [&app]() -> SyncController* { return app.program ? &app.program->syncController() : nullptr; },
         [&app]() -> events::EventController* { return app.program ? app.program->cloudEvents() : nullptr; });
     DevicePageServices devicePages{app.nav,
                                    app.pref,
@@ -142,6 +137,7 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     payments.routes.table = routes::kTable;
     payments.routes.retailOrder = routes::kRetailOrder;
     payments.routes.paymentSettings = routes::kPaymentTerminal;
+    payments.routes.drawerSettings = routes::kDrawerSettings;
     registerPaymentPages(routes, payments);
     // The card terminal's settings pages, under the settings home and opened by a card tender.
     TerminalSettingsServices terminalSettings{app.pref,
@@ -182,6 +178,7 @@ void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home) {
     tables.onlineListRoute = routes::kOnlineOrderList;
     tables.bookingsRoute = routes::kTableBookings;
     tables.supportRoute = routes::kCustomerSupport;
+    tables.officeRoute = routes::kWeb;
     routes.add(routes::kCustomerSupport, [&app](const RouteEntry& e, QWidget* parent) {
         return new CustomerSupportPage(CustomerSupportPage::chatAddress(), backTo(app.nav, e), parent);
     });

@@ -1,10 +1,37 @@
 #include "base/ui/WrapButton.h"
 
 #include <QPainter>
+#include <QRegularExpression>
 #include <QStyleOptionButton>
 #include <QTextLayout>
 
 namespace vorn::ui {
+
+namespace {
+
+qreal longestWord(const QString& text, const QFontMetricsF& fm) {
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    qreal widest = 0;
+    for (const QString& w : text.split(space, Qt::SkipEmptyParts)) widest = std::max(widest, fm.horizontalAdvance(w));
+    return widest;
+}
+
+}  // namespace
+
+QFont WrapButton::fittingFont(const QString& text, QFont font, int width) {
+    // Down to two thirds of the style's size, a step at a time, until the longest word fits the width.
+    const bool pixels = font.pixelSize() > 0;
+    const qreal start = pixels ? font.pixelSize() : font.pointSizeF();
+    if (start <= 0) return font;
+    for (qreal size = start; size >= start * 2 / 3; size -= 1) {
+        if (pixels) font.setPixelSize(static_cast<int>(size));
+        else font.setPointSizeF(size);
+        if (longestWord(text, QFontMetricsF(font)) <= width) return font;
+    }
+    if (pixels) font.setPixelSize(static_cast<int>(start));
+    else font.setPointSizeF(start);
+    return font;
+}
 
 WrapButton::WrapButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {}
 
@@ -30,10 +57,12 @@ void WrapButton::paintEvent(QPaintEvent*) {
     opt.text.clear();
     style()->drawControl(QStyle::CE_PushButton, &opt, &p, this);
     const QRect box = style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this).adjusted(6, 4, -6, -4);
-    const QFontMetricsF fm(font());
+    const QFont font = fittingFont(text(), this->font(), box.width());
+    const QFontMetricsF fm(font);
     const int maxLines = std::max(1, static_cast<int>(box.height() / fm.height()));
     QTextOption to(Qt::AlignHCenter);
-    to.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Words break only where no smaller type lets the longest one stand whole ("Discou / nt").
+    to.setWrapMode(longestWord(text(), fm) <= box.width() ? QTextOption::WordWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
     auto lay = [&](QTextLayout& layout) {
         layout.setTextOption(to);
         layout.beginLayout();
@@ -48,7 +77,7 @@ void WrapButton::paintEvent(QPaintEvent*) {
         layout.endLayout();
         return y;
     };
-    QTextLayout all(text(), font());
+    QTextLayout all(text(), font);
     qreal height = lay(all);
     QString head = text(), tail;
     if (all.lineCount() > maxLines) {
@@ -57,12 +86,12 @@ void WrapButton::paintEvent(QPaintEvent*) {
         head = text().left(cut);
         tail = fm.elidedText(text().mid(cut), Qt::ElideRight, box.width());
     }
-    QTextLayout shown(head, font());
+    QTextLayout shown(head, font);
     height = head.isEmpty() ? 0 : lay(shown);
     const qreal total = height + (tail.isEmpty() ? 0 : fm.height());
     const QPointF origin(box.left(), box.top() + (box.height() - total) / 2);
     p.setPen(palette().color(QPalette::ButtonText));
-    p.setFont(font());
+    p.setFont(font);
     if (!head.isEmpty()) shown.draw(&p, origin);
     if (!tail.isEmpty())
         p.drawText(QRectF(box.left(), origin.y() + height, box.width(), fm.height()), Qt::AlignHCenter | Qt::AlignVCenter, tail);

@@ -95,6 +95,12 @@ DrawerSettingsPage::DrawerSettingsPage(const DevicePageServices& services, const
     form->addWidget(instantSwitch(QStringLiteral("Imin Cash Drawer"), s_.pref, key::IMIN_CASH));
     form->addWidget(instantSwitch(QStringLiteral("Imin Cash Drawer V2"), s_.pref, key::IMIN_CASH_V2));
     form->addWidget(instantSwitch(QStringLiteral("Cash Drawer via Receipt printer"), s_.pref, key::CASH_DRAWER_VIA_RECEIPT_PRINTER));
+    notice_ = new QLabel;
+    notice_->setObjectName(QStringLiteral("notice"));
+    notice_->setWordWrap(true);
+    notice_->setStyleSheet(QStringLiteral("color: #c62828; font-size: 16px;"));
+    notice_->hide();
+    form->addWidget(notice_);
     form->addStretch(1);
     scroll->setWidget(body);
     col->addWidget(scroll, 1);
@@ -122,7 +128,11 @@ void DrawerSettingsPage::refresh() {
 }
 
 void DrawerSettingsPage::save() {
-    state_->save();
+    if (std::optional<QString> why = state_->save()) {
+        notice_->setText(*why);
+        notice_->show();
+        return;
+    }
     s_.nav.close(routeId_);
 }
 

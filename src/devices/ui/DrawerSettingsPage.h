@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 
 namespace vorn::ui {
@@ -24,6 +25,7 @@ public:
     QLineEdit* port() const { return port_; }
     QCheckBox* inBuilt() const { return inBuilt_; }
     QCheckBox* usb() const { return usb_; }
+    QLabel* notice() const { return notice_; }
 
 private:
     void refresh();
@@ -34,6 +36,7 @@ private:
     QLineEdit *address_ = nullptr, *port_ = nullptr;
     QCheckBox *inBuilt_ = nullptr, *usb_ = nullptr;
     QComboBox* devices_ = nullptr;
+    QLabel* notice_ = nullptr;
 };
 
 }  // namespace vorn::ui

@@ -106,10 +106,11 @@ void ProductListPage::syncNow() {
     cover({});
     QPointer<ProductListPage> self(this);
     [](SyncRefreshPort* p, QPointer<ProductListPage> page) -> QCoro::Task<void> {
-        const bool ok = co_await p->syncRefresh();
+        const Status st = co_await p->syncRefresh();
         if (!page) co_return;
         page->hideCover();
-        page->say(ok ? QString() : QStringLiteral("The back office did not take the sync request: check the connection and try again."));
+        page->say(st ? QStringLiteral("The back office is asking every terminal to sync now.")
+                     : QString::fromStdString(st.error().message) + QStringLiteral(" Check the connection and try again."));
     }(port, self);
 }
 
@@ -117,8 +118,8 @@ void ProductListPage::leave() {
     // The switches changed here reach the other terminals through a sync the back office asks for.
     if (SyncRefreshPort* port = s_.sync ? s_.sync() : nullptr) {
         [](SyncRefreshPort* p) -> QCoro::Task<void> {
-            const bool ok = co_await p->syncRefresh();
-            (void)ok;
+            const Status st = co_await p->syncRefresh();
+            (void)st;
         }(port);
     }
     cover(QStringLiteral("Updating Product Status"));

@@ -12,10 +12,7 @@
 
 namespace vorn::ui {
 
-// Where the order screen sends a feature of order entry still to come: {"title", "text"}.
-inline const QString kOrderLater = QStringLiteral("/order/later");
-
-// The routes of other areas the order screen opens (empty: shown as a stand-in of the order area).
+// The routes of other areas the order screen opens (empty: the entry opens nothing, and says so in the log).
 struct OrderPageRoutes {
     QString unpaid;    // the orders screen; args {"initialTab": int}
     QString customer;  // the customers screen

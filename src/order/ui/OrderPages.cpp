@@ -96,10 +96,6 @@ void registerOrderPages(RouteTable& routes, OrderPageServices services) {
                [shared](const RouteEntry& e, QWidget* parent) -> QWidget* { return new TicketCompletedAlertPage(shared->nav, e, parent); });
     routes.add(routes::kDisclaimer,
                [shared](const RouteEntry& e, QWidget* parent) -> QWidget* { return new DisclaimerPage(shared->nav, e, parent); });
-    routes.add(kOrderLater, [shared](const RouteEntry& e, QWidget* parent) -> QWidget* {
-        return titledPage(shared->nav, e.id, QString::fromStdString(e.args.value("title", std::string("Coming soon"))),
-                          QString::fromStdString(e.args.value("text", std::string())), parent);
-    });
 }
 
 }  // namespace vorn::ui

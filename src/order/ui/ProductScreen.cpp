@@ -12,6 +12,7 @@
 #include "access/PinGate.h"
 #include "base/ui/WindowStrip.h"
 #include "base/Config.h"
+#include "core/Log.h"
 #include "base/Dialogs.h"
 #include "order/OrderDialogs.h"
 #include "platform/ScaleChannel.h"
@@ -108,9 +109,11 @@ void callScale(ScaleChannel* channel, Dialogs* dialogs, std::string method, std:
             co_await dialogs->showAlert(r.message, title);
             co_return;
         }
-        if (done.empty()) co_return;
+        // A channel that has something to say on success (a restarted scale's reading) says it.
+        std::string text = r.message.empty() ? done : r.message;
+        if (text.empty()) co_return;
         std::string alert = "Alert";
-        co_await dialogs->showAlert(done, alert);
+        co_await dialogs->showAlert(text, alert);
     });
 }
 
@@ -769,10 +772,8 @@ void ProductScreen::editTicketNote() {
     });
 }
 
-void ProductScreen::later(const QString& title, const QString& text) {
-    openRoute(kOrderLater,
-              Json{{"title", title.toStdString()},
-                   {"text", (text.isEmpty() ? QStringLiteral("This comes with a later part of order entry.") : text).toStdString()}});
+void ProductScreen::unwired(const QString& title) {
+    Log::error(QStringLiteral("order"), QStringLiteral("no page is registered for the order screen's %1").arg(title));
 }
 
 void ProductScreen::openRoute(const QString& route, Json args) {
@@ -848,7 +849,7 @@ void ProductScreen::onToolbar(ToolbarAction a) {
             });
             break;
         case ToolbarAction::Receipt:
-            if (page_.routes.unpaid.isEmpty()) later(QStringLiteral("Receipts"));
+            if (page_.routes.unpaid.isEmpty()) unwired(QStringLiteral("Receipts"));
             else openRoute(page_.routes.unpaid, Json{{"initialTab", receiptTab(Config::isRetail())}});
             break;
         case ToolbarAction::Customer:
@@ -906,10 +907,9 @@ void ProductScreen::onSideMenu(const QString& value) {
         });
     };
     const OrderPageRoutes& r = page_.routes;
-    auto orLater = [](const QString& route, const QString& title) {
-        return route.isEmpty()
-                   ? std::make_pair(kOrderLater, Json{{"title", title.toStdString()}, {"text", "This screen comes with a later part."}})
-                   : std::make_pair(route, Json::object());
+    auto orLater = [this](const QString& route, const QString& title) {
+        if (route.isEmpty()) unwired(title);
+        return std::make_pair(route, Json::object());
     };
     if (value == QLatin1String("Shifts")) {
         auto [route, args] = orLater(r.shifts, QStringLiteral("Shifts"));
@@ -940,7 +940,7 @@ void ProductScreen::onSideMenu(const QString& value) {
             std::optional<bool> f = force;
             std::optional<std::string> none;
             const bool ok = co_await gate->validateLockScreenPin(f, none, false);
-            if (ok) nav->open(route, args);
+            if (ok && !route.isEmpty()) nav->open(route, args);
         });
     } else if (value == QLatin1String("TerminalReport")) {
         auto [route, args] = orLater(r.terminalReport, QStringLiteral("Terminal Report"));

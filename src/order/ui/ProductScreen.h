@@ -83,7 +83,8 @@ private:
     void rebuildPanel();
     void rebuildPane();
     bool dark() const;
-    void later(const QString& title, const QString& text = {});
+    // A menu entry whose page the window did not register: logged, nothing opens.
+    void unwired(const QString& title);
     void openRoute(const QString& route, Json args = Json::object());
 
     void onToolbar(ToolbarAction a);

@@ -12,6 +12,7 @@
 #include "base/ui/WrapButton.h"
 #include "data/DatabaseController.h"
 #include "orderlists/TicketResend.h"
+#include "printing/PrintController.h"
 #include "shared/ui/LookupViews.h"
 
 namespace vorn::ui {
@@ -85,8 +86,18 @@ CartHeaderView::CartHeaderView(const TicketsObject& ticket, DatabaseController& 
         const int n = resendTicket(data, t);
         dialogs.snackbar("Alert", std::to_string(n) + " records sent to the other terminals");
     });
-    connect(email_, &QPushButton::clicked, this,
-            [&dialogs]() { dialogs.toast("E-mailed receipts are not available yet: print the receipt instead."); });
+    connect(email_, &QPushButton::clicked, this, [this, &dialogs, t]() {
+        if (mail_) mail_(t);
+        else dialogs.toast("This terminal cannot e-mail receipts: print the receipt instead.");
+    });
+}
+
+void mailReceiptsThrough(QWidget* card, PrintController& printer) {
+    auto* header = card ? card->findChild<CartHeaderView*>() : nullptr;
+    if (!header) return;
+    header->setMailer([&printer](const TicketsObject& t) {
+        [](PrintController& p, TicketsObject ticket) -> QCoro::Task<void> { co_await p.emailReceipt(std::move(ticket)); }(printer, t);
+    });
 }
 
 }  // namespace vorn::ui

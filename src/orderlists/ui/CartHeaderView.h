@@ -1,5 +1,6 @@
 #pragma once
 #include <QScrollArea>
+#include <functional>
 
 #include "orderlists/CartHeaderFacts.h"
 #include "sales/TicketsObject.h"
@@ -10,6 +11,7 @@ class QPushButton;
 namespace vorn {
 class DatabaseController;
 class Dialogs;
+class PrintController;
 }  // namespace vorn
 
 namespace vorn::ui {
@@ -26,12 +28,18 @@ public:
     QPushButton* invoiceButton() const { return invoice_; }
     QPushButton* shareButton() const { return share_; }
     QPushButton* emailButton() const { return email_; }
+    // What the envelope key does with the ticket: the program's receipt e-mail.
+    void setMailer(std::function<void(const TicketsObject&)> mail) { mail_ = std::move(mail); }
 
 private:
     CartHeaderFacts facts_;
     QPushButton* invoice_;
     QPushButton* share_;
     QPushButton* email_;
+    std::function<void(const TicketsObject&)> mail_;
 };
+
+// The card's header e-mails its ticket through the print service's receipt e-mail.
+void mailReceiptsThrough(QWidget* card, PrintController& printer);
 
 }  // namespace vorn::ui

@@ -15,6 +15,7 @@
 #include "core/Clock.h"
 #include "data/DatabaseController.h"
 #include "orderlists/OrderListPorts.h"
+#include "orderlists/ui/CartHeaderView.h"
 #include "orderlists/ui/PaidCard.h"
 #include "orderlists/ui/TileMenu.h"
 #include "printing/PrintController.h"
@@ -160,6 +161,7 @@ void PaidTabView::rebuild() {
         card_ = new PaidCard(*sel, state_->lines(), context_.data, services_.dialogs, services_.clock.timeZone(), retail_);
         cardLayout_->addWidget(card_);
         PrintController& printer = context_.printer;
+        mailReceiptsThrough(card_, printer);
         connect(card_, &PaidCard::reprintReceipt, this, [&printer](const TicketsObject& t) { printer.printToPrinter(t); });
         connect(card_, &PaidCard::reprintKitchen, this, [&printer](const TicketsObject& t) {
             KitchenPrintOptions o;

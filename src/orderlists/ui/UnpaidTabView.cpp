@@ -8,6 +8,7 @@
 #include "core/Clock.h"
 #include "data/DatabaseController.h"
 #include "orderlists/ui/TileMenu.h"
+#include "orderlists/ui/CartHeaderView.h"
 #include "orderlists/ui/UnpaidCard.h"
 #include "printing/PrintController.h"
 #include "shared/ui/LookupViews.h"
@@ -55,6 +56,7 @@ void UnpaidTabView::rebuild() {
     if (sel && !card_) {
         card_ = new UnpaidCard(*sel, context_.data, services_.dialogs, services_.pref, services_.clock.timeZone(), {});
         cardLayout_->addWidget(card_);
+        mailReceiptsThrough(card_, context_.printer);
         connect(card_, &UnpaidCard::open, this, [this](const TicketsObject& t) { openTicket(services_, this, t); });
         connect(card_, &UnpaidCard::pay, this, [this](const TicketsObject& t) { payTicket(services_, this, t); });
         PrintController& printer = context_.printer;

@@ -237,6 +237,7 @@ TablePage::TablePage(const TableServices& services, TableContext& context, QWidg
     s.onlineListRoute = services.onlineListRoute;
     s.bookingsRoute = services.bookingsRoute;
     s.supportRoute = services.supportRoute;
+    s.officeRoute = services.officeRoute;
     s.verifone = context.verifone;
     s.printer = context.printer;
     state_ = std::make_unique<TableScreenState>(s);

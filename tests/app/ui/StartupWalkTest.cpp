@@ -310,7 +310,6 @@ private Q_SLOTS:
                                    routes::kPayItNowQr,
                                    routes::kUnconfirmedRefunds,
                                    routes::kOrder,
-                                   ui::kOrderLater,
                                    routes::kTableGuests,
                                    routes::kTableTickets,
                                    routes::kKioskOrders,
