@@ -1,7 +1,6 @@
 #include "payments/ui/PaymentFlowPage.h"
 
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -12,8 +11,8 @@
 #include <QVBoxLayout>
 
 #include "base/ui/BackKey.h"
-#include "base/ui/FitLabel.h"
 #include "base/ui/WindowStrip.h"
+#include "payments/ui/TenderKeypadCard.h"
 #include "shared/ui/PaymentKeys.h"
 
 namespace vorn::ui {
@@ -172,7 +171,7 @@ void PaymentFlowPage::build() {
     auto* holder = new QWidget(panels_);
     auto* hl = new QHBoxLayout(holder);
     hl->setContentsMargins(8, 0, 8, 8);
-    auto* card = new QFrame(holder);
+    auto* card = new TenderKeypadCard(*state_, cur, 40, holder);
     card->setObjectName(QStringLiteral("flowKeypad"));
     card->setMinimumSize(280, 400);
     card->setMaximumWidth(460);
@@ -180,53 +179,6 @@ void PaymentFlowPage::build() {
     hl->addStretch(1);
     hl->addWidget(card, 4);
     hl->addStretch(1);
-    auto* kl = new QVBoxLayout(card);
-    kl->setContentsMargins(12, 6, 12, 12);
-    kl->setSpacing(6);
-    auto* kh = new QHBoxLayout;
-    keypadTitle_ = new FitLabel({}, FitLabel::Mode::Elide, card);
-    keypadTitle_->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700;"));
-    kh->addWidget(keypadTitle_, 1);
-    auto* close = new QPushButton(QStringLiteral("✕"), card);
-    close->setObjectName(QStringLiteral("closeKeypad"));
-    close->setFixedSize(48, 48);
-    close->setFocusPolicy(Qt::NoFocus);
-    close->setStyleSheet(
-        QStringLiteral("QPushButton { min-height: 48px; min-width: 48px; padding: 0; border: none; background: transparent;"
-                       " font-size: 24px; color: #555; }"));
-    connect(close, &QPushButton::clicked, this, [this]() { state_->closeKeypad(); });
-    kh->addWidget(close);
-    kl->addLayout(kh);
-    keypadAmount_ = caption({}, QStringLiteral("font-size: 40px; font-weight: 700;"), card);
-    keypadAmount_->setObjectName(QStringLiteral("keypadAmount"));
-    kl->addWidget(keypadAmount_);
-    auto* amountKeys = new QHBoxLayout;
-    amountKeys->setSpacing(6);
-    for (const std::string a : {"50", "20", "10", "5"})
-        amountKeys->addWidget(new PaymentNumberButton2(
-            qs(cur + a), [this, a]() { state_->setQuickAmount(a); }, {}, card));
-    kl->addLayout(amountKeys, 1);
-    auto* keys = new QGridLayout;
-    keys->setSpacing(6);
-    const char* const digits[4][3] = {{"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}, {"00", "0", "."}};
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 3; ++c) {
-            const std::string k = digits[r][c];
-            keys->addWidget(new PaymentNumberButton3(
-                                qs(k), [this, k]() { state_->incrementPay(k); }, card),
-                            r, c);
-        }
-    keys->addWidget(new PaymentOtherButton(
-                        QStringLiteral("⌫"), [this]() { state_->clearOneStep(); }, PaymentOtherButton::kLightKey, card),
-                    4, 0);
-    keys->addWidget(new PaymentOtherButton(
-                        QStringLiteral("clear"), [this]() { state_->clear(); }, PaymentOtherButton::kRed, card),
-                    4, 1);
-    keys->addWidget(new PaymentOtherButton(
-                        QStringLiteral("Ok"), [this]() { state_->keypadOk(); }, PaymentOtherButton::kGreen, card),
-                    4, 2);
-    for (int r = 0; r < 5; ++r) keys->setRowStretch(r, 1);
-    kl->addLayout(keys, 5);
     panels_->addWidget(holder);
 }
 
@@ -251,8 +203,7 @@ void PaymentFlowPage::refresh() {
     keypadCard_->setEnabled(idle);
     back_->setEnabled(idle);
     tendered_->setText(qs(st.tenderedText()));
-    keypadTitle_->setText(qs(st.paymentType()));
-    keypadAmount_->setText(qs(st.tenderedText()));
+    keypadCard_->draw(st.paymentType(), st.tenderedText());
     const QString name = qs(st.customerLabel());
     customer_->setToolTip(name);
     customer_->setText(customer_->fontMetrics().elidedText(name, Qt::ElideRight, customer_->maximumWidth() - 16));

@@ -25,6 +25,7 @@
 #include "core/Money.h"
 #include "payments/ui/NumberSelectionDialog.h"
 #include "payments/ui/PaymentDialogHost.h"
+#include "payments/ui/TenderKeypadCard.h"
 #include "shared/ui/KeypadDialogs.h"
 #include "shared/ui/PaymentKeys.h"
 
@@ -457,7 +458,7 @@ void PaymentPage::build() {
     keypadHolder_ = new QWidget(paymentSide_);
     auto* hl = new QGridLayout(keypadHolder_);
     hl->setContentsMargins(4, 4, 4, 4);
-    keypadCard_ = new QFrame(keypadHolder_);
+    keypadCard_ = new TenderKeypadCard(*state_, cur, 30, keypadHolder_);
     keypadCard_->setObjectName(QStringLiteral("keypadCard"));
     keypadCard_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     hl->addWidget(keypadCard_, 1, 1);
@@ -468,61 +469,11 @@ void PaymentPage::build() {
     hl->setColumnStretch(0, 1);
     hl->setColumnStretch(1, 100);
     hl->setColumnStretch(2, 1);
-    auto* kl = new QVBoxLayout(keypadCard_);
-    kl->setContentsMargins(12, 6, 12, 12);
-    kl->setSpacing(6);
-    auto* kh = new QHBoxLayout;
-    keypadTitle_ = new ElidedLabel(QStringLiteral("font-size: 20px; font-weight: 700;"), {}, keypadCard_);
-    kh->addWidget(keypadTitle_, 1);
-    auto* close = new QPushButton(QStringLiteral("✕"), keypadCard_);
-    close->setFixedSize(48, 48);
-    close->setFocusPolicy(Qt::NoFocus);
-    close->setStyleSheet(
-        QStringLiteral("QPushButton { min-height: 48px; padding: 0; border: none; background: transparent;"
-                       " font-size: 24px; color: #555; }"));
-    connect(close, &QPushButton::clicked, this, [this]() { state_->closeKeypad(); });
-    kh->addWidget(close);
-    kl->addLayout(kh);
-    auto* amountRow = new QHBoxLayout;
     keypadSelected_ = label({}, QStringLiteral("font-size: 18px; color: #555; padding-right: 8px; border-right: 2px solid #d0d0d5;"));
-    amountRow->addStretch(1);
-    amountRow->addWidget(keypadSelected_);
-    keypadAmount_ = label({}, QStringLiteral("font-size: 30px; font-weight: 800;"));
-    keypadAmount_->setObjectName(QStringLiteral("keypadAmount"));
-    amountRow->addWidget(keypadAmount_);
-    amountRow->addStretch(1);
-    kl->addLayout(amountRow);
-    auto* keys = new QGridLayout;
-    keys->setSpacing(6);
-    const std::vector<std::string> amounts = {"50", "20", "10", "5"};
-    auto* amountKeys = new QHBoxLayout;
-    amountKeys->setSpacing(6);
-    for (const auto& a : amounts)
-        amountKeys->addWidget(new PaymentNumberButton2(
-            qs(cur + a), [this, a]() { state_->setQuickAmount(a); }, {}, keypadCard_));
+    keypadCard_->amountRow()->insertWidget(1, keypadSelected_);
     splitKey_ = new PaymentNumberButton2(
         QStringLiteral("Split"), [this]() { state_->splitKey(); }, [this]() { state_->splitKeyLong(); }, keypadCard_);
-    amountKeys->addWidget(splitKey_);
-    kl->addLayout(amountKeys, 1);
-    const char* const digits[4][3] = {{"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}, {"00", "0", "."}};
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 3; ++c) {
-            const std::string k = digits[r][c];
-            keys->addWidget(new PaymentNumberButton3(
-                                qs(k), [this, k]() { state_->incrementPay(k); }, keypadCard_),
-                            r, c);
-        }
-    keys->addWidget(new PaymentOtherButton(
-                        QStringLiteral("⌫"), [this]() { state_->clearOneStep(); }, PaymentOtherButton::kLightKey, keypadCard_),
-                    4, 0);
-    keys->addWidget(new PaymentOtherButton(
-                        QStringLiteral("clear"), [this]() { state_->clear(); }, PaymentOtherButton::kRed, keypadCard_),
-                    4, 1);
-    keys->addWidget(new PaymentOtherButton(
-                        QStringLiteral("Ok"), [this]() { state_->keypadOk(); }, PaymentOtherButton::kGreen, keypadCard_),
-                    4, 2);
-    for (int r = 0; r < 5; ++r) keys->setRowStretch(r, 1);
-    kl->addLayout(keys, 5);
+    keypadCard_->amountKeys()->addWidget(splitKey_);
     paymentSide_->addWidget(keypadHolder_);
 
     // --- the selection overlay ---
@@ -774,10 +725,9 @@ void PaymentPage::refreshTenderPanel() {
 
 void PaymentPage::refreshKeypadCard() {
     PaymentScreenState& st = *state_;
-    static_cast<ElidedLabel*>(keypadTitle_)->setFullText(qs(st.paymentType()));
+    keypadCard_->draw(st.paymentType(), st.tenderedText());
     keypadSelected_->setVisible(!st.selection().empty());
     keypadSelected_->setText(qs(st.currency() + st.selectedAmount()));
-    keypadAmount_->setText(qs(st.tenderedText()));
     splitKey_->setText(st.splitAmount() == "0" ? QStringLiteral("Split") : qs(st.splitAmount()));
 }
 
