@@ -158,8 +158,8 @@ TEST_F(VoucherTest, CheckingACodeSaysWhyItCannotBeUsed) {
         bool answer;
         bool usable;
     } cases[] = {
-        {"40000000017", "Would you like to pay 10.0 using this voucher \n remaining 15.0 will be created as another voucher ?", true, true},
-        {"40000000017", "Would you like to pay 10.0 using this voucher \n remaining 15.0 will be created as another voucher ?", false,
+        {"40000000017", "Would you like to pay $10.00 using this voucher \n remaining $15.00 will be created as another voucher ?", true, true},
+        {"40000000017", "Would you like to pay $10.00 using this voucher \n remaining $15.00 will be created as another voucher ?", false,
          false},
         {"40000000024", "Sorry voucher is already claimed", true, false},
         {"99999999999", "No Voucher found", true, false}};
