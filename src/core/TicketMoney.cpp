@@ -70,6 +70,12 @@ TenderOutcome tenderAgainst(int64_t dueCents, int64_t tenderedCents, TenderKind 
     return t;
 }
 
+int64_t refundUnits(double count) {
+    if (!std::isfinite(count) || toCents(count) <= 0) return 0;
+    const int64_t hundredths = toCents(count);
+    return hundredths % 100 == 0 ? hundredths / 100 : 1;
+}
+
 int64_t unpaidPartsCents(const std::vector<MoneyPart>& parts) {
     int64_t sum = 0;
     for (const auto& p : parts)

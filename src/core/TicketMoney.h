@@ -65,6 +65,10 @@ struct TenderOutcome {
 // and hands the tender back.
 TenderOutcome tenderAgainst(int64_t dueCents, int64_t tenderedCents, TenderKind kind);
 
+// The units a line is refunded in: its count when that is whole, else one (a weighed 0.4 kg goes back
+// whole); none for nothing.
+int64_t refundUnits(double count);
+
 // One of a ticket's equal parts.
 struct MoneyPart {
     int64_t cents = 0;
