@@ -2,8 +2,13 @@
 // payments, adjustments under a split and split lines.
 #include "PaymentScreenFixture.h"
 
+#include <random>
+
 #include "core/Money.h"
+#include "core/TicketMoney.h"
 #include "data/CartAmounts.h"
+#include "printing/BillAmounts.h"
+#include "shared/CustomerDisplaySender.h"
 
 using namespace vorn;
 using namespace vorn::test;
@@ -246,6 +251,89 @@ TEST_F(PaymentMoneyTest, SplitLinesAddUpToTheLine) {
     }
     EXPECT_EQ(stored(id).ticketStatus, "PAID");
     EXPECT_EQ(recordCents(id), 10'00);
+}
+
+// What the screen tells the customer display, kept.
+class DisplayedTotals : public RecordingBillPrinting {
+public:
+    void customerCart(const Json&, const DisplayTotals& totals) override { last = totals; }
+    std::optional<DisplayTotals> last;
+};
+
+// Random tickets under random tenders, splits, adjustments, voids and refunds, on the screen over the
+// stored data: the parts always add up to what is owed, the stored paid total is the sum of the payment
+// records, no refund gives back more than is paid, and the screen, the display's message and the bill
+// show the same total and paid.
+TEST_F(PaymentMoneyTest, RandomWalksKeepScreenDisplayAndBillTogether) {
+    std::mt19937 rng(7501);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<OrderModel> cart;
+        for (int i = pick(1, 4); i > 0; --i) cart.push_back(line(pick(1, 3), pick(0, 2) ? pick(1, 3) : pick(1, 9) / 10.0, pick(100, 4999) / 100.0));
+        const std::string id = sendTicket(cart);
+        DisplayedTotals shown;
+        PaymentScreenState::Services sv{*pref, clock, nav, dialogs, *gate, *data, terminal, shown, shown, {}};
+        auto st = PaymentScreenState::create(std::move(sv), id, false);
+        st->setPrompts(&prompts);
+        QCoro::waitFor(st->loadData());
+        for (int step = 0; step < 10 && st->shown(); ++step) {
+            switch (pick(0, 5)) {
+                case 0:
+                case 1: {  // a tender, of the parts selected or a typed amount
+                    const int64_t due = toCents(st->figures().due());
+                    if (due <= 0) break;
+                    for (size_t i = 0; i < st->splitPayments().size(); ++i)
+                        if (!st->splitPayments()[i].paid && pick(0, 1)) st->toggleSplitPart(i);
+                    if (st->splitPayments().empty() || pick(0, 2) == 0) st->setQuickAmount(amountText(fromCents(pick(1, static_cast<int>(due) + 2000))));
+                    if (st->payAmount() == "0") st->setQuickAmount(amountText(fromCents(due)));
+                    QCoro::waitFor(st->paymentUpdate(pick(0, 1) ? "Cash" : "EFTPOS"));
+                    break;
+                }
+                case 2:  // split what is owed
+                    prompts.number = pick(2, 7);
+                    QCoro::waitFor(st->splitTender());
+                    break;
+                case 3:  // an adjustment
+                    ASSERT_TRUE(data->updates().updateTicketParams(pick(0, 20), "", pick(0, 10), pick(0, 15), id).ok());
+                    break;
+                case 4: {  // a void
+                    auto lines = linesOf(id);
+                    OrderObject o = lines[static_cast<size_t>(pick(0, static_cast<int>(lines.size()) - 1))];
+                    o.voidItem = 1;
+                    ASSERT_TRUE(data->updates().updateOrder(o).ok());
+                    break;
+                }
+                default: {  // a refund of part of what is paid, and one of more than is paid
+                    const int64_t paid = toCents(stored(id).paid);
+                    if (paid <= 0) break;
+                    EXPECT_FALSE(data->voids().refundTickets(stored(id), {}, {}, fromCents(paid + 1), "Cash").ok());
+                    const std::vector<OrderModel> none;
+                    ASSERT_TRUE(data->voids().refundTickets(stored(id), {}, none, fromCents(pick(1, static_cast<int>(paid))), "Cash").ok());
+                    break;
+                }
+            }
+            if (!st->shown()) break;
+            QCoro::waitFor(st->loadData());
+            const TicketsObject t = stored(id);
+            EXPECT_EQ(toCents(t.paid), recordCents(id)) << "step " << step;
+            const auto lines = data->tickets().getTickets(id);
+            const TicketMoney m = TicketMoney::of(amountLinesOf(lines), {t.surcharge, t.discount, t.gratuity}, toCents(t.paid));
+            const TicketMoney onScreen = st->figures().money();
+            EXPECT_EQ(onScreen.totalCents, m.totalCents) << "step " << step;
+            EXPECT_EQ(onScreen.paidCents, m.paidCents) << "step " << step;
+            EXPECT_EQ(onScreen.taxCents, m.taxCents) << "step " << step;
+            ASSERT_TRUE(shown.last.has_value());
+            EXPECT_EQ(toCents(shown.last->total), m.totalCents) << "step " << step;
+            EXPECT_EQ(toCents(shown.last->paid), m.paidCents) << "step " << step;
+            EXPECT_EQ(toCents(shown.last->due), m.dueCents) << "step " << step;
+            EXPECT_EQ(toCents(BillAmounts::of(*pref, t, lines).total), m.totalCents) << "step " << step;
+            if (!st->splitPayments().empty() && t.ticketStatus == "UNPAID")
+                EXPECT_EQ(unpaidPartCents(id), std::max<int64_t>(m.dueCents, 0)) << "step " << step;
+            if (t.ticketStatus == "PAID") EXPECT_GE(toCents(t.paid), m.totalCents) << "a ticket closes only once paid";
+        }
+        st->dispose();
+    }
 }
 
 }  // namespace
