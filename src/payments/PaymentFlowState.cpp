@@ -10,21 +10,16 @@
 #include "core/Uuid.h"
 #include "data/DatabaseController.h"
 #include "payments/PaymentAmounts.h"
+#include "payments/PaymentText.h"
 #include "payments/PinController.h"
 #include "payments/RazorpayController.h"
 #include "printing/PrintingSettings.h"
 
 namespace vorn {
 
-namespace {
-
-const QString kArea = QStringLiteral("payments");
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-std::string trimmed(const std::string& s) { return QString::fromStdString(s).trimmed().toStdString(); }
-
-}  // namespace
+using paytext::kArea;
+using paytext::qs;
+using paytext::trimmed;
 
 Json PaymentResponse::toJson() const {
     return Json{{"paymentType", paymentType}, {"customerId", customerId ? Json(*customerId) : Json(nullptr)}, {"amount", amount}};
@@ -44,12 +39,10 @@ std::shared_ptr<PaymentFlowState> PaymentFlowState::create(Services s, std::opti
 }
 
 PaymentFlowState::PaymentFlowState(Services s, std::optional<std::string> customerId, int routeId)
-    : TenderScreen({s.pref, s.nav, s.dialogs, s.gate, s.terminals, s.feedback, s.routes}, [this]() { return shown_; }),
+    : TenderScreen(s, [this]() { return shown_; }),
       s_(std::move(s)),
       customerId_(std::move(customerId)),
       routeId_(routeId) {}
-
-std::string PaymentFlowState::currency() const { return Config::currency(); }
 
 std::string PaymentFlowState::tenderedText() const { return currency() + amountText(typedAmount(step_.pay()).value_or(0)); }
 
@@ -78,9 +71,7 @@ QCoro::Task<void> PaymentFlowState::selectCustomer() {
 
 QCoro::Task<void> PaymentFlowState::openDrawer() {
     auto self = shared_from_this();
-    std::optional<bool> force;
-    std::optional<std::string> permission = std::string("Open Drawer");
-    const bool may = co_await s_.gate.validateLockScreenPin(force, permission);
+    const bool may = co_await mayOpenDrawer();
     if (!may) co_return;
     std::string address = s_.pref.get(key::DRAWER_IP);
     std::string port = s_.pref.get(key::DRAWER_PORT);

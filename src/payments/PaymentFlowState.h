@@ -9,8 +9,6 @@
 //
 // One tender runs at a time: a second one asked for meanwhile is ignored. Nothing is answered as paid
 // unless the payment's own answer said so.
-#include <QObject>
-#include <QCoroTask>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,7 +24,6 @@ namespace vorn {
 
 class DatabaseController;
 class PinController;
-class PinGate;
 class RazorpayController;
 
 struct PaymentResponse {
@@ -40,17 +37,7 @@ struct PaymentResponse {
 class PaymentFlowState : public TenderScreen, public std::enable_shared_from_this<PaymentFlowState> {
     Q_OBJECT
 public:
-    struct Services {
-        Pref& pref;
-        const Clock& clock;
-        Navigator& nav;
-        Dialogs& dialogs;
-        PinGate& gate;
-        DatabaseController& data;
-        PaymentTerminal& terminals;
-        BillPrinting& printing;
-        PaymentFeedback& feedback;
-        PaymentRoutes routes;
+    struct Services : PaymentScreenServices {
         PinController* payItNow = nullptr;       // none: "CRYPTO" is not taken on this terminal
         RazorpayController* razorpay = nullptr;  // none: "Razorpay" is not taken on this terminal
     };
@@ -64,18 +51,13 @@ public:
     bool shown() const { return shown_; }
 
     bool isLoading() const { return isLoading_; }
-    const std::vector<PaymentTypeObject>& paymentTypes() const { return paymentTypes_; }
     const std::optional<CustomerObject>& customer() const { return customer_; }
     std::string customerLabel() const { return customer_ ? customer_->name : std::string("Customer"); }
-    std::string currency() const;
     // The typed amount as money is shown: the sign and two decimals ("$25.50"; "$0.00" while it reads as none).
     std::string tenderedText() const;
     // The answer once a tender went through.
     const std::optional<PaymentResponse>& response() const { return response_; }
 
-    void chooseCash() { choose("Cash"); }
-    void chooseEftpos() { choose("EFTPOS"); }
-    void chooseOther(const std::string& name) { choose(name); }
     QCoro::Task<void> selectCustomer();
     QCoro::Task<void> openDrawer();  // after the "Open Drawer" PIN gate
     // The back key: the display's cart is cleared and the screen closes with no answer. False while a
@@ -95,7 +77,6 @@ private:
     int routeId_ = 0;
     bool shown_ = true;
     bool isLoading_ = true;
-    std::vector<PaymentTypeObject> paymentTypes_;
     std::optional<CustomerObject> customer_;
     std::optional<PaymentResponse> response_;
 };

@@ -14,6 +14,7 @@
 #include "payments/PaymentsSettings.h"
 #include "payments/RazorpayController.h"
 #include "core/Log.h"
+#include "payments/PaymentText.h"
 #include "core/Money.h"
 #include "core/ParseInteger.h"
 #include "data/CartAmounts.h"
@@ -25,15 +26,9 @@
 
 namespace vorn {
 
-namespace {
-
-const QString kArea = QStringLiteral("payments");
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-std::string trimmed(const std::string& s) { return QString::fromStdString(s).trimmed().toStdString(); }
-
-}  // namespace
+using paytext::kArea;
+using paytext::qs;
+using paytext::trimmed;
 
 // The working values of one tender, kept apart from the screen's fields: the screen may reload or close
 // while a terminal is waited for.
@@ -60,8 +55,7 @@ std::shared_ptr<PaymentScreenState> PaymentScreenState::create(Services services
 }
 
 PaymentScreenState::PaymentScreenState(Services services, std::string ticketId, bool split, int routeId)
-    : TenderScreen({services.pref, services.nav, services.dialogs, services.gate, services.terminals, services.feedback, services.routes},
-                   [this]() { return shown_; }),
+    : TenderScreen(services, [this]() { return shown_; }),
       s_(std::move(services)),
       ticketId_(std::move(ticketId)),
       split_(split),
@@ -220,8 +214,6 @@ PaymentFigures PaymentScreenState::figures() const {
 double PaymentScreenState::getTotal() const { return cartTotal(orderList_); }
 
 double PaymentScreenState::getVoidTotal() const { return cartVoidTotal(orderList_); }
-
-std::string PaymentScreenState::currency() const { return Config::currency(); }
 
 std::string PaymentScreenState::headerText() const {
     if (!ticket_) return {};
@@ -423,9 +415,7 @@ void PaymentScreenState::printToKitchen() { s_.printing.printToKitchen(ticketId_
 
 QCoro::Task<void> PaymentScreenState::openDrawer() {
     auto self = shared_from_this();
-    std::optional<bool> force;
-    std::optional<std::string> permission = std::string("Open Drawer");
-    const bool may = co_await s_.gate.validateLockScreenPin(force, permission);
+    const bool may = co_await mayOpenDrawer();
     if (!may) co_return;
     co_await s_.printing.openDrawer(true);
 }

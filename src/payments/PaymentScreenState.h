@@ -10,8 +10,6 @@
 // One tender runs at a time: while it runs every tender control is disabled (`tendering()`), and a second
 // call is ignored, so a double tap never charges or books twice. A tender keeps the state alive until it
 // has ended, so a card approval is booked even when the screen was closed meanwhile.
-#include <QObject>
-#include <QCoroTask>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,7 +34,6 @@ namespace vorn {
 
 class DatabaseController;
 class PinController;
-class PinGate;
 class RazorpayController;
 class VoucherController;
 struct KeptRazorpayOrder;
@@ -65,17 +62,7 @@ struct PanelKey {
 class PaymentScreenState : public TenderScreen, public std::enable_shared_from_this<PaymentScreenState> {
     Q_OBJECT
 public:
-    struct Services {
-        Pref& pref;
-        const Clock& clock;
-        Navigator& nav;
-        Dialogs& dialogs;
-        PinGate& gate;
-        DatabaseController& data;
-        PaymentTerminal& terminals;
-        BillPrinting& printing;
-        PaymentFeedback& feedback;
-        PaymentRoutes routes;
+    struct Services : PaymentScreenServices {
         VoucherController* vouchers = nullptr;   // none: vouchers are not taken on this terminal
         PinController* payItNow = nullptr;       // none: "CRYPTO" is not taken on this terminal
         RazorpayController* razorpay = nullptr;  // none: "Razorpay" is not taken on this terminal
@@ -102,7 +89,6 @@ public:
     bool split() const { return split_; }
     const std::optional<TicketsObject>& ticket() const { return ticket_; }
     const std::vector<OrderModel>& orderList() const { return orderList_; }
-    const std::vector<PaymentTypeObject>& paymentTypes() const { return paymentTypes_; }
     const std::optional<CustomerObject>& customer() const { return customer_; }
     const std::vector<PaymentRecordObject>& paymentRecords() const { return paymentRecords_; }
     const std::vector<PaymentSplitModel>& splitPayments() const { return splitPayments_; }
@@ -128,7 +114,6 @@ public:
     // "$" and the amount as the chosen payment type rounds it: the keypad amount and the amount due.
     std::string tenderedText() const;
     std::string dueText() const;
-    std::string currency() const;
     // The head of the ticket column: the table and guests of a dining ticket, else the type in capitals;
     // and the creation time on a 12-hour clock without the day period ("07:05").
     std::string headerText() const;
@@ -145,9 +130,10 @@ public:
     void setSortType(sort s);
 
     // --- the tender panel and keypad card ---
-    void chooseCash();
-    void chooseEftpos();
-    void chooseOther(const std::string& name);
+    // Cash is refused while unpaid parts wait to be chosen; each opens with the amount due.
+    void chooseCash() override;
+    void chooseEftpos() override;
+    void chooseOther(const std::string& name) override;
     QCoro::Task<void> splitKey();
     void splitKeyLong();
     void toggleSplitPart(size_t index);
@@ -248,7 +234,6 @@ private:
 
     std::optional<TicketsObject> ticket_;
     std::vector<OrderModel> orderList_;
-    std::vector<PaymentTypeObject> paymentTypes_;
     std::optional<CustomerObject> customer_;
     std::string tableName_;
     double subTotal_ = 0;

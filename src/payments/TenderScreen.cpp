@@ -1,6 +1,11 @@
 #include "payments/TenderScreen.h"
 
+#include "access/PinGate.h"
+#include "base/Config.h"
+
 namespace vorn {
+
+std::string TenderScreen::currency() const { return Config::currency(); }
 
 void TenderScreen::choose(const std::string& type) {
     if (step_.open(type)) redraw();
@@ -40,6 +45,13 @@ QCoro::Task<void> TenderScreen::keypadOk() {
     redraw();
     std::string type = paymentType();
     co_await paymentUpdate(type);
+}
+
+QCoro::Task<bool> TenderScreen::mayOpenDrawer() {
+    std::optional<bool> force;
+    std::optional<std::string> permission = std::string("Open Drawer");
+    const bool may = co_await step_.gate().validateLockScreenPin(force, permission);
+    co_return may;
 }
 
 QCoro::Task<void> TenderScreen::error(std::string text) {

@@ -6,20 +6,15 @@
 #include "base/BaseSettings.h"
 #include "core/Log.h"
 #include "payments/PaymentAmounts.h"
+#include "payments/PaymentText.h"
 #include "terminals/PaymentRecoveryRecord.h"
 #include "terminals/PaymentStatus.h"
 
 namespace vorn {
 
-namespace {
-
-const QString kArea = QStringLiteral("payments");
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-std::string trimmed(const std::string& s) { return QString::fromStdString(s).trimmed().toStdString(); }
-
-}  // namespace
+using paytext::kArea;
+using paytext::qs;
+using paytext::trimmed;
 
 bool TenderStep::open(const std::string& type) {
     if (tendering_) return false;

@@ -74,6 +74,7 @@ public:
     // `what` the payment in the log ("on ticket 12", "of a free payment").
     QCoro::Task<CardCharge> charge(CardPaymentRequest req, std::string displayType, std::string what);
     static void markRecoveryComplete(Pref& pref);
+    PinGate& gate() { return s_.gate; }
     // An alert titled "Error".
     QCoro::Task<void> showError(std::string text);
 

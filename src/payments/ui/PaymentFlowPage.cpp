@@ -3,8 +3,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -13,6 +11,7 @@
 #include "base/ui/BackKey.h"
 #include "base/ui/WindowStrip.h"
 #include "payments/ui/TenderKeypadCard.h"
+#include "payments/ui/TenderKeys.h"
 #include "shared/ui/PaymentKeys.h"
 
 namespace vorn::ui {
@@ -61,11 +60,7 @@ PaymentFlowPage::~PaymentFlowPage() {
     state_->dispose();
 }
 
-QPushButton* PaymentFlowPage::button(const QString& text) const {
-    for (auto* b : findChildren<QPushButton*>())
-        if (b->text() == text && b->isVisible()) return b;
-    return nullptr;
-}
+QPushButton* PaymentFlowPage::button(const QString& text) const { return shownButton(*this, text); }
 
 void PaymentFlowPage::build() {
     auto* root = new QVBoxLayout(this);
@@ -94,15 +89,7 @@ void PaymentFlowPage::build() {
     root->addWidget(body_, 1);
     // The window's own strip lies over the bottom left corner: keep it clear.
     root->addSpacing(42);
-    auto* spinner = new QWidget(body_);
-    auto* sl = new QVBoxLayout(spinner);
-    sl->setAlignment(Qt::AlignCenter);
-    auto* busy = new QProgressBar(spinner);
-    busy->setRange(0, 0);
-    busy->setTextVisible(false);
-    busy->setFixedWidth(240);
-    sl->addWidget(busy);
-    body_->addWidget(spinner);
+    body_->addWidget(loadingPage(body_));
 
     panels_ = new QStackedWidget(body_);
     body_->addWidget(panels_);
@@ -128,27 +115,14 @@ void PaymentFlowPage::build() {
     auto* types = new QHBoxLayout;
     types->setSpacing(8);
     types->addStretch(1);
-    types->addWidget(new PaymentTypeButton(
-        QStringLiteral("CASH"), [this]() { state_->chooseCash(); }, tenderPanel_));
-    types->addWidget(new PaymentTypeButton(
-        QStringLiteral("EFTPOS"), [this]() { state_->chooseEftpos(); }, tenderPanel_));
-    others_ = new PaymentTypeButton(
-        QStringLiteral("OTHERS ▾"), [this]() { showOthers(); }, tenderPanel_);
-    others_->setMaximumWidth(145);
-    types->addWidget(others_);
+    addTenderKeys(*state_, types, tenderPanel_)->setMaximumWidth(145);
     types->addStretch(1);
     pl->addLayout(types);
     pl->addWidget(caption(QStringLiteral("Quick Cash Payments"), QStringLiteral("font-size: 16px; color: #555;"), tenderPanel_));
     auto* quick = new QHBoxLayout;
     quick->setSpacing(8);
     quick->addStretch(1);
-    const std::vector<std::pair<QString, std::string>> quickKeys = {
-        {qs(cur + " 50"), "50"}, {qs(cur + "20"), "20"}, {qs(cur + "10"), "10"}, {qs(cur + "5"), "5"}};
-    for (const auto& [text, amount] : quickKeys) {
-        const std::string a = amount;
-        quick->addWidget(new PaymentTypeButton2(
-            text, [this, a]() { state_->quickCash(a); }, tenderPanel_));
-    }
+    addQuickCashKeys(*state_, quick, tenderPanel_);
     quick->addStretch(1);
     pl->addLayout(quick);
     auto* more = new QHBoxLayout;
@@ -180,18 +154,6 @@ void PaymentFlowPage::build() {
     hl->addWidget(card, 4);
     hl->addStretch(1);
     panels_->addWidget(holder);
-}
-
-void PaymentFlowPage::showOthers() {
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setStyleSheet(QStringLiteral("QMenu { font-size: 18px; } QMenu::item { padding: 12px 24px; min-height: 24px; }"));
-    for (const auto& t : state_->paymentTypes()) {
-        const std::string name = t.name;
-        menu->addAction(qs(name), this, [this, name]() { state_->chooseOther(name); });
-    }
-    if (state_->paymentTypes().empty()) menu->addAction(QStringLiteral("No other payment types"))->setEnabled(false);
-    menu->popup(others_->mapToGlobal(QPoint(0, others_->height())));
 }
 
 void PaymentFlowPage::refresh() {

@@ -27,7 +27,6 @@ public:
 private:
     void build();
     void refresh();
-    void showOthers();
 
     std::shared_ptr<PaymentFlowState> state_;
     QStackedWidget* body_ = nullptr;
@@ -36,7 +35,6 @@ private:
     TenderKeypadCard* keypadCard_ = nullptr;
     QLabel* tendered_ = nullptr;
     QPushButton* customer_ = nullptr;
-    QPushButton* others_ = nullptr;
     QPushButton* back_ = nullptr;
 };
 

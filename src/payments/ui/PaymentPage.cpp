@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QResizeEvent>
@@ -26,6 +25,7 @@
 #include "payments/ui/NumberSelectionDialog.h"
 #include "payments/ui/PaymentDialogHost.h"
 #include "payments/ui/TenderKeypadCard.h"
+#include "payments/ui/TenderKeys.h"
 #include "shared/ui/KeypadDialogs.h"
 #include "shared/ui/PaymentKeys.h"
 
@@ -281,11 +281,7 @@ PaymentPage::~PaymentPage() {
 
 bool PaymentPage::portrait() const { return width() <= height(); }
 
-QPushButton* PaymentPage::button(const QString& text) const {
-    for (auto* b : findChildren<QPushButton*>())
-        if (b->text() == text && b->isVisible()) return b;
-    return nullptr;
-}
+QPushButton* PaymentPage::button(const QString& text) const { return shownButton(*this, text); }
 
 void PaymentPage::build() {
     auto* root = new QVBoxLayout(this);
@@ -317,15 +313,7 @@ void PaymentPage::build() {
     root->addWidget(body_, 1);
     // The window's own strip (full screen switch) lies over the bottom left corner: keep it clear.
     root->addSpacing(42);
-    auto* spinner = new QWidget(body_);
-    auto* sl = new QVBoxLayout(spinner);
-    sl->setAlignment(Qt::AlignCenter);
-    auto* busy = new QProgressBar(spinner);
-    busy->setRange(0, 0);
-    busy->setTextVisible(false);
-    busy->setFixedWidth(240);
-    sl->addWidget(busy);
-    body_->addWidget(spinner);
+    body_->addWidget(loadingPage(body_));
 
     content_ = new QWidget(body_);
     auto* row = new QHBoxLayout(content_);
@@ -414,39 +402,15 @@ void PaymentPage::build() {
     pl->addWidget(due_, 0, Qt::AlignHCenter);
     auto* types = new QHBoxLayout;
     types->setSpacing(8);
-    types->addWidget(new PaymentTypeButton(
-        QStringLiteral("CASH"), [this]() { state_->chooseCash(); }, tenderPanel_));
-    types->addWidget(new PaymentTypeButton(
-        QStringLiteral("EFTPOS"), [this]() { state_->chooseEftpos(); }, tenderPanel_));
-    others_ = new PaymentTypeButton(
-        QStringLiteral("OTHERS ▾"),
-        [this]() {
-            auto* menu = new QMenu(this);
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->setStyleSheet(QStringLiteral("QMenu { font-size: 18px; } QMenu::item { padding: 12px 24px; min-height: 24px; }"));
-            for (const auto& t : state_->paymentTypes()) {
-                const std::string name = t.name;
-                menu->addAction(qs(name), this, [this, name]() { state_->chooseOther(name); });
-            }
-            if (state_->paymentTypes().empty()) menu->addAction(QStringLiteral("No other payment types"))->setEnabled(false);
-            menu->popup(others_->mapToGlobal(QPoint(0, others_->height())));
-        },
-        tenderPanel_);
-    types->addWidget(others_);
+    others_ = addTenderKeys(*state_, types, tenderPanel_);
     pl->addLayout(types);
     pl->addWidget(label(QStringLiteral("Quick Cash Payments"), QStringLiteral("font-size: 16px; color: #555;")), 0, Qt::AlignHCenter);
     quickRow_ = new QWidget(tenderPanel_);
     auto* quick = new QHBoxLayout(quickRow_);
     quick->setContentsMargins(0, 0, 0, 0);
     quick->setSpacing(8);
+    addQuickCashKeys(*state_, quick, quickRow_);
     const std::string cur = state_->currency();
-    const std::vector<std::pair<QString, std::string>> quickKeys = {
-        {qs(cur + " 50"), "50"}, {qs(cur + "20"), "20"}, {qs(cur + "10"), "10"}, {qs(cur + "5"), "5"}};
-    for (const auto& [text, amount] : quickKeys) {
-        const std::string a = amount;
-        quick->addWidget(new PaymentTypeButton2(
-            text, [this, a]() { state_->quickCash(a); }, quickRow_));
-    }
     pl->addWidget(quickRow_);
     panelKeys_ = new QGridLayout;
     pl->addLayout(panelKeys_);
