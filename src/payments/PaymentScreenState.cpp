@@ -92,6 +92,13 @@ QCoro::Task<void> PaymentScreenState::loadData() {
     tableName_.clear();
     if (auto table = s_.data.venue().getTableById(stored->tableId)) tableName_ = table->name;
     subTotal_ = getTotal() - getVoidTotal();
+    // A line voided, repriced or discounted since the ticket was stored: the stored subtotal follows the
+    // lines, so the bill printed from it shows what this screen charges.
+    if (toCents(stored->subtotal) != toCents(subTotal_)) {
+        if (Status st = s_.data.updates().updateTicketPrice(ticketId_, subTotal_); !st)
+            Log::error(kArea, QStringLiteral("the subtotal of ticket %1 was not brought to its lines: %2").arg(qs(ticketId_), qs(st.error().message)));
+        else ticket_->subtotal = subTotal_;
+    }
     selected_.clear();
     selectedAmount_.assign(1, '0');
     splitPayments_ = s_.data.payments().getSplitPaymentRecords(ticketId_);
@@ -265,9 +272,9 @@ void PaymentScreenState::recomputeSelection() {
         selectedAmount_.assign(1, '0');
         return;
     }
-    const double s = selectionSplittable();
-    const double amount = s * (1 + (surchargePercent_ - discountPercent_ + gratuityPercent_) / 100);
-    selectedAmount_ = amountText(amount);
+    // The selection with the ticket's percentages, each rounded once as the ticket's own are.
+    const TicketMoney m = TicketMoney::ofSubtotal(toCents(selectionSplittable()), {surchargePercent_, discountPercent_, gratuityPercent_}, 0);
+    selectedAmount_ = amountText(fromCents(m.totalCents));
     step_.payText() = selectedAmount_;
 }
 
@@ -337,7 +344,7 @@ QCoro::Task<void> PaymentScreenState::splitKey() {
     if (!n) {
         step_.payText().assign(1, '0');
     } else if (*n > 0) {
-        splitAmount_ = amountText(figures().due() / static_cast<double>(*n));
+        splitAmount_ = amountText(fromCents(figures().money().dueCents / *n));
         step_.payText() = splitAmount_;
     }
     redraw();

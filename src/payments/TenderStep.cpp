@@ -192,8 +192,8 @@ QCoro::Task<bool> TenderStep::acceptUnconfirmed(double amount, std::string kind,
         co_return false;
     }
     const std::string staff = s_.pref.get(key::STAFF_ID);
-    Log::info(kArea, QStringLiteral("unconfirmed card payment %1 accepted by staff %2: %3 (%4)")
-                         .arg(qs(what), qs(staff), qs(amountText(amount)), qs(kind)));
+    Log::info(kArea, QStringLiteral("unconfirmed card payment accepted by staff %1 %2: %3 (%4)")
+                         .arg(qs(staff), qs(what), qs(amountText(amount)), qs(kind)));
     co_return true;
 }
 

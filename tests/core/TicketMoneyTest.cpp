@@ -192,7 +192,9 @@ TEST(TicketMoney, RandomSequencesKeepTheFiguresTogether) {
             }
             const TicketMoney now = money();
             ASSERT_EQ(now.totalCents, now.subtotalCents + now.surchargeCents + now.gratuityCents - now.discountCents);
-            if (!parts.empty()) ASSERT_EQ(unpaidPartsCents(parts), std::max<int64_t>(now.dueCents, 0)) << "round " << round;
+            if (!parts.empty()) {
+                ASSERT_EQ(unpaidPartsCents(parts), std::max<int64_t>(now.dueCents, 0)) << "round " << round;
+            }
         }
     }
 }

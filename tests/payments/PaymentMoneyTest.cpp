@@ -230,7 +230,7 @@ TEST_F(PaymentMoneyTest, SplitLinesAddUpToTheLine) {
     st->setPrompts(&prompts);
     ASSERT_EQ(st->orderList().size(), 1u);
     st->selectOrder(*st->orderList()[0].id);
-    host.answers.push_back(Json(true));
+    host.answers["confirmAlert"] = answerWith(Json(true));
     prompts.number = 3;
     QCoro::waitFor(st->pressPanelKey("splitItem"));
     const auto lines = data->tickets().getTickets(id);
@@ -277,8 +277,11 @@ TEST_F(PaymentMoneyTest, RandomWalksKeepScreenDisplayAndBillTogether) {
         auto st = PaymentScreenState::create(std::move(sv), id, false);
         st->setPrompts(&prompts);
         QCoro::waitFor(st->loadData());
+        bool refunded = false;  // a paid ticket partly refunded stays paid with less than its total
         for (int step = 0; step < 10 && st->shown(); ++step) {
-            switch (pick(0, 5)) {
+            const int op = pick(0, 5);
+            SCOPED_TRACE("step " + std::to_string(step) + ", op " + std::to_string(op));
+            switch (op) {
                 case 0:
                 case 1: {  // a tender, of the parts selected or a typed amount
                     const int64_t due = toCents(st->figures().due());
@@ -310,6 +313,7 @@ TEST_F(PaymentMoneyTest, RandomWalksKeepScreenDisplayAndBillTogether) {
                     EXPECT_FALSE(data->voids().refundTickets(stored(id), {}, {}, fromCents(paid + 1), "Cash").ok());
                     const std::vector<OrderModel> none;
                     ASSERT_TRUE(data->voids().refundTickets(stored(id), {}, none, fromCents(pick(1, static_cast<int>(paid))), "Cash").ok());
+                    refunded = true;
                     break;
                 }
             }
@@ -328,9 +332,16 @@ TEST_F(PaymentMoneyTest, RandomWalksKeepScreenDisplayAndBillTogether) {
             EXPECT_EQ(toCents(shown.last->paid), m.paidCents) << "step " << step;
             EXPECT_EQ(toCents(shown.last->due), m.dueCents) << "step " << step;
             EXPECT_EQ(toCents(BillAmounts::of(*pref, t, lines).total), m.totalCents) << "step " << step;
-            if (!st->splitPayments().empty() && t.ticketStatus == "UNPAID")
+            if (!st->splitPayments().empty() && t.ticketStatus == "UNPAID") {
                 EXPECT_EQ(unpaidPartCents(id), std::max<int64_t>(m.dueCents, 0)) << "step " << step;
-            if (t.ticketStatus == "PAID") EXPECT_GE(toCents(t.paid), m.totalCents) << "a ticket closes only once paid";
+            }
+            // A closed ticket is done with: its screen leaves, or stays only to be left.
+            if (t.ticketStatus == "PAID") {
+                if (!refunded) {
+                    EXPECT_GE(toCents(t.paid), m.totalCents) << "a ticket closes only once paid";
+                }
+                break;
+            }
         }
         st->dispose();
     }

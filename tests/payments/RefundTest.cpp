@@ -157,8 +157,8 @@ TEST_F(RefundTest, AWholeRefundTakesBackOnlyTheChargedLines) {
     const auto lines = data->tickets().getTickets(other);
     ASSERT_TRUE(data->voids().refundTickets(stored(other), {}, lines, 25.20, "Cash").ok());
     for (const auto& l : linesOf(other)) {
-        if (l.productId == 3) EXPECT_EQ(l.refund.value_or(0), 0) << "the voided line was never charged";
-        else EXPECT_EQ(l.refund.value_or(0), 1) << "line " << l.productId;
+        const int64_t expected = l.productId == 3 ? 0 : 1;  // the voided line was never charged
+        EXPECT_EQ(l.refund.value_or(0), expected) << "line " << l.productId;
     }
     EXPECT_EQ(stored(other).ticketStatus, "REFUND");
     // Refunded units are capped at what the line has.
