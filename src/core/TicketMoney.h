@@ -50,9 +50,9 @@ struct TicketMoney {
 
 // How a tender meets what is owed.
 enum class TenderKind {
-    Cash,     // gives change, rounded to ten cents; settles once the cash-rounded due is met
-    Change,   // any other type that gives change to the cent (a stored payment type)
-    Exact,    // a card or web payment: charges at most what is owed, never gives change
+    Cash,    // gives change, rounded to ten cents; settles once the cash-rounded due is met
+    Change,  // any other type that gives change to the cent (a stored payment type)
+    Exact,   // a card or web payment: charges at most what is owed, never gives change
 };
 
 struct TenderOutcome {

@@ -170,8 +170,9 @@ Status TicketPayments::bookTender(const TenderBooking& booking) {
             if (*earlier) return fail("the card payment " + *booking.reference + " is booked already", Error::Code::Conflict);
         }
         if (booking.atMostOwed && p.due && toCents(stored->paid) + toCents(p.amount) > toCents(*p.due))
-            return fail("ticket " + p.ticketId + " owes " + moneyText(fromCents(std::max<int64_t>(toCents(*p.due) - toCents(stored->paid), 0))) +
-                            ", less than the " + moneyText(p.amount) + " of this payment",
+            return fail("ticket " + p.ticketId + " owes " +
+                            moneyText(fromCents(std::max<int64_t>(toCents(*p.due) - toCents(stored->paid), 0))) + ", less than the " +
+                            moneyText(p.amount) + " of this payment",
                         Error::Code::Refused);
         T t = *stored;
         t.ticketStatus = p.status;

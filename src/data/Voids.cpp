@@ -290,9 +290,7 @@ Result<int64_t> Voids::refundTickets(const TicketsObject& ticket, const std::vec
             }
         } else {
             for (const OrderObject& o : sales::getOrdersByTicketId(db, ticket.ticketId))
-                if (Status s = refundLine(o.orderId, [](const OrderObject& l) { return refundUnits(l.productCount); });
-                    !s)
-                    return s;
+                if (Status s = refundLine(o.orderId, [](const OrderObject& l) { return refundUnits(l.productCount); }); !s) return s;
         }
         return db.putLocal(record);
     });

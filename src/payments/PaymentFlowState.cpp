@@ -39,10 +39,7 @@ std::shared_ptr<PaymentFlowState> PaymentFlowState::create(Services s, std::opti
 }
 
 PaymentFlowState::PaymentFlowState(Services s, std::optional<std::string> customerId, int routeId)
-    : TenderScreen(s, [this]() { return shown_; }),
-      s_(std::move(s)),
-      customerId_(std::move(customerId)),
-      routeId_(routeId) {}
+    : TenderScreen(s, [this]() { return shown_; }), s_(std::move(s)), customerId_(std::move(customerId)), routeId_(routeId) {}
 
 std::string PaymentFlowState::tenderedText() const { return currency() + amountText(typedAmount(step_.pay()).value_or(0)); }
 

@@ -96,7 +96,9 @@ QCoro::Task<void> PaymentScreenState::loadData() {
     // lines, so the bill printed from it shows what this screen charges.
     if (toCents(stored->subtotal) != toCents(subTotal_)) {
         if (Status st = s_.data.updates().updateTicketPrice(ticketId_, subTotal_); !st)
-            Log::error(kArea, QStringLiteral("the subtotal of ticket %1 was not brought to its lines: %2").arg(qs(ticketId_), qs(st.error().message)));
+            Log::error(
+                kArea,
+                QStringLiteral("the subtotal of ticket %1 was not brought to its lines: %2").arg(qs(ticketId_), qs(st.error().message)));
         else ticket_->subtotal = subTotal_;
     }
     selected_.clear();
@@ -273,7 +275,8 @@ void PaymentScreenState::recomputeSelection() {
         return;
     }
     // The selection with the ticket's percentages, each rounded once as the ticket's own are.
-    const TicketMoney m = TicketMoney::ofSubtotal(toCents(selectionSplittable()), {surchargePercent_, discountPercent_, gratuityPercent_}, 0);
+    const TicketMoney m =
+        TicketMoney::ofSubtotal(toCents(selectionSplittable()), {surchargePercent_, discountPercent_, gratuityPercent_}, 0);
     selectedAmount_ = amountText(fromCents(m.totalCents));
     step_.payText() = selectedAmount_;
 }

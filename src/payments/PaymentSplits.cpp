@@ -87,7 +87,9 @@ void PaymentScreenState::keepPartsWithDue() {
     std::vector<PaymentSplitModel> parts = splitPayments_;
     if (!applyMoneyParts(parts, partsFor(moneyParts(parts), due))) return;
     if (Status st = s_.data.payments().updatepaymentSplitIntoDb(parts); !st) {
-        Log::error(kArea, QStringLiteral("the parts of ticket %1 were not brought to its amount due: %2").arg(qs(ticketId_), qs(st.error().message)));
+        Log::error(
+            kArea,
+            QStringLiteral("the parts of ticket %1 were not brought to its amount due: %2").arg(qs(ticketId_), qs(st.error().message)));
         return;
     }
     Log::info(kArea, QStringLiteral("the parts of ticket %1 now add up to %2 due").arg(qs(ticketId_), qs(amountText(fromCents(due)))));

@@ -27,8 +27,8 @@ class PinGate;
 // What a card charge came to.
 struct CardCharge {
     bool charged = false;
-    std::string reference;          // the terminal's transaction
-    std::optional<double> amount;   // what the terminal says it took, when it says (a card fee included)
+    std::string reference;         // the terminal's transaction
+    std::optional<double> amount;  // what the terminal says it took, when it says (a card fee included)
     // The recovery record is done with once the payment is booked; until then it stays for the start-up.
     bool completeOnceBooked = false;
 };

@@ -178,7 +178,8 @@ TEST(TicketMoney, RandomSequencesKeepTheFiguresTogether) {
                     if (m.dueCents > 0) parts = partsOf(splitCents(m.dueCents, pick(2, 7)));
                     break;
                 case 2:  // an adjustment
-                    pct = TicketPercents{static_cast<double>(pick(0, 15)), static_cast<double>(pick(0, 30)), static_cast<double>(pick(0, 10))};
+                    pct = TicketPercents{static_cast<double>(pick(0, 15)), static_cast<double>(pick(0, 30)),
+                                         static_cast<double>(pick(0, 10))};
                     parts = partsFor(parts, std::max<int64_t>(money().dueCents, 0));
                     break;
                 case 3:  // a void

@@ -211,9 +211,8 @@ TEST_F(PaymentMoneyTest, OpeningClosesATicketOnlyWhenItsTotalIsCovered) {
         double surcharge, gratuity, paid;
         std::string status;
     };
-    for (const auto& c : std::vector<Case>{{"surcharge owed", 10, 0, 20, "UNPAID"},
-                                           {"gratuity owed", 0, 5, 20, "UNPAID"},
-                                           {"total covered", 10, 0, 22, "PAID"}}) {
+    for (const auto& c : std::vector<Case>{
+             {"surcharge owed", 10, 0, 20, "UNPAID"}, {"gratuity owed", 0, 5, 20, "UNPAID"}, {"total covered", 10, 0, 22, "PAID"}}) {
         const std::string id = sendTicket({line(1, 1, 20)});
         ASSERT_TRUE(data->updates().updateTicketParams(0, "", c.gratuity, c.surcharge, id).ok());
         paidElsewhere(id, c.paid);
@@ -270,7 +269,8 @@ TEST_F(PaymentMoneyTest, RandomWalksKeepScreenDisplayAndBillTogether) {
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         std::vector<OrderModel> cart;
-        for (int i = pick(1, 4); i > 0; --i) cart.push_back(line(pick(1, 3), pick(0, 2) ? pick(1, 3) : pick(1, 9) / 10.0, pick(100, 4999) / 100.0));
+        for (int i = pick(1, 4); i > 0; --i)
+            cart.push_back(line(pick(1, 3), pick(0, 2) ? pick(1, 3) : pick(1, 9) / 10.0, pick(100, 4999) / 100.0));
         const std::string id = sendTicket(cart);
         DisplayedTotals shown;
         PaymentScreenState::Services sv{*pref, clock, nav, dialogs, *gate, *data, terminal, shown, shown, {}};
@@ -288,7 +288,8 @@ TEST_F(PaymentMoneyTest, RandomWalksKeepScreenDisplayAndBillTogether) {
                     if (due <= 0) break;
                     for (size_t i = 0; i < st->splitPayments().size(); ++i)
                         if (!st->splitPayments()[i].paid && pick(0, 1)) st->toggleSplitPart(i);
-                    if (st->splitPayments().empty() || pick(0, 2) == 0) st->setQuickAmount(amountText(fromCents(pick(1, static_cast<int>(due) + 2000))));
+                    if (st->splitPayments().empty() || pick(0, 2) == 0)
+                        st->setQuickAmount(amountText(fromCents(pick(1, static_cast<int>(due) + 2000))));
                     if (st->payAmount() == "0") st->setQuickAmount(amountText(fromCents(due)));
                     QCoro::waitFor(st->paymentUpdate(pick(0, 1) ? "Cash" : "EFTPOS"));
                     break;

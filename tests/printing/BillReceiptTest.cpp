@@ -340,7 +340,8 @@ TEST_F(BillTest, TheBillShowsTheScreensFigures) {
         const int at = text.indexOf(total);
         ASSERT_GE(at, 0) << c.what;
         EXPECT_TRUE(text.mid(at, 80).contains(QStringLiteral("\"$") + QString::fromStdString(moneyText(fromCents(m.totalCents))) + "\""))
-            << c.what << "\n" << text.mid(at, 80).toStdString();
+            << c.what << "\n"
+            << text.mid(at, 80).toStdString();
         if (c.paid > 0) {
             EXPECT_TRUE(text.contains(QStringLiteral("\"$") + QString::fromStdString(moneyText(fromCents(m.dueCents))) + "\"")) << c.what;
         }

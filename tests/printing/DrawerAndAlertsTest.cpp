@@ -117,11 +117,12 @@ TEST_F(PrintTest, ADoubleTapPrintsTheBillOnce) {
     PrinterObject receipt = addPrinter("Receipt", &till, std::nullopt, "PRINTER_RECEIPT");
     receipt.openDrawer = true;
     store(receipt);
-    ctl->setBillBuilder([](const PrinterObject&, const TicketsObject& t, const std::vector<OrderModel>&, const BillAmounts&) -> Result<QByteArray> {
-        EscPosBuilder b;
-        b.text(QStringLiteral("BILL %1").arg(QString::fromStdString(t.ticketId)));
-        return b.bytes();
-    });
+    ctl->setBillBuilder(
+        [](const PrinterObject&, const TicketsObject& t, const std::vector<OrderModel>&, const BillAmounts&) -> Result<QByteArray> {
+            EscPosBuilder b;
+            b.text(QStringLiteral("BILL %1").arg(QString::fromStdString(t.ticketId)));
+            return b.bytes();
+        });
     const std::string id = sendTicket({cartLine(11, 2)});
     auto t = data->tickets().getTicketById(id);
     auto first = ctl->printToPrinter(*t);

@@ -293,9 +293,10 @@ private Q_SLOTS:
         QCoro::waitFor(page()->state().keypadOk());
         QCoro::waitFor(page()->state().loadData());
         QCOMPARE(toCents(data.tickets().getTicketById(id)->paid), int64_t{733});
-        OrderModel coffee = page()->state().orderList().front().menu.id == 1 ? page()->state().orderList().front()
-                                                                              : page()->state().orderList().back();
-        QVERIFY(data.voids().refundTickets(*data.tickets().getTicketById(id), {{coffee, 1}}, page()->state().orderList(), 4.95, "Cash").ok());
+        OrderModel coffee =
+            page()->state().orderList().front().menu.id == 1 ? page()->state().orderList().front() : page()->state().orderList().back();
+        QVERIFY(
+            data.voids().refundTickets(*data.tickets().getTicketById(id), {{coffee, 1}}, page()->state().orderList(), 4.95, "Cash").ok());
         QCoro::waitFor(page()->state().loadData());
         test::spin(30);
         QCOMPARE(toCents(page()->state().figures().due()), int64_t{1962});
