@@ -118,15 +118,11 @@ QCoro::Task<CardCharge> TenderStep::charge(CardPaymentRequest req, std::string d
             }
             failed("Payment failed");
             if (st == PaymentStatus::NO_RESPONSE) {
-                std::string text = paymentStatusMessage(st);
+                std::string question = paymentStatusMessage(st);
                 std::string title = "Alert..";
-                RouteResult answer = co_await s_.dialogs.paymentAlert(text, title);
-                if (!answeredTrue(answer)) co_return c;
-                const bool accepted = co_await acceptUnconfirmed(amount, "EFTPOS", what);
-                if (!accepted) co_return c;
-                s_.feedback.successSound();
-                c.charged = true;
-                c.completeOnceBooked = true;
+                const bool accepted = co_await staffAccept(question, title, amount, "EFTPOS", what);
+                c.charged = accepted;
+                c.completeOnceBooked = accepted;
                 co_return c;
             }
             // Settlement answers, unknown codes and a lost answer say nothing of this purchase: the record
@@ -155,16 +151,11 @@ QCoro::Task<CardCharge> TenderStep::charge(CardPaymentRequest req, std::string d
                 s_.feedback.declinedSound();
                 s_.feedback.customerDisplay("Accept or decline payment", "Alert..Payment...", displayType);
             }
-            std::string text = "Accept or decline payment";
+            std::string question = "Accept or decline payment";
             std::string title = "Alert..Payment...";
-            RouteResult answer = co_await s_.dialogs.paymentAlert(text, title);
-            if (!answeredTrue(answer)) co_return c;
-            const bool accepted = co_await acceptUnconfirmed(amount, "smartConnect", what);
-            if (!accepted) co_return c;
             // The broker never confirmed it: the record stays for the start-up recovery, which finds the
             // booking under the same reference and books nothing more.
-            s_.feedback.successSound();
-            c.charged = true;
+            c.charged = co_await staffAccept(question, title, amount, "smartConnect", what);
             co_return c;
         }
         case TerminalKind::Windcave: {
@@ -182,7 +173,9 @@ QCoro::Task<CardCharge> TenderStep::charge(CardPaymentRequest req, std::string d
     co_return c;
 }
 
-QCoro::Task<bool> TenderStep::acceptUnconfirmed(double amount, std::string kind, std::string what) {
+QCoro::Task<bool> TenderStep::staffAccept(std::string question, std::string title, double amount, std::string kind, std::string what) {
+    RouteResult answer = co_await s_.dialogs.paymentAlert(question, title);
+    if (!answeredTrue(answer)) co_return false;
     std::optional<bool> force;
     std::optional<std::string> permission = std::string(kAcceptPermission);
     const bool may = co_await s_.gate.validateLockScreenPin(force, permission);
@@ -194,6 +187,7 @@ QCoro::Task<bool> TenderStep::acceptUnconfirmed(double amount, std::string kind,
     const std::string staff = s_.pref.get(key::STAFF_ID);
     Log::info(kArea, QStringLiteral("unconfirmed card payment accepted by staff %1 %2: %3 (%4)")
                          .arg(qs(staff), qs(what), qs(amountText(amount)), qs(kind)));
+    s_.feedback.successSound();
     co_return true;
 }
 

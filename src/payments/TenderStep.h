@@ -79,7 +79,9 @@ public:
     QCoro::Task<void> showError(std::string text);
 
 private:
-    QCoro::Task<bool> acceptUnconfirmed(double amount, std::string kind, std::string what);
+    // The Accept/Decline question, then the PIN of staff allowed to accept what the terminal did not
+    // confirm; true once both said yes.
+    QCoro::Task<bool> staffAccept(std::string question, std::string title, double amount, std::string kind, std::string what);
 
     Services s_;
     std::function<bool()> shown_;

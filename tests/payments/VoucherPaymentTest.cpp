@@ -82,6 +82,19 @@ protected:
         return r && !r->data.empty() ? r->data.front().toJson() : Json();
     }
     int claimsSent() const { return static_cast<int>(sim.requestsTo(QStringLiteral("/api/vouchers/claim")).size()); }
+    // The first claim is done at the back office but its answer never comes.
+    void loseFirstClaimAnswer() {
+        auto real = sim.handler(QStringLiteral("POST"), QStringLiteral("/api/vouchers/claim"));
+        auto lose = std::make_shared<int>(1);
+        sim.on(QStringLiteral("POST"), QStringLiteral("/api/vouchers/claim"), [real, lose](const sim::BackofficeSim::Request& r) {
+            sim::BackofficeSim::Reply reply = real(r);
+            if (*lose > 0) {
+                --*lose;
+                reply.delayMs = -1;
+            }
+            return reply;
+        });
+    }
 
     sim::BackofficeSim sim;
     QNetworkAccessManager nam;
@@ -178,16 +191,7 @@ TEST_F(VoucherPaymentTest, RefusalsBookNothing) {
 // and booked once.
 TEST_F(VoucherPaymentTest, AClaimWhoseAnswerIsLostIsBookedOnceWhenAskedAgain) {
     const std::string id = ticketOf4230();
-    auto real = sim.handler(QStringLiteral("POST"), QStringLiteral("/api/vouchers/claim"));
-    auto lose = std::make_shared<int>(1);
-    sim.on(QStringLiteral("POST"), QStringLiteral("/api/vouchers/claim"), [real, lose](const sim::BackofficeSim::Request& r) {
-        sim::BackofficeSim::Reply reply = real(r);
-        if (*lose > 0) {
-            --*lose;
-            reply.delayMs = -1;  // done at the back office, never answered
-        }
-        return reply;
-    });
+    loseFirstClaimAnswer();
     typeCode("40000000017");
     {
         auto st = openWithVouchers(id);
@@ -252,16 +256,7 @@ TEST_F(VoucherPaymentTest, AVoucherLackingAMemberIsLeftOutAlone) {
 // it stays kept, and staff are told.
 TEST_F(VoucherPaymentTest, AClaimConfirmedAfterTheTicketWasPaidIsKeptForStaff) {
     const std::string id = ticketOf4230();
-    auto real = sim.handler(QStringLiteral("POST"), QStringLiteral("/api/vouchers/claim"));
-    auto lose = std::make_shared<int>(1);
-    sim.on(QStringLiteral("POST"), QStringLiteral("/api/vouchers/claim"), [real, lose](const sim::BackofficeSim::Request& r) {
-        sim::BackofficeSim::Reply reply = real(r);
-        if (*lose > 0) {
-            --*lose;
-            reply.delayMs = -1;
-        }
-        return reply;
-    });
+    loseFirstClaimAnswer();
     typeCode("40000000017");
     {
         auto st = openWithVouchers(id);

@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
+#include <memory>
 
 #include "session/AppServices.h"
 #include "base/ui/AppStyle.h"
@@ -65,6 +67,54 @@ public:
     std::vector<std::string> alerts;
 };
 
+// A terminal's payment pages over a fresh database, in a window of 1366 by 768, with two products.
+struct Till {
+    QTemporaryDir dir;
+    std::unique_ptr<Pref> pref = Pref::inMemory();
+    FakeClock clock{1762000000000, QTimeZone::utc()};
+    std::unique_ptr<store::Store> db;
+    std::unique_ptr<AppServices> app;
+    IdSource ids{clock};
+    test::RecordingRelay relay;
+    std::unique_ptr<DatabaseController> data;
+    ApprovingTerminal terminal;
+    QuietPrinting printing;
+    std::unique_ptr<PaymentProgram> program;
+    std::unique_ptr<ui::RootWindow> w;
+    std::unique_ptr<PaymentServices> services;
+
+    // False when the database could not be made.
+    bool open(const std::function<std::string(int64_t)>& productName) {
+        if (!dir.isValid()) return false;
+        pref->set(key::TERMINAL_ID, "7");
+        pref->set(key::USER_ID, "42");
+        pref->set(key::STAFF_ID, "3");
+        auto opened = store::Store::open(dir.path());
+        if (!opened.ok()) return false;
+        db = std::move(*opened);
+        qApp->setStyleSheet(ui::appStyleSheet());
+        app = std::make_unique<AppServices>(*pref, *db, clock);
+        data = std::make_unique<DatabaseController>(*db, *pref, clock, ids, app->dialogs, relay);
+        if (!data->initialiseDbs().ok()) return false;
+        for (int64_t p = 1; p <= 2; ++p) {
+            ProductObject product;
+            product.id = p;
+            product.categoryId = 1;
+            product.name = productName(p);
+            if (!data->store().putLocal(product).ok()) return false;
+        }
+        program = std::make_unique<PaymentProgram>(PaymentProgram{*data, terminal, printing, printing});
+        w = std::make_unique<ui::RootWindow>(*app);
+        PaymentProgram* prog = program.get();
+        services = std::make_unique<PaymentServices>(
+            PaymentServices{*pref, clock, app->nav, app->dialogs, app->gate, [prog]() { return prog; }, {}});
+        ui::registerPaymentPages(w->routes(), *services);
+        w->resize(1366, 768);
+        w->show();
+        return true;
+    }
+};
+
 }  // namespace
 
 // The split pages and the pay-later list as the terminal draws them, on the two screen sizes.
@@ -104,36 +154,11 @@ class PaymentSplitPageTest : public QObject {
 
 private Q_SLOTS:
     void drawsTheSplitsAndThePayLaterList() {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        auto pref = Pref::inMemory();
-        pref->set(key::TERMINAL_ID, "7");
-        pref->set(key::USER_ID, "42");
-        pref->set(key::STAFF_ID, "3");
-        auto db = store::Store::open(dir.path());
-        QVERIFY(db.ok());
-        qApp->setStyleSheet(ui::appStyleSheet());
-        FakeClock clock(1762000000000, QTimeZone::utc());
-        AppServices app(*pref, **db, clock);
-        IdSource ids(clock);
-        test::RecordingRelay relay;
-        DatabaseController data(**db, *pref, clock, ids, app.dialogs, relay);
-        QVERIFY(data.initialiseDbs().ok());
-        for (int64_t p = 1; p <= 2; ++p) {
-            ProductObject product;
-            product.id = p;
-            product.categoryId = 1;
-            product.name = line(p, 1, 1).menu.name;
-            QVERIFY(data.store().putLocal(product).ok());
-        }
-        ApprovingTerminal terminal;
-        QuietPrinting printing;
-        PaymentProgram program{data, terminal, printing, printing};
-        ui::RootWindow w(app);
-        PaymentServices services{*pref, clock, app.nav, app.dialogs, app.gate, [&program]() { return &program; }, {}};
-        ui::registerPaymentPages(w.routes(), services);
-        w.resize(1366, 768);
-        w.show();
+        Till till;
+        QVERIFY(till.open([this](int64_t p) { return line(p, 1, 1).menu.name; }));
+        AppServices& app = *till.app;
+        DatabaseController& data = *till.data;
+        ui::RootWindow& w = *till.w;
 
         // Split tender: the count on the number keys, then the parts to pay one by one.
         const std::string id = ticket(data, {line(1, 2, 4.5), line(2, 1, 28)}, "#12");
@@ -226,36 +251,11 @@ private Q_SLOTS:
     // The parts as the money model keeps them: split in three, after a surcharge, after a part is paid and
     // after part of that money went back.
     void drawsThePartsThroughAdjustmentsAndARefund() {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        auto pref = Pref::inMemory();
-        pref->set(key::TERMINAL_ID, "7");
-        pref->set(key::USER_ID, "42");
-        pref->set(key::STAFF_ID, "3");
-        auto db = store::Store::open(dir.path());
-        QVERIFY(db.ok());
-        qApp->setStyleSheet(ui::appStyleSheet());
-        FakeClock clock(1762000000000, QTimeZone::utc());
-        AppServices app(*pref, **db, clock);
-        IdSource ids(clock);
-        test::RecordingRelay relay;
-        DatabaseController data(**db, *pref, clock, ids, app.dialogs, relay);
-        QVERIFY(data.initialiseDbs().ok());
-        for (int64_t p = 1; p <= 2; ++p) {
-            ProductObject product;
-            product.id = p;
-            product.categoryId = 1;
-            product.name = line(p, 1, 1).menu.name;
-            QVERIFY(data.store().putLocal(product).ok());
-        }
-        ApprovingTerminal terminal;
-        QuietPrinting printing;
-        PaymentProgram program{data, terminal, printing, printing};
-        ui::RootWindow w(app);
-        PaymentServices services{*pref, clock, app.nav, app.dialogs, app.gate, [&program]() { return &program; }, {}};
-        ui::registerPaymentPages(w.routes(), services);
-        w.resize(1366, 768);
-        w.show();
+        Till till;
+        QVERIFY(till.open([this](int64_t p) { return line(p, 1, 1).menu.name; }));
+        AppServices& app = *till.app;
+        DatabaseController& data = *till.data;
+        ui::RootWindow& w = *till.w;
 
         const std::string id = ticket(data, {line(1, 2, 4.5), line(2, 1, 11)}, "#31");
         app.nav.open(routes::kPayment, Json{{"ticketId", id}});
