@@ -262,6 +262,8 @@ private Q_SLOTS:
         auto page = [&]() { return qobject_cast<ui::PaymentPage*>(w.currentPage()); };
         QVERIFY(page());
         QVERIFY(test::waitUntil([&] { return !page()->state().isLoading(); }));
+        test::spin(30);
+        QVERIFY(page()->button("Split Tender"));
         page()->button("Split Tender")->click();
         QVERIFY(test::waitUntil([&] { return page()->openPrompt() != nullptr; }));
         auto* count = qobject_cast<ui::NumberSelectionDialog*>(page()->openPrompt());
