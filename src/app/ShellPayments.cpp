@@ -23,6 +23,10 @@ void ShellPaymentFeedback::customerDisplay(const std::string& message, const std
 
 void ShellPaymentFeedback::clearCustomerDisplay() { display_.clearCustomerDisplay(); }
 
+void ShellPaymentFeedback::customerCart(const Json& orders, const DisplayTotals& totals) {
+    if (pref_.get(key::CUSTOMER_DISPLAY)) display_.fireCustomerDisplay(orders, totals);
+}
+
 QCoro::Task<std::optional<Json>> ShellRazorpayOrders::razorpayInit(int64_t amountCents, std::string reference,
                                                                    std::string connectedAccount) {
     SyncController* sync = sync_ ? sync_() : nullptr;

@@ -24,6 +24,7 @@ public:
     void declinedSound() override;
     void customerDisplay(const std::string& message, const std::string& title, const std::string& type) override;
     void clearCustomerDisplay() override;
+    void customerCart(const Json& orders, const DisplayTotals& totals) override;
 
 private:
     Pref& pref_;

@@ -33,17 +33,18 @@ double lineAmount(const AmountLine& line) {
     return amount - line.rateOfDiscount.value_or(0) * amount / 100 + line.notePrice.value_or(0) + modifiersAmount(line);
 }
 
+// Each line counts at the cents it is shown and printed with, so a ticket's lines add up to its total.
 double linesTotal(const std::vector<AmountLine>& lines) {
-    double sum = 0;
-    for (const auto& l : lines) sum += lineAmount(l);
-    return sum;
+    int64_t sum = 0;
+    for (const auto& l : lines) sum += toCents(lineAmount(l));
+    return fromCents(sum);
 }
 
 double voidedTotal(const std::vector<AmountLine>& lines) {
-    double sum = 0;
+    int64_t sum = 0;
     for (const auto& l : lines)
-        if (l.voidItem == 1) sum += lineAmount(l);
-    return sum;
+        if (l.voidItem == 1) sum += toCents(lineAmount(l));
+    return fromCents(sum);
 }
 
 }  // namespace vorn

@@ -306,6 +306,15 @@ Status TicketLocks::splitLine(const std::string& orderId, int64_t parts) {
         const auto noteShares = splitCents(toCents(stored->notePrice.value_or(0)), parts);
         std::vector<std::vector<int64_t>> modShares;
         for (const auto& m : *mods) modShares.push_back(splitCents(toCents(m.price), parts));
+        // The unit-price part of a share rarely divides the cents: the stored line's unit price takes the
+        // remainder, so the split lines add up to the line they were, cent for cent.
+        const double shareCount = stored->productCount / static_cast<double>(parts);
+        const double keep = 1 - stored->rateOfDiscount / 100;
+        const int64_t wholeCents = toCents(stored->tempRate * stored->productCount * keep);
+        const int64_t shareCents = toCents(stored->tempRate * shareCount * keep);
+        const int64_t lastCents = wholeCents - shareCents * (parts - 1);
+        const double lastRate =
+            shareCents != lastCents && shareCount * keep != 0 ? fromCents(lastCents) / (shareCount * keep) : stored->tempRate;
         const std::string head = std::to_string(stored->terminalId) + std::to_string(ctx_.ids.nextMs());
         // The stored line takes the last share; the copies the ones before it.
         for (int64_t k = 0; k < parts; ++k) {
@@ -316,7 +325,8 @@ Status TicketLocks::splitLine(const std::string& orderId, int64_t parts) {
                 o.orderId = head + "-" + std::to_string(k);
                 o.trainingMode = training;
             }
-            o.productCount = stored->productCount / static_cast<double>(parts);
+            o.productCount = shareCount;
+            if (last) o.tempRate = lastRate;
             if (stored->notePrice) o.notePrice = fromCents(noteShares[static_cast<size_t>(k)]);
             o.kitchenNote = stored->kitchenNote.value_or("") + kSplitSuffix;
             applyChangeStamp(o, *stamp);

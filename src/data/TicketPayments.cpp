@@ -1,6 +1,7 @@
 #include "data/TicketPayments.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -131,7 +132,7 @@ Status TicketPayments::creditInterruptedAccountPayment(const std::string& custom
     return {};
 }
 
-Status TicketPayments::updateTicketPayment(const TicketPayment& p) { return bookTender(TenderBooking{p, {}, {}, {}, 0}); }
+Status TicketPayments::updateTicketPayment(const TicketPayment& p) { return bookTender(TenderBooking{p, {}, {}, {}, 0, false}); }
 
 namespace {
 
@@ -221,6 +222,11 @@ Status TicketPayments::bookTender(const TenderBooking& booking) {
             if (!earlier) return earlier.error();
             if (*earlier) return fail("the card payment " + *booking.reference + " is booked already", Error::Code::Conflict);
         }
+        if (booking.atMostOwed && p.due && toCents(stored->paid) + toCents(p.amount) > toCents(*p.due))
+            return fail("ticket " + p.ticketId + " owes " +
+                            moneyText(fromCents(std::max<int64_t>(toCents(*p.due) - toCents(stored->paid), 0))) + ", less than the " +
+                            moneyText(p.amount) + " of this payment",
+                        Error::Code::Refused);
         T t = *stored;
         t.ticketStatus = p.status;
         t.surcharge = p.surcharge;

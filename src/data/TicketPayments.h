@@ -51,6 +51,9 @@ struct TenderBooking {
     // Paid from the customer's account: the credit the payment's customer gives up, taken off their
     // balance in the same transaction, so the money is never both spent and still on the account.
     double creditSpent = 0;
+    // Money taken elsewhere (a voucher claimed at the back office) that may not exceed what the stored ticket
+    // still owes: more is refused with Refused and nothing is stored, so it is never booked on top.
+    bool atMostOwed = false;
 };
 
 // Tenders and their bookkeeping: a ticket's payment state and its payment records, the close of tickets

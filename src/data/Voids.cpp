@@ -1,5 +1,6 @@
 #include "data/Voids.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/Dialogs.h"
@@ -7,6 +8,7 @@
 #include "core/IdSource.h"
 #include "core/Log.h"
 #include "core/Money.h"
+#include "core/TicketMoney.h"
 #include "data/ChangeStamps.h"
 #include "data/DataContext.h"
 #include "data/RecordRelay.h"
@@ -263,7 +265,9 @@ Result<int64_t> Voids::refundTickets(const TicketsObject& ticket, const std::vec
             auto line = OrderObjectByIndex::getByOrderIdSync(db, orderId);
             if (!line) return {};
             OrderObject o = *line;
-            o.refund = units(o);
+            // A voided line charged nothing and goes back with nothing; no line goes back more than once.
+            if (o.voidItem == 1) return {};
+            o.refund = std::min(units(o), refundUnits(o.productCount));
             // Each row its own stamp: the back office accepts rows by it.
             auto lineStamp = ctx_.stamp();
             if (!lineStamp) return lineStamp.error();
@@ -281,14 +285,12 @@ Result<int64_t> Voids::refundTickets(const TicketsObject& ticket, const std::vec
         } else if (!lines.empty()) {
             for (const auto& line : lines) {
                 if (!line.id) continue;
-                const auto whole = static_cast<int64_t>(std::trunc(line.count));
+                const int64_t whole = refundUnits(line.count);
                 if (Status s = refundLine(*line.id, [whole](const OrderObject&) { return whole; }); !s) return s;
             }
         } else {
             for (const OrderObject& o : sales::getOrdersByTicketId(db, ticket.ticketId))
-                if (Status s = refundLine(o.orderId, [](const OrderObject& l) { return static_cast<int64_t>(std::trunc(l.productCount)); });
-                    !s)
-                    return s;
+                if (Status s = refundLine(o.orderId, [](const OrderObject& l) { return refundUnits(l.productCount); }); !s) return s;
         }
         return db.putLocal(record);
     });

@@ -1,9 +1,9 @@
 #include "orderlists/ListedAmounts.h"
 
+#include "core/TicketMoney.h"
 #include "data/DatabaseController.h"
 #include "sales/OrderModifierObject.h"
 #include "sales/OrderObject.h"
-#include "shared/OrderAmounts.h"
 
 namespace vorn {
 
@@ -36,9 +36,9 @@ std::map<std::string, int64_t> listedAmounts(DatabaseController& data, const std
         lines[o.ticketId].push_back(std::move(l));
     }
     for (const auto& t : tickets) {
-        const TicketAmounts a{t.ticketId, t.surcharge, t.discount, t.gratuity};
+        // The ticket's total as the payment screen charged it: its live lines with its percentages.
         auto it = lines.find(t.ticketId);
-        out[t.ticketId] = it == lines.end() ? 0 : toCents(ticketPrice(a, it->second));
+        out[t.ticketId] = it == lines.end() ? 0 : TicketMoney::of(it->second, {t.surcharge, t.discount, t.gratuity}, 0).totalCents;
     }
     return out;
 }

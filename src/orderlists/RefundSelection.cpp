@@ -4,12 +4,11 @@
 #include <cmath>
 
 #include "core/Money.h"
+#include "core/TicketMoney.h"
 
 namespace vorn {
 
 namespace {
-
-int64_t wholeUnits(double v) { return v > 0 ? static_cast<int64_t>(std::llround(v)) : 0; }
 
 // Halves away from zero.
 int64_t divRound(int64_t num, int64_t den) {
@@ -37,7 +36,7 @@ int64_t RefundSelection::refundable(size_t line) const {
     if (line >= lines_.size()) return 0;
     const OrderModel& l = lines_[line];
     if (l.voidItem == 1) return 0;
-    return std::max<int64_t>(0, wholeUnits(l.count) - l.refund.value_or(0));
+    return std::max<int64_t>(0, refundUnits(l.count) - l.refund.value_or(0));
 }
 
 void RefundSelection::tap(size_t line) {
@@ -57,7 +56,7 @@ int64_t RefundSelection::units(size_t line) const {
 
 int64_t RefundSelection::shareCents(size_t line, int64_t fromUnits, int64_t units) const {
     const OrderModel& l = lines_[line];
-    const int64_t count = wholeUnits(l.count);
+    const int64_t count = refundUnits(l.count);
     if (count == 0) return 0;
     const int64_t total = chargedCents(l);
     return divRound(total * (fromUnits + units), count) - divRound(total * fromUnits, count);

@@ -68,7 +68,7 @@ OrderModel* PaymentScreenState::lineById(const std::string& orderId) {
 
 QCoro::Task<void> PaymentScreenState::gratuityClicked() {
     auto self = shared_from_this();
-    if (!ticket_ || tendering_) co_return;
+    if (!ticket_ || tendering()) co_return;
     AdjustmentDialogs dialogs(s_.dialogs);
     std::optional<bool> force;
     const double base = subTotal_;
@@ -80,13 +80,15 @@ QCoro::Task<void> PaymentScreenState::gratuityClicked() {
     const double before = gratuityPercent_;
     gratuityPercent_ = *percent;
     if (!updateTicketParams()) gratuityPercent_ = before;
+    keepPartsWithDue();
+    mirrorDisplay();
     recomputeSelection();
     redraw();
 }
 
 QCoro::Task<void> PaymentScreenState::surchargeClicked() {
     auto self = shared_from_this();
-    if (!ticket_ || tendering_) co_return;
+    if (!ticket_ || tendering()) co_return;
     const bool may = co_await pin("Surcharge");
     if (!may) co_return;
     AdjustmentDialogs dialogs(s_.dialogs);
@@ -97,13 +99,15 @@ QCoro::Task<void> PaymentScreenState::surchargeClicked() {
     const double before = surchargePercent_;
     surchargePercent_ = *percent;
     if (!updateTicketParams()) surchargePercent_ = before;
+    keepPartsWithDue();
+    mirrorDisplay();
     recomputeSelection();
     redraw();
 }
 
 QCoro::Task<void> PaymentScreenState::discountClicked() {
     auto self = shared_from_this();
-    if (!ticket_ || tendering_) co_return;
+    if (!ticket_ || tendering()) co_return;
     const bool may = co_await pin("Discount");
     if (!may) co_return;
     AdjustmentDialogs dialogs(s_.dialogs);
@@ -158,7 +162,7 @@ QCoro::Task<void> PaymentScreenState::discountClicked() {
 
 QCoro::Task<void> PaymentScreenState::selectCustomer() {
     auto self = shared_from_this();
-    if (!ticket_ || tendering_) co_return;
+    if (!ticket_ || tendering()) co_return;
     if (QString::fromStdString(ticket_->ticketType).contains(QStringLiteral("online"), Qt::CaseInsensitive)) {
         std::string text = "You cannot change online order customer";
         co_await s_.dialogs.notify(text);
@@ -181,7 +185,7 @@ QCoro::Task<void> PaymentScreenState::selectCustomer() {
 
 QCoro::Task<void> PaymentScreenState::payLaterClicked() {
     auto self = shared_from_this();
-    if (tendering_) co_return;
+    if (tendering()) co_return;
     if (!ticket_) {
         std::string text = "Invalid Ticket ";
         co_await s_.dialogs.alertAlert(text);
@@ -205,7 +209,8 @@ QCoro::Task<void> PaymentScreenState::payLaterClicked() {
     RouteResult answer = co_await s_.dialogs.ask(form);
     if (!answeredTrue(answer) || !shown_) co_return;
     PaymentDoneAlert balance;
-    balance.title = "Balance";
+    // Owed on the account, not change to give.
+    balance.title = "Balance To Pay";
     balance.content = amountText(figures().due());
     balance.cashOut = lastCashOut_;
     balance.ticket = ticket_;
@@ -213,12 +218,12 @@ QCoro::Task<void> PaymentScreenState::payLaterClicked() {
     RouteResult closed = co_await s_.printing.paymentDone(balance);
     (void)closed;
     if (!shown_) co_return;
-    tendering_ = true;
+    step_.begin();
     redraw();
     if (!orderList_.empty()) printToKitchen();
     TicketsObject t = *ticket_;
     if (Status st = s_.data.updates().updateTicketStatus(customer_->customerId, "LATER", t); !st) {
-        tendering_ = false;
+        step_.end();
         Log::error(kArea, QStringLiteral("ticket %1 was not set to pay later: %2").arg(qs(ticketId_), qs(st.error().message)));
         std::string text = "The ticket could not be set aside to pay later: " + st.error().message + ". Try again.";
         co_await error(text);
@@ -226,7 +231,7 @@ QCoro::Task<void> PaymentScreenState::payLaterClicked() {
         co_return;
     }
     co_await completePayLater();
-    tendering_ = false;
+    step_.end();
     const bool wasShown = shown_;
     dispose();
     if (!wasShown) co_return;
@@ -283,7 +288,7 @@ QCoro::Task<void> PaymentScreenState::completePayLater() {
 
 QCoro::Task<void> PaymentScreenState::moreOptionsLong(std::string orderId) {
     auto self = shared_from_this();
-    if (tendering_ || !lineById(orderId)) co_return;
+    if (tendering() || !lineById(orderId)) co_return;
     DialogForm form;
     form.kind = dialogkind::kMoreOptions;
     form.dismissible = true;

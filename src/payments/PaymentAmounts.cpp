@@ -9,9 +9,7 @@ std::string amountText(double amount) { return moneyText(fromCents(toCents(amoun
 
 double currencyRoundValue(double amount, const std::string& paymentType) {
     const int64_t cents = toCents(amount);
-    if (paymentType != "Cash") return fromCents(cents);
-    const int64_t tens = cents >= 0 ? (cents + 5) / 10 : -((-cents + 5) / 10);
-    return fromCents(tens * 10);
+    return fromCents(paymentType == "Cash" ? cashRoundedCents(cents) : cents);
 }
 
 std::string currencyRound(double amount, const std::string& paymentType) { return moneyText(currencyRoundValue(amount, paymentType)); }
@@ -27,16 +25,38 @@ double automaticSurcharge(const std::vector<SurchargeObject>& automatic, int wee
     return 0;
 }
 
+std::vector<MoneyPart> moneyParts(const std::vector<PaymentSplitModel>& parts) {
+    std::vector<MoneyPart> out;
+    out.reserve(parts.size());
+    for (const auto& p : parts) out.push_back(MoneyPart{toCents(p.splitted_value), p.paid, p.selected});
+    return out;
+}
+
+bool applyMoneyParts(std::vector<PaymentSplitModel>& parts, const std::vector<MoneyPart>& money) {
+    bool changed = false;
+    for (size_t i = 0; i < parts.size() && i < money.size(); ++i) {
+        auto& p = parts[i];
+        const MoneyPart& m = money[i];
+        if (toCents(p.splitted_value) == m.cents && p.paid == m.paid && p.selected == m.selected) continue;
+        changed = true;
+        p.splitted_value = fromCents(m.cents);
+        p.paid = m.paid;
+        p.selected = m.selected;
+    }
+    return changed;
+}
+
 double selectionAmount(const std::vector<LineSelection>& selection) {
-    double sum = 0;
+    int64_t sum = 0;
     for (const auto& [l, q] : selection) {
         const double base = l.tempRate * q;
         double modifiers = 0;
         for (const auto& m : l.modifiers) modifiers += m.price * static_cast<double>(m.quantity);
-        sum += base - l.rateOfDiscount.value_or(0) * base / 100 + l.notePrice.value_or(0);
-        if (l.count != 0) sum += modifiers / l.count * q;
+        double amount = base - l.rateOfDiscount.value_or(0) * base / 100 + l.notePrice.value_or(0);
+        if (l.count != 0) amount += modifiers / l.count * q;
+        sum += toCents(amount);
     }
-    return sum;
+    return fromCents(sum);
 }
 
 }  // namespace vorn

@@ -10,11 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "core/Money.h"
+#include "core/TicketMoney.h"
 #include "data/OrderModel.h"
 #include "deals/SurchargeObject.h"
+#include "sales/PaymentSplitModel.h"
 
 namespace vorn {
 
+// The figures of the ticket's money model (core/TicketMoney) for a subtotal, its percentages and its
+// paid total, in the doubles the records hold.
 struct PaymentFigures {
     double subTotal = 0;
     double surchargePercent = 0;
@@ -22,14 +27,17 @@ struct PaymentFigures {
     double gratuityPercent = 0;
     double paid = 0;
 
+    TicketMoney money() const {
+        return TicketMoney::ofSubtotal(toCents(subTotal), {surchargePercent, discountPercent, gratuityPercent}, toCents(paid));
+    }
     // The subtotal with its percentages, before payments.
-    double total() const { return subTotal + subTotal * (surchargePercent + gratuityPercent - discountPercent) / 100; }
-    double due() const { return total() - paid; }
-    double surchargeAmount() const { return subTotal * surchargePercent / 100; }
-    double discountAmount() const { return subTotal * discountPercent / 100; }
-    double gratuityAmount() const { return subTotal * gratuityPercent / 100; }
+    double total() const { return fromCents(money().totalCents); }
+    double due() const { return fromCents(money().dueCents); }
+    double surchargeAmount() const { return fromCents(money().surchargeCents); }
+    double discountAmount() const { return fromCents(money().discountCents); }
+    double gratuityAmount() const { return fromCents(money().gratuityCents); }
     // The tax a total contains at a fixed 15 per cent.
-    double tax() const { return total() * 3 / 23; }
+    double tax() const { return fromCents(money().taxCents); }
 };
 
 // Exactly two decimals of the amount's whole cents (halves away from zero), no symbol: 7.7 -> "7.70".
@@ -44,6 +52,11 @@ std::optional<double> typedAmount(const std::string& text);
 
 // The percent of the first automatic surcharge active on `weekday` (1 Monday ... 7 Sunday), 0 for none.
 double automaticSurcharge(const std::vector<SurchargeObject>& automatic, int weekday);
+
+// A ticket's stored parts as the money model reads them, and the model's parts written back over them.
+std::vector<MoneyPart> moneyParts(const std::vector<PaymentSplitModel>& parts);
+// False when nothing changed.
+bool applyMoneyParts(std::vector<PaymentSplitModel>& parts, const std::vector<MoneyPart>& money);
 
 // A selected quantity of one line.
 struct LineSelection {

@@ -10,6 +10,7 @@
 
 #include "base/Navigator.h"
 #include "sales/TicketsObject.h"
+#include "shared/CustomerDisplaySender.h"
 
 namespace vorn {
 
@@ -44,6 +45,11 @@ public:
     virtual void declinedSound() = 0;  // when the venue wants it ("ALERT_ON_DECLINED_PAYMENTS")
     virtual void customerDisplay(const std::string& message, const std::string& title, const std::string& type) = 0;
     virtual void clearCustomerDisplay() = 0;
+    // The ticket's lines with the figures the screen charges, so the display never shows another total.
+    virtual void customerCart(const Json& orders, const DisplayTotals& totals) {
+        (void)orders;
+        (void)totals;
+    }
 };
 
 // The two keypad prompts of the payment screen, drawn by its page; a test scripts them.

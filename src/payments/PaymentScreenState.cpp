@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QTimeZone>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "payments/PaymentsSettings.h"
 #include "payments/RazorpayController.h"
 #include "core/Log.h"
+#include "payments/PaymentText.h"
 #include "core/Money.h"
 #include "core/ParseInteger.h"
 #include "data/CartAmounts.h"
@@ -24,15 +26,9 @@
 
 namespace vorn {
 
-namespace {
-
-const QString kArea = QStringLiteral("payments");
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-std::string trimmed(const std::string& s) { return QString::fromStdString(s).trimmed().toStdString(); }
-
-}  // namespace
+using paytext::kArea;
+using paytext::qs;
+using paytext::trimmed;
 
 // The working values of one tender, kept apart from the screen's fields: the screen may reload or close
 // while a terminal is waited for.
@@ -59,7 +55,11 @@ std::shared_ptr<PaymentScreenState> PaymentScreenState::create(Services services
 }
 
 PaymentScreenState::PaymentScreenState(Services services, std::string ticketId, bool split, int routeId)
-    : s_(std::move(services)), ticketId_(std::move(ticketId)), split_(split), routeId_(routeId) {}
+    : TenderScreen(services, [this]() { return shown_; }),
+      s_(std::move(services)),
+      ticketId_(std::move(ticketId)),
+      split_(split),
+      routeId_(routeId) {}
 
 PaymentScreenState::~PaymentScreenState() = default;
 
@@ -92,6 +92,15 @@ QCoro::Task<void> PaymentScreenState::loadData() {
     tableName_.clear();
     if (auto table = s_.data.venue().getTableById(stored->tableId)) tableName_ = table->name;
     subTotal_ = getTotal() - getVoidTotal();
+    // A line voided, repriced or discounted since the ticket was stored: the stored subtotal follows the
+    // lines, so the bill printed from it shows what this screen charges.
+    if (toCents(stored->subtotal) != toCents(subTotal_)) {
+        if (Status st = s_.data.updates().updateTicketPrice(ticketId_, subTotal_); !st)
+            Log::error(
+                kArea,
+                QStringLiteral("the subtotal of ticket %1 was not brought to its lines: %2").arg(qs(ticketId_), qs(st.error().message)));
+        else ticket_->subtotal = subTotal_;
+    }
     selected_.clear();
     selectedAmount_.assign(1, '0');
     splitPayments_ = s_.data.payments().getSplitPaymentRecords(ticketId_);
@@ -127,11 +136,13 @@ QCoro::Task<void> PaymentScreenState::loadData() {
     }
     paymentRecords_ = s_.data.payments().getPaymentRecordByTicket(ticketId_);
     isLoading_ = false;
+    keepPartsWithDue();
 
-    // Records that already cover the lines close the ticket (the sum against the subtotal, percentages aside).
+    // Records that already cover the ticket close it. Against its total: a surcharge or gratuity still
+    // owed keeps it open.
     int64_t recordedCents = 0;
     for (const auto& r : paymentRecords_) recordedCents += toCents(r.amount);
-    if (recordedCents >= toCents(subTotal_)) {
+    if (recordedCents >= figures().money().totalCents) {
         TicketPayment forceClose;
         forceClose.ticketId = ticketId_;
         forceClose.status = "PAID";
@@ -151,6 +162,7 @@ QCoro::Task<void> PaymentScreenState::loadData() {
         lastCashOut_ = cashOutAmount_;
         cashOutAmount_.reset();
     }
+    mirrorDisplay();
     redraw();
 
     const std::optional<int64_t> holder = stored->locked_by;
@@ -197,6 +209,13 @@ void PaymentScreenState::close() {
 
 // --- figures ---
 
+void PaymentScreenState::mirrorDisplay() {
+    Json orders = Json::array();
+    store::Store* db = &s_.data.store();
+    for (const auto& l : orderList_) orders.push_back(l.toJson(db));
+    s_.feedback.customerCart(orders, DisplayTotals::of(figures().money()));
+}
+
 PaymentFigures PaymentScreenState::figures() const {
     return PaymentFigures{subTotal_, surchargePercent_, discountPercent_, gratuityPercent_, paidAmount_};
 }
@@ -204,8 +223,6 @@ PaymentFigures PaymentScreenState::figures() const {
 double PaymentScreenState::getTotal() const { return cartTotal(orderList_); }
 
 double PaymentScreenState::getVoidTotal() const { return cartVoidTotal(orderList_); }
-
-std::string PaymentScreenState::currency() const { return Config::currency(); }
 
 std::string PaymentScreenState::headerText() const {
     if (!ticket_) return {};
@@ -227,15 +244,15 @@ std::string PaymentScreenState::createdTimeText() const {
 }
 
 std::string PaymentScreenState::tenderedText() const {
-    return currency() + currencyRound(typedAmount(entry_.pay).value_or(0), paymentType_);
+    return currency() + currencyRound(typedAmount(step_.pay()).value_or(0), paymentType());
 }
 
-std::string PaymentScreenState::dueText() const { return currency() + currencyRound(figures().due(), paymentType_); }
+std::string PaymentScreenState::dueText() const { return currency() + currencyRound(figures().due(), paymentType()); }
 
 // --- lines and the selection ---
 
 void PaymentScreenState::selectOrder(const std::string& orderId) {
-    if (tendering_) return;
+    if (tendering()) return;
     auto line = std::find_if(orderList_.begin(), orderList_.end(), [&](const OrderModel& l) { return l.id == orderId; });
     if (line == orderList_.end()) return;
     auto it = std::find_if(selected_.begin(), selected_.end(), [&](const LineSelection& s) { return s.line.id == orderId; });
@@ -248,7 +265,7 @@ void PaymentScreenState::selectOrder(const std::string& orderId) {
             selected_.erase(it);
     }
     recomputeSelection();
-    if (selected_.empty()) entry_.pay = amountText(0);
+    if (selected_.empty()) step_.payText() = amountText(0);
     redraw();
 }
 
@@ -257,10 +274,11 @@ void PaymentScreenState::recomputeSelection() {
         selectedAmount_.assign(1, '0');
         return;
     }
-    const double s = selectionSplittable();
-    const double amount = s * (1 + (surchargePercent_ - discountPercent_ + gratuityPercent_) / 100);
-    selectedAmount_ = amountText(amount);
-    entry_.pay = selectedAmount_;
+    // The selection with the ticket's percentages, each rounded once as the ticket's own are.
+    const TicketMoney m =
+        TicketMoney::ofSubtotal(toCents(selectionSplittable()), {surchargePercent_, discountPercent_, gratuityPercent_}, 0);
+    selectedAmount_ = amountText(fromCents(m.totalCents));
+    step_.payText() = selectedAmount_;
 }
 
 bool PaymentScreenState::isSelected(const std::string& orderId) const {
@@ -284,8 +302,8 @@ void PaymentScreenState::setSortType(sort s) {
 // --- panel and keypad ---
 
 void PaymentScreenState::chooseCash() {
-    if (tendering_) return;
-    if (!splitPayments_.empty() && entry_.pay == "0") {
+    if (tendering()) return;
+    if (!splitPayments_.empty() && step_.pay() == "0") {
         auto self = shared_from_this();
         [](std::shared_ptr<PaymentScreenState> me) -> QCoro::Task<void> {
             std::string text = "please splitted record to continue";
@@ -295,70 +313,30 @@ void PaymentScreenState::chooseCash() {
         return;
     }
     exact();
-    paymentType_ = "Cash";
-    showKeypad_ = true;
-    entry_.started = false;
-    redraw();
+    choose("Cash");
 }
 
 void PaymentScreenState::chooseEftpos() {
-    if (tendering_) return;
+    if (tendering()) return;
     exact();
-    paymentType_ = "EFTPOS";
-    showKeypad_ = true;
-    entry_.started = false;
-    redraw();
+    choose("EFTPOS");
 }
 
 void PaymentScreenState::chooseOther(const std::string& name) {
-    if (tendering_) return;
+    if (tendering()) return;
     exact();
-    paymentType_ = name;
-    showKeypad_ = true;
-    entry_.started = false;
-    redraw();
-}
-
-void PaymentScreenState::closeKeypad() {
-    if (tendering_) return;
-    showKeypad_ = false;
-    paymentType_.clear();
-    entry_.started = false;
-    redraw();
-}
-
-QCoro::Task<void> PaymentScreenState::keypadOk() {
-    auto self = shared_from_this();
-    if (tendering_) co_return;
-    showKeypad_ = false;
-    redraw();
-    std::string type = paymentType_;
-    co_await paymentUpdate(type);
-}
-
-void PaymentScreenState::setQuickAmount(const std::string& amount) {
-    if (tendering_) return;
-    entry_.pay = amount;
-    redraw();
-}
-
-QCoro::Task<void> PaymentScreenState::quickCash(std::string amount) {
-    auto self = shared_from_this();
-    if (tendering_) co_return;
-    entry_.pay = amount;
-    std::string cash = "Cash";
-    co_await paymentUpdate(cash);
+    choose(name);
 }
 
 QCoro::Task<void> PaymentScreenState::splitKey() {
     auto self = shared_from_this();
-    if (tendering_) co_return;
+    if (tendering()) co_return;
     if (splitAmount_ != "0") {
         // Equal shares rarely divide the cents: the share that leaves less than another share open is the
         // last one and takes the remainder, so 10.00 in three is 3.33, 3.33 and 3.34, never a cent left open.
         const int64_t share = toCents(std::strtod(splitAmount_.c_str(), nullptr));
         const int64_t due = toCents(figures().due());
-        entry_.pay = (share > 0 && due > share && due - share < share) ? amountText(fromCents(due)) : splitAmount_;
+        step_.payText() = (share > 0 && due > share && due - share < share) ? amountText(fromCents(due)) : splitAmount_;
         redraw();
         co_return;
     }
@@ -367,10 +345,10 @@ QCoro::Task<void> PaymentScreenState::splitKey() {
     if (!shown_) co_return;
     const std::optional<int64_t> n = answer ? parseInteger(trimmed(*answer)) : std::nullopt;
     if (!n) {
-        entry_.pay.assign(1, '0');
+        step_.payText().assign(1, '0');
     } else if (*n > 0) {
-        splitAmount_ = amountText(figures().due() / static_cast<double>(*n));
-        entry_.pay = splitAmount_;
+        splitAmount_ = amountText(fromCents(figures().money().dueCents / *n));
+        step_.payText() = splitAmount_;
     }
     redraw();
 }
@@ -381,12 +359,12 @@ void PaymentScreenState::splitKeyLong() {
 }
 
 void PaymentScreenState::toggleSplitPart(size_t index) {
-    if (tendering_ || index >= splitPayments_.size() || splitPayments_[index].paid) return;
+    if (tendering() || index >= splitPayments_.size() || splitPayments_[index].paid) return;
     splitPayments_[index].selected = !splitPayments_[index].selected;
-    double sum = 0;
+    int64_t sum = 0;
     for (const auto& p : splitPayments_)
-        if (p.selected && !p.paid) sum += p.splitted_value;
-    entry_.pay = amountText(sum);
+        if (p.selected && !p.paid) sum += toCents(p.splitted_value);
+    step_.payText() = amountText(fromCents(sum));
     redraw();
 }
 
@@ -406,7 +384,7 @@ std::vector<PanelKey> PaymentScreenState::panelKeys() const {
 
 QCoro::Task<void> PaymentScreenState::pressPanelKey(std::string id) {
     auto self = shared_from_this();
-    if (tendering_) co_return;
+    if (tendering()) co_return;
     if (id == "drawer") {
         co_await openDrawer();
     } else if (id == "printBill") {
@@ -424,27 +402,9 @@ QCoro::Task<void> PaymentScreenState::pressPanelKey(std::string id) {
     }
 }
 
-void PaymentScreenState::incrementPay(const std::string& key) {
-    if (tendering_) return;
-    entry_.key(key);
-    redraw();
-}
-
-void PaymentScreenState::clear() {
-    if (tendering_) return;
-    entry_.clear();
-    redraw();
-}
-
-void PaymentScreenState::clearOneStep() {
-    if (tendering_) return;
-    entry_.clearOneStep();
-    redraw();
-}
-
 void PaymentScreenState::exact() {
     if (!selected_.empty() || !splitPayments_.empty()) return;
-    entry_.pay = amountText(figures().due());
+    step_.payText() = amountText(figures().due());
     redraw();
 }
 
@@ -465,9 +425,7 @@ void PaymentScreenState::printToKitchen() { s_.printing.printToKitchen(ticketId_
 
 QCoro::Task<void> PaymentScreenState::openDrawer() {
     auto self = shared_from_this();
-    std::optional<bool> force;
-    std::optional<std::string> permission = std::string("Open Drawer");
-    const bool may = co_await s_.gate.validateLockScreenPin(force, permission);
+    const bool may = co_await mayOpenDrawer();
     if (!may) co_return;
     co_await s_.printing.openDrawer(true);
 }
@@ -531,7 +489,7 @@ std::vector<ScreenAction> PaymentScreenState::actions(bool portrait) const {
 
 QCoro::Task<void> PaymentScreenState::runAction(std::string id) {
     auto self = shared_from_this();
-    if (tendering_) co_return;
+    if (tendering()) co_return;
     if (id == "cart") {
         showCart();
     } else if (id == "customer") {
@@ -567,7 +525,7 @@ void PaymentScreenState::showCart() {
 }
 
 bool PaymentScreenState::back() {
-    if (tendering_) return false;
+    if (tendering()) return false;
     if (showOrders_) {
         showPayment_ = true;
         showOrders_ = false;
@@ -581,31 +539,20 @@ bool PaymentScreenState::back() {
     return true;
 }
 
-QCoro::Task<void> PaymentScreenState::error(std::string text) {
-    auto self = shared_from_this();
-    std::string title = "Error";
-    co_await s_.dialogs.showAlert(text, title);
-}
-
-void PaymentScreenState::resultDialog(std::string text, std::string title, bool customerFacing) {
-    // Shown while the tender goes on; it closes itself or is closed by staff.
-    s_.dialogs.paymentAlertWithoutConfirm(std::move(text), std::move(title), customerFacing);
-}
-
 // --- the tender ---
 
 QCoro::Task<void> PaymentScreenState::paymentUpdate(std::string type) {
     auto self = shared_from_this();
-    if (tendering_) {
+    if (tendering()) {
         Log::info(kArea, QStringLiteral("a second tender on ticket %1 while one runs: ignored").arg(qs(ticketId_)));
         co_return;
     }
     // A paid ticket's screen is on its way out: a late tap tenders nothing.
     if (!shown_) co_return;
-    tendering_ = true;
+    step_.begin();
     redraw();
     co_await tender(type);
-    tendering_ = false;
+    step_.end();
     redraw();
 }
 
@@ -615,12 +562,14 @@ QCoro::Task<void> PaymentScreenState::tender(std::string type) {
         co_await s_.dialogs.alertAlert(text);
         co_return;
     }
+    // What other terminals booked since the screen loaded counts: the tender meets what is still owed.
+    if (auto now = s_.data.tickets().getTicketById(ticketId_)) paidAmount_ = now->paid;
     const bool byItems = !selected_.empty();
     Tender t;
     t.type = type;
-    t.tenderedText = entry_.pay;
+    t.tenderedText = step_.payText();
     if (byItems) {
-        const auto typed = typedAmount(entry_.pay);
+        const auto typed = typedAmount(step_.payText());
         const auto owed = typedAmount(selectedAmount_);
         if (!typed) {
             std::string text = "Cant process this transaction";
@@ -633,11 +582,11 @@ QCoro::Task<void> PaymentScreenState::tender(std::string type) {
             co_return;
         }
         // A payment by items pays exactly the selected lines; the typed amount only gives the change.
-        entry_.pay = selectedAmount_;
+        step_.payText() = selectedAmount_;
     }
     t.kind = type;
     if (type == "EFTPOS") {
-        const auto n = typedAmount(entry_.pay);
+        const auto n = typedAmount(step_.payText());
         if (!n || toCents(*n) == 0) {
             std::string text = "Cant process zero in EFTPOS";
             co_await error(text);
@@ -645,14 +594,13 @@ QCoro::Task<void> PaymentScreenState::tender(std::string type) {
         }
         t.kind = s_.pref.get(key::PAYMENT_TYPE);
     }
-    const auto number = typedAmount(entry_.pay);
+    const auto number = typedAmount(step_.payText());
     if (!number) {
         std::string text = "Cant process this transaction";
         co_await error(text);
         co_return;
     }
-    const PaymentFigures f = figures();
-    const int64_t dueCents = -toCents(paidAmount_ - f.total());
+    const int64_t dueCents = figures().money().dueCents;
     // A slip of the finger takes no money and opens no drawer: a zero tender while something is due, or a
     // figure past the largest amount a person may key in.
     if (toCents(*number) > kMaxEnteredCents || *number < 0) {
@@ -666,43 +614,40 @@ QCoro::Task<void> PaymentScreenState::tender(std::string type) {
         co_await error(text);
         co_return;
     }
-    int64_t amountCents = toCents(*number);
-    t.balanceCents = amountCents - dueCents;
-    if (t.balanceCents > 0) amountCents = std::max<int64_t>(dueCents, 0);
-    t.amount = fromCents(amountCents);
+    const std::optional<TerminalKind> terminal = terminalKindOf(t.kind);
+    const bool exact = terminal || t.kind == "CRYPTO" || t.kind == "Razorpay";
+    const TenderKind how = exact ? TenderKind::Exact : t.kind == "Cash" ? TenderKind::Cash : TenderKind::Change;
+    const TenderOutcome out = tenderAgainst(dueCents, toCents(*number), how);
+    t.amount = fromCents(out.bookedCents);
+    t.balanceCents = out.settles ? out.changeCents : -out.dueAfterCents;
+    if (byItems) {
+        // The change of a payment by items is what was typed above the lines it pays.
+        const int64_t over = toCents(typedAmount(t.tenderedText).value_or(0)) - out.bookedCents;
+        t.change = fromCents(std::max<int64_t>(how == TenderKind::Cash ? cashRoundedCents(over) : exact ? 0 : over, 0));
+        if (out.settles) t.balanceCents = 0;
+    }
     t.paidBefore = paidAmount_;
     t.cashOut = cashOutAmount_;
 
-    if (auto kind = terminalKindOf(t.kind)) {
-        if (t.balanceCents > 0) t.balanceCents = 0;
-        if (amountCents <= 0) {
-            std::string text = "There is nothing left to pay on this ticket.";
-            co_await error(text);
-            co_return;
-        }
-        const bool charged = co_await cardPayment(t, *kind);
+    if (exact && out.bookedCents <= 0) {
+        std::string text = "There is nothing left to pay on this ticket.";
+        co_await error(text);
+        co_return;
+    }
+    if (terminal) {
+        const bool charged = co_await cardPayment(t, *terminal);
         if (!charged) co_return;
         t.card = true;
-    } else if (t.kind == "CRYPTO" || t.kind == "Razorpay") {
-        // The customer pays exactly what is due, or the part typed: a web payment gives no change.
-        if (t.balanceCents > 0) t.balanceCents = 0;
-        if (amountCents <= 0) {
-            std::string text = "There is nothing left to pay on this ticket.";
-            co_await error(text);
-            co_return;
-        }
+    } else if (exact) {
         std::optional<std::string> order = co_await webPayment(t.kind, t.amount);
         if (!order) co_return;
         if (!order->empty()) {
             t.razorpayOrder = *order;
             t.reference = "razorpay:" + *order;
         }
-    } else {
-        if (t.kind == "Cash") {
-            co_await s_.printing.openDrawer(false);
-            t.drawerOpened = true;
-        }
-        if (byItems) t.change = typedAmount(t.tenderedText).value_or(t.amount) - t.amount;
+    } else if (t.kind == "Cash") {
+        co_await s_.printing.openDrawer(false);
+        t.drawerOpened = true;
     }
     paidAmount_ += t.amount;
 
@@ -711,10 +656,10 @@ QCoro::Task<void> PaymentScreenState::tender(std::string type) {
         co_await s_.printing.openDrawer(false);
         t.drawerOpened = true;
     }
-    t.change = currencyRoundValue(t.change, paymentType_);
+    // A part is paid once the money covers it; the parts left add up to what is still owed.
     t.splitParts = splitPayments_;
-    for (auto& p : t.splitParts)
-        if (!p.paid) p.paid = p.selected;
+    const int64_t owedAfter = figures().money().dueCents;
+    applyMoneyParts(t.splitParts, partsAfter(moneyParts(splitPayments_), toCents(t.amount), std::max<int64_t>(owedAfter, 0)));
 
     if (t.balanceCents >= 0) co_await complete(std::move(t));
     else co_await partPayment(std::move(t));
@@ -727,119 +672,12 @@ QCoro::Task<bool> PaymentScreenState::cardPayment(Tender& t, TerminalKind kind) 
     req.ticketId = ticketId_;
     req.cashOut = t.cashOut;
     req.recovery = CardPaymentRequest::Recovery{t.paidBefore + t.amount, fromCents(t.balanceCents)};
-    if (kind == TerminalKind::Verifone) {
-        const std::string ip = trimmed(s_.pref.get(key::IP));
-        const std::string port = trimmed(s_.pref.get(key::PORT));
-        if (ip.empty() || ip == "0" || port.empty() || port == "0") {
-            std::string text = "Please Set up payment settings to continue with payment ";
-            std::string title = "Warning";
-            co_await s_.dialogs.showAlert(text, title);
-            if (!s_.routes.paymentSettings.isEmpty() && shown_) s_.nav.open(s_.routes.paymentSettings);
-            co_return false;
-        }
-        req.address = QString::fromStdString(ip);
-        req.port = QString::fromStdString(port);
-    }
-    const CardPaymentOutcome out = co_await s_.terminals.triggerPayment(req);
-    if (!out.recordWritten) {
-        std::string text = out.notStarted;
-        co_await error(text);
-        co_return false;
-    }
-    t.reference = out.transactionRef;
-    auto failed = [this, &t](const std::string& display) {
-        s_.feedback.declinedSound();
-        s_.feedback.customerDisplay(display, "Alert....", t.type);
-    };
-    auto markComplete = [this]() { markRecoveryComplete(); };
-
-    switch (kind) {
-        case TerminalKind::Verifone: {
-            const PaymentStatus s = out.status;
-            if (isApproval(s)) {
-                s_.feedback.customerDisplay("Payment success", "Alert....", t.type);
-                resultDialog("Payment Successful", "Alert..", true);
-                s_.feedback.successSound();
-                t.completeAfterBooking = true;
-                co_return true;
-            }
-            failed("Payment failed");
-            if (s == PaymentStatus::NO_RESPONSE) {
-                std::string text = paymentStatusMessage(s);
-                std::string title = "Alert..";
-                RouteResult answer = co_await s_.dialogs.paymentAlert(text, title);
-                if (!answeredTrue(answer)) co_return false;
-                const bool accepted = co_await acceptUnconfirmed(t);
-                if (!accepted) co_return false;
-                s_.feedback.successSound();
-                t.completeAfterBooking = true;
-                co_return true;
-            }
-            // Settlement answers, unknown codes and a lost answer say nothing of this purchase: the record
-            // stays for the start-up recovery.
-            if (out.outcomeKnown) markComplete();
-            std::string text = paymentStatusMessage(s);
-            std::string title = "Alert..";
-            co_await s_.dialogs.paymentAlertWithoutConfirm(text, title, false);
-            co_return false;
-        }
-        case TerminalKind::SmartConnect: {
-            if (out.httpStatus == 200) {
-                if (out.transactionResult == "OK-ACCEPTED") {
-                    s_.feedback.customerDisplay("Payment Successful", "Alert..", t.type);
-                    t.completeAfterBooking = true;
-                    resultDialog("Payment Successful", "Alert..", true);
-                    s_.feedback.successSound();
-                    co_return true;
-                }
-                if (out.transactionResult != "TIMEOUT") {
-                    std::string text = out.transactionResult;
-                    std::string title = "Alert..Payment...";
-                    co_await s_.dialogs.paymentAlertWithoutConfirm(text, title, false);
-                    co_return false;
-                }
-                s_.feedback.declinedSound();
-                s_.feedback.customerDisplay("Accept or decline payment", "Alert..Payment...", t.type);
-            }
-            std::string text = "Accept or decline payment";
-            std::string title = "Alert..Payment...";
-            RouteResult answer = co_await s_.dialogs.paymentAlert(text, title);
-            if (!answeredTrue(answer)) co_return false;
-            const bool accepted = co_await acceptUnconfirmed(t);
-            if (!accepted) co_return false;
-            // The broker never confirmed it: the record stays for the start-up recovery, which finds the
-            // booking under the same reference and books nothing more.
-            s_.feedback.successSound();
-            co_return true;
-        }
-        case TerminalKind::Windcave: {
-            if (out.approved) {
-                s_.feedback.customerDisplay("Payment successful", "Alert....", t.type);
-                t.amount = out.charged;
-                t.completeAfterBooking = true;
-                co_return true;
-            }
-            // A purchase whose outcome Windcave did not tell may have been taken: its record stays.
-            if (out.outcomeKnown) markComplete();
-            failed("Payment failed");
-            co_return false;
-        }
-    }
-    co_return false;
-}
-
-QCoro::Task<bool> PaymentScreenState::acceptUnconfirmed(const Tender& t) {
-    std::optional<bool> force;
-    std::optional<std::string> permission = std::string(kAcceptPermission);
-    const bool may = co_await s_.gate.validateLockScreenPin(force, permission);
-    const std::string staff = s_.pref.get(key::STAFF_ID);
-    if (!may) {
-        Log::info(kArea, QStringLiteral("unconfirmed card payment of %1 on ticket %2 not accepted: refused at the PIN gate")
-                             .arg(qs(amountText(t.amount)), qs(ticketId_)));
-        co_return false;
-    }
-    Log::info(kArea, QStringLiteral("unconfirmed card payment accepted by staff %1 on ticket %2: %3 (%4, reference %5)")
-                         .arg(qs(staff), qs(ticketId_), qs(amountText(t.amount)), qs(t.kind), qs(t.reference.value_or(""))));
+    std::string what = "on ticket " + ticketId_;
+    const CardCharge c = co_await step_.charge(req, t.type, what);
+    if (!c.reference.empty()) t.reference = c.reference;
+    if (!c.charged) co_return false;
+    if (c.amount) t.amount = *c.amount;
+    t.completeAfterBooking = c.completeOnceBooked;
     co_return true;
 }
 
@@ -895,11 +733,6 @@ QCoro::Task<void> PaymentScreenState::bookingFailed(Tender t, Status st) {
     redraw();
 }
 
-void PaymentScreenState::markRecoveryComplete() {
-    if (Status st = PaymentRecoveryRecord::markComplete(s_.pref); !st)
-        Log::error(kArea, QStringLiteral("the card payment's record was not marked complete: %1").arg(qs(st.error().message)));
-}
-
 // Books the tender on the stored ticket (with the surcharge as it is stored now) under that status; once it
 // is booked, the card payment's recovery record is done with and the cash-out moves to the last one.
 Status PaymentScreenState::bookStored(const Tender& t, const std::string& status) {
@@ -907,7 +740,7 @@ Status PaymentScreenState::bookStored(const Tender& t, const std::string& status
     if (!stored) return fail("no ticket " + ticketId_ + " is stored", Error::Code::NotFound);
     if (stored->surcharge != surchargePercent_) surchargePercent_ = stored->surcharge;
     if (Status st = book(t, status); !st) return st;
-    if (t.completeAfterBooking) markRecoveryComplete();
+    if (t.completeAfterBooking) TenderStep::markRecoveryComplete(s_.pref);
     if (!t.razorpayOrder.empty() && s_.razorpay) s_.razorpay->forget(t.razorpayOrder);
     lastCashOut_ = cashOutAmount_;
     cashOutAmount_.reset();
@@ -937,12 +770,12 @@ QCoro::Task<void> PaymentScreenState::complete(Tender t) {
         s_.feedback.customerDisplay("Change Due " + a.content, "Change Due", t.type);
     } else {
         a.title = "Balance";
-        a.content = currencyRound(fromCents(t.balanceCents), paymentType_);
+        a.content = currencyRound(fromCents(t.balanceCents), paymentType());
         s_.feedback.customerDisplay("Balance Amount " + a.content, "Change Due", t.type);
         a.printReceipt = [self]() -> QCoro::Task<void> { co_await self->printTo(); };
     }
     if (shown_) {
-        entry_.pay.assign(1, '0');
+        step_.payText().assign(1, '0');
         redraw();
     }
     RouteResult closed = co_await s_.printing.paymentDone(a);
@@ -956,7 +789,7 @@ QCoro::Task<void> PaymentScreenState::partPayment(Tender t) {
         co_return;
     }
     if (shown_) {
-        entry_.pay.assign(1, '0');
+        step_.payText().assign(1, '0');
         loadData();
     }
     PaymentDoneAlert a;
@@ -966,8 +799,9 @@ QCoro::Task<void> PaymentScreenState::partPayment(Tender t) {
         a.cashOut = lastCashOut_;
         a.ticket = ticket_;
     } else {
+        // What is still owed reads as an amount, not as money to hand back: no minus sign.
         a.title = "Balance To Pay";
-        a.content = amountText(fromCents(t.balanceCents));
+        a.content = amountText(fromCents(-t.balanceCents));
     }
     RouteResult closed = co_await s_.printing.paymentDone(a);
     (void)closed;
@@ -1027,16 +861,16 @@ QCoro::Task<void> PaymentScreenState::getVoucherCode() {
         co_await s_.dialogs.alertAlert(text);
         co_return;
     }
-    if (!shown_ || tendering_) co_return;
+    if (!shown_ || tendering()) co_return;
     const double due = fromCents(toCents(figures().due()));
     std::optional<Voucher> voucher = co_await s_.vouchers->checkVoucher(code, due);
     if (!voucher || !shown_) co_return;
     // The claim books money: no other tender runs beside it.
-    if (tendering_) co_return;
-    tendering_ = true;
+    if (tendering()) co_return;
+    step_.begin();
     redraw();
     co_await redeem(std::move(code), std::move(*voucher));
-    tendering_ = false;
+    step_.end();
     redraw();
 }
 
@@ -1084,7 +918,10 @@ QCoro::Task<void> PaymentScreenState::redeem(std::string code, Voucher voucher) 
     }
     if (out.reply.contains("voucherNew") && out.reply["voucherNew"].is_object()) {
         try {
-            vouchers->printVoucher(Voucher::fromJson(out.reply["voucherNew"]));
+            Voucher rest = Voucher::fromJson(out.reply["voucherNew"]);
+            // The remainder is issued now, whatever date the back office copied from the voucher it came from.
+            rest.createdAt = QDateTime::fromMSecsSinceEpoch(s_.clock.nowMs(), QTimeZone::utc()).toString(Qt::ISODateWithMs).toStdString();
+            vouchers->printVoucher(rest);
         } catch (const rec::DecodeError& e) {
             Log::error(kArea, QStringLiteral("the remainder voucher of a claim could not be read: %1").arg(qs(e.reason)));
         }
@@ -1143,6 +980,8 @@ Status PaymentScreenState::bookConfirmedClaim(DatabaseController& data, const Pe
     b.payment.paymentType = "VOUCHER";
     b.payment.customerId = stored->customerId;
     b.reference = "voucher:" + claim.newCode;
+    // Paid meanwhile by other means: the claimed money is not booked on top, the claim stays for staff.
+    b.atMostOwed = true;
     Status st = data.payments().bookTender(b);
     // Booked already (by the screen that asked first): nothing more to book.
     if (!st && st.error().code == Error::Code::Conflict) return {};
@@ -1154,14 +993,22 @@ QCoro::Task<void> PaymentScreenState::retryClaimsOfTicket() {
     DatabaseController* data = &s_.data;
     const std::string ticket = ticketId_;
     bool mine = false;
-    std::function<Status(const PendingClaim&, const Json&)> book = [data, ticket, &mine](const PendingClaim& c, const Json&) {
+    std::vector<double> notBooked;
+    std::function<Status(const PendingClaim&, const Json&)> book = [data, ticket, &mine, &notBooked](const PendingClaim& c, const Json&) {
         Status st = bookConfirmedClaim(*data, c);
         if (st && c.ticketId == ticket) mine = true;
+        if (!st && st.error().code == Error::Code::Refused && c.ticketId == ticket) notBooked.push_back(c.amount);
         return st;
     };
     int booked = co_await s_.vouchers->retryClaims(std::move(book));
     if (booked > 0) Log::info(kArea, QStringLiteral("%1 voucher claim(s) confirmed late and booked").arg(booked));
-    if (mine && shown_ && !tendering_) co_await loadData();
+    for (double amount : notBooked) {
+        std::string text = "A voucher claim of " + currency() + amountText(amount) +
+                           " was confirmed by the back office after this ticket was paid, so it was not added to the ticket. "
+                           "The claim is kept: ask a manager to refund the voucher at the back office.";
+        co_await s_.dialogs.alertAlert(text);
+    }
+    if (mine && shown_ && !tendering()) co_await loadData();
 }
 
 }  // namespace vorn

@@ -10,8 +10,6 @@
 // One tender runs at a time: while it runs every tender control is disabled (`tendering()`), and a second
 // call is ignored, so a double tap never charges or books twice. A tender keeps the state alive until it
 // has ended, so a card approval is booked even when the screen was closed meanwhile.
-#include <QObject>
-#include <QCoroTask>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,9 +19,9 @@
 #include "data/OrderModel.h"
 #include "payments/LineSort.h"
 #include "payments/PaymentAmounts.h"
-#include "shared/PaymentKeypad.h"
 #include "payments/PaymentPorts.h"
 #include "payments/PaymentServices.h"
+#include "payments/TenderScreen.h"
 #include "terminals/PaymentTerminal.h"
 #include "sales/PaymentRecordObject.h"
 #include "sales/PaymentSplitModel.h"
@@ -36,7 +34,6 @@ namespace vorn {
 
 class DatabaseController;
 class PinController;
-class PinGate;
 class RazorpayController;
 class VoucherController;
 struct KeptRazorpayOrder;
@@ -62,26 +59,16 @@ struct PanelKey {
     std::string caption;
 };
 
-class PaymentScreenState : public QObject, public std::enable_shared_from_this<PaymentScreenState> {
+class PaymentScreenState : public TenderScreen, public std::enable_shared_from_this<PaymentScreenState> {
     Q_OBJECT
 public:
-    struct Services {
-        Pref& pref;
-        const Clock& clock;
-        Navigator& nav;
-        Dialogs& dialogs;
-        PinGate& gate;
-        DatabaseController& data;
-        PaymentTerminal& terminals;
-        BillPrinting& printing;
-        PaymentFeedback& feedback;
-        PaymentRoutes routes;
+    struct Services : PaymentScreenServices {
         VoucherController* vouchers = nullptr;   // none: vouchers are not taken on this terminal
         PinController* payItNow = nullptr;       // none: "CRYPTO" is not taken on this terminal
         RazorpayController* razorpay = nullptr;  // none: "Razorpay" is not taken on this terminal
     };
     // The permission staff need to accept a card payment the terminal did not confirm.
-    static constexpr const char* kAcceptPermission = "Accept Card Payment";
+    static constexpr const char* kAcceptPermission = TenderStep::kAcceptPermission;
 
     // `routeId`: the screen's route, closed when the screen leaves (0: none, as in tests).
     static std::shared_ptr<PaymentScreenState> create(Services services, std::string ticketId, bool split, int routeId = 0);
@@ -102,13 +89,9 @@ public:
     bool split() const { return split_; }
     const std::optional<TicketsObject>& ticket() const { return ticket_; }
     const std::vector<OrderModel>& orderList() const { return orderList_; }
-    const std::vector<PaymentTypeObject>& paymentTypes() const { return paymentTypes_; }
     const std::optional<CustomerObject>& customer() const { return customer_; }
     const std::vector<PaymentRecordObject>& paymentRecords() const { return paymentRecords_; }
     const std::vector<PaymentSplitModel>& splitPayments() const { return splitPayments_; }
-    const std::string& paymentType() const { return paymentType_; }
-    const std::string& payAmount() const { return entry_.pay; }
-    bool keypadStarted() const { return entry_.started; }
     const std::string& selectedAmount() const { return selectedAmount_; }
     const std::string& splitAmount() const { return splitAmount_; }
     double subTotal() const { return subTotal_; }
@@ -121,12 +104,9 @@ public:
     const std::string& discountReason() const { return discountReason_; }
     bool isLoading() const { return isLoading_; }
     int64_t terminalId() const { return terminalId_; }
-    bool showKeypad() const { return showKeypad_; }
     bool showOrders() const { return showOrders_; }
     bool showPayment() const { return showPayment_; }
     sort sortType() const { return sortType_; }
-    // A tender is running: every tender control is disabled.
-    bool tendering() const { return tendering_; }
 
     PaymentFigures figures() const;
     double getTotal() const;      // every line's amount
@@ -134,7 +114,6 @@ public:
     // "$" and the amount as the chosen payment type rounds it: the keypad amount and the amount due.
     std::string tenderedText() const;
     std::string dueText() const;
-    std::string currency() const;
     // The head of the ticket column: the table and guests of a dining ticket, else the type in capitals;
     // and the creation time on a 12-hour clock without the day period ("07:05").
     std::string headerText() const;
@@ -151,13 +130,10 @@ public:
     void setSortType(sort s);
 
     // --- the tender panel and keypad card ---
-    void chooseCash();
-    void chooseEftpos();
-    void chooseOther(const std::string& name);
-    void closeKeypad();
-    QCoro::Task<void> keypadOk();
-    void setQuickAmount(const std::string& amount);   // a keypad card's amount key: no tender
-    QCoro::Task<void> quickCash(std::string amount);  // a quick cash key: tenders it at once
+    // Cash is refused while unpaid parts wait to be chosen; each opens with the amount due.
+    void chooseCash() override;
+    void chooseEftpos() override;
+    void chooseOther(const std::string& name) override;
     QCoro::Task<void> splitKey();
     void splitKeyLong();
     void toggleSplitPart(size_t index);
@@ -165,15 +141,11 @@ public:
     QCoro::Task<void> pressPanelKey(std::string id);
 
     // --- the keypad's edits ---
-    void incrementPay(const std::string& key);
-    void clear();
-    void clearOneStep();
     // The amount due, when nothing is selected and the ticket is not split in parts.
     void exact();
 
     // --- operations ---
-    // Tenders the keypad amount with the tender type `type`; ends once recorded, refused or abandoned.
-    QCoro::Task<void> paymentUpdate(std::string type);
+    QCoro::Task<void> paymentUpdate(std::string type) override;
     QCoro::Task<void> printTo();
     void printToKitchen();
     // The voucher key: the code, the look-up and question, the claim at the back office, and the voucher's
@@ -224,17 +196,13 @@ public:
     bool back();
     void showCart();
 
-Q_SIGNALS:
-    void changed();
-    void closeRequested();
-
 private:
     PaymentScreenState(Services services, std::string ticketId, bool split, int routeId);
+    std::shared_ptr<TenderScreen> hold() override { return shared_from_this(); }
 
     struct Tender;  // one tender's working values
     QCoro::Task<void> tender(std::string type);
     QCoro::Task<bool> cardPayment(Tender& t, TerminalKind kind);
-    QCoro::Task<bool> acceptUnconfirmed(const Tender& t);
     // Paid: the Razorpay order ("" for Pay It Now); nothing when not paid.
     QCoro::Task<std::optional<std::string>> webPayment(std::string kind, double amount);
     QCoro::Task<void> findLateRazorpay();
@@ -242,19 +210,19 @@ private:
     QCoro::Task<void> partPayment(Tender t);
     Status book(const Tender& t, const std::string& status);
     Status bookStored(const Tender& t, const std::string& status);
-    void markRecoveryComplete();
     QCoro::Task<void> bookingFailed(Tender t, Status st);
     QCoro::Task<void> leave();
     QCoro::Task<void> redeem(std::string code, Voucher voucher);
     QCoro::Task<void> retryClaimsOfTicket();
     void close();
-    QCoro::Task<void> error(std::string text);
     Status updateTicketParams();
     QCoro::Task<bool> pin(std::string permission);
     OrderModel* lineById(const std::string& orderId);
-    void resultDialog(std::string text, std::string title, bool customerFacing);
     void recomputeSelection();
-    void redraw() { Q_EMIT changed(); }
+    // The unpaid parts made to add up to what is owed after a change of the ticket, and stored.
+    void keepPartsWithDue();
+    // The customer display is shown the lines with the figures this screen charges.
+    void mirrorDisplay();
 
     Services s_;
     PaymentPrompts* prompts_ = nullptr;
@@ -265,12 +233,9 @@ private:
 
     std::optional<TicketsObject> ticket_;
     std::vector<OrderModel> orderList_;
-    std::vector<PaymentTypeObject> paymentTypes_;
     std::optional<CustomerObject> customer_;
     std::string tableName_;
-    std::string paymentType_;
     double subTotal_ = 0;
-    PayEntry entry_;
     std::string selectedAmount_ = "0";
     double paidAmount_ = 0;
     std::optional<double> cashOutAmount_;
@@ -278,14 +243,13 @@ private:
     double surchargePercent_ = 0, discountPercent_ = 0, gratuityPercent_ = 0;
     bool isLoading_ = true;
     int64_t terminalId_ = 0;
-    bool showKeypad_ = false, showOrders_ = false, showPayment_ = true;
+    bool showOrders_ = false, showPayment_ = true;
     std::vector<LineSelection> selected_;
     std::string discountReason_;
     std::optional<double> lastCashOut_;
     sort sortType_ = sort::ASCEDING;
     std::vector<PaymentSplitModel> splitPayments_;
     std::vector<PaymentRecordObject> paymentRecords_;
-    bool tendering_ = false;
     bool locked_ = false;
 };
 

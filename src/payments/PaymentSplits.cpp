@@ -1,6 +1,7 @@
 // The payment screen's splits: the amount due in equal parts paid one by one, the selected quantities
 // moved to a ticket of their own, and one line made into equal lines.
 #include <QString>
+#include <algorithm>
 #include <cmath>
 
 #include "base/BaseSettings.h"
@@ -34,7 +35,7 @@ const char* const partsStandText =
 
 QCoro::Task<void> PaymentScreenState::splitTender() {
     auto self = shared_from_this();
-    if (!ticket_ || tendering_) co_return;
+    if (!ticket_ || tendering()) co_return;
     for (const auto& p : splitPayments_)
         if (p.paid) {
             std::string text = "Ticket Payment Already Split and paid " + currency() + " " + shortestDecimal(paidAmount_);
@@ -76,13 +77,29 @@ QCoro::Task<void> PaymentScreenState::splitTender() {
         co_return;
     }
     splitPayments_ = s_.data.payments().getSplitPaymentRecords(ticketId_);
-    entry_.pay.assign(1, '0');
+    step_.payText().assign(1, '0');
     redraw();
+}
+
+void PaymentScreenState::keepPartsWithDue() {
+    if (splitPayments_.empty()) return;
+    const int64_t due = std::max<int64_t>(figures().money().dueCents, 0);
+    std::vector<PaymentSplitModel> parts = splitPayments_;
+    if (!applyMoneyParts(parts, partsFor(moneyParts(parts), due))) return;
+    if (Status st = s_.data.payments().updatepaymentSplitIntoDb(parts); !st) {
+        Log::error(
+            kArea,
+            QStringLiteral("the parts of ticket %1 were not brought to its amount due: %2").arg(qs(ticketId_), qs(st.error().message)));
+        return;
+    }
+    Log::info(kArea, QStringLiteral("the parts of ticket %1 now add up to %2 due").arg(qs(ticketId_), qs(amountText(fromCents(due)))));
+    splitPayments_ = s_.data.payments().getSplitPaymentRecords(ticketId_);
+    step_.payText().assign(1, '0');
 }
 
 QCoro::Task<void> PaymentScreenState::splitBillClicked() {
     auto self = shared_from_this();
-    if (tendering_) co_return;
+    if (tendering()) co_return;
     if (!ticket_) {
         std::string text = "Invalid Ticket";
         co_await s_.dialogs.alertAlert(text);
@@ -110,11 +127,11 @@ QCoro::Task<void> PaymentScreenState::splitBillClicked() {
         co_await s_.dialogs.showAlert(text, title);
         co_return;
     }
-    tendering_ = true;
+    step_.begin();
     redraw();
     std::string shortId = co_await s_.data.relay().getShortId();
     if (!shown_) {
-        tendering_ = false;
+        step_.end();
         co_return;
     }
     const TicketsObject& source = *ticket_;
@@ -140,7 +157,7 @@ QCoro::Task<void> PaymentScreenState::splitBillClicked() {
     std::vector<std::pair<OrderModel, double>> selection;
     for (const auto& s : selected_) selection.emplace_back(s.line, s.quantity);
     auto made = s_.data.locks().splitBill(ticketId_, t, selection);
-    tendering_ = false;
+    step_.end();
     if (!made) {
         Log::error(kArea, QStringLiteral("ticket %1 was not split: %2").arg(qs(ticketId_), qs(made.error().message)));
         std::string text = "Unable to split \n " + made.error().message;
@@ -160,7 +177,7 @@ QCoro::Task<void> PaymentScreenState::splitBillClicked() {
 
 QCoro::Task<void> PaymentScreenState::splitOrder() {
     auto self = shared_from_this();
-    if (tendering_ || selected_.empty()) co_return;
+    if (tendering() || selected_.empty()) co_return;
     if (selected_.size() > 1) {
         s_.dialogs.errorAlert("You can only split one order at a time please select only one order to proceed");
         co_return;

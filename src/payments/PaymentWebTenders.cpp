@@ -87,7 +87,7 @@ QCoro::Task<void> PaymentScreenState::findLateRazorpay() {
     if (!found || !shown_) co_return;
     std::string text = "A Razorpay payment made after its checkout had closed was found and is now recorded on this ticket.";
     s_.dialogs.alertAlert(text);
-    if (!tendering_) co_await loadData();
+    if (!tendering()) co_await loadData();
 }
 
 }  // namespace vorn

@@ -6,6 +6,8 @@
 #include "base/Pref.h"
 #include "printing/PrintingSettings.h"
 #include "core/Log.h"
+#include "core/Money.h"
+#include "core/TicketMoney.h"
 
 namespace vorn {
 
@@ -24,7 +26,8 @@ BillAmounts BillAmounts::of(const Pref& pref, const TicketsObject& t, const std:
         const double rate = l.rateOfDiscount.value_or(0);
         if ((!l.comboBatch || l.comboBatch->empty()) && rate > 0) a.itemDiscounts += l.tempRate * l.count / 100 * rate;
     }
-    a.total = s - s / 100 * t.discount + s / 100 * t.gratuity + s / 100 * t.surcharge;
+    // The total the payment screen charges: each percentage of the subtotal rounded once to a cent.
+    a.total = fromCents(TicketMoney::ofSubtotal(toCents(s), {t.surcharge, t.discount, t.gratuity}, 0).totalCents);
     return a;
 }
 

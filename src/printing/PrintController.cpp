@@ -623,6 +623,13 @@ QCoro::Task<void> PrintController::printToPrinter(TicketsObject ticket, std::opt
         Log::error(kArea, QStringLiteral("no bill layout on this terminal: the bill of %1 is not printed").arg(qs(stored->ticketId)));
         co_return;
     }
+    const std::string id = stored->ticketId;
+    if (!billsPrinting_.insert(id).second) {
+        Log::info(kArea, QStringLiteral("the bill of %1 is printing already: a second tap prints nothing more").arg(qs(id)));
+        co_return;
+    }
+    auto alive = alive_;
+    std::vector<QCoro::Task<void>> jobs;
     for (const auto& p : printers) {
         auto bytes = billBuilder_(p, *stored, lines, amounts);
         if (!bytes) {
@@ -637,8 +644,10 @@ QCoro::Task<void> PrintController::printToPrinter(TicketsObject ticket, std::opt
         job.bytes = std::move(*bytes);
         job.ticket = *stored;
         job.lines = lines;
-        runJob(std::move(job));
+        jobs.push_back(runJob(std::move(job)));
     }
+    for (auto& j : jobs) co_await std::move(j);
+    if (*alive) billsPrinting_.erase(id);
 }
 
 QCoro::Task<void> PrintController::reportPrint(QByteArray bytes, bool receiptPrinter) {

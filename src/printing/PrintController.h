@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -247,6 +248,8 @@ private:
     std::function<void()> clearDisplay_;
     int active_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // The tickets whose bill is being printed: a second tap meanwhile prints nothing more.
+    std::set<std::string> billsPrinting_;
 };
 
 }  // namespace vorn

@@ -12,15 +12,19 @@ const QString kArea = QStringLiteral("customer display");
 }
 
 DisplayTotals DisplayTotals::of(double subTotal, double surchargePercent, double discountPercent, double gratuityPercent, double paid) {
+    return of(TicketMoney::ofSubtotal(toCents(subTotal), {surchargePercent, discountPercent, gratuityPercent}, toCents(paid)));
+}
+
+DisplayTotals DisplayTotals::of(const TicketMoney& m) {
     DisplayTotals t;
-    t.subTotal = subTotal;
-    t.surcharge = subTotal * surchargePercent / 100;
-    t.discount = subTotal * discountPercent / 100;
-    t.gratuity = subTotal * gratuityPercent / 100;
-    t.total = subTotal + subTotal * (surchargePercent + gratuityPercent - discountPercent) / 100;
-    t.tax = t.total * 3 / 23;
-    t.paid = paid;
-    t.due = t.total - paid;
+    t.subTotal = fromCents(m.subtotalCents);
+    t.surcharge = fromCents(m.surchargeCents);
+    t.discount = fromCents(m.discountCents);
+    t.gratuity = fromCents(m.gratuityCents);
+    t.total = fromCents(m.totalCents);
+    t.tax = fromCents(m.taxCents);
+    t.paid = fromCents(m.paidCents);
+    t.due = fromCents(m.dueCents);
     return t;
 }
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "core/TicketMoney.h"
 #include "record/Value.h"
 
 namespace vorn {
@@ -32,6 +33,7 @@ struct DisplayTotals {
     double due = 0;
 
     static DisplayTotals of(double subTotal, double surchargePercent, double discountPercent, double gratuityPercent, double paid);
+    static DisplayTotals of(const TicketMoney& money);
     // {"sub_total": "21.00", "tax": ..., "discount": ..., "surcharge": ..., "gratuity": ..., "total": ...,
     //  "paid": ..., "due": ...}: amounts as texts of two decimals, as shown.
     Json toJson() const;

@@ -1,9 +1,9 @@
 #include "shared/VoucherController.h"
 
 #include <QRandomGenerator>
-#include <charconv>
 
 #include "base/BaseSettings.h"
+#include "base/Config.h"
 #include "base/Dialogs.h"
 #include "base/Pref.h"
 #include "core/Clock.h"
@@ -18,14 +18,8 @@ namespace {
 
 const QString kArea = QStringLiteral("vouchers");
 
-// The shortest text that reads back as the same double, always with a decimal point (10 -> "10.0").
-std::string plainNumber(double v) {
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    std::string s = ec == std::errc() ? std::string(buf, end) : std::to_string(v);
-    if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
-    return s;
-}
+// Money as it is shown everywhere: the sign and two decimals.
+std::string shownAmount(double v) { return Config::currency() + moneyText(fromCents(toCents(v))); }
 
 std::string digitsOf(const std::string& text) {
     std::string out;
@@ -262,9 +256,9 @@ QCoro::Task<std::optional<Voucher>> VoucherController::checkVoucher(std::string 
     std::string question;
     // The rest in whole cents: 50 less 42.30 is 7.7, not the double's 7.700000000000003.
     if (toCents(due) < toCents(v.value))
-        question = "Would you like to pay " + plainNumber(due) + " using this voucher \n remaining " +
-                   plainNumber(fromCents(toCents(v.value) - toCents(due))) + " will be created as another voucher ?";
-    else question = "Would you like to pay " + plainNumber(v.value) + " using this voucher ?";
+        question = "Would you like to pay " + shownAmount(due) + " using this voucher \n remaining " +
+                   shownAmount(fromCents(toCents(v.value) - toCents(due))) + " will be created as another voucher ?";
+    else question = "Would you like to pay " + shownAmount(v.value) + " using this voucher ?";
     std::string title = "Alert";
     std::vector<DialogButton> buttons{DialogButton("yes", Json(true), "ok"), DialogButton("No", Json(false), "cancel")};
     RouteResult answer = co_await dialogs_.message(title, question, buttons);

@@ -74,4 +74,31 @@ TEST_F(DisplayTotalsTest, TheDisplayShowsThePaymentScreensFigures) {
     EXPECT_NE(shown.total, shown.subTotal) << "the ticket's percentages are in the total";
 }
 
+// The display's cart follows the payment screen: a discount given there shows on the display at once,
+// with the figures the till charges.
+class DisplayCart : public RecordingBillPrinting {
+public:
+    explicit DisplayCart(CustomerDisplaySender& sender) : sender_(sender) {}
+    void customerCart(const Json& orders, const DisplayTotals& totals) override { sender_.fireCustomerDisplay(orders, totals); }
+
+private:
+    CustomerDisplaySender& sender_;
+};
+
+TEST_F(DisplayTotalsTest, ADiscountOnThePaymentScreenReachesTheDisplay) {
+    const std::string ticketId = storedTicket({line(1, 1, 20.30)});
+    DisplayCart cart(sender);
+    PaymentScreenState::Services ps{*pref, clock, nav, dialogs, *gate, *data, terminal, cart, cart, {}};
+    auto payment = PaymentScreenState::create(std::move(ps), ticketId, false);
+    QCoro::waitFor(payment->loadData());
+    ASSERT_EQ(state.sums().total, "20.30");
+    ASSERT_TRUE(data->updates().updateTicketParams(10, std::string("Staff"), 0, 0, ticketId).ok());
+    QCoro::waitFor(payment->loadData());
+    const PaymentFigures f = payment->figures();
+    EXPECT_EQ(amountText(f.total()), "18.27");
+    EXPECT_EQ(state.sums().total, "18.27") << "the display shows what the till charges";
+    EXPECT_EQ(state.sums().discount, "2.03");
+    EXPECT_EQ(state.sums().due, amountText(f.due()));
+}
+
 }  // namespace

@@ -157,12 +157,12 @@ TEST_F(VoucherTest, CheckingACodeSaysWhyItCannotBeUsed) {
         const char* says;
         bool answer;
         bool usable;
-    } cases[] = {
-        {"40000000017", "Would you like to pay 10.0 using this voucher \n remaining 15.0 will be created as another voucher ?", true, true},
-        {"40000000017", "Would you like to pay 10.0 using this voucher \n remaining 15.0 will be created as another voucher ?", false,
-         false},
-        {"40000000024", "Sorry voucher is already claimed", true, false},
-        {"99999999999", "No Voucher found", true, false}};
+    } cases[] = {{"40000000017", "Would you like to pay $10.00 using this voucher \n remaining $15.00 will be created as another voucher ?",
+                  true, true},
+                 {"40000000017", "Would you like to pay $10.00 using this voucher \n remaining $15.00 will be created as another voucher ?",
+                  false, false},
+                 {"40000000024", "Sorry voucher is already claimed", true, false},
+                 {"99999999999", "No Voucher found", true, false}};
     for (const Case& k : cases) {
         host.forms.clear();
         host.answers["message"] = test::answerWith(Json(k.answer));

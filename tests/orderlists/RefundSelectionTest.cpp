@@ -63,6 +63,9 @@ TEST(RefundSelection, AmountsInCents) {
         {"ticket percentages apply once", ticket(22.00, 10, 5, 5), {line(2, 10.00)}, {{0, 1}}, 1100},
         {"never more than is still paid", ticket(3.00), {line(2, 4.50)}, {{0, 2}}, 300},
         {"a fully refunded ticket gives nothing", ticket(0), {line(1, 4.50, 0, {}, 1)}, {}, 0},
+        {"a weighed line below half a unit goes back whole", ticket(5.20), {line(0.4, 12.99)}, {}, 520},
+        {"a weighed line chosen goes back whole", ticket(5.20), {line(0.4, 12.99)}, {{0, 1}}, 520},
+        {"a weighed 2.5 kg goes back whole", ticket(10.00), {line(2.5, 4.00)}, {{0, 1}}, 1000},
     };
     for (const auto& c : cases) {
         RefundSelection s(c.ticket, c.lines);

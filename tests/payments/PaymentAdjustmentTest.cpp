@@ -118,7 +118,7 @@ TEST_F(PaymentAdjustmentTest, PayLaterSpendsTheCustomersCreditFirst) {
         EXPECT_DOUBLE_EQ(creditOf(customer), c.creditAfter) << c.name;
         EXPECT_EQ(stored(id).customerId, customer);
         ASSERT_FALSE(printing.alerts.empty());
-        EXPECT_EQ(printing.alerts[0].title, "Balance");
+        EXPECT_EQ(printing.alerts[0].title, "Balance To Pay") << "owed, not change to give";
         const auto records = data->payments().getPaymentRecordByTicket(id);
         if (c.paid > 0) {
             ASSERT_EQ(records.size(), 1u) << c.name;

@@ -131,7 +131,9 @@ TEST_F(PaymentScreenTest, TicketsTheirRecordsCoverCloseOnOpening) {
     };
     const std::vector<Case> cases = {
         {"no lines, no payments", {}, 0, 0, "PAID"},
-        {"payments equal to the subtotal, not to the total", {line(1, 1, 10)}, 10, 10, "PAID"},
+        // The surcharge is still owed: closing it would lose that money.
+        {"payments equal to the subtotal, not to the total", {line(1, 1, 10)}, 10, 10, "UNPAID"},
+        {"payments equal to the total", {line(1, 1, 10)}, 11, 10, "PAID"},
         {"payments short of the subtotal", {line(1, 1, 10)}, 9.99, 0, "UNPAID"},
     };
     for (const auto& c : cases) {
@@ -351,13 +353,14 @@ TEST_F(PaymentScreenTest, SplitPartsAndTheCashKey) {
     st->chooseCash();
     EXPECT_TRUE(host.saw("please splitted record to continue"));
     EXPECT_FALSE(st->showKeypad());
+    // Parts stored as thirds in doubles are read in cents: 33.33, 33.33 and 33.34, adding up to the due.
     st->toggleSplitPart(0);
     st->toggleSplitPart(1);
-    EXPECT_EQ(st->payAmount(), "66.67");
+    EXPECT_EQ(st->payAmount(), "66.66");
     st->chooseCash();
-    EXPECT_EQ(st->payAmount(), "66.67") << "the amount due is not offered over split parts";
+    EXPECT_EQ(st->payAmount(), "66.66") << "the amount due is not offered over split parts";
     QCoro::waitFor(st->keypadOk());
-    EXPECT_EQ(recordAmounts(id), (std::vector<double>{66.67}));
+    EXPECT_EQ(recordAmounts(id), (std::vector<double>{66.66}));
     auto stored = data->payments().getSplitPaymentRecords(id);
     ASSERT_EQ(stored.size(), 3u);
     EXPECT_TRUE(stored[0].paid && stored[1].paid);

@@ -202,7 +202,9 @@ TEST_F(PaymentScreenTest, SplitBillMovesTheSelectedUnitsWithTheirShareOfTheModif
     // Not a cent appears or goes: the two tickets hold what the one held.
     EXPECT_EQ(toCents(stored(newId).subtotal), toCents(cartTotal(newLines)));
     EXPECT_EQ(toCents(stored(newId).subtotal), 575);
-    EXPECT_EQ(toCents(stored(id).subtotal), before - 575);
+    // The source's stored subtotal follows its lines (the modifier it left out at sending included).
+    EXPECT_EQ(toCents(stored(id).subtotal), linesBefore - 575);
+    EXPECT_EQ(before, linesBefore - 100) << "stored without the modifier";
     EXPECT_EQ(toCents(cartTotal(sourceLines)) + toCents(cartTotal(newLines)), linesBefore);
     EXPECT_EQ(stored(newId).ticketStatus, stored(id).ticketStatus);
     EXPECT_TRUE(st->selection().empty()) << "the source screen reloaded";

@@ -35,7 +35,7 @@ TEST_F(PaymentScreenTest, TenderOutcomes) {
     const std::vector<TenderCase> cases = {
         {"cash, the exact amount", "", {}, "42.30", "Cash", {}, "PAID", {42.30}, "Cash", 1, "Balance", "0.00", ""},
         {"cash with change", "", {}, "50", "Cash", {}, "PAID", {42.30}, "Cash", 1, "Balance", "7.70", ""},
-        {"cash, part of it", "", {}, "20", "Cash", {}, "UNPAID", {20}, "Cash", 1, "Balance To Pay", "-22.30", ""},
+        {"cash, part of it", "", {}, "20", "Cash", {}, "UNPAID", {20}, "Cash", 1, "Balance To Pay", "22.30", ""},
         {"EFTPOS without a terminal", "", {}, "42.30", "EFTPOS", {}, "PAID", {42.30}, "EFTPOS", 0, "Balance", "0.00", ""},
         {"EFTPOS offline, more than due", "OFFLINE", {}, "50", "EFTPOS", {}, "PAID", {42.30}, "EFTPOS", 0, "Balance", "7.70", ""},
         {"a stored payment type", "", {}, "42.30", "Gift card", {}, "PAID", {42.30}, "Gift card", 0, "Balance", "0.00", ""},

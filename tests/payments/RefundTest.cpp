@@ -139,6 +139,41 @@ TEST_F(RefundTest, RefundedUnitsOfTheChosenLines) {
     EXPECT_EQ(toCents(stored(id).paid), 750);
 }
 
+// A whole refund gives back the lines that were charged: a voided line stays unrefunded, a weighed line
+// goes back whole, and no line counts more units refunded than it has.
+TEST_F(RefundTest, AWholeRefundTakesBackOnlyTheChargedLines) {
+    OrderModel voided = line(3, 1, 19.63);
+    const std::string other = sendTicket({line(1, 1, 20), line(2, 0.4, 12.99), voided});
+    for (OrderObject o : linesOf(other)) {
+        if (o.productId != 3) continue;
+        o.voidItem = 1;
+        ASSERT_TRUE(data->updates().updateOrder(o).ok());
+    }
+    {
+        auto st = open(other);
+        ASSERT_EQ(toCents(st->figures().total()), 25'20);
+        tender(*st, "25.20", "Cash");
+    }
+    ASSERT_EQ(stored(other).ticketStatus, "PAID");
+    const auto lines = data->tickets().getTickets(other);
+    ASSERT_TRUE(data->voids().refundTickets(stored(other), {}, lines, 25.20, "Cash").ok());
+    for (const auto& l : linesOf(other)) {
+        const int64_t expected = l.productId == 3 ? 0 : 1;  // the voided line was never charged
+        EXPECT_EQ(l.refund.value_or(0), expected) << "line " << l.productId;
+    }
+    EXPECT_EQ(stored(other).ticketStatus, "REFUND");
+    // Refunded units are capped at what the line has.
+    const std::string third = sendTicket({line(1, 2, 5)});
+    {
+        auto st = open(third);
+        tender(*st, "10", "Cash");
+    }
+    const auto thirdLines = data->tickets().getTickets(third);
+    ASSERT_TRUE(data->voids().refundTickets(stored(third), {{thirdLines[0], 1}}, thirdLines, 5, "Cash").ok());
+    ASSERT_TRUE(data->voids().refundTickets(stored(third), {{thirdLines[0], 5}}, thirdLines, 5, "Cash").ok());
+    EXPECT_EQ(linesOf(third)[0].refund.value_or(0), 2);
+}
+
 TEST_F(RefundTest, NeverMoreThanStillPaidNorTwiceAtOnce) {
     choose("Cash");
     // More than paid: refused before anything is asked, nothing booked.

@@ -82,6 +82,19 @@ protected:
         return r && !r->data.empty() ? r->data.front().toJson() : Json();
     }
     int claimsSent() const { return static_cast<int>(sim.requestsTo(QStringLiteral("/api/vouchers/claim")).size()); }
+    // The first claim is done at the back office but its answer never comes.
+    void loseFirstClaimAnswer() {
+        auto real = sim.handler(QStringLiteral("POST"), QStringLiteral("/api/vouchers/claim"));
+        auto lose = std::make_shared<int>(1);
+        sim.on(QStringLiteral("POST"), QStringLiteral("/api/vouchers/claim"), [real, lose](const sim::BackofficeSim::Request& r) {
+            sim::BackofficeSim::Reply reply = real(r);
+            if (*lose > 0) {
+                --*lose;
+                reply.delayMs = -1;
+            }
+            return reply;
+        });
+    }
 
     sim::BackofficeSim sim;
     QNetworkAccessManager nam;
@@ -96,7 +109,7 @@ TEST_F(VoucherPaymentTest, AVoucherPaysPartAndCashTheRest) {
     auto st = openWithVouchers(id);
     typeCode("40000000017");  // the demo's unclaimed voucher of 25.00
     QCoro::waitFor(st->pressPanelKey("voucher"));
-    EXPECT_TRUE(said("Would you like to pay 25.0 using this voucher ?"));
+    EXPECT_TRUE(said("Would you like to pay $25.00 using this voucher ?"));
     EXPECT_EQ(stored(id).ticketStatus, "UNPAID");
     EXPECT_EQ(toCents(stored(id).paid), 2500);
     ASSERT_EQ(voucherRecords(id).size(), 1u);
@@ -127,7 +140,7 @@ TEST_F(VoucherPaymentTest, ABiggerVoucherSettlesAndLeavesTheRestAsAVoucher) {
     withCustomer(id);
     auto st = openWithVouchers(id);
     QCoro::waitFor(st->pressPanelKey("voucher"));
-    EXPECT_TRUE(said("Would you like to pay 42.3 using this voucher \n remaining 7.7"));
+    EXPECT_TRUE(said("Would you like to pay $42.30 using this voucher \n remaining $7.70"));
     EXPECT_EQ(stored(id).ticketStatus, "PAID");
     ASSERT_EQ(voucherRecords(id).size(), 1u);
     EXPECT_EQ(toCents(voucherRecords(id)[0].amount), 4230);
@@ -178,16 +191,7 @@ TEST_F(VoucherPaymentTest, RefusalsBookNothing) {
 // and booked once.
 TEST_F(VoucherPaymentTest, AClaimWhoseAnswerIsLostIsBookedOnceWhenAskedAgain) {
     const std::string id = ticketOf4230();
-    auto real = sim.handler(QStringLiteral("POST"), QStringLiteral("/api/vouchers/claim"));
-    auto lose = std::make_shared<int>(1);
-    sim.on(QStringLiteral("POST"), QStringLiteral("/api/vouchers/claim"), [real, lose](const sim::BackofficeSim::Request& r) {
-        sim::BackofficeSim::Reply reply = real(r);
-        if (*lose > 0) {
-            --*lose;
-            reply.delayMs = -1;  // done at the back office, never answered
-        }
-        return reply;
-    });
+    loseFirstClaimAnswer();
     typeCode("40000000017");
     {
         auto st = openWithVouchers(id);
@@ -246,4 +250,28 @@ TEST_F(VoucherPaymentTest, AVoucherLackingAMemberIsLeftOutAlone) {
     ASSERT_EQ(list->data.size(), 2u);
     EXPECT_EQ(list->data[0].voucherCode, "1");
     EXPECT_EQ(list->data[1].voucherCode, "3");
+}
+
+// A claim confirmed only after the ticket was paid by other means is never booked on top of that payment:
+// it stays kept, and staff are told.
+TEST_F(VoucherPaymentTest, AClaimConfirmedAfterTheTicketWasPaidIsKeptForStaff) {
+    const std::string id = ticketOf4230();
+    loseFirstClaimAnswer();
+    typeCode("40000000017");
+    {
+        auto st = openWithVouchers(id);
+        QCoro::waitFor(st->pressPanelKey("voucher"));
+        ASSERT_EQ(vouchers->pendingClaims().size(), 1u);
+        st->dispose();
+    }
+    {
+        auto cash = open(id);
+        tender(*cash, "42.30", "Cash");
+        ASSERT_EQ(stored(id).ticketStatus, "PAID");
+    }
+    auto st = openWithVouchers(id);
+    ASSERT_TRUE(test::waitUntil([&] { return said("was confirmed by the back office after this ticket was paid"); }, 5000));
+    EXPECT_TRUE(voucherRecords(id).empty()) << "nothing booked on top";
+    EXPECT_EQ(toCents(stored(id).paid), 42'30);
+    EXPECT_EQ(vouchers->pendingClaims().size(), 1u) << "the claim is kept for staff";
 }

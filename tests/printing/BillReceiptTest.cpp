@@ -1,9 +1,13 @@
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 
 #include "KitchenFixture.h"
 #include "PrintFixture.h"
+#include "core/Money.h"
+#include "core/TicketMoney.h"
 #include "printing/BillAmounts.h"
 #include "printing/BillReceipt.h"
 #include "sales/PaymentRecordObject.h"
@@ -306,6 +310,48 @@ TEST_F(BillPrintTest, PrintToPrinterSendsTheBillToTheReceiptPrinter) {
     EXPECT_TRUE(lines.contains(QStringLiteral("2 Flat white 4.00 8.00"))) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("Remaining : $12.00")));
     EXPECT_TRUE(idle());
+}
+
+}  // namespace
+
+namespace {
+
+// The bill's total and what remains are the money model's figures, the ones the payment screen shows,
+// also where rounding each percentage to the cent and rounding their sum part ways.
+TEST_F(BillTest, TheBillShowsTheScreensFigures) {
+    struct Case {
+        const char* what;
+        double subtotal, discount, gratuity, surcharge, paid;
+    };
+    for (const auto& c : std::vector<Case>{{"the dinner", 21.6, 5, 0, 10, 15},
+                                           {"a discount of 10 % on 20.30", 20.30, 10, 0, 0, 0},
+                                           {"percentages of a few cents", 0.05, 0, 10, 10, 0},
+                                           {"a gratuity with part paid", 42.30, 0, 5, 0, 20}}) {
+        TicketsObject t = dinnerTicket();
+        t.ticketId = std::string("T-") + c.what;
+        t.subtotal = c.subtotal;
+        t.discount = c.discount;
+        t.gratuity = c.gratuity;
+        t.surcharge = c.surcharge;
+        if (c.paid > 0) pay(t.ticketId, "Cash", c.paid);
+        const TicketMoney m = TicketMoney::ofSubtotal(toCents(c.subtotal), {c.surcharge, c.discount, c.gratuity}, toCents(c.paid));
+        const QString text = QString::fromStdString(renderBill(receiptPrinter(), t, dinner()));
+        const QString total = QStringLiteral("\"Total\" | @250 1x2 \":\" | ");
+        const int at = text.indexOf(total);
+        ASSERT_GE(at, 0) << c.what;
+        EXPECT_TRUE(text.mid(at, 80).contains(QStringLiteral("\"$") + QString::fromStdString(moneyText(fromCents(m.totalCents))) + "\""))
+            << c.what << "\n"
+            << text.mid(at, 80).toStdString();
+        if (c.paid > 0) {
+            EXPECT_TRUE(text.contains(QStringLiteral("\"$") + QString::fromStdString(moneyText(fromCents(m.dueCents))) + "\"")) << c.what;
+        }
+        const QString folder = qEnvironmentVariable("VORN_SCREENSHOT_DIR");
+        if (!folder.isEmpty()) {
+            QDir().mkpath(folder);
+            QFile out(QDir(folder).filePath(QStringLiteral("bill-%1.txt").arg(QString::fromStdString(c.what).replace(' ', '-'))));
+            if (out.open(QIODevice::WriteOnly)) out.write(text.toUtf8());
+        }
+    }
 }
 
 }  // namespace

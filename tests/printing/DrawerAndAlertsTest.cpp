@@ -110,6 +110,40 @@ TEST_F(PrintTest, APrinterWithADrawerOpensItForEachCopy) {
     EXPECT_EQ(unsent(id), 0);  // a printed bill counts its lines as sent
 }
 
+// A second tap on "Reprint Receipt" or "Print bill" while the first job runs prints nothing more and
+// pulses no drawer again; a tap after it has printed prints again.
+TEST_F(PrintTest, ADoubleTapPrintsTheBillOnce) {
+    PrinterSink& till = sink("till");
+    PrinterObject receipt = addPrinter("Receipt", &till, std::nullopt, "PRINTER_RECEIPT");
+    receipt.openDrawer = true;
+    store(receipt);
+    ctl->setBillBuilder(
+        [](const PrinterObject&, const TicketsObject& t, const std::vector<OrderModel>&, const BillAmounts&) -> Result<QByteArray> {
+            EscPosBuilder b;
+            b.text(QStringLiteral("BILL %1").arg(QString::fromStdString(t.ticketId)));
+            return b.bytes();
+        });
+    const std::string id = sendTicket({cartLine(11, 2)});
+    auto t = data->tickets().getTicketById(id);
+    auto first = ctl->printToPrinter(*t);
+    auto second = ctl->printToPrinter(*t);
+    awaitTask([&]() -> QCoro::Task<bool> {
+        co_await std::move(first);
+        co_await std::move(second);
+        co_return true;
+    }());
+    ASSERT_TRUE(waitUntil([&] { return ctl->waitingJobs() == 0; }));
+    spin(50);
+    EXPECT_EQ(till.jobs().size(), 2u) << "one bill and one pulse";
+    EXPECT_EQ(db().query<DrawerObject>().count(), 1);
+
+    awaitTask([&]() -> QCoro::Task<bool> {
+        co_await ctl->printToPrinter(*t);
+        co_return true;
+    }());
+    ASSERT_TRUE(waitUntil([&] { return till.jobs().size() == 4; })) << "a later tap prints again";
+}
+
 TEST_F(PrintTest, BillAmounts) {
     struct Case {
         const char* what;

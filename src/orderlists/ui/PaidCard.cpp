@@ -63,7 +63,11 @@ void PaidCard::refresh() {
     lines_->setLines(
         selection_.lines(), [this, voided](size_t i) { return !voided && selection_.tappable(i); },
         [this](size_t i) { return static_cast<int>(selection_.units(i)); });
-    if (refund_) refund_->setText(refundLabel());
+    if (refund_) {
+        refund_->setText(refundLabel());
+        // A ticket refunded in full has nothing to give back.
+        refund_->setVisible(selection_.amountCents() > 0);
+    }
 }
 
 QStringList PaidCard::buttonLabels() const {

@@ -175,6 +175,11 @@ void PaidTabView::rebuild() {
                 services_.dialogs.notify(*why);
                 return;
             }
+            // Nothing left to give back: no PIN is asked and nothing claims success.
+            if (s.amountCents() <= 0) {
+                services_.dialogs.notify("Nothing is left to refund on this ticket: it has been refunded in full.");
+                return;
+            }
             RefundRequest r{state_->selected().value(), s.byLine(), s.lines(), s.amountCents()};
             refundTicket(services_, context_, this, std::move(r));
         });
@@ -196,7 +201,12 @@ QCoro::Task<void> PaidTabView::downloadTicket(OrderListServices s, OrderListCont
 QCoro::Task<void> PaidTabView::refundTicket(OrderListServices s, OrderListContext& c, QPointer<PaidTabView> self, RefundRequest request) {
     std::optional<std::string> permission = std::string("Refund");
     bool allowed = co_await s.gate.validateLockScreenPin(true, std::move(permission), true);
-    if (!allowed || !self) co_return;
+    if (!self) co_return;
+    if (!allowed) {
+        std::string why = "Nothing was refunded: a refund needs the PIN of staff whose role allows \"Refund\".";
+        co_await s.dialogs.notify(std::move(why));
+        co_return;
+    }
     Status st = co_await c.refunds.refund(std::move(request));
     if (!st) {
         std::string why = st.error().message;

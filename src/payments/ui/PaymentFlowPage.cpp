@@ -1,19 +1,17 @@
 #include "payments/ui/PaymentFlowPage.h"
 
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "base/ui/BackKey.h"
-#include "base/ui/FitLabel.h"
 #include "base/ui/WindowStrip.h"
+#include "payments/ui/TenderKeypadCard.h"
+#include "payments/ui/TenderKeys.h"
 #include "shared/ui/PaymentKeys.h"
 
 namespace vorn::ui {
@@ -62,11 +60,7 @@ PaymentFlowPage::~PaymentFlowPage() {
     state_->dispose();
 }
 
-QPushButton* PaymentFlowPage::button(const QString& text) const {
-    for (auto* b : findChildren<QPushButton*>())
-        if (b->text() == text && b->isVisible()) return b;
-    return nullptr;
-}
+QPushButton* PaymentFlowPage::button(const QString& text) const { return shownButton(*this, text); }
 
 void PaymentFlowPage::build() {
     auto* root = new QVBoxLayout(this);
@@ -95,15 +89,7 @@ void PaymentFlowPage::build() {
     root->addWidget(body_, 1);
     // The window's own strip lies over the bottom left corner: keep it clear.
     root->addSpacing(42);
-    auto* spinner = new QWidget(body_);
-    auto* sl = new QVBoxLayout(spinner);
-    sl->setAlignment(Qt::AlignCenter);
-    auto* busy = new QProgressBar(spinner);
-    busy->setRange(0, 0);
-    busy->setTextVisible(false);
-    busy->setFixedWidth(240);
-    sl->addWidget(busy);
-    body_->addWidget(spinner);
+    body_->addWidget(loadingPage(body_));
 
     panels_ = new QStackedWidget(body_);
     body_->addWidget(panels_);
@@ -129,27 +115,14 @@ void PaymentFlowPage::build() {
     auto* types = new QHBoxLayout;
     types->setSpacing(8);
     types->addStretch(1);
-    types->addWidget(new PaymentTypeButton(
-        QStringLiteral("CASH"), [this]() { state_->chooseCash(); }, tenderPanel_));
-    types->addWidget(new PaymentTypeButton(
-        QStringLiteral("EFTPOS"), [this]() { state_->chooseEftpos(); }, tenderPanel_));
-    others_ = new PaymentTypeButton(
-        QStringLiteral("OTHERS ▾"), [this]() { showOthers(); }, tenderPanel_);
-    others_->setMaximumWidth(145);
-    types->addWidget(others_);
+    addTenderKeys(*state_, types, tenderPanel_)->setMaximumWidth(145);
     types->addStretch(1);
     pl->addLayout(types);
     pl->addWidget(caption(QStringLiteral("Quick Cash Payments"), QStringLiteral("font-size: 16px; color: #555;"), tenderPanel_));
     auto* quick = new QHBoxLayout;
     quick->setSpacing(8);
     quick->addStretch(1);
-    const std::vector<std::pair<QString, std::string>> quickKeys = {
-        {qs(cur + " 50"), "50"}, {qs(cur + "20"), "20"}, {qs(cur + "10"), "10"}, {qs(cur + "5"), "5"}};
-    for (const auto& [text, amount] : quickKeys) {
-        const std::string a = amount;
-        quick->addWidget(new PaymentTypeButton2(
-            text, [this, a]() { state_->quickCash(a); }, tenderPanel_));
-    }
+    addQuickCashKeys(*state_, quick, tenderPanel_);
     quick->addStretch(1);
     pl->addLayout(quick);
     auto* more = new QHBoxLayout;
@@ -172,7 +145,7 @@ void PaymentFlowPage::build() {
     auto* holder = new QWidget(panels_);
     auto* hl = new QHBoxLayout(holder);
     hl->setContentsMargins(8, 0, 8, 8);
-    auto* card = new QFrame(holder);
+    auto* card = new TenderKeypadCard(*state_, cur, 40, holder);
     card->setObjectName(QStringLiteral("flowKeypad"));
     card->setMinimumSize(280, 400);
     card->setMaximumWidth(460);
@@ -180,66 +153,7 @@ void PaymentFlowPage::build() {
     hl->addStretch(1);
     hl->addWidget(card, 4);
     hl->addStretch(1);
-    auto* kl = new QVBoxLayout(card);
-    kl->setContentsMargins(12, 6, 12, 12);
-    kl->setSpacing(6);
-    auto* kh = new QHBoxLayout;
-    keypadTitle_ = new FitLabel({}, FitLabel::Mode::Elide, card);
-    keypadTitle_->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700;"));
-    kh->addWidget(keypadTitle_, 1);
-    auto* close = new QPushButton(QStringLiteral("✕"), card);
-    close->setObjectName(QStringLiteral("closeKeypad"));
-    close->setFixedSize(48, 48);
-    close->setFocusPolicy(Qt::NoFocus);
-    close->setStyleSheet(
-        QStringLiteral("QPushButton { min-height: 48px; min-width: 48px; padding: 0; border: none; background: transparent;"
-                       " font-size: 24px; color: #555; }"));
-    connect(close, &QPushButton::clicked, this, [this]() { state_->closeKeypad(); });
-    kh->addWidget(close);
-    kl->addLayout(kh);
-    keypadAmount_ = caption({}, QStringLiteral("font-size: 40px; font-weight: 700;"), card);
-    keypadAmount_->setObjectName(QStringLiteral("keypadAmount"));
-    kl->addWidget(keypadAmount_);
-    auto* amountKeys = new QHBoxLayout;
-    amountKeys->setSpacing(6);
-    for (const std::string a : {"50", "20", "10", "5"})
-        amountKeys->addWidget(new PaymentNumberButton2(
-            qs(cur + a), [this, a]() { state_->setQuickAmount(a); }, {}, card));
-    kl->addLayout(amountKeys, 1);
-    auto* keys = new QGridLayout;
-    keys->setSpacing(6);
-    const char* const digits[4][3] = {{"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}, {"00", "0", "."}};
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 3; ++c) {
-            const std::string k = digits[r][c];
-            keys->addWidget(new PaymentNumberButton3(
-                                qs(k), [this, k]() { state_->incrementPay(k); }, card),
-                            r, c);
-        }
-    keys->addWidget(new PaymentOtherButton(
-                        QStringLiteral("⌫"), [this]() { state_->clearOneStep(); }, PaymentOtherButton::kLightKey, card),
-                    4, 0);
-    keys->addWidget(new PaymentOtherButton(
-                        QStringLiteral("clear"), [this]() { state_->clear(); }, PaymentOtherButton::kRed, card),
-                    4, 1);
-    keys->addWidget(new PaymentOtherButton(
-                        QStringLiteral("Ok"), [this]() { state_->keypadOk(); }, PaymentOtherButton::kGreen, card),
-                    4, 2);
-    for (int r = 0; r < 5; ++r) keys->setRowStretch(r, 1);
-    kl->addLayout(keys, 5);
     panels_->addWidget(holder);
-}
-
-void PaymentFlowPage::showOthers() {
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setStyleSheet(QStringLiteral("QMenu { font-size: 18px; } QMenu::item { padding: 12px 24px; min-height: 24px; }"));
-    for (const auto& t : state_->paymentTypes()) {
-        const std::string name = t.name;
-        menu->addAction(qs(name), this, [this, name]() { state_->chooseOther(name); });
-    }
-    if (state_->paymentTypes().empty()) menu->addAction(QStringLiteral("No other payment types"))->setEnabled(false);
-    menu->popup(others_->mapToGlobal(QPoint(0, others_->height())));
 }
 
 void PaymentFlowPage::refresh() {
@@ -251,8 +165,7 @@ void PaymentFlowPage::refresh() {
     keypadCard_->setEnabled(idle);
     back_->setEnabled(idle);
     tendered_->setText(qs(st.tenderedText()));
-    keypadTitle_->setText(qs(st.paymentType()));
-    keypadAmount_->setText(qs(st.tenderedText()));
+    keypadCard_->draw(st.paymentType(), st.tenderedText());
     const QString name = qs(st.customerLabel());
     customer_->setToolTip(name);
     customer_->setText(customer_->fontMetrics().elidedText(name, Qt::ElideRight, customer_->maximumWidth() - 16));

@@ -12,7 +12,7 @@ class QStackedWidget;
 
 namespace vorn::ui {
 
-class FitLabel;
+class TenderKeypadCard;
 
 // The free-amount payment screen: the tender panel (amount, tender keys, quick cash, customer and drawer)
 // or the keypad card of the chosen type; it answers its route with the payment once a tender went through.
@@ -27,18 +27,14 @@ public:
 private:
     void build();
     void refresh();
-    void showOthers();
 
     std::shared_ptr<PaymentFlowState> state_;
     QStackedWidget* body_ = nullptr;
     QStackedWidget* panels_ = nullptr;
     QWidget* tenderPanel_ = nullptr;
-    QWidget* keypadCard_ = nullptr;
+    TenderKeypadCard* keypadCard_ = nullptr;
     QLabel* tendered_ = nullptr;
-    FitLabel* keypadTitle_ = nullptr;
-    QLabel* keypadAmount_ = nullptr;
     QPushButton* customer_ = nullptr;
-    QPushButton* others_ = nullptr;
     QPushButton* back_ = nullptr;
 };
 

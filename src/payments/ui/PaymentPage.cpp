@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QResizeEvent>
@@ -25,6 +24,8 @@
 #include "core/Money.h"
 #include "payments/ui/NumberSelectionDialog.h"
 #include "payments/ui/PaymentDialogHost.h"
+#include "payments/ui/TenderKeypadCard.h"
+#include "payments/ui/TenderKeys.h"
 #include "shared/ui/KeypadDialogs.h"
 #include "shared/ui/PaymentKeys.h"
 
@@ -280,11 +281,7 @@ PaymentPage::~PaymentPage() {
 
 bool PaymentPage::portrait() const { return width() <= height(); }
 
-QPushButton* PaymentPage::button(const QString& text) const {
-    for (auto* b : findChildren<QPushButton*>())
-        if (b->text() == text && b->isVisible()) return b;
-    return nullptr;
-}
+QPushButton* PaymentPage::button(const QString& text) const { return shownButton(*this, text); }
 
 void PaymentPage::build() {
     auto* root = new QVBoxLayout(this);
@@ -316,15 +313,7 @@ void PaymentPage::build() {
     root->addWidget(body_, 1);
     // The window's own strip (full screen switch) lies over the bottom left corner: keep it clear.
     root->addSpacing(42);
-    auto* spinner = new QWidget(body_);
-    auto* sl = new QVBoxLayout(spinner);
-    sl->setAlignment(Qt::AlignCenter);
-    auto* busy = new QProgressBar(spinner);
-    busy->setRange(0, 0);
-    busy->setTextVisible(false);
-    busy->setFixedWidth(240);
-    sl->addWidget(busy);
-    body_->addWidget(spinner);
+    body_->addWidget(loadingPage(body_));
 
     content_ = new QWidget(body_);
     auto* row = new QHBoxLayout(content_);
@@ -413,39 +402,15 @@ void PaymentPage::build() {
     pl->addWidget(due_, 0, Qt::AlignHCenter);
     auto* types = new QHBoxLayout;
     types->setSpacing(8);
-    types->addWidget(new PaymentTypeButton(
-        QStringLiteral("CASH"), [this]() { state_->chooseCash(); }, tenderPanel_));
-    types->addWidget(new PaymentTypeButton(
-        QStringLiteral("EFTPOS"), [this]() { state_->chooseEftpos(); }, tenderPanel_));
-    others_ = new PaymentTypeButton(
-        QStringLiteral("OTHERS ▾"),
-        [this]() {
-            auto* menu = new QMenu(this);
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->setStyleSheet(QStringLiteral("QMenu { font-size: 18px; } QMenu::item { padding: 12px 24px; min-height: 24px; }"));
-            for (const auto& t : state_->paymentTypes()) {
-                const std::string name = t.name;
-                menu->addAction(qs(name), this, [this, name]() { state_->chooseOther(name); });
-            }
-            if (state_->paymentTypes().empty()) menu->addAction(QStringLiteral("No other payment types"))->setEnabled(false);
-            menu->popup(others_->mapToGlobal(QPoint(0, others_->height())));
-        },
-        tenderPanel_);
-    types->addWidget(others_);
+    others_ = addTenderKeys(*state_, types, tenderPanel_);
     pl->addLayout(types);
     pl->addWidget(label(QStringLiteral("Quick Cash Payments"), QStringLiteral("font-size: 16px; color: #555;")), 0, Qt::AlignHCenter);
     quickRow_ = new QWidget(tenderPanel_);
     auto* quick = new QHBoxLayout(quickRow_);
     quick->setContentsMargins(0, 0, 0, 0);
     quick->setSpacing(8);
+    addQuickCashKeys(*state_, quick, quickRow_);
     const std::string cur = state_->currency();
-    const std::vector<std::pair<QString, std::string>> quickKeys = {
-        {qs(cur + " 50"), "50"}, {qs(cur + "20"), "20"}, {qs(cur + "10"), "10"}, {qs(cur + "5"), "5"}};
-    for (const auto& [text, amount] : quickKeys) {
-        const std::string a = amount;
-        quick->addWidget(new PaymentTypeButton2(
-            text, [this, a]() { state_->quickCash(a); }, quickRow_));
-    }
     pl->addWidget(quickRow_);
     panelKeys_ = new QGridLayout;
     pl->addLayout(panelKeys_);
@@ -457,7 +422,7 @@ void PaymentPage::build() {
     keypadHolder_ = new QWidget(paymentSide_);
     auto* hl = new QGridLayout(keypadHolder_);
     hl->setContentsMargins(4, 4, 4, 4);
-    keypadCard_ = new QFrame(keypadHolder_);
+    keypadCard_ = new TenderKeypadCard(*state_, cur, 30, keypadHolder_);
     keypadCard_->setObjectName(QStringLiteral("keypadCard"));
     keypadCard_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     hl->addWidget(keypadCard_, 1, 1);
@@ -468,61 +433,11 @@ void PaymentPage::build() {
     hl->setColumnStretch(0, 1);
     hl->setColumnStretch(1, 100);
     hl->setColumnStretch(2, 1);
-    auto* kl = new QVBoxLayout(keypadCard_);
-    kl->setContentsMargins(12, 6, 12, 12);
-    kl->setSpacing(6);
-    auto* kh = new QHBoxLayout;
-    keypadTitle_ = new ElidedLabel(QStringLiteral("font-size: 20px; font-weight: 700;"), {}, keypadCard_);
-    kh->addWidget(keypadTitle_, 1);
-    auto* close = new QPushButton(QStringLiteral("✕"), keypadCard_);
-    close->setFixedSize(48, 48);
-    close->setFocusPolicy(Qt::NoFocus);
-    close->setStyleSheet(
-        QStringLiteral("QPushButton { min-height: 48px; padding: 0; border: none; background: transparent;"
-                       " font-size: 24px; color: #555; }"));
-    connect(close, &QPushButton::clicked, this, [this]() { state_->closeKeypad(); });
-    kh->addWidget(close);
-    kl->addLayout(kh);
-    auto* amountRow = new QHBoxLayout;
     keypadSelected_ = label({}, QStringLiteral("font-size: 18px; color: #555; padding-right: 8px; border-right: 2px solid #d0d0d5;"));
-    amountRow->addStretch(1);
-    amountRow->addWidget(keypadSelected_);
-    keypadAmount_ = label({}, QStringLiteral("font-size: 30px; font-weight: 800;"));
-    keypadAmount_->setObjectName(QStringLiteral("keypadAmount"));
-    amountRow->addWidget(keypadAmount_);
-    amountRow->addStretch(1);
-    kl->addLayout(amountRow);
-    auto* keys = new QGridLayout;
-    keys->setSpacing(6);
-    const std::vector<std::string> amounts = {"50", "20", "10", "5"};
-    auto* amountKeys = new QHBoxLayout;
-    amountKeys->setSpacing(6);
-    for (const auto& a : amounts)
-        amountKeys->addWidget(new PaymentNumberButton2(
-            qs(cur + a), [this, a]() { state_->setQuickAmount(a); }, {}, keypadCard_));
+    keypadCard_->amountRow()->insertWidget(1, keypadSelected_);
     splitKey_ = new PaymentNumberButton2(
         QStringLiteral("Split"), [this]() { state_->splitKey(); }, [this]() { state_->splitKeyLong(); }, keypadCard_);
-    amountKeys->addWidget(splitKey_);
-    kl->addLayout(amountKeys, 1);
-    const char* const digits[4][3] = {{"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}, {"00", "0", "."}};
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 3; ++c) {
-            const std::string k = digits[r][c];
-            keys->addWidget(new PaymentNumberButton3(
-                                qs(k), [this, k]() { state_->incrementPay(k); }, keypadCard_),
-                            r, c);
-        }
-    keys->addWidget(new PaymentOtherButton(
-                        QStringLiteral("⌫"), [this]() { state_->clearOneStep(); }, PaymentOtherButton::kLightKey, keypadCard_),
-                    4, 0);
-    keys->addWidget(new PaymentOtherButton(
-                        QStringLiteral("clear"), [this]() { state_->clear(); }, PaymentOtherButton::kRed, keypadCard_),
-                    4, 1);
-    keys->addWidget(new PaymentOtherButton(
-                        QStringLiteral("Ok"), [this]() { state_->keypadOk(); }, PaymentOtherButton::kGreen, keypadCard_),
-                    4, 2);
-    for (int r = 0; r < 5; ++r) keys->setRowStretch(r, 1);
-    kl->addLayout(keys, 5);
+    keypadCard_->amountKeys()->addWidget(splitKey_);
     paymentSide_->addWidget(keypadHolder_);
 
     // --- the selection overlay ---
@@ -774,10 +689,9 @@ void PaymentPage::refreshTenderPanel() {
 
 void PaymentPage::refreshKeypadCard() {
     PaymentScreenState& st = *state_;
-    static_cast<ElidedLabel*>(keypadTitle_)->setFullText(qs(st.paymentType()));
+    keypadCard_->draw(st.paymentType(), st.tenderedText());
     keypadSelected_->setVisible(!st.selection().empty());
     keypadSelected_->setText(qs(st.currency() + st.selectedAmount()));
-    keypadAmount_->setText(qs(st.tenderedText()));
     splitKey_->setText(st.splitAmount() == "0" ? QStringLiteral("Split") : qs(st.splitAmount()));
 }
 

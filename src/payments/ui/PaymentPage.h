@@ -25,6 +25,7 @@ class CashKeypadDialog;
 class KeypadOverlay;
 class PaymentDialogHost;
 class SplitCountDialog;
+class TenderKeypadCard;
 
 // The payment screen of one ticket: the ticket column (head, lines, totals) beside the payment side
 // (tender panel or keypad card) in landscape, one of them at a time in portrait. It draws the headless
@@ -91,10 +92,8 @@ private:
     QWidget* quickRow_ = nullptr;
 
     QWidget* keypadHolder_ = nullptr;
-    QFrame* keypadCard_ = nullptr;
-    QLabel* keypadTitle_ = nullptr;
+    TenderKeypadCard* keypadCard_ = nullptr;
     QLabel* keypadSelected_ = nullptr;
-    QLabel* keypadAmount_ = nullptr;
     QPushButton* splitKey_ = nullptr;
 
     QFrame* overlay_ = nullptr;

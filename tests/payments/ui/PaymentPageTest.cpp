@@ -189,7 +189,7 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return !page()->state().tendering() && page()->state().paidAmount() > 0; }));
         QVERIFY(test::waitUntil([&] { return page()->findChild<QLabel*>("due")->text() == QStringLiteral("$28.50"); }));
         QCOMPARE(printing.pulses, 1);
-        QCOMPARE(printing.alerts.back(), std::string("Balance To Pay -28.50"));
+        QCOMPARE(printing.alerts.back(), std::string("Balance To Pay 28.50"));
         shot(w, "payment-part-paid-800");
         w.resize(1366, 768);
         btn("EFTPOS")->click();

@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
+#include <memory>
 
 #include "session/AppServices.h"
 #include "base/ui/AppStyle.h"
@@ -13,6 +15,7 @@
 #include "payments/PaymentsSettings.h"
 #include "core/Clock.h"
 #include "core/IdSource.h"
+#include "core/Money.h"
 #include "data/DatabaseController.h"
 #include "fakes/RecordingRelay.h"
 #include "payments/PaymentRoutes.h"
@@ -64,6 +67,54 @@ public:
     std::vector<std::string> alerts;
 };
 
+// A terminal's payment pages over a fresh database, in a window of 1366 by 768, with two products.
+struct Till {
+    QTemporaryDir dir;
+    std::unique_ptr<Pref> pref = Pref::inMemory();
+    FakeClock clock{1762000000000, QTimeZone::utc()};
+    std::unique_ptr<store::Store> db;
+    std::unique_ptr<AppServices> app;
+    IdSource ids{clock};
+    test::RecordingRelay relay;
+    std::unique_ptr<DatabaseController> data;
+    ApprovingTerminal terminal;
+    QuietPrinting printing;
+    std::unique_ptr<PaymentProgram> program;
+    std::unique_ptr<ui::RootWindow> w;
+    std::unique_ptr<PaymentServices> services;
+
+    // False when the database could not be made.
+    bool open(const std::function<std::string(int64_t)>& productName) {
+        if (!dir.isValid()) return false;
+        pref->set(key::TERMINAL_ID, "7");
+        pref->set(key::USER_ID, "42");
+        pref->set(key::STAFF_ID, "3");
+        auto opened = store::Store::open(dir.path());
+        if (!opened.ok()) return false;
+        db = std::move(*opened);
+        qApp->setStyleSheet(ui::appStyleSheet());
+        app = std::make_unique<AppServices>(*pref, *db, clock);
+        data = std::make_unique<DatabaseController>(*db, *pref, clock, ids, app->dialogs, relay);
+        if (!data->initialiseDbs().ok()) return false;
+        for (int64_t p = 1; p <= 2; ++p) {
+            ProductObject product;
+            product.id = p;
+            product.categoryId = 1;
+            product.name = productName(p);
+            if (!data->store().putLocal(product).ok()) return false;
+        }
+        program = std::make_unique<PaymentProgram>(PaymentProgram{*data, terminal, printing, printing});
+        w = std::make_unique<ui::RootWindow>(*app);
+        PaymentProgram* prog = program.get();
+        services = std::make_unique<PaymentServices>(
+            PaymentServices{*pref, clock, app->nav, app->dialogs, app->gate, [prog]() { return prog; }, {}});
+        ui::registerPaymentPages(w->routes(), *services);
+        w->resize(1366, 768);
+        w->show();
+        return true;
+    }
+};
+
 }  // namespace
 
 // The split pages and the pay-later list as the terminal draws them, on the two screen sizes.
@@ -103,36 +154,11 @@ class PaymentSplitPageTest : public QObject {
 
 private Q_SLOTS:
     void drawsTheSplitsAndThePayLaterList() {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        auto pref = Pref::inMemory();
-        pref->set(key::TERMINAL_ID, "7");
-        pref->set(key::USER_ID, "42");
-        pref->set(key::STAFF_ID, "3");
-        auto db = store::Store::open(dir.path());
-        QVERIFY(db.ok());
-        qApp->setStyleSheet(ui::appStyleSheet());
-        FakeClock clock(1762000000000, QTimeZone::utc());
-        AppServices app(*pref, **db, clock);
-        IdSource ids(clock);
-        test::RecordingRelay relay;
-        DatabaseController data(**db, *pref, clock, ids, app.dialogs, relay);
-        QVERIFY(data.initialiseDbs().ok());
-        for (int64_t p = 1; p <= 2; ++p) {
-            ProductObject product;
-            product.id = p;
-            product.categoryId = 1;
-            product.name = line(p, 1, 1).menu.name;
-            QVERIFY(data.store().putLocal(product).ok());
-        }
-        ApprovingTerminal terminal;
-        QuietPrinting printing;
-        PaymentProgram program{data, terminal, printing, printing};
-        ui::RootWindow w(app);
-        PaymentServices services{*pref, clock, app.nav, app.dialogs, app.gate, [&program]() { return &program; }, {}};
-        ui::registerPaymentPages(w.routes(), services);
-        w.resize(1366, 768);
-        w.show();
+        Till till;
+        QVERIFY(till.open([this](int64_t p) { return line(p, 1, 1).menu.name; }));
+        AppServices& app = *till.app;
+        DatabaseController& data = *till.data;
+        ui::RootWindow& w = *till.w;
 
         // Split tender: the count on the number keys, then the parts to pay one by one.
         const std::string id = ticket(data, {line(1, 2, 4.5), line(2, 1, 28)}, "#12");
@@ -220,6 +246,68 @@ private Q_SLOTS:
         QVERIFY(list()->state().listShown(true));
         list()->back();
         QVERIFY(test::waitUntil([&] { return !app.nav.contains(routes::kPayLater); }));
+    }
+
+    // The parts as the money model keeps them: split in three, after a surcharge, after a part is paid and
+    // after part of that money went back.
+    void drawsThePartsThroughAdjustmentsAndARefund() {
+        Till till;
+        QVERIFY(till.open([this](int64_t p) { return line(p, 1, 1).menu.name; }));
+        AppServices& app = *till.app;
+        DatabaseController& data = *till.data;
+        ui::RootWindow& w = *till.w;
+
+        const std::string id = ticket(data, {line(1, 2, 4.5), line(2, 1, 11)}, "#31");
+        app.nav.open(routes::kPayment, Json{{"ticketId", id}});
+        auto page = [&]() { return qobject_cast<ui::PaymentPage*>(w.currentPage()); };
+        QVERIFY(page());
+        QVERIFY(test::waitUntil([&] { return !page()->state().isLoading(); }));
+        test::spin(30);
+        QVERIFY(page()->button("Split Tender"));
+        page()->button("Split Tender")->click();
+        QVERIFY(test::waitUntil([&] { return page()->openPrompt() != nullptr; }));
+        auto* count = qobject_cast<ui::NumberSelectionDialog*>(page()->openPrompt());
+        QVERIFY(count);
+        count->press("3");
+        count->press("OK");
+        QVERIFY(test::waitUntil([&] { return page()->state().splitPayments().size() == 3; }));
+        test::spin(30);
+        QVERIFY(page()->button("$6.66"));
+        QVERIFY(page()->button("$6.68"));
+        shot(w, "money-parts-1366");
+        w.resize(800, 600);
+        shot(w, "money-parts-800");
+
+        // A 10 % surcharge: 22.00 owed, the parts follow it.
+        QVERIFY(data.updates().updateTicketParams(0, "", 0, 10, id).ok());
+        QCoro::waitFor(page()->state().loadData());
+        test::spin(30);
+        QVERIFY(page()->button("$7.33"));
+        QVERIFY(page()->button("$7.34"));
+        shot(w, "money-after-surcharge-800");
+        w.resize(1366, 768);
+        shot(w, "money-after-surcharge-1366");
+
+        // The first part in cash, then one coffee (4.95 with the surcharge) given back: what is owed grows
+        // by what went back, and the open parts share it.
+        page()->state().toggleSplitPart(0);
+        page()->state().chooseCash();
+        QCoro::waitFor(page()->state().keypadOk());
+        QCoro::waitFor(page()->state().loadData());
+        QCOMPARE(toCents(data.tickets().getTicketById(id)->paid), int64_t{733});
+        OrderModel coffee =
+            page()->state().orderList().front().menu.id == 1 ? page()->state().orderList().front() : page()->state().orderList().back();
+        QVERIFY(
+            data.voids().refundTickets(*data.tickets().getTicketById(id), {{coffee, 1}}, page()->state().orderList(), 4.95, "Cash").ok());
+        QCoro::waitFor(page()->state().loadData());
+        test::spin(30);
+        QCOMPARE(toCents(page()->state().figures().due()), int64_t{1962});
+        QCOMPARE(page()->state().splitPayments()[1].splitted_value, 9.81);
+        QCOMPARE(page()->state().splitPayments()[2].splitted_value, 9.81);
+        shot(w, "money-after-refund-1366");
+        w.resize(800, 600);
+        shot(w, "money-after-refund-800");
+        page()->state().back();
     }
 };
 

@@ -1,0 +1,351 @@
+// The money the payment screen books against what it shows: parts, keyed amounts, other terminals'
+// payments, adjustments under a split and split lines.
+#include "PaymentScreenFixture.h"
+
+#include <random>
+
+#include "core/Money.h"
+#include "core/TicketMoney.h"
+#include "data/CartAmounts.h"
+#include "printing/BillAmounts.h"
+#include "shared/CustomerDisplaySender.h"
+
+using namespace vorn;
+using namespace vorn::test;
+
+namespace {
+
+class PaymentMoneyTest : public PaymentScreenTest {
+protected:
+    std::shared_ptr<PaymentScreenState> openSplit(const std::string& id, int64_t parts) {
+        auto st = open(id);
+        st->setPrompts(&prompts);
+        prompts.number = parts;
+        QCoro::waitFor(st->splitTender());
+        return st;
+    }
+    void keyIn(PaymentScreenState& st, const std::string& amount) {
+        for (char c : amount) st.incrementPay(std::string(1, c));
+    }
+    std::vector<int64_t> partCents(const std::string& id) {
+        std::vector<int64_t> out;
+        for (const auto& p : data->payments().getSplitPaymentRecords(id)) out.push_back(toCents(p.splitted_value));
+        return out;
+    }
+    int64_t unpaidPartCents(const std::string& id) {
+        int64_t sum = 0;
+        for (const auto& p : data->payments().getSplitPaymentRecords(id))
+            if (!p.paid) sum += toCents(p.splitted_value);
+        return sum;
+    }
+    int64_t recordCents(const std::string& id) {
+        int64_t sum = 0;
+        for (double a : recordAmounts(id)) sum += toCents(a);
+        return sum;
+    }
+    // Another terminal takes money on the ticket.
+    void paidElsewhere(const std::string& id, double amount) {
+        const TicketsObject t = stored(id);
+        TicketPayment p;
+        p.ticketId = id;
+        p.status = "UNPAID";
+        p.subtotal = t.subtotal;
+        p.surcharge = t.surcharge;
+        p.discount = t.discount;
+        p.gratuity = t.gratuity;
+        p.paid = t.paid + amount;
+        p.amount = amount;
+        p.paymentType = "Cash";
+        ASSERT_TRUE(data->payments().updateTicketPayment(p).ok());
+    }
+    std::string lastAlert() { return printing.alerts.empty() ? "" : printing.alerts.back().title + " " + printing.alerts.back().content; }
+
+    ScriptedPrompts prompts;
+};
+
+// A selected part is paid only once the money covers it; the ticket closes only when the payments cover
+// its total.
+TEST_F(PaymentMoneyTest, APartIsPaidOnlyWhenItsAmountIsCovered) {
+    const std::string id = sendTicket({line(1, 1, 20)});
+    auto st = openSplit(id, 2);
+    st->toggleSplitPart(0);
+    tender(*st, "5", "Cash");
+    QCoro::waitFor(st->loadData());
+    EXPECT_EQ(stored(id).ticketStatus, "UNPAID");
+    auto parts = data->payments().getSplitPaymentRecords(id);
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_FALSE(parts[0].paid) << "5.00 does not pay a part of 10.00";
+    EXPECT_EQ(unpaidPartCents(id), 15'00) << "the parts still owe what the ticket owes";
+
+    st->toggleSplitPart(1);
+    QCoro::waitFor(st->paymentUpdate("Cash"));
+    QCoro::waitFor(st->loadData());
+    EXPECT_EQ(stored(id).ticketStatus, "UNPAID") << "5.00 is still owed";
+    EXPECT_EQ(unpaidPartCents(id), 5'00);
+    bool anyUnpaid = false;
+    for (const auto& p : data->payments().getSplitPaymentRecords(id)) anyUnpaid = anyUnpaid || !p.paid;
+    EXPECT_TRUE(anyUnpaid) << "a part stays open for the money still owed";
+
+    // The rest can be paid: the open part is selected and cash takes it.
+    for (size_t i = 0; i < st->splitPayments().size(); ++i)
+        if (!st->splitPayments()[i].paid) st->toggleSplitPart(i);
+    st->chooseCash();
+    EXPECT_EQ(st->payAmount(), "5.00");
+    QCoro::waitFor(st->keypadOk());
+    EXPECT_EQ(stored(id).ticketStatus, "PAID");
+    EXPECT_EQ(recordCents(id), 20'00);
+}
+
+// The typed amount stands for a selected part, and the change is worked from what is still owed.
+TEST_F(PaymentMoneyTest, AKeyedAmountForAPartIsBookedAsKeyed) {
+    const std::string id = sendTicket({line(1, 1, 7.70)});
+    auto st = openSplit(id, 3);
+    EXPECT_EQ(partCents(id), (std::vector<int64_t>{256, 256, 258}));
+    st->toggleSplitPart(0);
+    QCoro::waitFor(st->quickCash("5"));
+    QCoro::waitFor(st->loadData());
+    EXPECT_EQ(recordCents(id), 5'00);
+
+    st->toggleSplitPart(1);
+    st->chooseCash();
+    keyIn(*st, "2.60");
+    QCoro::waitFor(st->keypadOk());
+    QCoro::waitFor(st->loadData());
+    EXPECT_EQ(recordAmounts(id), (std::vector<double>{5.00, 2.60})) << "2.60 keyed is 2.60 booked";
+    EXPECT_EQ(unpaidPartCents(id), 10);
+
+    for (size_t i = 0; i < st->splitPayments().size(); ++i)
+        if (!st->splitPayments()[i].paid) st->toggleSplitPart(i);
+    tender(*st, "2.58", "Cash");
+    EXPECT_EQ(stored(id).ticketStatus, "PAID");
+    EXPECT_EQ(recordCents(id), 7'70) << "the drawer holds what the records say";
+    ASSERT_FALSE(printing.alerts.empty());
+    EXPECT_EQ(lastAlert(), "Balance 2.50") << "2.48 back, rounded to ten cents";
+}
+
+// A surcharge, discount, gratuity, void or price change under a split: the unpaid parts follow the due,
+// and the cash key takes what they say.
+TEST_F(PaymentMoneyTest, PartsFollowAnAdjustment) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& id)> change;
+        int64_t due;
+    };
+    const std::vector<Case> cases{
+        {"surcharge", [this](const std::string& id) { ASSERT_TRUE(data->updates().updateTicketParams(0, "", 0, 10, id).ok()); }, 22'00},
+        {"discount", [this](const std::string& id) { ASSERT_TRUE(data->updates().updateTicketParams(15, "", 0, 0, id).ok()); }, 17'00},
+        {"gratuity", [this](const std::string& id) { ASSERT_TRUE(data->updates().updateTicketParams(0, "", 5, 0, id).ok()); }, 21'00},
+    };
+    for (const auto& c : cases) {
+        const std::string id = sendTicket({line(1, 1, 20)});
+        auto st = openSplit(id, 2);
+        c.change(id);
+        QCoro::waitFor(st->loadData());
+        EXPECT_EQ(toCents(st->figures().due()), c.due) << c.what;
+        EXPECT_EQ(unpaidPartCents(id), c.due) << c.what;
+        int64_t shown = 0;
+        for (const auto& p : st->splitPayments()) shown += toCents(p.splitted_value);
+        EXPECT_EQ(shown, c.due) << c.what;
+        st->toggleSplitPart(0);
+        st->toggleSplitPart(1);
+        st->chooseCash();
+        QCoro::waitFor(st->keypadOk());
+        EXPECT_EQ(stored(id).ticketStatus, "PAID") << c.what;
+        EXPECT_EQ(recordCents(id), c.due) << c.what;
+        st->dispose();
+    }
+}
+
+// The screen's own surcharge key under a split re-derives the parts at once.
+TEST_F(PaymentMoneyTest, TheScreensAdjustmentReDerivesTheParts) {
+    const std::string id = sendTicket({line(1, 1, 20)});
+    auto st = openSplit(id, 2);
+    st->toggleSplitPart(0);
+    QCoro::waitFor(st->paymentUpdate("Cash"));
+    QCoro::waitFor(st->loadData());
+    ASSERT_EQ(unpaidPartCents(id), 10'00);
+    ASSERT_TRUE(data->updates().updateTicketParams(0, "", 0, 10, id).ok());
+    QCoro::waitFor(st->loadData());
+    EXPECT_EQ(unpaidPartCents(id), 12'00) << "22.00 due less the 10.00 paid";
+    EXPECT_TRUE(data->payments().getSplitPaymentRecords(id)[0].paid) << "a paid part stays paid";
+}
+
+// Money taken on another terminal while this screen is open: the tender reads the stored paid total and
+// charges at most what is still owed.
+TEST_F(PaymentMoneyTest, ATenderReadsWhatIsStillOwed) {
+    struct Case {
+        const char* what;
+        std::string type;
+        std::string tendered;
+        double booked;
+        std::string alert;
+    };
+    const std::vector<Case> cases{
+        {"card", "EFTPOS", "42.30", 22.30, "Balance 0.00"},
+        {"cash", "Cash", "42.30", 22.30, "Balance 20.00"},
+    };
+    for (const auto& c : cases) {
+        useVerifone();
+        const std::string id = ticketOf4230();
+        auto st = open(id);
+        paidElsewhere(id, 20);
+        if (c.type == "EFTPOS") terminal.outcomes.push_back(ScriptedTerminal::verifone(PaymentStatus::PAYMENT_SUCCESS));
+        const size_t asked = terminal.requests.size();
+        tender(*st, c.tendered, c.type);
+        EXPECT_EQ(stored(id).ticketStatus, "PAID") << c.what;
+        EXPECT_EQ(toCents(stored(id).paid), 42'30) << c.what;
+        EXPECT_EQ(recordAmounts(id), (std::vector<double>{20, c.booked})) << c.what;
+        if (c.type == "EFTPOS") {
+            ASSERT_EQ(terminal.requests.size(), asked + 1) << c.what;
+            EXPECT_DOUBLE_EQ(terminal.requests.back().amount, 22.30) << c.what;
+        }
+        EXPECT_EQ(lastAlert(), c.alert) << c.what;
+    }
+}
+
+// Payments that reach the subtotal but not the total leave the ticket open: a surcharge or gratuity is
+// still owed.
+TEST_F(PaymentMoneyTest, OpeningClosesATicketOnlyWhenItsTotalIsCovered) {
+    struct Case {
+        const char* what;
+        double surcharge, gratuity, paid;
+        std::string status;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"surcharge owed", 10, 0, 20, "UNPAID"}, {"gratuity owed", 0, 5, 20, "UNPAID"}, {"total covered", 10, 0, 22, "PAID"}}) {
+        const std::string id = sendTicket({line(1, 1, 20)});
+        ASSERT_TRUE(data->updates().updateTicketParams(0, "", c.gratuity, c.surcharge, id).ok());
+        paidElsewhere(id, c.paid);
+        auto st = open(id);
+        EXPECT_EQ(stored(id).ticketStatus, c.status) << c.what;
+        st->dispose();
+    }
+}
+
+// One line split in three is paid line by line to the cent.
+TEST_F(PaymentMoneyTest, SplitLinesAddUpToTheLine) {
+    const std::string id = sendTicket({line(1, 1, 10)});
+    auto st = open(id);
+    st->setPrompts(&prompts);
+    ASSERT_EQ(st->orderList().size(), 1u);
+    st->selectOrder(*st->orderList()[0].id);
+    host.answers["confirmAlert"] = answerWith(Json(true));
+    prompts.number = 3;
+    QCoro::waitFor(st->pressPanelKey("splitItem"));
+    const auto lines = data->tickets().getTickets(id);
+    ASSERT_EQ(lines.size(), 3u);
+    int64_t sum = 0;
+    for (const auto& l : lines) sum += toCents(cartTotal({l}));
+    EXPECT_EQ(sum, 10'00) << "the remainder on one line";
+    EXPECT_EQ(toCents(st->figures().due()), 10'00);
+
+    for (int i = 0; i < 3; ++i) {
+        std::string open;
+        for (const auto& l : st->orderList())
+            if (l.paidCount == 0) open = *l.id;
+        ASSERT_FALSE(open.empty()) << "a line is left to pay at step " << i;
+        st->selectOrder(open);
+        QCoro::waitFor(st->paymentUpdate("Cash"));
+        if (i < 2) QCoro::waitFor(st->loadData());
+    }
+    EXPECT_EQ(stored(id).ticketStatus, "PAID");
+    EXPECT_EQ(recordCents(id), 10'00);
+}
+
+// What the screen tells the customer display, kept.
+class DisplayedTotals : public RecordingBillPrinting {
+public:
+    void customerCart(const Json&, const DisplayTotals& totals) override { last = totals; }
+    std::optional<DisplayTotals> last;
+};
+
+// Random tickets under random tenders, splits, adjustments, voids and refunds, on the screen over the
+// stored data: the parts always add up to what is owed, the stored paid total is the sum of the payment
+// records, no refund gives back more than is paid, and the screen, the display's message and the bill
+// show the same total and paid.
+TEST_F(PaymentMoneyTest, RandomWalksKeepScreenDisplayAndBillTogether) {
+    std::mt19937 rng(7501);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<OrderModel> cart;
+        for (int i = pick(1, 4); i > 0; --i)
+            cart.push_back(line(pick(1, 3), pick(0, 2) ? pick(1, 3) : pick(1, 9) / 10.0, pick(100, 4999) / 100.0));
+        const std::string id = sendTicket(cart);
+        DisplayedTotals shown;
+        PaymentScreenState::Services sv{*pref, clock, nav, dialogs, *gate, *data, terminal, shown, shown, {}};
+        auto st = PaymentScreenState::create(std::move(sv), id, false);
+        st->setPrompts(&prompts);
+        QCoro::waitFor(st->loadData());
+        bool refunded = false;  // a paid ticket partly refunded stays paid with less than its total
+        for (int step = 0; step < 10 && st->shown(); ++step) {
+            const int op = pick(0, 5);
+            SCOPED_TRACE("step " + std::to_string(step) + ", op " + std::to_string(op));
+            switch (op) {
+                case 0:
+                case 1: {  // a tender, of the parts selected or a typed amount
+                    const int64_t due = toCents(st->figures().due());
+                    if (due <= 0) break;
+                    for (size_t i = 0; i < st->splitPayments().size(); ++i)
+                        if (!st->splitPayments()[i].paid && pick(0, 1)) st->toggleSplitPart(i);
+                    if (st->splitPayments().empty() || pick(0, 2) == 0)
+                        st->setQuickAmount(amountText(fromCents(pick(1, static_cast<int>(due) + 2000))));
+                    if (st->payAmount() == "0") st->setQuickAmount(amountText(fromCents(due)));
+                    QCoro::waitFor(st->paymentUpdate(pick(0, 1) ? "Cash" : "EFTPOS"));
+                    break;
+                }
+                case 2:  // split what is owed
+                    prompts.number = pick(2, 7);
+                    QCoro::waitFor(st->splitTender());
+                    break;
+                case 3:  // an adjustment
+                    ASSERT_TRUE(data->updates().updateTicketParams(pick(0, 20), "", pick(0, 10), pick(0, 15), id).ok());
+                    break;
+                case 4: {  // a void
+                    auto lines = linesOf(id);
+                    OrderObject o = lines[static_cast<size_t>(pick(0, static_cast<int>(lines.size()) - 1))];
+                    o.voidItem = 1;
+                    ASSERT_TRUE(data->updates().updateOrder(o).ok());
+                    break;
+                }
+                default: {  // a refund of part of what is paid, and one of more than is paid
+                    const int64_t paid = toCents(stored(id).paid);
+                    if (paid <= 0) break;
+                    EXPECT_FALSE(data->voids().refundTickets(stored(id), {}, {}, fromCents(paid + 1), "Cash").ok());
+                    const std::vector<OrderModel> none;
+                    ASSERT_TRUE(data->voids().refundTickets(stored(id), {}, none, fromCents(pick(1, static_cast<int>(paid))), "Cash").ok());
+                    refunded = true;
+                    break;
+                }
+            }
+            if (!st->shown()) break;
+            QCoro::waitFor(st->loadData());
+            const TicketsObject t = stored(id);
+            EXPECT_EQ(toCents(t.paid), recordCents(id)) << "step " << step;
+            const auto lines = data->tickets().getTickets(id);
+            const TicketMoney m = TicketMoney::of(amountLinesOf(lines), {t.surcharge, t.discount, t.gratuity}, toCents(t.paid));
+            const TicketMoney onScreen = st->figures().money();
+            EXPECT_EQ(onScreen.totalCents, m.totalCents) << "step " << step;
+            EXPECT_EQ(onScreen.paidCents, m.paidCents) << "step " << step;
+            EXPECT_EQ(onScreen.taxCents, m.taxCents) << "step " << step;
+            ASSERT_TRUE(shown.last.has_value());
+            EXPECT_EQ(toCents(shown.last->total), m.totalCents) << "step " << step;
+            EXPECT_EQ(toCents(shown.last->paid), m.paidCents) << "step " << step;
+            EXPECT_EQ(toCents(shown.last->due), m.dueCents) << "step " << step;
+            EXPECT_EQ(toCents(BillAmounts::of(*pref, t, lines).total), m.totalCents) << "step " << step;
+            if (!st->splitPayments().empty() && t.ticketStatus == "UNPAID") {
+                EXPECT_EQ(unpaidPartCents(id), std::max<int64_t>(m.dueCents, 0)) << "step " << step;
+            }
+            // A closed ticket is done with: its screen leaves, or stays only to be left.
+            if (t.ticketStatus == "PAID") {
+                if (!refunded) {
+                    EXPECT_GE(toCents(t.paid), m.totalCents) << "a ticket closes only once paid";
+                }
+                break;
+            }
+        }
+        st->dispose();
+    }
+}
+
+}  // namespace
