@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTimer>
 
 #include "app/AlertNotification.h"
 #include "app/UiUtil.h"
@@ -158,6 +159,11 @@ private:
     DatabaseController& data_;
 };
 
+QCoro::Task<void> retryVoucherCreations(VoucherController* vouchers) {
+    const int created = co_await vouchers->retryPending();
+    (void)created;
+}
+
 QCoro::Task<void> retryVoucherClaims(VoucherController* vouchers, DatabaseController* data) {
     std::function<Status(const PendingClaim&, const Json&)> book = [data](const PendingClaim& c, const Json&) {
         return PaymentScreenState::bookConfirmedClaim(*data, c);
@@ -305,8 +311,23 @@ Status Program::start() {
     listenKitchenDone();
     customers_ = std::make_unique<ShellCustomers>(app_, data_, *printer_, cards_, *syncController_);
     payments_->vouchers = &customers_->vouchers();
+    customers_->printing().voucherTerms = [this]() -> std::optional<std::string> {
+        const GlobalStateController* g = tableHooks_.global;
+        if (!g || !g->accountConfiguration().is_object()) return std::nullopt;
+        auto terms = g->accountConfiguration().find("voucher_terms");
+        if (terms == g->accountConfiguration().end() || !terms->is_string()) return std::nullopt;
+        return terms->get<std::string>();
+    };
     // Voucher claims whose answer was lost before a stop are asked again and booked once confirmed.
     if (!customers_->vouchers().pendingClaims().empty()) retryVoucherClaims(&customers_->vouchers(), &data_);
+    // Paid vouchers the back office has not created yet are sent again with the periodic exchange, not
+    // only at the next start: a terminal that runs for days still prints them the same day.
+    if (const QTimer* periodic = sync_->otherDataTimer()) {
+        VoucherController* vouchers = &customers_->vouchers();
+        QObject::connect(periodic, &QTimer::timeout, vouchers, [vouchers]() {
+            if (!vouchers->pendingCreations().empty()) retryVoucherCreations(vouchers);
+        });
+    }
     wireEvents();
     // A terminal that is signed in listens from the start, as its table screen would make it.
     if (app_.pref.get(key::TERMINAL_LOGGED) && displayEvents_) startEventListening();
@@ -458,7 +479,11 @@ void Program::startShifts() {
                       *shifts_,
                       *shiftPrinting_,
                       [app = &app_]() { return app->logout(); },
-                      {},
+                      // Before the global state has the server's permissions, the module rule's absent switch: on.
+                      [this]() {
+                          GlobalStateController* g = tableHooks_.global;
+                          return !g || KioskHelpers(app_.pref, app_.clock).modulePermission(g->serverPermissions(), "ENABLE_TIMESHEET");
+                      },
                       routes::kSettings,
                       routes::kCashUpListing,
                       routes::kLogin,

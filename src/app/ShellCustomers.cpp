@@ -15,11 +15,14 @@ namespace vorn {
 
 QCoro::Task<void> ShellCustomerPrinting::printTicket(TicketsObject ticket) { co_await printer_.printToPrinter(std::move(ticket)); }
 
-void ShellCustomerPrinting::printSingle(const PaymentRecordObject& record, double creditBalance) {
-    printer_.printSingle(record, creditBalance);
+void ShellCustomerPrinting::printSingle(const PaymentRecordObject& record, double creditBalance, const std::string& note) {
+    printer_.printSingle(record, creditBalance, note);
 }
 
-void ShellCustomerPrinting::printVoucher(const Voucher& voucher) { printer_.printVoucher(voucher); }
+void ShellCustomerPrinting::printVoucher(const Voucher& voucher) {
+    std::optional<std::string> terms = voucherTerms ? voucherTerms() : std::nullopt;
+    printer_.printVoucher(voucher, std::move(terms));
+}
 
 QCoro::Task<bool> ShellCustomerPrinting::printReceiptBytes(QByteArray bytes) {
     if (data_.venue().loadPrinterByType("PRINTER_RECEIPT").empty()) co_return false;

@@ -4,6 +4,7 @@
 #include "PrintFixture.h"
 #include "printing/PrintingSettings.h"
 #include "printing/SmallPrints.h"
+#include "shifts/PrinterShiftPrinting.h"
 #include "printing/UnavailablePrinterConnection.h"
 #include "printing/TimeSheetPrint.h"
 
@@ -477,4 +478,19 @@ TEST_F(SmallPrintJobs, ReceiptPrintsNeedAReceiptPrinter) {
         tops << l.value(l.indexOf(QString(48, '-')) + 1);
     }
     EXPECT_EQ(tops.join('|').toStdString(), "Ticket No : 71762000000000|hello|Voucher|Date 01 Nov, 2025");
+}
+
+// The time sheet goes to the first receipt printer only, as the reports do, however many there are.
+TEST_F(SmallPrintJobs, TheTimeSheetPrintsOnceOnTheFirstReceiptPrinter) {
+    PrinterSink& first = sink("first");
+    PrinterSink& second = sink("second");
+    receiptOn(first, "Front");
+    receiptOn(second, "Bar");
+    PrinterShiftPrinting shifts(*ctl, *data, *pref, clock);
+    shifts.printTimeSheet({{"Ana", 3600}, {"Hemi", 90}});
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(first.jobs().size(), 1u);
+    EXPECT_TRUE(second.jobs().empty());
+    const QStringList lines = linesOf(first.jobs()[0]);
+    EXPECT_TRUE(lines.contains(QStringLiteral("Timesheet"))) << lines.join('\n').toStdString();
 }
