@@ -320,10 +320,11 @@ Status Program::start() {
     };
     // Voucher claims whose answer was lost before a stop are asked again and booked once confirmed.
     if (!customers_->vouchers().pendingClaims().empty()) retryVoucherClaims(&customers_->vouchers(), &data_);
-    // Paid vouchers the back office has not created yet are sent again with the periodic exchange, not
-    // only at the next start: a terminal that runs for days still prints them the same day.
+    // Paid vouchers the back office has not created yet are sent again at start and with the periodic
+    // exchange: a terminal that runs for days still prints them the same day.
+    VoucherController* vouchers = &customers_->vouchers();
+    if (!vouchers->pendingCreations().empty()) retryVoucherCreations(vouchers);
     if (const QTimer* periodic = sync_->otherDataTimer()) {
-        VoucherController* vouchers = &customers_->vouchers();
         QObject::connect(periodic, &QTimer::timeout, vouchers, [vouchers]() {
             if (!vouchers->pendingCreations().empty()) retryVoucherCreations(vouchers);
         });
@@ -469,28 +470,17 @@ void Program::startShifts() {
     };
     shifts_ = std::make_unique<ShiftController>(std::move(s));
     shifts_->onInit();
-    shiftServices_ = std::make_unique<ShiftServices>(
-        ShiftServices{app_.pref,
-                      app_.clock,
-                      app_.nav,
-                      app_.dialogs,
-                      app_.gate,
-                      data_,
-                      *shifts_,
-                      *shiftPrinting_,
-                      [app = &app_]() { return app->logout(); },
-                      // Before the global state has the server's permissions, the module rule's absent switch: on.
-                      [this]() {
-                          GlobalStateController* g = tableHooks_.global;
-                          return !g || KioskHelpers(app_.pref, app_.clock).modulePermission(g->serverPermissions(), "ENABLE_TIMESHEET");
-                      },
-                      routes::kSettings,
-                      routes::kCashUpListing,
-                      routes::kLogin,
-                      Config::timeSheet(),
-                      [pref = &app_.pref]() { return getSkippingTerminals(*pref); },
-                      [this]() { return reportTerminals(tableHooks_.global); },
-                      [pref = &app_.pref]() { return UiUtil::getExcludedTerminals(*pref).value_or(std::vector<int64_t>{}); }});
+    shiftServices_ = std::make_unique<ShiftServices>(ShiftServices{
+        app_.pref, app_.clock, app_.nav, app_.dialogs, app_.gate, data_, *shifts_, *shiftPrinting_,
+        [app = &app_]() { return app->logout(); },
+        // Before the global state has the server's permissions, the module rule's absent switch: on.
+        [this]() {
+            GlobalStateController* g = tableHooks_.global;
+            return !g || KioskHelpers(app_.pref, app_.clock).modulePermission(g->serverPermissions(), "ENABLE_TIMESHEET");
+        },
+        routes::kSettings, routes::kCashUpListing, routes::kLogin, Config::timeSheet(),
+        [pref = &app_.pref]() { return getSkippingTerminals(*pref); }, [this]() { return reportTerminals(tableHooks_.global); },
+        [pref = &app_.pref]() { return UiUtil::getExcludedTerminals(*pref).value_or(std::vector<int64_t>{}); }});
     tableHooks_.shiftCheck = [c = shifts_.get()]() { checkShift(c); };
     app_.shiftOpen = [c = shifts_.get()]() { return c->shiftOpen(); };
 }

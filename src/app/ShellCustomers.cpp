@@ -30,13 +30,6 @@ QCoro::Task<bool> ShellCustomerPrinting::printReceiptBytes(QByteArray bytes) {
     co_return true;
 }
 
-namespace {
-QCoro::Task<void> retryVouchers(VoucherController* vouchers) {
-    const int created = co_await vouchers->retryPending();
-    (void)created;
-}
-}  // namespace
-
 ShellCustomers::ShellCustomers(AppServices& app, DatabaseController& data, PrintController& printer, PaymentTerminal& cards,
                                SyncController& sync)
     : printing_(printer, data) {
@@ -59,7 +52,6 @@ ShellCustomers::ShellCustomers(AppServices& app, DatabaseController& data, Print
                                          routes::kPayment, routes::kOrder});
     sale_ = std::make_unique<VoucherSale>(*services_);
     vouchers_->setSalePort(sale_.get());
-    retryVouchers(vouchers_.get());
 }
 
 }  // namespace vorn

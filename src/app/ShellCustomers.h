@@ -38,7 +38,7 @@ private:
 
 // The customer area over the program's services: the voucher controller (one for the whole program,
 // which the payment screen uses too), the back office's account calls, the place search and the screens'
-// services. Paid vouchers that still wait for the back office are sent again at start.
+// services.
 class ShellCustomers {
 public:
     ShellCustomers(AppServices& app, DatabaseController& data, PrintController& printer, PaymentTerminal& cards, SyncController& sync);

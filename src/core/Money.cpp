@@ -22,7 +22,9 @@ Result<int64_t> typedCents(std::string_view text) {
     while (!text.empty() && blank(text.back())) text.remove_suffix(1);
     if (text.empty()) return fail("Enter an amount.", Error::Code::Invalid);
     const std::string shown(text);
-    auto notAmount = [&]() { return fail("\"" + shown + "\" is not an amount: type digits with at most one point.", Error::Code::Invalid); };
+    auto notAmount = [&]() {
+        return fail("\"" + shown + "\" is not an amount: type digits with at most one point.", Error::Code::Invalid);
+    };
     int64_t cents = 0;
     int decimals = -1;  // -1: no point yet
     bool digit = false;

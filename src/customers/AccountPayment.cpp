@@ -1,6 +1,7 @@
 #include "customers/AccountPayment.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -149,14 +150,15 @@ QCoro::Task<AccountPayment::Outcome> AccountPayment::pay(std::string amountText,
         const std::optional<TicketsObject> t = here ? s_.data.tickets().getTicketById(listed.ticketId) : std::nullopt;
         const int64_t share = std::min(remaining, toCents(accountTicketRemaining(t ? *t : listed)));
         if (!t) {
-            kept.push_back(listed.ticketId + " (" + moneyText(fromCents(share)) + ")");
+            if (share > 0) kept.push_back(listed.ticketId + " (" + moneyText(fromCents(share)) + ")");
             continue;
         }
         const int64_t due = toCents(accountTicketRemaining(*t));
         const int64_t pay = remaining >= due ? due : remaining;
         if (Status st = s_.data.payments().updateTicketPayment(accountSettlement(*t, pay, remaining >= due, customerId_)); !st) {
-            Log::error(kArea, QStringLiteral("ticket %1 not settled by the account payment: %2").arg(qs(t->ticketId), qs(st.error().message)));
-            kept.push_back(t->ticketId + " (" + moneyText(fromCents(share)) + ")");
+            Log::error(kArea,
+                       QStringLiteral("ticket %1 not settled by the account payment: %2").arg(qs(t->ticketId), qs(st.error().message)));
+            if (share > 0) kept.push_back(t->ticketId + " (" + moneyText(fromCents(share)) + ")");
             continue;
         }
         remaining -= pay;

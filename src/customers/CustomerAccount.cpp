@@ -145,7 +145,9 @@ QCoro::Task<CustomerAccount::Settled> CustomerAccount::settle() {
         CustomerObject c = aggregate_->data;
         c.id.reset();
         if (Result<int64_t> added = s_.data.customers().addCustomer(c); !added)
-            Log::error(kArea, QStringLiteral("customer %1 could not be stored before settling: %2").arg(qs(customerId_), qs(added.error().message)));
+            Log::error(
+                kArea,
+                QStringLiteral("customer %1 could not be stored before settling: %2").arg(qs(customerId_), qs(added.error().message)));
     }
     std::vector<TicketsObject> open;
     for (const auto& t : tickets_)

@@ -88,6 +88,14 @@ int64_t CashCount::rowCents(const Denomination& d, const std::string& count) {
     return std::stoll(count) * d.faceCents;
 }
 
+int64_t CashCount::storedRowCents(const Denomination& d, const std::string& count) {
+    const std::optional<Decimal> n = parseDecimal(count, 4);
+    if (!n) return 0;
+    // At most 13 digits times a face of 10000 cents: well inside 64 bits.
+    const int64_t div = pow10(n->scale);
+    return (n->units * d.faceCents + div / 2) / div;
+}
+
 int64_t CashCount::totalCents(const CountTexts& counts) {
     int64_t sum = 0;
     for (int i = 0; i < kDenominationCount; ++i) sum += rowCents(kDenominations[i], counts[i]);

@@ -37,6 +37,9 @@ public:
     // The amount of one row in cents, halves away from zero; 0 for an unreadable or empty count.
     static int64_t rowCents(const Denomination& d, const std::string& count);
     static int64_t totalCents(const CountTexts& counts);
+    // The amount of a row as a stored record holds its count: records written before counts were whole
+    // pieces may hold a fraction ("2.5"), which still reads as it was saved.
+    static int64_t storedRowCents(const Denomination& d, const std::string& count);
     // An amount typed on the keypad (the float, a payment type's takings) in cents: digits with at most
     // one point and two decimals, an optional leading minus; empty or anything else: none.
     static std::optional<int64_t> amountCents(const std::string& text);

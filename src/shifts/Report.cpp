@@ -152,8 +152,7 @@ ReportTotals Report::aggregate(const ReportRows& rows, int64_t terminalId) {
             else if (p.name == "EFTPOS") {
                 r.terminalEftpos += c;
                 r.terminalEftposCashOut += cashOut;
-            }
-            else addTo(r.terminalOtherPayments, p.name, c);
+            } else addTo(r.terminalOtherPayments, p.name, c);
         }
     }
 

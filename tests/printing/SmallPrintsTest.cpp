@@ -159,6 +159,16 @@ TEST_F(SmallPrintsTest, AccountPaymentAsItPrints) {
               "CUT full");
 }
 
+// Money that could not pay the ticket it was meant for is said under the payment.
+TEST_F(SmallPrintsTest, AccountPaymentSaysWhatStayedCredit) {
+    const std::string note = "Not paid, kept as credit: ticket T-9 (30.00) could not be fetched or stored on this terminal.";
+    const std::string printed = render(small->accountPayment(receiptPrinter(), accountPayment(50), 30, note));
+    const size_t received = printed.find("Customer Payment Received");
+    ASSERT_NE(received, std::string::npos) << printed;
+    EXPECT_NE(printed.find("Not paid, kept as credit: ticket T-9 (30.00)", received), std::string::npos) << printed;
+    EXPECT_EQ(render(small->accountPayment(receiptPrinter(), accountPayment(50), 30)).find("kept as credit"), std::string::npos);
+}
+
 TEST_F(SmallPrintsTest, AccountPaymentTaxAndMissingParts) {
     struct Case {
         const char* what;

@@ -224,6 +224,16 @@ private Q_SLOTS:
             QVERIFY(test::waitUntil([&] { return !demo_->app->nav.contains(shiftroutes::kTerminalCashUp); }));
 
             const int64_t now = demo_->clock.nowMs();
+            // A card cash-out of 20.00 handed out of this drawer during the shift.
+            PaymentRecordObject cashOut;
+            cashOut.recordId = demo_->program->data().payments().newRecordId(1);
+            cashOut.name = "EFTPOS";
+            cashOut.amount = 0;
+            cashOut.cashOut = 20;
+            cashOut.credit = 1;
+            cashOut.terminalId = 1;
+            cashOut.date = now - 60'000;
+            QVERIFY(demo_->program->data().payments().insertPaymentRecord(cashOut).ok());
             // A shift of its own for each size: the back office takes one cash-up per terminal and shift.
             demo_->app->nav.open(shiftroutes::kTerminalCashUp,
                                  TerminalCashUpRunner::args(CashUpStep{ShiftType::END, (now - 3600'000) * 1000, now * 1000, size.width()}));
@@ -236,7 +246,11 @@ private Q_SLOTS:
             click(count->countField(0));
             keys(count, QStringLiteral("5"));
             click(count->countField(7));
-            keys(count, QStringLiteral("7"));
+            keys(count, QStringLiteral("7."));
+            QCOMPARE(count->state().counts()[7], std::string("7"));
+            QVERIFY2(count->state().notice().find("whole notes or coins") != std::string::npos, count->state().notice().c_str());
+            QCOMPARE(count->endState()->cardCashOutCents(), int64_t{2000});
+            QVERIFY(count->totalsText().contains(QStringLiteral("of card cash-outs")));
             fits(w, size);
             shot(w, QStringLiteral("cashup-") + tag);
             click(count->keyButton(QStringLiteral("Save")));

@@ -9,6 +9,7 @@
 #include "EscPosDecoder.h"
 #include "PrinterSink.h"
 #include "app/ui/RootWindow.h"
+#include "data/DatabaseController.h"
 #include "shifts/ShiftRoutes.h"
 #include "shifts/ui/TerminalReportPage.h"
 #include "tables/TablesSettings.h"
@@ -87,6 +88,16 @@ private Q_SLOTS:
         p.terminalId = 1;
         p.userId = 42;
         QVERIFY(demo_->db->putLocal(p).ok());
+        // A card cash-out on this terminal (1) this evening: its own line in the terminal's block.
+        PaymentRecordObject cashOut;
+        cashOut.recordId = demo_->program->data().payments().newRecordId(1);
+        cashOut.name = "EFTPOS";
+        cashOut.amount = 0;
+        cashOut.cashOut = 20;
+        cashOut.credit = 1;
+        cashOut.terminalId = 1;
+        cashOut.date = demo_->clock.nowMs();
+        QVERIFY(demo_->program->data().payments().insertPaymentRecord(cashOut).ok());
     }
     void cleanup() {
         test::spin(100);
@@ -111,6 +122,10 @@ private Q_SLOTS:
             shot(w, QStringLiteral("venue-") + tag);
             QLabel* block = labelled(page, QString::fromStdString(kLong));
             QVERIFY(block);
+            int cashOutLines = 0;
+            for (auto* l : page->findChildren<QLabel*>()) cashOutLines += l->text() == QStringLiteral("EFTPOS Cash Out") ? 1 : 0;
+            QCOMPARE(cashOutLines, 2);  // the venue's, and the terminal's own
+            QVERIFY(!labelled(page, QStringLiteral("Customer Account Credited Transaction")));
             auto* scroll = page->findChild<QScrollArea*>();
             QVERIFY(scroll);
             scroll->verticalScrollBar()->setValue(block->mapTo(scroll->widget(), QPoint(0, 0)).y() - 10);
