@@ -2,6 +2,7 @@
 
 #include "CustomersFixture.h"
 #include "access/AccessRoutes.h"
+#include "core/Money.h"
 #include "customers/AccountPayment.h"
 #include "customers/CustomerAccount.h"
 

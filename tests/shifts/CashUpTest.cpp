@@ -293,6 +293,7 @@ TEST_F(CashUpTest, CardCashOutsAreTakenOffTheExpectedCash) {
     alone.date = start + 2000;
     ASSERT_TRUE(pos.db().putLocal(alone).ok());
     PaymentRecordObject sale = alone;
+    sale.id.reset();  // a row of its own
     sale.recordId = "P3";
     sale.amount = 30;
     sale.cashOut = 10;
