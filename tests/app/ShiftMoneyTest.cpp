@@ -17,6 +17,7 @@
 #include "shifts/TerminalReportState.h"
 #include "store/Store.h"
 #include "support/BackOfficeSupport.h"
+#include "support/CardCashOut.h"
 #include "support/ShellFixture.h"
 #include "support/TestSupport.h"
 
@@ -120,18 +121,7 @@ TEST(ShiftMoney, CashUpAndTerminalReportAgreeWithTheStoredRecords) {
     ticket("E2E-CARD", 30);
     ASSERT_TRUE(tender("E2E-CARD", 30, "EFTPOS", 10.0));
     // A card cash-out on its own, as the table screen's "Cash out" stores it.
-    PaymentRecordObject cashOut;
-    cashOut.recordId = data.payments().newRecordId(kBar);
-    cashOut.name = "EFTPOS";
-    cashOut.amount = 0;
-    cashOut.cashOut = 20;
-    cashOut.terminalId = kBar;
-    cashOut.userId = 42;
-    cashOut.date = clock.nowMs();
-    cashOut.credit = 1;
-    cashOut.refund = 0;
-    cashOut.isSync = 0;
-    ASSERT_TRUE(data.payments().insertPaymentRecord(cashOut));
+    ASSERT_TRUE(data.payments().insertPaymentRecord(test::cardCashOut(data.payments().newRecordId(kBar), kBar, 20, clock.nowMs())));
     // Money paid into the account, and a voucher sold, both in cash.
     auto topUp = std::make_shared<AccountPayment>(*program.customerServices(), std::vector<TicketsObject>{}, "C-AROHA");
     AccountPayment::Outcome paidIn = test::awaitTask(topUp->pay("25", "Cash", false));

@@ -17,6 +17,7 @@
 #include "shifts/ShiftFixture.h"
 #include "shifts/ShiftSettings.h"
 #include "shifts/TerminalCashUpState.h"
+#include "support/CardCashOut.h"
 
 namespace vorn::test {
 namespace {
@@ -283,22 +284,12 @@ TEST_F(CashUpTest, EndOfShiftCashUpOfADayWorkedByHand) {
 TEST_F(CashUpTest, CardCashOutsAreTakenOffTheExpectedCash) {
     const int64_t start = pos.clock.nowMs();
     addPayment("P1", "Cash", 50, 7, start + 1000);
-    PaymentRecordObject alone;
-    alone.recordId = "P2";
-    alone.name = "EFTPOS";
-    alone.amount = 0;
-    alone.cashOut = 20;
-    alone.credit = 1;
-    alone.terminalId = 7;
-    alone.date = start + 2000;
+    PaymentRecordObject alone = test::cardCashOut("P2", 7, 20, start + 2000);
     ASSERT_TRUE(pos.db().putLocal(alone).ok());
-    PaymentRecordObject sale = alone;
-    sale.id.reset();  // a row of its own
-    sale.recordId = "P3";
+    PaymentRecordObject sale = test::cardCashOut("P3", 7, 10, start + 3000);
     sale.amount = 30;
-    sale.cashOut = 10;
+    sale.credit = 0;
     sale.ticketId = "T1";
-    sale.date = start + 3000;
     ASSERT_TRUE(pos.db().putLocal(sale).ok());
     pos.clock.advance(kHour);
     CashUpState page(cashServices(), {7, "Front Counter"}, {start * 1000, pos.clock.nowMs() * 1000, 5}, false, [this]() { ++moved; });

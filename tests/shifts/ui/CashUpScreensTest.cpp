@@ -225,15 +225,10 @@ private Q_SLOTS:
 
             const int64_t now = demo_->clock.nowMs();
             // A card cash-out of 20.00 handed out of this drawer during the shift.
-            PaymentRecordObject cashOut;
-            cashOut.recordId = demo_->program->data().payments().newRecordId(1);
-            cashOut.name = "EFTPOS";
-            cashOut.amount = 0;
-            cashOut.cashOut = 20;
-            cashOut.credit = 1;
-            cashOut.terminalId = 1;
-            cashOut.date = now - 60'000;
-            QVERIFY(demo_->program->data().payments().insertPaymentRecord(cashOut).ok());
+            QVERIFY(demo_->program->data()
+                        .payments()
+                        .insertPaymentRecord(test::cardCashOut(demo_->program->data().payments().newRecordId(1), 1, 20, now - 60'000))
+                        .ok());
             // A shift of its own for each size: the back office takes one cash-up per terminal and shift.
             demo_->app->nav.open(shiftroutes::kTerminalCashUp,
                                  TerminalCashUpRunner::args(CashUpStep{ShiftType::END, (now - 3600'000) * 1000, now * 1000, size.width()}));

@@ -13,6 +13,7 @@
 #include "shifts/ShiftRoutes.h"
 #include "shifts/ui/TerminalReportPage.h"
 #include "tables/TablesSettings.h"
+#include "support/CardCashOut.h"
 #include "support/DemoProgram.h"
 #include "support/TestSupport.h"
 #include "venue/PrinterObject.h"
@@ -89,15 +90,8 @@ private Q_SLOTS:
         p.userId = 42;
         QVERIFY(demo_->db->putLocal(p).ok());
         // A card cash-out on this terminal (1) this evening: its own line in the terminal's block.
-        PaymentRecordObject cashOut;
-        cashOut.recordId = demo_->program->data().payments().newRecordId(1);
-        cashOut.name = "EFTPOS";
-        cashOut.amount = 0;
-        cashOut.cashOut = 20;
-        cashOut.credit = 1;
-        cashOut.terminalId = 1;
-        cashOut.date = demo_->clock.nowMs();
-        QVERIFY(demo_->program->data().payments().insertPaymentRecord(cashOut).ok());
+        DatabaseController& data = demo_->program->data();
+        QVERIFY(data.payments().insertPaymentRecord(test::cardCashOut(data.payments().newRecordId(1), 1, 20, demo_->clock.nowMs())).ok());
     }
     void cleanup() {
         test::spin(100);
