@@ -105,6 +105,7 @@ TEST(ProgramWiring, TimeSheetSwitchVoucherTermsAndWaitingVouchers) {
     p.ipAddress = "127.0.0.1";
     p.portNum = std::to_string(receipt.port());
     p.font = "1";
+    p.copies = "1";
     ASSERT_TRUE(program.data().store().putLocal(p).ok());
     ASSERT_TRUE(test::waitUntil([&] { return global->accountConfiguration().contains("voucher_terms"); }, 5000));
     Voucher v;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "EscPosDecoder.h"
 #include "PrinterSink.h"
@@ -28,11 +30,20 @@ namespace {
 
 constexpr int64_t kBar = 2;  // this terminal: "Bar" in the simulator's terminal list
 
-// The value printed beside `label` on a report line, searched from `from`; empty when there is none.
+// The value printed beside `label` on a report line, searched from `from`; empty when there is none. A
+// double-width label longer than its half of the line goes on under the value ("Eftpos 30.00" / "cashout").
 QString printedValue(const QStringList& lines, const QString& label, int from = 0) {
-    for (int i = from; i < lines.size(); ++i) {
+    auto endsInAmount = [](const QStringList& parts) { return parts.size() >= 2 && parts.last().contains(QRegularExpression("[0-9]")); };
+    for (int i = std::max(0, from); i < lines.size(); ++i) {
         const QStringList parts = lines[i].simplified().split(QLatin1Char(' '));
-        if (parts.size() >= 2 && parts.mid(0, parts.size() - 1).join(QLatin1Char(' ')) == label) return parts.last();
+        if (!endsInAmount(parts)) continue;
+        QString name = parts.mid(0, parts.size() - 1).join(QLatin1Char(' '));
+        for (int j = i + 1; j < lines.size(); ++j) {
+            const QString next = lines[j].simplified();
+            if (!next.contains(QRegularExpression("^[A-Za-z]+$"))) break;  // a rule, a blank or another line
+            name += QLatin1Char(' ') + next;
+        }
+        if (name == label) return parts.last();
     }
     return {};
 }
@@ -84,6 +95,7 @@ TEST(ShiftMoney, CashUpAndTerminalReportAgreeWithTheStoredRecords) {
     printer.ipAddress = "127.0.0.1";
     printer.portNum = std::to_string(receipt.port());
     printer.font = "1";
+    printer.copies = "1";
     ASSERT_TRUE(data.store().putLocal(printer).ok());
     CustomerObject aroha;
     aroha.customerId = "C-AROHA";
@@ -195,7 +207,9 @@ TEST(ShiftMoney, CashUpAndTerminalReportAgreeWithTheStoredRecords) {
     };
     ASSERT_TRUE(test::waitUntil(reportPrinted, 8000));
     const std::string all = lines.join(QLatin1Char('\n')).toStdString();
-    const int block = lines.indexOf(QStringLiteral("Terminal Name Bar"));
+    int block = -1;
+    for (int i = 0; i < lines.size() && block < 0; ++i)
+        if (lines[i].simplified() == QStringLiteral("Terminal Name Bar")) block = i;
     ASSERT_GE(block, 0) << all;
     auto plain = [](int64_t cents) { return QString::fromStdString(moneyText(fromCents(cents))); };
     EXPECT_EQ(printedValue(lines, QStringLiteral("Cash"), block), plain(cash)) << all;

@@ -29,6 +29,7 @@
 #include "shifts/ui/CashUpPages.h"
 #include "shifts/ui/TerminalCashUpPage.h"
 #include "store/Store.h"
+#include "support/CardCashOut.h"
 #include "support/DemoProgram.h"
 #include "support/TestSupport.h"
 #include "data/DatabaseController.h"
