@@ -498,7 +498,9 @@ TEST_F(SmallPrintJobs, TheTimeSheetPrintsOnceOnTheFirstReceiptPrinter) {
     receiptOn(second, "Bar");
     PrinterShiftPrinting shifts(*ctl, *data, *pref, clock);
     shifts.printTimeSheet({{"Ana", 3600}, {"Hemi", 90}});
+    ASSERT_TRUE(test::waitUntil([&] { return first.jobs().size() + second.jobs().size() > 0; }, 3000));
     ASSERT_TRUE(idle());
+    test::spin(100);
     ASSERT_EQ(first.jobs().size(), 1u);
     EXPECT_TRUE(second.jobs().empty());
     const QStringList lines = linesOf(first.jobs()[0]);
