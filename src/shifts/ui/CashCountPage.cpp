@@ -190,6 +190,8 @@ void CashCountPage::build() {
         totals_ = new QLabel;
         totals_->setObjectName(QStringLiteral("countFigures"));
         totals_->setWordWrap(true);
+        // Wrapped within the column: a long line must not widen the column past the count rows' share.
+        totals_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         right->addWidget(totals_);
         variance_ = new QLabel;
         variance_->setObjectName(QStringLiteral("countAmount"));

@@ -197,6 +197,12 @@ private Q_SLOTS:
         terminals(Json::array({{{"id", 1}, {"name", kLong}}, {{"id", 2}, {"name", "Bar " + kLong}}}));
         // No shift page forced over the screens drawn here.
         pref().set(key::SHIFT_OPTION, false);
+        // A card cash-out of 20.00 handed out of this drawer within both sizes' shifts.
+        QVERIFY(demo_->program->data()
+                    .payments()
+                    .insertPaymentRecord(
+                        test::cardCashOut(demo_->program->data().payments().newRecordId(1), 1, 20, demo_->clock.nowMs() - 60'000))
+                    .ok());
         ui::RootWindow w(*demo_->app);
         for (const QSize size : {QSize(1366, 768), QSize(800, 600)}) {
             const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
@@ -225,11 +231,6 @@ private Q_SLOTS:
             QVERIFY(test::waitUntil([&] { return !demo_->app->nav.contains(shiftroutes::kTerminalCashUp); }));
 
             const int64_t now = demo_->clock.nowMs();
-            // A card cash-out of 20.00 handed out of this drawer during the shift.
-            QVERIFY(demo_->program->data()
-                        .payments()
-                        .insertPaymentRecord(test::cardCashOut(demo_->program->data().payments().newRecordId(1), 1, 20, now - 60'000))
-                        .ok());
             // A shift of its own for each size: the back office takes one cash-up per terminal and shift.
             demo_->app->nav.open(shiftroutes::kTerminalCashUp,
                                  TerminalCashUpRunner::args(CashUpStep{ShiftType::END, (now - 3600'000) * 1000, now * 1000, size.width()}));
