@@ -67,8 +67,9 @@ public:
         std::vector<std::string> skipped;  // tickets that could not be fetched or stored: left unchanged
         double rest = 0;                   // the credit left
     };
-    // Pays the pay-later and unpaid tickets, newest first, out of the credit; stores the rest as the
-    // customer's credit, sends what waits and loads again.
+    // Pays the pay-later and unpaid tickets, newest first, out of the credit, each from what its stored
+    // copy still owes, and takes each payment off the stored credit with it; sends what waits and loads
+    // again.
     QCoro::Task<Settled> settle();
 
 private:
