@@ -5,6 +5,7 @@
 #include "EscPosDecoder.h"
 #include "PrinterSink.h"
 #include "customers/CustomerServices.h"
+#include "support/ReceiptPrinter.h"
 #include "support/ShellFixture.h"
 #include "session/AppServices.h"
 #include "app/GlobalStateController.h"
@@ -98,14 +99,7 @@ TEST(ProgramWiring, TimeSheetSwitchVoucherTermsAndWaitingVouchers) {
     ASSERT_TRUE(test::waitUntil([&] { return global->serverPermissions().contains("ENABLE_TIMESHEET"); }, 5000));
     EXPECT_FALSE(program.shiftServices()->timesheetModule());
 
-    PrinterObject p;
-    p.printerName = "Receipt";
-    p.printerType = "PRINTER_RECEIPT";
-    p.printerMech = "IP";
-    p.ipAddress = "127.0.0.1";
-    p.portNum = std::to_string(receipt.port());
-    p.font = "1";
-    p.copies = "1";
+    PrinterObject p = test::receiptPrinterAt(receipt.port());
     ASSERT_TRUE(program.data().store().putLocal(p).ok());
     ASSERT_TRUE(test::waitUntil([&] { return global->accountConfiguration().contains("voucher_terms"); }, 5000));
     Voucher v;

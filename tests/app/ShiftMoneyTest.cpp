@@ -20,6 +20,7 @@
 #include "store/Store.h"
 #include "support/BackOfficeSupport.h"
 #include "support/CardCashOut.h"
+#include "support/ReceiptPrinter.h"
 #include "support/ShellFixture.h"
 #include "support/TestSupport.h"
 
@@ -88,14 +89,7 @@ TEST(ShiftMoney, CashUpAndTerminalReportAgreeWithTheStoredRecords) {
     auto global = program.makeGlobalState();
     DatabaseController& data = program.data();
 
-    PrinterObject printer;
-    printer.printerName = "Receipt";
-    printer.printerType = "PRINTER_RECEIPT";
-    printer.printerMech = "IP";
-    printer.ipAddress = "127.0.0.1";
-    printer.portNum = std::to_string(receipt.port());
-    printer.font = "1";
-    printer.copies = "1";
+    PrinterObject printer = test::receiptPrinterAt(receipt.port());
     ASSERT_TRUE(data.store().putLocal(printer).ok());
     CustomerObject aroha;
     aroha.customerId = "C-AROHA";
