@@ -38,7 +38,10 @@ AccountPaymentPage::AccountPaymentPage(CustomerServices& s, const RouteEntry& en
     col->setContentsMargins(16, 12, 16, 12);
     auto* top = new QHBoxLayout;
     top->addWidget(label(QStringLiteral("Total Credits : "), "rowTitle"), 1);
-    top->addWidget(label(shownMoney(payment_->credit()), "rowTitle", false));
+    QLabel* balance = label(shownMoney(payment_->credit()), "rowTitle", false);
+    // The balance is short and must always show: the title beside it gives way instead.
+    balance->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    top->addWidget(balance);
     auto* close = button(QStringLiteral("Close"), "red");
     markBackKey(close);
     top->addWidget(close);
