@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTimer>
 
 #include "app/AlertNotification.h"
 #include "app/UiUtil.h"
@@ -159,6 +160,11 @@ private:
     DatabaseController& data_;
 };
 
+QCoro::Task<void> retryVoucherCreations(VoucherController* vouchers) {
+    const int created = co_await vouchers->retryPending();
+    (void)created;
+}
+
 QCoro::Task<void> retryVoucherClaims(VoucherController* vouchers, DatabaseController* data) {
     std::function<Status(const PendingClaim&, const Json&)> book = [data](const PendingClaim& c, const Json&) {
         return PaymentScreenState::bookConfirmedClaim(*data, c);
@@ -312,8 +318,24 @@ Status Program::start() {
     listenKitchenDone();
     customers_ = std::make_unique<ShellCustomers>(app_, data_, *printer_, cards_, *syncController_);
     payments_->vouchers = &customers_->vouchers();
+    customers_->printing().voucherTerms = [this]() -> std::optional<std::string> {
+        const GlobalStateController* g = tableHooks_.global;
+        if (!g || !g->accountConfiguration().is_object()) return std::nullopt;
+        auto terms = g->accountConfiguration().find("voucher_terms");
+        if (terms == g->accountConfiguration().end() || !terms->is_string()) return std::nullopt;
+        return terms->get<std::string>();
+    };
     // Voucher claims whose answer was lost before a stop are asked again and booked once confirmed.
     if (!customers_->vouchers().pendingClaims().empty()) retryVoucherClaims(&customers_->vouchers(), &data_);
+    // Paid vouchers the back office has not created yet are sent again at start and with the periodic
+    // exchange: a terminal that runs for days still prints them the same day.
+    VoucherController* vouchers = &customers_->vouchers();
+    if (!vouchers->pendingCreations().empty()) retryVoucherCreations(vouchers);
+    if (const QTimer* periodic = sync_->otherDataTimer()) {
+        QObject::connect(periodic, &QTimer::timeout, vouchers, [vouchers]() {
+            if (!vouchers->pendingCreations().empty()) retryVoucherCreations(vouchers);
+        });
+    }
     wireEvents();
     // The checks join the channel once an account signs in and once a terminal is registered.
     app_.startEvents = [this]() { startEventListening(); };
@@ -458,24 +480,17 @@ void Program::startShifts() {
     };
     shifts_ = std::make_unique<ShiftController>(std::move(s));
     shifts_->onInit();
-    shiftServices_ = std::make_unique<ShiftServices>(
-        ShiftServices{app_.pref,
-                      app_.clock,
-                      app_.nav,
-                      app_.dialogs,
-                      app_.gate,
-                      data_,
-                      *shifts_,
-                      *shiftPrinting_,
-                      [app = &app_]() { return app->logout(); },
-                      {},
-                      routes::kSettings,
-                      routes::kCashUpListing,
-                      routes::kLogin,
-                      Config::timeSheet(),
-                      [pref = &app_.pref]() { return getSkippingTerminals(*pref); },
-                      [this]() { return reportTerminals(tableHooks_.global); },
-                      [pref = &app_.pref]() { return UiUtil::getExcludedTerminals(*pref).value_or(std::vector<int64_t>{}); }});
+    shiftServices_ = std::make_unique<ShiftServices>(ShiftServices{
+        app_.pref, app_.clock, app_.nav, app_.dialogs, app_.gate, data_, *shifts_, *shiftPrinting_,
+        [app = &app_]() { return app->logout(); },
+        // Before the global state has the server's permissions, the module rule's absent switch: on.
+        [this]() {
+            GlobalStateController* g = tableHooks_.global;
+            return !g || KioskHelpers(app_.pref, app_.clock).modulePermission(g->serverPermissions(), "ENABLE_TIMESHEET");
+        },
+        routes::kSettings, routes::kCashUpListing, routes::kLogin, Config::timeSheet(),
+        [pref = &app_.pref]() { return getSkippingTerminals(*pref); }, [this]() { return reportTerminals(tableHooks_.global); },
+        [pref = &app_.pref]() { return UiUtil::getExcludedTerminals(*pref).value_or(std::vector<int64_t>{}); }});
     tableHooks_.shiftCheck = [c = shifts_.get()]() { checkShift(c); };
     app_.shiftOpen = [c = shifts_.get()]() { return c->shiftOpen(); };
 }

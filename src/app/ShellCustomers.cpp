@@ -15,24 +15,20 @@ namespace vorn {
 
 QCoro::Task<void> ShellCustomerPrinting::printTicket(TicketsObject ticket) { co_await printer_.printToPrinter(std::move(ticket)); }
 
-void ShellCustomerPrinting::printSingle(const PaymentRecordObject& record, double creditBalance) {
-    printer_.printSingle(record, creditBalance);
+void ShellCustomerPrinting::printSingle(const PaymentRecordObject& record, double creditBalance, const std::string& note) {
+    printer_.printSingle(record, creditBalance, note);
 }
 
-void ShellCustomerPrinting::printVoucher(const Voucher& voucher) { printer_.printVoucher(voucher); }
+void ShellCustomerPrinting::printVoucher(const Voucher& voucher) {
+    std::optional<std::string> terms = voucherTerms ? voucherTerms() : std::nullopt;
+    printer_.printVoucher(voucher, std::move(terms));
+}
 
 QCoro::Task<bool> ShellCustomerPrinting::printReceiptBytes(QByteArray bytes) {
     if (data_.venue().loadPrinterByType("PRINTER_RECEIPT").empty()) co_return false;
     co_await printer_.reportPrint(std::move(bytes), true);
     co_return true;
 }
-
-namespace {
-QCoro::Task<void> retryVouchers(VoucherController* vouchers) {
-    const int created = co_await vouchers->retryPending();
-    (void)created;
-}
-}  // namespace
 
 ShellCustomers::ShellCustomers(AppServices& app, DatabaseController& data, PrintController& printer, PaymentTerminal& cards,
                                SyncController& sync)
@@ -56,7 +52,6 @@ ShellCustomers::ShellCustomers(AppServices& app, DatabaseController& data, Print
                                          routes::kPayment, routes::kOrder});
     sale_ = std::make_unique<VoucherSale>(*services_);
     vouchers_->setSalePort(sale_.get());
-    retryVouchers(vouchers_.get());
 }
 
 }  // namespace vorn

@@ -1,6 +1,9 @@
 #pragma once
 #include <QNetworkAccessManager>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "customers/CustomerOffice.h"
 #include "customers/CustomerServices.h"
@@ -21,9 +24,12 @@ class ShellCustomerPrinting : public CustomerPrinting {
 public:
     ShellCustomerPrinting(PrintController& printer, DatabaseController& data) : printer_(printer), data_(data) {}
     QCoro::Task<void> printTicket(TicketsObject ticket) override;
-    void printSingle(const PaymentRecordObject& record, double creditBalance) override;
+    void printSingle(const PaymentRecordObject& record, double creditBalance, const std::string& note) override;
     void printVoucher(const Voucher& voucher) override;
     QCoro::Task<bool> printReceiptBytes(QByteArray bytes) override;
+    // The account's voucher terms ("voucher_terms" of the configuration the back office sent), printed
+    // under each voucher; none: no terms.
+    std::function<std::optional<std::string>()> voucherTerms;
 
 private:
     PrintController& printer_;
@@ -32,12 +38,13 @@ private:
 
 // The customer area over the program's services: the voucher controller (one for the whole program,
 // which the payment screen uses too), the back office's account calls, the place search and the screens'
-// services. Paid vouchers that still wait for the back office are sent again at start.
+// services.
 class ShellCustomers {
 public:
     ShellCustomers(AppServices& app, DatabaseController& data, PrintController& printer, PaymentTerminal& cards, SyncController& sync);
     CustomerServices& services() { return *services_; }
     VoucherController& vouchers() { return *vouchers_; }
+    ShellCustomerPrinting& printing() { return printing_; }
 
 private:
     QNetworkAccessManager nam_;

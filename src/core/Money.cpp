@@ -16,6 +16,37 @@ bool sameCents(double a, double b) { return toCents(a) == toCents(b); }
 
 double roundTwoDecimals(double v) { return std::round(v * 100) / 100; }
 
+Result<int64_t> typedCents(std::string_view text) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    if (text.empty()) return fail("Enter an amount.", Error::Code::Invalid);
+    const std::string shown(text);
+    auto notAmount = [&]() {
+        return fail("\"" + shown + "\" is not an amount: type digits with at most one point.", Error::Code::Invalid);
+    };
+    int64_t cents = 0;
+    int decimals = -1;  // -1: no point yet
+    bool digit = false;
+    for (char c : text) {
+        if (c == '.') {
+            if (decimals >= 0) return notAmount();
+            decimals = 0;
+            continue;
+        }
+        if (c < '0' || c > '9') return notAmount();
+        digit = true;
+        if (decimals >= 0 && ++decimals > 2)
+            return fail(shown + " has more than two decimals: amounts are whole cents.", Error::Code::Invalid);
+        cents = cents * 10 + (c - '0');
+        if (cents > kMaxEnteredCents * 100) break;  // far past the limit: said below, no overflow
+    }
+    if (!digit) return notAmount();
+    for (int d = decimals < 0 ? 0 : decimals; d < 2; ++d) cents *= 10;
+    if (cents > kMaxEnteredCents) return fail(shown + " is more than the largest amount, " + kMaxEnteredText + ".", Error::Code::Invalid);
+    return cents;
+}
+
 std::string moneyText(double v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.2f", v);

@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "core/Result.h"
 
 namespace vorn {
 
@@ -24,6 +27,10 @@ std::string moneyText(double v);
 // the finger, and past it doubles stop holding whole cents.
 inline constexpr int64_t kMaxEnteredCents = 99'999'999;
 inline constexpr const char* kMaxEnteredText = "999,999.99";
+// Money a person typed, in whole cents: digits with at most one point and two decimals ("12", "12.5",
+// ".50", "7."), blanks around it allowed, from 0 to kMaxEnteredCents. Anything else is refused with a
+// reason a screen can show as it is ("7.505": at most two decimals).
+Result<int64_t> typedCents(std::string_view text);
 
 // What the amounts read of a cart line's modifier and of a cart line.
 struct ModifierAmount {

@@ -1,6 +1,7 @@
 #include "customers/AccountPayment.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -26,12 +27,6 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 std::string trimmed(const std::string& s) { return QString::fromStdString(s).trimmed().toStdString(); }
 
-std::optional<double> parseAmount(const std::string& text) {
-    bool ok = false;
-    const double v = QString::fromStdString(text).trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v) || v < 0 || toCents(v) > kMaxEnteredCents) return std::nullopt;
-    return v;
-}
 }  // namespace
 
 AccountPayment::AccountPayment(CustomerServices& s, std::vector<TicketsObject> tickets, std::string customerId)
@@ -112,11 +107,13 @@ QCoro::Task<bool> AccountPayment::cardStep(double amount) {
 QCoro::Task<AccountPayment::Outcome> AccountPayment::pay(std::string amountText, std::string tender, bool isCard) {
     auto self = shared_from_this();
     Outcome out;
-    const std::optional<double> amount = parseAmount(amountText);
-    if (!amount) {
-        out.message = "Enter a valid amount";
+    const Result<int64_t> typed = typedCents(amountText);
+    if (!typed) {
+        out.message = "Enter a valid amount: " + typed.error().message;
         co_return out;
     }
+    const int64_t amountCents = *typed;
+    const double amount = fromCents(amountCents);
     // Refused before anything is charged: money on an account nobody here holds would be lost.
     customer_ = s_.data.customers().getCustomerById(customerId_);
     if (!customer_) {
@@ -125,7 +122,7 @@ QCoro::Task<AccountPayment::Outcome> AccountPayment::pay(std::string amountText,
     }
     cardReference_.reset();
     if (isCard) {
-        const bool approved = co_await cardStep(*amount);
+        const bool approved = co_await cardStep(amount);
         if (!approved) {
             out.message = "Payment Failed";
             co_return out;
@@ -135,7 +132,7 @@ QCoro::Task<AccountPayment::Outcome> AccountPayment::pay(std::string amountText,
     record.recordId = std::to_string(getCurrentTerminal(s_.pref)) + std::to_string(s_.clock.nowMs()) +
                       std::to_string(QRandomGenerator::global()->bounded(9999));
     record.name = tender;
-    record.amount = *amount;
+    record.amount = amount;
     record.terminalId = getCurrentTerminal(s_.pref);
     record.userId = std::strtoll(s_.pref.get(key::USER_ID).c_str(), nullptr, 10);
     record.date = s_.clock.nowMs();
@@ -154,23 +151,41 @@ QCoro::Task<AccountPayment::Outcome> AccountPayment::pay(std::string amountText,
         out.message = "The payment could not be stored: " + stored.error().message + ". Money taken by card must be refunded.";
         co_return out;
     }
-    int64_t remaining = toCents(*amount);
-    for (const TicketsObject& t : tickets_) {
+    // Each ticket is paid from what its stored copy still owes, and only a share that was booked counts
+    // as spent: the rest of the money stays on the account as credit.
+    int64_t remaining = amountCents;
+    std::vector<std::string> kept;
+    for (const TicketsObject& listed : tickets_) {
         if (remaining <= 0) break;
-        const int64_t due = toCents(accountTicketRemaining(t));
+        const bool here = co_await storeTicketHere(s_, listed);
+        const std::optional<TicketsObject> t = here ? s_.data.tickets().getTicketById(listed.ticketId) : std::nullopt;
+        const int64_t share = std::min(remaining, toCents(accountTicketRemaining(t ? *t : listed)));
+        if (!t) {
+            if (share > 0) kept.push_back(listed.ticketId + " (" + moneyText(fromCents(share)) + ")");
+            continue;
+        }
+        const int64_t due = toCents(accountTicketRemaining(*t));
         const int64_t pay = remaining >= due ? due : remaining;
-        const TicketPayment p = accountSettlement(t, pay, remaining >= due, customerId_);
-        if (Status st = s_.data.payments().updateTicketPayment(p); !st)
+        if (Status st = s_.data.payments().updateTicketPayment(accountSettlement(*t, pay, remaining >= due, customerId_)); !st) {
             Log::error(kArea,
-                       QStringLiteral("ticket %1 not settled by the account payment: %2").arg(qs(t.ticketId), qs(st.error().message)));
-        remaining -= due;
+                       QStringLiteral("ticket %1 not settled by the account payment: %2").arg(qs(t->ticketId), qs(st.error().message)));
+            if (share > 0) kept.push_back(t->ticketId + " (" + moneyText(fromCents(share)) + ")");
+            continue;
+        }
+        remaining -= pay;
     }
-    const int64_t leftOver = std::max<int64_t>(0, toCents(*amount) - toCents(pendingTotal_));
+    const int64_t leftOver = std::max<int64_t>(0, remaining);
     if (Status st = s_.data.customers().addCreditToCustomer(customerId_, fromCents(leftOver)); !st)
         Log::error(kArea, QStringLiteral("credit not added: %1").arg(qs(st.error().message)));
+    if (!kept.empty()) {
+        std::string list;
+        for (const auto& k : kept) list += (list.empty() ? "" : ", ") + k;
+        out.note = "Not paid, kept as credit: ticket " + list + " could not be fetched or stored on this terminal.";
+        Log::warning(kArea, QString::fromStdString("account payment: " + out.note));
+    }
     customer_ = s_.data.customers().getCustomerById(customerId_);
     const double balance = customer_ ? customer_->credit : fromCents(leftOver);
-    if (auto rec = s_.data.payments().getPaymentRecordByLastId(*stored)) s_.printing.printSingle(*rec, balance);
+    if (auto rec = s_.data.payments().getPaymentRecordByLastId(*stored)) s_.printing.printSingle(*rec, balance, out.note);
     out.newCredit = balance;
     co_return out;
 }

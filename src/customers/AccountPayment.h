@@ -27,6 +27,7 @@ public:
     struct Outcome {
         std::optional<double> newCredit;  // none: nothing was taken
         std::string message;              // said to the operator when nothing was taken
+        std::string note;                 // what of the money stayed credit instead of paying a ticket
     };
     // The whole payment for the typed amount with one tender ("Cash", "EFTPOS" with isCard, or a payment
     // type's name).

@@ -102,24 +102,34 @@ QCoro::Task<bool> CustomerAccount::load() {
     co_return true;
 }
 
+double CustomerAccount::credit() const {
+    if (local_ && local_->isSync == 0) return local_->credit;
+    return aggregate_ ? aggregate_->data.credit : 0;
+}
+
 QCoro::Task<bool> CustomerAccount::ticketAvailable(TicketsObject ticket) {
     auto self = shared_from_this();
-    if (s_.data.tickets().getTicketById(ticket.ticketId)) co_return true;
+    const bool stored = co_await storeTicketHere(s_, std::move(ticket));
+    co_return stored;
+}
+
+QCoro::Task<bool> storeTicketHere(CustomerServices& s, TicketsObject ticket) {
+    if (s.data.tickets().getTicketById(ticket.ticketId)) co_return true;
     // The lines first: a ticket is stored here only together with what it holds.
-    Result<RefreshTicket> lines = co_await s_.office.reloadTicket(ticket.ticketId);
+    Result<RefreshTicket> lines = co_await s.office.reloadTicket(ticket.ticketId);
     if (!lines) {
         Log::warning(kArea, QStringLiteral("ticket %1 could not be fetched: %2").arg(qs(ticket.ticketId), qs(lines.error().message)));
         co_return false;
     }
-    if (Status st = s_.data.updates().witeTicket(ticket); !st) {
+    if (Status st = s.data.updates().witeTicket(ticket); !st) {
         Log::error(kArea, QStringLiteral("ticket %1 not stored: %2").arg(qs(ticket.ticketId), qs(st.error().message)));
         co_return false;
     }
-    if (Status st = s_.data.updates().refreshTicket(*lines); !st) {
+    if (Status st = s.data.updates().refreshTicket(*lines); !st) {
         Log::error(kArea, QStringLiteral("lines of ticket %1 not stored: %2").arg(qs(ticket.ticketId), qs(st.error().message)));
         co_return false;
     }
-    s_.data.relay().relayTicketToOtherPos(ticket.ticketId);
+    s.data.relay().relayTicketToOtherPos(ticket.ticketId);
     co_return true;
 }
 
@@ -129,42 +139,49 @@ QCoro::Task<CustomerAccount::Settled> CustomerAccount::settle() {
     if (!aggregate_) co_return out;
     const int waiting = s_.dialogs.showLoadingDialog();
     int64_t rest = toCents(credit());
+    // What is settled is taken off the stored balance as each ticket is paid: a customer this terminal
+    // did not hold yet is stored from the back office's record first, so the change goes up with it.
+    if (!local_) {
+        CustomerObject c = aggregate_->data;
+        c.id.reset();
+        if (Result<int64_t> added = s_.data.customers().addCustomer(c); !added)
+            Log::error(
+                kArea,
+                QStringLiteral("customer %1 could not be stored before settling: %2").arg(qs(customerId_), qs(added.error().message)));
+    }
     std::vector<TicketsObject> open;
     for (const auto& t : tickets_)
         if (t.ticketStatus == "LATER" || t.ticketStatus == "UNPAID") open.push_back(t);
-    for (const TicketsObject& t : open) {
-        const int64_t due = toCents(accountTicketRemaining(t));
-        if (rest < due && rest <= 0) continue;  // nothing to pay it with: no record, no change
-        const bool available = co_await ticketAvailable(t);
+    for (const TicketsObject& listed : open) {
+        if (rest <= 0 && toCents(accountTicketRemaining(listed)) > 0) continue;  // nothing to pay it with: no record, no change
+        const bool available = co_await ticketAvailable(listed);
         if (!available) {
-            out.skipped.push_back(t.ticketId);
+            out.skipped.push_back(listed.ticketId);
             continue;
         }
+        // What is due comes from the stored ticket: payments taken here may not have reached the back
+        // office's copy yet.
+        const std::optional<TicketsObject> t = s_.data.tickets().getTicketById(listed.ticketId);
+        if (!t) {
+            out.skipped.push_back(listed.ticketId);
+            continue;
+        }
+        const int64_t due = toCents(accountTicketRemaining(*t));
+        if (rest < due && rest <= 0) continue;
         const int64_t pay = rest >= due ? due : rest;
-        const TicketPayment p = accountSettlement(t, pay, rest >= due, customerId_);
-        if (Status st = s_.data.payments().updateTicketPayment(p); !st) {
-            Log::error(kArea, QStringLiteral("ticket %1 not settled: %2").arg(qs(t.ticketId), qs(st.error().message)));
-            out.skipped.push_back(t.ticketId);
+        TenderBooking booking;
+        booking.payment = accountSettlement(*t, pay, rest >= due, customerId_);
+        booking.creditSpent = fromCents(pay);
+        if (Status st = s_.data.payments().bookTender(booking); !st) {
+            Log::error(kArea, QStringLiteral("ticket %1 not settled: %2").arg(qs(t->ticketId), qs(st.error().message)));
+            out.skipped.push_back(t->ticketId);
             continue;
         }
         rest -= pay;
-        if (p.status == "PAID") ++out.paid;
+        if (booking.payment.status == "PAID") ++out.paid;
         else ++out.partly;
     }
     out.rest = fromCents(rest);
-    // The rest becomes the customer's credit here; a customer this terminal did not hold yet is stored
-    // from the back office's record, so the change still goes up.
-    CustomerObject c = local_ ? *local_ : aggregate_->data;
-    c.credit = out.rest;
-    c.isSync = 0;
-    Status st;
-    if (local_) {
-        st = s_.data.customers().updateCustomer(customerId_, c);
-    } else {
-        c.id.reset();
-        if (Result<int64_t> added = s_.data.customers().addCustomer(c); !added) st = added.error();
-    }
-    if (!st) Log::error(kArea, QStringLiteral("the customer's credit after settling was not stored: %1").arg(qs(st.error().message)));
     if (s_.upload) {
         const bool sent = co_await s_.upload();
         (void)sent;

@@ -24,6 +24,11 @@ TicketPayment accountSettlement(const TicketsObject& t, int64_t payCents, bool w
 std::vector<TicketsObject> mergeTickets(std::vector<TicketsObject> office, const std::vector<TicketsObject>& local);
 std::vector<PaymentRecordObject> mergePayments(std::vector<PaymentRecordObject> office, const std::vector<PaymentRecordObject>& local);
 
+// Makes sure the ticket is stored on this terminal before money is booked on it: a ticket stored here
+// answers yes; one known only to the back office is fetched with its lines and stored first; no when that
+// fails (nothing may then be booked on it).
+QCoro::Task<bool> storeTicketHere(CustomerServices& s, TicketsObject ticket);
+
 // One customer's account: the back office's aggregate merged with what this terminal holds, the tickets
 // still to pay, the credit, and settling tickets out of that credit. Drawn by the account page; a test
 // drives it without a window.
@@ -41,7 +46,9 @@ public:
     const std::optional<CustomerObject>& localCustomer() const { return local_; }
     const std::vector<TicketsObject>& tickets() const { return tickets_; }
     double amountToPay() const { return amountToPay_; }
-    double credit() const { return aggregate_ ? aggregate_->data.credit : 0; }
+    // The credit there is to spend: this terminal's balance while it holds changes not uploaded yet (the
+    // back office's figure does not know them), else the back office's.
+    double credit() const;
     bool settleOffered() const { return loaded() && credit() != 0 && amountToPay_ != 0; }
     const std::string& customerId() const { return customerId_; }
     std::optional<size_t> selected() const { return selected_; }
@@ -60,8 +67,9 @@ public:
         std::vector<std::string> skipped;  // tickets that could not be fetched or stored: left unchanged
         double rest = 0;                   // the credit left
     };
-    // Pays the pay-later and unpaid tickets, newest first, out of the credit; stores the rest as the
-    // customer's credit, sends what waits and loads again.
+    // Pays the pay-later and unpaid tickets, newest first, out of the credit, each from what its stored
+    // copy still owes, and takes each payment off the stored credit with it; sends what waits and loads
+    // again.
     QCoro::Task<Settled> settle();
 
 private:

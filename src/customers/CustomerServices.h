@@ -28,8 +28,9 @@ class CustomerPrinting {
 public:
     virtual ~CustomerPrinting() = default;
     virtual QCoro::Task<void> printTicket(TicketsObject ticket) = 0;
-    // The receipt of one payment record with the customer's balance after it.
-    virtual void printSingle(const PaymentRecordObject& record, double creditBalance) = 0;
+    // The receipt of one payment record with the customer's balance after it, and a note printed under
+    // the payment when some of it did not go where it was meant to (empty: none).
+    virtual void printSingle(const PaymentRecordObject& record, double creditBalance, const std::string& note) = 0;
     virtual void printVoucher(const Voucher& voucher) = 0;
     // Built bytes to the receipt printer; false when the venue has none (nothing printed).
     virtual QCoro::Task<bool> printReceiptBytes(QByteArray bytes) = 0;

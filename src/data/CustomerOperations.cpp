@@ -1,8 +1,8 @@
 #include "data/CustomerOperations.h"
 
-#include "data/RecordRelay.h"
-
+#include "core/Money.h"
 #include "data/DataContext.h"
+#include "data/RecordRelay.h"
 #include "data/RelayPort.h"
 #include "store/Store.h"
 #include "venue/VenueQueries.h"
@@ -46,7 +46,8 @@ Status CustomerOperations::changeCredit(const std::string& customerId, double am
         auto stored = venue::getByCustomerIdSync(db, customerId);
         if (!stored) return {};
         CustomerObject row = stored->copyWith();
-        row.credit = stored->credit + amount;
+        // In whole cents: 12.5 + 7.51 must store 20.01, not the double sum 20.009999999999998.
+        row.credit = fromCents(toCents(stored->credit) + toCents(amount));
         row.isSync = 0;
         changed = true;
         return db.put(row);

@@ -676,7 +676,7 @@ void PrintController::printVoucher(const Voucher& voucher, std::optional<std::st
     runJob(std::move(job));
 }
 
-void PrintController::printSingle(const PaymentRecordObject& record, double creditBalance) {
+void PrintController::printSingle(const PaymentRecordObject& record, double creditBalance, const std::string& note) {
     const auto printers = records_.loadPrinterByType("PRINTER_RECEIPT");
     if (printers.empty()) {
         dialogs_.errorAlert("No printer available.");
@@ -684,7 +684,7 @@ void PrintController::printSingle(const PaymentRecordObject& record, double cred
     }
     PrintJob job;
     job.printer = printers.front();
-    job.bytes = small_.accountPayment(printers.front(), record, creditBalance);
+    job.bytes = small_.accountPayment(printers.front(), record, creditBalance, note);
     runJob(std::move(job));
 }
 

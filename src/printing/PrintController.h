@@ -152,7 +152,7 @@ public:
     // terms. A code the barcode cannot carry is logged and nothing prints.
     void printVoucher(const Voucher& voucher, std::optional<std::string> terms = std::nullopt);
     // The receipt of a payment on a customer's account, with the balance after it.
-    void printSingle(const PaymentRecordObject& record, double creditBalance);
+    void printSingle(const PaymentRecordObject& record, double creditBalance, const std::string& note = {});
     // A message under the receipt printer's header.
     void messagePrint(const std::string& text);
     // A message to the first kitchen printer, raw over the network (only under "smart_pay_receipt", see

@@ -96,7 +96,8 @@ Result<QByteArray> SmallPrints::voucher(const PrinterObject& printer, const Vouc
     return b.finish();
 }
 
-QByteArray SmallPrints::accountPayment(const PrinterObject& printer, const PaymentRecordObject& r, double creditBalance) const {
+QByteArray SmallPrints::accountPayment(const PrinterObject& printer, const PaymentRecordObject& r, double creditBalance,
+                                       const std::string& note) const {
     const Sizes z = sizes(printer);
     const int hr = ruleLength();
     const QTimeZone zone = clock_.timeZone();
@@ -123,6 +124,7 @@ QByteArray SmallPrints::accountPayment(const PrinterObject& printer, const Payme
     b.row({{qs(day), 3, {}}, {qs(fixed2(r.amount)), 3, {}}, {qs(r.ticketId.value_or("")), 3, {}}, {qs(r.name), 3, {}}});
     b.emptyLines(1);
     b.text(QStringLiteral("Customer Payment Received"), bold);
+    if (!note.empty()) b.text(qs(note), PosStyle{});
     b.emptyLines(1);
     b.rule(hr);
     b.text(qs("Subtotal : " + ReceiptText::moneyText(r.amount)), bold);

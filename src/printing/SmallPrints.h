@@ -29,8 +29,10 @@ public:
     // or 12 whose last is not their check digit) fails the job: a voucher without a scannable code is not
     // printed. `terms`: the account's voucher terms, printed under the barcode.
     Result<QByteArray> voucher(const PrinterObject& printer, const Voucher& v, const std::optional<std::string>& terms) const;
-    // The receipt of a payment on a customer's account; `creditBalance` is the balance after it.
-    QByteArray accountPayment(const PrinterObject& printer, const PaymentRecordObject& r, double creditBalance) const;
+    // The receipt of a payment on a customer's account; `creditBalance` is the balance after it, `note`
+    // (when not empty) says under the payment what of it went elsewhere than meant.
+    QByteArray accountPayment(const PrinterObject& printer, const PaymentRecordObject& r, double creditBalance,
+                              const std::string& note = {}) const;
     // The printer's header, a rule and the text; no feed and no cut (the next job follows on).
     QByteArray headerMessage(const PrinterObject& printer, const std::string& text) const;
     // Reset, font A, the text as its own lines (never as Chinese text), five empty lines and the cut.

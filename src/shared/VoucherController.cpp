@@ -1,6 +1,8 @@
 #include "shared/VoucherController.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
+#include <charconv>
 
 #include "base/BaseSettings.h"
 #include "base/Config.h"
@@ -171,17 +173,54 @@ QCoro::Task<VoucherController::SaleResult> VoucherController::addVoucherIntoDB(s
     PendingVoucher pending{makeCode(), value, customerId.value_or(""), record.recordId};
     // Kept before the request: a stop while it is in flight still leaves the paid voucher to be created.
     keepPending(pending);
-    std::optional<CreateVouchers> created = co_await api_.createVoucher(pending.code, pending.value, pending.cusId, pending.paymentId);
+    std::optional<Voucher> created = co_await create(pending, false);
     if (!created) {
         out.pending = true;
-        Log::warning(
-            kArea,
-            QStringLiteral("voucher creation failed for payment %1: kept to be sent again").arg(QString::fromStdString(out.paymentId)));
         co_return out;
     }
-    dropPending(pending.paymentId);
-    out.created = std::move(created);
+    out.created = CreateVouchers{true, *created, {}};
     co_return out;
+}
+
+bool VoucherController::isThisSale(const Voucher& v, const PendingVoucher& p) {
+    return v.voucherCode == p.code && toCents(v.value) == toCents(p.value) && v.cusId == p.cusId;
+}
+
+QCoro::Task<std::optional<Voucher>> VoucherController::create(PendingVoucher p, bool lookFirst) {
+    // A code meets another voucher only by the rarest chance: a few rounds settle it, or it waits.
+    constexpr int kRounds = 4;
+    for (int round = 0; round < kRounds; ++round) {
+        if (!lookFirst) {
+            std::optional<CreateVouchers> created = co_await api_.createVoucher(p.code, p.value, p.cusId, p.paymentId);
+            if (created) {
+                dropPending(p.paymentId);
+                co_return created->voucherId;
+            }
+        }
+        // Refused or unanswered (or never sent): what the back office holds under the code tells which.
+        std::string code = p.code;
+        Result<ListVouchers> found = co_await api_.voucherByCode(code);
+        if (!found) break;  // it cannot be asked now: later, under the same code
+        const auto mine = std::find_if(found->data.begin(), found->data.end(), [&](const Voucher& v) { return isThisSale(v, p); });
+        if (mine != found->data.end()) {
+            dropPending(p.paymentId);
+            Log::info(kArea, QStringLiteral("the voucher of payment %1 was created already").arg(QString::fromStdString(p.paymentId)));
+            co_return *mine;
+        }
+        const bool askedOnly = lookFirst;
+        lookFirst = false;
+        if (found->data.empty()) {
+            if (askedOnly) continue;  // not made yet: made now
+            break;                    // refused for a reason of its own: later, under the same code
+        }
+        Log::warning(kArea, QStringLiteral("the code drawn for payment %1 is another voucher's: a new one is drawn")
+                                .arg(QString::fromStdString(p.paymentId)));
+        p.code = makeCode();
+        keepPending(p);
+    }
+    Log::warning(kArea,
+                 QStringLiteral("voucher creation failed for payment %1: kept to be sent again").arg(QString::fromStdString(p.paymentId)));
+    co_return std::nullopt;
 }
 
 void VoucherController::printVoucher(const Voucher& voucher) {
@@ -198,11 +237,10 @@ QCoro::Task<int> VoucherController::retryPending() {
     int done = 0;
     const std::vector<PendingVoucher> waiting = pendingCreations();
     for (const PendingVoucher& p : waiting) {
-        std::optional<CreateVouchers> created = co_await api_.createVoucher(p.code, p.value, p.cusId, p.paymentId);
+        std::optional<Voucher> created = co_await create(p, true);
         if (!created) continue;
-        dropPending(p.paymentId);
         ++done;
-        if (sale_) sale_->printVoucher(created->voucherId);
+        if (sale_) sale_->printVoucher(*created);
     }
     if (done) Log::info(kArea, QStringLiteral("%1 waiting voucher(s) created").arg(done));
     retrying_ = false;

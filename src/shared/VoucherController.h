@@ -131,7 +131,8 @@ public:
 
     // Prints a voucher on the sale port's printer (none set: not printed, logged).
     void printVoucher(const Voucher& voucher);
-    // Sends the waiting creations again; how many the back office took.
+    // Sends the waiting creations again, each first looked up by its code (a creation whose answer was
+    // lost is found there); how many are now created, each printed.
     QCoro::Task<int> retryPending();
     std::vector<PendingVoucher> pendingCreations() const;
 
@@ -142,6 +143,11 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // Creates the waiting voucher, asking first (with `lookFirst`) or after a refusal whether the back
+    // office holds its code: as this sale's voucher it is created; as another one's, a new code is drawn
+    // and kept. The voucher once created; none while it must wait.
+    QCoro::Task<std::optional<Voucher>> create(PendingVoucher pending, bool lookFirst);
+    static bool isThisSale(const Voucher& v, const PendingVoucher& p);
     void keepPending(const PendingVoucher& p);
     void keepClaim(const PendingClaim& c);
     ClaimOutcome answerOf(const std::optional<Json>& reply, PendingClaim claim) const;

@@ -30,7 +30,6 @@ std::string Denomination::floatKey(const std::string& currency) const {
 namespace {
 
 constexpr int kMaxWholeDigits = 9;
-constexpr int kMaxFractionDigits = 4;
 
 // The count as whole and fraction digits, or none.
 struct Decimal {
@@ -71,15 +70,30 @@ int64_t pow10(int n) {
 
 }  // namespace
 
-bool CashCount::readable(const std::string& text) { return parseDecimal(text, kMaxFractionDigits).has_value(); }
+std::string CashCount::countRefusal(const std::string& text) {
+    if (text.empty()) return {};
+    if (text.find_first_not_of("0123456789") != std::string::npos)
+        return "A count is whole notes or coins: \"" + text + "\" is not one. Type the number of pieces.";
+    // Leading zeros aside, more digits than the bound has is over it.
+    const size_t first = text.find_first_not_of('0');
+    if (first != std::string::npos && (text.size() - first > 4 || std::stoll(text.substr(first)) > kMaxPieces))
+        return "A count can be at most " + std::to_string(kMaxPieces) + " pieces of one kind: " + text + " is too many.";
+    return {};
+}
+
+bool CashCount::readable(const std::string& text) { return !text.empty() && countRefusal(text).empty(); }
 
 int64_t CashCount::rowCents(const Denomination& d, const std::string& count) {
-    const std::optional<Decimal> n = parseDecimal(count, kMaxFractionDigits);
+    if (!readable(count)) return 0;
+    return std::stoll(count) * d.faceCents;
+}
+
+int64_t CashCount::storedRowCents(const Denomination& d, const std::string& count) {
+    const std::optional<Decimal> n = parseDecimal(count, 4);
     if (!n) return 0;
     // At most 13 digits times a face of 10000 cents: well inside 64 bits.
-    const int64_t scaled = n->units * d.faceCents;
     const int64_t div = pow10(n->scale);
-    return (scaled + div / 2) / div;
+    return (n->units * d.faceCents + div / 2) / div;
 }
 
 int64_t CashCount::totalCents(const CountTexts& counts) {

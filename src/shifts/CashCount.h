@@ -27,12 +27,19 @@ using CountTexts = std::array<std::string, kDenominationCount>;
 
 class CashCount {
 public:
-    // A count of pieces as typed: digits with at most one point (2.5 is accepted); empty, anything else or
-    // more than nine whole digits is no count.
+    // The most pieces of one denomination a count takes: more is a slip of the finger, not a drawer.
+    static constexpr int64_t kMaxPieces = 9999;
+    // A count of pieces as typed: whole pieces, digits only, up to kMaxPieces; empty or anything else is no
+    // count.
     static bool readable(const std::string& text);
+    // Why the text is no count, as the page says it; empty for a count (or an empty field).
+    static std::string countRefusal(const std::string& text);
     // The amount of one row in cents, halves away from zero; 0 for an unreadable or empty count.
     static int64_t rowCents(const Denomination& d, const std::string& count);
     static int64_t totalCents(const CountTexts& counts);
+    // The amount of a row as a stored record holds its count: records written before counts were whole
+    // pieces may hold a fraction ("2.5"), which still reads as it was saved.
+    static int64_t storedRowCents(const Denomination& d, const std::string& count);
     // An amount typed on the keypad (the float, a payment type's takings) in cents: digits with at most
     // one point and two decimals, an optional leading minus; empty or anything else: none.
     static std::optional<int64_t> amountCents(const std::string& text);

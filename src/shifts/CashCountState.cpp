@@ -1,6 +1,7 @@
 #include "shifts/CashCountState.h"
 
 #include "base/Config.h"
+#include "core/Money.h"
 
 namespace vorn {
 
@@ -22,9 +23,18 @@ void CashCountState::setFieldText(int field, const std::string& text) {
     else if (field >= 0 && field < kDenominationCount) counts_[static_cast<size_t>(field)] = text;
 }
 
+std::string CashCountState::refusal(int field, const std::string& text) const {
+    if (field >= 0 && field < kDenominationCount) return CashCount::countRefusal(text);
+    // A point typed first is the start of an amount such as .50.
+    if (text.empty() || text == ".") return {};
+    const Result<int64_t> cents = typedCents(text);
+    return cents ? std::string() : cents.error().message;
+}
+
 void CashCountState::tap(int field) {
     if (busy_ || !takesTyping(field)) return;
     target_ = field;
+    notice_.clear();
     Q_EMIT changed();
 }
 
@@ -38,6 +48,12 @@ void CashCountState::key(const std::string& key) {
     const std::string before = fieldText(target_);
     const std::string after = CashCount::applyKey(before, key);
     if (after == before) return;
+    if (std::string why = refusal(target_, after); !why.empty()) {
+        notice_ = std::move(why);
+        Q_EMIT changed();
+        return;
+    }
+    notice_.clear();
     setFieldText(target_, after);
     fieldChanged(target_);
     Q_EMIT changed();

@@ -38,6 +38,8 @@ public:
     const CountTexts& counts() const { return counts_; }
     const std::string& floatText() const { return float_; }
     int target() const { return target_; }
+    // Why the last key was refused, as the page shows it; empty once a key is taken.
+    const std::string& notice() const { return notice_; }
     std::string rowLabel(int row) const { return kDenominations[static_cast<size_t>(row)].label(currency()); }
     int64_t rowCents(int row) const {
         return CashCount::rowCents(kDenominations[static_cast<size_t>(row)], counts_[static_cast<size_t>(row)]);
@@ -62,6 +64,9 @@ protected:
     virtual bool takesTyping(int field) const;
     virtual std::string fieldText(int field) const;
     virtual void setFieldText(int field, const std::string& text);
+    // Why `text` cannot stand in `field`; empty when it can. A count takes whole pieces, the float and the
+    // amounts whole cents.
+    virtual std::string refusal(int field, const std::string& text) const;
     // Called after any field's text changed.
     virtual void fieldChanged(int field) { (void)field; }
     void clearCounts();
@@ -75,6 +80,7 @@ protected:
     CountTexts counts_;
     std::string float_;
     int target_ = kNoField;
+    std::string notice_;
     std::function<void()> next_;
 };
 

@@ -82,7 +82,10 @@ QCoro::Task<void> CashUpStartState::run() {
         DialogForm ask;
         ask.kind = "saveFloat";
         ask.title = "Alert";
-        ask.text = "Would you like to save float";
+        // A float of nothing is most often a drawer nobody counted: said before it is kept for the evening.
+        ask.text = floatCents() == 0 ? "The float is " + currency() + "0.00: nothing was counted for " + terminal_.name +
+                                           ". Would you like to save a float of " + currency() + "0.00?"
+                                     : std::string("Would you like to save float");
         ask.buttons = {DialogButton("Confirm", Json(true), "confirm"), DialogButton("Cancel", Json(false), "cancel")};
         RouteResult yes = co_await s.dialogs.ask(std::move(ask));
         if (!self || !answeredTrue(yes)) co_return;

@@ -59,7 +59,8 @@ void CashUpState::start() {
 
 void CashUpState::reportArrived(const ReportTotals& totals) {
     ticketCount_ = totals.ticketCount;
-    cashTakings_ = totals.terminalCash;
+    cashTakings_ = expectedCash(totals);
+    cardCashOutCents_ = totals.terminalEftposCashOut;
     voidCount_ = totals.terminalVoidCount;
     // This drawer's own movements: the cash another terminal took in or out is not in this drawer.
     cashInCents_ = cashOutCents_ = 0;
@@ -105,6 +106,12 @@ void CashUpState::maybeSaveSkipped() {
 bool CashUpState::takesTyping(int field) const {
     if (field >= kPaymentField) return static_cast<size_t>(field - kPaymentField) < rows_.size();
     return CashCountState::takesTyping(field);
+}
+
+std::string CashUpState::refusal(int field, const std::string& text) const {
+    // A payment type's takings may be below nothing (more given back than taken): its minus stays.
+    if (field >= kPaymentField && !text.empty() && text.front() == '-') return CashCountState::refusal(field, text.substr(1));
+    return CashCountState::refusal(field, text);
 }
 
 std::string CashUpState::fieldText(int field) const {

@@ -10,9 +10,9 @@
 namespace vorn {
 
 // The cash-up of one terminal at a shift end: the drawer counted by denomination against the cash the
-// terminal should hold (its cash takings plus the cash put in, less the cash taken out, in the shift), the
-// takings per payment type with what was counted for each, the variance and its reason, and the record
-// posted to the back office. A skipped terminal saves itself once both its report and its payment types
+// terminal should hold (its cash takings plus the cash put in, less the cash taken out and what its card
+// cash-outs handed over, in the shift), the takings per payment type with what was counted for each, the
+// variance and its reason, and the record posted to the back office. A skipped terminal saves itself once both its report and its payment types
 // are in; a post that got no answer keeps every count and offers the post again.
 class CashUpState : public CashCountState {
     Q_OBJECT
@@ -41,6 +41,7 @@ public:
 
     const std::vector<PaymentRow>& paymentRows() const { return rows_; }
     int64_t expectedCents() const { return cashTakings_ + cashInCents_ - cashOutCents_; }
+    int64_t cardCashOutCents() const { return cardCashOutCents_; }
     int64_t cashInCents() const { return cashInCents_; }
     int64_t cashOutCents() const { return cashOutCents_; }
     int64_t actualCents() const { return countedCents() - floatCents(); }
@@ -54,6 +55,7 @@ public:
 
 protected:
     bool takesTyping(int field) const override;
+    std::string refusal(int field, const std::string& text) const override;
     std::string fieldText(int field) const override;
     void setFieldText(int field, const std::string& text) override;
 
@@ -62,7 +64,8 @@ private:
     void maybeSaveSkipped();
 
     Shift shift_;
-    int64_t cashTakings_ = 0;
+    int64_t cashTakings_ = 0;  // net of the card cash-outs
+    int64_t cardCashOutCents_ = 0;
     int64_t cashInCents_ = 0;
     int64_t cashOutCents_ = 0;
     int64_t ticketCount_ = 0;

@@ -40,7 +40,7 @@ CashupPreviewModel CashupPreviewModel::from(const Json& data) {
                 count = map.value(d.mapKey, Json()).is_object() ? plain(map[d.mapKey], "value") : std::string();
             }
             const std::string shown = count.empty() ? std::string("0") : count;
-            m.counts.push_back({kLabels[i], shown, CashCount::centsText(CashCount::rowCents(d, count))});
+            m.counts.push_back({kLabels[i], shown, CashCount::centsText(CashCount::storedRowCents(d, count))});
         }
         if (start) m.floatTotal = plain(cash, "Float");
     }

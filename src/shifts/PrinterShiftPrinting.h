@@ -5,8 +5,7 @@ namespace vorn {
 
 class PrintController;
 
-// The shift area's prints on the terminal's print service. The time sheet goes once to each receipt
-// printer, each built for that printer; the cash-up receipt to the first receipt printer only.
+// The shift area's prints on the terminal's print service, each on the first receipt printer.
 class PrinterShiftPrinting : public ShiftPrinting {
 public:
     PrinterShiftPrinting(PrintController& printer, DatabaseController& data, const Pref& pref, const Clock& clock)

@@ -118,8 +118,10 @@ ReportTotals Report::aggregate(const ReportRows& rows, int64_t terminalId) {
         const bool isRefund = refundName || p.refund == 1;
         const int64_t refundCents = refundName ? -std::llabs(c) : c;
         const bool mine = p.terminalId == terminalId;
+        const int64_t cashOut = toCents(p.cashOut.value_or(0));
         if (mine) {
-            if (p.credit == 1 && !p.ticketId && c >= 0) r.accountCredits.push_back(p);
+            // A card cash-out alone is stored as a credit record of 0 without a ticket: it credits nobody.
+            if (p.credit == 1 && !p.ticketId && c >= 0 && cashOut == 0) r.accountCredits.push_back(p);
             if (c < 0 && p.customerId) {
                 PaymentRecordObject copy = p;
                 copy.amount = std::fabs(p.amount);
@@ -141,14 +143,16 @@ ReportTotals Report::aggregate(const ReportRows& rows, int64_t terminalId) {
         if (p.name == "Cash") r.cash += c;
         else if (p.name == "EFTPOS") {
             r.eftpos += c;
-            r.eftposCashOut += toCents(p.cashOut.value_or(0));
+            r.eftposCashOut += cashOut;
         } else addTo(r.otherPayments, p.name, c);
         if (mine) {
             r.terminalPaymentSum += c;
             if (isRefund) r.terminalRefunds += c;
             if (p.name == "Cash") r.terminalCash += c;
-            else if (p.name == "EFTPOS") r.terminalEftpos += c;
-            else addTo(r.terminalOtherPayments, p.name, c);
+            else if (p.name == "EFTPOS") {
+                r.terminalEftpos += c;
+                r.terminalEftposCashOut += cashOut;
+            } else addTo(r.terminalOtherPayments, p.name, c);
         }
     }
 

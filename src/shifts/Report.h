@@ -41,6 +41,7 @@ struct ReportTotals {
     int64_t terminalEftpos = 0;
     int64_t eftpos = 0;
     int64_t eftposCashOut = 0;
+    int64_t terminalEftposCashOut = 0;  // the cash the terminal's card cash-outs handed out of its drawer
     int64_t terminalVoidTotal = 0;
     int64_t voidTotal = 0;
     double terminalVoidCount = 0;  // quantities, which may be fractions (weighed goods)
@@ -63,6 +64,10 @@ struct ReportTotals {
     std::vector<PaymentRecordObject> accountPayments;  // amounts as positive values
     int64_t paidGrossSales = 0;
 };
+
+// The cash a terminal's drawer should have taken in over the period, besides its float and cash movements:
+// its cash takings less what its card cash-outs handed out.
+inline int64_t expectedCash(const ReportTotals& t) { return t.terminalCash - t.terminalEftposCashOut; }
 
 // What one aggregation reads: the tickets paid in the period and those created in it (any status), the
 // lines of all of them, the payments by date, the drawer openings and the cash movements.

@@ -30,7 +30,7 @@ public:
     virtual void openDrawer() = 0;
     // One stored cash-up record (float count or end-of-shift cash-up) on the first receipt printer.
     virtual void printCashUp(const Json& record) = 0;
-    // Staff name and seconds worked today, net of unpaid breaks; one sheet on each receipt printer.
+    // Staff name and seconds worked today, net of unpaid breaks, on the first receipt printer.
     virtual void printTimeSheet(const std::vector<std::pair<std::string, int64_t>>& entries) = 0;
     // A whole terminal report job for the first receipt printer.
     virtual void printReport(const QByteArray& job) = 0;

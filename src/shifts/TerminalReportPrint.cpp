@@ -58,6 +58,7 @@ void block(Job& job, const Pref& pref, const TerminalBlock& t, const TerminalRep
     job.heading("Payments", 1, 1, true);
     job.line("Cash", amount(r.terminalCash));
     job.line("Eftpos", amount(r.terminalEftpos));
+    if (r.terminalEftposCashOut != 0) job.line("Eftpos cashout", amount(r.terminalEftposCashOut));
     for (const auto& [payment, cents] : r.terminalOtherPayments) job.line(payment, amount(cents));
     job.rule();
     job.line("Total Income", amount(r.terminalPaymentSum), true);

@@ -192,6 +192,7 @@ std::vector<ReportRow> TerminalReportState::terminalRows(const TerminalBlock& bl
     out.push_back(heading("Payments"));
     out.push_back(line("Cash", money(r.terminalCash)));
     out.push_back(line("EFTPOS", money(r.terminalEftpos)));
+    if (r.terminalEftposCashOut != 0) out.push_back(line("EFTPOS Cash Out", money(r.terminalEftposCashOut)));
     for (const auto& [name, cents] : r.terminalOtherPayments) out.push_back(line(name, money(cents)));
     out.push_back(divider());
     out.push_back(line("Total Income", money(r.terminalPaymentSum), true));

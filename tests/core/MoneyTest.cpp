@@ -75,3 +75,33 @@ TEST(Money, SplitSharesAddUpWithTheRemainderOnTheLast) {
 }
 
 }  // namespace
+
+// Typed money becomes whole cents or is refused with a reason that names the problem.
+TEST(Money, TypedAmountsAreWholeCentsOrRefused) {
+    struct Case {
+        const char* text;
+        std::optional<int64_t> cents;
+        const char* reason;  // a part of the refusal
+    } cases[] = {
+        {"12", 1200, ""},
+        {" 7.51 ", 751, ""},
+        {".5", 50, ""},
+        {"5.", 500, ""},
+        {"0", 0, ""},
+        {"999999.99", 99'999'999, ""},
+        {"7.505", {}, "two decimals"},
+        {"", {}, "Enter an amount"},
+        {"abc", {}, "not an amount"},
+        {"1.2.3", {}, "not an amount"},
+        {"-5", {}, "not an amount"},
+        {".", {}, "not an amount"},
+        {"1000000", {}, "999,999.99"},
+        {"99999999999999999999999", {}, "999,999.99"},
+    };
+    for (const Case& k : cases) {
+        const Result<int64_t> r = typedCents(k.text);
+        ASSERT_EQ(r.ok(), k.cents.has_value()) << k.text;
+        if (r) EXPECT_EQ(*r, *k.cents) << k.text;
+        else EXPECT_NE(r.error().message.find(k.reason), std::string::npos) << k.text << ": " << r.error().message;
+    }
+}

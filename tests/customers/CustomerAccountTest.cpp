@@ -2,6 +2,7 @@
 
 #include "CustomersFixture.h"
 #include "access/AccessRoutes.h"
+#include "core/Money.h"
 #include "customers/AccountPayment.h"
 #include "customers/CustomerAccount.h"
 
@@ -232,4 +233,91 @@ TEST_F(PayAllTest, CardOverridesNeedThePermission) {
         EXPECT_EQ(recordsOf("C-1"), before + (k.taken ? 1 : 0)) << k.name;
         EXPECT_TRUE(log.contains(QStringLiteral("without the terminal's approval"))) << k.name;
     }
+}
+
+// Money paid into the account against a ticket only the back office holds (30) and one stored here (20):
+// the missing ticket is fetched first; when it cannot be, its share stays credit and both the operator
+// and the receipt are told.
+TEST_F(PayAllTest, ATicketOnlyTheBackOfficeHoldsIsFetchedOrItsShareStaysCredit) {
+    struct Case {
+        const char* name;
+        bool fetchFails;
+        const char* officeStatus;  // the fetched ticket's status after the payment ("" when not stored)
+        double credit;
+        bool told;
+    } cases[] = {{"fetched and paid", false, "PAID", 0, false}, {"not fetched: its share stays credit", true, "", 30, true}};
+    int n = 0;
+    for (const Case& k : cases) {
+        const std::string cid = "F-" + std::to_string(++n);
+        store(customer(cid, "Rangi"));
+        TicketsObject office = later(cid + "-A", cid, 30, 0, 2000), here = later(cid + "-B", cid, 20, 0, 1000);
+        atOffice(office);
+        lineAtOffice(office.ticketId, cid + "-O1");
+        storeLocally(here);
+        if (k.fetchFails) failing(QStringLiteral("GET"), QStringLiteral("/api/ticketsreload"));
+        auto p = payAll({office, here}, cid);
+        AccountPayment::Outcome out = test::awaitTask(p->pay("50", "Cash", false));
+        ASSERT_TRUE(out.newCredit) << k.name;
+        EXPECT_DOUBLE_EQ(*out.newCredit, k.credit) << k.name;
+        EXPECT_DOUBLE_EQ(data->customers().getCustomerById(cid)->credit, k.credit) << k.name;
+        EXPECT_EQ(data->tickets().getTicketById(here.ticketId)->ticketStatus, "PAID") << k.name;
+        auto fetched = data->tickets().getTicketById(office.ticketId);
+        EXPECT_EQ(fetched ? fetched->ticketStatus.value_or("") : std::string(), k.officeStatus) << k.name;
+        EXPECT_EQ(out.note.find(office.ticketId) != std::string::npos, k.told) << k.name << ": " << out.note;
+        ASSERT_FALSE(printing.singles.empty());
+        EXPECT_EQ(printing.notes.back().find("30.00") != std::string::npos, k.told) << k.name << ": " << printing.notes.back();
+    }
+}
+
+// Money is typed in whole cents: a third decimal is refused with the reason, and sums stay exact.
+TEST_F(PayAllTest, AmountsAreWholeCents) {
+    CustomerObject c = customer("W-1", "Aroha");
+    c.credit = 12.5;
+    store(c);
+    auto p = payAll({}, "W-1");
+    AccountPayment::Outcome bad = test::awaitTask(p->pay("7.505", "Cash", false));
+    EXPECT_FALSE(bad.newCredit);
+    EXPECT_NE(bad.message.find("two decimals"), std::string::npos) << bad.message;
+    EXPECT_DOUBLE_EQ(data->customers().getCustomerById("W-1")->credit, 12.5);
+    EXPECT_EQ(recordsOf("W-1"), 0u);
+    AccountPayment::Outcome ok = test::awaitTask(p->pay("7.51", "Cash", false));
+    ASSERT_TRUE(ok.newCredit);
+    EXPECT_EQ(toCents(*ok.newCredit), 2001);
+    EXPECT_EQ(*ok.newCredit, fromCents(2001));  // exactly the cents' double, so it prints as 20.01
+}
+
+// Settling changes the stored credit by what was settled: a spend made here and not yet uploaded stays
+// spent (the back office says 100, this terminal 60).
+TEST_F(AccountTest, SettlingChangesTheCreditByTheSettledAmount) {
+    CustomerObject c = customer("S-1", "Manaia", "", "", 100);
+    atOffice(c);
+    c.credit = 60;
+    c.isSync = 0;
+    store(c);
+    TicketsObject t = later("S-1-T", "S-1", 30, 0, 1000);
+    storeLocally(t);
+    atOffice(t);
+    auto acc = account("S-1");
+    ASSERT_TRUE(test::awaitTask(acc->load())) << acc->lastError();
+    CustomerAccount::Settled r = test::awaitTask(acc->settle());
+    EXPECT_EQ(r.paid, 1);
+    EXPECT_EQ(data->tickets().getTicketById("S-1-T")->ticketStatus, "PAID");
+    EXPECT_DOUBLE_EQ(data->customers().getCustomerById("S-1")->credit, 30);
+    EXPECT_EQ(data->customers().getCustomerById("S-1")->isSync, 0);
+}
+
+// The back office's copy says nothing was paid; this terminal took 10 that has not gone up yet. What is
+// due comes from the stored ticket.
+TEST_F(AccountTest, SettlingPaysWhatTheStoredTicketStillOwes) {
+    CustomerObject c = store(customer("S-2", "Nikau", "", "", 30));
+    atOffice(c);
+    atOffice(later("S-2-T", "S-2", 30, 0, 1000));
+    storeLocally(later("S-2-T", "S-2", 30, 10, 1000));
+    auto acc = account("S-2");
+    ASSERT_TRUE(test::awaitTask(acc->load())) << acc->lastError();
+    test::awaitTask(acc->settle());
+    auto stored = data->tickets().getTicketById("S-2-T");
+    EXPECT_EQ(stored->ticketStatus, "PAID");
+    EXPECT_DOUBLE_EQ(stored->paid, 30);
+    EXPECT_DOUBLE_EQ(data->customers().getCustomerById("S-2")->credit, 10);
 }

@@ -21,7 +21,10 @@ public:
         tickets.push_back(t.ticketId);
         co_return;
     }
-    void printSingle(const PaymentRecordObject& r, double balance) override { singles.push_back({r.recordId, balance}); }
+    void printSingle(const PaymentRecordObject& r, double balance, const std::string& note) override {
+        singles.push_back({r.recordId, balance});
+        notes.push_back(note);
+    }
     void printVoucher(const Voucher& v) override { vouchers.push_back(v.voucherCode); }
     QCoro::Task<bool> printReceiptBytes(QByteArray b) override {
         if (noPrinter) co_return false;
@@ -30,6 +33,7 @@ public:
     }
     std::vector<std::string> tickets;
     std::vector<std::pair<std::string, double>> singles;
+    std::vector<std::string> notes;
     std::vector<std::string> vouchers;
     std::vector<QByteArray> jobs;
     bool noPrinter = false;

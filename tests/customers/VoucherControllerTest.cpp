@@ -171,3 +171,71 @@ TEST_F(VoucherTest, CheckingACodeSaysWhyItCannotBeUsed) {
         EXPECT_TRUE(host.saw(k.says)) << k.code;
     }
 }
+
+namespace {
+// Codes drawn from a script (prefix 123, eight random digits); every other draw (the record's id) is fixed.
+VoucherController::RandomSource scriptedCodes(std::vector<uint64_t> codes) {
+    auto at = std::make_shared<size_t>(0);
+    return [codes, at](uint64_t bound) -> uint64_t {
+        if (bound != 100'000'000ULL) return 7;
+        return codes[std::min((*at)++, codes.size() - 1)];
+    };
+}
+}  // namespace
+
+// The back office created the voucher but its answer was lost (and the look-up failed too): the retry asks
+// for the code first, finds this sale's voucher and prints it, without creating it again.
+TEST_F(VoucherTest, ARetryFindsAVoucherWhoseAnswerWasLost) {
+    pref->set(key::USER_ID, "12");
+    pref->set(key::TERMINAL_ID, "3");
+    vouchers->setRandomSource(scriptedCodes({42}));
+    CustomerObject c = store(customer("C-5", "Hemi"));
+    sale.paid = VoucherSalePort::Paid{40, "Cash", std::nullopt};
+    auto real = sim.handler(QStringLiteral("POST"), QStringLiteral("/api/vouchers/create"));
+    sim.on(QStringLiteral("POST"), QStringLiteral("/api/vouchers/create"), [real](const sim::BackofficeSim::Request& r) {
+        (void)real(r);  // stored, but the answer never arrives
+        return sim::BackofficeSim::Reply::json(Json{{"status", false}, {"message", "gateway timeout"}}, 504);
+    });
+    failing(QStringLiteral("GET"), QStringLiteral("/api/vouchers/get/code"), 1);
+    QCoro::waitFor(vouchers->addVoucher(c));
+    ASSERT_EQ(vouchers->pendingCreations().size(), 1u);
+    EXPECT_TRUE(sale.printed.empty());
+
+    EXPECT_EQ(test::awaitTask(vouchers->retryPending()), 1);
+    EXPECT_TRUE(vouchers->pendingCreations().empty());
+    ASSERT_EQ(sale.printed.size(), 1u);
+    EXPECT_EQ(sale.printed[0].voucherCode, "12300000042");
+    EXPECT_EQ(sim.requestsTo(QStringLiteral("/api/vouchers/create")).size(), 1);
+    EXPECT_EQ(simVouchers("C-5").size(), 1u);
+}
+
+// A freshly drawn code that another voucher holds is refused as existing: a new code is drawn and the
+// sale's voucher is created under it, at the sale or at a retry.
+TEST_F(VoucherTest, ACodeThatCollidesIsDrawnAgain) {
+    pref->set(key::USER_ID, "12");
+    pref->set(key::TERMINAL_ID, "3");
+    struct Case {
+        const char* name;
+        bool offlineAtSale;  // the back office cannot be reached during the sale: the retry meets the collision
+    } cases[] = {{"at the sale", false}, {"at the retry", true}};
+    int n = 0;
+    for (const Case& k : cases) {
+        const std::string cid = "K-" + std::to_string(++n);
+        const uint64_t taken = 40 + static_cast<uint64_t>(n), fresh = 70 + static_cast<uint64_t>(n);
+        ASSERT_TRUE(test::awaitTask(VoucherApi(transport()).createVoucher("123000000" + std::to_string(taken), 99, "C-other", "P-x")));
+        vouchers->setRandomSource(scriptedCodes({taken, fresh}));
+        CustomerObject c = store(customer(cid, "Hemi"));
+        sale.paid = VoucherSalePort::Paid{40, "Cash", std::nullopt};
+        sale.printed.clear();
+        if (k.offlineAtSale) failing(QStringLiteral("POST"), QStringLiteral("/api/vouchers/create"), 1);
+        if (k.offlineAtSale) failing(QStringLiteral("GET"), QStringLiteral("/api/vouchers/get/code"), 1);
+        QCoro::waitFor(vouchers->addVoucher(c));
+        if (k.offlineAtSale) EXPECT_EQ(test::awaitTask(vouchers->retryPending()), 1) << k.name;
+        EXPECT_TRUE(vouchers->pendingCreations().empty()) << k.name;
+        ASSERT_EQ(sale.printed.size(), 1u) << k.name;
+        EXPECT_EQ(sale.printed[0].voucherCode, "123000000" + std::to_string(fresh)) << k.name;
+        Json mine = simVouchers(cid);
+        ASSERT_EQ(mine.size(), 1u) << k.name;
+        EXPECT_DOUBLE_EQ(mine[0]["value"].get<double>(), 40) << k.name;
+    }
+}

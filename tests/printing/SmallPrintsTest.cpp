@@ -4,6 +4,7 @@
 #include "PrintFixture.h"
 #include "printing/PrintingSettings.h"
 #include "printing/SmallPrints.h"
+#include "shifts/PrinterShiftPrinting.h"
 #include "printing/UnavailablePrinterConnection.h"
 #include "printing/TimeSheetPrint.h"
 
@@ -156,6 +157,16 @@ TEST_F(SmallPrintsTest, AccountPaymentAsItPrints) {
               "\n"
               "\n"
               "CUT full");
+}
+
+// Money that could not pay the ticket it was meant for is said under the payment.
+TEST_F(SmallPrintsTest, AccountPaymentSaysWhatStayedCredit) {
+    const std::string note = "Not paid, kept as credit: ticket T-9 (30.00) could not be fetched or stored on this terminal.";
+    const std::string printed = render(small->accountPayment(receiptPrinter(), accountPayment(50), 30, note));
+    const size_t received = printed.find("Customer Payment Received");
+    ASSERT_NE(received, std::string::npos) << printed;
+    EXPECT_NE(printed.find("Not paid, kept as credit: ticket T-9 (30.00)", received), std::string::npos) << printed;
+    EXPECT_EQ(render(small->accountPayment(receiptPrinter(), accountPayment(50), 30)).find("kept as credit"), std::string::npos);
 }
 
 TEST_F(SmallPrintsTest, AccountPaymentTaxAndMissingParts) {
@@ -477,4 +488,21 @@ TEST_F(SmallPrintJobs, ReceiptPrintsNeedAReceiptPrinter) {
         tops << l.value(l.indexOf(QString(48, '-')) + 1);
     }
     EXPECT_EQ(tops.join('|').toStdString(), "Ticket No : 71762000000000|hello|Voucher|Date 01 Nov, 2025");
+}
+
+// The time sheet goes to the first receipt printer only, as the reports do, however many there are.
+TEST_F(SmallPrintJobs, TheTimeSheetPrintsOnceOnTheFirstReceiptPrinter) {
+    PrinterSink& first = sink("first");
+    PrinterSink& second = sink("second");
+    receiptOn(first, "Front");
+    receiptOn(second, "Bar");
+    PrinterShiftPrinting shifts(*ctl, *data, *pref, clock);
+    shifts.printTimeSheet({{"Ana", 3600}, {"Hemi", 90}});
+    ASSERT_TRUE(test::waitUntil([&] { return first.jobs().size() + second.jobs().size() > 0; }, 3000));
+    ASSERT_TRUE(idle());
+    test::spin(100);
+    ASSERT_EQ(first.jobs().size(), 1u);
+    EXPECT_TRUE(second.jobs().empty());
+    const QStringList lines = linesOf(first.jobs()[0]);
+    EXPECT_TRUE(lines.contains(QStringLiteral("Timesheet"))) << lines.join('\n').toStdString();
 }

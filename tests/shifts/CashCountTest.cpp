@@ -18,25 +18,24 @@ TEST(CashCount, RowAmountsOfEveryDenominationInWholeCents) {
         int64_t cents;
     };
     const std::vector<Case> cases = {
-        {"100$", "123456789", 1234567890000},  // the largest count a row takes
+        {"100$", "9999", 99990000},  // the largest count a row takes
         {"50$", "7", 35000},
-        {"20$", "2.5", 5000},  // a fraction is multiplied like any count
+        {"20$", "2.5", 0},  // half a note is no count
         {"10$", "0010", 10000},
-        {"5$", "999999999", 499999999500},
+        {"5$", "00009999", 4999500},
         {"2$", "3", 600},
         {"1$", "19", 1900},
         {".50$", "3", 150},
         {".20$", "7", 140},
         {".10$", "3", 30},  // 0.30, not 0.30000000000000004
-        {".10$", "2.5", 25},
-        {".10$", "0.05", 1},  // half a cent rounds away from zero
+        {".10$", "0.05", 0},
         {"50$", "", 0},
         {"50$", "1..2", 0},
         {"50$", ".", 0},
         {"50$", "1e3", 0},
         {"50$", "-2", 0},
-        {"100$", "1234567890", 0},  // ten whole digits: no count
-        {"100$", "1.23456", 0},     // past four decimals: no count
+        {"100$", "10000", 0},         // past the bound: no count
+        {"100$", "123456789012", 0},  // no longer wraps round to anything
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " x " + c.count);
@@ -59,8 +58,31 @@ TEST(CashCount, TotalsAddUpToTheCent) {
     EXPECT_EQ(CashCount::totalCents(coins), 3330 + 2220 + 10000);
 
     CountTexts large;
-    for (auto& c : large) c = "999999999";
-    EXPECT_EQ(CashCount::totalCents(large), int64_t{999999999} * 18880);
+    for (auto& c : large) c = "9999";
+    EXPECT_EQ(CashCount::totalCents(large), int64_t{9999} * 18880);
+}
+
+// A count is whole pieces within the bound; anything else is refused with a reason the page shows.
+TEST(CashCount, CountsAreWholePiecesWithinTheBound) {
+    struct Case {
+        const char* text;
+        const char* reason;  // part of the refusal; empty: a count
+    } cases[] = {{"", ""},
+                 {"0", ""},
+                 {"12", ""},
+                 {"9999", ""},
+                 {"0009999", ""},
+                 {"2.5", "whole notes or coins"},
+                 {".", "whole notes or coins"},
+                 {"1e3", "whole notes or coins"},
+                 {"10000", "at most 9999 pieces"},
+                 {"99999999999999999999", "at most 9999 pieces"}};
+    for (const Case& k : cases) {
+        const std::string why = CashCount::countRefusal(k.text);
+        if (!*k.reason) EXPECT_TRUE(why.empty()) << k.text << ": " << why;
+        else EXPECT_NE(why.find(k.reason), std::string::npos) << k.text << ": " << why;
+        EXPECT_EQ(CashCount::readable(k.text), !*k.reason && *k.text) << k.text;
+    }
 }
 
 TEST(CashCount, TypedAmountsAndTheirText) {

@@ -17,6 +17,7 @@
 #include "shifts/ShiftFixture.h"
 #include "shifts/ShiftSettings.h"
 #include "shifts/TerminalCashUpState.h"
+#include "support/CardCashOut.h"
 
 namespace vorn::test {
 namespace {
@@ -150,22 +151,32 @@ TEST_F(CashUpTest, ManualFloatDiffersFromTheCountedTotal) {
 }
 
 TEST_F(CashUpTest, VarianceIsExactToTheCent) {
+    using Counts = std::vector<std::pair<const char*, const char*>>;  // row, pieces
     struct Case {
         const char* what;
-        const char* counted100;  // pieces of the 100 row
-        const char* counted10c;  // pieces of the 10c row
+        Counts counted;
         const char* floatText;
         int64_t expected;  // cents of cash the report gives
         int64_t variance;
         const char* question;  // empty: no question
     };
     const std::vector<Case> cases = {
-        {"counted 250.00, float 100.00, expected 150.00", "2.5", "", "100.00", 15000, 0, ""},
-        {"counted 240.00", "2.4", "", "100.00", 15000, -1000, "We have a Cash Variance of $ -10.00, would you like to give a reason?"},
-        {"counted 255.00", "2.55", "", "100", 15000, 500, "We have a Cash Variance of $ +5.00, would you like to give a reason?"},
+        {"counted 250.00, float 100.00, expected 150.00", {{"100$", "2"}, {"50$", "1"}}, "100.00", 15000, 0, ""},
+        {"counted 240.00",
+         {{"100$", "2"}, {"20$", "2"}},
+         "100.00",
+         15000,
+         -1000,
+         "We have a Cash Variance of $ -10.00, would you like to give a reason?"},
+        {"counted 255.00",
+         {{"100$", "2"}, {"50$", "1"}, {"5$", "1"}},
+         "100",
+         15000,
+         500,
+         "We have a Cash Variance of $ +5.00, would you like to give a reason?"},
         // In doubles 100.10 - 50.00 - 50.10 is a tiny negative number and asked a reason for -0.00.
-        {"counted 100.10, float 50.00, expected 50.10", "1", "1", "50.00", 5010, 0, ""},
-        {"an unreadable float counts as nothing", "1", "", "5..0", 10000, 0, ""},
+        {"counted 100.10, float 50.00, expected 50.10", {{"100$", "1"}, {".10$", "1"}}, "50.00", 5010, 0, ""},
+        {"a float typed with a second point keeps its first", {{"100$", "1"}}, "5..0", 9500, 0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -173,8 +184,7 @@ TEST_F(CashUpTest, VarianceIsExactToTheCent) {
         ReportTotals t;
         t.terminalCash = c.expected;
         page.reportArrived(t);
-        type(page, row("100$"), c.counted100);
-        type(page, row(".10$"), c.counted10c);
+        for (const auto& [key, pieces] : c.counted) type(page, row(key), pieces);
         type(page, CashCountState::kFloatField, c.floatText);
         EXPECT_EQ(page.varianceCents(), c.variance);
         if (*c.question) {
@@ -268,6 +278,72 @@ TEST_F(CashUpTest, EndOfShiftCashUpOfADayWorkedByHand) {
     EXPECT_EQ(m.counts[0].value, "0.30");
     EXPECT_EQ(m.counts[7].label, "$20");
     EXPECT_EQ(m.counts[7].count, "0") << "an untouched row shows no pieces";
+}
+
+// Cash sale 50, a card cash-out of 20 alone, a card sale of 30 with 10 cash out: the drawer holds 20.
+TEST_F(CashUpTest, CardCashOutsAreTakenOffTheExpectedCash) {
+    const int64_t start = pos.clock.nowMs();
+    addPayment("P1", "Cash", 50, 7, start + 1000);
+    PaymentRecordObject alone = test::cardCashOut("P2", 7, 20, start + 2000);
+    ASSERT_TRUE(pos.db().putLocal(alone).ok());
+    PaymentRecordObject sale = test::cardCashOut("P3", 7, 10, start + 3000);
+    sale.amount = 30;
+    sale.credit = 0;
+    sale.ticketId = "T1";
+    ASSERT_TRUE(pos.db().putLocal(sale).ok());
+    pos.clock.advance(kHour);
+    CashUpState page(cashServices(), {7, "Front Counter"}, {start * 1000, pos.clock.nowMs() * 1000, 5}, false, [this]() { ++moved; });
+    page.start();
+    waitFor([&] { return page.reportIn() && page.paymentTypesIn(); });
+    EXPECT_EQ(page.expectedCents(), 2000);
+    EXPECT_EQ(page.cardCashOutCents(), 3000);
+    type(page, row("20$"), "1");
+    EXPECT_EQ(page.varianceCents(), 0) << "a drawer holding exactly the 20.00 is right";
+    EXPECT_EQ((*page.record(""))["data"]["ExpctedCash"], Json(20.0));
+}
+
+// What the keypad refuses, and why the page says: half a piece, a count past the bound, a third decimal
+// of the float. The field keeps what it had; the next key taken clears the notice.
+TEST_F(CashUpTest, TheKeypadRefusesWhatIsNoCountOrNoAmount) {
+    CashUpState page(cashServices(), {7, "Front Counter"}, {0, kHour * 1000, 3}, false, [this]() { ++moved; });
+    struct Case {
+        int field;
+        const char* keys;
+        const char* kept;
+        const char* reason;  // part of the notice; empty: none
+    } cases[] = {
+        {row("50$"), "2.5", "25", ""},  // the point is refused, the 5 taken after it
+        {row("50$"), "2.", "2", "whole notes or coins"},
+        {row("10$"), "99999", "9999", "at most 9999 pieces"},
+        {CashCountState::kFloatField, "7.505", "7.50", "two decimals"},
+        {CashCountState::kFloatField, ".5", ".5", ""},
+        {CashCountState::kFloatField, "1000000", "100000", "999,999.99"},
+    };
+    for (const Case& k : cases) {
+        type(page, k.field, k.keys);
+        EXPECT_EQ(page.target() == CashCountState::kFloatField ? page.floatText() : page.counts()[static_cast<size_t>(k.field)], k.kept)
+            << k.keys;
+        if (*k.reason) EXPECT_NE(page.notice().find(k.reason), std::string::npos) << k.keys << ": " << page.notice();
+        else EXPECT_TRUE(page.notice().empty()) << k.keys << ": " << page.notice();
+    }
+}
+
+// A float of nothing is said before it is saved.
+TEST_F(CashUpTest, AZeroFloatIsSaidBeforeItIsSaved) {
+    host.answers["saveFloat"] = reply(Json(false));
+    CashUpStartState empty(cashServices(), {7, "Front Counter"}, false, [this]() { ++moved; });
+    empty.key("Save");
+    waitFor([&] { return host.count("saveFloat") == 1; });
+    ASSERT_TRUE(host.form("saveFloat"));
+    EXPECT_EQ(host.form("saveFloat")->text,
+              "The float is $0.00: nothing was counted for Front Counter. Would you like to save a float of $0.00?");
+    test::spin(20);
+    EXPECT_TRUE(posts().isEmpty());
+    CashUpStartState counted(cashServices(), {7, "Front Counter"}, false, [this]() { ++moved; });
+    type(counted, row("50$"), "2");
+    counted.key("Save");
+    waitFor([&] { return host.count("saveFloat") == 2; });
+    EXPECT_EQ(host.forms.back().text, "Would you like to save float");
 }
 
 TEST_F(CashUpTest, APostWithoutAnswerKeepsTheCountsAndIsRetried) {

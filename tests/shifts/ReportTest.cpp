@@ -175,6 +175,28 @@ TEST(Report, FiguresOfAnEveningWorkedByHand) {
     EXPECT_TRUE(none.otherPayments.empty());
 }
 
+// Card cash-outs hand cash out of this terminal's drawer: a cash-out alone (an EFTPOS record of 0 with its
+// cash-out) and one on a card sale. They are their own figure, and no account credit.
+TEST(Report, CardCashOutsAreTheirOwnFigure) {
+    ReportRows r;
+    auto alone = pay("P2", "EFTPOS", 0, kMine, std::nullopt);
+    alone.cashOut = 20;
+    alone.credit = 1;
+    auto withSale = pay("P3", "EFTPOS", 30, kMine, "T1");
+    withSale.cashOut = 10;
+    auto elsewhere = pay("P4", "EFTPOS", 0, kOther, std::nullopt);
+    elsewhere.cashOut = 5;
+    elsewhere.credit = 1;
+    r.payments = {pay("P1", "Cash", 50, kMine, "T1"), alone, withSale, elsewhere};
+    const ReportTotals t = Report::aggregate(r, kMine);
+    EXPECT_EQ(t.terminalCash, 5000);
+    EXPECT_EQ(t.terminalEftposCashOut, 3000);
+    EXPECT_EQ(t.eftposCashOut, 3500);
+    EXPECT_EQ(t.terminalEftpos, 3000);
+    EXPECT_EQ(expectedCash(t), 2000);
+    EXPECT_TRUE(t.accountCredits.empty()) << "a cash-out credits no customer's account";
+}
+
 // The reads take the period with both ends, every line of the tickets in it at once, and nothing outside.
 class ReportReadTest : public DataTest {};
 

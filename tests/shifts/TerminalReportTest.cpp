@@ -359,6 +359,39 @@ TEST_F(TerminalReportTest, ThePrintHasTheVenueTotalsABlockPerTerminalAndTheGener
     }
 }
 
+// A card cash-out on its own is an EFTPOS record of 0 with its cash-out: the terminal's block lists the
+// cash-outs on their own line, on screen and on paper, and no blank account credit of $0.00.
+TEST_F(TerminalReportTest, CardCashOutsHaveTheirOwnLineInTheTerminalBlock) {
+    addReceiptPrinter();
+    auto source = [](int64_t, int64_t) {
+        ReportRows r = evening();
+        auto alone = pay("P6", "EFTPOS", 0, kFront, std::nullopt);
+        alone.cashOut = 20;
+        alone.credit = 1;
+        auto withSale = pay("P7", "EFTPOS", 30, kFront, "T1");
+        withSale.cashOut = 10;
+        r.payments.push_back(alone);
+        r.payments.push_back(withSale);
+        return rowsAfter(r, 0);
+    };
+    auto s = report(Json::object(), source);
+    QCoro::waitFor(s->load());
+    ASSERT_EQ(s->blocks().size(), 2u);
+    const auto front = s->terminalRows(s->blocks()[1]);
+    EXPECT_EQ(valueOf(front, "EFTPOS"), "$30.00");
+    EXPECT_EQ(valueOf(front, "EFTPOS Cash Out"), "$30.00");
+    const auto frontLabels = labels(front);
+    EXPECT_EQ(std::find(frontLabels.begin(), frontLabels.end(), "Customer Account Credited Transaction"), frontLabels.end());
+    EXPECT_EQ(valueOf(s->terminalRows(s->blocks()[0]), "EFTPOS Cash Out"), "<no row EFTPOS Cash Out>") << "none at the bar";
+    QCoro::waitFor(s->printReport());
+    ASSERT_EQ(printing.reports.size(), 1u);
+    const QStringList lines = printed(printing.reports.front());
+    const int block = lines.indexOf(QStringLiteral("Terminal Name Front Counter"));
+    ASSERT_GE(block, 0);
+    EXPECT_GT(rowAt(lines, QStringLiteral("Eftpos cashout"), QStringLiteral("30.00"), block), block) << lines.join('\n').toStdString();
+    EXPECT_FALSE(lines.contains(QStringLiteral("Customer Credited Transactions")));
+}
+
 TEST_F(TerminalReportTest, UnreadablePrinterOptionsPrintOnTheDefaultPage) {
     addReceiptPrinter("not json at all");
     auto s = report();

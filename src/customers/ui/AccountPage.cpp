@@ -159,7 +159,7 @@ void AccountPage::redraw() {
     addCredit_->setEnabled(loaded);
     if (loaded) {
         due_->setText(QStringLiteral("Amount to Pay : ") + shownMoney(account_->amountToPay()));
-        credit_->setText(QStringLiteral("Total Credits : $") + QString::fromStdString(plainDecimal(account_->credit())));
+        credit_->setText(QStringLiteral("Total Credits : ") + shownMoney(account_->credit()));
     }
     settle_->setVisible(account_->settleOffered());
     while (rows_->count() > 1) {

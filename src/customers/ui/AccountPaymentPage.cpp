@@ -7,6 +7,7 @@
 
 #include "base/Dialogs.h"
 #include "data/DatabaseController.h"
+#include "base/ShownMoney.h"
 #include "core/Money.h"
 #include "customers/CustomerStatement.h"
 #include "customers/ui/CustomerUi.h"
@@ -37,7 +38,10 @@ AccountPaymentPage::AccountPaymentPage(CustomerServices& s, const RouteEntry& en
     col->setContentsMargins(16, 12, 16, 12);
     auto* top = new QHBoxLayout;
     top->addWidget(label(QStringLiteral("Total Credits : "), "rowTitle"), 1);
-    top->addWidget(label(QStringLiteral("$") + QString::fromStdString(plainDecimal(payment_->credit())), "rowTitle", false));
+    QLabel* balance = label(shownMoney(payment_->credit()), "rowTitle", false);
+    // The balance is short and must always show: the title beside it gives way instead.
+    balance->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    top->addWidget(balance);
     auto* close = button(QStringLiteral("Close"), "red");
     markBackKey(close);
     top->addWidget(close);
@@ -91,8 +95,8 @@ void AccountPaymentPage::pay(const std::string& tender, bool isCard) {
         }
         std::string done = "Successfully added credit";
         sv->dialogs.toast(done);
-        std::string title = "Remaining Credits", balance = "$";
-        balance += moneyText(*out.newCredit);
+        std::string title = "Remaining Credits", balance = shownMoney(*out.newCredit).toStdString();
+        if (!out.note.empty()) balance += "\n" + out.note;
         co_await sv->dialogs.showAlert(balance, title);
         // Closed by its own id: whatever stands above or below it stays where it is.
         sv->nav.close(id, Json(*out.newCredit));

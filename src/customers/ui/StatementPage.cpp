@@ -85,7 +85,7 @@ StatementPage::StatementPage(CustomerServices& s, const RouteEntry& entry, QWidg
         grid->addWidget(label(QString::fromStdString(r.name), style), row, 5);
         auto* one = button(QStringLiteral("Print"));
         const double balance = st->customer().credit;
-        connect(one, &QPushButton::clicked, this, [sv, r, balance]() { sv->printing.printSingle(r, balance); });
+        connect(one, &QPushButton::clicked, this, [sv, r, balance]() { sv->printing.printSingle(r, balance, {}); });
         grid->addWidget(one, row, 6);
         ++row;
     }

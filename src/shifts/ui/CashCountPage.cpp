@@ -35,6 +35,7 @@ QCheckBox { font-size: 16px; min-height: 44px; }
 QCheckBox::indicator { width: 36px; height: 24px; }
 QWidget#countVeil { background: rgba(0, 0, 0, 150); }
 QLabel#veilText { color: white; font-size: 22px; font-weight: 700; }
+QLabel#countNotice { color: #c62828; font-size: 15px; font-weight: 700; }
 )";
 
 // Three chevrons that light up one after the other from left to right: "on to the next terminal".
@@ -189,6 +190,8 @@ void CashCountPage::build() {
         totals_ = new QLabel;
         totals_->setObjectName(QStringLiteral("countFigures"));
         totals_->setWordWrap(true);
+        // Wrapped within the column: a long line must not widen the column past the count rows' share.
+        totals_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         right->addWidget(totals_);
         variance_ = new QLabel;
         variance_->setObjectName(QStringLiteral("countAmount"));
@@ -201,6 +204,11 @@ void CashCountPage::build() {
     connect(float_, &QPushButton::clicked, this, [st]() { st->tap(CashCountState::kFloatField); });
     floatRow->addWidget(float_, 1);
     right->addLayout(floatRow);
+    notice_ = new QLabel;
+    notice_->setObjectName(QStringLiteral("countNotice"));
+    notice_->setWordWrap(true);
+    notice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    right->addWidget(notice_);
     keypad_ = new KeyPad(false);
     keypad_->setMinimumHeight(230);
     connect(keypad_, &KeyPad::keyPressed, this, [st](const QString& k) { st->key(k.toStdString()); });
@@ -277,9 +285,14 @@ void CashCountPage::redraw() {
         }
         totals_->setText(q("Total Counted Cash: " + CashCount::centsText(st.countedCents()) + " " + cur +
                            "    Actual Cash: " + CashCount::centsText(end_->actualCents()) + " " + cur +
-                           "\nExpected Cash: " + CashCount::centsText(end_->expectedCents()) + " " + cur));
+                           "\nExpected Cash: " + CashCount::centsText(end_->expectedCents()) + " " + cur +
+                           (end_->cardCashOutCents() != 0
+                                ? " (after " + CashCount::centsText(end_->cardCashOutCents()) + " " + cur + " of card cash-outs)"
+                                : std::string())));
         variance_->setText(q("Variance : " + CashCount::centsText(end_->varianceCents()) + " " + cur));
     }
+    notice_->setText(q(st.notice()));
+    notice_->setVisible(!st.notice().empty());
     if (manual_) {
         const QSignalBlocker block(manual_);
         manual_->setChecked(start_->manualFloat());

@@ -57,6 +57,7 @@ private:
     std::vector<QPushButton*> payments_;
     QLabel* totals_ = nullptr;
     QLabel* variance_ = nullptr;
+    QLabel* notice_ = nullptr;  // why the last key was refused
     KeyPad* keypad_ = nullptr;
     QWidget* veil_ = nullptr;
     QLabel* veilText_ = nullptr;

@@ -29,6 +29,7 @@
 #include "shifts/ui/CashUpPages.h"
 #include "shifts/ui/TerminalCashUpPage.h"
 #include "store/Store.h"
+#include "support/CardCashOut.h"
 #include "support/DemoProgram.h"
 #include "support/TestSupport.h"
 #include "data/DatabaseController.h"
@@ -196,6 +197,12 @@ private Q_SLOTS:
         terminals(Json::array({{{"id", 1}, {"name", kLong}}, {{"id", 2}, {"name", "Bar " + kLong}}}));
         // No shift page forced over the screens drawn here.
         pref().set(key::SHIFT_OPTION, false);
+        // A card cash-out of 20.00 handed out of this drawer within both sizes' shifts.
+        QVERIFY(demo_->program->data()
+                    .payments()
+                    .insertPaymentRecord(
+                        test::cardCashOut(demo_->program->data().payments().newRecordId(1), 1, 20, demo_->clock.nowMs() - 60'000))
+                    .ok());
         ui::RootWindow w(*demo_->app);
         for (const QSize size : {QSize(1366, 768), QSize(800, 600)}) {
             const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
@@ -236,7 +243,11 @@ private Q_SLOTS:
             click(count->countField(0));
             keys(count, QStringLiteral("5"));
             click(count->countField(7));
-            keys(count, QStringLiteral("7"));
+            keys(count, QStringLiteral("7."));
+            QCOMPARE(count->state().counts()[7], std::string("7"));
+            QVERIFY2(count->state().notice().find("whole notes or coins") != std::string::npos, count->state().notice().c_str());
+            QCOMPARE(count->endState()->cardCashOutCents(), int64_t{2000});
+            QVERIFY(count->totalsText().contains(QStringLiteral("of card cash-outs")));
             fits(w, size);
             shot(w, QStringLiteral("cashup-") + tag);
             click(count->keyButton(QStringLiteral("Save")));

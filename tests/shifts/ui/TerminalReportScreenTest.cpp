@@ -9,9 +9,11 @@
 #include "EscPosDecoder.h"
 #include "PrinterSink.h"
 #include "app/ui/RootWindow.h"
+#include "data/DatabaseController.h"
 #include "shifts/ShiftRoutes.h"
 #include "shifts/ui/TerminalReportPage.h"
 #include "tables/TablesSettings.h"
+#include "support/CardCashOut.h"
 #include "support/DemoProgram.h"
 #include "support/TestSupport.h"
 #include "venue/PrinterObject.h"
@@ -87,6 +89,9 @@ private Q_SLOTS:
         p.terminalId = 1;
         p.userId = 42;
         QVERIFY(demo_->db->putLocal(p).ok());
+        // A card cash-out on this terminal (1) this evening: its own line in the terminal's block.
+        DatabaseController& data = demo_->program->data();
+        QVERIFY(data.payments().insertPaymentRecord(test::cardCashOut(data.payments().newRecordId(1), 1, 20, demo_->clock.nowMs())).ok());
     }
     void cleanup() {
         test::spin(100);
@@ -111,6 +116,10 @@ private Q_SLOTS:
             shot(w, QStringLiteral("venue-") + tag);
             QLabel* block = labelled(page, QString::fromStdString(kLong));
             QVERIFY(block);
+            int cashOutLines = 0;
+            for (auto* l : page->findChildren<QLabel*>()) cashOutLines += l->text() == QStringLiteral("EFTPOS Cash Out") ? 1 : 0;
+            QCOMPARE(cashOutLines, 2);  // the venue's, and the terminal's own
+            QVERIFY(!labelled(page, QStringLiteral("Customer Account Credited Transaction")));
             auto* scroll = page->findChild<QScrollArea*>();
             QVERIFY(scroll);
             scroll->verticalScrollBar()->setValue(block->mapTo(scroll->widget(), QPoint(0, 0)).y() - 10);
