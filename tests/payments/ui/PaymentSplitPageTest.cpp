@@ -152,6 +152,19 @@ class PaymentSplitPageTest : public QObject {
         return id.ok() ? *id : std::string();
     }
 
+    // The ticket's payment screen with its "Split Tender" key tapped; the count dialog it opened.
+    ui::NumberSelectionDialog* askSplitCount(Till& till, const std::string& id) {
+        till.app->nav.open(routes::kPayment, Json{{"ticketId", id}});
+        auto* page = qobject_cast<ui::PaymentPage*>(till.w->currentPage());
+        if (!page || !test::waitUntil([&] { return !page->state().isLoading(); })) return nullptr;
+        test::spin(30);
+        QPushButton* split = page->button("Split Tender");
+        if (!split) return nullptr;
+        split->click();
+        if (!test::waitUntil([&] { return page->openPrompt() != nullptr; })) return nullptr;
+        return qobject_cast<ui::NumberSelectionDialog*>(page->openPrompt());
+    }
+
 private Q_SLOTS:
     void drawsTheSplitsAndThePayLaterList() {
         Till till;
@@ -162,15 +175,8 @@ private Q_SLOTS:
 
         // Split tender: the count on the number keys, then the parts to pay one by one.
         const std::string id = ticket(data, {line(1, 2, 4.5), line(2, 1, 28)}, "#12");
-        app.nav.open(routes::kPayment, Json{{"ticketId", id}});
         auto page = [&]() { return qobject_cast<ui::PaymentPage*>(w.currentPage()); };
-        QVERIFY(page());
-        QVERIFY(test::waitUntil([&] { return !page()->state().isLoading(); }));
-        test::spin(30);
-        QVERIFY(page()->button("Split Tender"));
-        page()->button("Split Tender")->click();
-        QVERIFY(test::waitUntil([&] { return page()->openPrompt() != nullptr; }));
-        auto* count = qobject_cast<ui::NumberSelectionDialog*>(page()->openPrompt());
+        auto* count = askSplitCount(till, id);
         QVERIFY(count);
         count->press("0");
         count->press("3");
@@ -253,21 +259,12 @@ private Q_SLOTS:
     void drawsThePartsThroughAdjustmentsAndARefund() {
         Till till;
         QVERIFY(till.open([this](int64_t p) { return line(p, 1, 1).menu.name; }));
-        AppServices& app = *till.app;
         DatabaseController& data = *till.data;
         ui::RootWindow& w = *till.w;
-
         const std::string id = ticket(data, {line(1, 2, 4.5), line(2, 1, 11)}, "#31");
-        app.nav.open(routes::kPayment, Json{{"ticketId", id}});
-        auto page = [&]() { return qobject_cast<ui::PaymentPage*>(w.currentPage()); };
-        QVERIFY(page());
-        QVERIFY(test::waitUntil([&] { return !page()->state().isLoading(); }));
-        test::spin(30);
-        QVERIFY(page()->button("Split Tender"));
-        page()->button("Split Tender")->click();
-        QVERIFY(test::waitUntil([&] { return page()->openPrompt() != nullptr; }));
-        auto* count = qobject_cast<ui::NumberSelectionDialog*>(page()->openPrompt());
+        auto* count = askSplitCount(till, id);
         QVERIFY(count);
+        auto page = [&]() { return qobject_cast<ui::PaymentPage*>(w.currentPage()); };
         count->press("3");
         count->press("OK");
         QVERIFY(test::waitUntil([&] { return page()->state().splitPayments().size() == 3; }));
