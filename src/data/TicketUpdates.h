@@ -20,8 +20,8 @@ class RecordRelay;
 class TicketCreation;
 
 // Changes of stored tickets and lines. Each change writes the record whole with the change stamp (so the
-// up-sync sends it), relays it once committed and, for tickets, reloads the table views. A ticket or line
-// that is not stored is left alone.
+// up-sync sends it), relays it once committed and, for tickets, reloads the table views. A ticket that is
+// not stored is left alone.
 class TicketUpdates {
 public:
     TicketUpdates(DataContext& ctx, RecordRelay& relay, TicketCreation& creation) : ctx_(ctx), relay_(relay), creation_(creation) {}
@@ -65,6 +65,7 @@ public:
     Status witeTicket(TicketsObject ticket) { return updateticketSingle(std::move(ticket)); }
 
     // --- lines ---
+    // Each fails, writing nothing, when the line is not stored or its ticket is no longer open.
     Status changeOrder(const std::string& orderId, const std::string& targetTicketId);
     Status changePrice(const std::optional<std::string>& orderId, double unitPrice);
     Status discountOrder(const std::string& orderId, double percent);
