@@ -145,9 +145,8 @@ void PrintController::printToSlave(bool fromRelayPos, Json payload) {
 }
 
 std::vector<PrintController::Routed> PrintController::route(const std::vector<PrinterObject>& printers,
-                                                            const std::vector<OrderModel>& lines) {
+                                                            const std::vector<OrderModel>& lines, bool printVoid) {
     std::vector<Routed> out;
-    const bool printVoid = pref_.get(key::PRINT_VOID_ORDER);
     std::optional<std::vector<int64_t>> platformCategories;
     for (const auto& p : printers) {
         Routed r{p, {}, false};
@@ -221,10 +220,10 @@ QCoro::Task<KitchenRun> PrintController::printToKitchen(std::optional<std::strin
     std::vector<OrderModel> lines = data_.tickets().getTickets(ticket->ticketId);
     if (!o.reprintKot && !o.fromOnlineOrder && !o.testPrint) std::erase_if(lines, [](const OrderModel& l) { return l.printKot != 0; });
     if (lines.empty()) co_return run;
-    const bool printVoid = pref_.get(key::PRINT_VOID_ORDER);
+    const bool printVoid = KitchenReceipt::showsVoidedLines(pref_, *ticket, o.reprintKot && !o.testPrint);
     if (ticket->ticketStatus.value_or("") == "VOID" && !printVoid) co_return run;
 
-    std::vector<Routed> routed = route(printers, lines);
+    std::vector<Routed> routed = route(printers, lines, printVoid);
     const std::string& tid = ticket->ticketId;
     if (!o.printerObject) {
         // The printers each line goes to this time; a line counts as sent once all of them printed it.
