@@ -194,6 +194,26 @@ void OrderSession::loadSentLines() {
     }
 }
 
+void OrderSession::showStoredLines() {
+    if (ticket_)
+        if (std::optional<TicketsObject> stored = s_.data.tickets().getTicketById(ticket_->ticketId)) ticket_ = std::move(*stored);
+    loadSentLines();
+    refresh();
+}
+
+void OrderSession::storedEditRefused(const std::string& sentLineId, const char* what, const Status& st, std::string otherwise) {
+    Log::warning(kArea, QStringLiteral("%1 of sent line %2 not stored: %3")
+                            .arg(QLatin1String(what), QString::fromStdString(sentLineId), QString::fromStdString(st.error().message)));
+    showStoredLines();
+    const std::string status = ticket_ ? ticket_->ticketStatus.value_or("") : std::string();
+    if (st.error().code == Error::Code::Conflict)
+        otherwise = "This ticket is " + (status.empty() ? std::string("closed") : status) +
+                    " now (changed on another terminal), so its lines can no longer be changed. The screen shows it as stored.";
+    else if (st.error().code == Error::Code::NotFound)
+        otherwise = "This line is no longer on the ticket (changed on another terminal). The screen shows the ticket as stored.";
+    s_.dialogs.toast(otherwise);
+}
+
 QCoro::Task<void> OrderSession::loadData(bool clearData) {
     QPointer<OrderSession> self(this);
     DatabaseController& data = s_.data;

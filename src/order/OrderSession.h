@@ -364,6 +364,12 @@ private:
     void resetPriceTag();
     void loadMenu();
     void loadSentLines();
+    // The ticket and its sent lines as stored now, drawn again: after an edit of a sent line is stored, and
+    // after one is refused (the line or its ticket changed on another terminal).
+    void showStoredLines();
+    // Tells why a stored edit of a sent line was refused (`otherwise` when nothing more is known) and shows
+    // what is stored.
+    void storedEditRefused(const std::string& sentLineId, const char* what, const Status& st, std::string otherwise);
     void loadModifier();
     void setSelected(std::optional<std::string> lineId);
     QCoro::Task<void> lockTicket();
