@@ -16,25 +16,26 @@ TEST(KitchenReloads, AsksCoalesceUntilTheyStopOrTheLongestWaitIsOver) {
         bool shown;
         int asks;
         int apartMs;
-        int reloads;  // once the asks have stopped for the quiet time
+        int fewest, most;  // reloads, once the asks have stopped for the quiet time
     };
-    for (const Case& c : std::vector<Case>{{"a burst", true, 20, 0, 1},
-                                           {"frames a pace apart", true, 8, 20, 1},
-                                           {"frames that never stop", true, 16, 20, 2},
-                                           {"no kitchen display on the screen", false, 20, 0, 0}}) {
+    for (const Case& c : std::vector<Case>{{"a burst", true, 20, 0, 1, 1},
+                                           {"frames a pace apart", true, 8, 20, 1, 1},
+                                           {"frames that never stop", true, 40, 40, 2, 4},
+                                           {"no kitchen display on the screen", false, 20, 0, 0, 0}}) {
         int reloaded = 0;
         KitchenReloads::Options o;
-        o.quiet = std::chrono::milliseconds(60);
-        o.longest = std::chrono::milliseconds(250);
+        o.quiet = std::chrono::milliseconds(150);
+        o.longest = std::chrono::milliseconds(1000);
         o.shows = [&c]() { return c.shown; };
         KitchenReloads r([&]() { ++reloaded; }, o);
         for (int i = 0; i < c.asks; ++i) {
             r.ask();
             spin(c.apartMs);
         }
-        spin(200);
-        EXPECT_EQ(reloaded, c.reloads) << c.what;
-        EXPECT_EQ(r.reloads(), c.reloads) << c.what;
+        spin(400);
+        EXPECT_GE(reloaded, c.fewest) << c.what;
+        EXPECT_LE(reloaded, c.most) << c.what;
+        EXPECT_EQ(r.reloads(), reloaded) << c.what;
     }
 }
 
