@@ -18,7 +18,7 @@ class KitchenReloads : public QObject, public ClusterKitchenPort {
 public:
     struct Options {
         std::chrono::milliseconds quiet{1000};
-        std::chrono::milliseconds longest{10000};
+        std::chrono::milliseconds longest{40000};  // past a 20-line ticket with its modifiers at the 500 ms pace
         std::function<bool()> shows;  // none: the kitchen-display flavour
     };
     KitchenReloads(std::function<void()> reload, Options options, QObject* parent = nullptr);
