@@ -1,5 +1,6 @@
 #include "order/OrderSession.h"
 
+#include <charconv>
 #include <QTimer>
 #include <algorithm>
 #include <cctype>
@@ -182,7 +183,7 @@ void OrderSession::loadSentLines() {
     for (const auto& l : ordered_) {
         auto it = std::find_if(batches_.begin(), batches_.end(), [&](const SentBatch& b) { return b.batch == l.batch; });
         if (it == batches_.end()) {
-            batches_.push_back(SentBatch{l.batch, {}});
+            batches_.push_back(SentBatch{l.batch, {}, sendTime(l.batch)});
             it = batches_.end() - 1;
         }
         it->lines.push_back(l);
@@ -192,6 +193,16 @@ void OrderSession::loadSentLines() {
         const bool present = std::any_of(ordered_.begin(), ordered_.end(), [&](const OrderModel& l) { return l.id == it->first; });
         it = present ? std::next(it) : picked_.erase(it);
     }
+}
+
+int64_t OrderSession::sendTime(const std::string& batch) const {
+    constexpr int64_t kDayMs = 24LL * 60 * 60 * 1000;
+    int64_t micros = 0;
+    const auto [end, ec] = std::from_chars(batch.data(), batch.data() + batch.size(), micros);
+    const bool read = ec == std::errc() && end == batch.data() + batch.size() && micros > 0;
+    const int64_t ms = micros / 1000;
+    if (read && ms <= s_.clock.nowMs() + kDayMs) return ms;
+    return ticket_ ? ticket_->createAt : 0;
 }
 
 void OrderSession::showStoredLines() {
