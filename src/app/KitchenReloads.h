@@ -19,7 +19,7 @@ public:
     struct Options {
         std::chrono::milliseconds quiet{1000};
         std::chrono::milliseconds longest{40000};  // past a 20-line ticket with its modifiers at the 500 ms pace
-        std::function<bool()> shows;  // none: the kitchen-display flavour
+        std::function<bool()> shows;               // none: the kitchen-display flavour
     };
     KitchenReloads(std::function<void()> reload, Options options, QObject* parent = nullptr);
     explicit KitchenReloads(std::function<void()> reload) : KitchenReloads(std::move(reload), Options{}) {}

@@ -45,8 +45,7 @@ public:
     // A kitchen display's completion of the very sale stored here (the same transaction id): the stored
     // copy with the sender's mark as received, every other display's mark as stored. None for any other
     // change, which replaces the copy whole or not at all.
-    static std::optional<TicketsObject> mergedKitchenMark(const TicketsObject& stored, const TicketsObject& received,
-                                                          int64_t thisTerminal);
+    static std::optional<TicketsObject> mergedKitchenMark(const TicketsObject& stored, const TicketsObject& received, int64_t thisTerminal);
 
 private:
     DataContext& ctx_;

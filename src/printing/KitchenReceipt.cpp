@@ -103,7 +103,6 @@ std::string rawItemName(const Pref& pref, const ProductObject& product) {
     return product.name;
 }
 
-
 double ticketTotal(const TicketsObject& t) {
     return t.subtotal - t.subtotal / 100 * t.discount + t.subtotal / 100 * t.gratuity + t.subtotal / 100 * t.surcharge;
 }

@@ -54,7 +54,8 @@ TEST_F(ClusterTest, ALineOfATicketPaidOnAnotherTerminalTakesNoEdit) {
         {"undo void", [&]() { return a.data->voids().UnvoidOrder(first); }},
         {"discount", [&]() { return a.data->updates().discountOrder(second, 50); }},
         {"price", [&]() { return a.data->updates().changePrice(second, 1.0); }},
-        {"discount from the cart line", [&]() {
+        {"discount from the cart line",
+         [&]() {
              OrderModel l = a.data->tickets().getTickets(id).at(1);
              l.rateOfDiscount = 50;
              return a.data->updates().orderUpdateDiscount(l);
@@ -136,7 +137,8 @@ TEST_F(ClusterTest, TwoDisplaysCompletingOneTicketTogetherKeepBothMarks) {
 
     // New lines from the till show the ticket as pending again everywhere.
     const OrderModel more = till.line(1, 1);
-    ASSERT_TRUE(till.data->updates().updateTicket(std::nullopt, 3, std::nullopt, std::nullopt, {more}, std::nullopt, 1, ids[1], 12, 42).ok());
+    ASSERT_TRUE(
+        till.data->updates().updateTicket(std::nullopt, 3, std::nullopt, std::nullopt, {more}, std::nullopt, 1, ids[1], 12, 42).ok());
     for (Terminal* t : {&till, &a, &b})
         EXPECT_TRUE(waitUntil([&]() { return marksOn(*t, ids[1]).empty(); })) << "terminal " << t->terminalId;
 }

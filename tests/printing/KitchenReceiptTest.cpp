@@ -294,7 +294,11 @@ TEST_F(KitchenTest, ReprintAndVoidBanners) {
         {"a voided ticket reprinted", "VOID", true, true, {"***********", "This Ticket is being Void", "***********"}, true},
         // The kitchen's void ticket: a reprint of a voided ticket that left its lines out would only ask the
         // kitchen to make it again.
-        {"a voided ticket reprinted without void printing", "VOID", true, false, {"***********", "This Ticket is being Void", "***********"},
+        {"a voided ticket reprinted without void printing",
+         "VOID",
+         true,
+         false,
+         {"***********", "This Ticket is being Void", "***********"},
          true},
         {"a voided ticket printed without void printing", "VOID", false, false, {}, false},
     };

@@ -247,8 +247,9 @@ TEST_F(RegistrationTest, EachDataFolderIsADeviceOfItsOwn) {
     EXPECT_FALSE(own.isEmpty());
     EXPECT_NE(own, machine);
     EXPECT_EQ(DeviceIdentity::forDataFolder(kitchen.path(), machine, true), own) << "kept by the folder";
-    EXPECT_EQ(QFile::permissions(QDir(kitchen.path()).filePath(QStringLiteral("device-id"))) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
-              QFileDevice::Permissions{});
+    EXPECT_EQ(
+        QFile::permissions(QDir(kitchen.path()).filePath(QStringLiteral("device-id"))) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+        QFileDevice::Permissions{});
 
     deviceId = own;
     TerminalRegistrationState st(*app);
