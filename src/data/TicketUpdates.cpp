@@ -300,6 +300,19 @@ Status TicketUpdates::updateTicketNew(const TicketsObject& ticket) {
     });
 }
 
+Status TicketUpdates::clearKitchenMarks(const std::string& ticketId) {
+    auto stamp = ctx_.stamp();
+    if (!stamp) return stamp.error();
+    return changeTicket(ticketId, {.stamped = false, .reload = false}, [&](TicketsObject& t) -> Status {
+        t.writeKds.clear();
+        t.marked_as_complete_by_kds = false;
+        t.transId = stamp->transId;
+        t.editedTerminal = stamp->editedTerminal;
+        t.updateAt = std::max(stamp->updateAt, t.updateAt + 1);
+        return {};
+    });
+}
+
 Status TicketUpdates::updateticketSingle(TicketsObject ticket) {
     auto& db = ctx_.db();
     return db.write([&]() { return db.putLocal(ticket); });

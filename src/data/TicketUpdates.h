@@ -58,8 +58,14 @@ public:
     Status moveLines(const std::vector<std::string>& orderIds, const std::string& sourceTicketId, const std::string& targetTicketId);
     // The online order's state ("ready", "completed"); an unknown ticket is reported in a dialog.
     QCoro::Task<Status> changeTicketStatus(std::string ticketId, std::string orderState);
-    // The kitchen displays that completed the ticket, as the given ticket lists them.
+    // The kitchen displays that completed the ticket, as the given ticket lists them. Stamped as a kitchen
+    // mark (this terminal as the editing one, the time just past the ticket's own, the same transaction
+    // id), so the other terminals change only this display's mark (ReceivedRecords::mergedKitchenMark).
     Status updateTicketNew(const TicketsObject& ticket);
+    // Every kitchen display's mark taken off (a reprint shows the ticket running again everywhere): a change
+    // of its own with a new transaction id, so the other terminals take the cleared list whole; the upload
+    // flag stays, as the sale did not change.
+    Status clearKitchenMarks(const std::string& ticketId);
     // Stores the ticket exactly as given, without stamp, relay or reload.
     Status updateticketSingle(TicketsObject ticket);
     Status witeTicket(TicketsObject ticket) { return updateticketSingle(std::move(ticket)); }

@@ -202,11 +202,10 @@ QCoro::Task<KitchenRun> PrintController::printToKitchen(std::optional<std::strin
     if (o.reprintKot && !o.testPrint) {
         ticket = data_.tickets().getTicketById(id);
         if (!ticket) co_return run;
-        ticket->marked_as_complete_by_kds = false;
-        ticket->writeKds = {};
-        if (Status s = data_.updates().updateticketSingle(*ticket); !s)
+        if (Status s = data_.updates().clearKitchenMarks(id); !s)
             Log::error(kArea, QStringLiteral("reprint of %1: the kitchen displays were not reset: %2").arg(qs(id), qs(s.error().message)));
-        else data_.relay().relayTicketToOtherPos(id);
+        ticket = data_.tickets().getTicketById(id);
+        if (!ticket) co_return run;
     }
 
     std::vector<PrinterObject> printers;

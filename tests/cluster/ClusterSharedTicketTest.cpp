@@ -135,6 +135,11 @@ TEST_F(ClusterTest, TwoDisplaysCompletingOneTicketTogetherKeepBothMarks) {
     for (Terminal* t : {&till, &a, &b})
         EXPECT_TRUE(waitUntil([&]() { return marksOn(*t, ids[0]) == onlyB; })) << "terminal " << t->terminalId;
 
+    // A kitchen reprint from the till shows it running again on every display.
+    ASSERT_TRUE(till.data->updates().clearKitchenMarks(ids[0]).ok());
+    for (Terminal* t : {&till, &a, &b})
+        EXPECT_TRUE(waitUntil([&]() { return marksOn(*t, ids[0]).empty(); })) << "terminal " << t->terminalId;
+
     // New lines from the till show the ticket as pending again everywhere.
     const OrderModel more = till.line(1, 1);
     ASSERT_TRUE(
