@@ -6,27 +6,12 @@
 #include <functional>
 
 #include "base/BaseSettings.h"
-#include "data/TicketPayments.h"
 #include "sales/OrderObject.h"
 
 using namespace vorn;
 using namespace vorn::test;
 
 namespace {
-
-// Pays the whole ticket in cash on this terminal.
-void payInCash(Terminal& t, const std::string& ticketId) {
-    const TicketsObject ticket = t.data->tickets().getTicketById(ticketId).value();
-    TicketPayment p;
-    p.ticketId = ticketId;
-    p.status = "PAID";
-    p.subtotal = ticket.subtotal;
-    p.paid = ticket.subtotal;
-    p.due = ticket.subtotal;
-    p.amount = ticket.subtotal;
-    p.paymentType = "Cash";
-    ASSERT_TRUE(t.data->payments().updateTicketPayment(p).ok());
-}
 
 std::string statusOn(Terminal& t, const std::string& ticketId) {
     auto stored = t.data->tickets().getTicketById(ticketId);
@@ -42,7 +27,7 @@ TEST_F(ClusterTest, ALineOfATicketPaidOnAnotherTerminalTakesNoEdit) {
     const std::vector<OrderObject> lines = a.data->tickets().getOrdersByTicketId(id);
     const std::string first = lines.at(0).orderId, second = lines.at(1).orderId;
 
-    payInCash(b, id);
+    b.payInCash(id);
     ASSERT_TRUE(waitUntil([&]() { return statusOn(a, id) == "PAID"; }));
 
     struct Edit {
