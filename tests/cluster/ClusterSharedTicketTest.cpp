@@ -56,7 +56,7 @@ TEST_F(ClusterTest, ALineOfATicketPaidOnAnotherTerminalTakesNoEdit) {
     for (Terminal* t : {&a, &b}) {
         for (const OrderObject& o : t->data->tickets().getOrdersByTicketId(id)) {
             EXPECT_EQ(o.voidItem, 0) << "terminal " << t->terminalId;
-            EXPECT_EQ(o.rateOfDiscount.value_or(0), 0) << "terminal " << t->terminalId;
+            EXPECT_EQ(o.rateOfDiscount, 0) << "terminal " << t->terminalId;
         }
     }
     // A refund is what a settled line still takes.

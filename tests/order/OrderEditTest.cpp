@@ -229,7 +229,7 @@ TEST_F(OrderEdit, SentLineEditsShowWhatIsStoredAndStopOnceTheTicketIsPaidElsewhe
     ASSERT_TRUE(data->updates().updateTicketStatus(std::nullopt, "PAID", paid).ok());
     answer(dialogkind::kDiscount, Json{{"discount", "50"}, {"discountReason", ""}, {"meta_data", Json::object()}});
     run(session->discountOrdered(second));
-    EXPECT_EQ(data->tickets().getOrderByIdOrder(second)->rateOfDiscount.value_or(0), 0.0);
+    EXPECT_EQ(data->tickets().getOrderByIdOrder(second)->rateOfDiscount, 0.0);
     EXPECT_EQ(session->ticket()->ticketStatus, "PAID");
     EXPECT_EQ(session->orderedByBatch()[0].lines[1].rateOfDiscount.value_or(0), 0.0);
     const bool told = std::any_of(host.forms.begin(), host.forms.end(), [](const DialogForm& f) {
