@@ -88,10 +88,19 @@ void reopen(Terminal& t, const std::string& ticketId) {
     ASSERT_TRUE(t.data->updates().updateTicketNew(stored).ok());
 }
 
+// The displays that completed the ticket here. The wire form of an empty list reads back as one empty
+// text, which names no display.
 std::vector<std::string> marksOn(Terminal& t, const std::string& ticketId) {
     std::vector<std::string> marks = t.data->tickets().getTicketById(ticketId).value().writeKds;
+    std::erase(marks, std::string());
     std::sort(marks.begin(), marks.end());
     return marks;
+}
+
+std::string joined(const std::vector<std::string>& marks) {
+    std::string out;
+    for (const auto& m : marks) out += (out.empty() ? "" : ",") + m;
+    return "[" + out + "]";
 }
 
 TEST_F(ClusterTest, TwoDisplaysCompletingOneTicketTogetherKeepBothMarks) {
@@ -112,7 +121,7 @@ TEST_F(ClusterTest, TwoDisplaysCompletingOneTicketTogetherKeepBothMarks) {
     for (Terminal* t : {&till, &a, &b})
         for (const auto& id : ids)
             EXPECT_TRUE(waitUntil([&]() { return marksOn(*t, id) == both; }))
-                << "terminal " << t->terminalId << " ticket " << id << " holds " << marksOn(*t, id).size() << " marks";
+                << "terminal " << t->terminalId << " ticket " << id << " holds the marks " << joined(marksOn(*t, id));
 
     // One display taking its mark back leaves the other's.
     reopen(a, ids[0]);
