@@ -17,6 +17,7 @@
 #include "core/ParseInteger.h"
 #include "data/CartAmounts.h"
 #include "data/DatabaseController.h"
+#include "data/OpenTicket.h"
 #include "shared/OrderAmounts.h"
 #include "order/OrderSessionParts.h"
 
@@ -215,12 +216,13 @@ void OrderSession::showStoredLines() {
 void OrderSession::storedEditRefused(const std::string& sentLineId, const char* what, const Status& st, std::string otherwise) {
     Log::warning(kArea, QStringLiteral("%1 of sent line %2 not stored: %3")
                             .arg(QLatin1String(what), QString::fromStdString(sentLineId), QString::fromStdString(st.error().message)));
+    // Told by what is stored now, not by the error: a refused write reads the same as a refused edit.
     showStoredLines();
     const std::string status = ticket_ ? ticket_->ticketStatus.value_or("") : std::string();
-    if (st.error().code == Error::Code::Conflict)
+    if (ticket_ && !isOpenTicket(*ticket_))
         otherwise = "This ticket is " + (status.empty() ? std::string("closed") : status) +
                     " now (changed on another terminal), so its lines can no longer be changed. The screen shows it as stored.";
-    else if (st.error().code == Error::Code::NotFound)
+    else if (!line(sentLineId))
         otherwise = "This line is no longer on the ticket (changed on another terminal). The screen shows the ticket as stored.";
     s_.dialogs.toast(otherwise);
 }
