@@ -3,7 +3,7 @@
 // hops, without the handshake, the seals and the head's reading of each frame) and against a bare server
 // that forwards each message to its other client (the head's topology); and, with the real 500 ms
 // pace and the real 1 s ticket relay delay, how long a 20-line ticket with modifiers takes to be complete
-// on the other terminal.
+// on the other terminal, and how many kitchen-display reloads it costs there.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -28,6 +28,7 @@
 #include "core/Clock.h"
 #include "core/IdSource.h"
 #include "core/Log.h"
+#include "app/KitchenReloads.h"
 #include "data/DatabaseController.h"
 #include "data/TicketQuestions.h"
 #include "sales/OrderModifierObject.h"
@@ -267,6 +268,11 @@ void BM_TwentyLineTicketAtThePace(benchmark::State& state) {
     head.initServer();
     Terminal a(1, head.port(), k);
     Terminal b(2, head.port(), k);
+    // The other terminal is a kitchen display: what the relayed ticket costs it in reloads.
+    KitchenReloads::Options ko;
+    ko.shows = []() { return true; };
+    KitchenReloads kitchen([]() {}, ko);
+    b.exchange->setKitchenDisplay(&kitchen);
     runUntil([&]() { return a.link->isConnected() && b.link->isConnected(); });
     auto product = a.data->store().get<ProductObject>(1).value();
     for (auto _ : state) {
@@ -294,6 +300,7 @@ void BM_TwentyLineTicketAtThePace(benchmark::State& state) {
             t.cart.push_back(l);
             t.subtotal += l.get();
         }
+        const int reloadsBefore = kitchen.reloads();
         auto t0 = std::chrono::steady_clock::now();
         std::optional<Result<std::string>> made;
         TicketQuestions nobody;
@@ -308,7 +315,10 @@ void BM_TwentyLineTicketAtThePace(benchmark::State& state) {
         if (!complete) state.SkipWithError("the ticket did not arrive");
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         runUntil([&]() { return a.link->queued() == 0; });
+        runUntil([&]() { return false; }, 1500);  // the quiet time after the last frame
+        state.counters["kitchen reloads"] = kitchen.reloads() - reloadsBefore;
     }
+    b.exchange->setKitchenDisplay(nullptr);
 }
 
 class Collecting : public benchmark::ConsoleReporter {

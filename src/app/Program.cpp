@@ -10,7 +10,7 @@
 #include "app/UiUtil.h"
 #include "kiosk/KioskHelpers.h"
 #include "session/AppServices.h"
-#include "app/ClusterKitchenReload.h"
+#include "app/KitchenReloads.h"
 #include "app/GlobalStateController.h"
 #include "app/NavigatorShellScreens.h"
 #include "app/ShellPorts.h"
@@ -236,7 +236,7 @@ Status Program::start() {
     // Every stored ticket reloads the table views, and on a kitchen display the kitchen display too.
     data_.setTableViews(&tables_);
     data_.setKitchenDisplay(&kds_);
-    tables_.setKitchenDisplay(&kds_);
+    tables_.setKitchenDisplay(&kitchenReloads_.forTables());
     kds_.setSound(&kitchenSound_);
     PrintController::Options po = opt_.print;
     if (po.dataDir.isEmpty()) po.dataDir = opt_.dataDir;
@@ -274,7 +274,7 @@ Status Program::start() {
     cluster_.attach(data_);
     if (ClusterExchange* x = cluster_.exchange()) {
         x->setPrinter(relayedPrint_.get());
-        clusterKitchenReload_ = attachKitchenReload(*x, [this]() { kds_.loadData(); });
+        x->setKitchenDisplay(&kitchenReloads_);
     }
     cluster_.start();
 

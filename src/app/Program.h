@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/KioskAdapters.h"
+#include "app/KitchenReloads.h"
 #include "app/OrderAdapters.h"
 #include "app/OrderListOffice.h"
 #include "settings/SettingsPorts.h"
@@ -328,7 +329,8 @@ private:
     TableContext tableContext_{data_, tables_, tableHooks_, platform_};
     ShellKdsHooks kdsHooks_{cluster_};
     KdsContext kdsContext_{data_, kds_, kdsHooks_};
-    std::shared_ptr<void> clusterKitchenReload_;
+    // Relayed records' kitchen reloads, coalesced (declared after the controller it reloads).
+    KitchenReloads kitchenReloads_{[this]() { kds_.loadData(); }};
     std::unique_ptr<OrderListOffice> orderListOffice_;
     std::unique_ptr<ShellRefunds> refunds_;
     std::unique_ptr<OrderListContext> orderLists_;

@@ -12,15 +12,18 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QDir>
+#include <QSysInfo>
 #include <QUrl>
 
 #include "app/AlertNotification.h"
 #include "app/AppSettings.h"
 #include "session/AppServices.h"
+#include "session/DeviceIdentity.h"
 #include "app/ErrorReporter.h"
 #include "app/GlobalStateController.h"
 #include "app/Program.h"
 #include "app/NavigatorShellScreens.h"
+#include "base/BaseSettings.h"
 #include "base/Pref.h"
 #include "app/ServiceRegistry.h"
 #include "app/SingleInstance.h"
@@ -142,6 +145,10 @@ int main(int argc, char** argv) {
     Config::setAppFlavor(startup::readFlavor(settings));
 
     auto& services = registry.put<AppServices>(std::make_shared<AppServices>(settings, registry.get<store::Store>(), clock));
+    // Each data folder is a device of its own: a kitchen display beside a till is its own terminal.
+    const QString device =
+        DeviceIdentity::forDataFolder(dataDir, QString::fromUtf8(QSysInfo::machineUniqueId()), settings.get(key::TERMINAL_LOGGED));
+    services.deviceId = [device]() { return device; };
     app.setStyleSheet(ui::appStyleSheet());
     ui::RootWindow window(services);
     window.resize(800, 600);

@@ -104,8 +104,11 @@ void ClusterExchange::install() {
                      true);
     link_.setHandler("ORDER_MODIFIER",
                      record("ORDER_MODIFIER Received",
-                            [&data](const Json& d) {
-                                return outcome(data.received().updateOrderModifierFromLocalSync(OrderModifierObject::fromJson(d)));
+                            [this, &data](const Json& d) {
+                                Status st = outcome(data.received().updateOrderModifierFromLocalSync(OrderModifierObject::fromJson(d)));
+                                // A card shows its lines' modifiers too.
+                                if (st) kitchenReload();
+                                return st;
                             }),
                      true);
     link_.setHandler("PAYMENT_SPLIT",

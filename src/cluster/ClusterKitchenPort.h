@@ -2,7 +2,7 @@
 
 namespace vorn {
 
-// The kitchen display, which reloads when order lines arrive from another terminal.
+// The kitchen display, which reloads when order lines and their modifiers arrive from another terminal.
 class ClusterKitchenPort {
 public:
     virtual ~ClusterKitchenPort() = default;

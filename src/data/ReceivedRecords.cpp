@@ -72,12 +72,38 @@ bool ReceivedRecords::replacesTicket(const TicketsObject& stored, const TicketsO
     return true;
 }
 
+std::optional<TicketsObject> ReceivedRecords::mergedKitchenMark(const TicketsObject& stored, const TicketsObject& received,
+                                                                int64_t thisTerminal) {
+    if (!stored.transId || stored.transId != received.transId) return std::nullopt;
+    // The same sale: only kitchen marks changed since. The sender speaks for its own mark alone, so marks
+    // that other displays made meanwhile (this one's among them) stay.
+    TicketsObject out = stored;
+    const int64_t sender = received.editedTerminal;
+    if (sender != thisTerminal) {
+        const std::string mark = std::to_string(sender);
+        const bool done = std::find(received.writeKds.begin(), received.writeKds.end(), mark) != received.writeKds.end();
+        std::erase(out.writeKds, mark);
+        if (done) out.writeKds.push_back(mark);
+    }
+    out.updateAt = std::max(stored.updateAt, received.updateAt);
+    return out;
+}
+
 Result<bool> ReceivedRecords::updateTicketFromLocalSync(TicketsObject ticket) {
     if (tooFarAhead(ctx_, ticket.updateAt, "ticket", ticket.ticketId)) return false;
     auto& db = ctx_.db();
     bool written = false;
+    const int64_t me = ctx_.currentTerminal();
     Status st = db.write([&]() -> Status {
         auto stored = TicketsObjectByIndex::getByTicketIdSync(db, ticket.ticketId);
+        if (stored) {
+            if (std::optional<TicketsObject> merged = mergedKitchenMark(*stored, ticket, me)) {
+                if (merged->writeKds == stored->writeKds && merged->updateAt == stored->updateAt) return {};
+                if (Status put = db.putLocal(*merged); !put) return put;
+                written = true;
+                return {};
+            }
+        }
         if (stored && !replacesTicket(*stored, ticket)) {
             logRefused("ticket", ticket.ticketId, "the stored copy is newer or paid");
             return {};

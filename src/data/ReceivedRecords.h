@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <vector>
 
 #include "core/Result.h"
@@ -41,6 +42,10 @@ public:
 
     // Whether a received copy of a ticket may replace the stored one.
     static bool replacesTicket(const TicketsObject& stored, const TicketsObject& received);
+    // A kitchen display's completion of the very sale stored here (the same transaction id): the stored
+    // copy with the sender's mark as received, every other display's mark as stored. None for any other
+    // change, which replaces the copy whole or not at all.
+    static std::optional<TicketsObject> mergedKitchenMark(const TicketsObject& stored, const TicketsObject& received, int64_t thisTerminal);
 
 private:
     DataContext& ctx_;

@@ -9,6 +9,7 @@
 #include "data/DataContext.h"
 #include "data/KitchenDoneMarks.h"
 #include "data/KitchenPrintPort.h"
+#include "data/OpenTicket.h"
 #include "data/CartAmounts.h"
 #include "data/RecordRelay.h"
 #include "data/TicketCreation.h"
@@ -73,11 +74,7 @@ Status TicketUpdates::updateTicket(std::optional<std::string> note, int64_t staf
     bool ticketWritten = false;
     Status st = db.write([&]() -> Status {
         if (auto stored = TicketsObjectByIndex::getByTicketIdSync(db, ticketId)) {
-            const std::string status = stored->ticketStatus.value_or("");
-            // Paid, voided or merged on another terminal since this screen read it: its amounts are settled.
-            if (status != "UNPAID" && status != "HOLD")
-                return fail("ticket " + ticketId + " is no longer open (" + (status.empty() ? "no status" : status) + ")",
-                            Error::Code::Conflict);
+            if (Status open = requireOpenTicket(*stored); !open) return open;
             TicketsObject t = *stored;
             t.subtotal = subtotal;
             if (tableId) t.tableId = tableId;
@@ -174,10 +171,7 @@ Status TicketUpdates::mergeTickets(const std::vector<std::string>& ticketIds) {
         for (const auto& id : ids) {
             auto stored = TicketsObjectByIndex::getByTicketIdSync(db, id);
             if (!stored) return fail("ticket " + id + " is not stored", Error::Code::NotFound);
-            const std::string status = stored->ticketStatus.value_or("");
-            // Paid or voided on another terminal meanwhile: its amounts are settled and must stay where they are.
-            if (status != "UNPAID" && status != "HOLD")
-                return fail("ticket " + id + " is no longer open (" + status + ")", Error::Code::Invalid);
+            if (Status open = requireOpenTicket(*stored, Error::Code::Invalid); !open) return open;
             tickets.push_back(std::move(*stored));
         }
         double subtotal = 0;
@@ -237,9 +231,7 @@ Status TicketUpdates::moveLines(const std::vector<std::string>& orderIds, const 
         for (const auto& id : {sourceTicketId, targetTicketId}) {
             auto stored = TicketsObjectByIndex::getByTicketIdSync(db, id);
             if (!stored) return fail("ticket " + id + " is not stored", Error::Code::NotFound);
-            const std::string status = stored->ticketStatus.value_or("");
-            if (status != "UNPAID" && status != "HOLD")
-                return fail("ticket " + id + " is no longer open (" + status + ")", Error::Code::Conflict);
+            if (Status open = requireOpenTicket(*stored); !open) return open;
             both.push_back(std::move(*stored));
         }
         for (const auto& orderId : orderIds) {
@@ -295,8 +287,28 @@ QCoro::Task<Status> TicketUpdates::changeTicketStatus(std::string ticketId, std:
 }
 
 Status TicketUpdates::updateTicketNew(const TicketsObject& ticket) {
+    auto stamp = ctx_.stamp();
+    if (!stamp) return stamp.error();
     return changeTicket(ticket.ticketId, {.stamped = false, .reload = false}, [&](TicketsObject& t) -> Status {
         t.writeKds = ticket.writeKds;
+        // A stamp of its own, so the other terminals tell this display's mark from the copy they hold: the
+        // editing terminal names whose mark changed, and the time moves just past the ticket's own change.
+        // The transaction id stays, as the sale itself did not change; nor is the mark uploaded.
+        t.editedTerminal = stamp->editedTerminal;
+        t.updateAt += 1;
+        return {};
+    });
+}
+
+Status TicketUpdates::clearKitchenMarks(const std::string& ticketId) {
+    auto stamp = ctx_.stamp();
+    if (!stamp) return stamp.error();
+    return changeTicket(ticketId, {.stamped = false, .reload = false}, [&](TicketsObject& t) -> Status {
+        t.writeKds.clear();
+        t.marked_as_complete_by_kds = false;
+        t.transId = stamp->transId;
+        t.editedTerminal = stamp->editedTerminal;
+        t.updateAt = std::max(stamp->updateAt, t.updateAt + 1);
         return {};
     });
 }
@@ -310,18 +322,19 @@ Status TicketUpdates::changeLine(const std::string& orderId, const std::function
     auto& db = ctx_.db();
     auto stamp = ctx_.stamp();
     if (!stamp) return stamp.error();
-    bool written = false;
     Status st = db.write([&]() -> Status {
         auto stored = OrderObjectByIndex::getByOrderIdSync(db, orderId);
-        if (!stored) return {};
+        if (!stored) return fail("no order line " + orderId + " is stored", Error::Code::NotFound);
+        // The screen that asked may hold the ticket as it was before another terminal settled it.
+        if (auto ticket = TicketsObjectByIndex::getByTicketIdSync(db, stored->ticketId))
+            if (Status open = requireOpenTicket(*ticket); !open) return open;
         OrderObject o = *stored;
         fn(o);
         applyStamp(o, *stamp);
-        written = true;
         return db.putLocal(o);
     });
     if (!st) return st;
-    if (written) relay_.relayOrderToOtherPos(orderId);
+    relay_.relayOrderToOtherPos(orderId);
     return {};
 }
 
@@ -340,15 +353,10 @@ Status TicketUpdates::discountOrder(const std::string& orderId, double percent) 
 
 Status TicketUpdates::orderUpdateDiscount(const OrderModel& line) {
     if (!line.id) return {};
-    auto stored = OrderObjectByIndex::getByOrderIdSync(ctx_.db(), *line.id);
-    if (!stored) return {};
-    auto stamp = ctx_.stamp();
-    if (!stamp) return stamp.error();
-    OrderObject o = *stored;
-    o.rateOfDiscount = line.rateOfDiscount.value_or(0);
-    applyStamp(o, *stamp);
-    if (Status st = updateOrder(o); !st) return st;
-    relay_.relayOrderToOtherPos(o.orderId);
+    const double percent = line.rateOfDiscount.value_or(0);
+    if (Status st = changeLine(*line.id, [&](OrderObject& o) { o.rateOfDiscount = percent; }); !st) return st;
+    // Sent a second time, as the other terminals have always been sent this change.
+    relay_.relayOrderToOtherPos(*line.id);
     return {};
 }
 

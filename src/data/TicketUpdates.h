@@ -20,8 +20,8 @@ class RecordRelay;
 class TicketCreation;
 
 // Changes of stored tickets and lines. Each change writes the record whole with the change stamp (so the
-// up-sync sends it), relays it once committed and, for tickets, reloads the table views. A ticket or line
-// that is not stored is left alone.
+// up-sync sends it), relays it once committed and, for tickets, reloads the table views. A ticket that is
+// not stored is left alone.
 class TicketUpdates {
 public:
     TicketUpdates(DataContext& ctx, RecordRelay& relay, TicketCreation& creation) : ctx_(ctx), relay_(relay), creation_(creation) {}
@@ -58,13 +58,20 @@ public:
     Status moveLines(const std::vector<std::string>& orderIds, const std::string& sourceTicketId, const std::string& targetTicketId);
     // The online order's state ("ready", "completed"); an unknown ticket is reported in a dialog.
     QCoro::Task<Status> changeTicketStatus(std::string ticketId, std::string orderState);
-    // The kitchen displays that completed the ticket, as the given ticket lists them.
+    // The kitchen displays that completed the ticket, as the given ticket lists them. Stamped as a kitchen
+    // mark (this terminal as the editing one, the time just past the ticket's own, the same transaction
+    // id), so the other terminals change only this display's mark (ReceivedRecords::mergedKitchenMark).
     Status updateTicketNew(const TicketsObject& ticket);
+    // Every kitchen display's mark taken off (a reprint shows the ticket running again everywhere): a change
+    // of its own with a new transaction id, so the other terminals take the cleared list whole; the upload
+    // flag stays, as the sale did not change.
+    Status clearKitchenMarks(const std::string& ticketId);
     // Stores the ticket exactly as given, without stamp, relay or reload.
     Status updateticketSingle(TicketsObject ticket);
     Status witeTicket(TicketsObject ticket) { return updateticketSingle(std::move(ticket)); }
 
     // --- lines ---
+    // Each fails, writing nothing, when the line is not stored or its ticket is no longer open.
     Status changeOrder(const std::string& orderId, const std::string& targetTicketId);
     Status changePrice(const std::optional<std::string>& orderId, double unitPrice);
     Status discountOrder(const std::string& orderId, double percent);

@@ -128,6 +128,8 @@ Status VenueLists::updateBookingStatus(const std::string& reservationId, const s
         auto booking = db.query<TableBookingObject>().where(q::eq(&TableBookingObject::reservationId, reservationId)).findFirst();
         if (!booking) return {};
         booking->reservationStatus = status;
+        // Answered here: the up-sync carries the answer to the back office's copy as well.
+        booking->isSync = 0;
         return db.put(*booking);
     });
 }

@@ -47,7 +47,7 @@ public:
     std::vector<TableBookingObject> getallTableBookingsFromAndTo(int64_t from, int64_t to);
     // Accepted bookings of a table on a date, starting in [from, to].
     std::vector<TableBookingObject> getTableBookingsByDateAndTableId(const std::string& date, int64_t tableId, int64_t from, int64_t to);
-    // The first booking with that reservation id takes the status; its upload flag stays as it is.
+    // The first booking with that reservation id takes the status and waits for the up-sync.
     Status updateBookingStatus(const std::string& reservationId, const std::string& status);
     // Stores the booking marked for upload.
     Status updateTableBooking(TableBookingObject booking);

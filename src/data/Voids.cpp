@@ -11,6 +11,7 @@
 #include "core/TicketMoney.h"
 #include "data/ChangeStamps.h"
 #include "data/DataContext.h"
+#include "data/OpenTicket.h"
 #include "data/RecordRelay.h"
 #include "data/TicketPayments.h"
 #include "data/TicketQueries.h"
@@ -71,13 +72,16 @@ Status Voids::voidTicket(const std::string& ticketId, const std::string& reason)
 
 Status Voids::UnvoidTicket(const std::string& ticketId) { return changeTicketAndLines(ticketId, false, {}); }
 
-Status Voids::changeLine(const std::string& orderId, const std::function<void(OrderObject&)>& fn) {
+Status Voids::changeLine(const std::string& orderId, bool openTicketOnly, const std::function<void(OrderObject&)>& fn) {
     auto& db = ctx_.db();
     auto stamp = ctx_.stamp();
     if (!stamp) return stamp.error();
     Status st = db.write([&]() -> Status {
         auto stored = OrderObjectByIndex::getByOrderIdSync(db, orderId);
         if (!stored) return noLine(orderId);
+        if (openTicketOnly)
+            if (auto ticket = TicketsObjectByIndex::getByTicketIdSync(db, stored->ticketId))
+                if (Status open = requireOpenTicket(*ticket); !open) return open;
         OrderObject o = *stored;
         fn(o);
         applyChangeStamp(o, *stamp);
@@ -90,7 +94,7 @@ Status Voids::changeLine(const std::string& orderId, const std::function<void(Or
 
 Status Voids::voidOrder(const std::optional<std::string>& orderId, const std::string& reason) {
     if (!orderId) return {};
-    return changeLine(*orderId, [&](OrderObject& o) {
+    return changeLine(*orderId, true, [&](OrderObject& o) {
         o.voidItem = 1;
         o.voidReason = reason;
         o.kotPrint = 0;
@@ -105,9 +109,7 @@ Status Voids::voidLines(const std::string& ticketId, const std::vector<VoidPick>
     Status st = db.write([&]() -> Status {
         auto ticket = TicketsObjectByIndex::getByTicketIdSync(db, ticketId);
         if (!ticket) return noTicket(ticketId);
-        const std::string status = ticket->ticketStatus.value_or("");
-        if (status != "UNPAID" && status != "HOLD")
-            return fail("ticket " + ticketId + " is no longer open (" + status + ")", Error::Code::Conflict);
+        if (Status open = requireOpenTicket(*ticket); !open) return open;
         // Every pick is checked against what is stored before the first write.
         std::vector<OrderObject> lines;
         for (const VoidPick& p : picks) {
@@ -180,7 +182,7 @@ Status Voids::voidLines(const std::string& ticketId, const std::vector<VoidPick>
 
 Status Voids::UnvoidOrder(const std::optional<std::string>& orderId) {
     if (!orderId) return {};
-    return changeLine(*orderId, [](OrderObject& o) {
+    return changeLine(*orderId, true, [](OrderObject& o) {
         o.voidItem = 0;
         o.voidReason = "";
         o.kotPrint = 0;
@@ -309,7 +311,8 @@ Status Voids::setOrderRefund(const std::string& orderId, double units) {
 }
 
 Status Voids::setOrderRefundCount(const std::string& orderId, int64_t units) {
-    return changeLine(orderId, [units](OrderObject& o) { o.refund = units; });
+    // A refund is taken on a settled ticket.
+    return changeLine(orderId, false, [units](OrderObject& o) { o.refund = units; });
 }
 
 Status Voids::deleteTrainingData() {

@@ -39,7 +39,8 @@ public:
     Status voidTicket(const std::string& ticketId, const std::string& reason);
     // Back to "UNPAID" without a void reason, every line restored.
     Status UnvoidTicket(const std::string& ticketId);
-    // No id: nothing to do. An id with no stored line is an error.
+    // No id: nothing to do. An id with no stored line is an error, and so is a line whose ticket is no
+    // longer open (paid, voided or merged, here or on another terminal).
     Status voidOrder(const std::optional<std::string>& orderId, const std::string& reason);
     Status UnvoidOrder(const std::optional<std::string>& orderId);
     // Voids the picked lines of an open ticket with the reason, all in one transaction: a whole line is
@@ -68,7 +69,8 @@ public:
 
 private:
     Status changeTicketAndLines(const std::string& ticketId, bool voiding, const std::string& reason);
-    Status changeLine(const std::string& orderId, const std::function<void(OrderObject&)>& fn);
+    // `openTicketOnly`: refused when the line's ticket closed since the caller read it.
+    Status changeLine(const std::string& orderId, bool openTicketOnly, const std::function<void(OrderObject&)>& fn);
 
     DataContext& ctx_;
     RecordRelay& relay_;

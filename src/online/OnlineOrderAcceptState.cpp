@@ -85,7 +85,8 @@ void OnlineOrderAcceptState::run(Action a) {
 }
 
 QCoro::Task<void> OnlineOrderAcceptState::runAccept(OnlineScreenServices* s, OnlineTicket t, int routeId) {
-    Acceptance a = co_await s->helper.acceptOrder(std::move(t), true);
+    std::string id = t.ticket.ticketId;
+    Acceptance a = co_await s->helper.acceptPushed(std::move(id), true);
     (void)a;  // acceptance tells staff of its own failures
     s->nav.close(routeId);
 }

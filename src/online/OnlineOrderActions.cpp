@@ -1,5 +1,6 @@
 #include "online/OnlineOrderActions.h"
 
+#include "base/Dialogs.h"
 #include "base/Navigator.h"
 #include "core/Clock.h"
 #include "online/OnlineOrderController.h"
@@ -25,15 +26,26 @@ QCoro::Task<bool> rejectOnlineOrder(OnlineScreenServices* s, std::string orderId
     std::optional<std::string> reason = co_await askRejectReason(&s->nav, platformOrder);
     if (!reason) co_return false;
     if (platformOrder) {
-        Status st = co_await s->office.rejectUber(orderId, *reason);
-        (void)st;  // the service logs a failure; the lists show where the order stands
+        for (;;) {
+            std::string id = orderId, details = *reason;
+            Status st = co_await s->office.rejectUber(std::move(id), std::move(details));
+            if (st) break;
+            // Not rejected at the platform: the order stays in front of staff until it is.
+            std::string title = "Alert", text = OnlineOrderService::rejectingFailed(orderId);
+            std::vector<DialogButton> buttons{DialogButton("Retry", Json(true), "confirm")};
+            RouteResult again = co_await s->dialogs.message(std::move(title), std::move(text), std::move(buttons));
+            if (!again || !again->is_boolean() || !again->get<bool>()) {
+                s->orders.reload();
+                co_return false;
+            }
+        }
         s->orders.reload();
         co_return true;
     }
     std::string status = "REJECTED", shortId;
     Result<Json> r = co_await s->office.acceptRejectOnlineOrder(status, orderId, *reason, shortId, s->clock.now());
-    (void)r;
-    co_return true;
+    // The retries were given up: the order is still pending at the back office.
+    co_return r.ok();
 }
 
 }  // namespace vorn

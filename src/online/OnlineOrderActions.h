@@ -15,8 +15,9 @@ struct OnlineScreenServices;
 QCoro::Task<std::optional<std::string>> askRejectReason(Navigator* nav, bool reasonRequired);
 
 // Asks the reason and rejects: a delivery platform's order through the platform's own reject (it needs a
-// reason), any other order with "REJECTED" to the back office. False when the dialog was dismissed and
-// nothing was sent.
+// reason), any other order with "REJECTED" to the back office. A rejection refused or unanswered asks
+// "Order Rejecting failed ..." with a retry. False when the dialog was dismissed or the rejection did not
+// go through: the order is still pending and stays in front of staff.
 QCoro::Task<bool> rejectOnlineOrder(OnlineScreenServices* s, std::string orderId, bool platformOrder);
 
 }  // namespace vorn

@@ -66,16 +66,18 @@ void OnlineOrderAlertState::accept() {
 }
 
 QCoro::Task<void> OnlineOrderAlertState::runAccept(QPointer<OnlineOrderAlertState> self, OnlineScreenServices* s, Json order, int routeId) {
-    Result<OnlineTicket> t = co_await readOrder(s, order);
-    if (!t) {
-        // An order that cannot be read stays in front of staff; only the sound stops.
+    const Json id = order.value("online_order_id", Json());
+    if (!id.is_string() || id.get<std::string>().empty()) {
+        // An order without its id cannot be fetched; it stays in front of staff, only the sound stops.
         if (self) {
             self->busy_ = false;
             Q_EMIT self->changed();
         }
         co_return;
     }
-    Acceptance a = co_await s->helper.acceptOrder(std::move(*t), true);
+    // The push says what the shop claims; what is stored is the back office's copy.
+    std::string orderId = id.get<std::string>();
+    Acceptance a = co_await s->helper.acceptPushed(std::move(orderId), true);
     (void)a;  // acceptance tells staff of its own failures
     s->nav.close(routeId, Json(true));
 }

@@ -92,7 +92,8 @@ public:
     // the kitchen and reports "ACCEPTED" with the stored short number. `staffPresent`: a person accepted
     // it and may be asked (the customer's changed details, the stored-order notice).
     QCoro::Task<Acceptance> acceptOrder(OnlineTicket t, bool staffPresent);
-    // A pushed order: fetched by id from the back office and accepted from that reply, never from the push.
+    // An order fetched by id from the back office and accepted from that reply, never from the copy at hand
+    // (a push, or the panel that showed one): its payment status and amounts are the back office's.
     QCoro::Task<Acceptance> acceptPushed(std::string orderId, bool staffPresent);
 
     // "UBER_PAID" for a delivery platform's order, "ONLINE_PAID" otherwise.

@@ -90,15 +90,18 @@ QCoro::Task<Result<Json>> OnlineOrderService::acceptRejectOnlineOrder(std::strin
     const Pref* pref = &pref_;
     Dialogs* dialogs = dialogs_;
     const std::function<void()> after = afterReport_;
+    const bool rejecting = status == "REJECTED";
     Result<Json> reply = fail("not sent", Error::Code::Failed);
     for (;;) {
         const QString url = api("update_online_status");
         Json sent = body;
         reply = co_await postAnyStatus(pref, url, std::move(sent));
+        // A rejection the back office refused leaves the order pending there, waiting for the venue.
+        if (rejecting && reply && !BackOffice::accepted(*reply)) reply = fail(BackOffice::refusal(*reply), Error::Code::Refused);
         if (reply || !dialogs) break;
         printed("the online order report", reply.error());
         std::string title = "Alert";
-        std::string text = "Order Accepting failed for " + orderId;
+        std::string text = rejecting ? rejectingFailed(orderId) : "Order Accepting failed for " + orderId;
         std::vector<DialogButton> buttons{DialogButton("Retry", Json(true), "confirm")};
         RouteResult again = co_await dialogs->message(std::move(title), std::move(text), std::move(buttons));
         if (!again || !again->is_boolean() || !again->get<bool>()) break;
@@ -181,6 +184,10 @@ QCoro::Task<std::optional<Json>> OnlineOrderService::updatePickupTime(std::strin
     co_return std::move(*reply);
 }
 
+std::string OnlineOrderService::rejectingFailed(const std::string& orderId) {
+    return "Order Rejecting failed for " + orderId + ". It stays pending; Retry sends the rejection again.";
+}
+
 QCoro::Task<Status> OnlineOrderService::rejectUber(std::string orderId, std::string details) {
     int overlay = dialogs_ ? dialogs_->showLoadingDialog("Rejecting uber order") : 0;
     Dialogs* dialogs = dialogs_;
@@ -190,6 +197,7 @@ QCoro::Task<Status> OnlineOrderService::rejectUber(std::string orderId, std::str
     body["details"] = details;
     Result<Json> reply = co_await postAnyStatus(&pref_, url, std::move(body));
     if (dialogs && overlay) dialogs->navigator().close(overlay, std::nullopt);
+    if (reply && !BackOffice::accepted(*reply)) reply = fail(BackOffice::refusal(*reply), Error::Code::Refused);
     if (!reply) {
         printed("the delivery platform's reject", reply.error());
         co_return reply.error();

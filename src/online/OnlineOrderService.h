@@ -37,7 +37,8 @@ public:
     // {"count": n} of the pending orders; none on any failure.
     QCoro::Task<std::optional<int64_t>> getPendingOrderCount();
     // Posts {"order_id", "status", "response_text", "short_id", "datetime" (UTC, ISO-8601)}. A post that
-    // gets no answer asks "Order Accepting failed for <id>", and confirming posts again. The reply, or an
+    // gets no answer asks "Order Accepting failed for <id>" ("Order Rejecting failed ..." for a rejection,
+    // which also fails when the back office refuses it), and confirming posts again. The reply, or an
     // error when no post got one.
     QCoro::Task<Result<Json>> acceptRejectOnlineOrder(std::string status, std::string orderId, std::string responseText,
                                                       std::string shortId, QDateTime at);
@@ -50,8 +51,10 @@ public:
     QCoro::Task<Status> markOrderAsTakeOut(std::string orderId);
     // The delivery platform's ready time, sent in UTC.
     QCoro::Task<std::optional<Json>> updatePickupTime(std::string orderId, QDateTime readyAt);
-    // The delivery platform's own reject: never the accept or reject report.
+    // The delivery platform's own reject: never the accept or reject report. A refusal is a failure.
     QCoro::Task<Status> rejectUber(std::string orderId, std::string details);
+    // What staff are told when a rejection did not go through, with its retry.
+    static std::string rejectingFailed(const std::string& orderId);
     // The orders still waiting for their online payment: {"data": [{"order_id", ...}]}.
     QCoro::Task<std::optional<Json>> getAllOnlineOrdersInProcessing();
     QCoro::Task<std::optional<Json>> retryPaymentCheck(std::string orderId);

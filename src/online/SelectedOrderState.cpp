@@ -103,7 +103,9 @@ QCoro::Task<void> SelectedOrderState::runAccept(OnlineScreenServices* s, OnlineT
         RouteResult yes = co_await s->dialogs.confirmAlert(std::move(text));
         if (!answeredTrue(yes)) co_return;
     }
-    Acceptance a = co_await s->helper.acceptOrder(std::move(t), true);
+    // The panel may show a push's own copy: what is stored is the back office's.
+    std::string id = t.ticket.ticketId;
+    Acceptance a = co_await s->helper.acceptPushed(std::move(id), true);
     (void)a;  // acceptance tells staff of its own failures
     s->nav.close(routeId);
 }

@@ -1,5 +1,6 @@
 #include "order/OrderSession.h"
 
+#include <charconv>
 #include <QTimer>
 #include <algorithm>
 #include <cctype>
@@ -16,6 +17,7 @@
 #include "core/ParseInteger.h"
 #include "data/CartAmounts.h"
 #include "data/DatabaseController.h"
+#include "data/OpenTicket.h"
 #include "shared/OrderAmounts.h"
 #include "order/OrderSessionParts.h"
 
@@ -182,7 +184,7 @@ void OrderSession::loadSentLines() {
     for (const auto& l : ordered_) {
         auto it = std::find_if(batches_.begin(), batches_.end(), [&](const SentBatch& b) { return b.batch == l.batch; });
         if (it == batches_.end()) {
-            batches_.push_back(SentBatch{l.batch, {}});
+            batches_.push_back(SentBatch{l.batch, {}, sendTime(l.batch)});
             it = batches_.end() - 1;
         }
         it->lines.push_back(l);
@@ -192,6 +194,37 @@ void OrderSession::loadSentLines() {
         const bool present = std::any_of(ordered_.begin(), ordered_.end(), [&](const OrderModel& l) { return l.id == it->first; });
         it = present ? std::next(it) : picked_.erase(it);
     }
+}
+
+int64_t OrderSession::sendTime(const std::string& batch) const {
+    constexpr int64_t kDayMs = 24LL * 60 * 60 * 1000;
+    int64_t micros = 0;
+    const auto [end, ec] = std::from_chars(batch.data(), batch.data() + batch.size(), micros);
+    const bool read = ec == std::errc() && end == batch.data() + batch.size() && micros > 0;
+    const int64_t ms = micros / 1000;
+    if (read && ms <= s_.clock.nowMs() + kDayMs) return ms;
+    return ticket_ ? ticket_->createAt : 0;
+}
+
+void OrderSession::showStoredLines() {
+    if (ticket_)
+        if (std::optional<TicketsObject> stored = s_.data.tickets().getTicketById(ticket_->ticketId)) ticket_ = std::move(*stored);
+    loadSentLines();
+    refresh();
+}
+
+void OrderSession::storedEditRefused(const std::string& sentLineId, const char* what, const Status& st, std::string otherwise) {
+    Log::warning(kArea, QStringLiteral("%1 of sent line %2 not stored: %3")
+                            .arg(QLatin1String(what), QString::fromStdString(sentLineId), QString::fromStdString(st.error().message)));
+    // Told by what is stored now, not by the error: a refused write reads the same as a refused edit.
+    showStoredLines();
+    const std::string status = ticket_ ? ticket_->ticketStatus.value_or("") : std::string();
+    if (ticket_ && !isOpenTicket(*ticket_))
+        otherwise = "This ticket is " + (status.empty() ? std::string("closed") : status) +
+                    " now (changed on another terminal), so its lines can no longer be changed. The screen shows it as stored.";
+    else if (!line(sentLineId))
+        otherwise = "This line is no longer on the ticket (changed on another terminal). The screen shows the ticket as stored.";
+    s_.dialogs.toast(otherwise);
 }
 
 QCoro::Task<void> OrderSession::loadData(bool clearData) {

@@ -94,6 +94,9 @@ struct OrderSettings {
 struct SentBatch {
     std::string batch;  // the send's time in microseconds since the epoch, as text
     std::vector<OrderModel> lines;
+    // When the send was made, to show: the batch's own time, or the ticket's stored creation time when the
+    // batch reads as no time a send could have had (a key from ids made ahead of the clock, or no number).
+    int64_t sentAtMs = 0;
 };
 
 // What Enter with the barcode buffer asks of the screen.
@@ -364,6 +367,13 @@ private:
     void resetPriceTag();
     void loadMenu();
     void loadSentLines();
+    // The ticket and its sent lines as stored now, drawn again: after an edit of a sent line is stored, and
+    // after one is refused (the line or its ticket changed on another terminal).
+    void showStoredLines();
+    int64_t sendTime(const std::string& batch) const;
+    // Tells why a stored edit of a sent line was refused (`otherwise` when nothing more is known) and shows
+    // what is stored.
+    void storedEditRefused(const std::string& sentLineId, const char* what, const Status& st, std::string otherwise);
     void loadModifier();
     void setSelected(std::optional<std::string> lineId);
     QCoro::Task<void> lockTicket();

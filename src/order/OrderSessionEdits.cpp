@@ -121,13 +121,10 @@ bool OrderSession::discountOrder(const std::string& sentLineId, double percent) 
     OrderModel* l = line(sentLineId);
     if (!l || !l->id || unsentLine(sentLineId)) return false;
     if (Status st = s_.data.updates().discountOrder(*l->id, percent); !st) {
-        Log::warning(kArea, QStringLiteral("discount of sent line %1 not stored: %2")
-                                .arg(QString::fromStdString(sentLineId), QString::fromStdString(st.error().message)));
-        s_.dialogs.toast("failed to discount order");
+        storedEditRefused(sentLineId, "discount", st, "failed to discount order");
         return false;
     }
-    l->rateOfDiscount = percent;
-    refresh();
+    showStoredLines();
     cartMirror();
     return true;
 }
@@ -149,13 +146,10 @@ QCoro::Task<void> OrderSession::changePrice(std::string sentLineId) {
     }
     // Stored first: the screen shows a sent line's price only once it is the stored one.
     if (Status st = s_.data.updates().changePrice(l->id, *price.value); !st) {
-        Log::warning(kArea, QStringLiteral("price of sent line %1 not stored: %2")
-                                .arg(QString::fromStdString(sentLineId), QString::fromStdString(st.error().message)));
-        s_.dialogs.toast("The new price was not stored; the line keeps its price. Try again.");
+        storedEditRefused(sentLineId, "price", st, "The new price was not stored; the line keeps its price. Try again.");
         co_return;
     }
-    l->tempRate = *price.value;
-    refresh();
+    showStoredLines();
 }
 
 QCoro::Task<void> OrderSession::undoVoid(std::string sentLineId) {
@@ -171,11 +165,8 @@ QCoro::Task<void> OrderSession::undoVoid(std::string sentLineId) {
     if (answeredTrue(r)) {
         const OrderModel* l = line(sentLineId);
         if (l && l->id) {
-            if (Status st = s_.data.voids().UnvoidOrder(l->id); !st) {
-                Log::warning(kArea, QStringLiteral("undo of the void of %1 not stored: %2")
-                                        .arg(QString::fromStdString(sentLineId), QString::fromStdString(st.error().message)));
-                s_.dialogs.toast("The line was not brought back; it stays voided. Try again.");
-            }
+            if (Status st = s_.data.voids().UnvoidOrder(l->id); !st)
+                storedEditRefused(sentLineId, "undo of the void", st, "The line was not brought back; it stays voided. Try again.");
         }
     }
     const bool keepCart = false;

@@ -174,15 +174,12 @@ QCoro::Task<void> OrderSession::voidOrder(std::string sentLineId, std::string re
     OrderModel* l = line(sentLineId);
     if (!l || !l->id || unsentLine(sentLineId)) co_return;
     if (Status st = s_.data.voids().voidOrder(l->id, reason); !st) {
-        Log::warning(kArea, QStringLiteral("void of sent line %1 not stored: %2")
-                                .arg(QString::fromStdString(sentLineId), QString::fromStdString(st.error().message)));
-        s_.dialogs.toast("failed to void order");
+        storedEditRefused(sentLineId, "void", st, "failed to void order");
         co_return;
     }
-    l->voidItem = 1;
-    l->voidReason = reason;
     picked_.erase(sentLineId);
-    refresh();
+    // Drawn from what is stored, so the line shows as voided in its send.
+    showStoredLines();
 }
 
 }  // namespace vorn

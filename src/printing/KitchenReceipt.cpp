@@ -103,17 +103,22 @@ std::string rawItemName(const Pref& pref, const ProductObject& product) {
     return product.name;
 }
 
-double countSum(const std::vector<OrderModel>& lines) {
-    double sum = 0;
-    for (const auto& l : lines) sum += l.count;
-    return sum;
-}
-
 double ticketTotal(const TicketsObject& t) {
     return t.subtotal - t.subtotal / 100 * t.discount + t.subtotal / 100 * t.gratuity + t.subtotal / 100 * t.surcharge;
 }
 
-bool voidedLeftOut(const Pref& pref, const OrderModel& l) { return l.voidItem == 1 && !pref.get(key::PRINT_VOID_ORDER); }
+bool voidedLeftOut(const Pref& pref, const TicketsObject& t, bool reprint, const OrderModel& l) {
+    return l.voidItem == 1 && !KitchenReceipt::showsVoidedLines(pref, t, reprint);
+}
+bool voidedLeftOut(const Job& j, const OrderModel& l) { return voidedLeftOut(j.pref, j.ticket, j.reprint, l); }
+
+// The units the slip lists: a line left out is not counted.
+double countSum(const Job& j) {
+    double sum = 0;
+    for (const auto& l : j.lines)
+        if (!voidedLeftOut(j, l)) sum += l.count;
+    return sum;
+}
 
 // --- head pieces shared by the layouts ---
 
@@ -126,7 +131,7 @@ void shortIdLine(Job& j) {
 void reprintBanner(Job& j) {
     if (!j.reprint) return;
     const PosStyle s = centredBold(fixed(2, 1));
-    if (j.ticket.ticketStatus.value_or("") == "VOID" && j.pref.get(key::PRINT_VOID_ORDER)) {
+    if (j.ticket.ticketStatus.value_or("") == "VOID") {
         j.text("***********", s);
         j.text("This Ticket is being Void", s);
         j.text("***********", s);
@@ -236,7 +241,7 @@ std::string comboName(Job& j, const OrderModel& l) {
 }
 
 void tailTotalItems(Job& j) {
-    if (j.pref.get(key::ShowTotalNoOfItemsInKitchenPrint)) j.text(ReceiptText::totalItemsText(countSum(j.lines)), fixed(2, 1));
+    if (j.pref.get(key::ShowTotalNoOfItemsInKitchenPrint)) j.text(ReceiptText::totalItemsText(countSum(j)), fixed(2, 1));
 }
 
 // --- the kitchen ticket ---
@@ -318,7 +323,7 @@ void plainGroupedLines(Job& j) {
         j.text(name, PosStyle(j.category()).at(centre ? PosAlign::Center : PosAlign::Left));
         if (ruleBelow) j.rule(hr.empty() ? '-' : hr.front());
         for (const auto& l : *lines) {
-            if (voidedLeftOut(j.pref, l)) continue;
+            if (voidedLeftOut(j, l)) continue;
             plainItemRow(j, l, ReceiptText::printFormat(j.pref, rawItemName(j.pref, l.menu) + " " + l.size.value_or("")));
             noteText(j, l);
             plainLineEnd(j, l);
@@ -359,7 +364,7 @@ void plainUngroupedLines(Job& j) {
             prevCat = catName;
             prevSub = subName;
         }
-        if (voidedLeftOut(j.pref, l)) continue;
+        if (voidedLeftOut(j, l)) continue;
         if (!present(l.comboId)) {
             if (comboOpen) j.rule();
             comboOpen = false;
@@ -436,7 +441,7 @@ double itemDiscount(const std::vector<OrderModel>& lines) {
 
 void billLines(Job& j) {
     for (const auto& l : j.lines) {
-        if (voidedLeftOut(j.pref, l)) continue;
+        if (voidedLeftOut(j, l)) continue;
         const PosStyle s = j.item();
         j.b.row({{qs(ReceiptText::quantityText(j.pref, l.count)), 2, s},
                  {qs(trimmed(ReceiptText::itemName(j.pref, l.menu))), 7, PosStyle(s).rev(l.voidItem == 1)},
@@ -569,6 +574,10 @@ void groupedTail(Job& j, const GroupedShared& shared) {
 
 }  // namespace
 
+bool KitchenReceipt::showsVoidedLines(const Pref& pref, const TicketsObject& ticket, bool reprintKot) {
+    return pref.get(key::PRINT_VOID_ORDER) || (reprintKot && ticket.ticketStatus.value_or("") == "VOID");
+}
+
 std::vector<std::pair<int64_t, std::vector<OrderModel>>> KitchenReceipt::groupByCategory(const std::vector<OrderModel>& lines) {
     std::vector<std::pair<int64_t, std::vector<OrderModel>>> groups;
     for (const auto& l : lines) {
@@ -635,7 +644,7 @@ Result<QByteArray> KitchenReceipt::groupedReceipt(const PrinterObject& printer, 
     std::optional<Job> head;
     GroupedShared shared;
     for (const auto& l : lines) {
-        if (voidedLeftOut(frame_.pref(), l)) continue;
+        if (voidedLeftOut(frame_.pref(), ticket, reprintKot, l)) continue;
         if (!head) {
             auto page = frame_.pageSetup(printer, true);
             if (!page) return page.error();

@@ -12,6 +12,7 @@
 namespace vorn {
 
 class Clock;
+class Pref;
 class PrintRecords;
 class ReceiptFrame;
 
@@ -40,6 +41,10 @@ public:
                                              const std::vector<OrderModel>& lines, bool reprintKot) const;
     Result<QByteArray> groupedReceipt(const PrinterObject& printer, const TicketsObject& ticket, const std::vector<OrderModel>& lines,
                                       bool reprintKot) const;
+
+    // Whether voided lines print: with "PRINT_VOID_ORDER" on, and always on the reprint of a voided ticket,
+    // which is the kitchen's void ticket (left empty, it would only tell the kitchen to make it again).
+    static bool showsVoidedLines(const Pref& pref, const TicketsObject& ticket, bool reprintKot);
 
     // The lines by their product's category id (0 for none), keys and lines in first-appearance order.
     static std::vector<std::pair<int64_t, std::vector<OrderModel>>> groupByCategory(const std::vector<OrderModel>& lines);

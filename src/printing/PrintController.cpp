@@ -145,9 +145,8 @@ void PrintController::printToSlave(bool fromRelayPos, Json payload) {
 }
 
 std::vector<PrintController::Routed> PrintController::route(const std::vector<PrinterObject>& printers,
-                                                            const std::vector<OrderModel>& lines) {
+                                                            const std::vector<OrderModel>& lines, bool printVoid) {
     std::vector<Routed> out;
-    const bool printVoid = pref_.get(key::PRINT_VOID_ORDER);
     std::optional<std::vector<int64_t>> platformCategories;
     for (const auto& p : printers) {
         Routed r{p, {}, false};
@@ -203,11 +202,10 @@ QCoro::Task<KitchenRun> PrintController::printToKitchen(std::optional<std::strin
     if (o.reprintKot && !o.testPrint) {
         ticket = data_.tickets().getTicketById(id);
         if (!ticket) co_return run;
-        ticket->marked_as_complete_by_kds = false;
-        ticket->writeKds = {};
-        if (Status s = data_.updates().updateticketSingle(*ticket); !s)
+        if (Status s = data_.updates().clearKitchenMarks(id); !s)
             Log::error(kArea, QStringLiteral("reprint of %1: the kitchen displays were not reset: %2").arg(qs(id), qs(s.error().message)));
-        else data_.relay().relayTicketToOtherPos(id);
+        ticket = data_.tickets().getTicketById(id);
+        if (!ticket) co_return run;
     }
 
     std::vector<PrinterObject> printers;
@@ -224,10 +222,10 @@ QCoro::Task<KitchenRun> PrintController::printToKitchen(std::optional<std::strin
     std::vector<OrderModel> lines = data_.tickets().getTickets(ticket->ticketId);
     if (!o.reprintKot && !o.fromOnlineOrder && !o.testPrint) std::erase_if(lines, [](const OrderModel& l) { return l.printKot != 0; });
     if (lines.empty()) co_return run;
-    const bool printVoid = pref_.get(key::PRINT_VOID_ORDER);
+    const bool printVoid = KitchenReceipt::showsVoidedLines(pref_, *ticket, o.reprintKot && !o.testPrint);
     if (ticket->ticketStatus.value_or("") == "VOID" && !printVoid) co_return run;
 
-    std::vector<Routed> routed = route(printers, lines);
+    std::vector<Routed> routed = route(printers, lines, printVoid);
     const std::string& tid = ticket->ticketId;
     // Staff who accepted an order or asked for a reprint wait for paper: when nothing will print, they are told.
     if (routed.empty() && (o.fromOnlineOrder || o.reprintKot) && !o.testPrint) {

@@ -201,7 +201,8 @@ Q_SIGNALS:
 
 private:
     struct Routed;
-    std::vector<Routed> route(const std::vector<PrinterObject>& printers, const std::vector<OrderModel>& lines);
+    // `printVoid`: voided lines print (a printer of only voided lines is not skipped).
+    std::vector<Routed> route(const std::vector<PrinterObject>& printers, const std::vector<OrderModel>& lines, bool printVoid);
     QCoro::Task<void> runJob(PrintJob job);  // detached: counts as active while it runs
     // One job to its end: its copies, the marking of its lines, the drawer rule, and what the person chose
     // in the print-failure dialog. `mainRelay`: a ticket job on a "PRINT_VIA_MAIN_POS" printer goes to the

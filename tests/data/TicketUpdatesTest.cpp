@@ -223,9 +223,10 @@ TEST_F(TicketUpdates, LineChangesStampAndRelayOnlyStoredLines) {
         clock.advance(1000);
     }
     relay.frames.clear();
-    EXPECT_TRUE(data->updates().changeOrder("missing", "x").ok());
+    // A line that is not stored is reported, not passed over as done.
+    EXPECT_EQ(data->updates().changeOrder("missing", "x").error().code, Error::Code::NotFound);
     EXPECT_TRUE(data->updates().changePrice(std::nullopt, 1).ok());
-    EXPECT_TRUE(data->updates().discountOrder("missing", 5).ok());
+    EXPECT_EQ(data->updates().discountOrder("missing", 5).error().code, Error::Code::NotFound);
     EXPECT_TRUE(relay.frames.empty());
     EXPECT_EQ(data->tickets().getAllOrdersCount(), 2);
 }

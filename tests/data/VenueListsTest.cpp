@@ -123,7 +123,8 @@ TEST_F(VenueLists, BookingsByTimeDateAndTable) {
     ASSERT_TRUE(data->venue().updateBookingStatus("R99", "ACCEPT").ok());
     auto accepted = db().get<TableBookingObject>(5);
     EXPECT_EQ(accepted->reservationStatus, "ACCEPT");
-    EXPECT_EQ(accepted->isSync, 1);
+    EXPECT_EQ(accepted->isSync, 0) << "the answer waits for the up-sync";
+    accepted->isSync = 1;
     ASSERT_TRUE(data->venue().updateTableBooking(*accepted).ok());
     EXPECT_EQ(db().get<TableBookingObject>(5)->isSync, 0);
 }

@@ -7,6 +7,7 @@
 #include "OnlineFixture.h"
 #include "access/PinGate.h"
 #include "access/StaffDirectory.h"
+#include "base/NetworkUtil.h"
 #include "base/SettingsSearch.h"
 #include "data/TicketUpdates.h"
 #include "online/InProcessingState.h"
@@ -305,6 +306,87 @@ TEST_F(OnlineScreensTest, DismissedReasonRejectsNothingAndAReasonRejectsByTheOrd
     const auto uber = sim.requestsTo(QStringLiteral("/node/uber/rejectOrder"));
     ASSERT_EQ(uber.size(), 1u);
     EXPECT_EQ(uber[0].json()["details"], "We are over flooded with orders");
+}
+
+// Staff accepting from the alert, or from the panel the alert's "View Order" opens, store what the back
+// office holds of the order, fetched by id: never the push's own claims of payment and amounts.
+TEST_F(OnlineScreensTest, StaffAcceptanceStoresTheBackOfficesCopyNotThePush) {
+    for (const char* path : {"alert", "view order"}) {
+        const std::string id = std::string("C-") + path;
+        publish(order(id, {{1, 1, 4.5}}, "UNPAID"));
+        const Json claimed = order(id, {{1, 3, 9.0}}, "PAID");
+        if (std::string(path) == "alert") {
+            OnlineOrderAlertState alert(*screens, Json{{"data", claimed}}, nav.open(routes::kOnlineOrderAlert));
+            alert.accept();
+        } else {
+            Result<OnlineTicket> shown = process(claimed);
+            ASSERT_TRUE(shown);
+            SelectedOrderState panel(*screens, *shown, nav.open(routes::kOnlineSelectedOrder));
+            panel.accept();
+            ASSERT_TRUE(waitUntil([&]() { return data->tickets().getTicketById(id).has_value() && !reports().empty(); })) << path;
+        }
+        ASSERT_TRUE(waitUntil([&]() { return data->tickets().getTicketById(id).has_value(); })) << path;
+        const TicketsObject stored = *data->tickets().getTicketById(id);
+        EXPECT_EQ(stored.ticketStatus, "UNPAID") << path;
+        EXPECT_DOUBLE_EQ(stored.subtotal, 4.5) << path;
+        ASSERT_EQ(linesOf(id).size(), 1u) << path;
+        EXPECT_DOUBLE_EQ(linesOf(id)[0].productCount, 1) << path;
+        EXPECT_TRUE(paymentsOf(id).empty()) << path;
+        EXPECT_GE(sim.requestsTo(QStringLiteral("/node/customer/get_order_single")).size(), 1u) << path;
+    }
+}
+
+// A rejection the back office refuses, or that gets no answer, keeps the order in front of staff with a
+// retry that names the rejection; the retry that goes through closes it.
+TEST_F(OnlineScreensTest, AFailedRejectionKeepsTheOrderAndOffersARetry) {
+    Json shop = order("F-1", {{1, 1, 4.5}});
+    Json platform = order("F-2", {{1, 1, 4.5}});
+    platform["uber_order"] = true;
+    publish(shop);
+    publish(platform);
+    using Reply = sim::BackofficeSim::Reply;
+    const auto refusing = [](const sim::BackofficeSim::Request&) {
+        return Reply::json(Json{{"status", false}, {"message", "order is locked"}});
+    };
+    const auto silent = [](const sim::BackofficeSim::Request&) { return Reply{0, {}, {}, -1}; };
+    struct Case {
+        const char* what;
+        Json order;
+        const char* path;
+        sim::BackofficeSim::Handler failing;
+    };
+    NetworkUtil::setTimeout(std::chrono::milliseconds(300));
+    for (const Case& c : std::vector<Case>{{"refused", shop, "/api/update_online_status", refusing},
+                                           {"unanswered", shop, "/api/update_online_status", silent},
+                                           {"platform refused", platform, "/node/uber/rejectOrder", refusing}}) {
+        const QString path = QString::fromLatin1(c.path);
+        const sim::BackofficeSim::Handler real = sim.handler(QStringLiteral("POST"), path);
+        sim.on(QStringLiteral("POST"), path, c.failing);
+        keep.forms.clear();
+        keep.answers.erase("message");
+        reasonAnswer(Json{{"reason", "kitchen closed"}});
+        const int id = nav.open(routes::kOnlineOrderAlert);
+        OnlineOrderAlertState alert(*screens, Json{{"data", c.order}}, id);
+        alert.reject();
+        ASSERT_TRUE(waitUntil([&]() { return !alert.busy(); }, 5000)) << c.what;
+        EXPECT_TRUE(nav.isOpen(id)) << c.what << ": the order stays in front of staff";
+        const std::string orderId = c.order["online_order_id"];
+        EXPECT_TRUE(keep.saw(OnlineOrderService::rejectingFailed(orderId))) << c.what;
+        EXPECT_FALSE(keep.saw("Order Accepting failed for " + orderId)) << c.what;
+
+        // Retried once the back office answers again.
+        keep.answers["message"] = [this, &real, path](const Json&) {
+            sim.on(QStringLiteral("POST"), path, real);
+            return RouteResult(Json(true));
+        };
+        sim.on(QStringLiteral("POST"), path, c.failing);
+        alert.reject();
+        ASSERT_TRUE(waitUntil([&]() { return !nav.isOpen(id); }, 5000)) << c.what;
+        sim.on(QStringLiteral("POST"), path, real);
+        nav.close(id);
+    }
+    keep.answers.erase("message");
+    NetworkUtil::setTimeout(std::chrono::milliseconds(30000));
 }
 
 TEST_F(OnlineScreensTest, ReminderOpensByTheRulesReplacesItselfAndClosesWhenNoneAreLeft) {

@@ -209,6 +209,35 @@ TEST_F(OrderEdit, AFailedStoreOfASentLineSaysSoAndTheScreenKeepsTheStoredFigures
     EXPECT_EQ(relay.count("ORDER"), 0);
 }
 
+// A stored edit of a sent line is drawn from what was stored, in the send that holds the line; once another
+// terminal has paid the ticket an edit is refused, says why, and the screen shows the ticket as stored.
+TEST_F(OrderEdit, SentLineEditsShowWhatIsStoredAndStopOnceTheTicketIsPaidElsewhere) {
+    grant({"Discount", "Void Order"});
+    const std::string id = storedTicket({line(1, 2, 4.0), line(2, 1, 3.0)});
+    open(existing(id));
+    ASSERT_EQ(session->orderedList().size(), 2u);
+    const std::string first = *session->orderedList()[0].id, second = *session->orderedList()[1].id;
+
+    run(session->voidOrder(first, "dropped"));
+    ASSERT_EQ(session->orderedByBatch().size(), 1u);
+    const std::vector<OrderModel>& drawn = session->orderedByBatch()[0].lines;
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].voidItem, 1) << "the voided line is drawn voided";
+    EXPECT_EQ(drawn[0].voidReason, "dropped");
+
+    TicketsObject paid = data->tickets().getTicketById(id).value();
+    ASSERT_TRUE(data->updates().updateTicketStatus(std::nullopt, "PAID", paid).ok());
+    answer(dialogkind::kDiscount, Json{{"discount", "50"}, {"discountReason", ""}, {"meta_data", Json::object()}});
+    run(session->discountOrdered(second));
+    EXPECT_EQ(data->tickets().getOrderByIdOrder(second)->rateOfDiscount, 0.0);
+    EXPECT_EQ(session->ticket()->ticketStatus, "PAID");
+    EXPECT_EQ(session->orderedByBatch()[0].lines[1].rateOfDiscount.value_or(0), 0.0);
+    const bool told = std::any_of(host.forms.begin(), host.forms.end(), [](const DialogForm& f) {
+        return f.text.find("PAID") != std::string::npos && f.text.find("another terminal") != std::string::npos;
+    });
+    EXPECT_TRUE(told);
+}
+
 TEST_F(OrderEdit, AVoidedSentLineOffersOnlyUndoVoidAndReloadsWhateverTheAnswer) {
     grant({"Void Order"});
     const std::string ticketId = openSent();

@@ -4,6 +4,7 @@
 #include "catalogue/ProductModifierObject.h"
 #include "catalogue/SizesObject.h"
 #include "deals/CustomerPromotions.h"
+#include "sales/OrderObject.h"
 #include "venue/CustomerObject.h"
 #include "base/BaseSettings.h"
 #include "order/OrderSettings.h"
@@ -57,6 +58,32 @@ TEST_F(OrderOpen, StoredTicketComesBackWithItsLinesBatchesNoteCustomerAndLock) {
 
     session.reset();  // the screen goes: this terminal's lock is released
     EXPECT_FALSE(data->tickets().getTicketById(*id)->locked_by);
+}
+
+// A send is shown at its own time; a batch key that reads as no time a send could have had (made from ids
+// that ran years ahead of the clock, or no number) shows the ticket's stored creation time instead.
+TEST_F(OrderOpen, EachSendShowsItsTimeAndAKeyOfNoPossibleTimeTheTicketsCreation) {
+    const std::string id = storedTicket({line(1, 1, 4.0), line(2, 1, 3.0)});
+    const TicketsObject ticket = data->tickets().getTicketById(id).value();
+    std::vector<OrderObject> lines = data->tickets().getOrdersByTicketId(id);
+    ASSERT_EQ(lines.size(), 2u);
+    const int64_t sentMs = clock.nowMs() - 60000;
+    struct Case {
+        const char* what;
+        std::string batch;
+        int64_t shown;
+    };
+    for (const Case& c : std::vector<Case>{{"its own time", std::to_string(sentMs * 1000), sentMs},
+                                           {"a key in 2057", "2745000000000000", ticket.createAt},
+                                           {"no number", "soon", ticket.createAt}}) {
+        for (OrderObject& o : lines) {
+            o.batch = c.batch;
+            ASSERT_TRUE(db().putLocal(o).ok());
+        }
+        open(existing(id));
+        ASSERT_EQ(session->orderedByBatch().size(), 1u) << c.what;
+        EXPECT_EQ(session->orderedByBatch()[0].sentAtMs, c.shown) << c.what;
+    }
 }
 
 TEST_F(OrderOpen, OnlineOrderingFlavoursHandTheTicketToThePaymentScreen) {

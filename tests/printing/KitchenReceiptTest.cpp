@@ -292,7 +292,15 @@ TEST_F(KitchenTest, ReprintAndVoidBanners) {
         {"a first print", "UNPAID", false, false, {}, false},
         {"a reprint", "UNPAID", true, false, {"***REPRINT KOT***"}, false},
         {"a voided ticket reprinted", "VOID", true, true, {"***********", "This Ticket is being Void", "***********"}, true},
-        {"a voided ticket reprinted without void printing", "VOID", true, false, {"***REPRINT KOT***"}, false},
+        // The kitchen's void ticket: a reprint of a voided ticket that left its lines out would only ask the
+        // kitchen to make it again.
+        {"a voided ticket reprinted without void printing",
+         "VOID",
+         true,
+         false,
+         {"***********", "This Ticket is being Void", "***********"},
+         true},
+        {"a voided ticket printed without void printing", "VOID", false, false, {}, false},
     };
     for (const auto& c : cases) {
         set(key::PRINT_VOID_ORDER, c.printVoid);
@@ -318,6 +326,10 @@ TEST_F(KitchenTest, ReprintAndVoidBanners) {
                 }
             EXPECT_EQ(found, c.voidedLinePrints) << c.what;
             EXPECT_EQ(reversed, c.voidedLinePrints) << c.what;
+            // The units counted are the units listed: 2 flat whites, and the croissant when it prints.
+            if (layout == KitchenLayout::Plain)
+                EXPECT_TRUE(out.contains(c.voidedLinePrints ? QStringLiteral("Total Items 3") : QStringLiteral("Total Items 2")))
+                    << c.what << ": " << out.join('|').toStdString();
             // A grouped job gives the voided line its own item ticket only when it prints.
             if (layout == KitchenLayout::Grouped) {
                 EXPECT_EQ(EscPosDecoder::commands(items).count(QStringLiteral("CUT full")), c.voidedLinePrints ? 2 : 1) << c.what;

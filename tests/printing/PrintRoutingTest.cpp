@@ -264,19 +264,22 @@ TEST_F(PrintTest, VoidRules) {
     EXPECT_EQ(unsent(id), 0);  // the skipping printer does not hold the line back
     EXPECT_EQ(ctl->ledger().size(), 0u);
 
-    // A voided ticket prints nowhere unless void printing is on.
-    const std::string gone = sendTicket({cartLine(21, 1)});
-    auto t = data->tickets().getTicketById(gone);
-    t->ticketStatus = "VOID";
-    ASSERT_TRUE(data->updates().updateticketSingle(*t).ok());
+    // A voided ticket's lines print nowhere unless void printing is on, except on the kitchen's void ticket
+    // (the reprint the void sends), which reaches every printer that had its lines.
+    const std::string gone = sendTicket({cartLine(11, 1)});
+    ASSERT_TRUE(data->voids().voidTicket(gone, "").ok());
     EXPECT_TRUE(kitchen(gone).jobs.empty());
-    set(key::PRINT_VOID_ORDER, true);
     KitchenPrintOptions reprint;
     reprint.reprintKot = true;
     kitchen(gone, reprint);
     ASSERT_TRUE(idle());
     ASSERT_EQ(all.jobs().size(), 2);
-    EXPECT_TRUE(EscPosDecoder::lines(EscPosDecoder::decode(all.jobs()[1])).contains(QStringLiteral("This Ticket is being Void")));
+    ASSERT_EQ(listed.jobs().size(), 1);
+    for (PrinterSink* sink : {&all, &listed}) {
+        const QStringList printed = EscPosDecoder::lines(EscPosDecoder::decode(sink->jobs().back()));
+        EXPECT_TRUE(printed.contains(QStringLiteral("This Ticket is being Void")));
+        EXPECT_FALSE(printed.contains(QStringLiteral("***REPRINT KOT***")));
+    }
 }
 
 TEST_F(PrintTest, AReprintPrintsEveryLineAndShowsTheTicketRunningAgain) {

@@ -1,9 +1,12 @@
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "support/BackOfficeSupport.h"
 #include "support/ShellFixture.h"
 #include "app/ShellRoutes.h"
+#include "session/DeviceIdentity.h"
 #include "session/HomeCheck.h"
 #include "access/LockScreenState.h"
 #include "session/LoginState.h"
@@ -261,6 +264,27 @@ TEST_F(RegistrationTest, TheTerminalBoundToThisDeviceRegistersByItself) {
     ASSERT_EQ(sim.requestsTo("/api/terminal").size(), 1);
     EXPECT_EQ(sim.requestsTo("/api/terminal").last().json()["name"], "Bar");
     EXPECT_EQ(sim.requestsTo("/api/terminal").last().json()["device_id"], "demo-device-2");
+}
+
+// A till and a kitchen display on one machine, each with its own data folder: the folder that was
+// registered before keeps the machine's binding, a new folder is a device of its own and binds to nothing.
+TEST_F(RegistrationTest, EachDataFolderIsADeviceOfItsOwn) {
+    QTemporaryDir till, kitchen;
+    const QString machine = QStringLiteral("demo-device-2");  // the simulator binds "Bar" to it
+    EXPECT_EQ(DeviceIdentity::forDataFolder(till.path(), machine, true), machine);
+    const QString own = DeviceIdentity::forDataFolder(kitchen.path(), machine, false);
+    EXPECT_FALSE(own.isEmpty());
+    EXPECT_NE(own, machine);
+    EXPECT_EQ(DeviceIdentity::forDataFolder(kitchen.path(), machine, true), own) << "kept by the folder";
+    EXPECT_EQ(
+        QFile::permissions(QDir(kitchen.path()).filePath(QStringLiteral("device-id"))) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+        QFileDevice::Permissions{});
+
+    deviceId = own;
+    TerminalRegistrationState st(*app);
+    QCoro::waitFor(st.open(Json::object()));
+    EXPECT_TRUE(sim.requestsTo("/api/terminal").isEmpty()) << "the kitchen display waits for its own terminal";
+    EXPECT_FALSE(st.offered().empty());
 }
 
 TEST_F(RegistrationTest, OfferedTilesByModeAndSuggestions) {

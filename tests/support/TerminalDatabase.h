@@ -19,6 +19,7 @@
 #include "core/IdSource.h"
 #include "data/DatabaseController.h"
 #include "data/RelayPort.h"
+#include "data/TicketPayments.h"
 #include "fakes/RecordingTableViews.h"
 #include "shared/TicketDialogs.h"
 
@@ -117,6 +118,18 @@ public:
     void addProduct(int64_t id, const std::string& name, double price) {
         ProductObject p = backOfficeProduct(id, name, price);
         EXPECT_TRUE(db().putLocal(p).ok());
+    }
+    // Pays the whole ticket in cash on this terminal.
+    void payInCash(const std::string& ticketId) {
+        const TicketsObject t = data->tickets().getTicketById(ticketId).value();
+        TicketPayment p;
+        p.ticketId = ticketId;
+        p.status = "PAID";
+        p.subtotal = t.subtotal;
+        p.paid = t.subtotal;
+        p.amount = t.subtotal;
+        p.paymentType = "Cash";
+        EXPECT_TRUE(data->payments().updateTicketPayment(p).ok());
     }
 
     QTemporaryDir dir;

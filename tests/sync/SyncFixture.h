@@ -106,15 +106,7 @@ struct Terminal : TerminalDatabase<FakeClock> {
     }
     // Pays the whole ticket in cash.
     void pay(const std::string& ticketId) {
-        auto t = data->tickets().getTicketById(ticketId).value();
-        TicketPayment p;
-        p.ticketId = ticketId;
-        p.status = "PAID";
-        p.subtotal = t.subtotal;
-        p.paid = t.subtotal;
-        p.amount = t.subtotal;
-        p.paymentType = "Cash";
-        EXPECT_TRUE(data->payments().updateTicketPayment(p).ok());
+        payInCash(ticketId);
         clock.advance(10);
     }
     int64_t waiting() { return controller->pendingSales().value(); }

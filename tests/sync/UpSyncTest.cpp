@@ -163,6 +163,30 @@ TEST_F(UpSyncTest, BookingsGoOnTheirOwnPath) {
     EXPECT_TRUE(pos.data->upSync().getUnSyncTableBookings()->empty());
 }
 
+// A booking answered on this terminal (the booking alert, the booking list) goes up with its answer, and once
+// the back office took it waits no longer.
+TEST_F(UpSyncTest, ABookingAnsweredHereGoesUpWithItsAnswer) {
+    for (const char* answer : {"ACCEPT", "REJECT"}) {
+        office.sim.clearRequests();
+        TableBookingObject b = TableBookingObject::fromJson(office.sim.records("downsync_table_booking").at(1));
+        b.isSync = 1;  // as downloaded
+        b.reservationStatus = "PENDING";
+        ASSERT_TRUE(pos.db().putLocal(b).ok());
+        ASSERT_TRUE(pos.data->upSync().getUnSyncTableBookings()->empty());
+
+        ASSERT_TRUE(test::awaitTask(pos.controller->acceptOrRejectTableBooking("RES-2", answer)).ok()) << answer;
+        ASSERT_EQ(pos.data->upSync().getUnSyncTableBookings()->size(), 1u) << answer;
+        EXPECT_TRUE(test::awaitTask(pos.controller->allUpsync())) << answer;
+        const auto sent = office.sim.requestsTo("/api/upsync_table_booking");
+        ASSERT_EQ(sent.size(), 1) << answer;
+        const Json rows = sent.last().json()["data"];
+        ASSERT_EQ(rows.size(), 1u) << answer;
+        EXPECT_EQ(rows[0]["reservation_id"], "RES-2") << answer;
+        EXPECT_EQ(rows[0]["reservation_status"], answer) << answer;
+        EXPECT_TRUE(pos.data->upSync().getUnSyncTableBookings()->empty()) << answer;
+    }
+}
+
 // A backlog larger than one request goes up in several; a ticket never travels without its lines, their
 // modifiers and its payments, and every request is marked by its own reply.
 TEST_F(UpSyncTest, ABacklogGoesUpInRequestsThatKeepATicketWhole) {

@@ -445,7 +445,7 @@ void ProductScreen::rebuildCart() {
         header.kind = CartListView::Item::Kind::Header;
         header.list = list;
         header.headerLeft = b.lines.empty() ? QString() : names.staffName(b.lines.front().createBy);
-        header.headerRight = batchTime(b.lines.empty() ? std::string() : b.lines.front().batch);
+        header.headerRight = batchTimeAt(b.sentAtMs);
         sent.push_back(std::move(header));
         std::vector<std::string> bids;
         for (const auto& l : b.lines) bids.push_back(l.id.value_or(""));

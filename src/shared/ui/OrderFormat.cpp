@@ -44,7 +44,11 @@ QString batchTime(const std::string& batch) {
     const char* b = batch.data();
     const char* e = b + batch.size();
     if (std::from_chars(b, e, micros).ec != std::errc()) micros = 0;
-    const QDateTime t = QDateTime::fromMSecsSinceEpoch(micros / 1000);
+    return batchTimeAt(micros / 1000);
+}
+
+QString batchTimeAt(int64_t epochMs) {
+    const QDateTime t = QDateTime::fromMSecsSinceEpoch(epochMs);
     int hour = t.time().hour() % 12;
     if (hour == 0) hour = 12;
     return QStringLiteral("%1:%2 %3|%4|%5")

@@ -29,6 +29,8 @@ std::optional<QColor> colorFromHex(const std::optional<std::string>& text);
 // The send time of a batch key (microseconds since the epoch, local time) as "hh:mm dd|MM|yy", hours on
 // the 12-hour clock without a marker; a key that is no number reads as 0.
 QString batchTime(const std::string& batch);
+// The same for a time in epoch milliseconds.
+QString batchTimeAt(int64_t epochMs);
 // "hh:mm" on the 12-hour clock of epoch milliseconds; "-date error-" when that cannot be read.
 QString clockTime(int64_t epochMs);
 
