@@ -43,6 +43,10 @@ int main(int argc, char** argv) {
     p.addOption({QStringLiteral("events"),
                  QStringLiteral("The demo's event server: POST /demo/pair {\"code\"} then completes a pairing there."),
                  QStringLiteral("url")});
+    p.addOption({QStringLiteral("event-tokens"),
+                 QStringLiteral("File the demo's event server reads the issued tokens from (with --events): the "
+                                "account's access token, the simulator's own, pairing and display tokens."),
+                 QStringLiteral("file")});
     p.addOption({QStringLiteral("demo-start"),
                  QStringLiteral("File keeping the time the demo's open tickets were first dated (written on the first "
                                 "start), so later starts serve the same times."),
@@ -61,7 +65,9 @@ int main(int argc, char** argv) {
         for (const QString& line : printers->report()) std::printf("%s\n", qPrintable(line));
     }
     std::unique_ptr<vorn::sim::DemoPairing> pairing;
-    if (p.isSet(QStringLiteral("events"))) pairing = std::make_unique<vorn::sim::DemoPairing>(sim, QUrl(p.value(QStringLiteral("events"))));
+    if (p.isSet(QStringLiteral("events")))
+        pairing = std::make_unique<vorn::sim::DemoPairing>(sim, QUrl(p.value(QStringLiteral("events"))),
+                                                           vorn::sim::EventTokens(p.value(QStringLiteral("event-tokens"))));
     std::printf("listening on http://127.0.0.1:%u\n", port);
     std::fflush(stdout);
     return app.exec();
