@@ -233,6 +233,10 @@ public:
         Status st = co_await t_.sync->logout();
         co_return st;
     }
+    QCoro::Task<Status> readyToErase(std::string action) override {
+        Status st = co_await t_.sync->readyToErase(std::move(action));
+        co_return st;
+    }
     QCoro::Task<bool> reinitToken() override { co_return false; }
     QCoro::Task<bool> forceSync() override { co_return false; }
     int logouts = 0;
