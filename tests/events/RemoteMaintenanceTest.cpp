@@ -5,6 +5,7 @@
 
 #include "app/ShellEvents.h"
 #include "events/EventController.h"
+#include "base/PrefKeys.h"
 #include "events/RemoteMaintenance.h"
 #include "fakes/SocketIoServer.h"
 #include "sales/OrderModifierObject.h"
@@ -196,6 +197,36 @@ TEST_F(RemoteSignOutTest, ARefusedUploadKeepsEverythingAndSaysWhy) {
     EXPECT_TRUE(t.data->tickets().getTicketById(sale).has_value());
     EXPECT_GT(t.waiting(), 0);
     EXPECT_EQ(std::count(t.host.shown.begin(), t.host.shown.end(), "/login"), 0);
+}
+
+// A close the back office asks for waits, like a sign-out, for a card payment that has no outcome yet.
+class RemoteCloseTest : public RemoteTest {
+protected:
+    events::MaintenancePort& port() override {
+        if (!shell)
+            shell = std::make_unique<ShellMaintenance>(ShellMaintenance::Services{
+                *t.sync, t.nav, t.dialogs, QStringLiteral("/sync/progress"), QStringLiteral("/login"), [this] { ++quits; }, {}, {}});
+        return *shell;
+    }
+    bool told(const std::string& part) const {
+        return std::any_of(t.host.forms.begin(), t.host.forms.end(), [&](const DialogForm& f) { return f.text.find(part) != std::string::npos; });
+    }
+    std::unique_ptr<ShellMaintenance> shell;
+    int quits = 0;
+};
+
+TEST_F(RemoteCloseTest, AnUnsettledCardPaymentKeepsTheProgramOpen) {
+    const std::string id = t.openSale(1);
+    t.pref->set(key::INVOICE_NO, id);
+    t.pref->set(key::PAYMENT_STATUS, "INCOMPLETE");
+    send("423TOTAL_REFRESH", commandFor("KILL_APPNO_PROMPT"));
+    ASSERT_TRUE(waitUntil([&] { return told("cannot close the program yet: a card payment on ticket " + id); }));
+    spin(100);
+    EXPECT_EQ(quits, 0);
+
+    t.pref->set(key::PAYMENT_STATUS, "COMPLETE");
+    send("423TOTAL_REFRESH", commandFor("KILL_APPNO_PROMPT"));
+    EXPECT_TRUE(waitUntil([&] { return quits == 1; }));
 }
 
 // A ticket with a customer and a payment, as support sees it.

@@ -12,6 +12,7 @@
 #include "access/PinRequest.h"
 #include "access/StaffDirectory.h"
 #include "base/BaseSettings.h"
+#include "base/PrefKeys.h"
 #include "base/SettingsSearch.h"
 #include "cluster/ClusterKey.h"
 #include "cluster/ClusterSettings.h"
@@ -333,6 +334,33 @@ TEST_F(AdminToolsTest, ErasingToolsAreRefusedWhileSalesWait) {
         EXPECT_EQ(pos.data->tickets().getAllUnpaidTickets().size(), 1u) << c.name;
         EXPECT_TRUE(pos.pref->get(key::USER_LOGGED)) << c.name;
         EXPECT_FALSE(shown(routes::kLogin) || shown(routes::kHome)) << c.name;
+    }
+    EXPECT_EQ(sync.logouts, 0);
+}
+
+// A card payment without an outcome holds both erasing tools back, whatever else waits: the record and the
+// ticket it settles are the only trace of money that may have been taken.
+TEST_F(AdminToolsTest, ErasingToolsAreRefusedWhileACardPaymentIsUnsettled) {
+    const std::string id = pos.openSale(1);
+    pos.pay(id);
+    ASSERT_TRUE(awaitTask(pos.sync->upSync()) == Sync::UpSync::Sent);
+    pos.pref->set(key::INVOICE_NO, id);
+    pos.pref->set(key::PAYMENT_STATUS, "INCOMPLETE");
+    AdminToolsState tools(services());
+    struct Tool {
+        const char* name;
+        std::function<QCoro::Task<void>()> run;
+    };
+    const std::vector<Tool> cases = {{"Force Logout", [&]() { return tools.forceLogout(); }},
+                                     {"Clear POS Data", [&]() { return tools.clearPosData(); }}};
+    for (const Tool& c : cases) {
+        QCoro::waitFor(c.run());
+        const DialogForm* alert = lastAlert();
+        ASSERT_TRUE(alert) << c.name;
+        EXPECT_NE(alert->text.find("a card payment on ticket " + id + " has no outcome yet"), std::string::npos) << alert->text;
+        EXPECT_TRUE(pos.data->tickets().getTicketById(id).has_value()) << c.name;
+        EXPECT_TRUE(pos.pref->get(key::USER_LOGGED)) << c.name;
+        EXPECT_EQ(pos.pref->get(key::PAYMENT_STATUS), "INCOMPLETE") << c.name;
     }
     EXPECT_EQ(sync.logouts, 0);
 }
