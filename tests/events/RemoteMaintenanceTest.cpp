@@ -163,10 +163,11 @@ protected:
     events::MaintenancePort& port() override {
         if (!shell)
             shell = std::make_unique<ShellMaintenance>(ShellMaintenance::Services{
-                *t.sync, t.nav, t.dialogs, QStringLiteral("/sync/progress"), QStringLiteral("/login"), {}, {}, {}});
+                *t.sync, t.nav, t.dialogs, QStringLiteral("/sync/progress"), QStringLiteral("/login"), [this] { ++quits; }, {}, {}});
         return *shell;
     }
     std::unique_ptr<ShellMaintenance> shell;
+    int quits = 0;
 };
 
 TEST_F(RemoteSignOutTest, AWaitingSaleGoesUpFirstThenTheTerminalSignsOut) {
@@ -200,19 +201,11 @@ TEST_F(RemoteSignOutTest, ARefusedUploadKeepsEverythingAndSaysWhy) {
 }
 
 // A close the back office asks for waits, like a sign-out, for a card payment that has no outcome yet.
-class RemoteCloseTest : public RemoteTest {
+class RemoteCloseTest : public RemoteSignOutTest {
 protected:
-    events::MaintenancePort& port() override {
-        if (!shell)
-            shell = std::make_unique<ShellMaintenance>(ShellMaintenance::Services{
-                *t.sync, t.nav, t.dialogs, QStringLiteral("/sync/progress"), QStringLiteral("/login"), [this] { ++quits; }, {}, {}});
-        return *shell;
-    }
     bool told(const std::string& part) const {
         return std::any_of(t.host.forms.begin(), t.host.forms.end(), [&](const DialogForm& f) { return f.text.find(part) != std::string::npos; });
     }
-    std::unique_ptr<ShellMaintenance> shell;
-    int quits = 0;
 };
 
 TEST_F(RemoteCloseTest, AnUnsettledCardPaymentKeepsTheProgramOpen) {

@@ -295,6 +295,14 @@ protected:
                                 attempts,
                                 programSettings()};
     }
+    // The two tools that erase the local data.
+    struct Tool {
+        const char* name;
+        std::function<QCoro::Task<void>()> run;
+    };
+    static std::vector<Tool> erasingTools(AdminToolsState& tools) {
+        return {{"Force Logout", [&tools]() { return tools.forceLogout(); }}, {"Clear POS Data", [&tools]() { return tools.clearPosData(); }}};
+    }
     const DialogForm* lastAlert() const {
         for (auto it = pos.host.forms.rbegin(); it != pos.host.forms.rend(); ++it)
             if (it->kind == "showAlert") return &*it;
@@ -314,16 +322,15 @@ protected:
 
 // Both erasing tools refuse while sales wait for upload and say how many; nothing is erased.
 TEST_F(AdminToolsTest, ErasingToolsAreRefusedWhileSalesWait) {
+    // What waits is sent first: the back office is away, so it stays.
+    office.sim.on("POST", "/api/up-sync", [](const sim::BackofficeSim::Request&) {
+        return sim::BackofficeSim::Reply::json(Json{{"message", "down"}}, 503);
+    });
     pos.openSale(2);
     const int64_t waiting = pos.controller->pendingSales().value();
     ASSERT_GT(waiting, 0);
     AdminToolsState tools(services());
-    struct Tool {
-        const char* name;
-        std::function<QCoro::Task<void>()> run;
-    };
-    const std::vector<Tool> cases = {{"Force Logout", [&]() { return tools.forceLogout(); }},
-                                     {"Clear POS Data", [&]() { return tools.clearPosData(); }}};
+    const std::vector<Tool> cases = erasingTools(tools);
     for (const Tool& c : cases) {
         pinFor.clear();
         QCoro::waitFor(c.run());
@@ -347,12 +354,7 @@ TEST_F(AdminToolsTest, ErasingToolsAreRefusedWhileACardPaymentIsUnsettled) {
     pos.pref->set(key::INVOICE_NO, id);
     pos.pref->set(key::PAYMENT_STATUS, "INCOMPLETE");
     AdminToolsState tools(services());
-    struct Tool {
-        const char* name;
-        std::function<QCoro::Task<void>()> run;
-    };
-    const std::vector<Tool> cases = {{"Force Logout", [&]() { return tools.forceLogout(); }},
-                                     {"Clear POS Data", [&]() { return tools.clearPosData(); }}};
+    const std::vector<Tool> cases = erasingTools(tools);
     for (const Tool& c : cases) {
         QCoro::waitFor(c.run());
         const DialogForm* alert = lastAlert();

@@ -21,9 +21,9 @@ bool EventTokens::issue(const std::string& token, const std::string& scope, cons
     if (!token.empty()) all[token] = Json{{"scope", scope}, {"subject", subject}};
     QSaveFile out(path_);
     if (!out.open(QIODevice::WriteOnly)) return false;
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     out.write(QByteArray::fromStdString(all.dump()));
-    return out.commit();
+    if (!out.commit()) return false;
+    return QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 std::string EventTokens::fresh() {
