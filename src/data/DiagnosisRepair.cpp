@@ -111,7 +111,8 @@ Status DiagnosisRepair::apply(DiagnosisPatch patch) {
     // would be overwritten and uploaded as that ticket's, so the whole correction is refused.
     for (const PaymentRecordObject& p : patch.payments) {
         if (p.ticketId.value_or("") != ticketId)
-            return fail("payment record " + p.recordId + " is not one of ticket " + ticketId + "; nothing was stored", Error::Code::Refused);
+            return fail("payment record " + p.recordId + " is not one of ticket " + ticketId + "; nothing was stored",
+                        Error::Code::Refused);
         if (auto held = PaymentRecordObjectByIndex::getByRecordIdSync(db, p.recordId); held && held->ticketId.value_or("") != ticketId)
             return fail("payment record " + p.recordId + " belongs to ticket " + held->ticketId.value_or("") + ", not to " + ticketId +
                             "; nothing was stored",

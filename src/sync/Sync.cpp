@@ -312,9 +312,12 @@ QCoro::Task<Status> Sync::readyToErase(std::string action) {
     }
     if (!waiting->empty()) {
         const std::string what = waitingText(*waiting);
-        Log::warning(kArea, QStringLiteral("%1 refused: %2 not reached the back office").arg(QString::fromStdString(action), QString::fromStdString(what)));
-        co_return fail("This terminal cannot " + action + " yet: " + what + " not reached the back office. Nothing was erased. " + whyNotUploaded(),
-                       Error::Code::Refused);
+        Log::warning(
+            kArea,
+            QStringLiteral("%1 refused: %2 not reached the back office").arg(QString::fromStdString(action), QString::fromStdString(what)));
+        co_return fail(
+            "This terminal cannot " + action + " yet: " + what + " not reached the back office. Nothing was erased. " + whyNotUploaded(),
+            Error::Code::Refused);
     }
     co_return Status{};
 }

@@ -362,11 +362,10 @@ Result<int64_t> SyncController::pendingSales() {
 
 Result<std::vector<SyncController::Waiting>> SyncController::pendingUploads() {
     // What a person recognises of each kind edited on this terminal.
-    static const std::map<std::string, std::string> named = {
-        {"ProductObject", "product edit"},
-        {"CategoryObject", "category edit"},
-        {"ModifiersObject", "modifier edit"},
-        {"PrinterObject", "printer edit"}};
+    static const std::map<std::string, std::string> named = {{"ProductObject", "product edit"},
+                                                             {"CategoryObject", "category edit"},
+                                                             {"ModifiersObject", "modifier edit"},
+                                                             {"PrinterObject", "printer edit"}};
     std::vector<Waiting> out;
     int64_t sales = 0;
     for (const store::Kind* k : data::recordKinds()) {

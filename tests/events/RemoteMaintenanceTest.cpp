@@ -204,7 +204,8 @@ TEST_F(RemoteSignOutTest, ARefusedUploadKeepsEverythingAndSaysWhy) {
 class RemoteCloseTest : public RemoteSignOutTest {
 protected:
     bool told(const std::string& part) const {
-        return std::any_of(t.host.forms.begin(), t.host.forms.end(), [&](const DialogForm& f) { return f.text.find(part) != std::string::npos; });
+        return std::any_of(t.host.forms.begin(), t.host.forms.end(),
+                           [&](const DialogForm& f) { return f.text.find(part) != std::string::npos; });
     }
 };
 
@@ -361,11 +362,13 @@ TEST_F(DiagnosisTest, APatchTouchesNoRecordOfAnotherTicket) {
     const std::string other = t.openSale();
     t.pay(other);
     const PaymentRecordObject theirs = t.data->payments().getPaymentRecordByTicket(other).at(0);
-    ASSERT_TRUE(t.db().putLocal([&] {
-        PaymentRecordObject p = theirs;
-        p.isSync = 1;
-        return p;
-    }()).ok());
+    ASSERT_TRUE(t.db()
+                    .putLocal([&] {
+                        PaymentRecordObject p = theirs;
+                        p.isSync = 1;
+                        return p;
+                    }())
+                    .ok());
     const Json answer = ask(Json{{"type", "WHOLE_TICKET"}, {"ticket_id", ticket}});
     const Json otherAnswer = ask(Json{{"type", "WHOLE_TICKET"}, {"ticket_id", other}});
     const Json theirPayment = otherAnswer["paymentRecordsByTicketId"][0];
@@ -387,7 +390,7 @@ TEST_F(DiagnosisTest, APatchTouchesNoRecordOfAnotherTicket) {
         const PaymentRecordObject now = *PaymentRecordObjectByIndex::getByRecordIdSync(t.db(), theirs.recordId);
         EXPECT_EQ(now.amount, theirs.amount);
         EXPECT_EQ(now.ticketId, theirs.ticketId);
-        EXPECT_EQ(now.isSync, 1);  // not flagged for upload
+        EXPECT_EQ(now.isSync, 1);                                            // not flagged for upload
         EXPECT_NE(t.data->tickets().getTicketById(ticket)->subtotal, 0.01);  // nothing of the correction stored
     }
 

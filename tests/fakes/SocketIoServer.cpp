@@ -55,7 +55,6 @@ void SocketIoServer::stop() {
     proc_.reset();
 }
 
-
 QString SocketIoServer::tokensFile() const { return dir_.filePath(QStringLiteral("tokens.json")); }
 
 void SocketIoServer::issue(const std::string& token, const std::string& scope, const std::string& subject) {

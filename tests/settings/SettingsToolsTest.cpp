@@ -301,7 +301,8 @@ protected:
         std::function<QCoro::Task<void>()> run;
     };
     static std::vector<Tool> erasingTools(AdminToolsState& tools) {
-        return {{"Force Logout", [&tools]() { return tools.forceLogout(); }}, {"Clear POS Data", [&tools]() { return tools.clearPosData(); }}};
+        return {{"Force Logout", [&tools]() { return tools.forceLogout(); }},
+                {"Clear POS Data", [&tools]() { return tools.clearPosData(); }}};
     }
     const DialogForm* lastAlert() const {
         for (auto it = pos.host.forms.rbegin(); it != pos.host.forms.rend(); ++it)

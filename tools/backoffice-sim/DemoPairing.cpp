@@ -71,7 +71,8 @@ DemoPairing::DemoPairing(BackofficeSim& sim, const QUrl& eventServer, EventToken
         const Json code = body.is_object() ? body.value("code", Json()) : Json();
         if (!isCode(code)) return Reply::json({{"status", false}, {"message", "send {\"code\": \"<four digits>\"}"}}, 422);
         const auto now = std::chrono::steady_clock::now();
-        for (auto it = codes_.begin(); it != codes_.end();) it = now - it->second > std::chrono::minutes(1) ? codes_.erase(it) : std::next(it);
+        for (auto it = codes_.begin(); it != codes_.end();)
+            it = now - it->second > std::chrono::minutes(1) ? codes_.erase(it) : std::next(it);
         // One listener per code: a second page (or anyone else) asking for a code on show is refused.
         if (!codes_.emplace(code.get<std::string>(), now).second)
             return Reply::json({{"status", false}, {"message", "that code is in use; draw another"}}, 409);
@@ -82,8 +83,7 @@ DemoPairing::DemoPairing(BackofficeSim& sim, const QUrl& eventServer, EventToken
     sim.on(QStringLiteral("POST"), QStringLiteral("/demo/display"), [this](const BackofficeSim::Request& r) {
         const Json body = r.json();
         const Json display = body.is_object() ? body.value("display", Json()) : Json();
-        if (!isDisplayId(display))
-            return Reply::json({{"status", false}, {"message", "send {\"display\": \"<the display's id>\"}"}}, 422);
+        if (!isDisplayId(display)) return Reply::json({{"status", false}, {"message", "send {\"display\": \"<the display's id>\"}"}}, 422);
         const std::string token = EventTokens::fresh();
         tokens_.issue(token, "display", display.get<std::string>());
         return Reply::json({{"status", true}, {"token", token}});
