@@ -270,7 +270,7 @@ std::string Sync::waitingText(const std::vector<PendingUpload>& waiting) {
     return out + (total == 1 ? " has" : " have");
 }
 
-Status Sync::cardPaymentSettled(const std::string& action) const {
+Status Sync::cardPaymentSettled(const std::string& action, const std::string& kept) const {
     if (s_.pref.get(key::PAYMENT_STATUS) != "INCOMPLETE") return {};
     // The record is the only trace of a card payment that may have been taken; erasing it (and the
     // ticket it settles), or closing before it is settled, would lose the money.
@@ -278,7 +278,7 @@ Status Sync::cardPaymentSettled(const std::string& action) const {
     Log::warning(kArea, QStringLiteral("%1 refused: the card payment on ticket %2 has no outcome yet")
                             .arg(QString::fromStdString(action), QString::fromStdString(ticket)));
     return fail("This terminal cannot " + action + " yet: a card payment on ticket " + ticket +
-                    " has no outcome yet. Restart the program and answer \"Ok\" to settle it first; nothing was changed.",
+                    " has no outcome yet. Restart the program and answer \"Ok\" to settle it first. " + kept,
                 Error::Code::Refused);
 }
 

@@ -120,7 +120,8 @@ public:
     // "offline Sync" switch, training mode).
     QCoro::Task<Status> readyToErase(std::string action);
     // Refused, saying so, while a card payment has no outcome: closing or erasing then could lose the money.
-    Status cardPaymentSettled(const std::string& action) const;
+    // `kept`: what the message says is left as it was.
+    Status cardPaymentSettled(const std::string& action, const std::string& kept = "Nothing was erased.") const;
 
 private:
     QCoro::Task<UpSync> runUpSync();

@@ -236,7 +236,7 @@ TEST_F(PairingLoginTest, RepliesThatAreRefusedOrUnreadableStoreNothing) {
 TEST_F(PairingLoginTest, ANewCodeStopsListeningForTheOldOne) {
     login->open();
     const QString first = login->pairingCode();
-    ASSERT_TRUE(waitUntil([&] { return login->connection()->isConnected(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return login->connection() && login->connection()->isConnected(); }, 10000));
     login->generateUniqueId();  // what the end of the countdown does
     const QString second = login->pairingCode();
     EXPECT_EQ(second, QStringLiteral("7310"));

@@ -361,14 +361,9 @@ TEST_F(DiagnosisTest, OnlyAStoredCustomerIsOverwrittenAndAnOpenTicketIsRefused) 
 TEST_F(DiagnosisTest, APatchTouchesNoRecordOfAnotherTicket) {
     const std::string other = t.openSale();
     t.pay(other);
-    const PaymentRecordObject theirs = t.data->payments().getPaymentRecordByTicket(other).at(0);
-    ASSERT_TRUE(t.db()
-                    .putLocal([&] {
-                        PaymentRecordObject p = theirs;
-                        p.isSync = 1;
-                        return p;
-                    }())
-                    .ok());
+    PaymentRecordObject theirs = t.data->payments().getPaymentRecordByTicket(other).at(0);
+    theirs.isSync = 1;  // already at the back office
+    ASSERT_TRUE(t.db().putLocal(theirs).ok());
     const Json answer = ask(Json{{"type", "WHOLE_TICKET"}, {"ticket_id", ticket}});
     const Json otherAnswer = ask(Json{{"type", "WHOLE_TICKET"}, {"ticket_id", other}});
     const Json theirPayment = otherAnswer["paymentRecordsByTicketId"][0];

@@ -39,7 +39,7 @@ TEST_F(OrderOpen, TheCustomerDisplayListsSentLinesBeforeUnsentOnes) {
     for (const auto& l : cart) ids.push_back(l.value("id", Json()).is_string() ? l["id"].get<std::string>() : "");
     EXPECT_EQ(ids[0], s.orderedList()[0].id.value_or("?"));
     EXPECT_EQ(ids[1], s.orderedList()[1].id.value_or("?"));
-    EXPECT_TRUE(cart[2]["id"].is_null()) << "the line being added has no stored id yet";
+    EXPECT_EQ(ids[2], s.unorderedList().at(0).id.value_or(""));
 }
 
 TEST_F(OrderOpen, StoredTicketComesBackWithItsLinesBatchesNoteCustomerAndLock) {
