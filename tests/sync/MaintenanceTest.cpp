@@ -336,7 +336,8 @@ TEST_F(MaintenanceTest, TrainingSalesNeverLeaveThroughTheMaintenanceTools) {
     int realSent = 0;
     for (const char* path : {"/api/ticket_one", "/api/ticket", "/api/orders", "/api/paymentrecord", "/api/ordermodifier"}) {
         for (const auto& r : office.sim.requestsTo(QLatin1String(path))) {
-            for (const Json& record : r.json()["data"]) {
+            const Json body = r.json();
+            for (const Json& record : body.value("data", Json::array())) {
                 SCOPED_TRACE(path);
                 EXPECT_NE(record.value("trainingMode", Json(false)), Json(true)) << record.dump();
                 EXPECT_NE(record.value("ticket_id", Json()), Json(practice)) << record.dump();
