@@ -25,6 +25,10 @@ public:
         Status st = co_await p_.sync.logout();
         co_return st;
     }
+    QCoro::Task<Status> readyToErase(std::string action) override {
+        Status st = co_await p_.sync.readyToErase(std::move(action));
+        co_return st;
+    }
     QCoro::Task<bool> reinitToken() override {
         Pref& pref = app_.pref;
         const std::string before = pref.get(key::TOKEN);

@@ -43,6 +43,15 @@ QCoro::Task<void> ShellMaintenance::totalRefresh() {
 }
 
 void ShellMaintenance::killApp() {
+    // Closed while a card payment has no outcome, the payment could be taken and never recorded: the
+    // terminal stays open and says why.
+    if (Status settled = s_.sync.cardPaymentSettled("close the program", "The program stays open."); !settled) {
+        Log::warning(kArea, QString::fromStdString("the back office's close was refused: " + settled.error().message));
+        std::string text = settled.error().message, title = "Not closed";
+        QCoro::Task<void> told = s_.dialogs.showAlert(std::move(text), std::move(title));
+        (void)told;
+        return;
+    }
     Log::info(kArea, QStringLiteral("closed by the back office"));
     if (s_.quit) s_.quit();
 }

@@ -19,6 +19,7 @@
     X(TERMINAL_API, Api, "terminal")                                         \
     X(ALL_TERMINAL, Api, "getallterminal")                                   \
     X(VERIFYTOKEN, Api, "verify_token")                                      \
+    X(PAIRING_TOKEN, Api, "pairing_token")                                   \
     X(REINITIATE_TOKEN, Api, "store_token")                                  \
     X(PING_ME, Api, "ping_me")                                               \
     X(USER_DATA_MASTER, Api, "user_data")                                    \

@@ -25,7 +25,16 @@ void DisplayLinks::deliver(const Json& message) {
 
 void DisplayLinks::start() {
     if (!cloud_ && opt_.eventServer.isValid()) {
-        cloud_ = std::make_unique<events::SocketIoClient>(opt_.eventServer, opt_.socket);
+        events::SocketIoClient::Options options = opt_.socket;
+        if (!options.auth) {
+            // Read at every connection: a token given while the display runs counts at the next one.
+            const Pref* box = &box_;
+            options.auth = [box] {
+                const std::string token = box->get(box::kToken);
+                return token.empty() ? Json() : Json{{"token", token}};
+            };
+        }
+        cloud_ = std::make_unique<events::SocketIoClient>(opt_.eventServer, std::move(options));
         connect(cloud_.get(), &events::SocketIoClient::connected, this, &DisplayLinks::linksChanged);
         connect(cloud_.get(), &events::SocketIoClient::disconnected, this, &DisplayLinks::linksChanged);
         if (!cloud_->hasListeners(id_)) cloud_->on(id_, [this](const events::SioEvent& e) { deliver(e.data()); });

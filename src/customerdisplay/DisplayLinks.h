@@ -18,7 +18,8 @@ class Pref;
 namespace vorn::customerdisplay {
 
 // The display's two channels to its terminal. On the cloud event service it listens on the event named by
-// its id. On the venue's local network it joins the cluster head like any member: it proves the venue key
+// its id, showing the token it was given when paired (kept in its box; the service refuses a display
+// without one). On the venue's local network it joins the cluster head like any member: it proves the venue key
 // (entered once on the display, kept in its own box) before the head relays it anything, and it takes only
 // the cart frames addressed to its id. Whatever arrives goes to `onMessage`.
 class DisplayLinks : public QObject {

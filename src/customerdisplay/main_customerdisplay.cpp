@@ -2,10 +2,14 @@
 // database; it keeps its id, the venue account, the cluster head's address and the venue key in its own
 // box. The host may hand it the id and the head's address:
 //
-//   vorn-customer-display [--id <display id>] [--head <address of the cluster head>]
+//   vorn-customer-display [--id <display id>] [--head <address of the cluster head>] [--token-file <file>]
+//
+// The token file holds the event service token the back office gave when the display was paired; it is
+// kept in the box (a file, not an argument, so it never shows in the process list).
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
@@ -49,8 +53,11 @@ int main(int argc, char** argv) {
     args.addHelpOption();
     QCommandLineOption idOption(QStringLiteral("id"), QStringLiteral("The display id the host gives."), QStringLiteral("id"));
     QCommandLineOption headOption(QStringLiteral("head"), QStringLiteral("The cluster head's address."), QStringLiteral("address"));
+    QCommandLineOption tokenOption(QStringLiteral("token-file"), QStringLiteral("A file holding the event service token given at pairing."),
+                                   QStringLiteral("file"));
     args.addOption(idOption);
     args.addOption(headOption);
+    args.addOption(tokenOption);
     args.process(app);
     Config::setAppFlavor(Flavor::VORN);
 
@@ -65,6 +72,14 @@ int main(int argc, char** argv) {
     if (args.isSet(idOption)) hostId = args.value(idOption).trimmed().toStdString();
     const std::string id = DisplayId::settle(*settings, hostId);
     if (args.isSet(headOption)) settings->set(box::kAddress, args.value(headOption).trimmed().toStdString());
+    if (args.isSet(tokenOption)) {
+        QFile f(args.value(tokenOption));
+        if (!f.open(QIODevice::ReadOnly)) {
+            Log::error(QStringLiteral("customer display"), QStringLiteral("the token file cannot be read"));
+            return 1;
+        }
+        settings->set(box::kToken, f.readAll().trimmed().toStdString());
+    }
 
     SystemClock clock;
     Customer images;

@@ -9,6 +9,7 @@
 #include "data/DatabaseController.h"
 #include "sales/OrderModifierObject.h"
 #include "sales/OrderObject.h"
+#include "sales/PaymentRecordObject.h"
 #include "sales/SalesQueries.h"
 #include "store/Store.h"
 #include "venue/VenueQueries.h"
@@ -106,6 +107,21 @@ Status DiagnosisRepair::apply(DiagnosisPatch patch) {
     if (stored && stored->locked_by && *stored->locked_by == me)
         return fail("ticket " + ticketId + " is open on this terminal; close it there and send the correction again", Error::Code::Refused);
     if (!number) return fail("this terminal's id \"" + terminal + "\" is no number", Error::Code::Invalid);
+    // A correction rewrites the one ticket it names: a payment record or a customer of another ticket in it
+    // would be overwritten and uploaded as that ticket's, so the whole correction is refused.
+    for (const PaymentRecordObject& p : patch.payments) {
+        if (p.ticketId.value_or("") != ticketId)
+            return fail("payment record " + p.recordId + " is not one of ticket " + ticketId + "; nothing was stored",
+                        Error::Code::Refused);
+        if (auto held = PaymentRecordObjectByIndex::getByRecordIdSync(db, p.recordId); held && held->ticketId.value_or("") != ticketId)
+            return fail("payment record " + p.recordId + " belongs to ticket " + held->ticketId.value_or("") + ", not to " + ticketId +
+                            "; nothing was stored",
+                        Error::Code::Refused);
+    }
+    // A customer is this ticket's only when the ticket names it; another one is left as it is, like a
+    // customer this terminal does not hold.
+    const std::optional<std::string> ownCustomer = stored && stored->customerId ? stored->customerId : patch.ticket.customerId;
+    if (patch.customer && ownCustomer != patch.customer->customerId) patch.customer.reset();
     // One stamp for the whole correction. Its transaction id comes from the id source (never the same
     // mark twice) with a tail the data service's own stamps never use.
     ChangeStamp stamp{std::to_string(ids_.nextMs()) + "999", *number, clock_.nowMs()};

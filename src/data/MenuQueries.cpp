@@ -258,8 +258,11 @@ Status MenuQueries::deleteSelfKioskImage(int64_t id) { return vorn::deleteSelfKi
 
 SalesSnapshot MenuQueries::getAllData(std::optional<int64_t> sinceMs) {
     auto& db = ctx_.db();
+    // What the re-upload sends: training records stay out, they never leave the terminal.
     auto after = [&](auto query, auto member) {
         if (sinceMs) query.where(q::gt(member, *sinceMs));
+        using R = typename std::decay_t<decltype(query.findAll())>::value_type;
+        if constexpr (requires(const R& r) { r.trainingMode; }) query.where(q::ne(&R::trainingMode, true));
         return query.findAll();
     };
     return SalesSnapshot{

@@ -15,6 +15,8 @@ const QString kArea = QStringLiteral("data");
 template <class R, class M>
 Result<std::vector<R>> unsynced(store::Store& db, M R::*flag) {
     auto waiting = db.query<R>().where(q::eq(flag, int64_t{0}));
+    // Training records never wait for upload: they are never sent.
+    if constexpr (requires(const R& r) { r.trainingMode; }) waiting.where(q::ne(&R::trainingMode, true));
     // Counted through the partial index alone (no row is read), so the list is made at its size.
     auto n = waiting.tryCount();
     if (!n) return n.error();

@@ -38,7 +38,8 @@ public:
     // WebSocket only, connect at once, 10 reconnection attempts 100 ms apart; the terminal's bearer token
     // (when it has one) goes in the CONNECT packet's auth payload, so the service knows who listens.
     static SocketIoClient::Options socketOptions(const Pref& pref);
-    // The same without a token: the pairing code and the customer display listen before any login.
+    // The same without the terminal's token, for the clients that show one of their own: the pairing login
+    // (a token for its code) and the customer display (the one it was given when paired).
     static SocketIoClient::Options socketOptions();
 
     // `server`: the active flavour's event service unless given (VORN_SERVER stands in for it). Event names

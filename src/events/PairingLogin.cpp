@@ -48,8 +48,31 @@ TokenCheck backOfficeTokenCheck(QString address, std::chrono::milliseconds timeo
     };
 }
 
-PairingLogin::PairingLogin(Pref& pref, QUrl eventServer, TokenCheck check, QObject* parent)
-    : QObject(parent), pref_(pref), server_(std::move(eventServer)), check_(std::move(check)) {
+PairingTokenSource backOfficePairingToken(QString address, std::chrono::milliseconds timeout) {
+    // Not NetworkUtil: no terminal is signed in yet, and the answer is a secret that is never logged.
+    return [address, timeout](std::string code) -> QCoro::Task<std::optional<std::string>> {
+        const QUrl url(address.isEmpty() ? Constants::PAIRING_TOKEN() : address);
+        const auto limit = timeout.count() > 0 ? timeout : NetworkUtil::timeout();
+        static QNetworkAccessManager* nam = new QNetworkAccessManager(QCoreApplication::instance());
+        HttpTextRequest req;
+        req.method = "POST";
+        req.url = url;
+        req.body = QByteArray::fromStdString(Json{{"code", code}}.dump());
+        req.timeoutMs = static_cast<int>(limit.count());
+        req.logArea = kArea;
+        QNetworkAccessManager* manager = nam;
+        Result<std::string> text = co_await httpText(manager, std::move(req));
+        if (!text) co_return std::nullopt;
+        const Json j = rec::parseJsonText(*text);
+        if (!j.is_object() || j.value("status", Json()) != Json(true) || !j.contains("token") || !j["token"].is_string() ||
+            j["token"].get<std::string>().empty())
+            co_return std::nullopt;
+        co_return j["token"].get<std::string>();
+    };
+}
+
+PairingLogin::PairingLogin(Pref& pref, QUrl eventServer, TokenCheck check, PairingTokenSource pairingToken, QObject* parent)
+    : QObject(parent), pref_(pref), server_(std::move(eventServer)), check_(std::move(check)), pairingToken_(std::move(pairingToken)) {
     drawCode = [] { return static_cast<int>(QRandomGenerator::global()->bounded(1000, 10000)); };
     countdown_.setInterval(1000);
     QObject::connect(&countdown_, &QTimer::timeout, this, [this] {
@@ -64,6 +87,7 @@ PairingLogin::~PairingLogin() = default;
 void PairingLogin::open() { generateUniqueId(); }
 
 void PairingLogin::close() {
+    ++generation_;
     countdown_.stop();
     closeConnection();
     code_.clear();
@@ -82,9 +106,32 @@ void PairingLogin::closeConnection() {
 
 void PairingLogin::generateUniqueId() {
     closeConnection();
-    socket_ = std::make_unique<SocketIoClient>(server_, EventController::socketOptions());
     code_ = QString::number(drawCode());
-    socket_->on(code_.toStdString(), [this](const SioEvent& ev) {
+    secondsLeft_ = kCountdownSeconds;
+    countdown_.start();
+    Q_EMIT codeChanged(code_);
+    QCoro::Task<> listening = listenForCode(++generation_);
+    (void)listening;
+}
+
+QCoro::Task<> PairingLogin::listenForCode(uint64_t generation) {
+    QPointer<PairingLogin> self(this);
+    const PairingTokenSource source = pairingToken_;
+    const std::string code = code_.toStdString();
+    std::optional<std::string> token;
+    if (source) token = co_await source(code);
+    if (!self || generation != generation_) co_return;
+    if (!token) {
+        // Refused (the code is on show elsewhere) or the back office is away: the next code tries again.
+        Log::warning(kArea, QStringLiteral("no pairing token for the code on show; a new code is drawn at the end of the countdown"));
+        Q_EMIT dropped(QStringLiteral("no pairing token"));
+        co_return;
+    }
+    SocketIoClient::Options options = EventController::socketOptions();
+    const std::string held = *token;
+    options.auth = [held] { return Json{{"token", held}}; };
+    socket_ = std::make_unique<SocketIoClient>(server_, options);
+    socket_->on(code, [this](const SioEvent& ev) {
         Json reply = ev.data();
         // The payload carries a token: note its arrival, not its content.
         Log::debug(kArea, QStringLiteral("pairing reply received for the code on show"));
@@ -92,9 +139,6 @@ void PairingLogin::generateUniqueId() {
     });
     QObject::connect(socket_.get(), &SocketIoClient::connectError, this,
                      [](const QString& e) { Log::debug(kArea, QStringLiteral("pairing connection: ") + e); });
-    secondsLeft_ = kCountdownSeconds;
-    countdown_.start();
-    Q_EMIT codeChanged(code_);
 }
 
 QCoro::Task<> PairingLogin::onPairingReply(Json reply) {

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <qcoro/qcorotask.h>
 
@@ -20,10 +22,17 @@ using TokenCheck = std::function<QCoro::Task<bool>(std::string token)>;
 // A GET of the back office's token check with the token as bearer. `url` empty: the endpoint table's
 // entry at the time of the check; `timeout` zero: the web-request client's.
 TokenCheck backOfficeTokenCheck(QString url = {}, std::chrono::milliseconds timeout = {});
+// Asks the back office for a token that lets its holder hear only the pairing code given; none when it
+// refuses (a code already on show elsewhere) or cannot be reached.
+using PairingTokenSource = std::function<QCoro::Task<std::optional<std::string>>(std::string code)>;
+// A POST of {"code"} to the back office's pairing-token path; `url` and `timeout` as above.
+PairingTokenSource backOfficePairingToken(QString url = {}, std::chrono::milliseconds timeout = {});
 
 // The code view of the login page: shows a four-digit code and waits on the event channel for a login
-// reply sent under that code by another device. A new code is drawn every 30 seconds. The reply's
-// token is checked with the back office before anything is stored, and never logged.
+// reply sent under that code by another device. A new code is drawn every 30 seconds. The event service
+// only lets in a client with a token, so each code gets one from the back office that hears that code and
+// nothing else (a code the back office refuses is drawn again). The reply's token is checked with the back
+// office before anything is stored, and never logged.
 class PairingLogin : public QObject {
     Q_OBJECT
 public:
@@ -31,7 +40,7 @@ public:
 
     // A login it receives is stored in `pref`.
     explicit PairingLogin(Pref& pref, QUrl eventServer = EventController::defaultServer(), TokenCheck check = backOfficeTokenCheck(),
-                          QObject* parent = nullptr);
+                          PairingTokenSource pairingToken = backOfficePairingToken(), QObject* parent = nullptr);
     ~PairingLogin() override;
 
     // The page opens (code view) or is left.
@@ -63,11 +72,15 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> onPairingReply(Json reply);
+    // Asks a token for the code on show, then listens under it; a newer code ends an older wait.
+    QCoro::Task<> listenForCode(uint64_t generation);
     void closeConnection();
 
     Pref& pref_;
     QUrl server_;
     TokenCheck check_;
+    PairingTokenSource pairingToken_;
+    uint64_t generation_ = 0;
     std::unique_ptr<SocketIoClient> socket_;
     QString code_;
     int secondsLeft_ = 0;

@@ -34,6 +34,19 @@ const Command* commandNamed(const std::string& text) {
     return nullptr;
 }
 
+bool names(const Json& payload, const char* member, const std::string& stored) {
+    if (stored.empty()) return false;
+    auto it = payload.find(member);
+    if (it == payload.end()) return false;
+    if (it->is_string()) return it->get<std::string>() == stored;
+    if (it->is_number_integer()) return std::to_string(it->get<int64_t>()) == stored;
+    return false;
+}
+
+void ignored(const char* what) {
+    Log::warning(kArea, QStringLiteral("%1 ignored: it does not name this account and terminal").arg(QLatin1String(what)));
+}
+
 std::string withoutAll(std::string text, const std::string& word) {
     for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at)) text.erase(at, word.size());
     return text;
@@ -45,6 +58,10 @@ std::string RemoteMaintenance::commandEvent(const Pref& pref) { return EventName
 std::string RemoteMaintenance::diagnosisEvent(const Pref& pref) { return EventNames::U(pref) + EventNames::C(pref) + "DIAGANOSIS"; }
 std::string RemoteMaintenance::responseEvent(const Pref& pref) { return EventNames::U(pref) + EventNames::C(pref) + "DIAGANOSIS_RESPONSE"; }
 std::string RemoteMaintenance::exportEvent(const Pref& pref) { return "file_export" + EventNames::U(pref); }
+
+bool RemoteMaintenance::addressedHere(const Json& payload, const Pref& pref) {
+    return payload.is_object() && names(payload, "user_id", EventNames::U(pref)) && names(payload, "terminal_id", EventNames::T(pref));
+}
 
 RemoteMaintenance::RemoteMaintenance(EventController& channel, Services s, Options options)
     : channel_(channel), pref_(s.pref), dialogs_(s.dialogs), port_(s.port), opt_(options), repair_(s.data, s.ids, s.pref, s.clock) {
@@ -60,20 +77,28 @@ void RemoteMaintenance::registerAll(EventController& c) {
     std::shared_ptr<bool> alive = alive_;
     c.listen(commandEvent(pref_), [this, alive](const SioEvent& e) {
         Log::info(kArea, QStringLiteral("Socket data total refresh hit"));
-        if (!*alive || !e.data().is_string()) return;
-        QCoro::Task<void> run = command(e.data().get<std::string>());
+        if (!*alive) return;
+        const Json& payload = e.data();
+        if (!addressedHere(payload, pref_)) return ignored("remote command");
+        auto text = payload.find("command");
+        if (text == payload.end() || !text->is_string()) return;
+        QCoro::Task<void> run = command(text->get<std::string>());
         (void)run;
     });
     c.listen(diagnosisEvent(pref_), [this, alive](const SioEvent& e) {
-        if (*alive) diagnosis(e.data());
+        if (!*alive) return;
+        if (!addressedHere(e.data(), pref_)) return ignored("diagnosis request");
+        diagnosis(e.data());
     });
     auto update = [this, alive](const SioEvent&) {
         if (*alive) port_.checkUpdate();
     };
     c.listen("update_app", update);
     c.listen("update_app" + EventNames::U(pref_), update);
-    c.listen(exportEvent(pref_), [this, alive](const SioEvent&) {
+    c.listen(exportEvent(pref_), [this, alive](const SioEvent& e) {
         if (!*alive) return;
+        // The copy holds every sale of the terminal: only the one named uploads it.
+        if (!addressedHere(e.data(), pref_)) return ignored("database export");
         QCoro::Task<void> upload = port_.exportDatabase();
         (void)upload;
     });

@@ -40,6 +40,12 @@ public:
 // whole, write a corrected copy of it, upload a copy of the database, look for an update. Each command
 // waits a few seconds and says what is about to happen, so staff are never surprised; the question can be
 // cancelled, the silent form ("NO_PROMPT") only shows a notice.
+//
+// Every command names the account and the terminal it is for, and one that does not name this terminal's
+// does nothing: the event names alone are easily guessed. The commands are maps:
+//   {"command": "LOG_OUT", "user_id": "42", "terminal_id": "3"}           (optionally "...NO_PROMPT")
+//   {"type": "WHOLE_TICKET", "ticket_id": ..., "user_id": ..., "terminal_id": ...}
+//   {"user_id": ..., "terminal_id": ...}                                    on the database export event
 class RemoteMaintenance {
 public:
     struct Options {
@@ -63,9 +69,14 @@ public:
     static std::string responseEvent(const Pref& pref);   // U + C + "DIAGANOSIS_RESPONSE"
     static std::string exportEvent(const Pref& pref);     // "file_export" + U
 
+    // Whether a command's payload names this account ("USER_ID") and this terminal ("TERMINAL_ID"), each
+    // as text or as a whole number.
+    static bool addressedHere(const Json& payload, const Pref& pref);
+
     // One command text; completes once it ran or was cancelled (or at once when it is none).
     QCoro::Task<void> command(std::string text);
-    // One diagnosis request; the answer to a read goes out on the response event.
+    // One diagnosis request (already found addressed here); the answer to a read goes out on the response
+    // event.
     void diagnosis(const Json& request);
 
     DiagnosisRepair& repair() { return repair_; }

@@ -317,8 +317,9 @@ void OrderSession::cartMirror() {
     if (!s_.pref.get(key::CUSTOMER_DISPLAY)) return;
     Json list = Json::array();
     store::Store* db = &s_.data.store();
-    for (const auto& l : unordered_) list.push_back(l.toJson(db));
+    // The display lists the ticket as it was built: the lines already sent, then the ones being added.
     for (const auto& l : ordered_) list.push_back(l.toJson(db));
+    for (const auto& l : unordered_) list.push_back(l.toJson(db));
     const TicketsObject none;
     const TicketsObject& t = ticket_ ? *ticket_ : none;
     s_.display.fireCart(list, DisplayTotals::of(lineTotal(), t.surcharge, t.discount, t.gratuity, ticket_ ? t.paid : 0));

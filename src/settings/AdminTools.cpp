@@ -15,12 +15,6 @@ namespace vorn {
 
 namespace {
 const QString kArea = QStringLiteral("settings");
-
-std::string pendingText(int64_t pending, const std::string& action) {
-    return "This terminal cannot " + action + " yet: " + std::to_string(pending) +
-           (pending == 1 ? " sales record has" : " sales records have") +
-           " not reached the back office. Nothing was erased. Check the network connection and try again.";
-}
 }  // namespace
 
 AdminToolsState::AdminToolsState(SettingsServices services, QObject* parent) : QObject(parent), s_(std::move(services)) {}
@@ -75,14 +69,13 @@ QCoro::Task<bool> AdminToolsState::mayErase(std::string what, std::string questi
         s.dialogs.errorAlert("The sync service is not running yet, so it cannot tell whether sales wait for upload. Nothing was erased.");
         co_return false;
     }
-    Result<int64_t> pending = ports.sync->pendingSales();
-    if (!pending) {
-        s.dialogs.errorAlert("Could not count the sales waiting for upload (" + pending.error().message + "). Nothing was erased.");
-        co_return false;
-    }
-    if (*pending > 0) {
-        std::string text = pendingText(*pending, what);
-        std::string title = "Sales waiting";
+    // Uploads every kind that waits and refuses while a card payment is unsettled or anything still waits.
+    QCoro::Task<Status> asked = ports.sync->readyToErase(what);
+    Status ready = co_await asked;
+    if (!*alive) co_return false;
+    if (!ready) {
+        std::string text = ready.error().message;
+        std::string title = "Nothing erased";
         co_await s.dialogs.showAlert(text, title);
         co_return false;
     }

@@ -21,6 +21,10 @@ public:
     virtual Result<int64_t> pendingSales() = 0;
     // Uploads what waits, then erases the settings and the database; refused while sales still wait.
     virtual QCoro::Task<Status> logout() = 0;
+    // Whether the local data may be erased: refused while a card payment has no outcome; otherwise what
+    // waits for upload (of every kind) is sent first, and refused, saying what waits and why, while any
+    // of it is still there.
+    virtual QCoro::Task<Status> readyToErase(std::string action) = 0;
     // A fresh token through the token call that checks the reply; false when none was stored.
     virtual QCoro::Task<bool> reinitToken() = 0;
     // Empties the local database and downloads every kind again; false when it did not run.

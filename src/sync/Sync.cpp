@@ -258,42 +258,73 @@ std::string Sync::pendingMessage(int64_t pending, const std::string& action) {
            " not reached the back office. Nothing was erased. Check the network connection and try again.";
 }
 
-QCoro::Task<Status> Sync::uploadBeforeErase(const std::string& action) {
-    std::shared_ptr<bool> alive = alive_;
-    if (s_.pref.get(key::PAYMENT_STATUS) == "INCOMPLETE") {
-        // The record is the only trace of a card payment that may have been taken; erasing it (and the
-        // ticket it settles) would lose the money.
-        const std::string ticket = s_.pref.get(key::INVOICE_NO);
-        Log::warning(kArea, QStringLiteral("%1 refused: the card payment on ticket %2 has no outcome yet")
-                                .arg(QString::fromStdString(action), QString::fromStdString(ticket)));
-        co_return fail("This terminal cannot " + action + " yet: a card payment on ticket " + ticket +
-                           " has no outcome yet. Restart the program and answer \"Ok\" to settle it first. Nothing was erased.",
-                       Error::Code::Refused);
+std::string Sync::waitingText(const std::vector<PendingUpload>& waiting) {
+    std::string out;
+    int64_t total = 0;
+    for (size_t i = 0; i < waiting.size(); ++i) {
+        const auto& w = waiting[i];
+        total += w.count;
+        if (i > 0) out += i + 1 == waiting.size() ? " and " : ", ";
+        out += std::to_string(w.count) + " " + w.what + (w.count == 1 ? "" : "s");
     }
-    Result<int64_t> pending = s_.controller.pendingSales();
-    if (pending && *pending == 0) co_return Status{};
+    return out + (total == 1 ? " has" : " have");
+}
+
+Status Sync::cardPaymentSettled(const std::string& action, const std::string& kept) const {
+    if (s_.pref.get(key::PAYMENT_STATUS) != "INCOMPLETE") return {};
+    // The record is the only trace of a card payment that may have been taken; erasing it (and the
+    // ticket it settles), or closing before it is settled, would lose the money.
+    const std::string ticket = s_.pref.get(key::INVOICE_NO);
+    Log::warning(kArea, QStringLiteral("%1 refused: the card payment on ticket %2 has no outcome yet")
+                            .arg(QString::fromStdString(action), QString::fromStdString(ticket)));
+    return fail("This terminal cannot " + action + " yet: a card payment on ticket " + ticket +
+                    " has no outcome yet. Restart the program and answer \"Ok\" to settle it first. " + kept,
+                Error::Code::Refused);
+}
+
+std::string Sync::whyNotUploaded() const {
+    if (s_.pref.get(key::TRAINING_MODE))
+        return "Training mode is on, and nothing is uploaded in training mode: switch it off in the settings, then try again.";
+    if (lockSync) return "The \"offline Sync\" switch in Sync Info pauses uploads: switch it off, then try again.";
+    std::string why = "Check the network connection and try again.";
+    if (const std::string& problem = s_.controller.lastUploadProblem(); !problem.empty()) why += " The upload failed: " + problem + ".";
+    return why;
+}
+
+QCoro::Task<Status> Sync::readyToErase(std::string action) {
+    std::shared_ptr<bool> alive = alive_;
+    if (Status card = cardPaymentSettled(action); !card) co_return card;
+    Result<std::vector<SyncController::Waiting>> waiting = s_.controller.pendingUploads();
+    if (waiting && waiting->empty()) co_return Status{};
+    // Everything that waits goes up first: sales, then the catalogue and printer edits made here.
     UpSync up = co_await upSync();
     (void)up;
     if (!*alive) co_return fail("the sync has stopped", Error::Code::Failed);
-    pending = s_.controller.pendingSales();
-    if (!pending) {
+    co_await upSyncOtherDataChanges();
+    if (!*alive) co_return fail("the sync has stopped", Error::Code::Failed);
+    co_await printerUpSync();
+    if (!*alive) co_return fail("the sync has stopped", Error::Code::Failed);
+    waiting = s_.controller.pendingUploads();
+    if (!waiting) {
         co_return fail("This terminal cannot " + action + " yet: the records waiting for upload could not be counted (" +
-                           pending.error().message + "). Nothing was erased.",
+                           waiting.error().message + "). Nothing was erased.",
                        Error::Code::Failed);
     }
-    if (*pending > 0) {
-        Log::warning(kArea,
-                     QStringLiteral("%1 refused: %2 sales records wait for upload").arg(QString::fromStdString(action)).arg(*pending));
-        std::string message = pendingMessage(*pending, action);
-        if (const std::string& why = s_.controller.lastUploadProblem(); !why.empty()) message += " The upload failed: " + why + ".";
-        co_return fail(message, Error::Code::Refused);
+    if (!waiting->empty()) {
+        const std::string what = waitingText(*waiting);
+        Log::warning(
+            kArea,
+            QStringLiteral("%1 refused: %2 not reached the back office").arg(QString::fromStdString(action), QString::fromStdString(what)));
+        co_return fail(
+            "This terminal cannot " + action + " yet: " + what + " not reached the back office. Nothing was erased. " + whyNotUploaded(),
+            Error::Code::Refused);
     }
     co_return Status{};
 }
 
 QCoro::Task<Status> Sync::logout() {
     std::shared_ptr<bool> alive = alive_;
-    Status ready = co_await uploadBeforeErase("sign out");
+    Status ready = co_await readyToErase("sign out");
     if (!*alive) co_return ready;
     if (!ready) co_return ready;
     if (Status st = s_.pref.clearAll(); !st) co_return st;
@@ -373,23 +404,28 @@ QCoro::Task<bool> Sync::runFullSync(bool dropTables, bool force, bool announce) 
     (void)up;
     if (!*alive) co_return false;
     bus_.publish(ev("Loading...", 8));
+    // The drop is asked first: a refused one leaves every last-sync time as it was.
+    if (dropTables) {
+        Status ready = co_await readyToErase("erase its local data");
+        if (!*alive) co_return false;
+        if (!ready) {
+            // The dialog that shows the progress closes; what waits is said, without holding this sync (and
+            // every later one) until someone reads it.
+            bus_.publish(ev("Complete..", 100, true));
+            if (s_.dialogs) {
+                std::string message = ready.error().message, title = "Sync";
+                QCoro::Task<void> told = s_.dialogs->showAlert(std::move(message), std::move(title));
+                (void)told;
+            }
+            co_return false;
+        }
+    }
     if (force) {
         co_await QCoro::sleepFor(opt_.forcePause);
         if (!*alive) co_return false;
         co_await resetTime();
     }
     if (dropTables) {
-        Status ready = co_await uploadBeforeErase("erase its local data");
-        if (!*alive) co_return false;
-        if (!ready) {
-            // The dialog that shows the progress closes; what waits is said.
-            bus_.publish(ev("Complete..", 100, true));
-            if (s_.dialogs) {
-                std::string message = ready.error().message, title = "Sync";
-                co_await s_.dialogs->showAlert(std::move(message), std::move(title));
-            }
-            co_return false;
-        }
         if (Status st = s_.data.deleteDb(); !st)
             Log::error(kArea, QStringLiteral("emptying the local data failed: %1").arg(QString::fromStdString(st.error().message)));
     }

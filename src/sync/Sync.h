@@ -10,6 +10,7 @@
 
 #include "core/Completion.h"
 #include "core/Result.h"
+#include "sync/PendingUpload.h"
 #include "sync/QueueLock.h"
 #include "sync/SyncEventBus.h"
 
@@ -110,10 +111,21 @@ public:
 
     // What a refused erase says: how many records wait and what to do.
     static std::string pendingMessage(int64_t pending, const std::string& action);
+    // "2 sales records and 1 product edit have".
+    static std::string waitingText(const std::vector<PendingUpload>& waiting);
+
+    // Before anything is erased (sign-out, a dropped database, the administration tools): refused while a
+    // card payment has no outcome; otherwise every kind that waits for upload is sent, and while any record
+    // still waits nothing may be erased and the message says what waits and why (the network, the
+    // "offline Sync" switch, training mode).
+    QCoro::Task<Status> readyToErase(std::string action);
+    // Refused, saying so, while a card payment has no outcome: closing or erasing then could lose the money.
+    // `kept`: what the message says is left as it was.
+    Status cardPaymentSettled(const std::string& action, const std::string& kept = "Nothing was erased.") const;
 
 private:
     QCoro::Task<UpSync> runUpSync();
-    QCoro::Task<Status> uploadBeforeErase(const std::string& action);
+    std::string whyNotUploaded() const;
     QCoro::Task<bool> runFullSync(bool dropTables, bool force, bool announce);
     void markAggregateDownload();
     std::string nowText() const;

@@ -1,5 +1,7 @@
 #include "sync/SyncController.h"
 
+#include <map>
+
 #include <functional>
 #include <type_traits>
 #include <unordered_map>
@@ -242,8 +244,24 @@ QCoro::Task<Result<Json>> SyncController::postRecords(std::string path, const st
     co_return reply;
 }
 
+namespace {
+// Training sales are practice: whatever tool hands them in, they never reach the back office's sales.
+template <class R>
+void keepTrainingHome(std::vector<R>& records, const std::string& path) {
+    if constexpr (requires(const R& r) { r.trainingMode; }) {
+        const size_t before = records.size();
+        std::erase_if(records, [](const R& r) { return r.trainingMode; });
+        if (records.size() != before)
+            Log::info(kArea, QStringLiteral("upload to %1: %2 training records stay on this terminal")
+                                 .arg(QString::fromStdString(path))
+                                 .arg(before - records.size()));
+    }
+}
+}  // namespace
+
 template <class R>
 QCoro::Task<Status> SyncController::uploadByTransIds(std::string path, std::vector<R> records) {
+    keepTrainingHome(records, path);
     if (records.empty()) co_return Status{};
     Result<Json> reply = co_await postRecords(path, records);
     if (!reply) co_return reply.error();
@@ -290,8 +308,9 @@ QCoro::Task<Status> SyncController::customerUpSync(std::vector<CustomerObject> c
 }
 
 QCoro::Task<Status> SyncController::orderModifierUpSync(std::vector<OrderModifierObject> modifiers) {
-    if (modifiers.empty()) co_return Status{};
     std::string path = "ordermodifier";
+    keepTrainingHome(modifiers, path);
+    if (modifiers.empty()) co_return Status{};
     Result<Json> reply = co_await postRecords(std::move(path), modifiers);
     if (!reply) co_return reply.error();
     Result<int64_t> marked = data_.upSync().completeOrderModifierSync(modifiers);
@@ -300,8 +319,9 @@ QCoro::Task<Status> SyncController::orderModifierUpSync(std::vector<OrderModifie
 }
 
 QCoro::Task<Status> SyncController::paymentRecordUpSync(std::vector<PaymentRecordObject> records) {
-    if (records.empty()) co_return Status{};
     std::string path = "paymentrecord";
+    keepTrainingHome(records, path);
+    if (records.empty()) co_return Status{};
     Result<Json> reply = co_await postRecords(std::move(path), records);
     if (!reply) co_return reply.error();
     Result<int64_t> marked = data_.upSync().completePaymentRecordSync(records);
@@ -338,6 +358,27 @@ Result<int64_t> SyncController::pendingSales() {
         n += *waiting;
     }
     return n;
+}
+
+Result<std::vector<SyncController::Waiting>> SyncController::pendingUploads() {
+    // What a person recognises of each kind edited on this terminal.
+    static const std::map<std::string, std::string> named = {{"ProductObject", "product edit"},
+                                                             {"CategoryObject", "category edit"},
+                                                             {"ModifiersObject", "modifier edit"},
+                                                             {"PrinterObject", "printer edit"}};
+    std::vector<Waiting> out;
+    int64_t sales = 0;
+    for (const store::Kind* k : data::recordKinds()) {
+        if (!k->upload) continue;
+        auto waiting = data_.upSync().countWaiting(*k);
+        if (!waiting) return waiting.error();
+        if (*waiting == 0) continue;
+        auto name = named.find(k->name);
+        if (k->upload->pending && name == named.end()) sales += *waiting;
+        else out.push_back({name == named.end() ? k->name : name->second, *waiting});
+    }
+    if (sales > 0) out.insert(out.begin(), Waiting{"sales record", sales});
+    return out;
 }
 
 // --- down-sync ---

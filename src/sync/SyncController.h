@@ -19,6 +19,7 @@
 #include "store/Kinds.h"
 #include "sync/GroupSyncModel.h"
 #include "sync/KindDownloads.h"
+#include "sync/PendingUpload.h"
 #include "sales/OrderModifierObject.h"
 #include "sales/OrderObject.h"
 #include "sales/PaymentRecordObject.h"
@@ -168,6 +169,10 @@ public:
     // Sales-side records still waiting for upload that erasing the database would lose (training-mode
     // records do not count).
     Result<int64_t> pendingSales();
+    // Every kind's records waiting for upload (sales, customers, catalogue and printer edits...), the sales
+    // kinds counted together; only the ones with records waiting, training records left out.
+    using Waiting = PendingUpload;
+    Result<std::vector<Waiting>> pendingUploads();
     // Aggregate up-sync requests sent since start.
     int64_t uploadRequests() const { return uploadRequests_; }
     // Why the last aggregate up-sync did not get everything through (the back office's own message when it

@@ -29,9 +29,10 @@ UnSync::~UnSync() { *alive_ = false; }
 
 bool UnSync::getData() {
     DatabaseController& data = s_.data;
-    // Counted, not read: a long time offline leaves tens of thousands of rows waiting.
-    auto tickets = data.store().query<TicketsObject>().where(store::q::eq(&TicketsObject::isSync, int64_t{0})).tryCount();
-    auto orders = data.store().query<OrderObject>().where(store::q::eq(&OrderObject::isSync, int64_t{0})).tryCount();
+    // Counted, not read: a long time offline leaves tens of thousands of rows waiting. Training records
+    // never wait: they are never sent.
+    auto tickets = data.upSync().countWaiting(*data::kindOf<TicketsObject>());
+    auto orders = data.upSync().countWaiting(*data::kindOf<OrderObject>());
     if (!tickets || !orders) {
         const std::string why = !tickets ? tickets.error().message : orders.error().message;
         Log::error(kArea, QStringLiteral("the waiting records could not be counted: %1").arg(QString::fromStdString(why)));

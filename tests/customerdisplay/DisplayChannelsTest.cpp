@@ -14,6 +14,7 @@
 #include "customerdisplay/Customer.h"
 #include "customerdisplay/DisplayId.h"
 #include "customerdisplay/DisplayLinks.h"
+#include "customerdisplay/DisplaySettings.h"
 #include "customerdisplay/ProductScreenCustomerState.h"
 #include "events/SocketIoClient.h"
 #include "fakes/SocketIoServer.h"
@@ -36,11 +37,15 @@ ClusterLink::Options linkOptions(int paceMs) {
     return o;
 }
 
+// The back office pairing a display: a token that hears only that display's id. None: the display has none.
+using Pairing = std::function<std::string(const std::string& displayId)>;
+
 // One display with its own box, state and both channels.
 struct Display {
-    Display(const QUrl& eventServer, quint16 headPort, const std::string& venueKey) {
+    Display(const QUrl& eventServer, quint16 headPort, const std::string& venueKey, const Pairing& paired = {}) {
         id = customerdisplay::DisplayId::settle(*box, std::nullopt);
         state.setId(id);
+        if (paired) box->set(customerdisplay::box::kToken, paired(id));
         customerdisplay::DisplayLinks::Options o;
         o.eventServer = eventServer;
         o.link = linkOptions(5);
@@ -70,6 +75,7 @@ class DisplayChannelsTest : public OrderTest {
 protected:
     void SetUp() override {
         OrderTest::SetUp();
+        events.issue("terminal-token-3", "terminal");
         ASSERT_TRUE(events.start()) << events.errors().toStdString();
         headPref->set(key::CLUSTER_HEAD, true);
         venueKey = *ClusterKey::ensure(*headPref);
@@ -85,12 +91,14 @@ protected:
         pref->set(key::local_sync_endpoint, "ws://127.0.0.1:" + std::to_string(head->port()));
         pref->set(key::CLUSTER_KEY, venueKey);
         posLink = std::make_unique<ClusterLink>(*pref, linkOptions(500));
-        posCloud = std::make_unique<events::SocketIoClient>(events.url());
+        events::SocketIoClient::Options terminal;
+        terminal.auth = [] { return Json{{"token", "terminal-token-3"}}; };
+        posCloud = std::make_unique<events::SocketIoClient>(events.url(), terminal);
         sender.setLocal([this](const std::string& e, const Json& m) { return posLink->sendDirect(e, m); });
         sender.setCloud([this](const std::string& e, const Json& m) { return posCloud->emitEvent(e, m); });
         posLink->loacSyncInit();
 
-        customer = std::make_unique<Display>(events.url(), head->port(), venueKey);
+        customer = std::make_unique<Display>(events.url(), head->port(), venueKey, pairing());
         pref->set(key::CUS_DIS_ID, customer->id);
         pref->set(key::CUSTOMER_DISPLAY, true);
         ASSERT_TRUE(waitUntil(
@@ -116,11 +124,18 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return session->loaded(); }));
         return *session;
     }
+    Pairing pairing() {
+        return [this](const std::string& displayId) {
+            const std::string token = "display-token-" + displayId;
+            events.issue(token, "display", displayId);
+            return token;
+        };
+    }
     bool shows(const std::function<bool(const ProductScreenCustomerState&)>& what, int ms = 3000) {
         return waitUntil([&] { return what(customer->state); }, ms);
     }
 
-    SocketIoServer events;
+    SocketIoServer events{SocketIoServer::Options{25, 20, true}};
     std::unique_ptr<Pref> headPref = Pref::inMemory();
     std::string venueKey;
     std::unique_ptr<ClusterHeadServer> head;
@@ -189,7 +204,7 @@ TEST_F(DisplayChannelsTest, AVoidedLineIsShownStruckAndNotCharged) {
 }
 
 TEST_F(DisplayChannelsTest, ADisplayTakesOnlyWhatIsAddressedToIt) {
-    Display other(events.url(), head->port(), venueKey);
+    Display other(events.url(), head->port(), venueKey, pairing());
     ASSERT_TRUE(
         waitUntil([&] { return other.links->cloudConnected() && other.links->localConnected() && head->clientCount() == 3; }, 10000));
     openWithDisplay();
@@ -235,6 +250,35 @@ TEST_F(DisplayChannelsTest, APeerWithoutTheVenueKeyCannotPushToTheDisplay) {
     Display keyless(events.url(), head->port(), "");
     EXPECT_TRUE(keyless.linkRefused);
     EXPECT_FALSE(keyless.links->localConnected());
+}
+
+// On the cloud the event service lets a display in only with the token it was given when paired, and that
+// token hears nothing but its own id; nor may a display write to another one.
+TEST_F(DisplayChannelsTest, ADisplayNeedsItsPairingTokenAndHearsOnlyItsOwnId) {
+    Display unpaired(events.url(), head->port(), "");
+    QStringList refusals;
+    ASSERT_TRUE(unpaired.links->cloud());
+    QObject::connect(unpaired.links->cloud(), &events::SocketIoClient::connectError, [&](const QString& m) { refusals << m; });
+    ASSERT_TRUE(waitUntil([&] { return !refusals.isEmpty(); }, 10000));
+    EXPECT_FALSE(unpaired.links->cloudConnected());
+
+    // A display paired for another id listens under this display's id: nothing reaches it.
+    Display eavesdropper(events.url(), head->port(), "", [this](const std::string&) {
+        events.issue("display-token-elsewhere", "display", "0000elsewhere");
+        return std::string("display-token-elsewhere");
+    });
+    ASSERT_TRUE(waitUntil([&] { return eavesdropper.links->cloudConnected(); }, 10000));
+    int overheard = 0;
+    eavesdropper.links->cloud()->on(customer->id, [&](const events::SioEvent&) { ++overheard; });
+    sender.sendPaymentDetailsToCustomerDisplay("Payment success", "Alert....", "EFTPOS");
+    ASSERT_TRUE(shows([](auto& st) { return st.view() == View::PaymentResult; }));
+
+    // Nor can a display's socket write to this one.
+    const int before = customer->messages;
+    eavesdropper.links->cloud()->emitEvent(customer->id, Json{{"clear", true}});
+    spin(500);
+    EXPECT_EQ(overheard, 0);
+    EXPECT_EQ(customer->messages, before);
 }
 
 }  // namespace

@@ -147,6 +147,7 @@ protected:
 };
 
 TEST_F(AuthEventServerTest, TheServiceRefusesAClientThatShowsNoTokenAndTakesOneThatDoes) {
+    server->issue("terminal-token-1", "terminal");
     events::SocketIoClient anonymous(server->url());
     QStringList refusals;
     QObject::connect(&anonymous, &events::SocketIoClient::connectError, [&](const QString& m) { refusals << m; });

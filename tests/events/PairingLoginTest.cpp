@@ -3,6 +3,8 @@
 #include "events/PairingLogin.h"
 #include "base/BaseSettings.h"
 
+#include <set>
+
 namespace vorn::test {
 namespace {
 
@@ -131,11 +133,23 @@ TEST_F(TokenCheckTest, AcceptsOnlyWhatTheBackOfficeConfirms) {
     }
 }
 
+// The event service lets in only tokens the back office issued: the pairing page gets one for its code,
+// the other device shows its own.
 class PairingLoginTest : public EventServerTest {
 protected:
+    SocketIoServer::Options serverOptions() const override { return {25, 20, true}; }
     void SetUp() override {
         EventServerTest::SetUp();
         ASSERT_NE(sim.listen(0), 0);
+        sim.on("POST", "/api/pairing_token", [this](const BackofficeSim::Request& r) {
+            const Json body = r.json();
+            const std::string code = body.is_object() ? body.value("code", "") : "";
+            if (refusedCodes.count(code)) return BackofficeSim::Reply::json({{"status", false}, {"message", "in use"}}, 409);
+            const std::string token = "pairing-" + code;
+            server->issue(token, "pairing", code);
+            return BackofficeSim::Reply::json({{"status", true}, {"token", token}});
+        });
+        server->issue("device-token", "terminal");
         sim.on("GET", "/api/verify_token", [this](const BackofficeSim::Request& r) {
             return r.header("Authorization") == "Bearer " + QByteArray::fromStdString(issued)
                        ? BackofficeSim::Reply::json({{"status", true}})
@@ -148,7 +162,10 @@ protected:
         login->drawCode = [this] { return codes.at(drawn++ % codes.size()); };
         QObject::connect(login.get(), &PairingLogin::loggedIn, [this](const Json& t) { handedOver.push_back(t); });
         QObject::connect(login.get(), &PairingLogin::dropped, [this](const QString& w) { dropped << w; });
-        device = connectedClient();
+        SocketIoClient::Options o;
+        o.auth = [] { return Json{{"token", "device-token"}}; };
+        device = std::make_unique<SocketIoClient>(server->url(), o);
+        ASSERT_TRUE(waitUntil([&] { return device->isConnected(); }, 10000));
     }
     void TearDown() override {
         qunsetenv("VORN_SERVER");
@@ -168,6 +185,7 @@ protected:
     std::unique_ptr<SocketIoClient> device;
     std::vector<Json> handedOver;
     QStringList dropped;
+    std::set<std::string> refusedCodes;
 };
 
 TEST_F(PairingLoginTest, AReplyUnderTheCodeLogsInAfterTheTokenIsConfirmed) {
@@ -218,7 +236,7 @@ TEST_F(PairingLoginTest, RepliesThatAreRefusedOrUnreadableStoreNothing) {
 TEST_F(PairingLoginTest, ANewCodeStopsListeningForTheOldOne) {
     login->open();
     const QString first = login->pairingCode();
-    ASSERT_TRUE(waitUntil([&] { return login->connection()->isConnected(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return login->connection() && login->connection()->isConnected(); }, 10000));
     login->generateUniqueId();  // what the end of the countdown does
     const QString second = login->pairingCode();
     EXPECT_EQ(second, QStringLiteral("7310"));
@@ -243,6 +261,38 @@ TEST_F(PairingLoginTest, AnAccountWithoutMainTerminalIsToldThenLoggedIn) {
     ASSERT_TRUE(waitUntil([&] { return handedOver.size() == 1; }));
     EXPECT_EQ(notices, QStringList{QStringLiteral("Set main terminal and login again..!")});
     EXPECT_EQ(Pref::instance().get(key::MAIN_TERMINAL), "null");
+}
+
+// The pairing connection hears its own code only: a reply sent under another code (another page's, or one a
+// stranger guessed) never reaches it, and the page itself may send nothing on the channel.
+TEST_F(PairingLoginTest, ThePairingTokenHearsOnlyItsCodeAndSendsNothing) {
+    login->open();
+    ASSERT_TRUE(waitUntil([&] { return login->connection() && login->connection()->isConnected(); }, 10000));
+    EXPECT_EQ(sim.requestsTo("/api/pairing_token").size(), 1);
+    EXPECT_EQ(sim.requestsTo("/api/pairing_token").front().json(), (Json{{"code", "4821"}}));
+    int overheard = 0;
+    login->connection()->on("9999", [&](const events::SioEvent&) { ++overheard; });
+    ASSERT_TRUE(device->emitEvent("9999", reply()));
+    std::optional<Json> echoed;
+    device->on("4821", [&](const events::SioEvent& e) { echoed = e.data(); });
+    login->connection()->emitEvent("4821", Json("from the page"));
+    spin(500);
+    EXPECT_EQ(overheard, 0);
+    EXPECT_FALSE(echoed.has_value());
+    EXPECT_TRUE(handedOver.empty());
+}
+
+// A code the back office will not give a token for (on show elsewhere) is never listened to; the next
+// code is.
+TEST_F(PairingLoginTest, ACodeWithoutATokenIsNotListenedTo) {
+    refusedCodes.insert("4821");
+    login->open();
+    ASSERT_TRUE(waitUntil([&] { return dropped.contains(QStringLiteral("no pairing token")); }));
+    EXPECT_EQ(login->connection(), nullptr);
+    login->generateUniqueId();
+    EXPECT_EQ(login->pairingCode(), QStringLiteral("7310"));
+    ASSERT_NO_FATAL_FAILURE(send(login->pairingCode(), reply()));
+    EXPECT_TRUE(waitUntil([&] { return handedOver.size() == 1; }));
 }
 
 TEST_F(PairingLoginTest, ThePasswordViewHasNoCodeAndNoConnection) {

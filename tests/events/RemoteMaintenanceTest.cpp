@@ -1,9 +1,11 @@
 #include <QElapsedTimer>
+#include <QWebSocket>
 #include <QProcessEnvironment>
 #include <cstdio>
 
 #include "app/ShellEvents.h"
 #include "events/EventController.h"
+#include "base/PrefKeys.h"
 #include "events/RemoteMaintenance.h"
 #include "fakes/SocketIoServer.h"
 #include "sales/OrderModifierObject.h"
@@ -40,10 +42,23 @@ struct RecordingMaintenance : events::MaintenancePort {
     std::vector<std::string> calls;
 };
 
-// Terminal 3 of account 42 on the event server; a second client speaks for the back office.
+// What the back office sends as a command for terminal 3 of account 42: the text and where it is meant.
+Json commandFor(const std::string& text, const std::string& account = "42", const std::string& terminal = "3") {
+    return Json{{"command", text}, {"user_id", account}, {"terminal_id", terminal}};
+}
+Json addressed(Json request, const std::string& account = "42", const std::string& terminal = "3") {
+    request["user_id"] = account;
+    request["terminal_id"] = terminal;
+    return request;
+}
+
+// Terminal 3 of account 42 on the event server, which lets in only the tokens the back office issued; a
+// second client speaks for the back office.
 class RemoteTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        server.issue("sim-demo-token-7f3c2a", "terminal");
+        server.issue("office-7d1e", "service");
         ASSERT_TRUE(server.start()) << server.errors().toStdString();
         t.logIn();
         channel = std::make_unique<EventController>(*t.pref, server.url());
@@ -51,7 +66,9 @@ protected:
             std::make_unique<RemoteMaintenance>(*channel, RemoteMaintenance::Services{*t.pref, t.clock, t.ids, *t.data, t.dialogs, port()},
                                                 RemoteMaintenance::Options{std::chrono::milliseconds(150)});
         QCoro::waitFor(channel->startListing());
-        peer = std::make_unique<events::SocketIoClient>(server.url());
+        events::SocketIoClient::Options office;
+        office.auth = [] { return Json{{"token", "office-7d1e"}}; };
+        peer = std::make_unique<events::SocketIoClient>(server.url(), office);
         ASSERT_TRUE(waitUntil([&] { return channel->socket().isConnected() && peer->isConnected(); }, 10000));
     }
     void TearDown() override {
@@ -66,14 +83,14 @@ protected:
     Json ask(const Json& request) {
         std::optional<Json> answer;
         peer->on("423DIAGANOSIS_RESPONSE", [&](const events::SioEvent& e) { answer = e.data(); });
-        send("423DIAGANOSIS", request);
+        send("423DIAGANOSIS", addressed(request));
         EXPECT_TRUE(waitUntil([&] { return answer.has_value(); }));
         peer->off("423DIAGANOSIS_RESPONSE");
         return answer.value_or(Json());
     }
 
     SimOnLoopback office;
-    SocketIoServer server;
+    SocketIoServer server{SocketIoServer::Options{25, 20, true}};
     Terminal t{3};
     RecordingMaintenance recorded;
     std::unique_ptr<EventController> channel;
@@ -109,7 +126,7 @@ TEST_F(RemoteTest, CommandsWaitAndCanBeCancelledUnlessSilent) {
         else t.host.answers.erase(RemoteMaintenance::kQuestion);  // closed at once by something else: the time still counts
         QElapsedTimer clock;
         clock.start();
-        send("423TOTAL_REFRESH", Json(c.text));
+        send("423TOTAL_REFRESH", commandFor(c.text));
         if (!c.calls.empty()) {
             ASSERT_TRUE(waitUntil([&] { return !recorded.calls.empty(); }));
             EXPECT_GE(clock.elapsed(), 140);
@@ -119,7 +136,7 @@ TEST_F(RemoteTest, CommandsWaitAndCanBeCancelledUnlessSilent) {
         if (c.shown.empty()) EXPECT_TRUE(t.host.forms.empty());
         else EXPECT_TRUE(t.host.saw(c.shown));
     }
-    send("423TOTAL_REFRESH", Json{{"command", "KILL_APP"}});  // not a text
+    send("423TOTAL_REFRESH", Json{{"command", Json::array({"KILL_APP"})}, {"user_id", "42"}, {"terminal_id", "3"}});  // not a text
     send("update_app", Json(nullptr));
     send("update_app42", Json("x"));
     ASSERT_TRUE(waitUntil([&] { return recorded.calls.size() == 2; }));
@@ -133,8 +150,8 @@ TEST_F(RemoteTest, TwoCommandsPendingAtOnceEachKeepTheirOwnTimer) {
     t.host.answers[RemoteMaintenance::kQuestion] = [&](const Json&) -> RouteResult {
         return ++asked == 1 ? Json("cancel") : RouteResult{};
     };
-    send("423TOTAL_REFRESH", Json("LOG_OUT"));
-    send("423TOTAL_REFRESH", Json("TOTAL_REFRESH"));
+    send("423TOTAL_REFRESH", commandFor("LOG_OUT"));
+    send("423TOTAL_REFRESH", commandFor("TOTAL_REFRESH"));
     ASSERT_TRUE(waitUntil([&] { return !recorded.calls.empty(); }));
     spin(400);
     EXPECT_EQ(recorded.calls, std::vector<std::string>{"refresh"});
@@ -146,16 +163,17 @@ protected:
     events::MaintenancePort& port() override {
         if (!shell)
             shell = std::make_unique<ShellMaintenance>(ShellMaintenance::Services{
-                *t.sync, t.nav, t.dialogs, QStringLiteral("/sync/progress"), QStringLiteral("/login"), {}, {}, {}});
+                *t.sync, t.nav, t.dialogs, QStringLiteral("/sync/progress"), QStringLiteral("/login"), [this] { ++quits; }, {}, {}});
         return *shell;
     }
     std::unique_ptr<ShellMaintenance> shell;
+    int quits = 0;
 };
 
 TEST_F(RemoteSignOutTest, AWaitingSaleGoesUpFirstThenTheTerminalSignsOut) {
     const std::string sale = t.openSale();
     ASSERT_GT(t.waiting(), 0);
-    send("423TOTAL_REFRESH", Json("LOG_OUTNO_PROMPT"));
+    send("423TOTAL_REFRESH", commandFor("LOG_OUTNO_PROMPT"));
     ASSERT_TRUE(waitUntil([&] { return std::count(t.host.shown.begin(), t.host.shown.end(), "/login") == 1; }, 10000));
     const auto up = office.sim.requestsTo(QStringLiteral("/api/up-sync"));
     ASSERT_FALSE(up.isEmpty());
@@ -170,7 +188,7 @@ TEST_F(RemoteSignOutTest, ARefusedUploadKeepsEverythingAndSaysWhy) {
     office.sim.on(QStringLiteral("POST"), QStringLiteral("/api/up-sync"), [](const sim::BackofficeSim::Request&) {
         return sim::BackofficeSim::Reply::json(Json{{"status", false}}, 503);
     });
-    send("423TOTAL_REFRESH", Json("LOG_OUT"));
+    send("423TOTAL_REFRESH", commandFor("LOG_OUT"));
     ASSERT_TRUE(waitUntil([&] { return std::count(t.host.shown.begin(), t.host.shown.end(), "showAlert") == 1; }, 10000));
     bool said = false;
     for (const auto& f : t.host.forms) said = said || f.text.find("cannot sign out yet") != std::string::npos;
@@ -180,6 +198,29 @@ TEST_F(RemoteSignOutTest, ARefusedUploadKeepsEverythingAndSaysWhy) {
     EXPECT_TRUE(t.data->tickets().getTicketById(sale).has_value());
     EXPECT_GT(t.waiting(), 0);
     EXPECT_EQ(std::count(t.host.shown.begin(), t.host.shown.end(), "/login"), 0);
+}
+
+// A close the back office asks for waits, like a sign-out, for a card payment that has no outcome yet.
+class RemoteCloseTest : public RemoteSignOutTest {
+protected:
+    bool told(const std::string& part) const {
+        return std::any_of(t.host.forms.begin(), t.host.forms.end(),
+                           [&](const DialogForm& f) { return f.text.find(part) != std::string::npos; });
+    }
+};
+
+TEST_F(RemoteCloseTest, AnUnsettledCardPaymentKeepsTheProgramOpen) {
+    const std::string id = t.openSale(1);
+    t.pref->set(key::INVOICE_NO, id);
+    t.pref->set(key::PAYMENT_STATUS, "INCOMPLETE");
+    send("423TOTAL_REFRESH", commandFor("KILL_APPNO_PROMPT"));
+    ASSERT_TRUE(waitUntil([&] { return told("cannot close the program yet: a card payment on ticket " + id); }));
+    spin(100);
+    EXPECT_EQ(quits, 0);
+
+    t.pref->set(key::PAYMENT_STATUS, "COMPLETE");
+    send("423TOTAL_REFRESH", commandFor("KILL_APPNO_PROMPT"));
+    EXPECT_TRUE(waitUntil([&] { return quits == 1; }));
 }
 
 // A ticket with a customer and a payment, as support sees it.
@@ -251,7 +292,7 @@ TEST_F(DiagnosisTest, APatchRewritesTheTicketLinesAndPaymentsStampedAndRelayed) 
     stranger["id"] = "not-a-line-of-it";
     patch["orders"].push_back(stranger);
     t.relay.frames.clear();
-    send("423DIAGANOSIS", patch);
+    send("423DIAGANOSIS", addressed(patch));
     ASSERT_TRUE(waitUntil([&] { return t.data->tickets().getTicketById(ticket)->subtotal == 7.25; }));
 
     const TicketsObject after = *t.data->tickets().getTicketById(ticket);
@@ -301,7 +342,7 @@ TEST_F(DiagnosisTest, OnlyAStoredCustomerIsOverwrittenAndAnOpenTicketIsRefused) 
     // Open on this terminal: its screen would write the old copy back over the correction.
     ASSERT_TRUE(t.data->locks().lockTicket(*t.data->tickets().getTicketById(ticket)).ok());
     LogCapture log;
-    send("423DIAGANOSIS", correction(answer, 9));
+    send("423DIAGANOSIS", addressed(correction(answer, 9)));
     ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("is open on this terminal")); }));
     EXPECT_EQ(t.data->tickets().getTicketById(ticket)->subtotal, 3);
 
@@ -310,11 +351,140 @@ TEST_F(DiagnosisTest, OnlyAStoredCustomerIsOverwrittenAndAnOpenTicketIsRefused) 
     Json partial = correction(answer, 11);
     partial.erase("paymentRecord");
     EXPECT_FALSE(DiagnosisPatch::fromJson(partial).ok());
-    send("423DIAGANOSIS", partial);
-    send("423DIAGANOSIS", Json{{"type", "SOMETHING"}});
+    send("423DIAGANOSIS", addressed(partial));
+    send("423DIAGANOSIS", addressed(Json{{"type", "SOMETHING"}}));
     send("423DIAGANOSIS", Json("WHOLE_TICKET"));
     spin(400);
     EXPECT_EQ(t.data->tickets().getTicketById(ticket)->subtotal, 3);
+}
+
+TEST_F(DiagnosisTest, APatchTouchesNoRecordOfAnotherTicket) {
+    const std::string other = t.openSale();
+    t.pay(other);
+    PaymentRecordObject theirs = t.data->payments().getPaymentRecordByTicket(other).at(0);
+    theirs.isSync = 1;  // already at the back office
+    ASSERT_TRUE(t.db().putLocal(theirs).ok());
+    const Json answer = ask(Json{{"type", "WHOLE_TICKET"}, {"ticket_id", ticket}});
+    const Json otherAnswer = ask(Json{{"type", "WHOLE_TICKET"}, {"ticket_id", other}});
+    const Json theirPayment = otherAnswer["paymentRecordsByTicketId"][0];
+    Json renamed = theirPayment;
+    renamed["ticket_id"] = ticket;  // the other ticket's record, claimed for this one
+    struct Case {
+        const char* what;
+        Json payment;
+    };
+    const Case cases[] = {{"the other ticket's record as it is", theirPayment}, {"the other ticket's record renamed", renamed}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Json patch = correction(answer, 0.01);
+        patch["paymentRecord"].push_back(c.payment);
+        patch["paymentRecord"].back()["amount"] = 0.01;
+        LogCapture log;
+        send("423DIAGANOSIS", addressed(patch));
+        ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("was not applied")); }));
+        const PaymentRecordObject now = *PaymentRecordObjectByIndex::getByRecordIdSync(t.db(), theirs.recordId);
+        EXPECT_EQ(now.amount, theirs.amount);
+        EXPECT_EQ(now.ticketId, theirs.ticketId);
+        EXPECT_EQ(now.isSync, 1);                                            // not flagged for upload
+        EXPECT_NE(t.data->tickets().getTicketById(ticket)->subtotal, 0.01);  // nothing of the correction stored
+    }
+
+    // The other ticket's customer in a correction of this one is left alone; the rest is applied.
+    CustomerObject stranger;
+    stranger.customerId = "C-88";
+    stranger.name = "Grace Hopper";
+    stranger.loyalitys = 0;
+    stranger.isSync = 1;
+    ASSERT_TRUE(t.db().putLocal(stranger).ok());
+    Json strangerForm = stranger.toJson();
+    strangerForm["name"] = "Changed";
+    strangerForm.erase("id");
+    send("423DIAGANOSIS", addressed(correction(answer, 5, strangerForm)));
+    ASSERT_TRUE(waitUntil([&] { return t.data->tickets().getTicketById(ticket)->subtotal == 5; }));
+    EXPECT_EQ(venue::getByCustomerIdSync(t.db(), std::string("C-88"))->name, "Grace Hopper");
+    EXPECT_EQ(venue::getByCustomerIdSync(t.db(), std::string("C-88"))->isSync, 1);
+}
+
+// Only what the back office issued gets onto the channel, and a command acts only on the account and
+// terminal it names.
+TEST_F(RemoteTest, ACommandNamingAnotherTerminalOrAccountChangesNothing) {
+    struct Case {
+        const char* what;
+        Json payload;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"plain text, as the name alone would let anyone send", Json("KILL_APPNO_PROMPT"), false},
+        {"another terminal", commandFor("KILL_APPNO_PROMPT", "42", "4"), false},
+        {"another account", commandFor("KILL_APPNO_PROMPT", "43", "3"), false},
+        {"no terminal", Json{{"command", "KILL_APPNO_PROMPT"}, {"user_id", "42"}}, false},
+        {"no account", Json{{"command", "KILL_APPNO_PROMPT"}, {"terminal_id", "3"}}, false},
+        {"this terminal, as numbers", Json{{"command", "KILL_APPNO_PROMPT"}, {"user_id", 42}, {"terminal_id", 3}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        recorded.calls.clear();
+        send("423TOTAL_REFRESH", c.payload);
+        if (c.runs) EXPECT_TRUE(waitUntil([&] { return !recorded.calls.empty(); }));
+        else spin(400);
+        EXPECT_EQ(recorded.calls, c.runs ? std::vector<std::string>{"kill"} : std::vector<std::string>{});
+    }
+    // A read for another terminal is not answered; an export for another account uploads nothing.
+    std::optional<Json> answer;
+    peer->on("423DIAGANOSIS_RESPONSE", [&](const events::SioEvent& e) { answer = e.data(); });
+    recorded.calls.clear();
+    send("423DIAGANOSIS", addressed(Json{{"type", "WHOLE_TICKET"}, {"ticket_id", "x"}}, "42", "4"));
+    send("file_export42", addressed(Json::object(), "43", "3"));
+    send("file_export42", Json(nullptr));
+    spin(500);
+    EXPECT_FALSE(answer.has_value());
+    EXPECT_TRUE(recorded.calls.empty());
+}
+
+TEST_F(RemoteTest, AClientWithoutAnIssuedTokenIsRefusedAndCanSendNothing) {
+    server.issue("display-5c", "display", "5c0ffee");
+    struct Case {
+        const char* what;
+        std::string token;
+        QString refusal;  // empty: let in
+    };
+    const Case cases[] = {
+        {"no token", "", QStringLiteral("authentication required")},
+        {"a token the back office never issued", "guessed", QStringLiteral("token not valid")},
+        {"a customer display's token", "display-5c", QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        recorded.calls.clear();
+        events::SocketIoClient::Options o;
+        const std::string token = c.token;
+        if (!token.empty()) o.auth = [token] { return Json{{"token", token}}; };
+        events::SocketIoClient client(server.url(), o);
+        QStringList refusals;
+        QObject::connect(&client, &events::SocketIoClient::connectError, [&](const QString& m) { refusals << m; });
+        if (c.refusal.isEmpty()) {
+            ASSERT_TRUE(waitUntil([&] { return client.isConnected(); }, 10000));
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return !refusals.isEmpty(); }, 10000));
+            EXPECT_EQ(refusals[0], c.refusal);
+        }
+        client.emitEvent("423TOTAL_REFRESH", commandFor("KILL_APPNO_PROMPT"));
+        spin(500);
+        EXPECT_TRUE(recorded.calls.empty());
+    }
+
+    // Not even raw frames past a refused join reach the terminal.
+    QWebSocket raw;
+    raw.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/socket.io/?EIO=4&transport=websocket").arg(server.port())));
+    QStringList frames;
+    QObject::connect(&raw, &QWebSocket::textMessageReceived, [&](const QString& f) { frames << f; });
+    ASSERT_TRUE(waitUntil([&] { return !frames.isEmpty(); }, 10000));  // the open packet
+    raw.sendTextMessage(QStringLiteral("40"));
+    ASSERT_TRUE(waitUntil([&] { return frames.size() >= 2; }, 10000));
+    EXPECT_TRUE(frames[1].startsWith(QStringLiteral("44"))) << frames[1].toStdString();  // refused
+    raw.sendTextMessage(QString::fromStdString("42" + Json::array({"423TOTAL_REFRESH", commandFor("KILL_APPNO_PROMPT")}).dump()));
+    spin(600);
+    EXPECT_TRUE(recorded.calls.empty());
 }
 
 const char* kChildDirVar = "VORN_DIAGNOSIS_CRASH_DIR";
@@ -448,7 +618,7 @@ TEST_F(DatabaseExportTest, TheCopyGoesUpInChunksAndIsWholeAtTheOtherEnd) {
         if (++seen == 2) return sim::BackofficeSim::Reply::json(Json{{"status", false}}, 503);
         return real(r);
     });
-    send("file_export42", Json(nullptr));
+    send("file_export42", addressed(Json::object()));
     ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }, 30000));
     ASSERT_TRUE(outcome->ok()) << outcome->error().message;
     EXPECT_TRUE(t.host.saw("File Backup Started"));
@@ -488,7 +658,7 @@ TEST_F(DatabaseExportTest, AChunkThatKeepsFailingEndsTheUploadAndTheCopyGoes) {
     office.sim.on(QStringLiteral("POST"), QStringLiteral("/api/database_upload/file"), [](const sim::BackofficeSim::Request&) {
         return sim::BackofficeSim::Reply::json(Json{{"status", false}}, 500);
     });
-    send("file_export42", Json("now"));
+    send("file_export42", addressed(Json::object()));
     ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }, 30000));
     ASSERT_FALSE(outcome->ok());
     EXPECT_NE(outcome->error().message.find("HTTP status 500"), std::string::npos);

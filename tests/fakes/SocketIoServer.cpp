@@ -1,6 +1,9 @@
 #include "fakes/SocketIoServer.h"
 
+#include <QFile>
 #include <QRegularExpression>
+
+#include "EventTokens.h"
 
 #include "support/TestSupport.h"
 
@@ -13,7 +16,10 @@ bool SocketIoServer::start(quint16 port, int timeoutMs) {
     proc_->setArguments({QStringLiteral(VORN_SOURCE_DIR "/tests/fakes/socketio_server.py"), QStringLiteral("--port"), QString::number(port),
                          QStringLiteral("--ping-interval"), QString::number(opt_.pingInterval), QStringLiteral("--ping-timeout"),
                          QString::number(opt_.pingTimeout)});
-    if (opt_.requireAuth) proc_->setArguments(proc_->arguments() << QStringLiteral("--require-auth"));
+    if (opt_.requireAuth) {
+        if (!QFile::exists(tokensFile())) issue({}, {});
+        proc_->setArguments(proc_->arguments() << QStringLiteral("--require-auth") << QStringLiteral("--tokens") << tokensFile());
+    }
     proc_->start();
     QByteArray out;
     static const QRegularExpression portLine(QStringLiteral("PORT (\\d+)"));
@@ -47,6 +53,12 @@ void SocketIoServer::stop() {
         }
     }
     proc_.reset();
+}
+
+QString SocketIoServer::tokensFile() const { return dir_.filePath(QStringLiteral("tokens.json")); }
+
+void SocketIoServer::issue(const std::string& token, const std::string& scope, const std::string& subject) {
+    sim::EventTokens(tokensFile()).issue(token, scope, subject);
 }
 
 }  // namespace vorn::test

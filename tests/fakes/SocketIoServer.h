@@ -2,8 +2,10 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <memory>
+#include <string>
 
 namespace vorn::test {
 
@@ -14,7 +16,7 @@ public:
     struct Options {
         double pingInterval = 25;  // seconds
         double pingTimeout = 20;
-        bool requireAuth = false;  // refuse a client whose CONNECT shows no token
+        bool requireAuth = false;  // refuse a client whose CONNECT shows no token the back office issued
     };
     SocketIoServer() = default;
     explicit SocketIoServer(Options o) : opt_(o) {}
@@ -28,11 +30,18 @@ public:
     QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port_)); }
     QString errors() const { return errors_; }
 
+    // What the back office tells its event service it issued (see socketio_server.py): "terminal" and
+    // "service" tokens hear and send everything; a "display" token hears only the events named by its
+    // subject (the display's id), a "pairing" token only those named by its code.
+    void issue(const std::string& token, const std::string& scope, const std::string& subject = {});
+    QString tokensFile() const;
+
 private:
     Options opt_;
     std::unique_ptr<QProcess> proc_;
     quint16 port_ = 0;
     QString errors_;
+    QTemporaryDir dir_;
 };
 
 }  // namespace vorn::test

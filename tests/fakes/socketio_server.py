@@ -14,20 +14,28 @@ server from a test:
   __drop_after_join  true/false: from now on the server closes every new connection's transport right
                after its namespace join
 
-With --require-auth a client whose CONNECT carries no {"token": text} in its auth payload is refused, as
-the event service refuses a terminal that does not show its token.
+With --require-auth a client whose CONNECT carries no {"token": text} in its auth payload, or a token the
+back office did not issue, is refused, as the event service refuses it. The issued tokens are the members
+of the JSON object in the --tokens file, read again at every connection (the back office adds to it):
+  {"<token>": {"scope": "terminal" | "service" | "display" | "pairing", "subject": text}}
+A terminal or the back office ("service") hears and sends every event. A customer display hears only the
+events named by its id (the subject), a pairing login only the event named by its code; neither may send.
 
-Usage: socketio_server.py [--port N] [--ping-interval S] [--ping-timeout S] [--require-auth]
+Usage: socketio_server.py [--port N] [--ping-interval S] [--ping-timeout S] [--require-auth --tokens FILE]
 Prints "PORT <n>" once it listens on 127.0.0.1.
 """
 import argparse
 import asyncio
+import json
 import os
 import sys
 
 import socketio
 from aiohttp import web
 from engineio import packet
+
+
+SCOPES = ("terminal", "service", "display", "pairing")
 
 
 class RawFrame:
@@ -49,7 +57,22 @@ def main():
     ap.add_argument("--ping-interval", type=float, default=25)
     ap.add_argument("--ping-timeout", type=float, default=20)
     ap.add_argument("--require-auth", action="store_true")
+    ap.add_argument("--tokens", default="")
     args = ap.parse_args()
+    if args.require_auth and not args.tokens:
+        ap.error("--require-auth needs --tokens")
+
+    def issued(token):
+        try:
+            with open(args.tokens) as f:
+                tokens = json.load(f)
+        except (OSError, ValueError):
+            return None
+        grant = tokens.get(token) if isinstance(tokens, dict) else None
+        return grant if isinstance(grant, dict) and grant.get("scope") in SCOPES else None
+
+    # What each connection may do: send (terminals, the back office) or only hear its own event's name.
+    senders = set()
 
     sio = socketio.AsyncServer(async_mode="aiohttp", cors_allowed_origins="*",
                                ping_interval=args.ping_interval, ping_timeout=args.ping_timeout)
@@ -60,9 +83,15 @@ def main():
     async def __echo(sid, *data):
         return data
 
+    async def deliver(event, data):
+        # Everyone who hears everything, and the display or pairing login named by the event.
+        await sio.emit(event, data, room="all")
+        await sio.emit(event, data, room="named:" + event)
+
     @sio.event
     async def __emit(sid, data):
-        await sio.emit(data["event"], data.get("data"))
+        if sid in senders:
+            await deliver(data["event"], data.get("data"))
 
     @sio.event
     async def __ask(sid, data):
@@ -97,6 +126,17 @@ def main():
             token = auth.get("token") if isinstance(auth, dict) else None
             if not isinstance(token, str) or not token:
                 raise socketio.exceptions.ConnectionRefusedError("authentication required")
+            grant = issued(token)
+            if grant is None:
+                raise socketio.exceptions.ConnectionRefusedError("token not valid")
+            if grant["scope"] in ("display", "pairing"):
+                sio.enter_room(sid, "named:" + str(grant.get("subject", "")))
+            else:
+                senders.add(sid)
+                sio.enter_room(sid, "all")
+        else:
+            senders.add(sid)
+            sio.enter_room(sid, "all")
         if not drop_after_join["on"]:
             return
 
@@ -109,9 +149,15 @@ def main():
 
         asyncio.get_running_loop().create_task(later())
 
+    @sio.event
+    async def disconnect(sid, *reason):
+        senders.discard(sid)
+
     @sio.on("*")
     async def relay(event, sid, *data):
-        await sio.emit(event, data[0] if len(data) == 1 else list(data))
+        if sid not in senders:
+            return {"refused": event}
+        await deliver(event, data[0] if len(data) == 1 else list(data))
         return {"relayed": event}
 
     async def start():

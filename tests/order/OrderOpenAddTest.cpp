@@ -25,6 +25,24 @@ TEST_F(OrderOpen, NewTicketTakesNoLockAndMirrorsAnEmptyCart) {
     EXPECT_TRUE(host.shown.empty()) << "no question for a new ticket";
 }
 
+// The customer sees the ticket in the order it was built: what was sent first, then what is being added.
+TEST_F(OrderOpen, TheCustomerDisplayListsSentLinesBeforeUnsentOnes) {
+    pref->set(key::CUSTOMER_DISPLAY, true);
+    auto id = create(ticket({line(1, 1, 4.5), line(2, 2, 3.0)}));
+    ASSERT_TRUE(id.ok());
+    OrderSession& s = open(existing(*id));
+    ASSERT_EQ(s.orderedList().size(), 2u);
+    ASSERT_TRUE(add(1));
+    ASSERT_FALSE(display.carts.empty());
+    const Json cart = display.carts.back();
+    ASSERT_EQ(cart.size(), 3u);
+    std::vector<std::string> ids;
+    for (const auto& l : cart) ids.push_back(l.value("id", Json()).is_string() ? l["id"].get<std::string>() : "");
+    EXPECT_EQ(ids[0], s.orderedList()[0].id.value_or("?"));
+    EXPECT_EQ(ids[1], s.orderedList()[1].id.value_or("?"));
+    EXPECT_EQ(ids[2], s.unorderedList().at(0).id.value_or(""));
+}
+
 TEST_F(OrderOpen, StoredTicketComesBackWithItsLinesBatchesNoteCustomerAndLock) {
     CustomerObject c;
     c.customerId = "C1";

@@ -12,6 +12,7 @@
 #include "access/PinRequest.h"
 #include "access/StaffDirectory.h"
 #include "base/BaseSettings.h"
+#include "base/PrefKeys.h"
 #include "base/SettingsSearch.h"
 #include "cluster/ClusterKey.h"
 #include "cluster/ClusterSettings.h"
@@ -233,6 +234,10 @@ public:
         Status st = co_await t_.sync->logout();
         co_return st;
     }
+    QCoro::Task<Status> readyToErase(std::string action) override {
+        Status st = co_await t_.sync->readyToErase(std::move(action));
+        co_return st;
+    }
     QCoro::Task<bool> reinitToken() override { co_return false; }
     QCoro::Task<bool> forceSync() override { co_return false; }
     int logouts = 0;
@@ -290,6 +295,15 @@ protected:
                                 attempts,
                                 programSettings()};
     }
+    // The two tools that erase the local data.
+    struct Tool {
+        const char* name;
+        std::function<QCoro::Task<void>()> run;
+    };
+    static std::vector<Tool> erasingTools(AdminToolsState& tools) {
+        return {{"Force Logout", [&tools]() { return tools.forceLogout(); }},
+                {"Clear POS Data", [&tools]() { return tools.clearPosData(); }}};
+    }
     const DialogForm* lastAlert() const {
         for (auto it = pos.host.forms.rbegin(); it != pos.host.forms.rend(); ++it)
             if (it->kind == "showAlert") return &*it;
@@ -309,16 +323,15 @@ protected:
 
 // Both erasing tools refuse while sales wait for upload and say how many; nothing is erased.
 TEST_F(AdminToolsTest, ErasingToolsAreRefusedWhileSalesWait) {
+    // What waits is sent first: the back office is away, so it stays.
+    office.sim.on("POST", "/api/up-sync", [](const sim::BackofficeSim::Request&) {
+        return sim::BackofficeSim::Reply::json(Json{{"message", "down"}}, 503);
+    });
     pos.openSale(2);
     const int64_t waiting = pos.controller->pendingSales().value();
     ASSERT_GT(waiting, 0);
     AdminToolsState tools(services());
-    struct Tool {
-        const char* name;
-        std::function<QCoro::Task<void>()> run;
-    };
-    const std::vector<Tool> cases = {{"Force Logout", [&]() { return tools.forceLogout(); }},
-                                     {"Clear POS Data", [&]() { return tools.clearPosData(); }}};
+    const std::vector<Tool> cases = erasingTools(tools);
     for (const Tool& c : cases) {
         pinFor.clear();
         QCoro::waitFor(c.run());
@@ -329,6 +342,28 @@ TEST_F(AdminToolsTest, ErasingToolsAreRefusedWhileSalesWait) {
         EXPECT_EQ(pos.data->tickets().getAllUnpaidTickets().size(), 1u) << c.name;
         EXPECT_TRUE(pos.pref->get(key::USER_LOGGED)) << c.name;
         EXPECT_FALSE(shown(routes::kLogin) || shown(routes::kHome)) << c.name;
+    }
+    EXPECT_EQ(sync.logouts, 0);
+}
+
+// A card payment without an outcome holds both erasing tools back, whatever else waits: the record and the
+// ticket it settles are the only trace of money that may have been taken.
+TEST_F(AdminToolsTest, ErasingToolsAreRefusedWhileACardPaymentIsUnsettled) {
+    const std::string id = pos.openSale(1);
+    pos.pay(id);
+    ASSERT_TRUE(awaitTask(pos.sync->upSync()) == Sync::UpSync::Sent);
+    pos.pref->set(key::INVOICE_NO, id);
+    pos.pref->set(key::PAYMENT_STATUS, "INCOMPLETE");
+    AdminToolsState tools(services());
+    const std::vector<Tool> cases = erasingTools(tools);
+    for (const Tool& c : cases) {
+        QCoro::waitFor(c.run());
+        const DialogForm* alert = lastAlert();
+        ASSERT_TRUE(alert) << c.name;
+        EXPECT_NE(alert->text.find("a card payment on ticket " + id + " has no outcome yet"), std::string::npos) << alert->text;
+        EXPECT_TRUE(pos.data->tickets().getTicketById(id).has_value()) << c.name;
+        EXPECT_TRUE(pos.pref->get(key::USER_LOGGED)) << c.name;
+        EXPECT_EQ(pos.pref->get(key::PAYMENT_STATUS), "INCOMPLETE") << c.name;
     }
     EXPECT_EQ(sync.logouts, 0);
 }

@@ -6,6 +6,7 @@
 #include "BackofficeSim.h"
 #include "DemoPairing.h"
 #include "base/Pref.h"
+#include "events/EventController.h"
 #include "events/PairingLogin.h"
 #include "fakes/SocketIoServer.h"
 #include "support/TestSupport.h"
@@ -27,13 +28,14 @@ QCoro::Task<int> post(QNetworkAccessManager& nam, QString url, QByteArray body) 
 }  // namespace
 
 // The demo's way to finish the pairing page: the code on the screen, posted to the simulator, logs in.
+// The event server requires the tokens the simulator issues, as ./run starts it.
 TEST(DemoPairing, APostedCodeLogsTheLoginPageIn) {
     Pref::install(Pref::inMemory());
-    test::SocketIoServer events;
+    test::SocketIoServer events({25, 20, true});
     ASSERT_TRUE(events.start()) << events.errors().toStdString();
     sim::BackofficeSim sim;
     ASSERT_NE(sim.listen(), 0);
-    sim::DemoPairing pairing(sim, events.url());
+    sim::DemoPairing pairing(sim, events.url(), sim::EventTokens(events.tokensFile()));
     qputenv("VORN_SERVER", sim.baseUrl().toUtf8());
 
     events::PairingLogin login(Pref::instance(), events.url());
@@ -48,6 +50,13 @@ TEST(DemoPairing, APostedCodeLogsTheLoginPageIn) {
     EXPECT_EQ(QCoro::waitFor(post(nam, sim.baseUrl() + "/demo/pair", body)), 200);
     EXPECT_TRUE(test::waitUntil([&] { return !handedOver.empty(); }, 10000));
     EXPECT_EQ(Pref::instance().getPref("TOKEN", ""), "sim-demo-token-7f3c2a");
+
+    // The token the demo account's terminal then shows is one the event server lets in; a display token
+    // comes from pairing the display.
+    events::EventController terminal(Pref::instance(), events.url());
+    EXPECT_TRUE(test::waitUntil([&] { return terminal.socket().isConnected(); }, 10000));
+    EXPECT_EQ(QCoro::waitFor(post(nam, sim.baseUrl() + "/demo/display", R"({"display": "a b"})")), 422);
+    EXPECT_EQ(QCoro::waitFor(post(nam, sim.baseUrl() + "/demo/display", R"({"display": "5c0ffee"})")), 200);
     qunsetenv("VORN_SERVER");
     events.stop();
     Pref::install(nullptr);

@@ -309,6 +309,46 @@ TEST_F(MaintenanceTest, TheReuploadSendsSlicesOfFifty) {
     EXPECT_EQ(page.counts().tickets, 120u);
 }
 
+// Training sales are practice: "Sync Info" neither counts them as unsynced nor pushes them, the re-upload
+// leaves them out, and an upload call handed one sends it nowhere.
+TEST_F(MaintenanceTest, TrainingSalesNeverLeaveThroughTheMaintenanceTools) {
+    const std::string real = pos.openSale(1);
+    pos.pref->set(key::TRAINING_MODE, true);
+    const std::string practice = pos.openSale(2);
+    pos.pay(practice);
+    pos.pref->set(key::TRAINING_MODE, false);
+    ASSERT_TRUE(pos.data->tickets().getTicketById(practice)->trainingMode);
+
+    UnSync info({*pos.data, *pos.controller, *pos.sync, &pos.dialogs, QString()});
+    info.getData();
+    EXPECT_EQ(info.counts().tickets, 2);
+    EXPECT_EQ(info.counts().unsyncedTickets, 1);
+    EXPECT_EQ(info.counts().unsyncedOrders, 1);
+    QCoro::waitFor(info.managedTicketSync());
+    QCoro::waitFor(info.managedOrderSync());
+    ReuploadState page({*pos.data, *pos.controller, pos.clock, &pos.dialogs});
+    page.load();
+    EXPECT_EQ(page.counts().tickets, 1u);
+    QCoro::waitFor(page.upload());
+    const auto training = test::awaitTask(pos.controller->ticketUpSync({*pos.data->tickets().getTicketById(practice)}));
+    (void)training;
+
+    int realSent = 0;
+    for (const char* path : {"/api/ticket_one", "/api/ticket", "/api/orders", "/api/paymentrecord", "/api/ordermodifier"}) {
+        for (const auto& r : office.sim.requestsTo(QLatin1String(path))) {
+            const Json body = r.json();
+            for (const Json& record : body.value("data", Json::array())) {
+                SCOPED_TRACE(path);
+                EXPECT_NE(record.value("trainingMode", Json(false)), Json(true)) << record.dump();
+                EXPECT_NE(record.value("ticket_id", Json()), Json(practice)) << record.dump();
+                if (record.value("ticket_id", Json()) == Json(real)) ++realSent;
+            }
+        }
+    }
+    EXPECT_GT(realSent, 0) << "the real sale went";
+    EXPECT_EQ(pos.data->tickets().getTicketById(practice)->isSync, 0) << "never marked as sent either";
+}
+
 // A booking takes the decision only once the back office confirmed it; a refused or lost answer leaves it
 // pending and says so.
 TEST_F(MaintenanceTest, ABookingDecisionThatFailsLeavesItPending) {

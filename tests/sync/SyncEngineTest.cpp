@@ -140,8 +140,8 @@ TEST_F(SyncEngineTest, SignOutUploadsFirstAndRefusesWhileSalesWait) {
     office.sim.on("POST", "/api/up-sync", upload);
     EXPECT_EQ(test::awaitTask(pos.sync->upSync()), Sync::UpSync::Sent);
     pos.pref->set(key::TRAINING_MODE, true);
-    pos.openSale(1);
-    EXPECT_GT(pos.data->upSync().getUnSyncTickets()->size(), 0u);
+    const std::string practice = pos.openSale(1);
+    EXPECT_EQ(pos.data->tickets().getTicketById(practice)->isSync, 0);
     pos.pref->setPref(key::PRODUCT_TIME.key, "99");
     pos.pref->setPref(key::QUIKNOTE_TIME.key, "98");
     ASSERT_TRUE(test::awaitTask(pos.sync->logout()).ok());
@@ -153,6 +153,68 @@ TEST_F(SyncEngineTest, SignOutUploadsFirstAndRefusesWhileSalesWait) {
     EXPECT_EQ(pos.pref->raw(key::laterSynced.key), Pref::Stored(false));
     const Json kept = office.sim.records("ticket");
     EXPECT_TRUE(std::any_of(kept.begin(), kept.end(), [&](const Json& r) { return r["ticket_id"] == id; }));
+}
+
+// What is edited here and waits for upload is not only sales: a product edit goes up before a sign-out or a
+// forced refresh erases it, and while it cannot, nothing is erased and the refusal names it.
+TEST_F(SyncEngineTest, ErasingWaitsForEveryKindThatWaitsForUpload) {
+    pos.addProduct(5, "Muffin", 3.5);
+    auto p = pos.db().get<ProductObject>(5).value();
+    p.is_sync = 0;
+    ASSERT_TRUE(pos.db().putLocal(p).ok());
+    ASSERT_EQ(pos.waiting(), 0) << "no sale waits";
+    office.sim.on("POST", "/api/product_insert", [](const Request&) { return Reply::json(Json{{"status", false}}); });
+    Status out = test::awaitTask(pos.sync->logout());
+    ASSERT_FALSE(out.ok());
+    EXPECT_EQ(out.error().code, Error::Code::Refused);
+    EXPECT_NE(out.error().message.find("1 product edit has not reached the back office"), std::string::npos) << out.error().message;
+    EXPECT_TRUE(pos.pref->get(key::USER_LOGGED));
+    EXPECT_FALSE(test::awaitTask(pos.sync->sync(true, true)));
+    EXPECT_EQ(pos.db().get<ProductObject>(5)->is_sync, 0) << "the edit is still here";
+    EXPECT_GE(count("/api/product_insert"), 2) << "each erase tried to send it first";
+
+    office.sim.on("POST", "/api/product_insert", [](const Request&) { return Reply::json(Json{{"status", true}}); });
+    ASSERT_TRUE(test::awaitTask(pos.sync->logout()).ok());
+    EXPECT_FALSE(pos.pref->get(key::USER_LOGGED));
+}
+
+// A forced refresh that may not drop the data changes nothing: the last-sync times stay, the refusal says
+// what really holds the upload back, and its alert keeps no later sync waiting while nobody reads it.
+TEST_F(SyncEngineTest, ARefusedForcedRefreshResetsNothingAndNamesItsCause) {
+    struct Case {
+        const char* what;
+        std::function<void()> hold;
+        std::string cause;
+    };
+    const Case cases[] = {
+        {"the offline Sync switch", [&] { pos.sync->lockSync = true; }, "The \"offline Sync\" switch in Sync Info pauses uploads"},
+        {"training mode", [&] { pos.pref->set(key::TRAINING_MODE, true); }, "Training mode is on"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pos.sync->lockSync = false;
+        pos.pref->set(key::TRAINING_MODE, false);
+        const std::string id = pos.openSale(1);  // a real sale, made before uploads were held back
+        c.hold();
+        pos.pref->setPref(key::PRODUCT_TIME.key, "99");
+        pos.host.forms.clear();
+        std::optional<bool> runningWhileShown;
+        pos.host.answers["showAlert"] = [&](const Json&) -> RouteResult {
+            runningWhileShown = pos.sync->fullSyncRunning();
+            return RouteResult{};
+        };
+        EXPECT_FALSE(test::awaitTask(pos.sync->sync(true, true)));
+        EXPECT_EQ(pos.pref->get(key::PRODUCT_TIME), "99") << "no last-sync time was reset";
+        EXPECT_TRUE(pos.data->tickets().getTicketById(id).has_value());
+        ASSERT_TRUE(test::waitUntil([&] { return runningWhileShown.has_value(); }));
+        EXPECT_FALSE(*runningWhileShown) << "the alert held the full sync";
+        const auto said = std::find_if(pos.host.forms.begin(), pos.host.forms.end(),
+                                       [](const DialogForm& f) { return f.text.find("cannot erase its local data") != std::string::npos; });
+        ASSERT_NE(said, pos.host.forms.end());
+        EXPECT_NE(said->text.find(c.cause), std::string::npos) << said->text;
+        EXPECT_EQ(said->text.find("network"), std::string::npos) << said->text;
+    }
+    pos.host.answers.erase("showAlert");
 }
 
 // A full sync asked to drop the local data does not while sales wait; it closes its progress and says so,

@@ -45,6 +45,10 @@ int main(int argc, char** argv) {
                  QStringLiteral("The demo's event server: POST /demo/pair {\"code\"} then completes a pairing there, and POST "
                                 "/demo/online-order {\"terminal\": \"<name>\"} pushes an online order to a terminal."),
                  QStringLiteral("url")});
+    p.addOption({QStringLiteral("event-tokens"),
+                 QStringLiteral("File the demo's event server reads the issued tokens from (with --events): the "
+                                "account's access token, the simulator's own, pairing and display tokens."),
+                 QStringLiteral("file")});
     p.addOption({QStringLiteral("demo-start"),
                  QStringLiteral("File keeping the time the demo's open tickets were first dated (written on the first "
                                 "start), so later starts serve the same times."),
@@ -64,7 +68,8 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<vorn::sim::DemoPairing> pairing;
     if (p.isSet(QStringLiteral("events"))) {
-        pairing = std::make_unique<vorn::sim::DemoPairing>(sim, QUrl(p.value(QStringLiteral("events"))));
+        pairing = std::make_unique<vorn::sim::DemoPairing>(sim, QUrl(p.value(QStringLiteral("events"))),
+                                                           vorn::sim::EventTokens(p.value(QStringLiteral("event-tokens"))));
         vorn::sim::addDemoOnlineOrders(sim, pairing->socket());
     }
     std::printf("listening on http://127.0.0.1:%u\n", port);
