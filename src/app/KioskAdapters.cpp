@@ -10,6 +10,7 @@
 #include "data/DatabaseController.h"
 #include "deals/CouponClient.h"
 #include "events/EventController.h"
+#include "kiosk/IdleReturn.h"
 #include "kiosk/KioskHelpers.h"
 #include "kiosk/KioskRoutes.h"
 #include "kiosk/SelfkioskController.h"
@@ -136,10 +137,7 @@ void KioskAdapters::orderPlaced(std::string orderNumber, TicketsObject ticket) {
     s_.app.nav.replace(routes::kKioskOrderPlaced, std::move(args));
 }
 
-void KioskAdapters::backToLanding() {
-    Navigator& nav = s_.app.nav;
-    while (nav.depth() > 1 && nav.currentName() != routes::kKiosk) nav.pop();
-}
+void KioskAdapters::backToLanding() { closeToLanding(s_.app.nav); }
 
 QCoro::Task<std::optional<std::vector<coupon::CouponData>>> KioskAdapters::coupons() {
     deals::FetchText fetch = deals::httpFetch(nam_, QUrl(Config::endPoint()));

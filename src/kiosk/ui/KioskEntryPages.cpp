@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -410,8 +411,9 @@ PaymentChoicePage::PaymentChoicePage(KioskUiServices& s, const RouteEntry& e, QW
     col->addWidget(cancel);
 }
 
-OrderPlacedPage::OrderPlacedPage(KioskUiServices& s, const RouteEntry& e, QWidget* parent) : QWidget(parent) {
+OrderPlacedPage::OrderPlacedPage(KioskUiServices& s, const RouteEntry& e, QWidget* parent) : QWidget(parent), screens_(&s.screens) {
     setObjectName(QStringLiteral("kioskPlaced"));
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(pageStyle() + QStringLiteral("#kioskPlaced{background:white;}"));
     const std::string number = e.args.value("orderNumber", std::string());
@@ -422,7 +424,7 @@ OrderPlacedPage::OrderPlacedPage(KioskUiServices& s, const RouteEntry& e, QWidge
     KioskScreens* screens = &s.screens;
     const int id = e.id;
     state_ = std::make_unique<OrderPlacedState>(
-        OrderPlacedState::Services{s.pref, s.clock, s.timers, [nav, id]() { return nav->currentId() == id; },
+        OrderPlacedState::Services{s.pref, s.clock, s.timers, [nav, id]() { return nav->isOpen(id); },
                                    [screens]() { screens->backToLanding(); }, s.orderPlacedFor},
         number, ticket);
     state_->start();
@@ -456,6 +458,15 @@ OrderPlacedPage::OrderPlacedPage(KioskUiServices& s, const RouteEntry& e, QWidge
         col->addWidget(r);
     }
     col->addStretch(1);
+}
+
+void OrderPlacedPage::keyPressEvent(QKeyEvent* e) {
+    // The keyboard's way back: the next order starts at once.
+    if (e->key() == Qt::Key_Escape) {
+        screens_->backToLanding();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 }  // namespace vorn::ui::kiosk

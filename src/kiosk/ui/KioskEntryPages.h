@@ -111,7 +111,11 @@ class OrderPlacedPage : public QWidget {
 public:
     OrderPlacedPage(KioskUiServices& s, const RouteEntry& e, QWidget* parent = nullptr);
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
+    KioskScreens* screens_;
     std::unique_ptr<OrderPlacedState> state_;
 };
 
