@@ -8,6 +8,7 @@
 #include "base/Navigator.h"
 #include "core/Log.h"
 #include "data/DatabaseController.h"
+#include "data/VenueLists.h"
 #include "deals/CouponClient.h"
 #include "events/EventController.h"
 #include "kiosk/IdleReturn.h"
@@ -27,7 +28,9 @@ const QString kArea = QStringLiteral("kiosk");
 
 void unhosted(const char* page) { Log::info(kArea, QStringLiteral("%1 is not drawn yet; answered as closed").arg(QLatin1String(page))); }
 
-QCoro::Task<void> printReceiptOn(PrintController* printer, TicketsObject ticket) { co_await printer->printToPrinter(std::move(ticket)); }
+QCoro::Task<void> printReceiptOn(PrintController* printer, TicketsObject ticket, PrinterObject on) {
+    co_await printer->printToPrinter(std::move(ticket), std::move(on));
+}
 QCoro::Task<void> printKitchenOn(PrintController* printer, std::string ticketId) {
     co_await printer->printToKitchen(std::move(ticketId), true);
 }
@@ -153,7 +156,13 @@ QCoro::Task<bool> KioskAdapters::qrPayment(std::string amountText) {
     co_return r && r->is_boolean() && r->get<bool>();
 }
 
-void KioskAdapters::printReceipt(TicketsObject ticket) { printReceiptOn(&s_.printer, std::move(ticket)); }
+void KioskAdapters::printReceipt(TicketsObject ticket) {
+    // A kiosk takes no cash: its receipt never opens a drawer hung on the receipt printer.
+    for (PrinterObject p : s_.data.venue().loadPrinterByType("PRINTER_RECEIPT")) {
+        p.openDrawer = false;
+        printReceiptOn(&s_.printer, ticket, std::move(p));
+    }
+}
 
 void KioskAdapters::printKitchen(std::string ticketId) { printKitchenOn(&s_.printer, std::move(ticketId)); }
 

@@ -68,6 +68,7 @@ QCoro::Task<void> PaymentRecovery::settle(PaymentRecoveryRecord rec) {
     p.terminalKind = rec.type;
     Status booked = co_await s_.recorder.settleInterruptedPayment(p);
     if (booked) {
+        if (s_.settled) s_.settled(rec.invoiceNo, true);
         // In the same step as the booking: a restart after this point finds nothing to book again.
         markComplete();
         co_return;
@@ -91,6 +92,7 @@ QCoro::Task<void> PaymentRecovery::smartConnect(PaymentRecoveryRecord rec) {
         co_return;
     }
     if (result != "OK-ACCEPTED") {
+        if (s_.settled) s_.settled(rec.invoiceNo, false);
         markComplete();
         std::string title = "Alert..Payment...";
         co_await tell(result, std::move(title));

@@ -35,12 +35,19 @@
 namespace vorn::test {
 
 // The child's terminal: the data service over "pos.db" in the folder the variable `dirVar` names, with
-// full sync as a till runs, and one product. Without the variable (the test run as itself) it has no
-// data service and the child test skips.
+// full sync as a till runs, and one product; with `settingsOnDisk` its settings are "settings.json" in the
+// same folder (what a card payment keeps across a stop). Without the variable (the test run as itself) it
+// has no data service and the child test skips.
 struct CrashChild {
-    CrashChild(const char* dirVar, const std::string& terminal, int64_t productId, const std::string& productName) {
+    CrashChild(const char* dirVar, const std::string& terminal, int64_t productId, const std::string& productName,
+               bool settingsOnDisk = false) {
         const QByteArray dirPath = qgetenv(dirVar);
         if (dirPath.isEmpty()) return;
+        if (settingsOnDisk) {
+            auto opened = Pref::open(QDir(QString::fromUtf8(dirPath)).filePath(QStringLiteral("settings.json")));
+            EXPECT_TRUE(opened.ok());
+            if (opened) pref = std::move(*opened);
+        }
         pref->set(key::TERMINAL_ID, terminal);
         terminalId = std::stoll(terminal);
         DatabaseOptions o;
