@@ -397,3 +397,25 @@ TEST_F(KioskCheckoutTest, SmartConnectTicketIsStoredBeforeTheTerminalIsAsked) {
         if (c.kitchen) EXPECT_EQ(screens.kitchen.back(), id);
     }
 }
+
+// The payment choice offers a crypto tile only where the kiosk can take the QR payment.
+TEST_F(KioskCheckoutTest, PaymentChoiceTiles) {
+    using C = KioskCheckout::Choice;
+    struct Case {
+        bool pin, counter, eftpos, qrPage;
+        std::vector<C> tiles;
+    };
+    const std::vector<Case> cases = {
+        {false, false, true, false, {C::Card, C::Cancel}},
+        {true, true, true, true, {C::Qr, C::Counter, C::Card, C::Cancel}},
+        {true, true, true, false, {C::Counter, C::Card, C::Cancel}},
+        {true, false, false, false, {C::Cancel}},
+        {false, false, false, true, {C::Cancel}},
+    };
+    for (const auto& c : cases) {
+        pref().set(key::PIN_ENABLE, c.pin);
+        pref().set(key::PAY_AT_COUNTER, c.counter);
+        pref().set(key::EFTPOS_ON_KIOSK, c.eftpos);
+        EXPECT_EQ(KioskCheckout::offered(pref(), c.qrPage), c.tiles) << c.pin << c.counter << c.eftpos << c.qrPage;
+    }
+}

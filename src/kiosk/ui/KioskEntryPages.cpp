@@ -1,6 +1,7 @@
 #include "kiosk/ui/KioskEntryPages.h"
 
 #include <QCache>
+#include <algorithm>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include "base/ui/OnScreenKeyboard.h"
 #include "data/DataSettings.h"
 #include "data/DatabaseController.h"
+#include "kiosk/KioskCheckout.h"
 #include "kiosk/KioskSettings.h"
 #include "kiosk/KioskUiServices.h"
 #include "kiosk/ui/KioskTiles.h"
@@ -387,18 +389,20 @@ PaymentChoicePage::PaymentChoicePage(KioskUiServices& s, const RouteEntry& e, QW
     auto answer = [nav, id](int v) { return [nav, id, v]() { nav->close(id, Json(v)); }; };
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
-    if (s.pref.get(key::PIN_ENABLE)) {
+    const std::vector<KioskCheckout::Choice> offered = KioskCheckout::offered(s.pref, s.qrPaymentPage);
+    auto has = [&](KioskCheckout::Choice c) { return std::find(offered.begin(), offered.end(), c) != offered.end(); };
+    if (has(KioskCheckout::Qr)) {
         auto* t = pictureTile(QStringLiteral("Pay with crypto"), Art::Crypto, QSize(90, 90), false, c);
         connect(t, &TappableFrame::tapped, this, answer(3));
         row->addWidget(t, 1);
     }
-    if (s.pref.get(key::PAY_AT_COUNTER)) {
+    if (has(KioskCheckout::Counter)) {
         auto* t = pictureTile(QStringLiteral("Pay at Counter"), Art::Counter, QSize(90, 90), false, c);
         connect(t, &TappableFrame::tapped, this, answer(2));
         row->addWidget(t, 1);
     }
     col->addLayout(row);
-    if (s.pref.get(key::EFTPOS_ON_KIOSK)) {
+    if (has(KioskCheckout::Card)) {
         auto* t = pictureTile(QStringLiteral("Pay by EFTPOS"), Art::Eftpos, QSize(90, 90), true, c);
         connect(t, &TappableFrame::tapped, this, answer(1));
         col->addWidget(t);
