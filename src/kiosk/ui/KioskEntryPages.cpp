@@ -139,6 +139,16 @@ void Carousel::paintSlide(QPainter& p, int index, qreal dx) {
     p.setPen(Qt::white);
     const qreal x = dx + width() * 0.06;
     qreal y = height() * 0.42;
+    {
+        // White captions over a light picture need a dark ground of their own.
+        QFont big = f;
+        big.setPixelSize(std::max(36, height() / 8));
+        const qreal h = QFontMetrics(f).height() + (cap.secondLine ? QFontMetrics(big).height() * 2 : 0) + 24;
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(20, 20, 24, 170));
+        p.drawRoundedRect(QRectF(x - 16, y - QFontMetrics(f).ascent() - 12, width() * 0.88 + 32, h), 14, 14);
+        p.setPen(Qt::white);
+    }
     p.drawText(QPointF(x, y), qs(cap.firstLine));
     if (cap.secondLine) {
         f.setPixelSize(std::max(36, height() / 8));
@@ -214,13 +224,18 @@ LandingPage::LandingPage(KioskUiServices& s, const RouteEntry& e, QWidget* paren
     waiting_ = text(QString::fromUtf8(kWaitingText), 20, true, over);
     waiting_->setObjectName(QStringLiteral("waitingText"));
     waiting_->setAlignment(Qt::AlignCenter);
-    waiting_->setStyleSheet(QStringLiteral("color:white;"));
+    // On a panel of its own: white on the slideshow's light pictures (and over their captions) cannot be read.
+    waiting_->setStyleSheet(QStringLiteral("color:white;background:rgba(20,20,24,200);border-radius:14px;padding:10px 18px;"));
     col->addStretch(1);
-    col->addWidget(waiting_);
+    col->addWidget(waiting_, 0, Qt::AlignHCenter);
     choice_ = new QWidget(over);
     choice_->setObjectName(QStringLiteral("choice"));
+    choice_->setAttribute(Qt::WA_StyledBackground);
+    choice_->setStyleSheet(QStringLiteral("#choice{background:rgba(20,20,24,215);border-radius:18px;}"));
+    choice_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
     {
         auto* cc = new QVBoxLayout(choice_);
+        cc->setContentsMargins(24, 16, 24, 20);
         auto* h = text(QStringLiteral("HOW WOULD YOU LIKE YOUR ORDER ?"), 28, true, choice_);
         h->setAlignment(Qt::AlignCenter);
         h->setStyleSheet(QStringLiteral("color:white;"));
@@ -241,7 +256,7 @@ LandingPage::LandingPage(KioskUiServices& s, const RouteEntry& e, QWidget* paren
         connect(eat, &TappableFrame::tapped, this, [this]() { state_->eatIn(); });
         connect(take, &TappableFrame::tapped, this, [this]() { state_->takeOut(); });
     }
-    col->addWidget(choice_);
+    col->addWidget(choice_, 0, Qt::AlignHCenter);
     col->addStretch(1);
     layers->addWidget(over);
     layers->addWidget(carousel_);
