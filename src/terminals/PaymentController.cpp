@@ -68,7 +68,10 @@ QCoro::Task<std::optional<KioskPaymentResult>> PaymentController::smartConnect(d
                                    QString::fromStdString(s_.pref.get(key::INVOICE_NO))));
     } else {
         Status kept = PaymentRecoveryRecord::write(s_.pref, {"smartConnect", transactionRef, ticketId, amount, amount, 0});
-        if (kept) kept = co_await s_.pref.persist();
+        if (kept) {
+            Status durable = co_await s_.pref.persist();
+            kept = durable;
+        }
         if (!kept) {
             (void)PaymentRecoveryRecord::markComplete(s_.pref);
             Log::error(kArea, QStringLiteral("card payment not started: recovery record not saved: %1")
