@@ -69,13 +69,7 @@ TEST(KioskCardCrash, ChildPaysUntilKilled) {
     KioskCheckout checkout({*child.data, rig.kiosk, rig.kiosk, child.dialogs, *child.pref, child.clock, child.ids, &rig.cards});
     for (int i = 0; i < 100000; ++i) {
         KioskCheckout::Order order;
-        OrderModel l;
-        l.menu = child.product;
-        l.count = 1;
-        l.tempRate = 12;
-        l.notePrice = 0;
-        l.rateOfDiscount = 0;
-        order.lines = {l};
+        order.lines = {child.lineOf(12)};
         order.total = order.subtotal = 12;
         const KioskCheckout::Outcome out = awaitTask(checkout.run(std::move(order), KioskCheckout::Card));
         ASSERT_EQ(out, KioskCheckout::Outcome::Placed);

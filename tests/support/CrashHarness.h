@@ -71,6 +71,17 @@ struct CrashChild {
     ProductObject product;
     int64_t terminalId = 0;
 
+    // One unit of the product at `price`, as a cart holds it.
+    OrderModel lineOf(double price) const {
+        OrderModel l;
+        l.menu = product;
+        l.count = 1;
+        l.tempRate = price;
+        l.notePrice = 0;
+        l.rateOfDiscount = 0;
+        return l;
+    }
+
     // A takeout ticket of one product at 12.00, short id "#<n>", rung up as an order that came in (the same
     // cart again and again is no double tap here): its ticket id.
     Result<std::string> sellTakeoutOf12(int n) {
@@ -79,13 +90,7 @@ struct CrashChild {
         t.type = "takeout";
         t.shortId = "#" + std::to_string(n);
         t.origin = TicketOrigin::Online;
-        OrderModel l;
-        l.menu = product;
-        l.count = 1;
-        l.tempRate = 12;
-        l.notePrice = 0;
-        l.rateOfDiscount = 0;
-        t.cart.push_back(l);
+        t.cart.push_back(lineOf(12));
         t.subtotal = 12;
         return awaitTask(data->creation().createTicket(std::move(t), questions));
     }
