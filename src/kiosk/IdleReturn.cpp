@@ -27,9 +27,12 @@ bool isPassingNotice(const QString& name) {
 // What the kiosk asks its customer over a page; closing one answers it with nothing. The card alerts are
 // shown once the terminal has answered, so closing one cuts no payment short.
 bool isCustomerDialog(const QString& name) {
-    static const QStringList names = {routes::kCouponDialog,       routes::kKioskPaymentChoice,
-                                      routes::kKioskSuggestions,   routes::kKioskComboOffer,
-                                      routes::kDisclaimer,         QStringLiteral("dialog:paymentAlertWithoutConfirm"),
+    static const QStringList names = {routes::kCouponDialog,
+                                      routes::kKioskPaymentChoice,
+                                      routes::kKioskSuggestions,
+                                      routes::kKioskComboOffer,
+                                      routes::kDisclaimer,
+                                      QStringLiteral("dialog:paymentAlertWithoutConfirm"),
                                       QStringLiteral("dialog:showAlert")};
     return names.contains(name);
 }

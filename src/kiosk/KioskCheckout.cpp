@@ -102,7 +102,9 @@ std::vector<KioskCheckout::Choice> KioskCheckout::offered(const Pref& pref, bool
     std::vector<Choice> out;
     if (pref.get(key::PIN_ENABLE)) {
         if (qrPage) out.push_back(Qr);
-        else Log::warning(kArea, QStringLiteral("\"Pay with crypto\" not offered: \"PIN_ENABLE\" is on but the kiosk has no QR payment page"));
+        else
+            Log::warning(kArea,
+                         QStringLiteral("\"Pay with crypto\" not offered: \"PIN_ENABLE\" is on but the kiosk has no QR payment page"));
     }
     if (pref.get(key::PAY_AT_COUNTER)) out.push_back(Counter);
     if (pref.get(key::EFTPOS_ON_KIOSK)) out.push_back(Card);
@@ -132,7 +134,8 @@ QCoro::Task<KioskCheckout::Outcome> KioskCheckout::payByCard(Order order, NewTic
     TicketDialogs ask(s.dialogs);
     Result<std::string> created = co_await s.data.creation().createTicket(std::move(t), ask);
     if (!created) {
-        Log::warning(kArea, QStringLiteral("kiosk card order not stored, nothing charged: %1").arg(QString::fromStdString(created.error().message)));
+        Log::warning(
+            kArea, QStringLiteral("kiosk card order not stored, nothing charged: %1").arg(QString::fromStdString(created.error().message)));
         co_return Outcome::NotStored;
     }
     const std::string ticketId = *created;

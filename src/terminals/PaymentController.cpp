@@ -63,7 +63,8 @@ QCoro::Task<std::optional<KioskPaymentResult>> PaymentController::smartConnect(d
     // trace of its own payment and is never written over; this one then goes without.
     bool recorded = false;
     if (s_.pref.get(key::PAYMENT_STATUS) == "INCOMPLETE") {
-        Log::error(kArea, QStringLiteral("SmartConnect payment for ticket %1 (%2) not recorded: an earlier card payment on ticket %3 is still open")
+        Log::error(kArea, QStringLiteral(
+                              "SmartConnect payment for ticket %1 (%2) not recorded: an earlier card payment on ticket %3 is still open")
                               .arg(QString::fromStdString(ticketId), QString::fromStdString(shortestDecimal(amount)),
                                    QString::fromStdString(s_.pref.get(key::INVOICE_NO))));
     } else {

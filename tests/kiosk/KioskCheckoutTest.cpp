@@ -394,7 +394,9 @@ TEST_F(KioskCheckoutTest, SmartConnectTicketIsStoredBeforeTheTerminalIsAsked) {
             EXPECT_DOUBLE_EQ(t.subtotal, 20.00);
         }
         EXPECT_EQ(!screens.kitchen.empty(), c.kitchen);
-        if (c.kitchen) EXPECT_EQ(screens.kitchen.back(), id);
+        if (c.kitchen) {
+            EXPECT_EQ(screens.kitchen.back(), id);
+        }
     }
 }
 

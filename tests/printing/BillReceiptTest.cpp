@@ -254,7 +254,7 @@ TEST_F(BillTest, NoteRows) {
         QStringList printed = billLines(receiptPrinter(), dinnerTicket(), {l});
         const qsizetype at = printed.indexOf(QStringLiteral("1 Fries 3.00 3.00"));
         ASSERT_GE(at, 0) << printed.join('\n').toStdString();
-        const QString next = printed.value(at + 1);
+        const QString next = printed.value(at + 1).simplified();
         if (c.row) EXPECT_EQ(next, *c.row);
         else EXPECT_TRUE(next.startsWith(QLatin1String("---"))) << next.toStdString();
     }

@@ -158,7 +158,8 @@ TEST_F(KioskCardPaymentTest, WindcaveOutcomes) {
         std::string mark;
     };
     const std::vector<Case> cases = {
-        {"approved with a card fee", WindcaveService::approved({}, {{"AmtS", "35"}}), KioskPaymentResult{true, 20.35, false, {}}, "COMPLETE"},
+        {"approved with a card fee", WindcaveService::approved({}, {{"AmtS", "35"}}), KioskPaymentResult{true, 20.35, false, {}},
+         "COMPLETE"},
         {"declined", WindcaveService::declined(), KioskPaymentResult{false, 20, false, {}}, "COMPLETE"},
         {"status unreadable", {500, ""}, std::nullopt, "0"},
     };

@@ -405,7 +405,7 @@ PaymentChoicePage::PaymentChoicePage(KioskUiServices& s, const RouteEntry& e, QW
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
     const std::vector<KioskCheckout::Choice> offered = KioskCheckout::offered(s.pref, s.qrPaymentPage);
-    auto has = [&](KioskCheckout::Choice c) { return std::find(offered.begin(), offered.end(), c) != offered.end(); };
+    auto has = [&](KioskCheckout::Choice want) { return std::find(offered.begin(), offered.end(), want) != offered.end(); };
     if (has(KioskCheckout::Qr)) {
         auto* t = pictureTile(QStringLiteral("Pay with crypto"), Art::Crypto, QSize(90, 90), false, c);
         connect(t, &TappableFrame::tapped, this, answer(3));
@@ -442,10 +442,10 @@ OrderPlacedPage::OrderPlacedPage(KioskUiServices& s, const RouteEntry& e, QWidge
     Navigator* nav = &s.nav;
     KioskScreens* screens = &s.screens;
     const int id = e.id;
-    state_ = std::make_unique<OrderPlacedState>(
-        OrderPlacedState::Services{s.pref, s.clock, s.timers, [nav, id]() { return nav->isOpen(id); },
-                                   [screens]() { screens->backToLanding(); }, s.orderPlacedFor},
-        number, ticket);
+    state_ =
+        std::make_unique<OrderPlacedState>(OrderPlacedState::Services{s.pref, s.clock, s.timers, [nav, id]() { return nav->isOpen(id); },
+                                                                      [screens]() { screens->backToLanding(); }, s.orderPlacedFor},
+                                           number, ticket);
     state_->start();
     // The lines take the page's width, so a line breaks only where the page is too narrow for it; their
     // sizes are style rules, which the application's style would otherwise override.

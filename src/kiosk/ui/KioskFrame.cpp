@@ -54,8 +54,7 @@ void KioskFrame::checkEnabled() {
 bool KioskFrame::eventFilter(QObject* o, QEvent* e) {
     // Every press restarts the idle time, on this page and on whatever was opened over it (the coupon
     // dialog, the payment choice, a card alert): the customer is still there. Moves and keys do not.
-    if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::TouchBegin) && qobject_cast<QWidget*>(o) && idle_)
-        idle_->reset();
+    if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::TouchBegin) && qobject_cast<QWidget*>(o) && idle_) idle_->reset();
     return QWidget::eventFilter(o, e);
 }
 

@@ -366,7 +366,8 @@ private Q_SLOTS:
         const QString receiptText = receiptLines.join('\n');
         std::printf("--- receipt ---\n%s\n", qPrintable(receiptText));
         QVERIFY2(anyLineHas(receiptLines, QStringLiteral("Espresso")), qPrintable(receiptText));
-        for (const QString& l : receiptLines) QVERIFY2(!l.trimmed().startsWith(QLatin1String("+ 0.00")) && l.trimmed() != QLatin1String("+"), qPrintable(receiptText));
+        for (const QString& l : receiptLines)
+            QVERIFY2(!l.trimmed().startsWith(QLatin1String("+ 0.00")) && l.trimmed() != QLatin1String("+"), qPrintable(receiptText));
         for (const QByteArray& job : receipt.jobs())
             QVERIFY2(!printsink::EscPosDecoder::render(job).contains(QLatin1String("PULSE")), "a kiosk order opened the drawer");
 
