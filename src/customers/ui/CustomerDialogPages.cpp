@@ -153,7 +153,7 @@ CouponDialogPage::CouponDialogPage(Navigator& nav, const RouteEntry& entry, QWid
         }
     }
     choice_ = std::make_unique<CouponChoice>(std::move(coupons));
-    QFrame* card = backdropCard(this, 620);
+    QFrame* card = backdropCard(this, 720);  // room for the keyboard's ten keys a row
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(16, 12, 16, 12);
     auto* head = label(QStringLiteral("Apply Coupon"), "title");
@@ -178,7 +178,7 @@ CouponDialogPage::CouponDialogPage(Navigator& nav, const RouteEntry& entry, QWid
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setMinimumHeight(100);
+    scroll->setMinimumHeight(44);  // with the keyboard up the coupons scroll in what is left of an 800x600 screen
     auto* inner = new QWidget;
     cards_ = new QVBoxLayout(inner);
     cards_->setContentsMargins(0, 0, 0, 0);

@@ -139,14 +139,20 @@ void Carousel::paintSlide(QPainter& p, int index, qreal dx) {
     p.setPen(Qt::white);
     const qreal x = dx + width() * 0.06;
     qreal y = height() * 0.42;
+    if (!captions_) return;  // the order-type choice stands over the picture: no caption behind it
     {
-        // White captions over a light picture need a dark ground of their own.
+        // White captions over a light picture need a dark ground of their own, as large as they are.
         QFont big = f;
         big.setPixelSize(std::max(36, height() / 8));
-        const qreal h = QFontMetrics(f).height() + (cap.secondLine ? QFontMetrics(big).height() * 2 : 0) + 24;
+        const QFontMetrics small(f), large(big);
+        const QRect second =
+            cap.secondLine ? large.boundingRect(QRect(0, 0, int(width() * 0.88), large.height() * 2), Qt::TextWordWrap, qs(*cap.secondLine))
+                           : QRect();
+        const qreal w = std::max<qreal>(small.horizontalAdvance(qs(cap.firstLine)), second.width());
+        const qreal h = small.height() + second.height() + 20;
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(20, 20, 24, 170));
-        p.drawRoundedRect(QRectF(x - 16, y - QFontMetrics(f).ascent() - 12, width() * 0.88 + 32, h), 14, 14);
+        p.drawRoundedRect(QRectF(x - 16, y - small.ascent() - 10, w + 32, h), 14, 14);
         p.setPen(Qt::white);
     }
     p.drawText(QPointF(x, y), qs(cap.firstLine));
@@ -316,6 +322,7 @@ void LandingPage::refresh() {
     const bool online = !s_.online || s_.online();
     stack_->setCurrentWidget(online ? content_ : offline_);
     choice_->setVisible(state_->showOptions() && s_.pref.get(key::ENABLE_TABLE));
+    carousel_->setCaptionsShown(choice_->isHidden());
     if (fetching_) waiting_->show();
 }
 
