@@ -8,8 +8,10 @@
 #include "base/Navigator.h"
 #include "core/Log.h"
 #include "data/DatabaseController.h"
+#include "data/VenueLists.h"
 #include "deals/CouponClient.h"
 #include "events/EventController.h"
+#include "kiosk/IdleReturn.h"
 #include "kiosk/KioskHelpers.h"
 #include "kiosk/KioskRoutes.h"
 #include "kiosk/SelfkioskController.h"
@@ -26,7 +28,9 @@ const QString kArea = QStringLiteral("kiosk");
 
 void unhosted(const char* page) { Log::info(kArea, QStringLiteral("%1 is not drawn yet; answered as closed").arg(QLatin1String(page))); }
 
-QCoro::Task<void> printReceiptOn(PrintController* printer, TicketsObject ticket) { co_await printer->printToPrinter(std::move(ticket)); }
+QCoro::Task<void> printReceiptOn(PrintController* printer, TicketsObject ticket, PrinterObject on) {
+    co_await printer->printToPrinter(std::move(ticket), std::move(on));
+}
 QCoro::Task<void> printKitchenOn(PrintController* printer, std::string ticketId) {
     co_await printer->printToKitchen(std::move(ticketId), true);
 }
@@ -136,10 +140,7 @@ void KioskAdapters::orderPlaced(std::string orderNumber, TicketsObject ticket) {
     s_.app.nav.replace(routes::kKioskOrderPlaced, std::move(args));
 }
 
-void KioskAdapters::backToLanding() {
-    Navigator& nav = s_.app.nav;
-    while (nav.depth() > 1 && nav.currentName() != routes::kKiosk) nav.pop();
-}
+void KioskAdapters::backToLanding() { closeToLanding(s_.app.nav); }
 
 QCoro::Task<std::optional<std::vector<coupon::CouponData>>> KioskAdapters::coupons() {
     deals::FetchText fetch = deals::httpFetch(nam_, QUrl(Config::endPoint()));
@@ -155,7 +156,13 @@ QCoro::Task<bool> KioskAdapters::qrPayment(std::string amountText) {
     co_return r && r->is_boolean() && r->get<bool>();
 }
 
-void KioskAdapters::printReceipt(TicketsObject ticket) { printReceiptOn(&s_.printer, std::move(ticket)); }
+void KioskAdapters::printReceipt(TicketsObject ticket) {
+    // A kiosk takes no cash: its receipt never opens a drawer hung on the receipt printer.
+    for (PrinterObject p : s_.data.venue().loadPrinterByType("PRINTER_RECEIPT")) {
+        p.openDrawer = false;
+        printReceiptOn(&s_.printer, ticket, std::move(p));
+    }
+}
 
 void KioskAdapters::printKitchen(std::string ticketId) { printKitchenOn(&s_.printer, std::move(ticketId)); }
 

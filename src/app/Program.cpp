@@ -8,6 +8,7 @@
 
 #include "app/AlertNotification.h"
 #include "app/UiUtil.h"
+#include "kiosk/KioskCardRecovery.h"
 #include "kiosk/KioskHelpers.h"
 #include "session/AppServices.h"
 #include "app/KitchenReloads.h"
@@ -663,7 +664,13 @@ QCoro::Task<Status> Program::signOut() {
 }
 
 QCoro::Task<void> Program::recoverCardPayment() {
-    PaymentRecovery recovery{{app_.pref, app_.dialogs, verifone_, windcave_, smartConnect_, recorder_, receipts_}};
+    PaymentRecovery::Services services{app_.pref, app_.dialogs, verifone_, windcave_, smartConnect_, recorder_, receipts_};
+    // A kiosk order waits unpaid and unsent for its card payment's outcome.
+    if (kiosk_)
+        services.settled = [cards = KioskCardRecovery(data_, *kiosk_)](const std::string& ticketId, bool booked) mutable {
+            cards.settled(ticketId, booked);
+        };
+    PaymentRecovery recovery{std::move(services)};
     co_await recovery.oldPaymentStatus();
 }
 

@@ -108,4 +108,10 @@ QStringList Navigator::names() const {
     return out;
 }
 
+std::vector<int> Navigator::ids() const {
+    std::vector<int> out;
+    for (const auto& e : stack_) out.push_back(e->id);
+    return out;
+}
+
 }  // namespace vorn

@@ -5,6 +5,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/Completion.h"
 #include "record/Value.h"
@@ -66,6 +67,7 @@ public:
     int depth() const { return static_cast<int>(stack_.size()); }
     const RouteEntry* entry(int id) const;
     QStringList names() const;
+    std::vector<int> ids() const;  // bottom first, as names()
 
 Q_SIGNALS:
     void changed();

@@ -230,7 +230,14 @@ void Pref::install(std::unique_ptr<Pref> p) { slot() = p ? std::move(p) : inMemo
 
 std::optional<Pref::Stored> Pref::raw(const std::string& key) const {
     auto it = data_.find(key);
-    if (it == data_.end() || !it->is_object()) return std::nullopt;
+    if (it == data_.end()) return std::nullopt;
+    // A plain value is what a hand-written settings file holds ({"SELECTED_FLAVOR": "KIOSK"}): it reads as
+    // its own kind, so a setting of that kind takes it and one of another kind keeps its default. Every
+    // write stores the typed entry.
+    if (it->is_string()) return Stored{it->get<std::string>()};
+    if (it->is_boolean()) return Stored{it->get<bool>()};
+    if (it->is_number()) return Stored{it->get<double>()};
+    if (!it->is_object()) return std::nullopt;
     const Json& t = (*it)["t"];
     const Json& v = (*it)["v"];
     if (t == "s" && v.is_string()) return Stored{v.get<std::string>()};

@@ -77,6 +77,7 @@ public:
 
     // "Proceed to Pay": enabled for a cart with lines while no payment runs.
     bool canPay() const { return !cart_.lines.empty() && !paying_; }
+    bool paying() const { return paying_; }
     QCoro::Task<void> pay();
     // The last run's outcome (none before any run reached a payment choice).
     std::optional<KioskCheckout::Outcome> lastOutcome() const { return lastOutcome_; }

@@ -9,6 +9,7 @@
 #include "core/Money.h"
 #include "core/ParseInteger.h"
 #include "core/Uuid.h"
+#include "data/DataSettings.h"
 #include "data/DatabaseController.h"
 #include "data/TicketCreation.h"
 #include "data/TicketPayments.h"
@@ -16,6 +17,8 @@
 #include "kiosk/KioskSettings.h"
 #include "shared/TicketDialogs.h"
 #include "terminals/PaymentController.h"
+#include "terminals/PaymentRecoveryRecord.h"
+#include "data/Voids.h"
 
 namespace vorn {
 
@@ -67,36 +70,114 @@ QCoro::Task<void> KioskCheckout::sendToStaff(const std::string& reference, const
     co_await s_.dialogs.showAlert(std::move(text), std::move(title));
 }
 
-QCoro::Task<std::optional<TicketsObject>> KioskCheckout::storePaid(NewTicket t, double paidAmount, double subtotal,
-                                                                   const std::string& reference) {
-    const std::string kind = t.paymentType;
-    const double discount = t.discount, surcharge = t.surcharge;
-    TicketDialogs ask(s_.dialogs);
-    Result<std::string> created = co_await s_.data.creation().createTicket(std::move(t), ask);
-    if (!created) {
-        co_await sendToStaff(reference, kind, paidAmount);
-        co_return std::nullopt;
-    }
-    auto stored = s_.data.tickets().getTicketById(*created);
-    if (!stored) {
-        co_await sendToStaff(reference, kind, paidAmount);
-        co_return std::nullopt;
-    }
+Status KioskCheckout::bookPayment(const std::string& ticketId, const std::string& kind, double paidAmount) {
+    auto stored = s_.data.tickets().getTicketById(ticketId);
+    if (!stored) return fail("no ticket " + ticketId + " is stored", Error::Code::NotFound);
     TicketPayment pay;
-    pay.ticketId = *created;
+    pay.ticketId = ticketId;
     pay.status = "PAID";
-    pay.subtotal = subtotal;
-    pay.discount = discount;
+    pay.subtotal = stored->subtotal;
+    pay.discount = stored->discount;
     pay.gratuity = stored->gratuity;
-    pay.surcharge = surcharge;
+    pay.surcharge = stored->surcharge;
     pay.paid = paidAmount;
     pay.amount = paidAmount;
     pay.paymentType = kind;
-    if (Status st = s_.data.payments().updateTicketPayment(pay); !st) {
+    return s_.data.payments().updateTicketPayment(pay);
+}
+
+QCoro::Task<std::optional<TicketsObject>> KioskCheckout::storePaid(NewTicket t, double paidAmount, const std::string& reference) {
+    const std::string kind = t.paymentType;
+    TicketDialogs ask(s_.dialogs);
+    Result<std::string> created = co_await s_.data.creation().createTicket(std::move(t), ask);
+    Status booked = created ? bookPayment(*created, kind, paidAmount) : Status(created.error());
+    if (!booked) {
         co_await sendToStaff(reference, kind, paidAmount);
         co_return std::nullopt;
     }
     co_return s_.data.tickets().getTicketById(*created);
+}
+
+std::vector<KioskCheckout::Choice> KioskCheckout::offered(const Pref& pref, bool qrPage) {
+    std::vector<Choice> out;
+    if (pref.get(key::PIN_ENABLE)) {
+        if (qrPage) out.push_back(Qr);
+        else
+            Log::warning(kArea,
+                         QStringLiteral("\"Pay with crypto\" not offered: \"PIN_ENABLE\" is on but the kiosk has no QR payment page"));
+    }
+    if (pref.get(key::PAY_AT_COUNTER)) out.push_back(Counter);
+    if (pref.get(key::EFTPOS_ON_KIOSK)) out.push_back(Card);
+    out.push_back(Cancel);
+    return out;
+}
+
+void KioskCheckout::release(const std::string& ticketId, const char* why) {
+    if (Status st = s_.data.voids().voidTicket(ticketId, why); !st)
+        Log::error(kArea, QStringLiteral("unpaid kiosk ticket %1 not voided: %2")
+                              .arg(QString::fromStdString(ticketId), QString::fromStdString(st.error().message)));
+}
+
+QCoro::Task<void> KioskCheckout::placed(TicketsObject ticket, bool qr) {
+    Services s = s_;
+    notifyNewOrder();
+    std::string none;
+    if (qr) s.services.printReceipt(ticket);
+    co_await s.screens.overlay(KioskOverlay::OrderPreparing, std::move(none));
+    s.services.printReceipt(ticket);
+    s.services.printKitchen(ticket.ticketId);
+    s.screens.orderPlaced(ticket.shortId.value_or(""), ticket);
+}
+
+QCoro::Task<KioskCheckout::Outcome> KioskCheckout::payByCard(Order order, NewTicket t, std::string reference) {
+    Services s = s_;
+    TicketDialogs ask(s.dialogs);
+    Result<std::string> created = co_await s.data.creation().createTicket(std::move(t), ask);
+    if (!created) {
+        Log::warning(
+            kArea, QStringLiteral("kiosk card order not stored, nothing charged: %1").arg(QString::fromStdString(created.error().message)));
+        co_return Outcome::NotStored;
+    }
+    const std::string ticketId = *created;
+    s.dialogs.snackbar("Please Continue Payment in ", "Please continue to make payment on the eftpos machine");
+    std::string forTerminal = ticketId;
+    std::optional<KioskPaymentResult> paid = co_await s.cards->triggerPayment(order.total, reference, std::move(forTerminal));
+    s.dialogs.closeGetDialog();
+    if (!paid) {
+        const PaymentRecoveryRecord open = PaymentRecoveryRecord::read(s.pref);
+        if (open.incomplete() && open.invoiceNo == ticketId) {
+            Log::warning(kArea, QStringLiteral("kiosk ticket %1 kept unpaid: its card payment waits for the recovery")
+                                    .arg(QString::fromStdString(ticketId)));
+            co_return Outcome::Unconfirmed;
+        }
+        release(ticketId, "card payment not taken");
+        s.dialogs.toast("Payment Failed");
+        co_return Outcome::Declined;
+    }
+    if (!paid->success) {
+        // Voided before the record is closed: a stop in between is answered "declined" again at the next start.
+        release(ticketId, "card payment declined");
+        if (paid->recorded) (void)PaymentRecoveryRecord::markComplete(s.pref);
+        s.dialogs.toast("Payment Failed");
+        co_return Outcome::Declined;
+    }
+    // Booked under the terminal's reference, as the recovery books it: one of the two books, never both.
+    Status booked = paid->recorded
+                        ? s.data.payments().updateFailedTicketPayment(paid->paidAmount, paid->paidAmount, ticketId, "PAID", paid->reference)
+                        : bookPayment(ticketId, "EFTPOS", paid->paidAmount);
+    if (!booked) {
+        // With the record open the recovery books it at the next start.
+        co_await sendToStaff(paid->recorded ? paid->reference : reference, "EFTPOS", paid->paidAmount);
+        co_return Outcome::NotStored;
+    }
+    if (paid->recorded) {
+        if (Status done = PaymentRecoveryRecord::markComplete(s.pref); !done)
+            Log::error(kArea, QStringLiteral("card payment not marked complete: %1").arg(QString::fromStdString(done.error().message)));
+    }
+    std::optional<TicketsObject> ticket = s.data.tickets().getTicketById(ticketId);
+    if (!ticket) co_return Outcome::NotStored;
+    co_await placed(std::move(*ticket), false);
+    co_return Outcome::Placed;
 }
 
 QCoro::Task<KioskCheckout::Outcome> KioskCheckout::run(Order order, Choice choice) {
@@ -109,17 +190,23 @@ QCoro::Task<KioskCheckout::Outcome> KioskCheckout::run(Order order, Choice choic
         if (!created) co_return Outcome::NotStored;
         auto ticket = s.data.tickets().getTicketById(*created);
         if (!ticket) co_return Outcome::NotStored;
-        notifyNewOrder();
-        std::string none;
-        co_await s.screens.overlay(KioskOverlay::OrderPreparing, std::move(none));
-        s.services.printReceipt(*ticket);
-        s.services.printKitchen(ticket->ticketId);
-        s.screens.orderPlaced(ticket->shortId.value_or(""), *ticket);
+        co_await placed(std::move(*ticket), false);
         co_return Outcome::Placed;
     }
 
     const bool card = choice == Card;
-    NewTicket t = card ? ticketFor(order, "EFTPOS", "UNPAID", order.total) : ticketFor(order, "CRYPTO", "PAID", order.subtotal);
+    if (card) {
+        // Said to the customer in words they can act on; the log tells staff what to set.
+        std::optional<std::string> missing = s.cards ? s.cards->notSetUp() : std::optional<std::string>("no card payment on this terminal");
+        if (missing) {
+            Log::warning(kArea, QStringLiteral("kiosk card payment refused: %1").arg(QString::fromStdString(*missing)));
+            std::string text = kPayAtCounter;
+            std::string title = kNoCardTitle;
+            co_await s.dialogs.showAlert(std::move(text), std::move(title));
+            co_return Outcome::Refused;
+        }
+    }
+    NewTicket t = card ? ticketFor(order, "EFTPOS", "UNPAID", order.subtotal) : ticketFor(order, "CRYPTO", "PAID", order.subtotal);
     if (auto refusal = s.data.creation().refusalBeforeStore(t)) {
         std::string text = *refusal;
         std::string title = "ALERT";
@@ -127,35 +214,19 @@ QCoro::Task<KioskCheckout::Outcome> KioskCheckout::run(Order order, Choice choic
         co_return Outcome::Refused;
     }
     std::string reference = uuidV1();
-    double paidAmount = order.total;
     if (card) {
-        if (!s.cards) co_return Outcome::Declined;
-        s.dialogs.snackbar("Please Continue Payment in ", "Please continue to make payment on the eftpos machine");
-        std::string ticketId = t.prefix + *t.ticketId;
-        std::optional<KioskPaymentResult> paid = co_await s.cards->triggerPayment(order.total, reference, std::move(ticketId));
-        s.dialogs.closeGetDialog();
-        if (!paid || !paid->success) {
-            s.dialogs.toast("Payment Failed");
-            co_return Outcome::Declined;
-        }
-        paidAmount = paid->paidAmount;
-    } else {
-        std::string amountText = moneyText(order.total);
-        const bool paid = co_await s.services.qrPayment(std::move(amountText));
-        if (!paid) {
-            s.dialogs.snackbar("Alert ", "Payment failed");
-            co_return Outcome::Declined;
-        }
+        Outcome out = co_await payByCard(std::move(order), std::move(t), std::move(reference));
+        co_return out;
     }
-    std::optional<TicketsObject> ticket = co_await storePaid(std::move(t), paidAmount, order.subtotal, reference);
+    std::string amountText = moneyText(order.total);
+    const bool qrPaid = co_await s.services.qrPayment(std::move(amountText));
+    if (!qrPaid) {
+        s.dialogs.snackbar("Alert ", "Payment failed");
+        co_return Outcome::Declined;
+    }
+    std::optional<TicketsObject> ticket = co_await storePaid(std::move(t), order.total, reference);
     if (!ticket) co_return Outcome::NotStored;
-    notifyNewOrder();
-    std::string none;
-    if (!card) s.services.printReceipt(*ticket);
-    co_await s.screens.overlay(KioskOverlay::OrderPreparing, std::move(none));
-    s.services.printReceipt(*ticket);
-    s.services.printKitchen(ticket->ticketId);
-    s.screens.orderPlaced(ticket->shortId.value_or(""), *ticket);
+    co_await placed(std::move(*ticket), true);
     co_return Outcome::Placed;
 }
 

@@ -2,6 +2,8 @@
 // The kiosk's checkout once the customer has chosen how to pay: the card or QR payment, the stored
 // ticket with its payment, the main terminal's new-order notice, the receipt and kitchen prints and the
 // order-placed page. It holds the program's services only, so a cart page closed meanwhile loses nothing.
+// A card payment's ticket is stored unpaid, and not sent to the kitchen, before the terminal is asked:
+// a payment cut off by a stop is booked on it (and the order sent on) by the start-up recovery.
 //
 //   KioskCheckout checkout(services);
 //   KioskCheckout::Outcome out = co_await checkout.run(order, KioskCheckout::Card);
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "data/NewTicket.h"
+#include "core/Result.h"
 #include "data/OrderModel.h"
 #include "kiosk/KioskPorts.h"
 
@@ -37,7 +40,8 @@ public:
         PaymentController* cards;  // none: no card payment on this terminal
     };
     enum Choice { Cancel = 0, Card = 1, Counter = 2, Qr = 3 };
-    enum class Outcome { Placed, Refused, Declined, NotStored };
+    // Unconfirmed: the terminal did not tell; the ticket waits unpaid for the start-up recovery.
+    enum class Outcome { Placed, Refused, Declined, NotStored, Unconfirmed };
 
     // The order as the cart page hands it over.
     struct Order {
@@ -51,14 +55,26 @@ public:
     };
 
     explicit KioskCheckout(Services s) : s_(s) {}
+    // The payment choice's tiles in their order ("Pay with crypto", "Pay at Counter", "Pay by EFTPOS"), then
+    // Cancel. `qrPage`: the kiosk has a QR payment page; without one a crypto tile could not be paid.
+    static std::vector<Choice> offered(const Pref& pref, bool qrPage);
     QCoro::Task<Outcome> run(Order order, Choice choice);
 
     static constexpr const char* kSeeStaff = "Your payment was taken but your order could not be placed. Please ask a member of staff.";
+    static constexpr const char* kNoCardTitle = "Card payment is not available";
+    static constexpr const char* kPayAtCounter = "Please pay at the counter";
 
 private:
     NewTicket ticketFor(const Order& o, const std::string& paymentType, const std::string& status, double subtotal) const;
     // Stores the paid ticket and its payment record; the ticket as read afterwards, or nothing.
-    QCoro::Task<std::optional<TicketsObject>> storePaid(NewTicket t, double paidAmount, double subtotal, const std::string& reference);
+    QCoro::Task<std::optional<TicketsObject>> storePaid(NewTicket t, double paidAmount, const std::string& reference);
+    // Marks the stored ticket paid, its percentages as stored, with one payment record of `kind`.
+    Status bookPayment(const std::string& ticketId, const std::string& kind, double paidAmount);
+    // The card payment of a ticket stored unpaid before the terminal is asked.
+    QCoro::Task<Outcome> payByCard(Order order, NewTicket t, std::string reference);
+    // Voids the unpaid ticket of a card payment that took nothing.
+    void release(const std::string& ticketId, const char* why);
+    QCoro::Task<void> placed(TicketsObject ticket, bool qr);
     void notifyNewOrder();
     QCoro::Task<void> sendToStaff(const std::string& reference, const std::string& kind, double amount);
 

@@ -198,7 +198,9 @@ Result<QByteArray> BillReceipt::getBillReceipt(const PrinterObject& printer, con
                    {QStringLiteral("Discount"), 6, normal},
                    {QStringLiteral("-") + qs(fixed2(rate * l.tempRate * l.count / 100)), 2, right},
                    {QStringLiteral(" "), 2, right}});
-        if (l.kitchenNote)
+        // A line with no note carries an empty one (the kiosk's all do): a row of "+" and 0.00 says nothing.
+        const bool noteSaysSomething = l.kitchenNote && (!trimmed(*l.kitchenNote).empty() || toCents(l.notePrice.value_or(0)) != 0);
+        if (noteSaysSomething)
             b.row({{QStringLiteral(" "), 2, normal},
                    {qs("+ " + *l.kitchenNote), 6, normal},
                    {QStringLiteral(" "), 2, PosStyle(normal).at(PosAlign::Center)},

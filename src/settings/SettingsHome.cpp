@@ -17,7 +17,8 @@ std::vector<SettingsTile> homeTiles(Flavor flavor) {
         {QStringLiteral("Products"), "assets/menu.png", routes::kProducts},
         {QStringLiteral("Category Grouping"), "assets/category.png", routes::kCategoryGrouping},
     };
-    if (flavor == Flavor::KIOSK) t.push_back({QStringLiteral("Orders"), "assets/orders_listing.png", routes::kUnpaid});
+    // The kiosk's own orders listing, not the till's orders screen.
+    if (flavor == Flavor::KIOSK) t.push_back({QStringLiteral("Orders"), "assets/orders_listing.png", routes::kKioskOrders});
     const std::vector<SettingsTile> rest = {
         {QStringLiteral("Set Price Tag"), "assets/price_tag.png", routes::kPriceTag},
         {QStringLiteral("Diaganosis"), "assets/diagnosis.png", routes::kDiagnosis},

@@ -38,6 +38,17 @@ QCoro::Task<std::optional<KioskPaymentResult>> PaymentController::triggerPayment
     co_return out;
 }
 
+std::optional<std::string> PaymentController::notSetUp() const {
+    const std::string kind = s_.pref.get(key::PAYMENT_TYPE);
+    if (kind != "smartConnect" && kind != "WINCAVE" && kind != "EFTPOS")
+        return "no card terminal is chosen for this kiosk: the setting \"PAYMENT_TYPE\" is \"" + kind +
+               "\" (smartConnect, WINCAVE or EFTPOS take cards)";
+    const std::string ip = s_.pref.get(key::IP), port = s_.pref.get(key::PORT);
+    if (kind == "EFTPOS" && (ip == "1" || port == "1" || ip.empty() || port.empty()))
+        return "no Verifone terminal is set up: the settings \"IP\" and \"PORT\" hold no address";
+    return std::nullopt;
+}
+
 QCoro::Task<std::optional<KioskPaymentResult>> PaymentController::smartConnect(double amount, std::string ticketId) {
     const std::string transactionRef = ticketId + "-" + std::to_string(s_.clock.nowMs());
     if (!s_.smartConnect.paired()) {
@@ -47,37 +58,51 @@ QCoro::Task<std::optional<KioskPaymentResult>> PaymentController::smartConnect(d
         co_await show(std::move(text), std::move(title));
         co_return std::nullopt;
     }
-    const SmartConnectReply reply = co_await s_.smartConnect.initialiseTransaction(amount, true);
-    if (reply.status != 200) {
-        // The terminal may have taken the money: the start-up recovery asks the broker about it later and
-        // settles the kiosk's ticket. An earlier open record is the only trace of its own payment.
-        if (s_.pref.get(key::PAYMENT_STATUS) == "INCOMPLETE") {
-            Log::error(
-                kArea,
-                QStringLiteral(
-                    "SmartConnect outcome unknown for ticket %1 (%2): not recorded, an earlier card payment on ticket %3 is still open")
-                    .arg(QString::fromStdString(ticketId), QString::fromStdString(shortestDecimal(amount)),
-                         QString::fromStdString(s_.pref.get(key::INVOICE_NO))));
-        } else {
-            Log::warning(kArea, QStringLiteral("SmartConnect outcome unknown: kept for the recovery"));
-            Status kept = PaymentRecoveryRecord::write(s_.pref, {"smartConnect", transactionRef, ticketId, amount, amount, 0});
-            if (!kept)
-                Log::error(kArea, QStringLiteral("recovery record not written: %1").arg(QString::fromStdString(kept.error().message)));
+    // On disk before the broker is asked: a stop while the terminal takes the card finds the record at the
+    // next start, and the recovery settles the kiosk's stored ticket. An earlier open record is the only
+    // trace of its own payment and is never written over; this one then goes without.
+    bool recorded = false;
+    if (s_.pref.get(key::PAYMENT_STATUS) == "INCOMPLETE") {
+        Log::error(kArea, QStringLiteral(
+                              "SmartConnect payment for ticket %1 (%2) not recorded: an earlier card payment on ticket %3 is still open")
+                              .arg(QString::fromStdString(ticketId), QString::fromStdString(shortestDecimal(amount)),
+                                   QString::fromStdString(s_.pref.get(key::INVOICE_NO))));
+    } else {
+        Status kept = PaymentRecoveryRecord::write(s_.pref, {"smartConnect", transactionRef, ticketId, amount, amount, 0});
+        if (kept) {
+            Status durable = co_await s_.pref.persist();
+            kept = durable;
         }
+        if (!kept) {
+            (void)PaymentRecoveryRecord::markComplete(s_.pref);
+            Log::error(kArea, QStringLiteral("card payment not started: recovery record not saved: %1")
+                                  .arg(QString::fromStdString(kept.error().message)));
+            std::string text = kNotStarted, title = "Alert..";
+            co_await show(std::move(text), std::move(title));
+            co_return std::nullopt;
+        }
+        recorded = true;
+    }
+    const SmartConnectReply reply = co_await s_.smartConnect.initialiseTransaction(amount, true);
+    std::string result = reply.status == 200 ? reply.transactionResult() : std::string();
+    if (result.empty()) {
+        // The terminal may have taken the money: the record stays open for the recovery.
+        Log::warning(kArea, QStringLiteral("SmartConnect outcome unknown for ticket %1 (reply %2)%3")
+                                .arg(QString::fromStdString(ticketId))
+                                .arg(reply.status)
+                                .arg(recorded ? QStringLiteral(": kept for the recovery") : QString()));
         std::string text = kSeeStaff, title = "Alert..";
         co_await show(std::move(text), std::move(title));
         co_return std::nullopt;
     }
-    std::string result = reply.transactionResult();
     if (result == "OK-ACCEPTED") {
-        markComplete();
         std::string text = "Payment Successful", title = "Alert..";
         co_await show(std::move(text), std::move(title), true);
-        co_return KioskPaymentResult{true, amount};
+        co_return KioskPaymentResult{true, amount, recorded, transactionRef};
     }
     std::string title = "Alert..Payment...";
     co_await show(std::move(result), std::move(title));
-    co_return std::nullopt;
+    co_return KioskPaymentResult{false, amount, recorded, transactionRef};
 }
 
 QCoro::Task<std::optional<KioskPaymentResult>> PaymentController::windcave(double amount, std::string reference) {
@@ -93,7 +118,7 @@ QCoro::Task<std::optional<KioskPaymentResult>> PaymentController::windcave(doubl
         co_return std::nullopt;
     }
     markComplete();
-    co_return KioskPaymentResult{r.status, r.value.value_or(amount)};
+    co_return KioskPaymentResult{r.status, r.value.value_or(amount), false, {}};
 }
 
 QCoro::Task<std::optional<KioskPaymentResult>> PaymentController::verifone(double amount) {
@@ -102,7 +127,7 @@ QCoro::Task<std::optional<KioskPaymentResult>> PaymentController::verifone(doubl
     const std::string port = s_.pref.get(key::PORT);
     if (ip == "1" || port == "1" || ip.empty() || port.empty()) {
         Log::warning(kArea, QStringLiteral("no Verifone terminal set up"));
-        co_return KioskPaymentResult{false, amount};
+        co_return KioskPaymentResult{false, amount, false, {}};
     }
     const QString address = QString::fromStdString(ip).trimmed();
     const QString portText = QString::fromStdString(port).trimmed();
@@ -122,11 +147,11 @@ QCoro::Task<std::optional<KioskPaymentResult>> PaymentController::verifone(doubl
     if (isApproval(status)) {
         std::string text = "Payment Successful";
         co_await show(std::move(text), std::move(title), true);
-        co_return KioskPaymentResult{true, amount};
+        co_return KioskPaymentResult{true, amount, false, {}};
     }
     std::string text = paymentStatusMessage(status);
     co_await show(std::move(text), std::move(title));
-    co_return KioskPaymentResult{false, amount};
+    co_return KioskPaymentResult{false, amount, false, {}};
 }
 
 }  // namespace vorn

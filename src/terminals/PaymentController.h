@@ -24,6 +24,10 @@ namespace vorn {
 struct KioskPaymentResult {
     bool success = false;
     double paidAmount = 0;  // the amount asked, or what Windcave charged with its card fee
+    // A recovery record of this payment is still open: the kiosk books (or voids) its ticket under
+    // `reference` and only then marks it complete, so a stop in between is settled at the next start.
+    bool recorded = false;
+    std::string reference;
 };
 
 class PaymentController {
@@ -45,7 +49,13 @@ public:
     // whose outcome is unknown is recorded against, for the start-up recovery to settle.
     QCoro::Task<std::optional<KioskPaymentResult>> triggerPayment(double amount, std::string reference, std::string ticketId);
 
+    // Why this terminal cannot take a card at all, in staff's words naming the setting to look at; nothing
+    // when a card terminal is chosen.
+    std::optional<std::string> notSetUp() const;
+
     static constexpr const char* kSeeStaff = "We could not confirm your card payment. Please ask a member of staff before you pay again.";
+    static constexpr const char* kNotStarted =
+        "The card payment could not be started on this kiosk. Nothing was charged; please pay at the counter.";
     static constexpr const char* kNotPaired =
         "Card payments are not set up on this kiosk. Nothing was charged; please ask a member of staff.";
 

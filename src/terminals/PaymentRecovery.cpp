@@ -80,6 +80,7 @@ QCoro::Task<RecoveryEnd> PaymentRecovery::settle(PaymentRecoveryRecord rec) {
     p.terminalKind = rec.type;
     Status booked = co_await s_.recorder.settleInterruptedPayment(p);
     if (booked) {
+        if (s_.settled) s_.settled(rec.invoiceNo, true);
         // In the same step as the booking: a restart after this point finds nothing to book again.
         markComplete();
         co_return RecoveryEnd::Booked;
@@ -149,6 +150,7 @@ QCoro::Task<RecoveryEnd> PaymentRecovery::smartConnect(PaymentRecoveryRecord rec
         co_return RecoveryEnd::Kept;
     }
     if (result != "OK-ACCEPTED") {
+        if (s_.settled) s_.settled(rec.invoiceNo, false);
         markComplete();
         std::string title = "Alert..Payment...";
         co_await tell(result, std::move(title));

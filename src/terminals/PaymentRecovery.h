@@ -8,6 +8,7 @@
 // A payment whose outcome it cannot learn stays "INCOMPLETE" for staff; one it books is marked
 // "COMPLETE" at once, and the recorder books a reference only once, so no restart books it twice.
 #include <QCoroTask>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -33,8 +34,11 @@ public:
         SmartConnectController& smartConnect;
         PaymentRecorder& recorder;
         TerminalReceiptSink& receipts;
+        // Told of the ticket once its outcome is learnt, before the record is marked complete (so a stop
+        // between tells it again): booked, or declined. A kiosk sends its order on, or voids it.
+        std::function<void(const std::string& ticketId, bool booked)> settled = {};
     };
-    explicit PaymentRecovery(Services s) : s_(s) {}
+    explicit PaymentRecovery(Services s) : s_(std::move(s)) {}
 
     // Runs the recovery of the stored record; nothing when it is not "INCOMPLETE". Finishes once the
     // operator has seen the outcome and the ticket is settled or left.

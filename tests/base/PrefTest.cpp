@@ -13,6 +13,7 @@
 #include "base/BaseSettings.h"
 #include "base/BaseSettings.h"
 #include "base/PrefKeys.h"
+#include "session/SessionSettings.h"
 #include "data/DataSettings.h"
 #include "kds/KdsSettings.h"
 #include "kiosk/KioskSettings.h"
@@ -489,6 +490,47 @@ TEST(PrefFileTest, ADamagedFileFallsBackToTheLastGoodCopy) {
     EXPECT_EQ((*p)->getPref("TOKEN", ""), "tok-kept");
     EXPECT_EQ((*p)->get(key::TERMINAL_ID), "77");
     EXPECT_TRUE(QFile::exists(path + ".damaged"));
+}
+
+TEST(PrefFileTest, AHandWrittenPlainValueIsReadByASettingOfItsKind) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.json"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"SELECTED_FLAVOR": "KIOSK", "IS_SELF_KIOS": true, "EFTPOS_ON_KIOSK": false, "TERMINAL_ID": 5,
+               "PAY_AT_COUNTER": "yes", "USER_ID": {"t": "s", "v": "typed"}, "STAFF_ID": ["9"], "N": 2.5})");
+    f.close();
+    auto opened = Pref::open(path);
+    ASSERT_TRUE(opened);
+    Pref& p = **opened;
+    struct Case {
+        const char* what;
+        std::function<bool(const Pref&)> read;
+    };
+    const std::vector<Case> cases = {
+        {"plain text for a text setting", [](const Pref& q) { return q.get(key::SELECTED_FLAVOR) == "KIOSK"; }},
+        {"plain true for a flag", [](const Pref& q) { return q.get(key::IS_SELF_KIOS); }},
+        {"plain false over a true default", [](const Pref& q) { return !q.get(key::EFTPOS_ON_KIOSK); }},
+        {"a number for a text setting keeps the default", [](const Pref& q) { return q.get(key::TERMINAL_ID) == "0"; }},
+        {"a text not \"true\" for a flag reads false", [](const Pref& q) { return !q.get(key::PAY_AT_COUNTER); }},
+        {"typed entries as before", [](const Pref& q) { return q.get(key::USER_ID) == "typed"; }},
+        {"a list is no value", [](const Pref& q) { return q.get(key::STAFF_ID) == "0" && !q.contains("STAFF_ID"); }},
+        {"a plain number for a number read", [](const Pref& q) { return q.getNumber("N", -1) == 2.5; }},
+    };
+    for (const auto& c : cases) EXPECT_TRUE(c.read(p)) << c.what;
+
+    // A write stores the typed entry; the plain values beside it stay as they were written.
+    ASSERT_TRUE(p.set(key::IS_SELF_KIOS, false));
+    ASSERT_TRUE(p.persistNow());
+    opened = Pref::open(path);
+    ASSERT_TRUE(opened);
+    EXPECT_FALSE((*opened)->get(key::IS_SELF_KIOS));
+    EXPECT_EQ((*opened)->get(key::SELECTED_FLAVOR), "KIOSK");
+    QFile back(path);
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    const std::string text = back.readAll().toStdString();
+    EXPECT_NE(text.find(R"("SELECTED_FLAVOR": "KIOSK")"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("t": "b")"), std::string::npos) << text;
 }
 
 TEST(PrefFileTest, WritesAreCoalescedInTheBackgroundAndPersistWaitsForThem) {

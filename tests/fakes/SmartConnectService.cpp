@@ -47,6 +47,7 @@ SmartConnectService::SmartConnectService(const Clock& clock) : clock_(clock) {
         };
         if (r.method == QStringLiteral("POST") && r.path == QStringLiteral("/POS/Transaction")) {
             if (r.field("TransactionType") == "Journal.GetTransResult") return json(lastBody, lastStatus);
+            if (onPurchase) onPurchase();
             startedMs_ = clock_.nowMs() - int64_t(backdateSeconds) * 1000;
             Json data = Json::object();
             if (!omitPollingUrl) data["PollingUrl"] = (baseUrl() + QStringLiteral("/poll/1")).toStdString();
@@ -69,6 +70,7 @@ SmartConnectService::SmartConnectService(const Clock& clock) : clock_(clock) {
             const Poll p = polls[std::min<size_t>(pollsServed, polls.size() - 1)];
             ++pollsServed;
             if (p.silent) return;
+            if (onPoll) onPoll(p);
             if (!p.rawBody.isEmpty()) {
                 responder.write(p.rawBody, "application/json", static_cast<QHttpServerResponder::StatusCode>(p.httpStatus));
                 return;

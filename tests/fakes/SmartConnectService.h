@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QHttpServer>
 #include <QString>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,6 +84,9 @@ public:
 
     std::vector<Request> requests;
     int pollsServed = 0;
+    // Told of each purchase as it arrives, and of each poll just before its answer goes out.
+    std::function<void()> onPurchase;
+    std::function<void(const Poll&)> onPoll;
 
 private:
     const Clock& clock_;

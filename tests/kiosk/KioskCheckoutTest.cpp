@@ -9,8 +9,13 @@
 #include "fakes/SmartConnectService.h"
 #include "fakes/VerifoneTerminal.h"
 #include "fakes/WindcaveService.h"
+#include "kiosk/KioskCardRecovery.h"
 #include "kiosk/KioskCartState.h"
+#include "terminals/DataPaymentRecorder.h"
+#include "terminals/PaymentRecovery.h"
+#include "terminals/PaymentRecoveryRecord.h"
 #include "kiosk/KioskSettings.h"
+#include "support/PaymentsTestSupport.h"
 #include "terminals/PaymentController.h"
 #include "terminals/PaymentLog.h"
 #include "terminals/TerminalsSettings.h"
@@ -27,6 +32,9 @@ protected:
     void SetUp() override {
         KioskWorld::SetUp();
         ASSERT_NE(terminal.listen(), 0);
+        ASSERT_NE(broker.listen(), 0);
+        pref().set(key::SMART_CONNECT_URL, broker.baseUrl().toStdString());
+        pref().set(key::smartConnectApiUUid, "reg-1");
         pref().set(key::PAYMENT_TYPE, "EFTPOS");
         pref().set(key::IP, "127.0.0.1");
         pref().set(key::PORT, std::to_string(terminal.port()));
@@ -94,6 +102,7 @@ protected:
     ProductObject burger, fries;
     KioskCart cart{term.clock};
     VerifoneTerminal terminal;
+    SmartConnectService broker{term.clock};
     PaymentUtil verifone{timers, &term.dialogs,
                          PaymentUtil::Timing{std::chrono::milliseconds(30000), std::chrono::milliseconds(2000),
                                              std::chrono::milliseconds(1000), std::chrono::milliseconds(5000), 3}};
@@ -121,6 +130,7 @@ TEST_F(KioskCheckoutTest, OneOrderEachWay) {
         std::vector<std::pair<std::string, double>> records;
         int receipts;
         bool dialled;
+        bool voided = false;  // no ticket, or only a voided one
     };
     const std::vector<Case> cases = {
         {"card approved",
@@ -131,8 +141,16 @@ TEST_F(KioskCheckoutTest, OneOrderEachWay) {
          {{"EFTPOS", 19.00}},
          1,
          true},
-        {"card declined", 1, [this]() { answers("55"); }, KioskCheckout::Outcome::Declined, std::nullopt, {}, 0, true},
-        {"card without an answer", 1, [this]() { silent(); }, KioskCheckout::Outcome::Declined, std::nullopt, {}, 0, true},
+        {"card declined", 1, [this]() { answers("55"); }, KioskCheckout::Outcome::Declined, std::nullopt, {}, 0, true, true},
+        {"card without an answer", 1, [this]() { silent(); }, KioskCheckout::Outcome::Declined, std::nullopt, {}, 0, true, true},
+        {"no card terminal chosen",
+         1,
+         [this]() { pref().set(key::PAYMENT_TYPE, "CASH"); },
+         KioskCheckout::Outcome::Refused,
+         std::nullopt,
+         {},
+         0,
+         false},
         {"pay at the counter", 2, []() {}, KioskCheckout::Outcome::Placed, std::make_tuple("CASH", "UNPAID", 20.00, 0.0), {}, 1, false},
         {"QR paid",
          3,
@@ -160,6 +178,7 @@ TEST_F(KioskCheckoutTest, OneOrderEachWay) {
         for (auto& t : tickets()) ASSERT_TRUE(term.db().remove<TicketsObject>(*t.id).ok());
         screens = ScriptedKiosk{};
         pref().set(key::CAN_PROCESS_ZERO_ORDER, true);
+        pref().set(key::PAYMENT_TYPE, "EFTPOS");
         terminal.received.clear();
         auto s = openCart();
         c.arrange();
@@ -171,7 +190,13 @@ TEST_F(KioskCheckoutTest, OneOrderEachWay) {
         const auto stored = tickets();
         EXPECT_EQ(screens.receipts.size(), static_cast<size_t>(c.receipts));
         if (!c.ticket) {
-            EXPECT_TRUE(stored.empty());
+            // A card payment's ticket is stored before the terminal is asked, and voided when nothing was taken.
+            EXPECT_EQ(stored.size(), c.voided ? 1u : 0u);
+            for (const auto& t : stored) {
+                EXPECT_EQ(t.ticketStatus, "VOID");
+                EXPECT_TRUE(data().payments().getPaymentRecordByTicket(t.ticketId).empty());
+            }
+            EXPECT_TRUE(screens.kitchen.empty());
             EXPECT_TRUE(screens.notices.empty());
             EXPECT_TRUE(screens.placed.empty());
             continue;
@@ -263,4 +288,136 @@ TEST_F(KioskCheckoutTest, DisclaimerAndSuggestions) {
     EXPECT_EQ(screens.disclaimers, 2);
     EXPECT_TRUE(tickets().empty());
     EXPECT_TRUE(s->canPay());
+}
+
+// No card terminal chosen, or a Verifone one without its address: the customer is told to pay at the
+// counter, staff's log names the setting, and nothing is stored or dialled.
+TEST_F(KioskCheckoutTest, PayByCardWithoutACardTerminal) {
+    struct Case {
+        const char* what;
+        std::string kind, ip;
+        const char* setting;
+    };
+    const std::vector<Case> cases = {
+        {"no integration", "", "127.0.0.1", "\"PAYMENT_TYPE\""},
+        {"cash only", "CASH", "127.0.0.1", "\"PAYMENT_TYPE\""},
+        {"a Verifone without an address", "EFTPOS", "", "\"IP\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        screens = ScriptedKiosk{};
+        term.host.forms.clear();
+        pref().set(key::PAYMENT_TYPE, c.kind);
+        pref().set(key::IP, c.ip);
+        terminal.received.clear();
+        LogCapture logs;
+        auto s = openCart();
+        screens.choices.push_back(1);
+        payAndWait(*s);
+        EXPECT_EQ(s->lastOutcome(), KioskCheckout::Outcome::Refused);
+        EXPECT_TRUE(term.host.saw(KioskCheckout::kPayAtCounter));
+        EXPECT_TRUE(logs.contains(QString::fromLatin1(c.setting))) << logs.all().toStdString();
+        EXPECT_TRUE(tickets().empty());
+        EXPECT_TRUE(terminal.received.empty());
+        EXPECT_TRUE(s->canPay());
+    }
+}
+
+// SmartConnect: the ticket is stored unpaid and unsent, the record written, then the broker asked. An
+// approval books it once under the terminal's reference, a decline voids it; an outcome the broker never
+// told leaves it for the recovery, which books it and sends it on, or voids it when the card was declined.
+TEST_F(KioskCheckoutTest, SmartConnectTicketIsStoredBeforeTheTerminalIsAsked) {
+    pref().set(key::PAYMENT_TYPE, "smartConnect");
+    std::vector<std::string> atTheBroker;
+    broker.onPurchase = [&]() {
+        const auto all = tickets();
+        atTheBroker.push_back(pref().get(key::PAYMENT_STATUS) + " " + (all.empty() ? "-" : all.back().ticketStatus.value_or("")) + " " +
+                              std::to_string(screens.kitchen.size()));
+    };
+    DataPaymentRecorder booking(data());
+    KioskCardRecovery kioskCards(data(), screens);
+    auto recover = [&]() {
+        PaymentRecovery r{{pref(), term.dialogs, verifone, windcave, smartConnect, booking, receipts,
+                           [&](const std::string& id, bool booked) { kioskCards.settled(id, booked); }}};
+        auto done = test::startVoid(r.oldPaymentStatus());
+        ASSERT_TRUE(drive([&]() { return *done; }));
+    };
+    struct Case {
+        const char* what;
+        std::vector<SmartConnectService::Poll> polls;
+        std::optional<std::string> lastResult;  // what the recovery learns; none: no recovery
+        KioskCheckout::Outcome outcome;
+        std::string status;  // of the ticket in the end
+        int records;         // "EFTPOS" payment records in the end
+        bool kitchen;
+    };
+    using Poll = SmartConnectService::Poll;
+    const std::vector<Case> cases = {
+        {"approved", {Poll::completed("OK-ACCEPTED")}, std::nullopt, KioskCheckout::Outcome::Placed, "PAID", 1, true},
+        {"declined", {Poll::completed("DECLINED")}, std::nullopt, KioskCheckout::Outcome::Declined, "VOID", 0, false},
+        {"never told, then approved", {Poll::raw("not json")}, "OK-ACCEPTED", KioskCheckout::Outcome::Unconfirmed, "PAID", 1, true},
+        {"never told, then declined", {Poll::raw("not json")}, "DECLINED", KioskCheckout::Outcome::Unconfirmed, "VOID", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (auto& t : tickets()) ASSERT_TRUE(term.db().remove<TicketsObject>(*t.id).ok());
+        screens = ScriptedKiosk{};
+        atTheBroker.clear();
+        ASSERT_TRUE(PaymentRecoveryRecord::markComplete(pref()));
+        broker.polls = c.polls;
+        broker.pollsServed = 0;
+        auto s = openCart();
+        screens.choices.push_back(1);
+        payAndWait(*s);
+        EXPECT_EQ(s->lastOutcome(), c.outcome);
+        EXPECT_EQ(atTheBroker, std::vector<std::string>{"INCOMPLETE UNPAID 0"});
+        ASSERT_EQ(tickets().size(), 1u);
+        const std::string id = tickets()[0].ticketId;
+        if (c.lastResult) {
+            EXPECT_EQ(PaymentRecoveryRecord::read(pref()).invoiceNo, id);
+            EXPECT_EQ(tickets()[0].ticketStatus, "UNPAID");
+            EXPECT_TRUE(screens.kitchen.empty());
+            broker.lastBody = Json{{"data", Json{{"TransactionResult", *c.lastResult}}}};
+            recover();
+            // A stop before the record was marked: the next start books nothing more.
+            ASSERT_TRUE(pref().set(key::PAYMENT_STATUS, "INCOMPLETE"));
+            recover();
+        }
+        EXPECT_FALSE(PaymentRecoveryRecord::read(pref()).incomplete());
+        const TicketsObject t = tickets()[0];
+        EXPECT_EQ(t.ticketStatus, c.status);
+        const auto records = data().payments().getPaymentRecordByTicket(id);
+        EXPECT_EQ(records.size(), static_cast<size_t>(c.records));
+        if (c.records) {
+            EXPECT_DOUBLE_EQ(records[0].amount, 19.00);
+            EXPECT_DOUBLE_EQ(t.paid, 19.00);
+            EXPECT_DOUBLE_EQ(t.subtotal, 20.00);
+        }
+        EXPECT_EQ(!screens.kitchen.empty(), c.kitchen);
+        if (c.kitchen) {
+            EXPECT_EQ(screens.kitchen.back(), id);
+        }
+    }
+}
+
+// The payment choice offers a crypto tile only where the kiosk can take the QR payment.
+TEST_F(KioskCheckoutTest, PaymentChoiceTiles) {
+    using C = KioskCheckout::Choice;
+    struct Case {
+        bool pin, counter, eftpos, qrPage;
+        std::vector<C> tiles;
+    };
+    const std::vector<Case> cases = {
+        {false, false, true, false, {C::Card, C::Cancel}},
+        {true, true, true, true, {C::Qr, C::Counter, C::Card, C::Cancel}},
+        {true, true, true, false, {C::Counter, C::Card, C::Cancel}},
+        {true, false, false, false, {C::Cancel}},
+        {false, false, false, true, {C::Cancel}},
+    };
+    for (const auto& c : cases) {
+        pref().set(key::PIN_ENABLE, c.pin);
+        pref().set(key::PAY_AT_COUNTER, c.counter);
+        pref().set(key::EFTPOS_ON_KIOSK, c.eftpos);
+        EXPECT_EQ(KioskCheckout::offered(pref(), c.qrPage), c.tiles) << c.pin << c.counter << c.eftpos << c.qrPage;
+    }
 }

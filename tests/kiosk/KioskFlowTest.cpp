@@ -3,6 +3,10 @@
 #include <QCoroTask>
 
 #include "KioskWorld.h"
+#include "base/Navigator.h"
+#include "customers/CustomerRoutes.h"
+#include "kiosk/KioskRoutes.h"
+#include "order/OrderRoutes.h"
 #include "kiosk/IdleReturn.h"
 #include "kiosk/KioskHelpers.h"
 #include "kiosk/KioskSettings.h"
@@ -143,7 +147,7 @@ TEST_F(KioskFlowTest, IdleReturn) {
         if (c.returnsAfterMs < 0) {
             timers.advance(120000);
             EXPECT_EQ(landed, 0);
-            EXPECT_FALSE(idle.running());
+            EXPECT_EQ(idle.running(), c.covered);  // under something it looks again later
             continue;
         }
         timers.advance(c.returnsAfterMs - 1000);
@@ -161,6 +165,109 @@ TEST_F(KioskFlowTest, IdleReturn) {
         idle.reset();
     }
     timers.advance(120000);
+    EXPECT_EQ(landed, 0);
+}
+
+namespace {
+
+// A visit on the real route stack: the landing page, the menu, the cart.
+struct VisitStack {
+    Navigator nav;
+    int landing = nav.open(routes::kKiosk);
+    int menu = nav.open(routes::kKioskMenu);
+    int cart = nav.open(routes::kKioskCart);
+};
+
+}  // namespace
+
+// Whatever the customer walked away from over the cart goes with the order; a payment at the terminal and
+// what staff have open stay, and are looked at again one idle time later.
+TEST_F(KioskFlowTest, IdleReturnWhileADialogIsUp) {
+    pref().set(key::AUTO_BACK_NAV_SELFKIOSK_DURATION, "60");
+    struct Case {
+        const char* what;
+        std::vector<QString> above;  // opened over the cart, in order
+        bool paying;
+        bool returns;
+    };
+    const std::vector<Case> cases = {
+        {"the coupon dialog", {routes::kCouponDialog}, false, true},
+        {"the disclaimer", {routes::kDisclaimer}, true, true},
+        {"the suggested items", {routes::kKioskSuggestions}, true, true},
+        {"the payment choice", {routes::kKioskPaymentChoice}, true, true},
+        {"the card terminal's answer", {QStringLiteral("dialog:paymentAlertWithoutConfirm")}, true, true},
+        {"an alert over the payment choice", {routes::kKioskPaymentChoice, QStringLiteral("dialog:showAlert")}, true, true},
+        {"only a passing notice", {QStringLiteral("dialog:toast")}, false, true},
+        {"a card payment under way", {QStringLiteral("dialog:snackbar")}, true, false},
+        {"a staff PIN over the cart", {QStringLiteral("dialog:pinPad")}, false, false},
+        {"a staff alert over the coupon dialog", {routes::kCouponDialog, QStringLiteral("dialog:printFailed")}, false, false},
+        {"a kiosk page with its own count", {routes::kKioskProduct}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VisitStack v;
+        bool paying = c.paying;
+        std::vector<QCoro::Task<RouteResult>> asked;
+        for (const QString& r : c.above) asked.push_back(v.nav.push(r));
+        IdleReturn idle({pref(), timers, [&]() { return v.nav.currentId() == v.cart; }, [&]() { closeToLanding(v.nav); },
+                         [&]() { return kioskCover(v.nav, v.cart); }, [&]() { return paying; }});
+        idle.reset();
+        timers.advance(59999);
+        EXPECT_EQ(v.nav.currentId(), v.nav.ids().back());
+        EXPECT_TRUE(v.nav.isOpen(v.cart));
+        timers.advance(1);
+        if (c.returns) {
+            EXPECT_EQ(v.nav.names(), QStringList{routes::kKiosk});
+            for (auto& t : asked) EXPECT_FALSE(QCoro::waitFor(std::move(t)));  // every question answered with nothing
+            continue;
+        }
+        EXPECT_TRUE(v.nav.isOpen(v.cart));
+        EXPECT_TRUE(idle.running());
+        // Once that is over, the cart left alone still goes.
+        paying = false;
+        while (v.nav.currentId() != v.cart) v.nav.pop();
+        timers.advance(60000);
+        EXPECT_EQ(v.nav.names(), QStringList{routes::kKiosk});
+    }
+}
+
+// The thank-you page returns to the landing page after 10 s whatever lies over it; a staff dialog over it
+// stays open, over the landing page.
+TEST_F(KioskFlowTest, OrderPlacedReturnsUnderADialog) {
+    struct Case {
+        const char* what;
+        std::vector<QString> above;
+        QStringList after;
+    };
+    const std::vector<Case> cases = {
+        {"nothing over it", {}, {routes::kKiosk}},
+        {"a printer's staff alert", {QStringLiteral("dialog:printFailed")}, {routes::kKiosk, QStringLiteral("dialog:printFailed")}},
+        {"a toast and an alert", {QStringLiteral("dialog:toast"), QStringLiteral("dialog:showAlert")}, {routes::kKiosk}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Navigator nav;
+        nav.open(routes::kKiosk);
+        nav.open(routes::kKioskMenu);
+        const int id = nav.open(routes::kKioskOrderPlaced);
+        for (const QString& r : c.above) nav.open(r);
+        OrderPlacedState placed({pref(), term.clock, timers, [&]() { return nav.isOpen(id); }, [&]() { closeToLanding(nav); }}, "A1",
+                                TicketsObject{});
+        placed.start();
+        timers.advance(9999);
+        EXPECT_TRUE(nav.isOpen(id));
+        timers.advance(1);
+        EXPECT_EQ(nav.names(), c.after);
+    }
+    // Left before its time (Escape): the return does nothing more.
+    Navigator nav;
+    nav.open(routes::kKiosk);
+    const int id = nav.open(routes::kKioskOrderPlaced);
+    int landed = 0;
+    OrderPlacedState placed({pref(), term.clock, timers, [&]() { return nav.isOpen(id); }, [&]() { ++landed; }}, "A1", TicketsObject{});
+    placed.start();
+    nav.close(id);
+    timers.advance(10000);
     EXPECT_EQ(landed, 0);
 }
 

@@ -235,6 +235,35 @@ TEST_F(BillTest, LinesVoidsAndCombos) {
         << printed.join('\n').toStdString();
 }
 
+// A note row only where the note says something: the kiosk's lines all carry an empty note.
+TEST_F(BillTest, NoteRows) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> note;
+        std::optional<double> price;
+        std::optional<QString> row;  // the row under the line, none when nothing is printed
+    };
+    const std::vector<Case> cases = {
+        {"no note", std::nullopt, std::nullopt, std::nullopt},
+        {"an empty note", std::string(), 0.0, std::nullopt},
+        {"a blank note", std::string("  "), std::nullopt, std::nullopt},
+        {"a note", std::string("no ice"), std::nullopt, QStringLiteral("+ no ice 0.00")},
+        {"a priced note without words", std::string(), 0.5, QStringLiteral("+ 0.50")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OrderModel l = K::line("o1", K::product(2, "Fries", 20), 1, 3.0);
+        l.kitchenNote = c.note;
+        l.notePrice = c.price;
+        QStringList printed = billLines(receiptPrinter(), dinnerTicket(), {l});
+        const qsizetype at = printed.indexOf(QStringLiteral("1 Fries 3.00 3.00"));
+        ASSERT_GE(at, 0) << printed.join('\n').toStdString();
+        const QString next = printed.value(at + 1).simplified();
+        if (c.row) EXPECT_EQ(next, *c.row);
+        else EXPECT_TRUE(next.startsWith(QLatin1String("---"))) << next.toStdString();
+    }
+}
+
 TEST_F(BillTest, PaymentsCashOutAndRemaining) {
     TicketsObject t = dinnerTicket();
     t.ticketId = "71762000000001";

@@ -21,6 +21,7 @@
 #include "settings/AdminTools.h"
 #include "settings/Diagnosis.h"
 #include "settings/LanScan.h"
+#include "orderlists/OrderListRoutes.h"
 #include "settings/SettingsHome.h"
 #include "settings/SettingsRoutes.h"
 #include "session/SessionRoutes.h"
@@ -124,6 +125,7 @@ TEST(SettingsHome, TilesAndFooter) {
     ASSERT_EQ(kiosk.size(), 13u);
     EXPECT_EQ(kiosk[4].caption, QStringLiteral("Category Grouping"));
     EXPECT_EQ(kiosk[5].caption, QStringLiteral("Orders"));
+    EXPECT_EQ(kiosk[5].route, routes::kKioskOrders);  // the kiosk's listing, not the till's orders screen
     EXPECT_EQ(kiosk[6].caption, QStringLiteral("Set Price Tag"));
 
     auto pref = Pref::inMemory();

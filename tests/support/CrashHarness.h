@@ -35,12 +35,19 @@
 namespace vorn::test {
 
 // The child's terminal: the data service over "pos.db" in the folder the variable `dirVar` names, with
-// full sync as a till runs, and one product. Without the variable (the test run as itself) it has no
-// data service and the child test skips.
+// full sync as a till runs, and one product; with `settingsOnDisk` its settings are "settings.json" in the
+// same folder (what a card payment keeps across a stop). Without the variable (the test run as itself) it
+// has no data service and the child test skips.
 struct CrashChild {
-    CrashChild(const char* dirVar, const std::string& terminal, int64_t productId, const std::string& productName) {
+    CrashChild(const char* dirVar, const std::string& terminal, int64_t productId, const std::string& productName,
+               bool settingsOnDisk = false) {
         const QByteArray dirPath = qgetenv(dirVar);
         if (dirPath.isEmpty()) return;
+        if (settingsOnDisk) {
+            auto opened = Pref::open(QDir(QString::fromUtf8(dirPath)).filePath(QStringLiteral("settings.json")));
+            EXPECT_TRUE(opened.ok());
+            if (opened) pref = std::move(*opened);
+        }
         pref->set(key::TERMINAL_ID, terminal);
         terminalId = std::stoll(terminal);
         DatabaseOptions o;
@@ -64,6 +71,17 @@ struct CrashChild {
     ProductObject product;
     int64_t terminalId = 0;
 
+    // One unit of the product at `price`, as a cart holds it.
+    OrderModel lineOf(double price) const {
+        OrderModel l;
+        l.menu = product;
+        l.count = 1;
+        l.tempRate = price;
+        l.notePrice = 0;
+        l.rateOfDiscount = 0;
+        return l;
+    }
+
     // A takeout ticket of one product at 12.00, short id "#<n>", rung up as an order that came in (the same
     // cart again and again is no double tap here): its ticket id.
     Result<std::string> sellTakeoutOf12(int n) {
@@ -72,13 +90,7 @@ struct CrashChild {
         t.type = "takeout";
         t.shortId = "#" + std::to_string(n);
         t.origin = TicketOrigin::Online;
-        OrderModel l;
-        l.menu = product;
-        l.count = 1;
-        l.tempRate = 12;
-        l.notePrice = 0;
-        l.rateOfDiscount = 0;
-        t.cart.push_back(l);
+        t.cart.push_back(lineOf(12));
         t.subtotal = 12;
         return awaitTask(data->creation().createTicket(std::move(t), questions));
     }

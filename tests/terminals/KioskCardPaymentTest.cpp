@@ -158,8 +158,9 @@ TEST_F(KioskCardPaymentTest, WindcaveOutcomes) {
         std::string mark;
     };
     const std::vector<Case> cases = {
-        {"approved with a card fee", WindcaveService::approved({}, {{"AmtS", "35"}}), KioskPaymentResult{true, 20.35}, "COMPLETE"},
-        {"declined", WindcaveService::declined(), KioskPaymentResult{false, 20}, "COMPLETE"},
+        {"approved with a card fee", WindcaveService::approved({}, {{"AmtS", "35"}}), KioskPaymentResult{true, 20.35, false, {}},
+         "COMPLETE"},
+        {"declined", WindcaveService::declined(), KioskPaymentResult{false, 20, false, {}}, "COMPLETE"},
         {"status unreadable", {500, ""}, std::nullopt, "0"},
     };
     for (const Case& c : cases) {
@@ -183,22 +184,33 @@ TEST_F(KioskCardPaymentTest, WindcaveOutcomes) {
 
 TEST_F(KioskCardPaymentTest, SmartConnectOutcomesAndTheRecordOfAFailure) {
     pref->set(key::PAYMENT_TYPE, "smartConnect");
-    // Accepted: marked complete before the kiosk is answered.
+    // The record is on file before the broker hears of the purchase.
+    std::string atTheBroker;
+    broker.onPurchase = [&]() { atTheBroker = pref->get(key::PAYMENT_STATUS) + "/" + pref->get(key::INVOICE_NO); };
+    // Accepted: the record stays open until the kiosk has booked its ticket under the reference.
     auto ok = pay(12);
     ASSERT_TRUE(drive(ok));
     ASSERT_TRUE(ok->value().has_value());
     EXPECT_TRUE(ok->value()->success);
-    EXPECT_EQ(pref->get(key::PAYMENT_STATUS), "COMPLETE");
+    EXPECT_TRUE(ok->value()->recorded);
+    EXPECT_EQ(atTheBroker, "INCOMPLETE/K-17");
+    EXPECT_EQ(pref->get(key::PAYMENT_STATUS), "INCOMPLETE");
+    EXPECT_EQ(ok->value()->reference, pref->get(key::PAYMENT_INCOMPLETE_ID));
+    EXPECT_EQ(ok->value()->reference.rfind("K-17-", 0), 0u);
     EXPECT_EQ(alerts().back(), "Payment Successful");
     EXPECT_EQ(receipts.smartConnect.size(), 1u);
+    ASSERT_TRUE(PaymentRecoveryRecord::markComplete(*pref));
 
-    // Declined: shown, no answer.
+    // Declined: shown, and answered as declined so the kiosk voids its ticket before closing the record.
     broker.polls = {test::SmartConnectService::Poll::completed("DECLINED")};
     auto declined = pay(12);
     ASSERT_TRUE(drive(declined));
-    EXPECT_FALSE(declined->value().has_value());
+    ASSERT_TRUE(declined->value().has_value());
+    EXPECT_FALSE(declined->value()->success);
+    EXPECT_TRUE(declined->value()->recorded);
     EXPECT_EQ(alerts().back(), "DECLINED");
     EXPECT_EQ(script.ofKind("paymentAlertWithoutConfirm").back().title, "Alert..Payment...");
+    ASSERT_TRUE(PaymentRecoveryRecord::markComplete(*pref));
 
     // No result from the broker: the customer sees staff, and the payment waits for the recovery.
     broker.polls = {test::SmartConnectService::Poll::raw("not json")};
@@ -220,12 +232,14 @@ TEST_F(KioskCardPaymentTest, SmartConnectOutcomesAndTheRecordOfAFailure) {
     EXPECT_EQ(PaymentRecoveryRecord::read(*pref).paying, "12.4");
     EXPECT_EQ(PaymentRecoveryRecord::read(*pref).incompleteId, rec.incompleteId);
 
-    // A later accepted payment does not wipe that open record.
+    // A later accepted payment does not wipe that open record, and keeps none of its own.
     broker.polls = {test::SmartConnectService::Poll::completed("OK-ACCEPTED")};
     auto later = pay(3);
     ASSERT_TRUE(drive(later));
     EXPECT_TRUE(later->value()->success);
+    EXPECT_FALSE(later->value()->recorded);
     EXPECT_TRUE(PaymentRecoveryRecord::read(*pref).incomplete());
+    EXPECT_EQ(PaymentRecoveryRecord::read(*pref).paying, "12.4");
 }
 
 TEST_F(KioskCardPaymentTest, AnUnpairedKioskChargesNothingAndKeepsNoRecord) {

@@ -1,5 +1,6 @@
 #include "customers/ui/CustomerDialogPages.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPointer>
@@ -7,6 +8,7 @@
 #include <QTimer>
 
 #include "base/Dialogs.h"
+#include "base/ui/OnScreenKeyboard.h"
 #include "core/Log.h"
 #include "core/Money.h"
 #include "customers/CustomerRoutes.h"
@@ -105,7 +107,7 @@ CouponDialogPage::CouponDialogPage(Navigator& nav, const RouteEntry& entry, QWid
         }
     }
     choice_ = std::make_unique<CouponChoice>(std::move(coupons));
-    QFrame* card = backdropCard(this, 620);
+    QFrame* card = backdropCard(this, 720);  // room for the keyboard's ten keys a row
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(16, 12, 16, 12);
     auto* head = label(QStringLiteral("Apply Coupon"), "title");
@@ -119,10 +121,18 @@ CouponDialogPage::CouponDialogPage(Navigator& nav, const RouteEntry& entry, QWid
     auto* apply = button(QStringLiteral("Apply"), "primary");
     row->addWidget(apply, 1);
     col->addLayout(row);
+    // A kiosk shows no system keyboard: the code is typed on the dialog's own, which a tap on the field
+    // brings back once closed.
+    keys_ = new OnScreenKeyboard(card);
+    keys_->setObjectName(QStringLiteral("couponKeyboard"));
+    keys_->bind(code_);
+    col->addWidget(keys_);
+    connect(keys_, &OnScreenKeyboard::closeRequested, keys_, &QWidget::hide);
+    code_->installEventFilter(this);
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setMinimumHeight(200);
+    scroll->setMinimumHeight(44);  // with the keyboard up the coupons scroll in what is left of an 800x600 screen
     auto* inner = new QWidget;
     cards_ = new QVBoxLayout(inner);
     cards_->setContentsMargins(0, 0, 0, 0);
@@ -175,6 +185,11 @@ void CouponDialogPage::redraw() {
         cards_->addWidget(l);
     }
     cards_->addStretch(1);
+}
+
+bool CouponDialogPage::eventFilter(QObject* o, QEvent* e) {
+    if (o == code_ && e->type() == QEvent::MouseButtonPress) keys_->show();
+    return QWidget::eventFilter(o, e);
 }
 
 void CouponDialogPage::finish(const coupon::CouponData* chosen) {

@@ -12,6 +12,8 @@ class QVBoxLayout;
 
 namespace vorn::ui {
 
+class OnScreenKeyboard;
+
 // The voucher-code dialog of the payment screen: a typed or scanned code, or one found through a
 // customer's vouchers. "Use" answers the whole text; Enter (a scanner's end) answers its first 11 characters.
 class VoucherCodePage : public QWidget {
@@ -43,6 +45,10 @@ class CouponDialogPage : public QWidget {
     Q_OBJECT
 public:
     CouponDialogPage(Navigator& nav, const RouteEntry& entry, QWidget* parent = nullptr);
+    OnScreenKeyboard* keyboard() const { return keys_; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void redraw();
@@ -51,6 +57,7 @@ private:
     int id_;
     std::unique_ptr<CouponChoice> choice_;
     QLineEdit* code_ = nullptr;
+    OnScreenKeyboard* keys_ = nullptr;
     QVBoxLayout* cards_ = nullptr;
 };
 

@@ -110,6 +110,9 @@ ComboPage::ComboPage(KioskUiServices& s, std::shared_ptr<KioskBroker> broker, in
     col->addWidget(cats_);
     grid_ = new TileGrid(3, 0.8, this);
     grid_->setObjectName(QStringLiteral("comboGrid"));
+    // Between the header, the steps and the bar the grid is short: a tile taller than it would hide the
+    // names and prices that tell its pictures apart.
+    grid_->setFitHeight(true);
     col->addWidget(grid_, 1);
 
     auto* bar = new QFrame(this);

@@ -1,11 +1,13 @@
 #include "kiosk/ui/KioskEntryPages.h"
 
 #include <QCache>
+#include <algorithm>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -23,6 +25,7 @@
 #include "base/ui/OnScreenKeyboard.h"
 #include "data/DataSettings.h"
 #include "data/DatabaseController.h"
+#include "kiosk/KioskCheckout.h"
 #include "kiosk/KioskSettings.h"
 #include "kiosk/KioskUiServices.h"
 #include "kiosk/ui/KioskTiles.h"
@@ -136,6 +139,22 @@ void Carousel::paintSlide(QPainter& p, int index, qreal dx) {
     p.setPen(Qt::white);
     const qreal x = dx + width() * 0.06;
     qreal y = height() * 0.42;
+    if (!captions_) return;  // the order-type choice stands over the picture: no caption behind it
+    {
+        // White captions over a light picture need a dark ground of their own, as large as they are.
+        QFont big = f;
+        big.setPixelSize(std::max(36, height() / 8));
+        const QFontMetrics small(f), large(big);
+        const QRect second =
+            cap.secondLine ? large.boundingRect(QRect(0, 0, int(width() * 0.88), large.height() * 2), Qt::TextWordWrap, qs(*cap.secondLine))
+                           : QRect();
+        const qreal w = std::max<qreal>(small.horizontalAdvance(qs(cap.firstLine)), second.width());
+        const qreal h = small.height() + second.height() + 20;
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(20, 20, 24, 170));
+        p.drawRoundedRect(QRectF(x - 16, y - small.ascent() - 10, w + 32, h), 14, 14);
+        p.setPen(Qt::white);
+    }
     p.drawText(QPointF(x, y), qs(cap.firstLine));
     if (cap.secondLine) {
         f.setPixelSize(std::max(36, height() / 8));
@@ -211,13 +230,18 @@ LandingPage::LandingPage(KioskUiServices& s, const RouteEntry& e, QWidget* paren
     waiting_ = text(QString::fromUtf8(kWaitingText), 20, true, over);
     waiting_->setObjectName(QStringLiteral("waitingText"));
     waiting_->setAlignment(Qt::AlignCenter);
-    waiting_->setStyleSheet(QStringLiteral("color:white;"));
+    // On a panel of its own: white on the slideshow's light pictures (and over their captions) cannot be read.
+    waiting_->setStyleSheet(QStringLiteral("color:white;background:rgba(20,20,24,200);border-radius:14px;padding:10px 18px;"));
     col->addStretch(1);
-    col->addWidget(waiting_);
+    col->addWidget(waiting_, 0, Qt::AlignHCenter);
     choice_ = new QWidget(over);
     choice_->setObjectName(QStringLiteral("choice"));
+    choice_->setAttribute(Qt::WA_StyledBackground);
+    choice_->setStyleSheet(QStringLiteral("#choice{background:rgba(20,20,24,215);border-radius:18px;}"));
+    choice_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
     {
         auto* cc = new QVBoxLayout(choice_);
+        cc->setContentsMargins(24, 16, 24, 20);
         auto* h = text(QStringLiteral("HOW WOULD YOU LIKE YOUR ORDER ?"), 28, true, choice_);
         h->setAlignment(Qt::AlignCenter);
         h->setStyleSheet(QStringLiteral("color:white;"));
@@ -238,7 +262,7 @@ LandingPage::LandingPage(KioskUiServices& s, const RouteEntry& e, QWidget* paren
         connect(eat, &TappableFrame::tapped, this, [this]() { state_->eatIn(); });
         connect(take, &TappableFrame::tapped, this, [this]() { state_->takeOut(); });
     }
-    col->addWidget(choice_);
+    col->addWidget(choice_, 0, Qt::AlignHCenter);
     col->addStretch(1);
     layers->addWidget(over);
     layers->addWidget(carousel_);
@@ -298,6 +322,7 @@ void LandingPage::refresh() {
     const bool online = !s_.online || s_.online();
     stack_->setCurrentWidget(online ? content_ : offline_);
     choice_->setVisible(state_->showOptions() && s_.pref.get(key::ENABLE_TABLE));
+    carousel_->setCaptionsShown(choice_->isHidden());
     if (fetching_) waiting_->show();
 }
 
@@ -386,18 +411,20 @@ PaymentChoicePage::PaymentChoicePage(KioskUiServices& s, const RouteEntry& e, QW
     auto answer = [nav, id](int v) { return [nav, id, v]() { nav->close(id, Json(v)); }; };
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
-    if (s.pref.get(key::PIN_ENABLE)) {
+    const std::vector<KioskCheckout::Choice> offered = KioskCheckout::offered(s.pref, s.qrPaymentPage);
+    auto has = [&](KioskCheckout::Choice want) { return std::find(offered.begin(), offered.end(), want) != offered.end(); };
+    if (has(KioskCheckout::Qr)) {
         auto* t = pictureTile(QStringLiteral("Pay with crypto"), Art::Crypto, QSize(90, 90), false, c);
         connect(t, &TappableFrame::tapped, this, answer(3));
         row->addWidget(t, 1);
     }
-    if (s.pref.get(key::PAY_AT_COUNTER)) {
+    if (has(KioskCheckout::Counter)) {
         auto* t = pictureTile(QStringLiteral("Pay at Counter"), Art::Counter, QSize(90, 90), false, c);
         connect(t, &TappableFrame::tapped, this, answer(2));
         row->addWidget(t, 1);
     }
     col->addLayout(row);
-    if (s.pref.get(key::EFTPOS_ON_KIOSK)) {
+    if (has(KioskCheckout::Card)) {
         auto* t = pictureTile(QStringLiteral("Pay by EFTPOS"), Art::Eftpos, QSize(90, 90), true, c);
         connect(t, &TappableFrame::tapped, this, answer(1));
         col->addWidget(t);
@@ -410,8 +437,9 @@ PaymentChoicePage::PaymentChoicePage(KioskUiServices& s, const RouteEntry& e, QW
     col->addWidget(cancel);
 }
 
-OrderPlacedPage::OrderPlacedPage(KioskUiServices& s, const RouteEntry& e, QWidget* parent) : QWidget(parent) {
+OrderPlacedPage::OrderPlacedPage(KioskUiServices& s, const RouteEntry& e, QWidget* parent) : QWidget(parent), screens_(&s.screens) {
     setObjectName(QStringLiteral("kioskPlaced"));
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(pageStyle() + QStringLiteral("#kioskPlaced{background:white;}"));
     const std::string number = e.args.value("orderNumber", std::string());
@@ -421,10 +449,10 @@ OrderPlacedPage::OrderPlacedPage(KioskUiServices& s, const RouteEntry& e, QWidge
     Navigator* nav = &s.nav;
     KioskScreens* screens = &s.screens;
     const int id = e.id;
-    state_ = std::make_unique<OrderPlacedState>(
-        OrderPlacedState::Services{s.pref, s.clock, s.timers, [nav, id]() { return nav->currentId() == id; },
-                                   [screens]() { screens->backToLanding(); }, s.orderPlacedFor},
-        number, ticket);
+    state_ =
+        std::make_unique<OrderPlacedState>(OrderPlacedState::Services{s.pref, s.clock, s.timers, [nav, id]() { return nav->isOpen(id); },
+                                                                      [screens]() { screens->backToLanding(); }, s.orderPlacedFor},
+                                           number, ticket);
     state_->start();
     // The lines take the page's width, so a line breaks only where the page is too narrow for it; their
     // sizes are style rules, which the application's style would otherwise override.
@@ -456,6 +484,15 @@ OrderPlacedPage::OrderPlacedPage(KioskUiServices& s, const RouteEntry& e, QWidge
         col->addWidget(r);
     }
     col->addStretch(1);
+}
+
+void OrderPlacedPage::keyPressEvent(QKeyEvent* e) {
+    // The keyboard's way back: the next order starts at once.
+    if (e->key() == Qt::Key_Escape) {
+        screens_->backToLanding();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 }  // namespace vorn::ui::kiosk

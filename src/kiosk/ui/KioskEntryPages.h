@@ -36,6 +36,11 @@ public:
     explicit Carousel(QWidget* parent = nullptr);
     void setImages(std::vector<KioskImage> images);
     int count() const { return static_cast<int>(images_.size()); }
+    void setCaptionsShown(bool on) {
+        if (on == captions_) return;
+        captions_ = on;
+        update();
+    }
     int current() const { return current_; }
     void next();
 
@@ -47,6 +52,7 @@ private:
     void paintSlide(class QPainter& p, int index, qreal dx);
     std::vector<KioskImage> images_;
     int current_ = 0;
+    bool captions_ = true;
     qreal slide_ = 0;  // 0..1 of the way to the next
     QTimer timer_;
     QPointer<QVariantAnimation> anim_;
@@ -111,7 +117,11 @@ class OrderPlacedPage : public QWidget {
 public:
     OrderPlacedPage(KioskUiServices& s, const RouteEntry& e, QWidget* parent = nullptr);
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
+    KioskScreens* screens_;
     std::unique_ptr<OrderPlacedState> state_;
 };
 

@@ -28,7 +28,8 @@ KioskFrame::KioskFrame(KioskUiServices& s, const RouteEntry& e, QWidget* content
         KioskScreens* screens = &s.screens;
         const int id = routeId_;
         idle_ = std::make_unique<IdleReturn>(IdleReturn::Services{s.pref, s.timers, [nav, id]() { return nav->currentId() == id; },
-                                                                  [screens]() { screens->backToLanding(); }});
+                                                                  [screens]() { screens->backToLanding(); },
+                                                                  [nav, id]() { return kioskCover(*nav, id); }});
         idle_->reset();
         qApp->installEventFilter(this);
     }
@@ -51,11 +52,9 @@ void KioskFrame::checkEnabled() {
 }
 
 bool KioskFrame::eventFilter(QObject* o, QEvent* e) {
-    // Every press anywhere inside this page restarts the idle time; moves and keys do not.
-    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::TouchBegin) {
-        auto* w = qobject_cast<QWidget*>(o);
-        if (w && (w == this || isAncestorOf(w)) && idle_) idle_->reset();
-    }
+    // Every press restarts the idle time, on this page and on whatever was opened over it (the coupon
+    // dialog, the payment choice, a card alert): the customer is still there. Moves and keys do not.
+    if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::TouchBegin) && qobject_cast<QWidget*>(o) && idle_) idle_->reset();
     return QWidget::eventFilter(o, e);
 }
 

@@ -188,7 +188,10 @@ void registerKioskPages(RouteTable& routes, std::function<KioskUiServices*()> se
         KioskUiServices* s = get();
         if (!s) return notStarted();
         if (!broker->cartOf) return notice(&s->nav, e.id, QStringLiteral("There is no order to show. Go back to the menu."));
-        return new KioskFrame(*s, e, new CartPage(*s, *broker->cartOf, e), parent);
+        auto* cart = new CartPage(*s, *broker->cartOf, e);
+        auto* frame = new KioskFrame(*s, e, cart, parent);
+        if (frame->idle()) frame->idle()->setBusy([cart]() { return cart->state().paying(); });
+        return frame;
     });
     routes.add(routes::kKioskPaymentChoice, [get](const RouteEntry& e, QWidget* parent) -> QWidget* {
         KioskUiServices* s = get();
@@ -203,6 +206,8 @@ void registerKioskPages(RouteTable& routes, std::function<KioskUiServices*()> se
     routes.add(routes::kPagerEntry, [get](const RouteEntry& e, QWidget* parent) -> QWidget* {
         KioskUiServices* s = get();
         if (!s) return notStarted();
+        // Asked on the landing page's way in, the pager page is the kiosk's and goes when left idle.
+        if (s->nav.nameBelow(e.id) == routes::kKiosk) return new KioskFrame(*s, e, new PagerPage(*s, e), parent);
         return new PagerPage(*s, e, parent);
     });
 }

@@ -119,7 +119,7 @@ void Photo::paintEvent(QPaintEvent*) {
     p.drawImage(QRectF(rect()), image_, src);
 }
 
-TileGrid::TileGrid(int columns, double aspect, QWidget* parent) : QScrollArea(parent), columns_(columns), aspect_(aspect) {
+TileGrid::TileGrid(int columns, double aspect, QWidget* parent) : QScrollArea(parent), columns_(columns), cols_(columns), aspect_(aspect) {
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
@@ -155,24 +155,41 @@ QWidget* TileGrid::tile(int index) const { return index >= 0 && index < tiles_.s
 void TileGrid::makeAll() {
     while (made_ < count_) {
         QWidget* t = make_(made_, body_);
-        grid_->addWidget(t, made_ / columns_, made_ % columns_);
+        grid_->addWidget(t, made_ / cols_, made_ % cols_);
         tiles_.push_back(t);
         ++made_;
     }
     sizeTiles();
 }
 
+int TileGrid::tileWidth(int columns) const {
+    const int w = std::max(120, viewport()->width());
+    return (w - 8 - (columns - 1) * 10) / columns;
+}
+
+void TileGrid::relayout() {
+    int c = columns_;
+    if (fitHeight_) {
+        const int room = viewport()->height() - 8;
+        while (c < 8 && room > 0 && static_cast<int>(tileWidth(c) / aspect_) > room) ++c;
+    }
+    if (c == cols_) return;
+    cols_ = c;
+    for (QWidget* t : tiles_) grid_->removeWidget(t);
+    for (int i = 0; i < tiles_.size(); ++i) grid_->addWidget(tiles_[i], i / cols_, i % cols_);
+    sizeTiles();
+}
+
 void TileGrid::fill() {
     if (!make_) return;
-    const int w = std::max(120, viewport()->width());
-    const int tileW = (w - 8 - (columns_ - 1) * 10) / columns_;
+    const int tileW = tileWidth(cols_);
     const int rowH = static_cast<int>(tileW / aspect_) + 10;
     // Rows down to two screens below the view.
     const int wantRows = (verticalScrollBar()->value() + viewport()->height() * 3) / std::max(1, rowH) + 1;
-    const int want = std::min(count_, wantRows * columns_);
+    const int want = std::min(count_, wantRows * cols_);
     while (made_ < want) {
         QWidget* t = make_(made_, body_);
-        grid_->addWidget(t, made_ / columns_, made_ % columns_);
+        grid_->addWidget(t, made_ / cols_, made_ % cols_);
         t->show();
         tiles_.push_back(t);
         ++made_;
@@ -181,19 +198,19 @@ void TileGrid::fill() {
 }
 
 void TileGrid::sizeTiles() {
-    const int w = std::max(120, viewport()->width());
-    const int tileW = (w - 8 - (columns_ - 1) * 10) / columns_;
+    const int tileW = tileWidth(cols_);
     const int tileH = static_cast<int>(tileW / aspect_);
     for (QWidget* t : tiles_) t->setFixedSize(tileW, tileH);
     // The scroll area sizes the body before the tiles' new size reaches the layout: without a floor the
     // rows are squeezed and the tiles drawn over one another.
-    const int rows = (made_ + columns_ - 1) / std::max(1, columns_);
+    const int rows = (made_ + cols_ - 1) / std::max(1, cols_);
     body_->setMinimumHeight(rows > 0 ? rows * tileH + (rows - 1) * grid_->spacing() + 8 : 0);
     grid_->invalidate();
 }
 
 void TileGrid::resizeEvent(QResizeEvent* e) {
     QScrollArea::resizeEvent(e);
+    relayout();
     fill();
 }
 

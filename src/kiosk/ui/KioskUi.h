@@ -80,6 +80,13 @@ public:
     QWidget* tile(int index) const;
     // Makes every tile (tests).
     void makeAll();
+    // Tiles never taller than the view: more columns instead, so a tile's name and price under its
+    // picture are on screen with it.
+    void setFitHeight(bool on) {
+        fitHeight_ = on;
+        relayout();
+    }
+    int columns() const { return cols_; }
 
 Q_SIGNALS:
     void backgroundTapped();
@@ -91,7 +98,11 @@ protected:
 private:
     void fill();
     void sizeTiles();
+    void relayout();
+    int tileWidth(int columns) const;
     int columns_;
+    int cols_;
+    bool fitHeight_ = false;
     double aspect_;
     int count_ = 0;
     int made_ = 0;

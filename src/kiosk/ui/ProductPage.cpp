@@ -152,6 +152,12 @@ ProductPage::ProductPage(KioskUiServices& s, std::shared_ptr<KioskBroker> broker
     total_->setObjectName(QStringLiteral("productTotal"));
     total_->setWordWrap(false);
     br->addWidget(total_);
+    // Opened for a part of a combo, the part's own price is no total the customer pays: the combo page
+    // shows the combo's.
+    if (state_->inComboGroup()) {
+        tl->hide();
+        total_->hide();
+    }
     br->addStretch(1);
     auto* cancel = button(QStringLiteral("Cancel"), Role::Danger, bar);
     markBackKey(cancel);

@@ -6,6 +6,7 @@
 // ticket names what was ordered and the up-sync brings the order to the back office. Walked at 1366 x 768
 // and at 800 x 600; every wait is for a condition, so a loaded machine only makes it slower.
 #include <QLineEdit>
+#include <cstdio>
 #include <QPushButton>
 #include <QtTest>
 
@@ -29,6 +30,7 @@
 #include "kiosk/ui/KioskUi.h"
 #include "kiosk/ui/MenuPage.h"
 #include "kiosk/ui/ProductPage.h"
+#include "base/ui/OnScreenKeyboard.h"
 #include "customers/CustomerRoutes.h"
 #include "session/SessionSettings.h"
 #include "tables/TablesSettings.h"
@@ -119,7 +121,11 @@ private:
         for (Json& p : printers) {
             const std::string type = p.value("printerType", "");
             if (type == "PRINTER_KITCHEN") p["portNum"] = std::to_string(kitchen);
-            if (type == "PRINTER_RECEIPT") p["portNum"] = std::to_string(receipt);
+            // The receipt printer has a drawer hung on it: a kiosk order must not open it.
+            if (type == "PRINTER_RECEIPT") {
+                p["portNum"] = std::to_string(receipt);
+                p["openDrawer"] = true;
+            }
         }
         ground_.sim->setKind(QStringLiteral("printer"), printers);
     }
@@ -243,12 +249,25 @@ private Q_SLOTS:
         ComboPage* combo = waitPage<ComboPage>(w);
         QVERIFY(combo);
         QVERIFY(test::waitUntil([&]() { return tileOf(combo->grid(), kEspresso) != nullptr; }));
+        test::spin(100);
+        // The tiles' names are on screen with their pictures.
+        {
+            QWidget* view = combo->grid()->viewport();
+            for (int i = 0; i < std::min(combo->grid()->count(), combo->grid()->columns()); ++i) {
+                QWidget* name = combo->grid()->tile(i)->findChild<QWidget*>(QStringLiteral("tileName"));
+                QVERIFY(name);
+                const QRect at(name->mapTo(view, QPoint(0, 0)), name->size());
+                QVERIFY2(view->rect().contains(at), qPrintable(QStringLiteral("tile %1's name lies below the grid").arg(i)));
+            }
+        }
         shot(w, "combo-coffee");
         QTest::mouseClick(tileOf(combo->grid(), kEspresso), Qt::LeftButton);
         // Without the server's bypass the coffee's modifiers are chosen on its page, in combo mode.
         QVERIFY(test::waitUntil([&]() { return page<ProductPage>(w) || combo->state().current() == 1; }));
         if (ProductPage* inCombo = page<ProductPage>(w)) {
             QVERIFY(inCombo->state().inComboGroup());
+            QVERIFY(!inCombo->findChild<QLabel*>(QStringLiteral("productTotal"))->isVisible());
+            shot(w, "combo-part");
             inCombo->findChild<QPushButton*>(QStringLiteral("confirm"))->click();
         }
         QVERIFY(test::waitUntil([&]() { return page<ComboPage>(w) == combo && combo->state().current() == 1; }));
@@ -281,7 +300,11 @@ private Q_SLOTS:
         QVERIFY(test::onRoute(app, routes::kCouponDialog, 10000));
         QLineEdit* code = w.currentPage()->findChild<QLineEdit*>();
         QVERIFY(code);
-        code->setText(QStringLiteral("FRIENDS15"));
+        // Typed on the dialog's own keyboard: the kiosk shows no other.
+        auto* keys = w.currentPage()->findChild<ui::OnScreenKeyboard*>(QStringLiteral("couponKeyboard"));
+        QVERIFY(keys && keys->isVisible());
+        for (const QChar ch : QStringLiteral("FRIENDS15")) QVERIFY(keys->press(QString(ch)));
+        QCOMPARE(code->text().toUpper(), QStringLiteral("FRIENDS15"));  // a code matches in any case
         shot(w, "coupon");
         QPushButton* apply = test::visibleButton(w.currentPage(), QStringLiteral("Apply"));
         QVERIFY(apply);
@@ -329,6 +352,24 @@ private Q_SLOTS:
         QVERIFY2(anyLineHas(ticketLines, QStringLiteral("Large")), qPrintable(ticketText));
         QVERIFY2(anyLineHas(ticketLines, modifierName), qPrintable(ticketText));
         QVERIFY2(anyLineHas(ticketLines, QStringLiteral("Espresso")), qPrintable(ticketText));
+        std::printf("--- kitchen ticket ---\n%s\n", qPrintable(ticketText));
+
+        // The receipt: every line of the order, no empty note rows, and no drawer pulse anywhere.
+        const auto receiptJob = [&]() -> int {
+            for (int i = 0; i < receipt.jobs().size(); ++i)
+                if (anyLineHas(printedLines(receipt.jobs()[i]), QStringLiteral("Americano"))) return i;
+            return -1;
+        };
+        QVERIFY(test::waitUntil([&]() { return receiptJob() >= 0; }, 15000));
+        test::spin(500);  // a drawer pulse would follow the receipt at once
+        const QStringList receiptLines = printedLines(receipt.jobs()[receiptJob()]);
+        const QString receiptText = receiptLines.join('\n');
+        std::printf("--- receipt ---\n%s\n", qPrintable(receiptText));
+        QVERIFY2(anyLineHas(receiptLines, QStringLiteral("Espresso")), qPrintable(receiptText));
+        for (const QString& l : receiptLines)
+            QVERIFY2(!l.trimmed().startsWith(QLatin1String("+ 0.00")) && l.trimmed() != QLatin1String("+"), qPrintable(receiptText));
+        for (const QByteArray& job : receipt.jobs())
+            QVERIFY2(!printsink::EscPosDecoder::render(job).contains(QLatin1String("PULSE")), "a kiosk order opened the drawer");
 
         // The up-sync: the back office holds the ticket and every line of it.
         const auto kept = [&](const char* kind) {
