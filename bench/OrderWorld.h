@@ -34,7 +34,6 @@ public:
     void printToPrinter(TicketsObject) override {}
     QCoro::Task<void> openDrawer(bool) override { co_return; }
     QCoro::Task<void> printAlert(std::string, std::string, std::optional<TicketsObject>) override { co_return; }
-    void printSmartPosReceipt() override {}
     int kitchen = 0;
 };
 class NoCards : public PaymentTerminal {

@@ -104,15 +104,14 @@ std::string KioskCartState::comboName(const Entry& e) const {
 }
 
 double KioskCartState::comboPrice(const Entry& e) const {
-    // The lines' shares are fractions of cents; rounded one by one they could miss the combo's total by a
-    // cent, so the batch is summed first and rounded once, as the cart's subtotal is.
-    double sum = 0;
+    // Line by line in cents, as the cart's subtotal and the bill add them.
+    int64_t cents = 0;
     for (size_t i : e.lines) {
         const auto& l = cart_.lines[i];
         const double amount = l.tempRate * l.count;
-        sum += amount - amount * l.rateOfDiscount.value_or(0) / 100.0;
+        cents += toCents(amount - amount * l.rateOfDiscount.value_or(0) / 100.0);
     }
-    return fromCents(toCents(sum));
+    return fromCents(cents);
 }
 
 std::string KioskCartState::surchargeLine() const {

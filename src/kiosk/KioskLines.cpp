@@ -8,6 +8,7 @@
 #include "core/Clock.h"
 #include "core/ParseInteger.h"
 #include "core/Money.h"
+#include "core/TicketMoney.h"
 #include "data/CartAmounts.h"
 #include "data/MenuQueries.h"
 #include "kiosk/KioskPorts.h"
@@ -131,15 +132,28 @@ std::vector<OrderModel> comboLines(const ComboObject& combo, const std::vector<C
         units += p.count;
     }
     const bool byUnits = toCents(priced) == 0;
+    // Each line takes a whole-cent share and the last one with units the rest, so the lines' cents (what
+    // the bill prints) add up to the combo's price.
+    const int64_t totalCents = toCents(total);
+    size_t last = products.size();
+    for (size_t i = 0; i < products.size(); ++i)
+        if (products[i].count > 0) last = i;
+    int64_t given = 0;
     const std::string comboKey = keys.comboKey();
     std::vector<OrderModel> out;
     out.reserve(products.size());
-    for (const auto& p : products) {
+    for (size_t i = 0; i < products.size(); ++i) {
+        const auto& p = products[i];
         OrderModel l = baseLine(p, staffId, batch);
         l.id = keys.lineId();
         // The share of the total always starts from the sale price, also for a product in a size.
-        if (byUnits) l.tempRate = units > 0 ? total / static_cast<double>(units) : 0;
-        else l.tempRate = p.salePrice * total / priced;
+        int64_t share = 0;
+        if (p.count <= 0) share = 0;
+        else if (i == last) share = totalCents - given;
+        else if (byUnits) share = std::llround(static_cast<double>(totalCents) * static_cast<double>(p.count) / static_cast<double>(units));
+        else share = std::llround(static_cast<double>(totalCents) * p.salePrice * static_cast<double>(p.count) / priced);
+        given += share;
+        l.tempRate = p.count > 0 ? fromCents(share) / static_cast<double>(p.count) : 0;
         l.comboId = std::to_string(combo.comboId);
         l.comboBatch = comboKey;
         out.push_back(std::move(l));
@@ -147,11 +161,11 @@ std::vector<OrderModel> comboLines(const ComboObject& combo, const std::vector<C
     return out;
 }
 
-double cartSubtotal(const std::vector<OrderModel>& lines) { return fromCents(toCents(linesTotal(amountLinesOf(lines)))); }
+// The cart's figures are the ones the stored ticket's bill and payment work out, line by line in cents.
+double cartSubtotal(const std::vector<OrderModel>& lines) { return fromCents(TicketMoney::of(amountLinesOf(lines), {}, 0).subtotalCents); }
 
 double cartTotal(const std::vector<OrderModel>& lines, double surchargePercent, double couponDiscount) {
-    const double s = linesTotal(amountLinesOf(lines));
-    return fromCents(toCents(s + s / 100.0 * (surchargePercent - couponDiscount)));
+    return fromCents(TicketMoney::of(amountLinesOf(lines), {surchargePercent, couponDiscount, 0}, 0).totalCents);
 }
 
 void rescaleModifiers(OrderModel& line, double oldCount, double newCount) {

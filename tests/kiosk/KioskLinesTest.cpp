@@ -86,16 +86,23 @@ TEST(KioskComboPricing, OneRuleForOfferMenuAndChange) {
     }
 }
 
-// The proportional share keeps the lines adding up to the total when it does not divide evenly.
+// A share that does not divide evenly: the bill prints each line at its cents, and those add up to the
+// combo's price (3.33 + 3.33 + 3.34), also when a line holds several units.
 TEST(KioskComboPricing, UnevenSharesStillAddUp) {
     FakeClock clock{1'760'000'000'000};
     ComboObject combo;
     combo.comboPrice = 10.00;
     KioskKeys keys(clock);
-    const std::vector<ComboEntry> entries = {{unit(1, "A", 3.00, 1), 0}, {unit(2, "B", 3.00, 1), 0}, {unit(3, "C", 3.00, 1), 0}};
-    auto lines = comboLines(combo, entries, nullptr, keys, 0, "b");
-    EXPECT_NEAR(lines[0].tempRate, 10.0 / 3.0, 1e-9);
-    EXPECT_DOUBLE_EQ(fromCents(toCents(lines[0].tempRate + lines[1].tempRate + lines[2].tempRate)), 10.00);
+    for (const auto& entries : std::vector<std::vector<ComboEntry>>{
+             {{unit(1, "A", 3.00, 1), 0}, {unit(2, "B", 3.00, 1), 0}, {unit(3, "C", 3.00, 1), 0}},
+             {{unit(1, "A", 3.00, 2), 0}, {unit(2, "B", 3.00, 1), 0}},
+         }) {
+        auto lines = comboLines(combo, entries, nullptr, keys, 0, "b");
+        int64_t cents = 0;
+        for (const auto& l : lines) cents += toCents(l.tempRate * l.count);
+        EXPECT_EQ(cents, 1000);
+        EXPECT_DOUBLE_EQ(cartSubtotal(lines), 10.00);
+    }
 }
 
 // Keys of one cart never repeat, even for combos made within one microsecond of a clock standing still.
@@ -130,6 +137,11 @@ TEST(KioskCartMoney, SubtotalAndTotals) {
         SCOPED_TRACE(c.surcharge);
         EXPECT_DOUBLE_EQ(cartTotal({hundred}, c.surcharge, c.coupon), c.total);
     }
+    // Surcharge and coupon each rounded to a cent, as the stored ticket's bill works them: 1.04 + 0.10 - 0.16.
+    OrderModel small;
+    small.count = 1;
+    small.tempRate = 1.04;
+    EXPECT_DOUBLE_EQ(cartTotal({small}, 10, 15), 0.98);
 }
 
 // Plus and minus keep each modifier's per-unit share, in whole units.
