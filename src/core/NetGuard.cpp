@@ -98,6 +98,10 @@ const char* const kTooLargeProp = "vorn.bodyTooLarge";
 
 void NetGuard::capBody(QNetworkReply* reply, qint64 maxBytes) {
     if (!reply || maxBytes <= 0) return;
+    // The connection is read on a thread of its own, and the progress below reaches this one only after it;
+    // without a bound on the reply's buffer a fast server has filled hundreds of megabytes by then. One
+    // byte over the cap is the most the reply holds: it is enough to tell that the body is too large.
+    reply->setReadBufferSize(maxBytes + 1);
     auto refuse = [reply]() {
         reply->setProperty(kTooLargeProp, true);
         reply->abort();
