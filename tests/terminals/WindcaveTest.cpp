@@ -180,7 +180,8 @@ TEST_F(WindcaveTest, APollThatNeverCompletesGivesUpAtTheDeadline) {
     EXPECT_FALSE((*out)->status);
     EXPECT_FALSE((*out)->outcomeKnown);
     EXPECT_EQ(clock.nowMs() - start, 120000);
-    EXPECT_EQ(service.ofType("Status").size(), 120u);
+    // A second apart from a second after the purchase: the 119th is the last before the deadline.
+    EXPECT_EQ(service.ofType("Status").size(), 119u);
     EXPECT_TRUE(script.openKinds().empty());
 }
 
