@@ -158,15 +158,13 @@ double timedBareRead() {
     }();
     const auto t0 = std::chrono::steady_clock::now();
     std::vector<std::string> ids;
-    size_t read = readRows(tickets, [&](sqlite3_stmt* st) {
-        ids.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, ticketIdColumn)));
-    });
+    size_t read = readRows(
+        tickets, [&](sqlite3_stmt* st) { ids.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, ticketIdColumn))); });
     for (const std::string& id : ids) {
         sqlite3_bind_text(lines, 1, id.c_str(), static_cast<int>(id.size()), SQLITE_STATIC);
         std::vector<std::string> orderIds;
-        read += readRows(lines, [&](sqlite3_stmt* st) {
-            orderIds.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, orderIdColumn)));
-        });
+        read += readRows(
+            lines, [&](sqlite3_stmt* st) { orderIds.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, orderIdColumn))); });
         for (const std::string& o : orderIds) {
             sqlite3_bind_text(mods, 1, o.c_str(), static_cast<int>(o.size()), SQLITE_STATIC);
             read += readRows(mods);

@@ -49,7 +49,7 @@ void limitIncoming(QWebSocket* ws, qint64 bytes) {
 struct ClusterHeadServer::Conn {
     QWebSocket* ws = nullptr;
     QString id;
-    QString source;     // the peer's address
+    QString source;      // the peer's address
     uint64_t order = 0;  // when it was accepted
     std::unique_ptr<ClusterSession> session;
     bool client = false;

@@ -19,7 +19,7 @@ const QString kArea = QStringLiteral("cluster");
 // What the link may have read and not yet worked through; larger frames are gathered by the WebSocket's
 // own reader, within the message limit.
 constexpr qint64 kReadBufferBytes = 1024 * 1024;
-}
+}  // namespace
 
 ClusterLink::ClusterLink(Pref& pref, Options options, QObject* parent) : QObject(parent), pref_(pref), opt_(options) {
     paceTimer_.setSingleShot(true);

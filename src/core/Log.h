@@ -23,7 +23,7 @@ public:
     static Level level() { return threshold().load(std::memory_order_relaxed); }
 
     template <class Make>
-        requires std::is_invocable_r_v<QString, Make>
+    requires std::is_invocable_r_v<QString, Make>
     static void debug(const QString& area, Make&& make) {
         if (enabled(Level::Debug)) write(Level::Debug, area, make());
     }

@@ -243,9 +243,9 @@ TEST_F(ClusterBudgetTest, MembersThatStopReadingShareOneBudget) {
     ASSERT_TRUE(linkAll());
     std::vector<std::unique_ptr<RawPeer>> mute;
     for (int i = 0; i < 4; ++i)
-        mute.push_back(std::make_unique<RawPeer>(QStringList{QStringLiteral("--port"), QString::number(head->port()), QStringLiteral("--mode"),
-                                                             QStringLiteral("mute"), QStringLiteral("--seconds"), QStringLiteral("15"),
-                                                             QStringLiteral("--key"), QString::fromStdString(key)}));
+        mute.push_back(std::make_unique<RawPeer>(QStringList{QStringLiteral("--port"), QString::number(head->port()),
+                                                             QStringLiteral("--mode"), QStringLiteral("mute"), QStringLiteral("--seconds"),
+                                                             QStringLiteral("15"), QStringLiteral("--key"), QString::fromStdString(key)}));
     ASSERT_TRUE(waitUntil(
         [&]() {
             for (auto& p : mute)

@@ -170,7 +170,8 @@ TEST(Log, LinesBelowTheLevelCostNothing) {
         Log::Level level;
         bool debugKept, infoKept;
     };
-    for (const Case& c : {Case{Log::Level::Debug, true, true}, Case{Log::Level::Info, false, true}, Case{Log::Level::Error, false, false}}) {
+    for (const Case& c :
+         {Case{Log::Level::Debug, true, true}, Case{Log::Level::Info, false, true}, Case{Log::Level::Error, false, false}}) {
         Log::setLevel(c.level);
         cap.lines.clear();
         made = 0;
