@@ -368,7 +368,8 @@ int main(int argc, char** argv) {
     if (echoRate != gRate.end() && relayRate != gRate.end())
         std::printf("frame rate, relay / echo: %.2f (frame of %zu bytes)\n", relayRate->second / echoRate->second, frame.size());
     if (forwardRate != gRate.end() && relayRate != gRate.end())
-        std::printf("frame rate, relay / bare forwarding: %.2f\n", relayRate->second / forwardRate->second);
+        std::printf("frame rate of the relay beside the bare forwarding server, ratio (ours/bare) %.2f\n",
+                    relayRate->second / forwardRate->second);
     benchmark::Shutdown();
     return 0;
 }

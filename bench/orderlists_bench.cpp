@@ -1,13 +1,19 @@
 // The orders screens' first paint on a busy database: the unpaid tab with 1,000 open tickets (5 lines
 // each, one with a modifier) and the paid tab's filtered search over 100,000 settled tickets. Each
 // measures what the tab reads before it draws: its list and every tile's amount, read for the whole list
-// at once. Then counts the reloads an unpaid tab makes when 100 changes are relayed within 5 seconds.
+// at once. The unpaid tab is also timed in turns with a bare prepared-statement loop reading the same
+// tickets, their lines and their modifiers through the same indexes, once with the log at its release
+// level (info) and once with every debug line made and written to a file. Then counts the reloads an unpaid
+// tab makes when 100 changes are relayed within 5 seconds.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <chrono>
+#include <functional>
 #include <cstdio>
 
 #include "base/BaseSettings.h"
@@ -17,6 +23,7 @@
 #include "base/PrefKeys.h"
 #include "core/Clock.h"
 #include "core/IdSource.h"
+#include "core/Log.h"
 #include "data/DatabaseController.h"
 #include "orderlists/PaidTabState.h"
 #include "orderlists/UnpaidTabState.h"
@@ -26,6 +33,7 @@
 #include "store/Store.h"
 
 #include "DataWorld.h"
+#include "InTurns.h"
 
 using namespace vorn;
 
@@ -94,6 +102,106 @@ void BM_UnpaidFirstPaint(benchmark::State& state) {
     }
 }
 
+// Every column of every row a statement answers, read by its type, as a screen's records would take them.
+size_t readRows(sqlite3_stmt* st, const std::function<void(sqlite3_stmt*)>& perRow = {}) {
+    size_t bytes = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const int n = sqlite3_column_count(st);
+        for (int c = 0; c < n; ++c) {
+            switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER:
+                    bytes += static_cast<size_t>(sqlite3_column_int64(st, c) & 1);
+                    break;
+                case SQLITE_FLOAT:
+                    bytes += sqlite3_column_double(st, c) > 0 ? 1 : 0;
+                    break;
+                case SQLITE_TEXT:
+                    bytes += std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                         static_cast<size_t>(sqlite3_column_bytes(st, c)))
+                                 .size();
+                    break;
+                default:
+                    break;
+            }
+        }
+        if (perRow) perRow(st);
+    }
+    sqlite3_reset(st);
+    return bytes;
+}
+
+sqlite3_stmt* prepare(const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v3(gData->store().handle(), sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "%s: %s\n", sql, sqlite3_errmsg(gData->store().handle()));
+        std::exit(1);
+    }
+    return st;
+}
+
+// The open tickets as the tab lists them, then each ticket's lines by ticket id and each line's modifiers
+// by line id, every column read.
+double timedBareRead() {
+    static sqlite3_stmt* tickets =
+        prepare("SELECT * FROM \"TicketsObject\" WHERE \"ticketStatus\" IN ('UNPAID', 'HOLD') ORDER BY \"createAt\" DESC, \"id\" ASC");
+    static sqlite3_stmt* lines = prepare("SELECT * FROM \"OrderObject\" WHERE \"ticketId\" = ?");
+    static sqlite3_stmt* mods = prepare("SELECT * FROM \"OrderModifierObject\" WHERE \"orderId\" = ?");
+    static const int ticketIdColumn = [] {
+        for (int c = 0; c < sqlite3_column_count(tickets); ++c)
+            if (std::string(sqlite3_column_name(tickets, c)) == "ticketId") return c;
+        return -1;
+    }();
+    static const int orderIdColumn = [] {
+        for (int c = 0; c < sqlite3_column_count(lines); ++c)
+            if (std::string(sqlite3_column_name(lines, c)) == "orderId") return c;
+        return -1;
+    }();
+    const auto t0 = std::chrono::steady_clock::now();
+    std::vector<std::string> ids;
+    size_t read = readRows(
+        tickets, [&](sqlite3_stmt* st) { ids.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, ticketIdColumn))); });
+    for (const std::string& id : ids) {
+        sqlite3_bind_text(lines, 1, id.c_str(), static_cast<int>(id.size()), SQLITE_STATIC);
+        std::vector<std::string> orderIds;
+        read += readRows(
+            lines, [&](sqlite3_stmt* st) { orderIds.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, orderIdColumn))); });
+        for (const std::string& o : orderIds) {
+            sqlite3_bind_text(mods, 1, o.c_str(), static_cast<int>(o.size()), SQLITE_STATIC);
+            read += readRows(mods);
+        }
+    }
+    benchmark::DoNotOptimize(read);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double timedUnpaidLoad() {
+    const auto t0 = std::chrono::steady_clock::now();
+    UnpaidTabState s(OrdersScreen::Till, "ALL", *gData);
+    s.load();
+    benchmark::DoNotOptimize(s.amounts().size());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+bench::InTurns gUnpaidQuiet, gUnpaidLogged;
+
+// The log at a release build's level: the tiles' debug lines are not made.
+void BM_UnpaidBesideBareRead(benchmark::State& state) {
+    Log::setLevel(Log::Level::Info);
+    bench::timeInTurns(state, gUnpaidQuiet, timedUnpaidLoad, timedBareRead);
+}
+
+// Every debug line made, masked, stamped and written to a file (not echoed: the benchmark's own output
+// stays readable).
+void BM_UnpaidLoggedBesideBareRead(benchmark::State& state) {
+    Log::setLevel(Log::Level::Debug);
+    Log::setEchoToStderr(false);
+    Log::setFile(QStringLiteral("/dev/null"));
+    bench::timeInTurns(state, gUnpaidLogged, timedUnpaidLoad, timedBareRead);
+    Log::setFile(QString());
+    Log::setEchoToStderr(true);
+    Log::setLevel(Log::Level::Info);
+}
+
 void BM_PaidSearch(benchmark::State& state) {
     for (auto _ : state) {
         PaidTabState s(*gData, *gClock);
@@ -121,6 +229,7 @@ void burst() {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    Log::setLevel(Log::Level::Info);  // as a release build runs, whatever this one was built as
     bench::DataWorld world("7", "orderlists.db", 3600 * 1000);
     gData = world.data.get();
     gClock = &world.clock;
@@ -135,7 +244,17 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->Repetitions(5)
         ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("unpaid tab in turns with a bare read, log at info", BM_UnpaidBesideBareRead)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(15);
+    benchmark::RegisterBenchmark("unpaid tab in turns with a bare read, every debug line written", BM_UnpaidLoggedBesideBareRead)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(15);
     benchmark::RunSpecifiedBenchmarks();
+    gUnpaidQuiet.print("unpaid tab, 1,000 open tickets, log at info, beside the bare read");
+    gUnpaidLogged.print("unpaid tab, 1,000 open tickets, every debug line written, beside the bare read");
     burst();
     benchmark::Shutdown();
     return 0;

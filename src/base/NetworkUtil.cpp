@@ -129,7 +129,7 @@ QCoro::Task<NetworkUtil::Outcome> NetworkUtil::send(QNetworkAccessManager& clien
     } else if (status.isValid() && !transportFailed) {
         out.answered = true;
         out.status = status.toInt();
-        out.body = reply->readAll();
+        out.body = NetGuard::body(reply);
     } else {
         if (NetGuard::redirectRefused(reply)) out.error = QStringLiteral("redirect refused");
         else if (NetGuard::deadlineHit(reply) || reply->error() == QNetworkReply::OperationCanceledError ||
@@ -164,9 +164,12 @@ QCoro::Task<Result<std::string>> NetworkUtil::getString(QString url) {
         Log::error(kArea, describe(o.status, o.answered, o.error));
         co_return std::string();
     }
-    std::optional<Json> j = decode(o.body);
-    if (!j) co_return fail("reply of " + url.toStdString() + " is not JSON", Error::Code::Decode);
-    co_return j->dump();
+    // Written again without a document made of it: a download's reader streams the text into the
+    // records, and a catalogue's document is ten times its text.
+    std::optional<std::string> text = rec::compactJsonText(std::string_view(o.body.constData(), static_cast<size_t>(o.body.size())));
+    o.body = QByteArray();
+    if (!text) co_return fail("reply of " + url.toStdString() + " is not JSON", Error::Code::Decode);
+    co_return std::move(*text);
 }
 
 QCoro::Task<std::optional<Json>> NetworkUtil::post(QString url, std::optional<Json> body) {

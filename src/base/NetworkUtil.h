@@ -52,8 +52,8 @@ public:
     // failure goes to the error-reporting service with "name" = "Get Request". `customTimeOut` is accepted
     // for callers that pass one; the client's own time-out applies.
     QCoro::Task<std::optional<Json>> get(QString url, CancelToken token = {}, std::optional<int> customTimeOut = {});
-    // GET: the decoded reply written again as JSON text; "" on a transport or status failure; a reply
-    // that is not JSON is an error.
+    // GET: the reply written again as JSON text (without the blanks between its tokens, no document made
+    // of it); "" on a transport or status failure; a reply that is not JSON is an error.
     QCoro::Task<Result<std::string>> getString(QString url);
     // POST of `body` as JSON (nothing is sent as null): the decoded reply of any status, or nothing on a
     // transport failure or a reply that is not JSON.

@@ -5,11 +5,13 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "base/Pref.h"
 #include "cluster/ClusterKey.h"
 #include "cluster/ClusterSession.h"
+#include "cluster/SocketReads.h"
 #include "core/Log.h"
 #include "core/NetGuard.h"
 #include "record/JsonParse.h"
@@ -24,6 +26,10 @@ constexpr qint64 kHandshakeBytes = 4096;
 // A connection that has not proved the key owes the head nothing but its answer; what waits for it is the
 // challenge and the answers to its pings.
 constexpr qint64 kHandshakeBacklogBytes = 64 * 1024;
+
+// What a connection may have read and not yet worked through; frames larger than this are gathered by the
+// WebSocket's own reader, within the message limit.
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
 
 const std::set<std::string>& relayedEvents() {
     static const std::set<std::string> events = {
@@ -43,6 +49,8 @@ void limitIncoming(QWebSocket* ws, qint64 bytes) {
 struct ClusterHeadServer::Conn {
     QWebSocket* ws = nullptr;
     QString id;
+    QString source;      // the peer's address
+    uint64_t order = 0;  // when it was accepted
     std::unique_ptr<ClusterSession> session;
     bool client = false;
 };
@@ -82,6 +90,8 @@ Status ClusterHeadServer::initServer() {
     }
     if (!server_) {
         server_ = new QWebSocketServer(QStringLiteral("vorn-cluster"), QWebSocketServer::NonSecureMode, this);
+        // A connection that never finishes its upgrade is held by the server itself until then.
+        server_->setHandshakeTimeout(static_cast<int>(opt_.authTimeout.count()));
         connect(server_, &QWebSocketServer::newConnection, this, &ClusterHeadServer::accept);
     }
     if (!server_->listen(address, opt_.port)) {
@@ -108,18 +118,21 @@ void ClusterHeadServer::accept() {
             ws->deleteLater();
             continue;
         }
-        if (pendingCount() >= opt_.maxPending) {  // a flood of connections: none of them gets a challenge
-            ws->abort();
-            ws->deleteLater();
-            continue;
-        }
+        const QString source = ws->peerAddress().toString();
+        makeRoomFor(source);
         auto conn = std::make_unique<Conn>();
         conn->ws = ws;
         conn->id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        conn->source = source;
+        conn->order = ++accepted_;
         conn->session = std::make_unique<ClusterSession>(ClusterSession::Side::Head, *key);
         Conn* c = conn.get();
         conns_.push_back(std::move(conn));
         limitIncoming(ws, kHandshakeBytes);
+        ws->setReadBufferSize(kReadBufferBytes);
+        afterEachRead(ws, this, [this, ws]() {
+            if (Conn* c = find(ws)) checkBacklog(c);
+        });
         connect(ws, &QWebSocket::textMessageReceived, this, [this, ws](const QString& text) {
             if (Conn* c = find(ws)) onText(c, text);
         });
@@ -142,15 +155,49 @@ void ClusterHeadServer::accept() {
     if (!conns_.empty() && !backlogTimer_->isActive()) backlogTimer_->start(opt_.backlogCheck);
 }
 
-qint64 ClusterHeadServer::backlogLimit(const Conn* c) const { return c->client ? opt_.maxBacklogBytes : kHandshakeBacklogBytes; }
+// The stranger's places go first: the oldest connection still proving from the address that holds the
+// most of them (its own address when that is full) is ended to make room for the new one.
+void ClusterHeadServer::makeRoomFor(const QString& source) {
+    std::map<QString, int> waiting;
+    for (const auto& c : conns_)
+        if (!c->client) ++waiting[c->source];
+    const bool ownFull = waiting[source] >= opt_.maxPendingPerSource;
+    if (!ownFull && pendingCount() < opt_.maxPending) return;
+    int most = 0;
+    for (const auto& entry : waiting) most = std::max(most, entry.second);
+    Conn* oldest = nullptr;
+    for (const auto& c : conns_) {
+        if (c->client || (ownFull ? c->source != source : waiting[c->source] < most)) continue;
+        if (!oldest || c->order < oldest->order) oldest = c.get();
+    }
+    if (!oldest) return;
+    // Not a warning each: a flood of connections would flood the log too.
+    Log::debug(kArea,
+               QStringLiteral("Client(%1) from %2 ended to make room: it has not proved the venue key").arg(oldest->id, oldest->source));
+    QWebSocket* ws = oldest->ws;
+    drop(oldest);
+    ws->abort();
+    ws->deleteLater();
+}
+
+qint64 ClusterHeadServer::backlogLimit(const Conn* c) const {
+    if (!c->client) return kHandshakeBacklogBytes;
+    return opt_.maxQueuedBytes / std::max<qint64>(1, static_cast<qint64>(clients_.size()));
+}
 
 // Qt answers every ping itself and says nothing of it, so a peer that pings and never reads is found by
-// looking at what waits for it.
+// looking at what waits for it. False when the connection was cut off.
+bool ClusterHeadServer::checkBacklog(Conn* c) {
+    if (heldBytes(c->ws) <= backlogLimit(c)) return true;
+    cutOff(c, c->client ? QStringLiteral("it does not read what is sent to it") : QStringLiteral("it does not read the challenge"));
+    return false;
+}
+
 void ClusterHeadServer::checkBacklogs() {
     std::vector<Conn*> over;
     for (const auto& c : conns_)
-        if (c->ws->bytesToWrite() > backlogLimit(c.get())) over.push_back(c.get());
-    for (Conn* c : over) cutOff(c, QStringLiteral("it does not read what is sent to it"));
+        if (heldBytes(c->ws) > backlogLimit(c.get())) over.push_back(c.get());
+    for (Conn* c : over) checkBacklog(c);
     if (conns_.empty()) backlogTimer_->stop();
 }
 
@@ -171,33 +218,49 @@ void ClusterHeadServer::onText(Conn* c, const QString& text) {
         return;
     }
     // The members' own reading of a frame: what the head passes on, every member can open, so one that
-    // sends anything else is closed here and never knocks the others off their links.
-    Result<ClusterSession::Frame> frame = fail("the frame cannot be read");
-    try {
-        frame = c->session->openFrame(s);
-    } catch (const std::exception& e) {
-        frame = fail(std::string("the frame cannot be read: ") + e.what());
-    }
-    if (!frame) {
-        Log::error(kArea, QStringLiteral("Error: %1").arg(QString::fromStdString(frame.error().message)));
-        refuse(c, QString::fromStdString(frame.error().message));
+    // sends anything else is closed here and never knocks the others off their links. The frame is checked
+    // through to its end, but no document is built of it: the head reads only its event name.
+    auto body = c->session->unseal(s);
+    std::string event;
+    size_t members = 0;
+    bool named = false, carries = false;
+    std::string why;
+    const bool readable = body && rec::checkJsonObject(
+                                      s,
+                                      [&](std::string_view key, const rec::Scalar* value) {
+                                          ++members;
+                                          carries = carries || key == "data";
+                                          if (key == "event" && value && value->kind == rec::Scalar::Kind::Text) {
+                                              event.assign(value->text);
+                                              named = true;
+                                          }
+                                      },
+                                      &why);
+    if (!body) why = body.error().message;
+    else if (!readable) why = "the frame cannot be read: " + why;
+    else if (members != 4) why = "the frame is not a JSON object of four members";
+    else if (!named || !carries) why = "the frame has no event name";
+    if (!why.empty()) {
+        Log::error(kArea, QStringLiteral("Error: %1").arg(QString::fromStdString(why)));
+        refuse(c, QString::fromStdString(why));
         return;
     }
-    if (relayedEvents().count(frame->event)) {
-        relay(c, frame->body);
-    } else if (frame->event == "GET_ME_SHORT_ID") {
-        answerShortId(c, frame->data);
+    if (relayedEvents().count(event)) {
+        relay(c, *body);
+    } else if (event == "GET_ME_SHORT_ID") {
+        Json frame = rec::parseJsonText(s);
+        answerShortId(c, frame["data"]);
     }
 }
 
 // Nothing is logged per frame: the head passes on every change of every terminal.
-// A member whose unread frames pass the backlog limit is closed rather than buffered for without end; it
-// asks for what it missed when it is back.
+// A member whose unread frames pass its share of the head's budget is closed rather than buffered for
+// without end; it asks for what it missed when it is back.
 void ClusterHeadServer::relay(Conn* from, std::string_view body) {
     std::vector<Conn*> slow;
     for (Conn* to : clients_) {
         if (to == from) continue;
-        if (to->ws->bytesToWrite() + static_cast<qint64>(body.size()) > opt_.maxBacklogBytes) {
+        if (heldBytes(to->ws) + static_cast<qint64>(body.size()) > backlogLimit(to)) {
             slow.push_back(to);
             continue;
         }

@@ -33,19 +33,25 @@ public:
     struct Options {
         QHostAddress address = QHostAddress::AnyIPv4;
         quint16 port = 3456;  // 0: a free port, for tests
-        // A connection that has not proved the key by then is closed.
-        std::chrono::milliseconds authTimeout{5000};
+        // A connection that has not proved the key by then is closed: a terminal on the venue's network
+        // answers the challenge within milliseconds, and each place a stranger holds is one a terminal
+        // waits for.
+        std::chrono::milliseconds authTimeout{2000};
         // The largest frame a client may send once it proved the key: a catch-up answer carries about
         // 20 kB per ticket with its lines, payments and modifiers, so a busy day away (a thousand tickets,
         // 20 MB) fits. Larger ones end the connection before they are gathered.
         qint64 maxMessageBytes = 32 * 1024 * 1024;
-        // Connections still proving the key; more are cut off at once.
+        // Connections still proving the key, in all and from one address. A new connection always gets its
+        // challenge: past either bound the oldest connection still proving from the busiest address makes
+        // room, so a terminal that answers at once is admitted however many places a stranger holds.
         int maxPending = 32;
-        // Bytes waiting to be written to one client (frames for a member that reads slowly, answers to the
-        // pings of one that does not read at all). Past it the connection is closed; a member catches up
-        // once it is back.
-        qint64 maxBacklogBytes = 64 * 1024 * 1024;  // two of the largest frames
-        // How often the backlogs are looked at, besides before every relay.
+        int maxPendingPerSource = 4;
+        // Bytes waiting to be written to all members together (frames for members that read slowly,
+        // answers to the pings of one that does not read at all). Each member's share is this divided by
+        // the members; one past its share is cut off and catches up once it is back, so the head's memory
+        // stays the same however many terminals the venue has.
+        qint64 maxQueuedBytes = 128 * 1024 * 1024;
+        // How often the backlogs are looked at, besides after every read and before every relay.
         std::chrono::milliseconds backlogCheck{50};
     };
 
@@ -78,7 +84,9 @@ private:
     void drop(Conn* c);
     Conn* find(QWebSocket* ws) const;
     void checkBacklogs();
+    bool checkBacklog(Conn* c);
     qint64 backlogLimit(const Conn* c) const;
+    void makeRoomFor(const QString& source);
 
     Pref& pref_;
     const Clock& clock_;  // the day of the short-number counter
@@ -87,6 +95,7 @@ private:
     std::vector<std::unique_ptr<Conn>> conns_;
     std::vector<Conn*> clients_;
     QTimer* backlogTimer_ = nullptr;
+    uint64_t accepted_ = 0;  // orders the connections still proving by age
 };
 
 }  // namespace vorn

@@ -8,6 +8,7 @@
 #include "cluster/ClusterSettings.h"
 #include "cluster/ClusterKey.h"
 #include "cluster/ClusterSession.h"
+#include "cluster/SocketReads.h"
 #include "core/Log.h"
 #include "core/NetGuard.h"
 
@@ -15,7 +16,10 @@ namespace vorn {
 
 namespace {
 const QString kArea = QStringLiteral("cluster");
-}
+// What the link may have read and not yet worked through; larger frames are gathered by the WebSocket's
+// own reader, within the message limit.
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
+}  // namespace
 
 ClusterLink::ClusterLink(Pref& pref, Options options, QObject* parent) : QObject(parent), pref_(pref), opt_(options) {
     paceTimer_.setSingleShot(true);
@@ -25,10 +29,7 @@ ClusterLink::ClusterLink(Pref& pref, Options options, QObject* parent) : QObject
         if (state_ == State::Proving) endSocket(QStringLiteral("the cluster head did not complete the handshake in time"));
     });
     // Qt answers the head's pings itself; a head that pings and never reads is found by what waits for it.
-    connect(&backlogTimer_, &QTimer::timeout, this, [this]() {
-        if (ws_ && ws_->bytesToWrite() > opt_.maxBacklogBytes)
-            endSocket(QStringLiteral("the cluster head does not read what this terminal sends"));
-    });
+    connect(&backlogTimer_, &QTimer::timeout, this, &ClusterLink::checkBacklog);
     connect(&reconnectTimer_, &QTimer::timeout, this, [this]() {
         if (state_ == State::Idle && localSync()) loacSyncInit();
     });
@@ -85,10 +86,20 @@ void ClusterLink::loacSyncInit() {
     connect(ws, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this, [this, ws](auto) {
         if (ws == ws_) endSocket(QStringLiteral("cluster link: ") + ws->errorString());
     });
+    ws->setReadBufferSize(kReadBufferBytes);
     state_ = State::Proving;
     authTimer_.start(opt_.authTimeout);
     backlogTimer_.start(opt_.backlogCheck);
     ws->open(url);
+    afterEachRead(ws, this, [this, ws]() {
+        if (ws == ws_) checkBacklog();
+    });
+}
+
+// What the link read and has not worked through, with what waits to be written to the head (answers to
+// its pings included), stays within the limit; past it the link is made again.
+void ClusterLink::checkBacklog() {
+    if (ws_ && heldBytes(ws_) > opt_.maxBacklogBytes) endSocket(QStringLiteral("the cluster head does not read what this terminal sends"));
 }
 
 void ClusterLink::tryConnectAgain() {

@@ -40,8 +40,8 @@ public:
         // A frame this terminal would send that is larger than the head accepts is given up here: the head
         // would close the link for it, and the catch-up would send it again.
         size_t maxFrameBytes = 32 * 1024 * 1024 - 4096;
-        // Bytes waiting to be written to the head (answers to its pings, frames it does not read); past it
-        // the link is closed and made again.
+        // Bytes read and not yet worked through together with those waiting to be written to the head
+        // (answers to its pings, frames it does not read); past it the link is closed and made again.
         qint64 maxBacklogBytes = 64 * 1024 * 1024;
         std::chrono::milliseconds backlogCheck{50};
     };
@@ -88,6 +88,7 @@ private:
     void dispatch(const std::string& event, const Json& data);
     Status answerShortId(const Json& data);
     void endSocket(const QString& why);
+    void checkBacklog();
     void pump();
     bool localSync() const;
 

@@ -23,8 +23,8 @@ QCoro::Task<Result<std::string>> httpText(QNetworkAccessManager* nam, HttpTextRe
     co_await reply;
     reply->deleteLater();
     const int http = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() == QNetworkReply::NoError && http >= 200 && http < 300) co_return reply->readAll().toStdString();
-    if (r.anyStatus && http >= 300 && !NetGuard::tooLarge(reply)) co_return reply->readAll().toStdString();
+    if (reply->error() == QNetworkReply::NoError && http >= 200 && http < 300) co_return NetGuard::body(reply).toStdString();
+    if (r.anyStatus && http >= 300 && !NetGuard::tooLarge(reply)) co_return NetGuard::body(reply).toStdString();
     const std::string label = r.logLabel.isEmpty() ? r.url.path().toStdString() : r.logLabel.toStdString();
     // An error under a 2xx status: the body could not be read (it does not decompress, for one).
     const bool unreadable = reply->error() != QNetworkReply::NoError && reply->error() >= 100 && http >= 200 && http < 300;

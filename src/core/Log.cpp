@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QRegularExpression>
 #include <cstdio>
 #include <map>
 
@@ -117,103 +116,206 @@ qsizetype valueEnd(const QString& t, qsizetype i) {
     return j;
 }
 
-// Masks the value of every member whose quoted name is secret: "k": v, 'k': v, and \"k\": v inside a JSON
-// text held as a string.
-QString maskMembers(const QString& t) {
-    QString out;
-    out.reserve(t.size());
-    const qsizetype n = t.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const bool escaped = t[i] == QLatin1Char('\\') && i + 1 < n && t[i + 1] == QLatin1Char('"');
-        if (!escaped && t[i] != QLatin1Char('"') && t[i] != QLatin1Char('\'')) {
-            out += t[i++];
-            continue;
-        }
-        const qsizetype keyEnd = valueEnd(t, i);  // a quoted name ends the same way as a quoted value
-        const qsizetype open = escaped ? 2 : 1;
-        const qsizetype close = escaped ? 2 : 1;
-        if (keyEnd - i < open + close || keyEnd > n) {
-            out += t.mid(i);
-            break;
-        }
-        const QStringView name = QStringView(t).mid(i + open, keyEnd - i - open - close);
-        qsizetype j = keyEnd;
-        while (j < n && t[j].isSpace()) ++j;
-        if (j < n && (t[j] == QLatin1Char(':') || t[j] == QLatin1Char('=')) && secretName(name)) {
-            ++j;
-            while (j < n && t[j].isSpace()) ++j;
-            const qsizetype end = valueEnd(t, j);
-            out += t.mid(i, j - i);
-            out += escaped ? QStringLiteral("\\\"***\\\"") : QStringLiteral("\"***\"");
-            i = end;
-            continue;
-        }
-        if (j < n && (t[j] == QLatin1Char(':') || t[j] == QLatin1Char('='))) {
-            out += t.mid(i, keyEnd - i);
-            i = keyEnd;
-            continue;
-        }
-        // A quoted value, not a name: step inside it, since it may hold a JSON text of its own.
-        out += t.mid(i, open);
-        i += open;
-    }
-    return out;
+}  // namespace
+
+namespace {
+
+bool nameStart(QChar c) { return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z')); }
+bool nameChar(QChar c, bool xml) {
+    return nameStart(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_') || c == QLatin1Char('-') ||
+           c == QLatin1Char('.') || (xml && c == QLatin1Char(':'));
 }
+// Where a name of the forms below may begin: name=value follows a query's, a form's or a text's separator,
+// an XML attribute a blank or the element's "<", a header line a blank or a line's start.
+bool startsWord(const QString& t, qsizetype i) {
+    if (i == 0) return true;
+    const QChar p = t[i - 1];
+    return p.isSpace() || p == QLatin1Char('?') || p == QLatin1Char('&') || p == QLatin1Char(';') || p == QLatin1Char(',') ||
+           p == QLatin1Char('<');
+}
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+bool startsWithNoCase(const QString& t, qsizetype i, QLatin1String word) {
+    return i + word.size() <= t.size() && QStringView(t).mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0;
+}
+
+// One pass over the text; `out` receives it with the secret values masked. Each position is looked at once:
+// a quoted member name ("k": v, 'k': v, \"k\": v inside a JSON text held as a string), an XML element
+// (<Key>…</Key>), a name=value (query strings, forms, plain text, key="…" attributes), a header line
+// ("Authorization: Basic …", "X-Api-Key: …": the rest of the line), and a Bearer or Basic credential.
+class Redactor {
+public:
+    explicit Redactor(const QString& t) : t_(t), n_(t.size()) { out_.reserve(n_ + 8); }
+
+    QString run() {
+        while (i_ < n_) step();
+        return std::move(out_);
+    }
+
+private:
+    void copy(qsizetype to) {
+        out_ += QStringView(t_).mid(i_, to - i_);
+        i_ = to;
+    }
+    void mask(qsizetype valueEnd, QLatin1String with = QLatin1String("***")) {
+        out_ += with;
+        i_ = valueEnd;
+    }
+    qsizetype skipBlanks(qsizetype j) const {
+        while (j < n_ && t_[j].isSpace()) ++j;
+        return j;
+    }
+
+    void step() {
+        const QChar c = t_[i_];
+        const bool escapedQuote = c == QLatin1Char('\\') && i_ + 1 < n_ && t_[i_ + 1] == QLatin1Char('"');
+        if (escapedQuote || c == QLatin1Char('"') || c == QLatin1Char('\'')) return quoted(escapedQuote);
+        if (c == QLatin1Char('<') && element()) return;
+        if (nameStart(c) && (i_ == 0 || !isWordChar(t_[i_ - 1]))) {
+            if (credential()) return;
+            if (startsWord(t_, i_)) return named();
+            // Inside a word: the rest of it is copied as it is.
+            qsizetype j = i_;
+            while (j < n_ && nameChar(t_[j], false)) ++j;
+            return copy(j);
+        }
+        out_ += c;
+        ++i_;
+    }
+
+    // A quoted text: a member's name when ":" or "=" follows it (its value masked when the name is secret);
+    // otherwise a value, stepped into, since it may hold a JSON text, a query or a header of its own.
+    void quoted(bool escaped) {
+        const qsizetype keyEnd = valueEnd(t_, i_);
+        const qsizetype open = escaped ? 2 : 1;
+        if (keyEnd - i_ < 2 * open || keyEnd > n_) return copy(n_);
+        const qsizetype j = skipBlanks(keyEnd);
+        const bool member = j < n_ && (t_[j] == QLatin1Char(':') || t_[j] == QLatin1Char('='));
+        if (member && secretName(QStringView(t_).mid(i_ + open, keyEnd - i_ - 2 * open))) {
+            const qsizetype v = skipBlanks(j + 1);
+            copy(v);
+            return mask(valueEnd(t_, v), escaped ? QLatin1String("\\\"***\\\"") : QLatin1String("\"***\""));
+        }
+        if (member) return copy(keyEnd);
+        copy(i_ + open);
+    }
+
+    // <Name>text</Name>: the text masked when the name is secret.
+    bool element() {
+        qsizetype j = i_ + 1;
+        if (j >= n_ || !nameStart(t_[j])) return false;
+        while (j < n_ && nameChar(t_[j], true)) ++j;
+        if (j >= n_ || t_[j] != QLatin1Char('>')) return false;
+        const QStringView name = QStringView(t_).mid(i_ + 1, j - i_ - 1);
+        qsizetype end = j + 1;
+        while (end < n_ && t_[end] != QLatin1Char('<')) ++end;
+        if (end == j + 1 || !secretName(name)) return false;
+        const qsizetype closeLen = name.size() + 3;
+        if (end + closeLen > n_ || t_[end + 1] != QLatin1Char('/') || QStringView(t_).mid(end + 2, name.size()) != name ||
+            t_[end + 2 + name.size()] != QLatin1Char('>'))
+            return false;
+        copy(j + 1);
+        mask(end);
+        return true;
+    }
+
+    // "Bearer …" and "Basic …" wherever they stand.
+    bool credential() {
+        qsizetype word = 0;
+        if (startsWithNoCase(t_, i_, QLatin1String("bearer"))) word = 6;
+        else if (startsWithNoCase(t_, i_, QLatin1String("basic"))) word = 5;
+        if (!word || i_ + word >= n_ || !t_[i_ + word].isSpace()) return false;
+        const qsizetype v = skipBlanks(i_ + word);
+        qsizetype e = v;
+        while (e < n_ && (t_[e].isLetterOrNumber() || QStringView(u"._~+/=-").contains(t_[e]))) ++e;
+        if (e == v) return false;
+        copy(v);
+        mask(e);
+        return true;
+    }
+
+    // A name at a word's start: name=value, name="value" (an attribute) or "Name: rest of the line".
+    void named() {
+        qsizetype j = i_;
+        while (j < n_ && nameChar(t_[j], false)) ++j;
+        const QStringView name = QStringView(t_).mid(i_, j - i_);
+        qsizetype k = skipBlanks(j);
+        if (k < n_ && t_[k] == QLatin1Char('=')) {
+            const qsizetype v = skipBlanks(k + 1);
+            if (v < n_ && (t_[v] == QLatin1Char('"') || t_[v] == QLatin1Char('\''))) {
+                // An attribute: its quoted value, up to the same quote.
+                qsizetype e = v + 1;
+                while (e < n_ && t_[e] != QLatin1Char('"') && t_[e] != QLatin1Char('\'')) ++e;
+                if (e < n_ && t_[e] == t_[v] && e > v + 1 && secretName(name)) {
+                    copy(v + 1);
+                    mask(e);
+                    return;
+                }
+                return copy(j);
+            }
+            if (k != j || v != k + 1) return copy(j);  // name=value has no blanks
+            qsizetype e = v;
+            while (e < n_ && !t_[e].isSpace() && !QStringView(u"&\"',;").contains(t_[e])) ++e;
+            if (e > v && !QStringView(t_).mid(v, e - v).startsWith(QLatin1String("***")) && secretName(name)) {
+                copy(v);
+                mask(e);
+                return;
+            }
+            return copy(j);
+        }
+        if (k < n_ && t_[k] == QLatin1Char(':') && (i_ == 0 || t_[i_ - 1].isSpace())) {
+            // A header line: the rest of it, up to a quote that ends the text it stands in.
+            const qsizetype v = skipBlanks(k + 1);
+            qsizetype e = v;
+            while (e < n_ && t_[e] != QLatin1Char('\r') && t_[e] != QLatin1Char('\n') && t_[e] != QLatin1Char('"')) ++e;
+            if (e > v && !QStringView(t_).mid(v, e - v).startsWith(QLatin1String("***")) && secretName(name)) {
+                copy(v);
+                mask(e);
+                return;
+            }
+        }
+        copy(j);
+    }
+
+    const QString& t_;
+    const qsizetype n_;
+    qsizetype i_ = 0;
+    QString out_;
+};
 
 }  // namespace
 
-QString redactSecrets(const QString& text) {
-    QString out = maskMembers(text);
-    // name=value in query strings, forms and plain text.
-    static const QRegularExpression param(QStringLiteral("(^|[?&;,\\s])([A-Za-z][A-Za-z0-9_.-]*)=([^&\\s\"',;]*)"));
-    // Header lines: "Authorization: Basic …", "Auth: …", "X-Api-Key: …" (the rest of the line).
-    static const QRegularExpression header(QStringLiteral("(^|[\\r\\n]|\\s)([A-Za-z][A-Za-z0-9_-]*)(\\s*:\\s*)([^\\r\\n\"]+)"));
-    static const QRegularExpression bearer(QStringLiteral("\\b((?:Bearer|Basic)\\s+)[A-Za-z0-9._~+/=-]+"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    auto maskGroup = [](QString in, const QRegularExpression& re, int nameGroup, int valueGroup) {
-        QString res;
-        qsizetype last = 0;
-        auto it = re.globalMatch(in);
-        while (it.hasNext()) {
-            auto m = it.next();
-            if (!secretName(m.capturedView(nameGroup)) || m.capturedView(valueGroup).startsWith(QLatin1String("***")) ||
-                m.capturedLength(valueGroup) == 0)
-                continue;
-            res += QStringView(in).mid(last, m.capturedStart(valueGroup) - last);
-            res += QStringLiteral("***");
-            last = m.capturedEnd(valueGroup);
-        }
-        res += QStringView(in).mid(last);
-        return res;
-    };
-    out = maskGroup(std::move(out), param, 2, 3);
-    // XML, as the card services speak it: <Key>…</Key> and key="…" (the Windcave credentials among them).
-    static const QRegularExpression element(QStringLiteral("<([A-Za-z][A-Za-z0-9_.:-]*)>([^<]+)</\\1>"));
-    static const QRegularExpression attribute(QStringLiteral("(^|[\\s<])([A-Za-z][A-Za-z0-9_.:-]*)\\s*=\\s*([\"'])([^\"']+)\\3"));
-    out = maskGroup(std::move(out), element, 1, 2);
-    out = maskGroup(std::move(out), attribute, 2, 4);
-    out = maskGroup(std::move(out), header, 2, 4);
-    out.replace(bearer, QStringLiteral("\\1***"));
-    return out;
-}
+QString redactSecrets(const QString& text) { return Redactor(text).run(); }
 
 void Log::write(Level level, const QString& area, const QString& text) {
+    if (!enabled(level)) return;
     auto& s = state();
     const QString line = redactSecrets(text);
-    const QString stamped =
-        QStringLiteral("%1 %2 [%3] %4")
-            .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs), QString::fromLatin1(levelName(level)), area, line);
-    if (s.echo) std::fprintf(stderr, "%s\n", stamped.toLocal8Bit().constData());
-    if (s.file.isOpen()) {
-        s.file.write(stamped.toUtf8());
-        s.file.write("\n");
-        s.file.flush();
+    if (s.echo || s.file.isOpen()) {
+        const QString stamped =
+            QStringLiteral("%1 %2 [%3] %4")
+                .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs), QString::fromLatin1(levelName(level)), area, line);
+        if (s.echo) std::fprintf(stderr, "%s\n", stamped.toLocal8Bit().constData());
+        if (s.file.isOpen()) {
+            s.file.write(stamped.toUtf8());
+            s.file.write("\n");
+            s.file.flush();
+        }
     }
     // Copy first: a sink may remove itself.
     auto sinks = s.sinks;
     for (auto& [h, sink] : sinks) sink(level, area, line);
 }
+
+std::atomic<Log::Level>& Log::threshold() {
+#ifdef NDEBUG
+    static std::atomic<Level> level{Level::Info};
+#else
+    static std::atomic<Level> level{Level::Debug};
+#endif
+    return level;
+}
+
+void Log::setLevel(Level level) { threshold().store(level, std::memory_order_relaxed); }
 
 int Log::addSink(Sink sink) {
     auto& s = state();

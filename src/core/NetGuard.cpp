@@ -4,6 +4,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
+#include <algorithm>
 
 #include "core/Log.h"
 
@@ -94,7 +95,18 @@ namespace vorn {
 
 namespace {
 const char* const kTooLargeProp = "vorn.bodyTooLarge";
-}
+
+// What the network thread may hold of a reply before this thread takes it.
+constexpr qint64 kChunkBytes = 256 * 1024;
+
+// The body of a capped reply as it is taken from the network, a child of the reply found by its name (the
+// class has no meta-object of its own, so a search by type would take any child).
+class Gathered : public QObject {
+public:
+    QByteArray bytes;
+};
+const QString kGatheredName = QStringLiteral("vorn.gatheredBody");
+}  // namespace
 
 void NetGuard::capBody(QNetworkReply* reply, qint64 maxBytes) {
     if (!reply || maxBytes <= 0) return;
@@ -108,9 +120,37 @@ void NetGuard::capBody(QNetworkReply* reply, qint64 maxBytes) {
         const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
         if (known && declared > maxBytes) refuse();
     });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes, refuse](qint64 got, qint64 total) {
-        if (!reply->isFinished() && (got > maxBytes || total > maxBytes)) refuse();
+    // The connection is read on a thread of its own, and unless the reply's buffer is bounded it reads on
+    // as fast as the server sends, far past the cap before this thread hears of it. The body is taken from
+    // the reply as it comes instead, the thread at most a chunk ahead, and the cap applies to what is held.
+    reply->setReadBufferSize(kChunkBytes);
+    auto* gathered = new Gathered;
+    gathered->setObjectName(kGatheredName);
+    gathered->setParent(reply);
+    QObject::connect(reply, &QIODevice::readyRead, gathered, [reply, gathered, maxBytes, refuse]() {
+        if (reply->property(kTooLargeProp).toBool()) return;
+        const qint64 more = reply->bytesAvailable();
+        const qint64 needed = gathered->bytes.size() + more;
+        if (needed > maxBytes) {
+            gathered->bytes = QByteArray();
+            refuse();
+            return;
+        }
+        // Grown by hand, so that what is held never passes the cap by more than a chunk.
+        if (needed > gathered->bytes.capacity())
+            gathered->bytes.reserve(std::min<qint64>(std::max<qint64>(needed, gathered->bytes.size() * 2), maxBytes));
+        gathered->bytes += reply->read(more);
     });
+}
+
+QByteArray NetGuard::body(QNetworkReply* reply) {
+    if (!reply) return {};
+    auto* gathered = static_cast<Gathered*>(reply->findChild<QObject*>(kGatheredName, Qt::FindDirectChildrenOnly));
+    if (!gathered) return reply->readAll();
+    QByteArray out = std::move(gathered->bytes);
+    gathered->bytes = QByteArray();
+    out += reply->readAll();
+    return out;
 }
 
 bool NetGuard::tooLarge(const QNetworkReply* reply) { return reply && reply->property(kTooLargeProp).toBool(); }

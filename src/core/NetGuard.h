@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 #include <QUrl>
@@ -30,7 +31,9 @@ public:
     static bool redirectRefused(const QNetworkReply* reply);
     // `capBody` right after sending: a reply that declares a body larger than `maxBytes`, or sends more, is
     // aborted before it is gathered; `tooLarge` answers true for it then.
+    // The body is then gathered as it arrives, and `body` answers it (with whatever is left in the reply).
     static void capBody(QNetworkReply* reply, qint64 maxBytes);
+    static QByteArray body(QNetworkReply* reply);
     static bool tooLarge(const QNetworkReply* reply);
 };
 

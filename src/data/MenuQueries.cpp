@@ -130,7 +130,7 @@ Status MenuQueries::setProduct(ProductObject product) {
 
 QCoro::Task<std::optional<ModifiersObject>> MenuQueries::getModifierObject(int64_t id) {
     Log::debug(kArea, QStringLiteral("getModifierObject"));
-    Log::debug(kArea, QString::number(id));
+    Log::debug(kArea, [id] { return QString::number(id); });
     store::Store& db = ctx_.db();
     if (auto stored = db.get<ModifiersObject>(id)) co_return stored;
     Log::debug(kArea, QStringLiteral("getModifierObject null ***************"));

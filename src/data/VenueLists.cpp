@@ -28,7 +28,8 @@ std::vector<TableDataModel> VenueLists::getTableDataModelByGroup(int64_t tableGr
     out.reserve(tables.size());
     for (auto& table : tables) {
         TableDataModel m;
-        if (auto it = open.find(table.id); it != open.end()) m.tickets = it->second;
+        // Each table's tickets are its own: moved, not copied (a ticket holds some thirty texts).
+        if (auto it = open.find(table.id); it != open.end()) m.tickets = std::move(it->second);
         m.table = std::move(table);
         out.push_back(std::move(m));
     }

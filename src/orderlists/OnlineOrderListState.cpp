@@ -1,5 +1,6 @@
 #include "orderlists/OnlineOrderListState.h"
 
+#include <map>
 #include <memory>
 
 #include "base/Pref.h"
@@ -122,6 +123,9 @@ QCoro::Task<std::vector<OnlineOrderEntry>> OnlineOrderListState::decode(Json ord
     bool numericTerminal = false;
     QString::fromStdString(pref.get(key::TERMINAL_ID)).toLongLong(&numericTerminal);
     const int64_t userId = QString::fromStdString(pref.get(key::USER_ID)).toLongLong();
+    // The orders of a list share most of their products and modifiers: each is read once for the list.
+    std::map<int64_t, std::optional<ProductObject>> products;
+    std::map<int64_t, std::optional<ModifiersObject>> modifiers;
     for (const Json& order : orders) {
         if (!order.is_object()) continue;
         const Json& d = objectOf(order, "orderData");
@@ -184,7 +188,12 @@ QCoro::Task<std::vector<OnlineOrderEntry>> OnlineOrderListState::decode(Json ord
             std::optional<ProductObject> product;
             if (productId) {
                 const int64_t pid = *productId;
-                product = co_await data.menu().getFoodByIdSync(pid);
+                auto known = products.find(pid);
+                if (known == products.end()) {
+                    std::optional<ProductObject> read = co_await data.menu().getFoodByIdSync(pid);
+                    known = products.emplace(pid, std::move(read)).first;
+                }
+                product = known->second;
             }
             if (product) {
                 l.menu = *product;
@@ -199,7 +208,12 @@ QCoro::Task<std::vector<OnlineOrderEntry>> OnlineOrderListState::decode(Json ord
                 const std::optional<int64_t> addOn = integerOf(m, "addOnId");
                 if (!addOn) continue;
                 const int64_t mid = *addOn;
-                std::optional<ModifiersObject> stored = co_await data.menu().getModifierObject(mid);
+                auto known = modifiers.find(mid);
+                if (known == modifiers.end()) {
+                    std::optional<ModifiersObject> read = co_await data.menu().getModifierObject(mid);
+                    known = modifiers.emplace(mid, std::move(read)).first;
+                }
+                const std::optional<ModifiersObject>& stored = known->second;
                 if (!stored) continue;
                 ModifierModel mm;
                 mm.id = mid;

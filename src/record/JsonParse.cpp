@@ -148,9 +148,82 @@ public:
         return read && finish();
     }
 
+    // The same checks as `document`, building nothing: the root must be an object, each of whose members
+    // `onMember` sees with its scalar value (or none).
+    bool check(const std::function<void(std::string_view, const Scalar*)>& onMember, bool anyKind) {
+        if (!begin()) return false;
+        od::json_type t;
+        if (auto e = doc_.type().get(t)) return fail(e);
+        if (anyKind) {
+            if (t == od::json_type::array) {
+                od::array a;
+                if (auto e = doc_.get_array().get(a)) return fail(e);
+                return walkElements(a, 1) && finish();
+            }
+            if (t != od::json_type::object) {
+                Scalar s;
+                return scalar(doc_, t, s, true) && finish();
+            }
+        } else if (t != od::json_type::object) {
+            return fail("expected an object");
+        }
+        od::object root;
+        if (auto e = doc_.get_object().get(root)) return fail(e);
+        const bool read = members(root, 1, [&](std::string_view key, od::value& v) {
+            od::json_type vt;
+            if (auto e = v.type().get(vt)) return fail(e);
+            if (vt == od::json_type::object || vt == od::json_type::array) {
+                if (onMember) onMember(key, nullptr);
+                return walk(v, vt, 1);
+            }
+            Scalar s;
+            if (!scalar(v, vt, s, false)) return false;
+            if (onMember) onMember(key, &s);
+            return true;
+        });
+        return read && finish();
+    }
+
     const std::string& error() const { return error_; }
 
 private:
+    bool walkElements(od::array& a, int depth) {
+        if (depth > kMaxDepth) return fail("nesting too deep");
+        for (auto element : a) {
+            od::value x;
+            if (auto e = element.get(x)) return fail(e);
+            od::json_type xt;
+            if (auto e = x.type().get(xt)) return fail(e);
+            if (!walk(x, xt, depth)) return false;
+        }
+        return true;
+    }
+
+    // Reads a value through to its end by the rules of `value`, keeping nothing.
+    bool walk(od::value& v, od::json_type t, int depth) {
+        switch (t) {
+            case od::json_type::object: {
+                if (depth + 1 > kMaxDepth) return fail("nesting too deep");
+                od::object o;
+                if (auto e = v.get_object().get(o)) return fail(e);
+                return members(o, depth + 1, [&](std::string_view, od::value& m) {
+                    od::json_type mt;
+                    if (auto e = m.type().get(mt)) return fail(e);
+                    return walk(m, mt, depth + 1);
+                });
+            }
+            case od::json_type::array: {
+                od::array a;
+                if (auto e = v.get_array().get(a)) return fail(e);
+                return walkElements(a, depth + 1);
+            }
+            default: {
+                Scalar s;
+                return scalar(v, t, s, false);
+            }
+        }
+    }
+
     bool begin() {
         if (input_.size() > 0 && input_.data() == nullptr) {
             error_ = "out of memory";
@@ -478,6 +551,32 @@ bool streamRoot(std::string_view text, RootSink& sink, std::string* error) {
         return false;
     }
     return true;
+}
+
+namespace {
+bool check(std::string_view text, const std::function<void(std::string_view, const Scalar*)>& onMember, bool anyKind, std::string* error) {
+    Reader r(text);
+    if (!r.check(onMember, anyKind)) {
+        if (error) *error = r.error();
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool checkJsonObject(std::string_view text, const std::function<void(std::string_view, const Scalar*)>& onMember, std::string* error) {
+    return check(text, onMember, false, error);
+}
+
+bool checkJsonText(std::string_view text, std::string* error) { return check(text, {}, true, error); }
+
+std::optional<std::string> compactJsonText(std::string_view text) {
+    if (!checkJsonText(text)) return std::nullopt;
+    std::string out(text.size(), '\0');
+    size_t length = 0;
+    if (simdjson::minify(text.data(), text.size(), out.data(), length) != simdjson::SUCCESS) return std::nullopt;
+    out.resize(length);
+    return out;
 }
 
 std::optional<Json> parseJsonFast(std::string_view text, std::string* error) {

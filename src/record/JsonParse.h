@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,20 @@ struct Scalar {
     // The value the general parser builds for it.
     Json toJson() const;
 };
+
+// Checks that `text` is a JSON object parseJsonText would read, building nothing: `onMember` is called with
+// each member of the root in order, and with its value when that is a scalar (null for a list or an object;
+// the scalar's text is valid during the call). False with `error` set otherwise. For a text that is passed
+// on, where only a member or two of it are read.
+bool checkJsonObject(std::string_view text, const std::function<void(std::string_view key, const Scalar* value)>& onMember,
+                     std::string* error = nullptr);
+
+// The same check of a text whose value may be of any kind.
+bool checkJsonText(std::string_view text, std::string* error = nullptr);
+
+// The text of a JSON value written again without the blanks between its tokens, the tokens as they stand;
+// nothing when it is not JSON by the rules above. No document is made of it.
+std::optional<std::string> compactJsonText(std::string_view text);
 
 // Receives a download root {"status", "data": [...], "lastUpdatedTime"} as it is read, without building the
 // whole document: every member but "data" arrives whole; each object element of a "data" list arrives as its

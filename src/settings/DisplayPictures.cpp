@@ -78,7 +78,7 @@ QCoro::Task<Result<Json>> postFile(const Pref& pref, QString url, QString fileNa
         Log::error(kArea, QStringLiteral("POST %1 failed: %2").arg(url, reply->errorString()));
         co_return fail("could not reach the server (" + reply->errorString().toStdString() + ")", Error::Code::Network);
     }
-    const QByteArray body = reply->readAll();
+    const QByteArray body = NetGuard::body(reply);
     Json j = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
     if (j.is_discarded())
         co_return fail("the server's reply is not JSON (HTTP status " + std::to_string(status) + ")", Error::Code::Decode);

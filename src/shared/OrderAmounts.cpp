@@ -27,10 +27,14 @@ double ticketPrice(const TicketAmounts& ticket, const std::vector<AmountLine>& l
         const double rate = line.rateOfDiscount.value_or(0);
         const double unit = roundTwoDecimals(line.tempRate - line.tempRate / 100 * rate);
         subtotal += unit * line.count + line.notePrice.value_or(0) + modifiersAmount(line);
-        Log::debug(QStringLiteral("amounts"), QString::fromStdString(line.productName));
-        Log::debug(QStringLiteral("amounts"), QString::number(rate));
-        Log::debug(QStringLiteral("amounts"), QString::number(line.tempRate));
-        Log::debug(QStringLiteral("amounts"), QString::number(line.count * unit));
+        // Four debug lines a line, on every tile of every list: nothing is made of them below the log's level.
+        if (Log::enabled(Log::Level::Debug)) {
+            const QString area = QStringLiteral("amounts");
+            Log::debug(area, QString::fromStdString(line.productName));
+            Log::debug(area, QString::number(rate));
+            Log::debug(area, QString::number(line.tempRate));
+            Log::debug(area, QString::number(line.count * unit));
+        }
     }
     if (withoutAdjustments) return subtotal;
     return subtotal + subtotal * (ticket.gratuity + ticket.surcharge - ticket.discount) / 100;

@@ -242,6 +242,9 @@ QCoro::Task<PaymentReturn> PaymentIntegration::paymentIntegration(double amount,
         co_return PaymentReturn{false, amount, !sent.mayHaveArrived};
     }
     s_.log.write(QString::fromUtf8(sent.body));
+    // The terminal takes the purchase in its own time: a status request right behind the purchase's reply
+    // finds it not yet started, so the first check waits the interval too.
+    co_await sleepFor(s_.timers, t_.pollPause);
 
     PollMode mode{identity()};
     std::optional<Json> final = co_await poll(transactionRef, customerFacing, waiting, deadline, std::move(mode));
@@ -279,7 +282,8 @@ QCoro::Task<CardRefund> PaymentIntegration::windcaveRefund(double amount, std::s
         closeDialog(waiting);
         co_return CardRefund{CardRefundResult::Declined, transactionRef, "The card terminal's service could not be reached."};
     }
-    // The refund request's own reply says nothing of the outcome: the status poll does.
+    // The refund request's own reply says nothing of the outcome: the status poll does, the interval after it.
+    co_await sleepFor(s_.timers, t_.pollPause);
     std::optional<Json> final = co_await poll(transactionRef, false, waiting, deadline, std::move(mode));
     closeDialog(waiting);
     if (!final) {

@@ -61,7 +61,7 @@ public:
         std::function<void()> errorSound;    // played when the terminal's lines mention a failure
     };
     struct Timing {
-        std::chrono::milliseconds pollPause{1000};   // between a status reply and the next request
+        std::chrono::milliseconds pollPause{1000};   // after the purchase's reply and between a status reply and the next request
         std::chrono::milliseconds deadline{120000};  // from the purchase request to giving up the poll
         std::chrono::milliseconds requestTimeout{30000};
     };

@@ -135,6 +135,8 @@ QCoro::Task<SmartConnectReply> SmartConnectController::initialiseTransaction(dou
         co_return SmartConnectReply::madeUp("FAILED");
     }
     const QUrl url = transactionUrl().resolved(QUrl(QString::fromStdString(pollingUrl)));
+    // The broker hands the purchase to the terminal in its own time: the first poll waits the interval too.
+    co_await sleepFor(s_.timers, t_.pollEvery);
     SmartConnectReply reply = co_await pollUntilDone(url, dialog);
     closeDialog(dialog);
     if (reply.status == 200) {

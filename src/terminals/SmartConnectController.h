@@ -51,7 +51,7 @@ public:
         Dialogs* dialogs = nullptr;
     };
     struct Timing {
-        std::chrono::milliseconds pollEvery{2000};     // between a poll reply and the next request
+        std::chrono::milliseconds pollEvery{2000};     // after the purchase's reply and between a poll reply and the next request
         std::chrono::milliseconds pollTimeout{30000};  // one poll request
         std::chrono::milliseconds requestTimeout{30000};
         int maxAgeSeconds = 90;  // a transaction older than this has timed out

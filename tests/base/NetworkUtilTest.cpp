@@ -15,6 +15,7 @@
 #include "support/BackOfficeSupport.h"
 #include "core/NetGuard.h"
 #include "fakes/RawHttpServer.h"
+#include "support/HostilePeer.h"
 #include "support/PeakMemory.h"
 #include "support/TestSupport.h"
 
@@ -383,6 +384,35 @@ TEST_F(NetworkUtilTest, RepliesPastTheirCapAreRefusedBeforeTheyAreGathered) {
             EXPECT_TRUE(log.contains("too large")) << log.all().toStdString();
             EXPECT_LT(memory.grown(), test::PeakMemory::bound(48 * kMiB));
         }
+    }
+    NetworkUtil::setReplyCaps({});
+}
+
+// A server in another process sends a body of no stated length as fast as this one takes it: the cap is
+// kept on what is buffered, so the client holds little more than the cap before it refuses the reply,
+// at the program's own cap for short answers and at a download's.
+TEST_F(NetworkUtilTest, AServerSendingWithoutEndIsCutOffNearTheCap) {
+    constexpr qint64 kMiB = 1024 * 1024;
+    NetworkUtil::setReplyCaps({16 * kMiB, NetworkUtil::ReplyCaps{}.other});
+    NetworkUtil::setTimeout(std::chrono::milliseconds(8000));
+    for (bool download : {false, true}) {
+        SCOPED_TRACE(download ? "download" : "answer to a post");
+        const qint64 cap = download ? NetworkUtil::replyCaps().download : NetworkUtil::replyCaps().other;
+        test::RawPeer server({QStringLiteral("--serve"), QStringLiteral("--mode"), QStringLiteral("http"), QStringLiteral("--seconds"),
+                              QStringLiteral("6"), QStringLiteral("--send"), QString::number(1024 * kMiB)});
+        const quint16 port = server.servingPort();
+        ASSERT_NE(port, 0);
+        const QString url = QStringLiteral("http://127.0.0.1:%1/api/big").arg(port);
+        test::LogCapture log;
+        test::PeakMemory memory(600 * kMiB, [&] { server.stop(); });
+        const bool read = download ? test::awaitTask(NetworkUtil(Pref::instance()).get(url)).has_value()
+                                   : test::awaitTask(NetworkUtil(Pref::instance()).postWithReason(url, Json::object())).ok();
+        EXPECT_FALSE(read);
+        EXPECT_TRUE(log.contains("too large")) << log.all().toStdString();
+        EXPECT_LT(memory.grown(), test::PeakMemory::bound(cap + 12 * kMiB));
+        const Json r = server.report();
+        ASSERT_TRUE(r.is_object()) << rec::dumpJson(r);
+        EXPECT_TRUE(r.value("cut", false)) << rec::dumpJson(r);
     }
     NetworkUtil::setReplyCaps({});
 }

@@ -1,5 +1,7 @@
 #include "ClusterFixture.h"
 
+#include <QTimer>
+
 #include "cluster/ClusterSession.h"
 #include "record/JsonParse.h"
 #include "sales/OrderModifierObject.h"
@@ -16,14 +18,15 @@ namespace {
 
 constexpr qint64 kMiB = 1024 * 1024;
 
-// The head's limit on what may wait for one member, far below the program's 64 MiB: a flood then passes it
-// within the peer's few seconds however slowly this build reads (a sanitizer build reads a fraction of what
-// a release build does), and the loopback's own buffers of a few MiB stay well inside it.
+// What may wait for one member, far below the program's limits: a flood then passes it within the peer's
+// few seconds however slowly this build reads (a sanitizer build reads a fraction of what a release build
+// does), and the loopback's own buffers of a few MiB stay well inside it. The head's budget is shared by
+// the three members of these tests.
 constexpr qint64 kTestBacklog = 16 * kMiB;
 
 class ClusterHostileTest : public ClusterTest {
 protected:
-    void adjustHead(ClusterHeadServer::Options& o) override { o.maxBacklogBytes = kTestBacklog; }
+    void adjustHead(ClusterHeadServer::Options& o) override { o.maxQueuedBytes = 3 * kTestBacklog; }
     void SetUp() override {
         ClusterTest::SetUp();
         a = &add(1);
@@ -111,9 +114,14 @@ TEST(ClusterHostileHead, ATerminalEndsTheLinkToAHeadThatFloodsIt) {
     struct Case {
         const char* mode;
         qint64 send;
+        qint64 backlog;  // the link's limit
+        qint64 bound;    // on this process's growth: what may wait to be written to the head, and the frames in passage
     };
-    for (const Case& c : {Case{"bigframe", 192 * kMiB}, Case{"pings", 256 * kMiB}}) {
-        SCOPED_TRACE(c.mode);
+    const qint64 limit = ClusterLink::Options{}.maxBacklogBytes;
+    for (const Case& c : {Case{"bigframe", 192 * kMiB, kTestBacklog, 150 * kMiB}, Case{"pings", 256 * kMiB, kTestBacklog, 150 * kMiB},
+                          // The program's own limit holds for what the link has read and the pongs it queued.
+                          Case{"pings", 512 * kMiB, limit, limit + 8 * kMiB}}) {
+        SCOPED_TRACE(std::string(c.mode) + " against a limit of " + std::to_string(c.backlog / kMiB) + " MiB");
         RawPeer peer({QStringLiteral("--serve"), QStringLiteral("--mode"), QString::fromLatin1(c.mode), QStringLiteral("--seconds"),
                       QStringLiteral("6"), QStringLiteral("--length"), QString::number(1LL << 30), QStringLiteral("--send"),
                       QString::number(c.send)});
@@ -127,7 +135,7 @@ TEST(ClusterHostileHead, ATerminalEndsTheLinkToAHeadThatFloodsIt) {
         ClusterLink::Options o;
         o.authTimeout = std::chrono::seconds(60);
         o.reconnect = std::chrono::seconds(60);
-        o.maxBacklogBytes = kTestBacklog;
+        o.maxBacklogBytes = c.backlog;
         ClusterLink link(*pref, o);
         PeakMemory memory(400 * kMiB, [&] { peer.stop(); });
         link.loacSyncInit();
@@ -137,8 +145,7 @@ TEST(ClusterHostileHead, ATerminalEndsTheLinkToAHeadThatFloodsIt) {
         if (std::string(c.mode) == "bigframe") {
             EXPECT_LT(r.value("sent", 0LL), 64 * kMiB) << rec::dumpJson(r);
         }
-        // What may wait to be written to the head and the frames in passage.
-        EXPECT_LT(memory.grown(), PeakMemory::bound(150 * kMiB));
+        EXPECT_LT(memory.grown(), PeakMemory::bound(c.bound));
         EXPECT_FALSE(link.isConnected());
     }
 }
@@ -168,16 +175,20 @@ TEST_F(ClusterHostileTest, AFrameNoMemberCouldOpenClosesItsSenderOnly) {
     }
 }
 
-// A flood of connections that never prove the key: only a bounded number wait for their proof, the rest
-// are cut off at once, and members still get in.
+// A flood of connections that never prove the key: only a bounded number from one address wait for their
+// proof at any time, each new one taking the place of the oldest, and members still get in.
 TEST_F(ClusterHostileTest, ConnectionsWaitingForTheProofAreBounded) {
     QStringList flood = args("flood", false);
     flood << QStringLiteral("--count") << QStringLiteral("100");
     RawPeer peer(flood);
+    int most = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] { most = std::max(most, head->pendingCount()); });
+    watch.start(1);
     Json r = peer.report();
     ASSERT_TRUE(r.is_object()) << rec::dumpJson(r);
-    EXPECT_LE(r.value("challenged", 1000), 32) << rec::dumpJson(r);
-    EXPECT_GE(r.value("cut", 0), 68) << rec::dumpJson(r);
+    EXPECT_EQ(r.value("challenged", 0) + r.value("cut", 0), 100) << rec::dumpJson(r);
+    EXPECT_LE(most, ClusterHeadServer::Options{}.maxPendingPerSource);
     EXPECT_TRUE(waitUntil([&]() { return head->pendingCount() == 0; }));
     expectHeadStillRelays();
     Terminal& c = add(3);
@@ -185,7 +196,76 @@ TEST_F(ClusterHostileTest, ConnectionsWaitingForTheProofAreBounded) {
     EXPECT_TRUE(waitUntil([&]() { return c.link.isConnected() && head->clientCount() == 3; }));
 }
 
+// Strangers holding every place they can without the key, from one address or spread over many, each one
+// the head ends replaced at once: a terminal with the key is still admitted every time it connects, and
+// the head's memory stays small.
+TEST_F(ClusterHostileTest, AKeyedMemberIsAdmittedWhileStrangersHoldEveryPlace) {
+    struct Case {
+        const char* what;
+        int count, spread;
+    };
+    Terminal& member = add(3);
+    for (const Case& c : {Case{"40 from one address", 40, 1}, Case{"80 from 40 addresses", 80, 40}}) {
+        SCOPED_TRACE(c.what);
+        QStringList hold = args("hold", false, 6.0);
+        hold << QStringLiteral("--count") << QString::number(c.count) << QStringLiteral("--spread") << QString::number(c.spread);
+        RawPeer peer(hold);
+        ASSERT_TRUE(waitUntil([&]() { return peer.ready(); }, 10000));
+        EXPECT_TRUE(waitUntil([&]() { return head->pendingCount() >= std::min({32, c.count, 4 * c.spread}) * 3 / 4; }));
+        PeakMemory memory(400 * kMiB, [&] { peer.stop(); });
+        int admitted = 0;
+        for (int i = 0; i < 10; ++i) {
+            member.link.loacSyncInit();
+            if (waitUntil([&]() { return member.link.isConnected(); }, 3000)) ++admitted;
+            member.link.closeSocket();
+            waitUntil([&]() { return head->clientCount() == 2; });
+        }
+        EXPECT_EQ(admitted, 10);
+        EXPECT_LE(head->pendingCount(), 32);
+        EXPECT_LT(memory.grown(), PeakMemory::bound(64 * kMiB));
+        Json r = peer.report();
+        ASSERT_TRUE(r.is_object()) << rec::dumpJson(r);
+        EXPECT_GE(r.value("opened", 0), c.count) << rec::dumpJson(r);
+        expectHeadStillRelays();
+    }
+}
+
 }  // namespace
+
+// The head's budget for what waits to be written is one for all members: however many of them stop
+// reading, the head's memory stays within it (at its own size, not the test's), each cut off past its share.
+class ClusterBudgetTest : public ClusterTest {};
+
+TEST_F(ClusterBudgetTest, MembersThatStopReadingShareOneBudget) {
+    const qint64 budget = ClusterHeadServer::Options{}.maxQueuedBytes;
+    Terminal& a = add(1);
+    add(2);
+    ASSERT_TRUE(linkAll());
+    std::vector<std::unique_ptr<RawPeer>> mute;
+    for (int i = 0; i < 4; ++i)
+        mute.push_back(std::make_unique<RawPeer>(QStringList{QStringLiteral("--port"), QString::number(head->port()),
+                                                             QStringLiteral("--mode"), QStringLiteral("mute"), QStringLiteral("--seconds"),
+                                                             QStringLiteral("15"), QStringLiteral("--key"), QString::fromStdString(key)}));
+    ASSERT_TRUE(waitUntil(
+        [&]() {
+            for (auto& p : mute)
+                if (!p->ready()) return false;
+            return head->clientCount() == 6;
+        },
+        10000));
+    PeakMemory memory(600 * kMiB, [&] {
+        for (auto& p : mute) p->stop();
+    });
+    const Json big{{"text", std::string(512 * 1024, 'x')}};
+    for (int i = 0; i < 2000 && head->clientCount() > 2; ++i) {
+        ASSERT_TRUE(a.link.sendDirect("CUSTOMER_DISPLAY_REFRESH", big));
+        spin(2);
+    }
+    EXPECT_TRUE(waitUntil([&]() { return head->clientCount() == 2; }));
+    // The budget and the frames in passage.
+    EXPECT_LT(memory.grown(), PeakMemory::bound(budget + 48 * kMiB));
+    for (auto& p : mute) p->stop();
+}
 
 namespace {
 

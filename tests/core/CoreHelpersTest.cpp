@@ -155,3 +155,37 @@ TEST(Log, SecretsAreMasked) {
                                            {R"({"password":"x","name":"Ann"})", "Ann"}})
         EXPECT_TRUE(redactSecrets(QString::fromLatin1(k.in)).contains(QString::fromLatin1(k.kept))) << k.in;
 }
+
+// Below the log's level a line reaches no sink and its text is never made; at or above it, it is written
+// as before. A release build starts at info.
+TEST(Log, LinesBelowTheLevelCostNothing) {
+    const Log::Level before = Log::level();
+    test::LogCapture cap;
+    int made = 0;
+    auto text = [&]() {
+        ++made;
+        return QStringLiteral("made pin=4321");
+    };
+    struct Case {
+        Log::Level level;
+        bool debugKept, infoKept;
+    };
+    for (const Case& c :
+         {Case{Log::Level::Debug, true, true}, Case{Log::Level::Info, false, true}, Case{Log::Level::Error, false, false}}) {
+        Log::setLevel(c.level);
+        cap.lines.clear();
+        made = 0;
+        Log::debug(QStringLiteral("t"), text);
+        EXPECT_EQ(made, c.debugKept ? 1 : 0);
+        Log::debug(QStringLiteral("t"), QStringLiteral("plain debug"));
+        Log::info(QStringLiteral("t"), QStringLiteral("plain info"));
+        EXPECT_EQ(cap.contains("made pin=***"), c.debugKept) << cap.all().toStdString();
+        EXPECT_EQ(cap.contains("plain debug"), c.debugKept);
+        EXPECT_EQ(cap.contains("plain info"), c.infoKept);
+        EXPECT_FALSE(cap.contains("4321"));
+    }
+    Log::setLevel(before);
+#ifdef NDEBUG
+    EXPECT_EQ(before, Log::Level::Info);
+#endif
+}

@@ -3,6 +3,7 @@
 namespace vorn::test {
 
 TimerSource::Handle ManualTimers::start(std::chrono::milliseconds delay, std::function<void()> fire) {
+    if (onStart) onStart(delay);
     const Handle h = next_++;
     const int64_t at = clock_.nowMs() + delay.count();
     due_[{at, h}] = std::move(fire);

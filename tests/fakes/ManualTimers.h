@@ -25,6 +25,8 @@ public:
     size_t pending() const { return due_.size(); }
     int64_t nextDue() const { return due_.empty() ? -1 : due_.begin()->first.first; }
     FakeClock& clock() { return clock_; }
+    // Called with each delay as it is armed, before the timer counts as pending.
+    std::function<void(std::chrono::milliseconds)> onStart;
 
 private:
     FakeClock& clock_;

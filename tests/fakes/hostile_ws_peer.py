@@ -9,9 +9,13 @@ Modes:
   mute      read nothing at all for --seconds (the head's frames pile up for it), then see whether it was closed
   frame     send the sealed frame whose body ("event":E,"data":D) is --body, then wait for the close
   flood     open --count connections at once; count those that got a challenge and those cut off
+  hold      keep --count connections open without proving the key, from --spread source addresses
+            (127.0.0.2 up), opening a new one whenever the head ends one, until --seconds are up
 With --key the peer proves the venue key first (modes bigframe, pings, mute, frame).
 With --serve it is a hostile cluster head instead: it listens on a free loopback port (printed as "PORT n"),
 takes one terminal's upgrade and, in mode bigframe or pings, sends to it without any challenge.
+With --serve and mode http it is a web server that answers one request with a body of no stated length,
+sent as fast as the client takes it, until --send bytes or --seconds.
 """
 import argparse
 import base64
@@ -28,8 +32,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cluster_peer import LABEL_HEAD, LABEL_TERMINAL, Session, derive, venue_key  # noqa: E402
 
 
-def upgrade(port, timeout=5.0):
-    s = socket.create_connection(("127.0.0.1", port), timeout=timeout)
+def upgrade(port, timeout=5.0, source=None):
+    s = socket.create_connection(("127.0.0.1", port), timeout=timeout, source_address=(source, 0) if source else None)
     key = base64.b64encode(os.urandom(16)).decode()
     s.sendall(("GET / HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                "Sec-WebSocket-Key: %s\r\nSec-WebSocket-Version: 13\r\n\r\n" % (port, key)).encode())
@@ -169,9 +173,85 @@ def send_until_closed(sock, data, deadline):
     return True
 
 
+def hold(a, deadline):
+    """Keeps --count unproved connections open, replacing each one the head ends, until the deadline."""
+    sources = ["127.0.0.%d" % (2 + i % a.spread) for i in range(a.count)]
+    socks = {}  # socket -> index of its source
+    opened = ended = failed = 0
+
+    def open_one(i):
+        nonlocal opened, failed
+        try:
+            s, _ = upgrade(a.port, timeout=1.0, source=sources[i])
+            s.setblocking(False)
+            socks[s] = i
+            opened += 1
+        except (OSError, RuntimeError):
+            failed += 1
+
+    for i in range(a.count):
+        open_one(i)
+    print("READY", flush=True)
+    while time.monotonic() < deadline:
+        if not socks:
+            for i in range(a.count):
+                open_one(i)
+            time.sleep(0.01)
+            continue
+        readable, _, _ = select.select(list(socks), [], [], 0.05)
+        for s in readable:
+            try:
+                gone = not s.recv(65536)
+            except BlockingIOError:
+                continue
+            except OSError:
+                gone = True
+            if gone:
+                i = socks.pop(s)
+                s.close()
+                ended += 1
+                open_one(i)
+    for s in socks:
+        s.close()
+    return {"opened": opened, "ended": ended, "failed": failed}
+
+
+def serve_http(a, deadline):
+    """Answers one request with an endless body, as fast as the client reads it."""
+    server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    server.bind(("127.0.0.1", 0))
+    server.listen(1)
+    server.settimeout(a.seconds + 10)
+    print("PORT %d" % server.getsockname()[1], flush=True)
+    s, _ = server.accept()
+    server.close()
+    request = b""
+    while b"\r\n\r\n" not in request:
+        chunk = s.recv(4096)
+        if not chunk:
+            break
+        request += chunk
+    s.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n[")
+    s.setblocking(False)
+    chunk, sent, ok = b" " * (1 << 20), 0, True
+    while ok and sent < a.send:
+        ok = send_until_closed(s, chunk, deadline)
+        sent += len(chunk) if ok else 0
+    s.close()
+    return {"sent": sent, "cut": not ok and time.monotonic() < deadline}
+
+
 def main(a):
     out = {"mode": a.mode}
     deadline = time.monotonic() + a.seconds
+    if a.mode == "hold":
+        out.update(hold(a, deadline))
+        print(json.dumps(out), flush=True)
+        return
+    if a.mode == "http":
+        out.update(serve_http(a, deadline))
+        print(json.dumps(out), flush=True)
+        return
     if a.mode == "flood":
         socks, challenged, cut = [], 0, 0
         for _ in range(a.count):
@@ -240,6 +320,7 @@ if __name__ == "__main__":
     p.add_argument("--length", type=int, default=1 << 30)
     p.add_argument("--send", type=int, default=256 << 20)
     p.add_argument("--count", type=int, default=100)
+    p.add_argument("--spread", type=int, default=1)
     p.add_argument("--body", default="")
     try:
         main(p.parse_args())

@@ -49,7 +49,7 @@ protected:
 
 }  // namespace
 
-TEST_F(SmartConnectTest, PurchaseSendsTheRegisterAndCentsAndPollsEveryTwoSeconds) {
+TEST_F(SmartConnectTest, PurchaseSendsTheRegisterAndCentsAndPollsEveryTwoSecondsTheFirstTwoSecondsAfterThePurchase) {
     broker.polls = {Poll::pending(), Poll::pending(), Poll::completed("OK-ACCEPTED", "CUSTOMER COPY\nAPPROVED")};
     const int64_t start = clock.nowMs();
     auto out = purchase(12.5);
@@ -57,7 +57,7 @@ TEST_F(SmartConnectTest, PurchaseSendsTheRegisterAndCentsAndPollsEveryTwoSeconds
     EXPECT_EQ((*out)->status, 200);
     EXPECT_EQ((*out)->transactionResult(), "OK-ACCEPTED");
     EXPECT_EQ(broker.pollsServed, 3);
-    EXPECT_EQ(clock.nowMs() - start, 4000);
+    EXPECT_EQ(clock.nowMs() - start, 6000);
     EXPECT_EQ(receipts.smartConnect, std::vector<std::string>{"CUSTOMER COPY\nAPPROVED"});
 
     const auto& post = broker.requests.front();
@@ -68,6 +68,25 @@ TEST_F(SmartConnectTest, PurchaseSendsTheRegisterAndCentsAndPollsEveryTwoSeconds
     EXPECT_EQ(post.fields, want);
     EXPECT_EQ(script.texts("paymentWaiting"), std::vector<std::string>{"Please wait while we initiate payment transaction"});
     EXPECT_TRUE(script.openKinds().empty());
+}
+
+// The broker hands the purchase to the terminal in its own time: a poll right behind the purchase's reply
+// finds nothing started, so the first one waits the interval as the others do.
+TEST_F(SmartConnectTest, TheFirstPollWaitsTheInterval) {
+    int pollsWhenFirstWait = -1;
+    int64_t waited = -1;
+    timers.onStart = [&](std::chrono::milliseconds delay) {
+        if (waited >= 0) return;
+        waited = delay.count();
+        pollsWhenFirstWait = broker.pollsServed;
+    };
+    auto out = purchase(12.5);
+    ASSERT_TRUE(drive(out));
+    timers.onStart = nullptr;
+    EXPECT_EQ(pollsWhenFirstWait, 0);
+    EXPECT_EQ(waited, 2000);
+    EXPECT_EQ(broker.pollsServed, 1);
+    EXPECT_EQ((*out)->transactionResult(), "OK-ACCEPTED");
 }
 
 TEST_F(SmartConnectTest, AmountsInCentsHalvesAwayFromZero) {
@@ -133,8 +152,8 @@ TEST_F(SmartConnectTest, TheAgeOfTheTransactionEndsThePoll) {
     ASSERT_TRUE(drive(out));
     EXPECT_EQ((*out)->status, 201);
     EXPECT_EQ((*out)->transactionResult(), "TIMEOUT");
-    // Ages 30, 32, ..., 90 are polled on; 92 ends it.
-    EXPECT_EQ(broker.pollsServed, 32);
+    // The first poll 2 s after the purchase: ages 32, 34, ..., 90 are polled on; 92 ends it.
+    EXPECT_EQ(broker.pollsServed, 31);
     EXPECT_EQ(clock.nowMs() - start, 62000);
 }
 

@@ -68,7 +68,7 @@ protected:
 
 }  // namespace
 
-TEST_F(WindcaveTest, ApprovalAfterIncompleteRepliesPolledASecondApart) {
+TEST_F(WindcaveTest, ApprovalAfterIncompleteRepliesPolledASecondApartTheFirstASecondAfterThePurchase) {
     service.setStatusReplies({WindcaveService::pending("PRESENT CARD"), WindcaveService::pending("PROCESSING"),
                               WindcaveService::pending("PROCESSING", {{"DL2", "PLEASE WAIT"}}), WindcaveService::approved()});
     const int64_t start = clock.nowMs();
@@ -84,7 +84,7 @@ TEST_F(WindcaveTest, ApprovalAfterIncompleteRepliesPolledASecondApart) {
     EXPECT_TRUE(service.problems.empty()) << service.problems.front();
     ASSERT_EQ(service.ofType("Purchase").size(), 1u);
     EXPECT_EQ(service.ofType("Status").size(), 4u);
-    EXPECT_EQ(clock.nowMs() - start, 3000);
+    EXPECT_EQ(clock.nowMs() - start, 4000);
     const auto p = service.ofType("Purchase")[0];
     EXPECT_EQ(p.values.at("Amount"), "20.0");
     EXPECT_EQ(p.values.at("MRef"), "T1");
@@ -108,6 +108,32 @@ TEST_F(WindcaveTest, ApprovalAfterIncompleteRepliesPolledASecondApart) {
     EXPECT_FALSE(logged.contains(QStringLiteral("s3cret")));
     EXPECT_FALSE(logged.contains(QStringLiteral("dm9ybjpoaXRwb3Mx")));
     EXPECT_TRUE(logged.startsWith(clock.now().toString(QStringLiteral("yyyy-MM-dd"))));
+}
+
+// The terminal needs a moment to take what it was sent: a status request right behind the purchase's or
+// the refund's reply finds it not yet started, so the first one waits the interval as the others do.
+TEST_F(WindcaveTest, TheFirstStatusRequestWaitsTheInterval) {
+    const std::vector<std::pair<const char*, std::function<bool()>>> runs = {
+        {"purchase", [&]() { return drive(purchase(20)); }},
+        {"refund", [&]() { return drive(test::startTask(windcave.windcaveRefund(20, "17000000000005"))); }},
+    };
+    for (const auto& [what, run] : runs) {
+        SCOPED_TRACE(what);
+        service.requests.clear();
+        service.setStatusReplies({WindcaveService::approved()});
+        size_t requestsWhenFirstWait = 0;
+        int64_t waited = -1;
+        timers.onStart = [&](std::chrono::milliseconds delay) {
+            if (waited >= 0) return;
+            waited = delay.count();
+            requestsWhenFirstWait = service.requests.size();
+        };
+        ASSERT_TRUE(run());
+        timers.onStart = nullptr;
+        EXPECT_EQ(requestsWhenFirstWait, 1u);  // the purchase or refund alone
+        EXPECT_EQ(waited, 1000);
+        EXPECT_EQ(service.ofType("Status").size(), 1u);
+    }
 }
 
 TEST_F(WindcaveTest, EveryUnapprovedEndIsRefusedAndUnreadableOnesStayOpen) {
@@ -154,7 +180,8 @@ TEST_F(WindcaveTest, APollThatNeverCompletesGivesUpAtTheDeadline) {
     EXPECT_FALSE((*out)->status);
     EXPECT_FALSE((*out)->outcomeKnown);
     EXPECT_EQ(clock.nowMs() - start, 120000);
-    EXPECT_EQ(service.ofType("Status").size(), 120u);
+    // A second apart from a second after the purchase: the 119th is the last before the deadline.
+    EXPECT_EQ(service.ofType("Status").size(), 119u);
     EXPECT_TRUE(script.openKinds().empty());
 }
 
