@@ -230,7 +230,9 @@ TEST_F(VoucherTest, ACodeThatCollidesIsDrawnAgain) {
         if (k.offlineAtSale) failing(QStringLiteral("POST"), QStringLiteral("/api/vouchers/create"), 1);
         if (k.offlineAtSale) failing(QStringLiteral("GET"), QStringLiteral("/api/vouchers/get/code"), 1);
         QCoro::waitFor(vouchers->addVoucher(c));
-        if (k.offlineAtSale) EXPECT_EQ(test::awaitTask(vouchers->retryPending()), 1) << k.name;
+        if (k.offlineAtSale) {
+            EXPECT_EQ(test::awaitTask(vouchers->retryPending()), 1) << k.name;
+        }
         EXPECT_TRUE(vouchers->pendingCreations().empty()) << k.name;
         ASSERT_EQ(sale.printed.size(), 1u) << k.name;
         EXPECT_EQ(sale.printed[0].voucherCode, "123000000" + std::to_string(fresh)) << k.name;

@@ -327,9 +327,10 @@ TEST_F(KitchenTest, ReprintAndVoidBanners) {
             EXPECT_EQ(found, c.voidedLinePrints) << c.what;
             EXPECT_EQ(reversed, c.voidedLinePrints) << c.what;
             // The units counted are the units listed: 2 flat whites, and the croissant when it prints.
-            if (layout == KitchenLayout::Plain)
+            if (layout == KitchenLayout::Plain) {
                 EXPECT_TRUE(out.contains(c.voidedLinePrints ? QStringLiteral("Total Items 3") : QStringLiteral("Total Items 2")))
                     << c.what << ": " << out.join('|').toStdString();
+            }
             // A grouped job gives the voided line its own item ticket only when it prints.
             if (layout == KitchenLayout::Grouped) {
                 EXPECT_EQ(EscPosDecoder::commands(items).count(QStringLiteral("CUT full")), c.voidedLinePrints ? 2 : 1) << c.what;

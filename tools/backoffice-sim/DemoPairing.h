@@ -25,7 +25,7 @@ Json demoAccount(const QString& fixtures);
 //                                     display at the back office gives it
 class DemoPairing {
 public:
-    DemoPairing(BackofficeSim& sim, const QUrl& eventServer, EventTokens tokens = {});
+    DemoPairing(BackofficeSim& sim, const QUrl& eventServer, EventTokens tokens = EventTokens());
     bool connected() const { return socket_->isConnected(); }
     events::SocketIoClient& socket() { return *socket_; }
 
