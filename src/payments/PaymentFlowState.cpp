@@ -199,8 +199,9 @@ QCoro::Task<bool> PaymentFlowState::tender(std::string type, std::string referen
         std::string shown = "EFTPOS";
         std::string what = "of a free payment";
         const CardCharge c = co_await step_.charge(req, shown, what);
-        // Nothing books this payment here: its recovery record is done with once the terminal said so.
-        if (c.completeOnceBooked) TenderStep::markRecoveryComplete(s_.pref);
+        // Nothing books this payment here: its recovery record is done with once the terminal said so, or
+        // once staff took it on the slip (kept open it would only stop every card payment after it).
+        if (c.completeOnceBooked || c.acceptedOnSlip) TenderStep::markRecoveryComplete(s_.pref);
         co_return c.charged;
     }
     if (route == "Cash") co_await s_.printing.openDrawer(false);

@@ -153,10 +153,8 @@ QCoro::Task<CardCharge> TenderStep::charge(CardPaymentRequest req, std::string d
             }
             std::string question = "Accept or decline payment";
             std::string title = "Alert..Payment...";
-            // The broker never confirmed it, but staff took it on the terminal's own slip: once the sale is
-            // booked the record closes, or kept open it would stop every card payment after it.
             c.charged = co_await staffAccept(question, title, amount, "smartConnect", what);
-            c.completeOnceBooked = c.charged;
+            c.acceptedOnSlip = c.charged;
             co_return c;
         }
         case TerminalKind::Windcave: {

@@ -31,6 +31,9 @@ struct CardCharge {
     std::optional<double> amount;  // what the terminal says it took, when it says (a card fee included)
     // The recovery record is done with once the payment is booked; until then it stays for the start-up.
     bool completeOnceBooked = false;
+    // Staff took it on the terminal's own slip though the broker never confirmed it. On a ticket the
+    // record stays for a check with the terminal; a free payment leaves no ticket for that check to book.
+    bool acceptedOnSlip = false;
 };
 
 class TenderStep {

@@ -22,6 +22,7 @@ const std::vector<Expected>& expectedTable() {
                                             {"TERMINAL_API", false, "terminal"},
                                             {"ALL_TERMINAL", false, "getallterminal"},
                                             {"VERIFYTOKEN", false, "verify_token"},
+                                            {"PAIRING_TOKEN", false, "pairing_token"},
                                             {"REINITIATE_TOKEN", false, "store_token"},
                                             {"PING_ME", false, "ping_me"},
                                             {"USER_DATA_MASTER", false, "user_data"},
@@ -131,8 +132,8 @@ TEST_F(ConstantsTest, AllEntriesForThreeFlavours) {
         {Flavor::BRAMO, "https://brand/vorn-backend/public/api/", "https://bnode/"},
     };
     const auto& table = Constants::all();
-    ASSERT_EQ(table.size(), 84u);
-    ASSERT_EQ(expectedTable().size(), 84u);
+    ASSERT_EQ(table.size(), 85u);
+    ASSERT_EQ(expectedTable().size(), 85u);
     for (const Case& c : cases) {
         Config::setAppFlavor(c.flavor);
         SCOPED_TRACE(Config::flavorName(c.flavor));

@@ -202,17 +202,18 @@ TEST_F(VoidsTest, RefundedUnitsPerLineOrWholeTicket) {
     ASSERT_TRUE(db().putLocal(coffee).ok());
     auto cart = data->tickets().getTickets(id);
 
-    // By line: 2 more on a line already refunded 1; a cart line not stored is passed over.
+    // By line: 2 more on a weighed line (2.5) already refunded: it went back whole, so it stays at one; a
+    // cart line not stored is passed over.
     OrderModel gone = cart[1];
     gone.id = "gone";
     ASSERT_TRUE(data->voids().refundTickets(stored(), {{cart[0], 2}, {gone, 1}}, {}, 9, "Cash").ok());
-    EXPECT_EQ(lines()[0].refund, 3);
+    EXPECT_EQ(lines()[0].refund, 1);
     EXPECT_FALSE(lines()[1].refund.has_value());
 
-    // The whole ticket with no lines given: every stored line by its whole count (2.5 gives 2).
+    // The whole ticket with no lines given: every stored line by its whole count, a weighed one whole (1).
     ASSERT_TRUE(data->voids().refundTickets(stored(), {}, {}, 6.5, "Cash").ok());
     ls = lines();
-    EXPECT_EQ(ls[0].refund, 2);
+    EXPECT_EQ(ls[0].refund, 1);
     EXPECT_EQ(ls[1].refund, 1);
     EXPECT_EQ(ls[2].refund, 1);
     EXPECT_EQ(stored().ticketStatus, "REFUND");

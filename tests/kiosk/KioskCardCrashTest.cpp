@@ -96,6 +96,7 @@ TEST(KioskCardCrash, KilledAfterTheApprovalIsBookedOnceAtTheNextStart) {
     ASSERT_TRUE(open.incomplete()) << "the approval was booked before the kill; the kill must land in the alert";
     EXPECT_EQ(open.invoiceNo, approved.back());
     KioskCardRig rig(restart);
+    rig.broker.lastBody = Json{{"data", Json{{"TransactionResult", "OK-ACCEPTED"}, {"AmountTotal", "1200"}}}};
     DataPaymentRecorder booking(*restart.data);
     KioskCardRecovery kioskCards(*restart.data, rig.kiosk);
     for (int start = 0; start < 2; ++start) {

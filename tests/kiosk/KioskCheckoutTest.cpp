@@ -377,7 +377,7 @@ TEST_F(KioskCheckoutTest, SmartConnectTicketIsStoredBeforeTheTerminalIsAsked) {
             EXPECT_EQ(PaymentRecoveryRecord::read(pref()).invoiceNo, id);
             EXPECT_EQ(tickets()[0].ticketStatus, "UNPAID");
             EXPECT_TRUE(screens.kitchen.empty());
-            broker.lastBody = Json{{"data", Json{{"TransactionResult", *c.lastResult}}}};
+            broker.lastBody = Json{{"data", Json{{"TransactionResult", *c.lastResult}, {"AmountTotal", "1900"}}}};
             recover();
             // A stop before the record was marked: the next start books nothing more.
             ASSERT_TRUE(pref().set(key::PAYMENT_STATUS, "INCOMPLETE"));
