@@ -70,6 +70,8 @@ TenderOutcome tenderAgainst(int64_t dueCents, int64_t tenderedCents, TenderKind 
     return t;
 }
 
+bool changeFarAboveDue(int64_t dueCents, int64_t changeCents) { return changeCents > 10'000 && changeCents > dueCents; }
+
 int64_t refundUnits(double count) {
     if (!std::isfinite(count) || toCents(count) <= 0) return 0;
     const int64_t hundredths = toCents(count);

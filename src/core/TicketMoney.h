@@ -64,6 +64,9 @@ struct TenderOutcome {
 // `tenderedCents` offered against `dueCents` (the ticket's due, unrounded). Nothing owed books nothing
 // and hands the tender back.
 TenderOutcome tenderAgainst(int64_t dueCents, int64_t tenderedCents, TenderKind kind);
+// Change that looks like a slip of the finger ($5,000 keyed for $4.50): more than $100 back and more than
+// what was owed. A $100 note for a coffee is not.
+bool changeFarAboveDue(int64_t dueCents, int64_t changeCents);
 
 // The units a line is refunded in: its count when that is whole, else one (a weighed 0.4 kg goes back
 // whole); none for nothing.

@@ -634,6 +634,15 @@ QCoro::Task<void> PaymentScreenState::tender(std::string type) {
         co_await error(text);
         co_return;
     }
+    const int64_t changeCents = byItems ? toCents(t.change) : out.settles ? out.changeCents : 0;
+    if (!exact && changeFarAboveDue(dueCents, changeCents)) {
+        std::string question =
+            currency() + amountText(*number) + " tendered for " + currency() + amountText(fromCents(dueCents)) + " due gives " +
+            currency() + amountText(fromCents(changeCents)) +
+            " change. Is that what was handed over? Confirm takes it; Cancel keeps the ticket open to key the amount again.";
+        RouteResult answer = co_await s_.dialogs.confirmAlert(question);
+        if (!answeredTrue(answer)) co_return;
+    }
     if (terminal) {
         const bool charged = co_await cardPayment(t, *terminal);
         if (!charged) co_return;

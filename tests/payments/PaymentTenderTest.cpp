@@ -453,4 +453,41 @@ TEST_F(PaymentScreenTest, RefusedTenders) {
     EXPECT_EQ(recovery(), "");
 }
 
+// $5,000 keyed for a $42.30 ticket is most often a slip of the finger: the screen asks before it takes it
+// and opens the drawer; a $100 note is taken without a question.
+TEST_F(PaymentScreenTest, ATenderFarAboveTheDueAsksFirst) {
+    struct Case {
+        const char* what;
+        std::string amount;
+        std::optional<RouteResult> answer;  // none: no question is asked
+        std::vector<double> records;
+        int drawer;
+    };
+    const std::vector<Case> cases = {
+        {"declined: nothing taken, the amount stays to key again", "5000", kNo, {}, 0},
+        {"confirmed: the due is booked, the rest is change", "5000", kYes, {42.30}, 1},
+        {"a $100 note asks nothing", "100", std::nullopt, {42.30}, 1},
+    };
+    for (const auto& c : cases) {
+        host.answers.clear();
+        host.forms.clear();
+        printing = {};
+        if (c.answer) host.answers["confirmAlert"] = answerWith(*c.answer);
+        const std::string id = ticketOf4230();
+        auto st = open(id);
+        tender(*st, c.amount, "Cash");
+        EXPECT_EQ(host.saw("$5000.00 tendered for $42.30 due gives $4957.70 change. Is that what was handed over? Confirm "
+                           "takes it; Cancel keeps the ticket open to key the amount again."),
+                  c.answer.has_value())
+            << c.what;
+        EXPECT_EQ(recordAmounts(id), c.records) << c.what;
+        EXPECT_EQ(printing.drawer.size(), static_cast<size_t>(c.drawer)) << c.what;
+        if (c.records.empty()) {
+            EXPECT_EQ(stored(id).ticketStatus, "UNPAID") << c.what;
+            EXPECT_EQ(st->payAmount(), c.amount) << c.what;
+        }
+        st->dispose();
+    }
+}
+
 }  // namespace
