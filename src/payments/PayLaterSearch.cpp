@@ -23,6 +23,13 @@ std::vector<TicketsObject> payLaterTickets(DatabaseController& data) { return da
 PayLaterSearch filterPayLater(DatabaseController& data, const PayLaterState& fields, const QTimeZone& zone) {
     PayLaterSearch r;
     const std::string customer = QString::fromStdString(fields.customerField).trimmed().toStdString();
+    // A date typed wrong is said, never passed over: a list of every ticket under "success" reads as the
+    // tickets of those days.
+    for (const std::string* field : {&fields.startDateField, &fields.endDateField})
+        if (!QString::fromStdString(*field).trimmed().isEmpty() && !dayOf(*field)) {
+            r.message = "\"" + *field + "\" is not a date: enter it as yyyy-MM-dd, for example 2024-03-05";
+            return r;
+        }
     if (!fields.startDateField.empty() && !fields.endDateField.empty() && !customer.empty()) {
         const auto from = dayOf(fields.startDateField);
         const auto to = dayOf(fields.endDateField);
