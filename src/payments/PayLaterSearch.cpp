@@ -18,6 +18,13 @@ std::optional<QDate> dayOf(const std::string& text) {
 
 }  // namespace
 
+std::string payLaterCustomer(DatabaseController& data, const TicketsObject& ticket) {
+    if (ticket.customerName && !ticket.customerName->empty()) return *ticket.customerName;
+    if (!ticket.customerId || ticket.customerId->empty()) return {};
+    if (auto c = data.customers().getCustomerById(ticket.customerId); c && !c->name.empty()) return c->name;
+    return *ticket.customerId;
+}
+
 std::vector<TicketsObject> payLaterTickets(DatabaseController& data) { return data.tickets().getPayLaterTickets(); }
 
 PayLaterSearch filterPayLater(DatabaseController& data, const PayLaterState& fields, const QTimeZone& zone) {

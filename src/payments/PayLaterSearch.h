@@ -21,6 +21,10 @@ struct PayLaterSearch {
     std::string message;
 };
 
+// Who a later ticket is for, as the list shows it: the name it was kept under, else the name of its
+// customer as stored here, else the customer's id; empty for a ticket of nobody.
+std::string payLaterCustomer(DatabaseController& data, const TicketsObject& ticket);
+
 // The "LATER" tickets, oldest pay time first.
 std::vector<TicketsObject> payLaterTickets(DatabaseController& data);
 // With both dates and a customer text: the tickets of the customers whose name, e-mail or telephone holds

@@ -41,5 +41,32 @@ TEST_F(PayLaterSearchTest, ADateTypedWrongIsRefusedAndTheListStays) {
     }
 }
 
+// The list names who a ticket is for: the name kept on it, else its customer's stored name, never a bare
+// id when the customer is known here.
+TEST_F(PayLaterSearchTest, ATicketIsListedUnderItsCustomersName) {
+    CustomerObject c;
+    c.customerId = "C-1";
+    c.name = "Hemi Walker";
+    ASSERT_TRUE(db().putLocal(c).ok());
+    struct Case {
+        const char* what;
+        std::optional<std::string> name, id;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"only the id of a stored customer", std::nullopt, "C-1", "Hemi Walker"},
+        {"an empty name and the id", "", "C-1", "Hemi Walker"},
+        {"the name kept on the ticket", "Aroha", "C-1", "Aroha"},
+        {"a customer not stored here", std::nullopt, "C-9", "C-9"},
+        {"nobody", std::nullopt, std::nullopt, ""},
+    };
+    for (const auto& k : cases) {
+        TicketsObject t;
+        t.customerName = k.name;
+        t.customerId = k.id;
+        EXPECT_EQ(payLaterCustomer(*data, t), k.shown) << k.what;
+    }
+}
+
 }  // namespace
 }  // namespace vorn::test

@@ -180,8 +180,7 @@ void PayLaterPage::refresh() {
     for (size_t i = 0; i < state_.tickets.size(); ++i) {
         const TicketsObject& t = state_.tickets[i];
         QString text = qs(t.shortId.value_or(t.ticketId));
-        if (t.customerName && !t.customerName->empty()) text += QStringLiteral("  ·  ") + qs(*t.customerName);
-        else if (t.customerId) text += QStringLiteral("  ·  ") + qs(*t.customerId);
+        if (const std::string who = payLaterCustomer(program_.data, t); !who.empty()) text += QStringLiteral("  ·  ") + qs(who);
         text += QStringLiteral("  ·  ") + shownMoney(dueOf(t));
         auto* tile = pageKey(text, this);
         tile->setObjectName(QStringLiteral("payLaterTile"));
