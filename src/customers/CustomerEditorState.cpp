@@ -20,6 +20,15 @@ const QString kArea = QStringLiteral("customers");
 
 int64_t asInt(const std::string& s) { return std::strtoll(s.c_str(), nullptr, 10); }
 
+constexpr int kLongestName = 100;
+
+// A telephone number holds no letters: "call me" or a name typed in the wrong field is not one.
+bool looksLikePhone(const std::string& text) {
+    for (char ch : text)
+        if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z')) return false;
+    return true;
+}
+
 std::string describe(const CustomerObject& c) {
     std::string who = c.name.empty() ? std::string("another customer") : c.name;
     return who + " (#" + c.customerId + ")";
@@ -197,8 +206,27 @@ CustomerEditorState::Outcome CustomerEditorState::finalButtonClick() {
         }
     }
     if (f_.name.empty()) {
+        // A new customer's details typed without a name are kept on the form, never dropped unsaid.
+        const bool typed = !f_.tel.empty() || !f_.email.empty() || !f_.address.empty() || !f_.notes.empty() || !f_.zip.empty();
+        if (!loaded_ && typed) {
+            out.alert = "Enter the customer's name: nothing was saved, and what you typed is kept.";
+            return out;
+        }
         out.close = true;
         out.result = Json(-1);
+        return out;
+    }
+    if (const qsizetype length = QString::fromStdString(f_.name).size(); length > kLongestName) {
+        out.alert = "A name can be at most " + std::to_string(kLongestName) + " characters (this one has " + std::to_string(length) +
+                    "): nothing was saved.";
+        return out;
+    }
+    if (!f_.tel.empty() && (looksLikeEmail(f_.tel) || !looksLikePhone(f_.tel))) {
+        out.alert = "Enter a valid Phone no";
+        return out;
+    }
+    if (!f_.email.empty() && !looksLikeEmail(f_.email)) {
+        out.alert = "Enter a valid e-mail address, like name@example.com: nothing was saved.";
         return out;
     }
     if (!loaded_) {

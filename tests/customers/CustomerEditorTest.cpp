@@ -85,6 +85,42 @@ TEST_F(EditorTest, AddingRefusesWhatCannotBeStoredAndSaysWhy) {
     }
 }
 
+// What a customer form cannot hold is refused with the field named, and the form keeps what was typed.
+TEST_F(EditorTest, ANewCustomersFieldsAreCheckedAndKept) {
+    const std::string longName(274, 'a');
+    struct Case {
+        std::string name, tel, email, address;
+        const char* alert;  // empty: added
+    };
+    const std::vector<Case> cases = {
+        {"", "021 555 1234", "", "1 Queen St", "Enter the customer's name: nothing was saved, and what you typed is kept."},
+        {longName, "", "", "", "A name can be at most 100 characters (this one has 274): nothing was saved."},
+        {"Tama", "call me", "", "", "Enter a valid Phone no"},
+        {"Tama", "021 555 abc", "", "", "Enter a valid Phone no"},
+        {"Tama", "", "tama@", "", "Enter a valid e-mail address, like name@example.com: nothing was saved."},
+        {"Tama", "+64 (21) 555-1234", "tama@example.co.nz", "", ""},
+        {std::string(100, 'b'), "", "", "", ""},
+    };
+    for (const auto& k : cases) {
+        CustomerEditorState f = form();
+        f.fields().name = k.name;
+        f.fields().tel = k.tel;
+        f.fields().email = k.email;
+        f.fields().address = k.address;
+        clock.advance(5);
+        const CustomerEditorState::Outcome out = f.finalButtonClick();
+        EXPECT_EQ(out.alert, k.alert) << k.name.substr(0, 10) << " " << k.tel << " " << k.email;
+        EXPECT_EQ(out.close, std::string(k.alert).empty()) << k.alert;
+        if (!out.close) {
+            EXPECT_EQ(f.fields().tel, k.tel);
+            EXPECT_EQ(f.fields().address, k.address);
+        }
+    }
+    // An empty form still closes with no customer.
+    CustomerEditorState blank = form();
+    EXPECT_EQ(blank.finalButtonClick().result, Json(-1));
+}
+
 TEST_F(EditorTest, ANewCustomerGetsItsIdOwnerAndCode) {
     masterId = "900";
     CustomerEditorState f = form();
