@@ -40,13 +40,10 @@ TEST(KioskProgram, ACounterOrderIsStoredPrintedAndAnnounced) {
     ASSERT_TRUE(pref->set(key::TERMINAL_ID, "2"));
     ASSERT_TRUE(pref->set(key::MAIN_TERMINAL, "3"));
     ASSERT_TRUE(pref->set(key::NEW_ORDER_ON_KIOSK_NOTIFICATION, true));
-    QTemporaryDir dir;
-    auto db = store::Store::open(dir.path());
-    ASSERT_TRUE(db.ok());
-    SystemClock clock;
-    AppServices app(*pref, **db, clock);
-    test::ScriptedHost host(app.nav);
-    app.nav.setHost(&host);
+    test::ShellOnStore shell(*pref);
+    AppServices& app = shell.app;
+    test::ScriptedHost& host = shell.host;
+    const QTemporaryDir& dir = shell.dir;
     printsink::PrinterSink receipt(QStringLiteral("receipt"));
     ASSERT_TRUE(receipt.listen());
 

@@ -35,13 +35,10 @@ TEST(OnlineProgram, AnOrderPushedOnTheEventChannelRaisesTheAlert) {
     auto pref = Pref::inMemory();
     ASSERT_TRUE(pref->set(key::USER_ID, "42"));
     ASSERT_TRUE(pref->set(key::TERMINAL_ID, "2"));
-    QTemporaryDir dir;
-    auto db = store::Store::open(dir.path());
-    ASSERT_TRUE(db.ok());
-    SystemClock clock;
-    AppServices app(*pref, **db, clock);
-    test::ScriptedHost host(app.nav);
-    app.nav.setHost(&host);
+    test::ShellOnStore shell(*pref);
+    AppServices& app = shell.app;
+    test::ScriptedHost& host = shell.host;
+    const QTemporaryDir& dir = shell.dir;
     std::vector<Json> alerts;
     host.answers[routes::kOnlineOrderAlert] = [&alerts](const Json& args) {
         alerts.push_back(args);

@@ -38,13 +38,9 @@ TEST(ProgramWiring, ARestartedTerminalMeetsTheBackOfficesLock) {
     ASSERT_TRUE(pref.set(key::USER_LOGGED, true));
     ASSERT_TRUE(pref.set(key::TERMINAL_LOGGED, true));
 
-    QTemporaryDir dir;
-    auto db = store::Store::open(dir.path());
-    ASSERT_TRUE(db.ok());
-    SystemClock clock;
-    AppServices app(pref, **db, clock);
-    test::ScriptedHost host(app.nav);
-    app.nav.setHost(&host);
+    test::ShellOnStore shell(pref);
+    AppServices& app = shell.app;
+    const QTemporaryDir& dir = shell.dir;
     Program::Options o;
     o.dataDir = dir.path();
     Program program(app, o);
@@ -76,13 +72,9 @@ TEST(ProgramWiring, TimeSheetSwitchVoucherTermsAndWaitingVouchers) {
     ASSERT_TRUE(pref.set(key::USER_LOGGED, true));
     ASSERT_TRUE(pref.set(key::TERMINAL_LOGGED, true));
 
-    QTemporaryDir dir;
-    auto db = store::Store::open(dir.path());
-    ASSERT_TRUE(db.ok());
-    SystemClock clock;
-    AppServices app(pref, **db, clock);
-    test::ScriptedHost host(app.nav);
-    app.nav.setHost(&host);
+    test::ShellOnStore shell(pref);
+    AppServices& app = shell.app;
+    const QTemporaryDir& dir = shell.dir;
     printsink::PrinterSink receipt(QStringLiteral("receipt"));
     ASSERT_TRUE(receipt.listen());
     Program::Options o;

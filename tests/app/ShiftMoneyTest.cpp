@@ -70,13 +70,11 @@ TEST(ShiftMoney, CashUpAndTerminalReportAgreeWithTheStoredRecords) {
     ASSERT_TRUE(pref.set(key::USER_LOGGED, true));
     ASSERT_TRUE(pref.set(key::TERMINAL_LOGGED, true));
 
-    QTemporaryDir dir;
-    auto db = store::Store::open(dir.path());
-    ASSERT_TRUE(db.ok());
-    SystemClock clock;
-    AppServices app(pref, **db, clock);
-    test::ScriptedHost host(app.nav);
-    app.nav.setHost(&host);
+    test::ShellOnStore shell(pref);
+    AppServices& app = shell.app;
+    test::ScriptedHost& host = shell.host;
+    const QTemporaryDir& dir = shell.dir;
+    SystemClock& clock = shell.clock;
     host.answers["cashUpDone"] = test::answer(std::nullopt);
     printsink::PrinterSink receipt(QStringLiteral("receipt"));
     ASSERT_TRUE(receipt.listen());

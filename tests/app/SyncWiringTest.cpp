@@ -39,13 +39,10 @@ TEST(SyncWiring, TheProgramSyncsAndSignsOutThroughTheBackOffice) {
     ASSERT_TRUE(pref.set(key::USER_LOGGED, true));
     ASSERT_TRUE(pref.set(key::TERMINAL_LOGGED, true));
 
-    QTemporaryDir dir;
-    auto db = store::Store::open(dir.path());
-    ASSERT_TRUE(db.ok());
-    SystemClock clock;
-    AppServices app(pref, **db, clock);
-    test::ScriptedHost host(app.nav);
-    app.nav.setHost(&host);
+    test::ShellOnStore shell(pref);
+    AppServices& app = shell.app;
+    test::ScriptedHost& host = shell.host;
+    const QTemporaryDir& dir = shell.dir;
     QuietConnectivity net;
     Program::Options o;
     o.dataDir = dir.path();

@@ -3,6 +3,7 @@
 
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -51,6 +52,34 @@ public:
 
 private:
     Navigator& nav_;
+};
+
+// What the entry point builds before the program: the shell's services on a fresh store in a folder of
+// its own, the window stood in for by a scripted host.
+//
+//   ShellOnStore shell(pref);
+//   Program program(shell.app, options);
+struct ShellOnStore {
+    explicit ShellOnStore(Pref& pref) : db(opened(dir)), app(pref, *db, clock), host(app.nav) { app.nav.setHost(&host); }
+    ~ShellOnStore() { app.nav.setHost(nullptr); }
+    ShellOnStore(const ShellOnStore&) = delete;
+    ShellOnStore& operator=(const ShellOnStore&) = delete;
+
+    QTemporaryDir dir;
+    std::unique_ptr<store::Store> db;
+    SystemClock clock;
+    AppServices app;
+    ScriptedHost host;
+
+private:
+    static std::unique_ptr<store::Store> opened(const QTemporaryDir& dir) {
+        auto db = store::Store::open(dir.path());
+        if (!db.ok()) {
+            ADD_FAILURE() << "no store in " << dir.path().toStdString() << ": " << db.error().message;
+            std::abort();
+        }
+        return std::move(*db);
+    }
 };
 
 inline ScriptedHost::Answer answer(RouteResult r) {
