@@ -131,11 +131,8 @@ void CustomerEditorState::applyPlace(const PlaceDetails& place) {
 
 CustomerEditorState::Outcome CustomerEditorState::addCustomer() {
     Outcome out;
-    if (looksLikeEmail(f_.tel)) {
-        out.alert = "Enter a valid Phone no";
-        return out;
-    }
-    // The number is compared on its digits exactly: "*" or "?" typed in it are characters, not wildcards.
+    // finalButtonClick has checked the fields. The number is compared on its digits exactly: "*" or "?"
+    // typed in it are characters, not wildcards.
     if (!f_.tel.empty()) {
         if (auto other = data_.customers().isCustomerAvailableInThisPhoneNumber(f_.tel)) {
             out.alert = "Already a customer with this number";

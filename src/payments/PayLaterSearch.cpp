@@ -38,12 +38,9 @@ PayLaterSearch filterPayLater(DatabaseController& data, const PayLaterState& fie
             return r;
         }
     if (!fields.startDateField.empty() && !fields.endDateField.empty() && !customer.empty()) {
+        // Both read as days: a field that does not was refused above.
         const auto from = dayOf(fields.startDateField);
         const auto to = dayOf(fields.endDateField);
-        if (!from || !to) {
-            r.message = "Enter both dates as yyyy-MM-dd, for example 2024-03-05";
-            return r;
-        }
         if (*from > *to) {
             r.message = "start date must be lower than end date";
             return r;

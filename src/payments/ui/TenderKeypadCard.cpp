@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/ui/CloseIcon.h"
 #include "base/ui/FitLabel.h"
 #include "payments/TenderScreen.h"
 #include "shared/ui/PaymentKeys.h"
@@ -27,15 +28,7 @@ TenderKeypadCard::TenderKeypadCard(TenderScreen& state, const std::string& curre
     title_ = new FitLabel({}, FitLabel::Mode::Elide, this);
     title_->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700;"));
     kh->addWidget(title_, 1);
-    auto* close = new QPushButton(QStringLiteral("✕"), this);
-    close->setObjectName(QStringLiteral("closeKeypad"));
-    close->setFixedSize(48, 48);
-    close->setFocusPolicy(Qt::NoFocus);
-    close->setStyleSheet(
-        QStringLiteral("QPushButton { min-height: 48px; min-width: 48px; padding: 0; border: none; background: transparent;"
-                       " font-size: 24px; color: #555; }"));
-    connect(close, &QPushButton::clicked, this, [st]() { st->closeKeypad(); });
-    kh->addWidget(close);
+    kh->addWidget(closeIcon(this, QStringLiteral("closeKeypad"), [st]() { st->closeKeypad(); }));
     kl->addLayout(kh);
     amountRow_ = new QHBoxLayout;
     amount_ = new QLabel(this);

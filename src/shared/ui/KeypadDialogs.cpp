@@ -8,23 +8,12 @@
 #include <QVBoxLayout>
 
 #include "base/Config.h"
+#include "base/ui/CloseIcon.h"
 #include "shared/ui/PaymentKeys.h"
 
 namespace vorn::ui {
 
 namespace {
-
-QPushButton* closeIcon(QWidget* parent, std::function<void()> action) {
-    auto* b = new QPushButton(QStringLiteral("✕"), parent);
-    b->setObjectName(QStringLiteral("closeIcon"));
-    b->setFixedSize(48, 48);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setStyleSheet(
-        QStringLiteral("QPushButton { min-height: 48px; padding: 0; border: none; background: transparent;"
-                       " font-size: 24px; color: #555; }"));
-    QObject::connect(b, &QPushButton::clicked, b, std::move(action));
-    return b;
-}
 
 const char* const kDigits[4][3] = {{"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}, {"00", "0", "."}};
 
@@ -76,7 +65,7 @@ CashKeypadDialog::CashKeypadDialog(QWidget* page, const std::string&, const std:
     title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 700;"));
     head->addWidget(title);
     head->addStretch();
-    head->addWidget(closeIcon(card(), [this]() { press(QStringLiteral("close")); }));
+    head->addWidget(closeIcon(card(), QStringLiteral("closeIcon"), [this]() { press(QStringLiteral("close")); }));
     lay->addLayout(head);
     amount_ = new QLabel(card());
     amount_->setObjectName(QStringLiteral("cashAmount"));
@@ -128,7 +117,7 @@ SplitCountDialog::SplitCountDialog(QWidget* page) : KeypadOverlay(page) {
     title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700;"));
     head->addWidget(title);
     head->addStretch();
-    head->addWidget(closeIcon(card(), [this]() { press(QStringLiteral("close")); }));
+    head->addWidget(closeIcon(card(), QStringLiteral("closeIcon"), [this]() { press(QStringLiteral("close")); }));
     lay->addLayout(head);
     auto* row = new QHBoxLayout;
     text_ = new QLabel(card());
