@@ -1,4 +1,5 @@
 #include "base/ui/MultiSelectDialog.h"
+#include "base/ui/ButtonText.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -56,7 +57,7 @@ MultiSelectDialog::MultiSelectDialog(Navigator& nav, const RouteEntry& entry, QW
         const int columns = window->width() >= 1000 ? 4 : 3;
         for (size_t i = 0; i < form_.items.size(); ++i) {
             const MultiSelectItem& it = form_.items[i];
-            auto* chip = new QPushButton(QString::fromStdString(it.name));
+            auto* chip = new QPushButton(asShown(QString::fromStdString(it.name)));
             chip->setObjectName(QStringLiteral("chip"));
             chip->setCheckable(true);
             chip->setChecked(on(it.id));

@@ -59,7 +59,7 @@ AccountPaymentPage::AccountPaymentPage(CustomerServices& s, const RouteEntry& en
     auto* menu = new QMenu(others);
     for (const auto& t : payment_->paymentTypes()) {
         const std::string name = t.name;
-        menu->addAction(QString::fromStdString(name), this, [this, name]() { pay(name, false); });
+        menu->addAction(asShown(QString::fromStdString(name)), this, [this, name]() { pay(name, false); });
     }
     connect(others, &QPushButton::clicked, this, [others, menu]() { menu->popup(others->mapToGlobal(QPoint(0, others->height()))); });
     auto* card2 = button(QStringLiteral("EFTPOS"), "primary");

@@ -161,7 +161,7 @@ void CouponDialogPage::redraw() {
         // The card names the coupon; its code is never drawn (a hidden one is a secret of its holders).
         auto* b = new QPushButton;
         b->setObjectName(QStringLiteral("customerRow"));
-        b->setText(QString::fromStdString(c->name) + QStringLiteral("  ·  ") + QString::fromStdString(c->description) +
+        b->setText(asShown(QString::fromStdString(c->name) + QStringLiteral("  ·  ") + QString::fromStdString(c->description)) +
                    QStringLiteral("\n    Redeem this Coupon"));
         b->setMinimumHeight(64);
         b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);

@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "base/ui/ButtonText.h"
 #include "base/Dialogs.h"
 #include "base/ui/AppStyle.h"
 #include "base/ui/TouchRows.h"
@@ -110,7 +111,7 @@ void PrinterListingPage::reload() {
         row->setObjectName(QStringLiteral("printerRow"));
         row->setStyleSheet(QStringLiteral("#printerRow { background: #ffffff; border: 1px solid #e0e0e0; border-radius: 6px; }"));
         auto* h = new QHBoxLayout(row);
-        auto* open = new QPushButton(QString::fromStdString(p.printerName));
+        auto* open = new QPushButton(asShown(QString::fromStdString(p.printerName)));
         open->setObjectName(QStringLiteral("openPrinter"));
         open->setFlat(true);
         open->setMinimumHeight(48);

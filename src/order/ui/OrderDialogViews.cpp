@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "base/ui/ButtonText.h"
 #include "base/Pref.h"
 #include "core/Clock.h"
 #include "base/ShownMoney.h"
@@ -290,7 +291,7 @@ public:
         const std::vector<PriceTagObject> tags = data ? data->menu().getPriceTags() : std::vector<PriceTagObject>{};
         for (const PriceTagObject& t : tags) {
             if (!t.id) continue;
-            auto* b = new QPushButton(QString::fromStdString(t.tagName));
+            auto* b = new QPushButton(asShown(QString::fromStdString(t.tagName)));
             b->setFocusPolicy(Qt::NoFocus);
             b->setFixedSize(130, 60);
             b->setStyleSheet(
@@ -346,7 +347,7 @@ public:
         v->setContentsMargins(0, 0, 0, 0);
         v->setSpacing(8);
         for (const Json& p : e.args.value("promotions", Json::array())) {
-            auto* b = new QPushButton(QString::fromStdString(p.value("name", std::string())));
+            auto* b = new QPushButton(asShown(QString::fromStdString(p.value("name", std::string()))));
             b->setFocusPolicy(Qt::NoFocus);
             b->setMinimumHeight(56);
             b->setStyleSheet(

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ui/ButtonText.h"
 #include "payments/TenderScreen.h"
 #include "shared/ui/PaymentKeys.h"
 
@@ -55,7 +56,7 @@ QPushButton* addTenderKeys(TenderScreen& state, QBoxLayout* row, QWidget* parent
             menu->setStyleSheet(QStringLiteral("QMenu { font-size: 18px; } QMenu::item { padding: 12px 24px; min-height: 24px; }"));
             for (const auto& t : st->paymentTypes()) {
                 const std::string name = t.name;
-                menu->addAction(qs(name), key, [st, name]() { st->chooseOther(name); });
+                menu->addAction(asShown(qs(name)), key, [st, name]() { st->chooseOther(name); });
             }
             if (st->paymentTypes().empty()) menu->addAction(QStringLiteral("No other payment types"))->setEnabled(false);
             menu->popup(key->mapToGlobal(QPoint(0, key->height())));

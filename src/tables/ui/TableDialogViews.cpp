@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "base/ui/ButtonText.h"
 #include "base/BaseSettings.h"
 #include "base/Dialogs.h"
 #include "data/DatabaseController.h"
@@ -148,7 +149,7 @@ void TableSelectorView::redraw() {
         QFont bold = chip->font();
         bold.setBold(true);
         const QFontMetrics fm(bold);
-        chip->setText(fm.elidedText(QString::fromStdString(g.floorname), Qt::ElideRight, 220));
+        chip->setText(asShown(fm.elidedText(QString::fromStdString(g.floorname), Qt::ElideRight, 220)));
         chip->setMinimumWidth(fm.horizontalAdvance(chip->text()) + 2 * 16 + 8);
         chip->setFocusPolicy(Qt::NoFocus);
         const TableGroupObject group = g;
