@@ -2,12 +2,14 @@
 #include "order/ui/OrderPanes.h"
 
 #include <QEvent>
+#include <algorithm>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QScroller>
@@ -17,6 +19,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "base/ui/ButtonText.h"
+#include "base/ui/FitLabel.h"
 #include "order/ui/ModifierPanel.h"
 #include "shared/ui/OrderIcons.h"
 #include "shared/ui/OrderTheme.h"
@@ -71,28 +75,32 @@ OrderToolbar::OrderToolbar(QWidget* parent) : QWidget(parent) {
     menu_->hide();
     connect(menu_, &QToolButton::clicked, this, &OrderToolbar::menuRequested);
     lay->addWidget(menu_);
-    // The buttons stand at the right; on a narrow window the row scrolls rather than widen the screen.
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // No bar: a finger drags the row (the right end, where the busiest buttons are, shows first).
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QScroller::grabGesture(scroll_->viewport(), QScroller::LeftMouseButtonGesture);
-    scroll_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    scroll_->setFixedHeight(56);
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
-    row_ = new QWidget;
-    row_->setAttribute(Qt::WA_TranslucentBackground);
+    // The buttons stand at the right. Those the row has no room for go, from the left, under "More" at its
+    // start: every action stays one tap away and none is cut, however narrow the window.
+    more_ = new QPushButton(QStringLiteral("More"), this);
+    more_->setObjectName(QStringLiteral("toolbarButton"));
+    more_->setFocusPolicy(Qt::NoFocus);
+    more_->setMinimumSize(44, 44);
+    more_->setAccessibleName(QStringLiteral("More"));
+    more_->setToolTip(QStringLiteral("The toolbar's other actions"));
+    overflow_ = new QMenu(more_);
+    overflow_->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0 24px; font-size: 18px; }"));
+    connect(more_, &QPushButton::clicked, this, [this]() { overflow_->popup(more_->mapToGlobal(QPoint(0, more_->height()))); });
+    more_->hide();
+    lay->addWidget(more_);
+    row_ = new QWidget(this);
+    row_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    row_->setFixedHeight(56);
     rowLayout_ = new QHBoxLayout(row_);
     rowLayout_->setContentsMargins(0, 0, 0, 0);
     rowLayout_->setSpacing(5);
-    scroll_->setWidget(row_);
-    scroll_->viewport()->setAutoFillBackground(false);
-    lay->addWidget(scroll_, 1);
+    lay->addWidget(row_, 1);
 }
 
-void OrderToolbar::setMenuButton(bool shown) { menu_->setVisible(shown); }
+void OrderToolbar::setMenuButton(bool shown) {
+    menu_->setVisible(shown);
+    fitRow();
+}
 
 void OrderToolbar::setButtons(const std::vector<ToolbarButton>& buttons, const QString& legalAgeDate, const QString& weight) {
     QString sig;
@@ -117,9 +125,9 @@ void OrderToolbar::setButtons(const std::vector<ToolbarButton>& buttons, const Q
         } else {
             QPushButton* pb = touchButton(b.action == ToolbarAction::ScaleWeight ? weight : QString::fromStdString(b.label),
                                           QStringLiteral("toolbarButton"));
-            // A customer's or a tag's long name is cut, never widening the row.
+            // A customer's or a tag's long name is cut, never widening the row; an "&" in it is shown as typed.
             const QFontMetrics fm(pb->font());
-            pb->setText(fm.elidedText(pb->text(), Qt::ElideRight, 200));
+            pb->setText(asShown(fm.elidedText(pb->text(), Qt::ElideRight, 200)));
             pb->setToolTip(QString::fromStdString(b.label));
             if (b.action == ToolbarAction::ScaleWeight) weight_ = nullptr;
             const ToolbarAction a = b.action;
@@ -130,11 +138,59 @@ void OrderToolbar::setButtons(const std::vector<ToolbarButton>& buttons, const Q
         rowLayout_->addWidget(w);
         items_.push_back({b.action, w});
     }
-    QTimer::singleShot(0, scroll_, [s = scroll_]() { s->horizontalScrollBar()->setValue(s->horizontalScrollBar()->maximum()); });
+    fitRow();
+}
+
+void OrderToolbar::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    fitRow();
+}
+
+void OrderToolbar::fitRow() {
+    // Room for the row with "More" shown, then from the right end (the busiest buttons) as many as fit.
+    const QMargins m = layout()->contentsMargins();
+    int room = width() - m.left() - m.right() - (menu_->isVisibleTo(this) ? menu_->width() + layout()->spacing() : 0);
+    int needed = 0;
+    for (const auto& [a, w] : items_) needed += w->sizeHint().width() + rowLayout_->spacing();
+    const bool overflow = needed > room + rowLayout_->spacing();
+    if (overflow) room -= more_->sizeHint().width() + layout()->spacing();
+    overflow_->clear();
+    int used = 0;
+    bool full = false;
+    std::vector<QWidget*> moved;
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+        QWidget* w = it->second;
+        const int wide = w->sizeHint().width() + (used > 0 ? rowLayout_->spacing() : 0);
+        full = full || (overflow && used + wide > room);
+        w->setVisible(!full);
+        if (!full) used += wide;
+        else moved.push_back(w);
+    }
+    // The menu lists them in the row's own order.
+    for (auto it = items_.begin(); it != items_.end(); ++it) {
+        QWidget* w = it->second;
+        if (std::find(moved.begin(), moved.end(), w) == moved.end()) continue;
+        if (auto* b = qobject_cast<QPushButton*>(w)) {
+            QAction* a = overflow_->addAction(b->text());
+            connect(a, &QAction::triggered, b, &QPushButton::click);
+        } else if (auto* l = qobject_cast<QLabel*>(w)) {
+            overflow_->addAction(l->text())->setEnabled(false);
+        }
+    }
+    more_->setVisible(!moved.empty());
+}
+
+QStringList OrderToolbar::overflowLabels() const {
+    QStringList out;
+    for (const QAction* a : overflow_->actions()) out << a->text();
+    return out;
 }
 
 void OrderToolbar::setWeight(const QString& weight) {
-    if (QPushButton* b = button(ToolbarAction::ScaleWeight)) b->setText(weight);
+    if (QPushButton* b = button(ToolbarAction::ScaleWeight); b && b->text() != weight) {
+        b->setText(weight);
+        fitRow();
+    }
 }
 
 QPushButton* OrderToolbar::button(ToolbarAction a) const {
@@ -202,7 +258,8 @@ CustomerBar::CustomerBar(QWidget* parent) : QFrame(parent) {
     auto* lay = new QHBoxLayout(this);
     lay->setContentsMargins(8, 0, 8, 0);
     lay->addStretch(1);
-    label_ = new QLabel(this);
+    // A long name is cut at its end with "…", never at both edges of the bar.
+    label_ = new FitLabel(QString(), FitLabel::Mode::Elide, this);
     hint_ = new QLabel(this);
     label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     lay->addWidget(label_, 4);

@@ -13,6 +13,7 @@
 #include "order/ui/ProductGridView.h"
 
 class QLabel;
+class QMenu;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
@@ -36,14 +37,23 @@ public:
     QStringList labels() const;  // the buttons and texts in order, as shown
     // The hamburger of the retail side menu, at the row's start.
     void setMenuButton(bool shown);
+    // What the row has no room for, in the entries of its "More" menu.
+    QStringList overflowLabels() const;
+    QPushButton* moreButton() const { return more_; }
 
 Q_SIGNALS:
     void triggered(vorn::ToolbarAction action);
     void longPressed(vorn::ToolbarAction action);
     void menuRequested();
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
-    QScrollArea* scroll_;
+    void fitRow();
+
+    QPushButton* more_;
+    QMenu* overflow_;
     QWidget* row_;
     QHBoxLayout* rowLayout_;
     QToolButton* menu_;
