@@ -62,7 +62,6 @@ PayLaterPage::PayLaterPage(const PaymentServices& services, PaymentProgram& prog
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
     root->addLayout(body, 1);
-    root->addSpacing(42);  // the window's own strip lies over the bottom left corner
 
     listPane_ = new QWidget(this);
     auto* ll = new QVBoxLayout(listPane_);

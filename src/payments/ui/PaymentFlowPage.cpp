@@ -87,8 +87,6 @@ void PaymentFlowPage::build() {
     body_->setObjectName(QStringLiteral("flowBody"));
     root->addSpacing(20);
     root->addWidget(body_, 1);
-    // The window's own strip lies over the bottom left corner: keep it clear.
-    root->addSpacing(42);
     body_->addWidget(loadingPage(body_));
 
     panels_ = new QStackedWidget(body_);

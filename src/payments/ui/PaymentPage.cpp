@@ -18,6 +18,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "base/ui/ButtonText.h"
 #include "base/ShownMoney.h"
 #include "base/ui/BackKey.h"
 #include "base/ui/WindowStrip.h"
@@ -311,8 +312,6 @@ void PaymentPage::build() {
 
     body_ = new QStackedWidget(this);
     root->addWidget(body_, 1);
-    // The window's own strip (full screen switch) lies over the bottom left corner: keep it clear.
-    root->addSpacing(42);
     body_->addWidget(loadingPage(body_));
 
     content_ = new QWidget(body_);
@@ -542,7 +541,7 @@ void PaymentPage::refreshActions() {
                 menu->setStyleSheet(QStringLiteral("QMenu { font-size: 18px; } QMenu::item { padding: 12px 24px; }"));
                 for (const auto& e : entries) {
                     const std::string id = e.id;
-                    QAction* act = menu->addAction(qs(e.caption), this, [this, id]() { state_->runAction(id); });
+                    QAction* act = menu->addAction(asShown(qs(e.caption)), this, [this, id]() { state_->runAction(id); });
                     act->setEnabled(e.enabled);
                 }
                 menu->popup(b->mapToGlobal(QPoint(0, b->height())));
@@ -558,7 +557,7 @@ void PaymentPage::refreshActions() {
                 b = new QPushButton;
                 b->setObjectName(QStringLiteral("barAction"));
             }
-            b->setText(b->fontMetrics().elidedText(caption, Qt::ElideRight, maxCaption));
+            b->setText(asShown(b->fontMetrics().elidedText(caption, Qt::ElideRight, maxCaption)));
             b->setToolTip(caption);
             b->setProperty("caption", caption);
             connect(b, &QPushButton::clicked, this, [this, id]() { state_->runAction(id); });
@@ -599,7 +598,7 @@ void PaymentPage::fitActions() {
     for (QPushButton* b : buttons) {
         b->setStyleSheet(compact ? QStringLiteral("font-size: %1px; padding: 0 %2px;").arg(px).arg(pad) : QString());
         const QString caption = b->property("caption").toString();
-        b->setText(elide ? fm.elidedText(caption, Qt::ElideRight, std::max(share, 24)) : caption);
+        b->setText(asShown(elide ? fm.elidedText(caption, Qt::ElideRight, std::max(share, 24)) : caption));
     }
 }
 

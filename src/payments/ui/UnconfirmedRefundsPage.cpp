@@ -43,7 +43,6 @@ UnconfirmedRefundsPage::UnconfirmedRefundsPage(OperationsController& ops, Naviga
     rows_->addStretch(1);
     scroll->setWidget(box);
     root->addWidget(scroll, 1);
-    root->addSpacing(42);  // the window's own strip lies over the bottom left corner
 
     connect(state_.get(), &UnconfirmedRefundsState::changed, this, [this]() { redraw(); });
     state_->reload();
