@@ -5,6 +5,7 @@
 #include <QScrollArea>
 
 #include "base/Dialogs.h"
+#include "base/ui/WrapButton.h"
 #include "data/DatabaseController.h"
 #include "customers/CustomerRoutes.h"
 #include "customers/ui/CustomerUi.h"
@@ -77,7 +78,11 @@ void CustomerListPage::redraw() {
         row->setObjectName(QStringLiteral("customerRow"));
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(10, 4, 6, 4);
-        auto* name = button(QString::fromStdString(c.name.empty() ? std::string("(no name)") : c.name), "link");
+        const QString full = QString::fromStdString(c.name.empty() ? std::string("(no name)") : c.name);
+        auto* name = new WrapButton(full);
+        name->setObjectName(QStringLiteral("link"));
+        name->setFocusPolicy(Qt::NoFocus);
+        name->setToolTip(full);
         name->setStyleSheet(QStringLiteral("text-align: left; font-size: 18px; font-weight: 700;"));
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         h->addWidget(name, 3);

@@ -8,10 +8,13 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QCoroTask>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
 #include "base/ui/BackKey.h"
+#include "base/ui/ButtonText.h"
+#include "base/ui/WindowStrip.h"
 
 namespace vorn::ui::customers {
 
@@ -79,6 +82,8 @@ inline QFrame* backdropCard(QWidget* page, int maxWidth) {
 // The title bar: Back (the page's way back, also Escape), the title, then the caller's actions.
 inline QHBoxLayout* titleBar(QVBoxLayout* col, const QString& title, std::function<void()> back, QLabel** titleLabel = nullptr) {
     auto* row = new QHBoxLayout;
+    // Back stands right of the window's strip, which lies over the page's top left corner.
+    row->setContentsMargins(std::max(0, kStripReserve - col->contentsMargins().left()), 0, 0, 0);
     auto* b = button(QStringLiteral("‹ Back"));
     markBackKey(b);
     QObject::connect(b, &QPushButton::clicked, b, [back]() {
