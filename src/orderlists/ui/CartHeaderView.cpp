@@ -41,27 +41,24 @@ CartHeaderView::CartHeaderView(const TicketsObject& ticket, DatabaseController& 
     col->setContentsMargins(10, 6, 10, 6);
     col->setSpacing(3);
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(text(facts_.identity, 18, true, FitLabel::Mode::Elide), 1);
-    if (facts_.pager) top->addWidget(text(QStringLiteral("Pager No : ") + *facts_.pager, 15, true));
-    col->addLayout(top);
-
-    // The invoice (a tap copies the id), then the e-mail and resend keys.
-    auto* inv = new QHBoxLayout;
-    invoice_ = new WrapButton(QStringLiteral("Invoice : ") + facts_.invoice);
-    invoice_->setObjectName(QStringLiteral("invoiceId"));
-    invoice_->setFlat(true);
-    invoice_->setMinimumWidth(96);
-    invoice_->setToolTip(QStringLiteral("Copy the ticket id"));
+    // The identity with the e-mail and resend keys, then the invoice (a tap copies the id) on a row of its own,
+    // where a long id has the card's width to wrap in.
     email_ = new QPushButton(QStringLiteral("E-mail"));
     email_->setObjectName(QStringLiteral("headerKey"));
     share_ = new QPushButton(QStringLiteral("Resend"));
     share_->setObjectName(QStringLiteral("headerKey"));
     share_->setToolTip(QStringLiteral("Send this ticket to the other terminals again"));
-    inv->addWidget(invoice_, 1);
-    inv->addWidget(email_);
-    inv->addWidget(share_);
-    col->addLayout(inv);
+    auto* top = new QHBoxLayout;
+    top->addWidget(text(facts_.identity, 18, true, FitLabel::Mode::Elide), 1);
+    if (facts_.pager) top->addWidget(text(QStringLiteral("Pager No : ") + *facts_.pager, 15, true));
+    top->addWidget(email_);
+    top->addWidget(share_);
+    col->addLayout(top);
+    invoice_ = new WrapButton(QStringLiteral("Invoice : ") + facts_.invoice);
+    invoice_->setObjectName(QStringLiteral("invoiceId"));
+    invoice_->setFlat(true);
+    invoice_->setToolTip(QStringLiteral("Copy the ticket id"));
+    col->addWidget(invoice_);
     col->addWidget(text(QStringLiteral("Created : ") + facts_.created));
     if (facts_.kioskPromised) col->addWidget(text(QStringLiteral("Kiosk Promised Delivery Time : ") + *facts_.kioskPromised));
     if (facts_.pay) col->addWidget(text(QStringLiteral("Pay : ") + *facts_.pay));

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "base/ui/FitLabel.h"
 #include "shared/ui/CartRows.h"
 
 namespace vorn::ui {
@@ -13,7 +14,9 @@ namespace vorn::ui {
 namespace {
 
 QLabel* cell(const QString& t, int px, bool bold, bool strike = false, bool italic = false, bool gives = false) {
-    auto* l = new QLabel(t);
+    // A name wraps between its words and is cut with "…" past what the row holds; a count or an amount is
+    // never broken.
+    auto* l = gives ? new FitLabel(t, FitLabel::Mode::Wrap) : new QLabel(t);
     QFont f = l->font();
     f.setPixelSize(px);
     f.setBold(bold);
