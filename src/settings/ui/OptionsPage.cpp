@@ -192,7 +192,6 @@ QWidget* OptionsPage::build(size_t i) {
             auto* line = new QHBoxLayout(w);
             line->setContentsMargins(0, 0, 0, 0);
             QPushButton* b = listEntry(label);
-            b->setObjectName(QStringLiteral("settingEntry"));
             line->addWidget(b, 1);
             const bool skip = QString::fromLatin1(r.key) == QLatin1String("CASHUP_SKIP_TERMINALS");
             connect(b, &QPushButton::clicked, this, [this, skip]() {
