@@ -23,11 +23,7 @@ SwitchListPage::SwitchListPage(const QString& searchHint, const QStringList& swi
                        "QLineEdit { min-height: 44px; font-size: 16px; padding: 0 8px; }"
                        "QTabBar::tab { min-height: 44px; min-width: 140px; font-size: 16px; }"
                        "QTableView { font-size: 16px; background: #2c2c2c; color: white; gridline-color: #3a3a3a; }"
-                       "QTableView::item { padding-left: 4px; }"
-                       // The style's own check box is dark on this dark row: a light outline, amber when on.
-                       "QTableView::indicator { width: 20px; height: 20px; border: 2px solid #bdbdbd; border-radius: 4px;"
-                       " background: #2c2c2c; }"
-                       "QTableView::indicator:checked { background: #ffb74d; border-color: #ffb74d; }"));
+                       "QTableView::item { padding-left: 4px; }"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(8, 8, 8, 8);
     bar_ = new QHBoxLayout;
