@@ -60,7 +60,7 @@ void WrapButton::paintEvent(QPaintEvent*) {
     const QFont font = fittingFont(text(), this->font(), box.width());
     const QFontMetricsF fm(font);
     const int maxLines = std::max(1, static_cast<int>(box.height() / fm.height()));
-    QTextOption to(Qt::AlignHCenter);
+    QTextOption to(align_);
     // Words break only where no smaller type lets the longest one stand whole ("Discou / nt").
     to.setWrapMode(longestWord(text(), fm) <= box.width() ? QTextOption::WordWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
     auto lay = [&](QTextLayout& layout) {
@@ -93,8 +93,7 @@ void WrapButton::paintEvent(QPaintEvent*) {
     p.setPen(palette().color(QPalette::ButtonText));
     p.setFont(font);
     if (!head.isEmpty()) shown.draw(&p, origin);
-    if (!tail.isEmpty())
-        p.drawText(QRectF(box.left(), origin.y() + height, box.width(), fm.height()), Qt::AlignHCenter | Qt::AlignVCenter, tail);
+    if (!tail.isEmpty()) p.drawText(QRectF(box.left(), origin.y() + height, box.width(), fm.height()), align_ | Qt::AlignVCenter, tail);
 }
 
 }  // namespace vorn::ui

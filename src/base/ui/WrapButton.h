@@ -14,9 +14,17 @@ public:
     QSize minimumSizeHint() const override;
     // The font the label is drawn in within `width`.
     static QFont fittingFont(const QString& text, QFont font, int width);
+    // Where the lines stand across the button (centred unless told; a list's names stand at the left).
+    void setTextAlignment(Qt::Alignment horizontal) {
+        align_ = horizontal;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override;
+
+private:
+    Qt::Alignment align_ = Qt::AlignHCenter;
 };
 
 }  // namespace vorn::ui

@@ -83,6 +83,7 @@ void CustomerListPage::redraw() {
         name->setObjectName(QStringLiteral("link"));
         name->setFocusPolicy(Qt::NoFocus);
         name->setToolTip(full);
+        name->setTextAlignment(Qt::AlignLeft);
         name->setStyleSheet(QStringLiteral("text-align: left; font-size: 18px; font-weight: 700;"));
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         h->addWidget(name, 3);
