@@ -154,7 +154,9 @@ TEST(ClusterSessionTest, AFrameIsReadToItsDataTextWhateverItsLayout) {
         EXPECT_EQ(read->event, "TICKET");
         EXPECT_EQ(read->body, c.body);
         EXPECT_EQ(read->data.empty(), !c.dataInPlace);
-        if (c.dataInPlace) EXPECT_EQ(read->data, rec::dumpJson(data));
+        if (c.dataInPlace) {
+            EXPECT_EQ(read->data, rec::dumpJson(data));
+        }
         EXPECT_EQ(rec::dumpJson(ClusterSession::dataJson(*read, sealed)), rec::dumpJson(data));
     }
 }
