@@ -7,6 +7,7 @@ namespace vorn {
 class SilentRelay : public RelayPort {
 public:
     void emitSocketDataForSlaves(const std::string&, const Json&) override {}
+    void emitSocketTextForSlaves(const std::string&, std::string) override {}
     void addPendingShortId(int64_t, Completion<std::optional<std::string>>) override {}
 };
 

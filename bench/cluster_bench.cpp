@@ -1,5 +1,6 @@
 // The cluster link on loopback: a ticket frame relayed through the head from one terminal's link to
-// another's, with the pace set to 0, against a bare WebSocket echo server in the same run (the same two
+// another's, with the pace set to 0 (the ticket record written as a terminal relays it, and read back into
+// the ticket record at the other end as its exchange does before storing it), against a bare WebSocket echo server in the same run (the same two
 // hops, without the handshake, the seals and the head's reading of each frame) and against a bare server
 // that forwards each message to its other client (the head's topology); and, with the real 500 ms
 // pace and the real 1 s ticket relay delay, how long a 20-line ticket with modifiers takes to be complete
@@ -51,7 +52,7 @@ bool runUntil(const std::function<bool()>& done, int timeoutMs = 120000) {
     return true;
 }
 
-Json sampleTicket() {
+TicketsObject sampleTicket() {
     TicketsObject t;
     t.id = 812;
     t.ticketId = "31762000000123";
@@ -70,7 +71,15 @@ Json sampleTicket() {
     t.transId = "1762000000123417";
     t.editedTerminal = 3;
     t.co_ref_note = "Window table, birthday";
-    return t.toJson();
+    return t;
+}
+
+// The ticket's text as a terminal writes it to relay it: without building its JSON value.
+std::string ticketText(const TicketsObject& t) {
+    bool replaced = false;
+    std::string out;
+    rec::appendJsonText(t, out, replaced);
+    return out;
 }
 
 // --- the bare echo server ---
@@ -148,9 +157,10 @@ struct Relay {
         }
         a = std::make_unique<ClusterLink>(*aPref, lo);
         b = std::make_unique<ClusterLink>(*bPref, lo);
-        b->setHandler(
+        // Decoded into the ticket record, as a terminal's exchange reads it before storing it.
+        b->setRecordHandler<TicketsObject>(
             "TICKET",
-            [this](const Json&) -> Status {
+            [this](TicketsObject) -> Status {
                 ++received;
                 return {};
             },
@@ -161,7 +171,7 @@ struct Relay {
     }
 };
 Relay* gRelay = nullptr;
-Json* gTicket = nullptr;
+const TicketsObject* gTicket = nullptr;
 std::map<std::string, double> gRate;
 
 void BM_EchoRate(benchmark::State& state) {
@@ -192,7 +202,7 @@ void BM_RelayRate(benchmark::State& state) {
     for (auto _ : state) {
         const int64_t target = gRelay->received + kBatch;
         auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < kBatch; ++i) gRelay->a->emitSocketDataForSlaves("TICKET", *gTicket);
+        for (int i = 0; i < kBatch; ++i) gRelay->a->emitSocketTextForSlaves("TICKET", ticketText(*gTicket));
         if (!runUntil([&]() { return gRelay->received >= target; })) state.SkipWithError("relay lost frames");
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
@@ -214,7 +224,7 @@ void BM_RelayLatency(benchmark::State& state) {
     for (auto _ : state) {
         const int64_t target = gRelay->received + 1;
         auto t0 = std::chrono::steady_clock::now();
-        gRelay->a->emitSocketDataForSlaves("TICKET", *gTicket);
+        gRelay->a->emitSocketTextForSlaves("TICKET", ticketText(*gTicket));
         runUntil([&]() { return gRelay->received >= target; });
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
@@ -337,9 +347,9 @@ public:
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     Log::setEchoToStderr(false);
-    Json ticket = sampleTicket();
+    const TicketsObject ticket = sampleTicket();
     gTicket = &ticket;
-    const std::string frame = rec::dumpJson(Json{{"event", "TICKET"}, {"data", ticket}});
+    const std::string frame = rec::dumpJson(Json{{"event", "TICKET"}, {"data", ticket.toJson()}});
     gFrameText = &frame;
     Echo echo;
     gEcho = &echo;

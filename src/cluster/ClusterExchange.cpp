@@ -12,7 +12,6 @@
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "core/ParseInteger.h"
-#include "core/ParseInteger.h"
 #include "data/DatabaseController.h"
 
 namespace vorn {
@@ -35,12 +34,6 @@ std::vector<R> decodeList(const Json& data, const char* member) {
     for (const auto& e : *it) out.push_back(R::fromJson(e));
     return out;
 }
-
-template <class T>
-Status outcome(const Result<T>& r) {
-    if (!r) return r.error();
-    return {};
-}
 }  // namespace
 
 ClusterExchange::ClusterExchange(ClusterLink& link, DatabaseController& data, Pref& pref, const Clock& clock, Options options,
@@ -62,62 +55,40 @@ void ClusterExchange::install() {
     link_.setHandler(
         "I_AM_AWAKE", [this](const Json& d) { return onAwake(d); }, false);
 
-    // Each record frame: stamp the time, store the record by the receive rules, tell the table views.
-    auto record = [this](const char* received, std::function<Status(const Json&)> apply) {
-        return [this, received, apply](const Json& d) -> Status {
+    // Each record frame: stamp the time, store the record by the receive rules, tell the table views. The
+    // record is read from the frame's text without a JSON document between.
+    auto record = [this]<class R>(const char* event, const char* received, Result<bool> (ReceivedRecords::*store)(R), bool reloadsKitchen) {
+        link_.setRecordHandler<R>(
+            event,
+            [this, received, store, reloadsKitchen](R r) -> Status {
+                stampRefresh();
+                Log::debug(kArea, QString::fromLatin1(received));
+                if (auto stored = (data_.received().*store)(std::move(r)); !stored) return stored.error();
+                // A card shows its lines' modifiers too.
+                if (reloadsKitchen) kitchenReload();
+                data_.databaseEvents().fire(TableChangedEvent{});
+                return {};
+            },
+            true);
+    };
+    record("TICKET", "Ticket Received", &ReceivedRecords::updateTicketFromLocalSync, false);
+    record("PAYMENT_RECORD", "PAYMENT_RECORD Received", &ReceivedRecords::updatePaymentRecordFromLocalSync, false);
+    record("CUSTOMER", "CUSTOMER Received", &ReceivedRecords::updateCustomerFromLocalSync, false);
+    record("ATTENDANCE", "ATTENDANCE Received", &ReceivedRecords::updateAttendanceFromLocalSync, false);
+    record("ORDER", "ORDER Received", &ReceivedRecords::updateOrderFromLocalSync, true);
+    record("ORDER_MODIFIER", "ORDER_MODIFIER Received", &ReceivedRecords::updateOrderModifierFromLocalSync, true);
+    link_.setHandler(
+        "PAYMENT_SPLIT",
+        [this](const Json& d) -> Status {
             stampRefresh();
-            Log::debug(kArea, QString::fromLatin1(received));
-            if (Status st = apply(d); !st) return st;
+            Log::debug(kArea, QStringLiteral("PAYMENT_SPLIT Received"));
+            if (!d.is_object()) return fail("the split rows are not an object");
+            if (Status st = data_.received().updatepaymentSplitIntoDbFromLocalSync(decodeList<PaymentSplitModel>(d, "data")); !st)
+                return st;
             data_.databaseEvents().fire(TableChangedEvent{});
             return {};
-        };
-    };
-    auto& data = data_;
-    link_.setHandler(
-        "TICKET",
-        record("Ticket Received",
-               [&data](const Json& d) { return outcome(data.received().updateTicketFromLocalSync(TicketsObject::fromJson(d))); }),
+        },
         true);
-    link_.setHandler("PAYMENT_RECORD",
-                     record("PAYMENT_RECORD Received",
-                            [&data](const Json& d) {
-                                return outcome(data.received().updatePaymentRecordFromLocalSync(PaymentRecordObject::fromJson(d)));
-                            }),
-                     true);
-    link_.setHandler(
-        "CUSTOMER",
-        record("CUSTOMER Received",
-               [&data](const Json& d) { return outcome(data.received().updateCustomerFromLocalSync(CustomerObject::fromJson(d))); }),
-        true);
-    link_.setHandler(
-        "ATTENDANCE",
-        record("ATTENDANCE Received",
-               [&data](const Json& d) { return outcome(data.received().updateAttendanceFromLocalSync(AttendanceObject::fromJson(d))); }),
-        true);
-    link_.setHandler("ORDER",
-                     record("ORDER Received",
-                            [this, &data](const Json& d) {
-                                Status st = outcome(data.received().updateOrderFromLocalSync(OrderObject::fromJson(d)));
-                                if (st) kitchenReload();
-                                return st;
-                            }),
-                     true);
-    link_.setHandler("ORDER_MODIFIER",
-                     record("ORDER_MODIFIER Received",
-                            [this, &data](const Json& d) {
-                                Status st = outcome(data.received().updateOrderModifierFromLocalSync(OrderModifierObject::fromJson(d)));
-                                // A card shows its lines' modifiers too.
-                                if (st) kitchenReload();
-                                return st;
-                            }),
-                     true);
-    link_.setHandler("PAYMENT_SPLIT",
-                     record("PAYMENT_SPLIT Received",
-                            [&data](const Json& d) -> Status {
-                                if (!d.is_object()) return fail("the split rows are not an object");
-                                return data.received().updatepaymentSplitIntoDbFromLocalSync(decodeList<PaymentSplitModel>(d, "data"));
-                            }),
-                     true);
     link_.setHandler(
         "PRINT_DATA", [this](const Json& d) { return onPrintData(d); }, false);
 }

@@ -220,36 +220,17 @@ void ClusterHeadServer::onText(Conn* c, const QString& text) {
     // The members' own reading of a frame: what the head passes on, every member can open, so one that
     // sends anything else is closed here and never knocks the others off their links. The frame is checked
     // through to its end, but no document is built of it: the head reads only its event name.
-    auto body = c->session->unseal(s);
-    std::string event;
-    size_t members = 0;
-    bool named = false, carries = false;
-    std::string why;
-    const bool readable = body && rec::checkJsonObject(
-                                      s,
-                                      [&](std::string_view key, const rec::Scalar* value) {
-                                          ++members;
-                                          carries = carries || key == "data";
-                                          if (key == "event" && value && value->kind == rec::Scalar::Kind::Text) {
-                                              event.assign(value->text);
-                                              named = true;
-                                          }
-                                      },
-                                      &why);
-    if (!body) why = body.error().message;
-    else if (!readable) why = "the frame cannot be read: " + why;
-    else if (members != 4) why = "the frame is not a JSON object of four members";
-    else if (!named || !carries) why = "the frame has no event name";
-    if (!why.empty()) {
-        Log::error(kArea, QStringLiteral("Error: %1").arg(QString::fromStdString(why)));
-        refuse(c, QString::fromStdString(why));
+    auto frame = c->session->readFrame(s);
+    if (!frame) {
+        const QString why = QString::fromStdString(frame.error().message);
+        Log::error(kArea, QStringLiteral("Error: %1").arg(why));
+        refuse(c, why);
         return;
     }
-    if (relayedEvents().count(event)) {
-        relay(c, *body);
-    } else if (event == "GET_ME_SHORT_ID") {
-        Json frame = rec::parseJsonText(s);
-        answerShortId(c, frame["data"]);
+    if (relayedEvents().count(frame->event)) {
+        relay(c, frame->body);
+    } else if (frame->event == "GET_ME_SHORT_ID") {
+        answerShortId(c, ClusterSession::dataJson(*frame, s));
     }
 }
 

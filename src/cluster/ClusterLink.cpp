@@ -45,7 +45,9 @@ ClusterLink::~ClusterLink() {
 
 bool ClusterLink::localSync() const { return pref_.get(key::LOCAL_SYNC); }
 
-void ClusterLink::setHandler(const std::string& event, Handler handler, bool fatal) { handlers_[event] = Entry{std::move(handler), fatal}; }
+void ClusterLink::setHandler(const std::string& event, Handler handler, bool fatal) {
+    handlers_[event] = std::make_shared<const Entry>(Entry{std::move(handler), {}, fatal});
+}
 
 void ClusterLink::loacSyncInit() {
     Q_EMIT changed();
@@ -161,13 +163,13 @@ void ClusterLink::onText(const QString& text) {
         onProved();
         return;
     }
-    auto frame = session_->openFrame(s);
+    auto frame = session_->readFrame(s);
     if (!frame) {
         Log::error(kArea, QStringLiteral("Error: ") + QString::fromStdString(frame.error().message));
         endSocket(QString::fromStdString(frame.error().message));
         return;
     }
-    dispatch(frame->event, frame->data);
+    dispatch(*frame, s);
 }
 
 void ClusterLink::onProved() {
@@ -180,24 +182,26 @@ void ClusterLink::onProved() {
     pump();
 }
 
-void ClusterLink::dispatch(const std::string& event, const Json& data) {
+void ClusterLink::dispatch(const ClusterSession::FrameText& frame, std::string_view text) {
+    const std::string& event = frame.event;
     if (event == "GET_ME_SHORT_ID_RESPONSE") {
-        if (Status st = answerShortId(data); !st)
+        if (Status st = answerShortId(ClusterSession::dataJson(frame, text)); !st)
             Log::warning(kArea, QString::fromStdString("short-number answer dropped: " + st.error().message));
         return;
     }
     auto it = handlers_.find(event);
     if (it == handlers_.end()) return;
-    const Entry entry = it->second;  // a handler may replace itself
+    const std::shared_ptr<const Entry> entry = it->second;  // a handler may replace itself
     Status st;
     try {
-        st = entry.handler(data);
+        if (entry->fromText && !frame.data.empty()) st = entry->fromText(frame.data);
+        else st = entry->handler(ClusterSession::dataJson(frame, text));
     } catch (const std::exception& e) {
         st = fail(e.what());
     }
     if (st) return;
     const QString why = QString::fromStdString(event + ": " + st.error().message);
-    if (entry.fatal) {
+    if (entry->fatal) {
         Log::error(kArea, QStringLiteral("Error: ") + why);
         endSocket(why);
     } else {
@@ -233,15 +237,24 @@ bool ClusterLink::sendDirect(const std::string& event, const Json& data) {
 void ClusterLink::emitSocketDataForSlaves(const std::string& event, const Json& data) {
     if (!localSync()) return;
     Held h{ClusterSession::body(event, data), std::nullopt};
+    if (event == "GET_ME_SHORT_ID" && data.is_object()) {
+        auto at = data.find("RequestedAt");
+        if (at != data.end() && at->is_number_integer()) h.shortIdRequest = at->get<int64_t>();
+    }
+    hold(event, std::move(h));
+}
+
+void ClusterLink::emitSocketTextForSlaves(const std::string& event, std::string dataText) {
+    if (!localSync()) return;
+    hold(event, Held{ClusterSession::textBody(event, dataText), std::nullopt});
+}
+
+void ClusterLink::hold(const std::string& event, Held h) {
     if (h.body.size() > opt_.maxFrameBytes) {
         Log::error(kArea, QStringLiteral("a %1 frame of %2 bytes is larger than the cluster head accepts; not sent")
                               .arg(QString::fromStdString(event))
                               .arg(h.body.size()));
         return;
-    }
-    if (event == "GET_ME_SHORT_ID" && data.is_object()) {
-        auto at = data.find("RequestedAt");
-        if (at != data.end() && at->is_number_integer()) h.shortIdRequest = at->get<int64_t>();
     }
     while (!outbox_.empty() && (outbox_.size() >= opt_.maxHeld || heldBytes_ + h.body.size() > opt_.maxHeldBytes)) {
         heldBytes_ -= outbox_.front().body.size();

@@ -9,15 +9,16 @@
 #include <optional>
 #include <string>
 
+#include "cluster/ClusterSession.h"
 #include "core/Result.h"
 #include "data/RelayPort.h"
+#include "record/Codec.h"
 
 class QWebSocket;
 
 namespace vorn {
 
 class Pref;
-class ClusterSession;
 
 // This terminal's link to the cluster head, as the data service's relay port. Frames for the other
 // terminals leave one at a time, a pace apart. While the link is down they wait (up to a bound, the oldest
@@ -54,6 +55,7 @@ public:
     ~ClusterLink() override;
 
     void emitSocketDataForSlaves(const std::string& event, const Json& data) override;
+    void emitSocketTextForSlaves(const std::string& event, std::string dataText) override;
     void addPendingShortId(int64_t requestedAt, Completion<std::optional<std::string>> answer) override;
 
     // Connects, or reconnects, to "local_sync_endpoint" when "LOCAL_SYNC" is on and a venue key is entered.
@@ -65,7 +67,44 @@ public:
     // Sends at once, ahead of the queue; false (nothing sent) when the link is not up.
     bool sendDirect(const std::string& event, const Json& data);
     void setHandler(const std::string& event, Handler handler, bool fatal);
+    // A handler of a frame that carries one record of kind R: the record is read from the frame's text as it
+    // is parsed, without a JSON document between; a record that does not decode is the handler's failure.
+    template <class R>
+    void setRecordHandler(const std::string& event, std::function<Status(R)> handler, bool fatal) {
+        auto e = std::make_shared<Entry>();
+        e->handler = [handler](const Json& data) { return handler(rec::fromJson<R>(data, {})); };
+        e->fromText = [handler, reader = std::make_shared<RecordReader<R>>()](std::string_view data) {
+            return handler(reader->read(data));
+        };
+        e->fatal = fatal;
+        handlers_[event] = std::move(e);
+    }
     size_t queued() const { return outbox_.size(); }
+
+    // Reads the record a record handler is given from a frame's data text, which the frame's check found to
+    // be one JSON value: the same record, or the same DecodeError, as reading its JSON value. The text is read
+    // as the one element of a download's list, whose records arrive member by member; the reader keeps the
+    // kind's member order it has seen, so the frames after the first find each member by one comparison.
+    template <class R>
+    class RecordReader {
+    public:
+        R read(std::string_view data) {
+            list_.assign("{\"data\":[");
+            list_.append(data);
+            list_ += "]}";
+            root_.data.clear();
+            std::string why;
+            if (!rec::streamRoot(list_, sink_, &why) || root_.data.size() != 1)
+                throw std::runtime_error("the record cannot be read: " + why);
+            return std::move(root_.data.front());
+        }
+
+    private:
+        const rec::DecodeContext ctx_{};
+        rec::DownloadRoot<R> root_;
+        rec::RecordSink<R> sink_{root_, ctx_};
+        std::string list_;
+    };
 
 Q_SIGNALS:
     void changed();  // an attempt begins: the link indicator redraws
@@ -81,14 +120,16 @@ private:
     };
     struct Entry {
         Handler handler;
+        std::function<Status(std::string_view data)> fromText;  // a record handler's own reading
         bool fatal = false;
     };
     void onText(const QString& text);
     void onProved();
-    void dispatch(const std::string& event, const Json& data);
+    void dispatch(const ClusterSession::FrameText& frame, std::string_view text);
     Status answerShortId(const Json& data);
     void endSocket(const QString& why);
     void checkBacklog();
+    void hold(const std::string& event, Held h);
     void pump();
     bool localSync() const;
 
@@ -106,7 +147,7 @@ private:
     size_t heldBytes_ = 0;
     bool overflowLogged_ = false;
     std::map<int64_t, Completion<std::optional<std::string>>> waiters_;
-    std::map<std::string, Entry> handlers_;
+    std::map<std::string, std::shared_ptr<const Entry>> handlers_;
 };
 
 }  // namespace vorn

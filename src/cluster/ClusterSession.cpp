@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "record/Codec.h"
 #include "record/JsonParse.h"
 
 namespace vorn {
@@ -133,11 +134,16 @@ Status ClusterSession::confirm(std::string_view acceptText) {
     return {};
 }
 
-std::string ClusterSession::body(std::string_view event, const Json& data) {
-    std::string out = "\"event\":";
-    out += rec::dumpJson(Json(std::string(event)));
+std::string ClusterSession::body(std::string_view event, const Json& data) { return textBody(event, rec::dumpJson(data)); }
+
+std::string ClusterSession::textBody(std::string_view event, std::string_view dataText) {
+    std::string out;
+    out.reserve(event.size() + dataText.size() + 20);
+    out += "\"event\":";
+    bool replaced = false;
+    rec::appendJsonString(event, out, replaced);
     out += ",\"data\":";
-    out += rec::dumpJson(data);
+    out += dataText;
     return out;
 }
 
@@ -178,18 +184,48 @@ Result<std::string_view> ClusterSession::unseal(std::string_view text) {
     return inner.substr(0, inner.size() - want.size());
 }
 
-Result<ClusterSession::Frame> ClusterSession::openFrame(std::string_view text) {
+Result<ClusterSession::FrameText> ClusterSession::readFrame(std::string_view text) {
     auto body = unseal(text);
     if (!body) return body.error();
+    FrameText f;
+    f.body = *body;
+    size_t members = 0;
+    bool named = false, carries = false;
+    std::string why;
+    const bool readable = rec::checkJsonObject(
+        text,
+        [&](std::string_view key, const rec::Scalar* value) {
+            ++members;
+            carries = carries || key == "data";
+            if (key == "event" && value && value->kind == rec::Scalar::Kind::Text) {
+                f.event.assign(value->text);
+                named = true;
+            }
+        },
+        &why);
+    if (!readable) return fail("the frame cannot be read: " + why);
+    if (members != 4) return fail("the frame is not a JSON object of four members");
+    if (!named || !carries) return fail("the frame has no event name");
+    // The whole text is one object of exactly these four members, none named twice: behind the event as this
+    // side writes it, the rest of the body is the data's own text.
+    const std::string head = textBody(f.event, {});
+    if (f.body.starts_with(head)) f.data = f.body.substr(head.size());
+    return f;
+}
+
+Json ClusterSession::dataJson(const FrameText& frame, std::string_view text) {
+    if (!frame.data.empty()) return rec::parseJsonText(frame.data);
     Json j = rec::parseJsonText(text);
-    if (j.is_discarded() || !j.is_object() || j.size() != 4) return fail("the frame is not a JSON object of four members");
-    auto e = j.find("event");
-    auto d = j.find("data");
-    if (e == j.end() || !e->is_string() || d == j.end()) return fail("the frame has no event name");
+    return std::move(j["data"]);
+}
+
+Result<ClusterSession::Frame> ClusterSession::openFrame(std::string_view text) {
+    auto read = readFrame(text);
+    if (!read) return read.error();
     Frame f;
-    f.event = e->get<std::string>();
-    f.data = std::move(*d);
-    f.body = std::string(*body);
+    f.event = std::move(read->event);
+    f.data = dataJson(*read, text);
+    f.body = std::string(read->body);
     return f;
 }
 

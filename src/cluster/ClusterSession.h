@@ -44,6 +44,8 @@ public:
 
     // The `"event":E,"data":D` part of a frame.
     static std::string body(std::string_view event, const Json& data);
+    // The same with the data already written as JSON text.
+    static std::string textBody(std::string_view event, std::string_view dataText);
     // The next frame of this side, carrying `body`.
     std::string seal(std::string_view body);
 
@@ -54,6 +56,19 @@ public:
     };
     // The next frame from the other side, checked.
     Result<Frame> openFrame(std::string_view text);
+
+    // The next frame from the other side checked as `openFrame` checks it (seal, number, one JSON object of
+    // four members with an event name and data), without building a document of it.
+    struct FrameText {
+        std::string event;
+        std::string_view body;  // `"event":E,"data":D`, a view into the text
+        // D as a view into the text, when the frame is laid out as this side writes them (the event first);
+        // empty otherwise, and `dataJson` then reads it from the whole frame.
+        std::string_view data;
+    };
+    Result<FrameText> readFrame(std::string_view text);
+    // The frame's data as a JSON value; `text` is the frame `frame` was read from.
+    static Json dataJson(const FrameText& frame, std::string_view text);
     // The same checks of seal and number without reading the frame as JSON: its `"event":E,"data":D` part,
     // a view into `text`. For the head, which passes frames on and reads only their event name.
     Result<std::string_view> unseal(std::string_view text);

@@ -20,41 +20,53 @@ namespace vorn {
 
 namespace {
 const QString kArea = QStringLiteral("data");
+
+// A record's JSON text as dumping its JSON value writes it, without building the value: a terminal relays
+// every change. A damaged stored text is replaced and the record named in the log, so the relay goes on.
+template <class R>
+std::string relayedText(const R& r) {
+    bool replaced = false;
+    std::string out;
+    rec::appendJsonText(r, out, replaced);
+    if (replaced)
+        rec::logReplacedText(R::schema().kind, rec::describe(R::schema().fields[R::schema().storedFields[R::schema().idIndex]].get(r)));
+    return out;
 }
+}  // namespace
 
 void RecordRelay::relayTicketToOtherPos(const std::string& ticketId) {
     if (ctx_.trainingMode()) return;
     QTimer::singleShot(ctx_.timing.ticketRelayDelayMs, this, [this, ticketId]() {
         if (!ctx_.isOpen()) return;
         if (auto t = TicketsObjectByIndex::getByTicketIdSync(ctx_.db(), ticketId))
-            ctx_.relay.emitSocketDataForSlaves("TICKET", t->toJson());
+            ctx_.relay.emitSocketTextForSlaves("TICKET", relayedText(*t));
     });
 }
 
 void RecordRelay::relayOrderToOtherPos(const std::string& orderId) {
     if (ctx_.trainingMode()) return;
-    if (auto o = OrderObjectByIndex::getByOrderIdSync(ctx_.db(), orderId)) ctx_.relay.emitSocketDataForSlaves("ORDER", o->toJson());
+    if (auto o = OrderObjectByIndex::getByOrderIdSync(ctx_.db(), orderId)) ctx_.relay.emitSocketTextForSlaves("ORDER", relayedText(*o));
 }
 
 void RecordRelay::relayOrderModifiersToOtherPos(const std::string& ordermodifierId) {
     if (ctx_.trainingMode()) return;
     if (auto m = OrderModifierObjectByIndex::getByOrdermodifierIdSync(ctx_.db(), ordermodifierId))
-        ctx_.relay.emitSocketDataForSlaves("ORDER_MODIFIER", m->toJson());
+        ctx_.relay.emitSocketTextForSlaves("ORDER_MODIFIER", relayedText(*m));
 }
 
 void RecordRelay::relayPaymentRecordToOtherPos(const std::string& recordId) {
     if (ctx_.trainingMode()) return;
     if (auto p = PaymentRecordObjectByIndex::getByRecordIdSync(ctx_.db(), recordId))
-        ctx_.relay.emitSocketDataForSlaves("PAYMENT_RECORD", p->toJson());
+        ctx_.relay.emitSocketTextForSlaves("PAYMENT_RECORD", relayedText(*p));
 }
 
 void RecordRelay::relayCustomerToOtherPos(const std::string& customerId) {
-    if (auto c = venue::getByCustomerIdSync(ctx_.db(), customerId)) ctx_.relay.emitSocketDataForSlaves("CUSTOMER", c->toJson());
+    if (auto c = venue::getByCustomerIdSync(ctx_.db(), customerId)) ctx_.relay.emitSocketTextForSlaves("CUSTOMER", relayedText(*c));
 }
 
 void RecordRelay::relayAttendenceToOtherPos(const std::string& attendanceId) {
     if (auto a = AttendanceObjectByIndex::getByAttendanceIdSync(ctx_.db(), attendanceId))
-        ctx_.relay.emitSocketDataForSlaves("ATTENDANCE", a->toJson());
+        ctx_.relay.emitSocketTextForSlaves("ATTENDANCE", relayedText(*a));
 }
 
 void RecordRelay::relaySplitPaymentToOtherPos(const std::string& ticketId) {

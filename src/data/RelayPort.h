@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/Completion.h"
+#include "record/JsonParse.h"
 #include "record/Value.h"
 
 namespace vorn {
@@ -16,6 +17,11 @@ public:
     virtual ~RelayPort() = default;
     // Queues {"event": event, "data": data}; never reports a failure.
     virtual void emitSocketDataForSlaves(const std::string& event, const Json& data) = 0;
+    // The same with the data already written as JSON text (a record's own text writer, which builds no
+    // document of it): the frame carries that text as it stands.
+    virtual void emitSocketTextForSlaves(const std::string& event, std::string dataText) {
+        emitSocketDataForSlaves(event, rec::parseJsonText(dataText));
+    }
     // Remembers the answer awaited for the request made at `requestedAt`; the link completes it with the
     // head's number when "GET_ME_SHORT_ID_RESPONSE" names that time. The asker completes it with nothing when
     // it stops waiting.

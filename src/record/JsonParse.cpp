@@ -2,6 +2,7 @@
 
 #include <simdjson.h>
 
+#include <array>
 #include <charconv>
 #include <functional>
 #include <vector>
@@ -17,8 +18,10 @@ constexpr int kMaxDepth = 512;
 // The member names of the object open at each nesting level, to refuse a repeated one in time linear in
 // the object's size. The records of a download list their members in one order: while an object follows
 // the order of the object before it at its level (whose names were all different), a name is checked by
-// one comparison. From the first name out of that order on, names go through a hash table, which a level
-// keeps from one object to the next, starting a new generation for each instead of clearing it.
+// one comparison. From the first name out of that order on, a name is compared with the object's names
+// before it while there are few of them (a frame or a single record, read by a reader of its own, whose
+// first object has no order to follow), and past that goes through a hash table, which a level keeps from
+// one object to the next, starting a new generation for each instead of clearing it.
 class MemberNames {
 public:
     void open(int depth) {
@@ -27,6 +30,7 @@ public:
         l.previous.swap(l.current);
         l.current.clear();
         l.hashing = false;
+        l.scanning = false;
         l.count = 0;
         if (++l.generation == 0) {  // wrapped: old stamps would pass for the new object's names
             for (auto& s : l.slots) s.generation = 0;
@@ -39,7 +43,23 @@ public:
         Level& l = levels_[static_cast<size_t>(depth)];
         if (!l.hashing) {
             const size_t i = l.current.size();
-            if (i < l.previous.size() && l.previous[i] == name) {
+            if (!l.scanning && i < l.previous.size() && l.previous[i] == name) {
+                l.current.push_back(name);
+                return true;
+            }
+            // A small object (a frame, a record read on its own) is checked against its names so far: cheaper
+            // than hashing them all, and than the table a reader makes for its first object.
+            if (i < kScanned) {
+                if (!l.scanning) {
+                    // Out of the order: the names so far are no longer known to differ. A bit for each name's
+                    // length and ends spares comparing the names that cannot be the same.
+                    l.scanning = true;
+                    l.seen.fill(0);
+                    for (std::string_view n : l.current) mark(l, n);
+                }
+                if (mark(l, name))
+                    for (std::string_view n : l.current)
+                        if (n == name) return false;
                 l.current.push_back(name);
                 return true;
             }
@@ -52,6 +72,7 @@ public:
     }
 
 private:
+    static constexpr size_t kScanned = 64;
     struct Slot {
         size_t hash = 0;
         std::string_view name;
@@ -60,10 +81,24 @@ private:
     struct Level {
         std::vector<std::string_view> previous, current;
         bool hashing = false;
+        bool scanning = false;
+        std::array<uint64_t, 4> seen{};  // while scanning: the bits of the names so far
         std::vector<Slot> slots;
         uint32_t generation = 0;
         size_t count = 0;
     };
+
+    // Sets the name's bit; true when it was set already (a name that may be the same as one before).
+    static bool mark(Level& l, std::string_view name) {
+        const size_t b =
+            name.empty()
+                ? 0
+                : (name.size() * 31 + static_cast<unsigned char>(name.front()) * 7 + static_cast<unsigned char>(name.back())) & 255;
+        const uint64_t bit = uint64_t{1} << (b & 63);
+        const bool was = (l.seen[b >> 6] & bit) != 0;
+        l.seen[b >> 6] |= bit;
+        return was;
+    }
 
     static bool insert(Level& l, std::string_view name) {
         if ((l.count + 1) * 2 > l.slots.size()) grow(l);

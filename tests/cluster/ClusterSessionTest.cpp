@@ -2,8 +2,10 @@
 
 #include <memory>
 
+#include "cluster/ClusterLink.h"
 #include "cluster/ClusterSession.h"
 #include "record/JsonParse.h"
+#include "sales/TicketsObject.h"
 
 using namespace vorn;
 
@@ -125,6 +127,87 @@ TEST(ClusterSessionTest, ForgedReplayedAndReflectedFramesAreRefused) {
     for (const auto& c : cases) EXPECT_FALSE(p.head->openFrame(c.text)) << c.what;
     // None of them used up a number: the genuine next frame still opens.
     EXPECT_TRUE(p.head->openFrame(second));
+}
+
+// A frame is read without a document of it: the data's own text is found behind the event, and a frame laid
+// out otherwise (the data first) is still read, from the whole text.
+TEST(ClusterSessionTest, AFrameIsReadToItsDataTextWhateverItsLayout) {
+    Pair p = connect(kKey, kKey);
+    ASSERT_TRUE(p.head);
+    const Json data = Json::parse(R"({"ticket_id": "7001", "note": "Zo\u00eb \"Z\" \\ {}", "lines": [1, {"a": null}]})");
+    struct Case {
+        const char* what;
+        std::string body;
+        bool dataInPlace;
+    };
+    const Case cases[] = {
+        {"as a terminal writes it", ClusterSession::body("TICKET", data), true},
+        {"from a record's text", ClusterSession::textBody("TICKET", rec::dumpJson(data)), true},
+        {"the data first", R"("data":)" + rec::dumpJson(data) + R"(,"event":"TICKET")", false},
+        {"an escaped event name", R"("event":"TICK\u0045T","data":)" + rec::dumpJson(data), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string sealed = p.terminal->seal(c.body);
+        auto read = p.head->readFrame(sealed);
+        ASSERT_TRUE(read) << read.error().message;
+        EXPECT_EQ(read->event, "TICKET");
+        EXPECT_EQ(read->body, c.body);
+        EXPECT_EQ(read->data.empty(), !c.dataInPlace);
+        if (c.dataInPlace) {
+            EXPECT_EQ(read->data, rec::dumpJson(data));
+        }
+        EXPECT_EQ(rec::dumpJson(ClusterSession::dataJson(*read, sealed)), rec::dumpJson(data));
+    }
+}
+
+// A record handler reads the record from the frame's text: the same record, or the same refusal, as reading
+// it from the frame's JSON value.
+TEST(ClusterSessionTest, ARecordReadFromTheFrameTextIsTheOneItsJsonGives) {
+    TicketsObject t;
+    t.ticketId = "31762000000123";
+    t.ticketType = "dining";
+    t.ticketStatus = "UNPAID";
+    t.subtotal = 84.5;
+    t.co_ref_note = "Zoë \"window\"";
+    t.updateAt = 1762000000123;
+    const Json full = t.toJson();
+    Json reordered = Json::object();
+    for (auto it = full.rbegin(); it != full.rend(); ++it) reordered[it.key()] = it.value();
+    Json fallbackKey = full;
+    fallbackKey.erase("co_ref_note");
+    fallbackKey["co_ref-note"] = "by the old key";
+    const std::vector<std::pair<const char*, std::string>> texts = {
+        {"as relayed", rec::dumpJson(full)},
+        {"members in reverse order", rec::dumpJson(reordered)},
+        {"the fallback key", rec::dumpJson(fallbackKey)},
+        {"spaces between tokens", R"({ "ticket_id" : "T-1" , "subtotal" : 2.5 , "ticket_status" : "PAID" })"},
+        {"only a few members", R"({"ticket_id":"T-2"})"},
+        {"a member of the wrong type", R"({"ticket_id":"T-3","subtotal":"lots"})"},
+        {"a list", R"([1,2])"},
+        {"null", "null"},
+        {"a text", R"("ticket")"},
+        {"as relayed, after the failures", rec::dumpJson(full)},
+    };
+    // One reader for all, as a handler keeps it from frame to frame, failures between included.
+    ClusterLink::RecordReader<TicketsObject> reader;
+    for (const auto& [what, text] : texts) {
+        SCOPED_TRACE(what);
+        std::optional<std::string> viaJson, viaText;
+        std::string jsonError, textError;
+        try {
+            viaJson = rec::dumpJson(TicketsObject::fromJson(rec::parseJsonText(text)).toJson());
+        } catch (const std::exception& e) {
+            jsonError = e.what();
+        }
+        try {
+            viaText = rec::dumpJson(reader.read(text).toJson());
+        } catch (const std::exception& e) {
+            textError = e.what();
+        }
+        EXPECT_EQ(viaText, viaJson);
+        EXPECT_EQ(textError, jsonError);
+    }
 }
 
 TEST(ClusterSessionTest, MalformedHandshakeMessagesAreRefused) {

@@ -216,6 +216,10 @@ TEST(JsonParseFast, RefusesARepeatedMemberInLinearTime) {
         {R"({"x": {"y": 1}, "x": 2})", true},
         {R"({"x": [{"k": 1, "k": 2}]})", true},
         {manyMembers(100, R"("m3": 0)"), true},  // found after the table has grown
+        {manyMembers(40, R"("m39": 0)"), true},  // a small object, its names compared
+        // out of the order of the object before, then a name in its place there that repeats one before it
+        {R"({"l": [{"a": 1, "b": 2}, {"b": 1, "b": 2}]})", true},
+        {R"({"l": [{"a": 1, "b": 2, "c": 3}, {"c": 1, "b": 2, "c": 3}]})", true},
         // objects at one level that begin in the order of the one before, then repeat a name
         {R"({"data": [{"a": 1, "b": 2, "c": 3}, {"a": 1, "b": 2, "a": 3}]})", true},
         {R"({"data": [{"a": 1, "b": 2}, {"a": 1, "b": 2, "b": 3}]})", true},
