@@ -35,6 +35,7 @@ QPushButton#shiftBack { min-height: 52px; min-width: 80px; font-size: 18px; bord
                         background: #fafafa; }
 QLabel#shiftLine { font-size: 34px; font-weight: 300; letter-spacing: 3px; color: #222; }
 QLabel#shiftInfo { font-size: 26px; color: #444; }
+QLabel#shiftHint { font-size: 18px; color: #555; }
 QLabel#shiftOffice { font-size: 18px; color: #b00020; }
 QPushButton#shiftStart { min-width: 350px; min-height: 80px; font-size: 32px; font-weight: 300; color: white;
                          background: #2e9d4b; border: none; border-radius: 10px; }
@@ -102,12 +103,15 @@ ShiftPage::ShiftPage(ShiftServices services, QWidget* parent)
     auto* cashUps = tool(QStringLiteral("Cash-ups"), bar);
     auto* drawer = tool(QStringLiteral("Drawer"), bar);
     drawer->setAccessibleName(QStringLiteral("Open Drawer"));
+    // The forced page's visible way out: the settings, behind a staff PIN.
+    auto* settings = tool(QStringLiteral("Settings"), bar);
     auto* signOut = tool(QStringLiteral("Sign Out"), bar);
-    for (auto* b : {report, cashUps, drawer, signOut}) row->addWidget(b);
+    for (auto* b : {report, cashUps, drawer, settings, signOut}) row->addWidget(b);
     ShiftPageState* st = state_.get();
     connect(report, &QPushButton::clicked, this, [st]() { spawn([st]() { return st->openReport(); }); });
     connect(cashUps, &QPushButton::clicked, this, [st]() { st->openCashUpList(); });
     connect(drawer, &QPushButton::clicked, this, [st]() { spawn([st]() { return st->openDrawer(); }); });
+    connect(settings, &QPushButton::clicked, this, [st]() { spawn([st]() { return st->openSettingsBehindPin(); }); });
     connect(signOut, &QPushButton::clicked, this, [st]() { spawn([st]() { return st->signOut(); }); });
     lay->addWidget(bar);
 
@@ -120,9 +124,11 @@ ShiftPage::ShiftPage(ShiftServices services, QWidget* parent)
     col->addStretch(1);
     shiftLine_ = wrapped("shiftLine");
     infoLine_ = wrapped("shiftInfo");
+    hintLine_ = wrapped("shiftHint");
     officeLine_ = wrapped("shiftOffice");
     col->addWidget(shiftLine_);
     col->addWidget(infoLine_);
+    col->addWidget(hintLine_);
     col->addWidget(officeLine_);
     retry_ = new QPushButton(QStringLiteral("Retry"));
     retry_->setObjectName(QStringLiteral("shiftRetry"));
@@ -168,6 +174,8 @@ ShiftPage::~ShiftPage() = default;
 
 void ShiftPage::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    // Back from the settings the main-terminal and shift switches may have changed.
+    redraw();
     if (checkedOnce_) return;
     checkedOnce_ = true;
     ShiftPageState* st = state_.get();
@@ -197,6 +205,9 @@ void ShiftPage::redraw() {
     const QString info = QString::fromStdString(st.infoLine());
     infoLine_->setText(info);
     infoLine_->setVisible(!info.isEmpty());
+    const QString hint = QString::fromStdString(st.mainTerminalHint());
+    hintLine_->setText(hint);
+    hintLine_->setVisible(!hint.isEmpty());
     const QString office = QString::fromStdString(st.officeLine());
     officeLine_->setText(office);
     officeLine_->setVisible(!office.isEmpty());
