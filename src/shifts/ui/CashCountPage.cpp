@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "base/ui/BackKey.h"
 #include "base/ui/FitLabel.h"
 #include "base/ui/Spinner.h"
 #include "base/ui/WindowStrip.h"
@@ -117,6 +118,12 @@ void CashCountPage::build() {
     auto* header = new QHBoxLayout;
     // The window's own small strip sits at the top left corner.
     header->setContentsMargins(kStripReserve - 10, 0, 0, 0);
+    back_ = new QPushButton(QStringLiteral("‹ Back"));
+    back_->setObjectName(QStringLiteral("countBack"));
+    back_->setFocusPolicy(Qt::NoFocus);
+    markBackKey(back_);
+    connect(back_, &QPushButton::clicked, this, &CashCountPage::backPressed);
+    header->addWidget(back_);
     title_ = new FitLabel(QString(), FitLabel::Mode::Elide);
     title_->setObjectName(QStringLiteral("countTitle"));
     title_->setMinimumWidth(80);

@@ -114,6 +114,7 @@ void TerminalCashUpPage::show(int index) {
         page = new CashCountPage(s);
         s->start();
     }
+    connect(page, &CashCountPage::backPressed, seq, [seq]() { spawn([seq]() { return seq->leave(); }); });
     CashCountPage* old = count_;
     count_ = page;
     stack_->addWidget(page);

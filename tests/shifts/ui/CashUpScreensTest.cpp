@@ -222,6 +222,12 @@ private Q_SLOTS:
             QCOMPARE(count->startState()->floatText(), std::string("603.50"));
             fits(w, size);
             shot(w, QStringLiteral("float-") + tag);
+            // The count page's Back asks first; Stay keeps what was typed.
+            click(count->backButton());
+            QVERIFY(test::waitUntil([&] { return demo_->app->nav.currentName() == QStringLiteral("dialog:leaveCashUp"); }));
+            shot(w, QStringLiteral("float-leave-") + tag);
+            QVERIFY(answer("leaveCashUp", Json(false)));
+            QCOMPARE(count->startState()->floatText(), std::string("603.50"));
             click(count->keyButton(QStringLiteral("Save")));
             QVERIFY(answer("saveFloat", Json(true)));
             QVERIFY(answer("cashUpDone", std::nullopt));
