@@ -443,6 +443,7 @@ TEST_F(CashUpTest, ACountCanBeLeftOnlyAfterSayingWhatItLeavesUncounted) {
     };
     for (const Case& c : {Case{ShiftType::START, "stays started"}, Case{ShiftType::END, "ends all the same"}}) {
         SCOPED_TRACE(c.says);
+        host.forms.clear();
         TerminalCashUpState seq(cashServices(),
                                 CashUpStep{c.type, 1, c.type == ShiftType::END ? std::optional<int64_t>(2) : std::nullopt, 1});
         int closed = 0;

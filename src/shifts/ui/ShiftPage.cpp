@@ -27,8 +27,8 @@ namespace {
 const char* kStyle = R"(
 QWidget#shiftPage { background: #f5f5f7; font-family: "DejaVu Sans"; }
 QFrame#shiftBar { background: white; border-bottom: 1px solid #e0e0e5; }
-QLabel#shiftClock { font-size: 20px; font-weight: 600; color: #333; }
-QPushButton#shiftTool { min-height: 52px; min-width: 60px; font-size: 15px; padding: 0 6px; border: 1px solid #d8d8dc;
+QLabel#shiftClock { font-size: 18px; font-weight: 600; color: #333; }
+QPushButton#shiftTool { min-height: 52px; font-size: 15px; padding: 0 8px; border: 1px solid #d8d8dc;
                         border-radius: 8px; background: #fafafa; }
 QPushButton#shiftTool:pressed { background: #febf01; }
 QPushButton#shiftBack { min-height: 52px; min-width: 80px; font-size: 18px; border: 1px solid #d8d8dc; border-radius: 8px;
@@ -77,12 +77,12 @@ ShiftPage::ShiftPage(ShiftServices services, QWidget* parent)
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
 
-    auto* bar = new QFrame;
+    auto* bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("shiftBar"));
     auto* row = new QHBoxLayout(bar);
     // The window's own small strip sits at the top left corner.
     row->setContentsMargins(kStripReserve, 6, 10, 6);
-    row->setSpacing(8);
+    row->setSpacing(6);
     back_ = new QPushButton(QStringLiteral("‹ Back"));
     back_->setObjectName(QStringLiteral("shiftBack"));
     back_->setFocusPolicy(Qt::NoFocus);
@@ -106,7 +106,12 @@ ShiftPage::ShiftPage(ShiftServices services, QWidget* parent)
     // The forced page's visible way out: the settings, behind a staff PIN.
     auto* settings = tool(QStringLiteral("Settings"), bar);
     auto* signOut = tool(QStringLiteral("Sign Out"), bar);
-    for (auto* b : {report, cashUps, drawer, settings, signOut}) row->addWidget(b);
+    for (auto* b : {report, cashUps, drawer, settings, signOut}) {
+        // A squeezed bar must not cut a tool's word.
+        b->ensurePolished();
+        b->setMinimumWidth(b->sizeHint().width());
+        row->addWidget(b);
+    }
     ShiftPageState* st = state_.get();
     connect(report, &QPushButton::clicked, this, [st]() { spawn([st]() { return st->openReport(); }); });
     connect(cashUps, &QPushButton::clicked, this, [st]() { st->openCashUpList(); });
