@@ -24,6 +24,8 @@ namespace vorn::ui {
 
 namespace {
 
+constexpr int kRoomForLogoAndBack = 960;
+
 const char* kStyle = R"(
 QWidget#shiftPage { background: #f5f5f7; font-family: "DejaVu Sans"; }
 QFrame#shiftBar { background: white; border-bottom: 1px solid #e0e0e5; }
@@ -89,9 +91,9 @@ ShiftPage::ShiftPage(ShiftServices services, QWidget* parent)
     markBackKey(back_);
     connect(back_, &QPushButton::clicked, this, [this]() { s_.nav.pop(); });
     row->addWidget(back_);
-    auto* logo = new LogoLabel(Config::logo(), 70, QString::fromStdString(Config::name()));
-    logo->setMaximumHeight(70);
-    row->addWidget(logo);
+    logo_ = new LogoLabel(Config::logo(), 70, QString::fromStdString(Config::name()));
+    logo_->setMaximumHeight(70);
+    row->addWidget(logo_);
     row->addStretch(1);
     clock_ = new QLabel;
     clock_->setObjectName(QStringLiteral("shiftClock"));
@@ -177,6 +179,11 @@ ShiftPage::ShiftPage(ShiftServices services, QWidget* parent)
 
 ShiftPage::~ShiftPage() = default;
 
+void ShiftPage::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    redraw();
+}
+
 void ShiftPage::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     // Back from the settings the main-terminal and shift switches may have changed.
@@ -204,6 +211,11 @@ void ShiftPage::redraw() {
     const ShiftPageState& st = *state_;
     body_->setCurrentIndex(st.loading() ? 0 : 1);
     back_->setVisible(st.showBack());
+    // On a small screen the back arrow takes the place of the logo and the clock, so the tools keep their
+    // words; the settings the clock's long press opens have their own tool.
+    const bool roomy = !st.showBack() || width() >= kRoomForLogoAndBack;
+    logo_->setVisible(roomy);
+    clock_->setVisible(roomy);
     const QString line = QString::fromStdString(st.shiftLine());
     shiftLine_->setText(line);
     shiftLine_->setVisible(!line.isEmpty());

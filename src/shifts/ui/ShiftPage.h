@@ -21,6 +21,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
@@ -29,6 +30,7 @@ private:
     std::unique_ptr<ShiftPageState> state_;
     QStackedWidget* body_ = nullptr;
     QPushButton* back_ = nullptr;
+    QWidget* logo_ = nullptr;
     QLabel* clock_ = nullptr;
     QLabel* shiftLine_ = nullptr;
     QLabel* infoLine_ = nullptr;

@@ -203,6 +203,18 @@ private Q_SLOTS:
             QVERIFY(!page->state().officeLine().empty());
             fits(w, size);
             shot(w, QStringLiteral("page-unreachable-") + tag);
+            // A shift open: the back arrow joins the bar, which still fits.
+            demo_->sim->on("GET", "/api/get_shop_checkout", [](const sim::BackofficeSim::Request&) {
+                return sim::BackofficeSim::Reply::json(Json{
+                    {"data", {{"id", 1}, {"start_shift", (QDateTime::currentMSecsSinceEpoch() - 600000) * 1000}, {"end_shift", nullptr}}}});
+            });
+            QCoro::waitFor(page->state().refresh());
+            QVERIFY(page->state().showBack());
+            fits(w, size);
+            for (auto* b : page->findChildren<QPushButton*>())
+                if (b->isVisible())
+                    QVERIFY2(b->geometry().right() <= page->width() && b->width() >= b->sizeHint().width() - 2, qPrintable(b->text()));
+            shot(w, QStringLiteral("page-open-") + tag);
             demo_->sim->on("GET", "/api/get_shop_checkout", own);
 
             const int64_t start = (demo_->clock.nowMs() - 3600'000) * 1000;
