@@ -21,23 +21,41 @@ void ShellLabelPrinter::send(QByteArray bytes, bool receiptPrinter) {
     (void)t;
 }
 
-void ShellPrinterTest::printKitchen(const std::string& ticketId, const PrinterObject& printer, bool online) {
+namespace {
+// Why a test print did not print, from how the printer took it (none: it printed).
+std::optional<std::string> testOutcome(const PrintOutcome& out) {
+    if (out.ok()) return std::nullopt;
+    if (out.error) return "The printer did not take the job (" + out.error->message + ").";
+    return "The printer took " + std::to_string(out.delivered) + " of " + std::to_string(out.copies) + " copies.";
+}
+}  // namespace
+
+QCoro::Task<std::optional<std::string>> ShellPrinterTest::printKitchen(std::string ticketId, PrinterObject printer, bool online) {
     PrintController* p = printer_ ? printer_() : nullptr;
-    if (!p) return;
+    if (!p) co_return std::string("No print service runs on this terminal.");
     KitchenPrintOptions o;
     o.printerObject = printer;
     o.testPrint = true;
     o.fromOnlineOrder = online;
     std::optional<std::string> id = ticketId;
-    QCoro::Task<KitchenRun> t = p->printToKitchen(std::move(id), std::move(o));
-    (void)t;
+    KitchenRun run = co_await p->printToKitchen(std::move(id), std::move(o));
+    if (run.jobs.empty())
+        co_return std::string("Nothing was sent: no line of the newest ticket belongs to this printer's categories or products.");
+    for (const KitchenRun::Job& j : run.jobs) {
+        if (j.buildError) co_return "The ticket could not be laid out for this printer (" + j.buildError->message + ").";
+        if (j.outcome) {
+            if (std::optional<std::string> why = testOutcome(*j.outcome)) co_return why;
+        }
+    }
+    co_return std::nullopt;
 }
 
-void ShellPrinterTest::printBill(const TicketsObject& ticket, const PrinterObject& printer) {
+QCoro::Task<std::optional<std::string>> ShellPrinterTest::printBill(TicketsObject ticket, PrinterObject printer) {
     PrintController* p = printer_ ? printer_() : nullptr;
-    if (!p) return;
-    QCoro::Task<void> t = p->printToPrinter(ticket, printer);
-    (void)t;
+    if (!p) co_return std::string("No print service runs on this terminal.");
+    Result<PrintOutcome> out = co_await p->printTestBill(std::move(ticket), std::move(printer));
+    if (!out) co_return "The bill could not be made (" + out.error().message + ").";
+    co_return testOutcome(*out);
 }
 
 void ShellPrintRelayListener::startListingforPrintQueue() {

@@ -45,8 +45,8 @@ private:
 class ShellPrinterTest : public PrinterTestPort {
 public:
     explicit ShellPrinterTest(std::function<PrintController*()> printer) : printer_(std::move(printer)) {}
-    void printKitchen(const std::string& ticketId, const PrinterObject& printer, bool online) override;
-    void printBill(const TicketsObject& ticket, const PrinterObject& printer) override;
+    QCoro::Task<std::optional<std::string>> printKitchen(std::string ticketId, PrinterObject printer, bool online) override;
+    QCoro::Task<std::optional<std::string>> printBill(TicketsObject ticket, PrinterObject printer) override;
 
 private:
     std::function<PrintController*()> printer_;

@@ -165,7 +165,7 @@ constexpr SearchModel kRows[] = {
     {"Ask Confirmation On Cash Tenders", "Confirm every cash tender", P::EFTPOSPAYMENT},
     {"EFTPOS Integration", "Which card terminal this terminal uses", P::EFTPOSPAYMENT},
     {"Enable Pay It Now integration", "Customers pay by scanning a code", P::EFTPOSPAYMENT},
-    {"Enable Cash Out Button", "A cash-out button on the payment screen", P::EFTPOSPAYMENT},
+    {"Enable Cash Out Button", "Shows \"Cash out\" in the table screen's menu: cash paid out by the card terminal", P::EFTPOSPAYMENT},
     {"Automatic discount", "Discounts are applied by themselves", P::OrderOptions},
     {"Department name in bottom in kitchen print", "Kitchen tickets print the department name at the bottom", P::PrintOptions},
     {"Show Floor names in Table Screen", "The table screen shows its floors' names", P::DineInTableTakeAway},

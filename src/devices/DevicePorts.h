@@ -5,6 +5,7 @@
 #include <QCoroTask>
 
 #include "core/Result.h"
+#include <optional>
 #include <string>
 
 #include "sales/TicketsObject.h"
@@ -29,16 +30,17 @@ public:
     virtual QCoro::Task<Status> syncRefresh() = 0;
 };
 
-// The printer page's test print on the printer just saved. Each call hands the job on and returns; the
-// print service reports a failure in its own dialog.
+// The printer page's test print on the printer just saved. Each call completes once the printer took the
+// job or refused it, and answers why nothing printed (none: it printed); the page says it, so the print
+// service opens no failure dialog of its own for it.
 class PrinterTestPort {
 public:
     virtual ~PrinterTestPort() = default;
     // The ticket as a kitchen ticket on this printer (`online`: as an online order prints), all its lines,
     // leaving the ticket as it is.
-    virtual void printKitchen(const std::string& ticketId, const PrinterObject& printer, bool online) = 0;
+    virtual QCoro::Task<std::optional<std::string>> printKitchen(std::string ticketId, PrinterObject printer, bool online) = 0;
     // The ticket's bill on this printer.
-    virtual void printBill(const TicketsObject& ticket, const PrinterObject& printer) = 0;
+    virtual QCoro::Task<std::optional<std::string>> printBill(TicketsObject ticket, PrinterObject printer) = 0;
 };
 
 // The relay master's subscription to the print jobs other terminals send it ("print_terminal_" and its

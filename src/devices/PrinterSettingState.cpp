@@ -404,27 +404,46 @@ PrinterSettingState::Saved PrinterSettingState::save() {
     return {true, {}, *stored};
 }
 
-PrinterSettingState::Tested PrinterSettingState::test() {
+QCoro::Task<PrinterSettingState::Tested> PrinterSettingState::test() {
     Tested t;
     auto ticket = ctx_.data.locks().getlastTicket();
     if (!ticket) {
         t.title = QStringLiteral("Sorry");
         t.message = QStringLiteral("Please create a sample order and try again");
-        return t;
+        co_return t;
     }
     t.saved = save();
-    if (!t.saved.stored) return t;
+    if (!t.saved.stored) co_return t;
     record_ = ctx_.data.venue().getPrinterById(t.saved.printerId);
     printerId_ = t.saved.printerId;
     Q_EMIT changed();
-    if (!record_ || !ctx_.test) return t;
-    const QString& type = form.type;
-    if (type == QStringLiteral("PRINTER_KITCHEN")) ctx_.test->printKitchen(ticket->ticketId, *record_, false);
-    else if (type == QStringLiteral("PRINTER_ORDER")) ctx_.test->printKitchen(ticket->ticketId, *record_, true);
-    else if (type == QStringLiteral("PRINTER_RECEIPT")) ctx_.test->printBill(*ticket, *record_);
-    else return t;
+    if (!record_ || !ctx_.test) co_return t;
+    PrinterTestPort* port = ctx_.test;
+    const PrinterObject printer = *record_;
+    const QString type = form.type;
+    std::optional<std::string> why;
+    if (type == QStringLiteral("PRINTER_KITCHEN") || type == QStringLiteral("PRINTER_ORDER")) {
+        const bool online = type == QStringLiteral("PRINTER_ORDER");
+        why = co_await port->printKitchen(ticket->ticketId, printer, online);
+    } else if (type == QStringLiteral("PRINTER_RECEIPT")) {
+        why = co_await port->printBill(*ticket, printer);
+    } else {
+        co_return t;
+    }
     t.printed = true;
-    return t;
+    const QString name = QString::fromStdString(printer.printerName);
+    if (!why) {
+        t.title = QStringLiteral("Test print");
+        t.message = QStringLiteral("The test print went to %1. Check that it came out as it should.").arg(name);
+        co_return t;
+    }
+    t.failed = true;
+    t.title = QStringLiteral("Test print failed");
+    t.message = QStringLiteral(
+                    "Nothing was printed on %1. %2 Check the printer's address and port, that it is switched on and has "
+                    "paper, then press Test again.")
+                    .arg(name, QString::fromStdString(*why));
+    co_return t;
 }
 
 }  // namespace vorn

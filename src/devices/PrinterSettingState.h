@@ -6,6 +6,7 @@
 //   s.load();                                   // the record or the defaults, the categories, discovery
 //   s.form.name = "Kitchen"; s.form.ip = "127.0.0.1";
 //   PrinterSettingState::Saved r = s.save();    // inserts, or updates the stored record
+#include <QCoroTask>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -107,12 +108,14 @@ public:
     Saved save();
 
     struct Tested {
-        QString title, message;  // an alert to show; empty when the print went on (or the save stopped it)
+        QString title, message;  // an alert to show: no ticket, or how the print went; empty when the save stopped it
         Saved saved;
-        bool printed = false;
+        bool printed = false;  // a print was sent (none for the types that print no test)
+        bool failed = false;   // sent, and nothing came out
     };
-    // The "Test" button: saves, reloads the saved record, prints the newest ticket by the printer's type.
-    Tested test();
+    // The "Test" button: saves, reloads the saved record, prints the newest ticket by the printer's type
+    // and waits for the printer's answer.
+    QCoro::Task<Tested> test();
 
     // "[3, 7]" read into ids; empty when any piece is no number.
     static std::vector<int64_t> readCategoryIds(const std::optional<std::string>& text);

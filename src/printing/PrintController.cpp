@@ -278,8 +278,14 @@ QCoro::Task<KitchenRun> PrintController::printToKitchen(std::optional<std::strin
         recipe.autoPrint = o.autoPrint;
         recipe.test = o.testPrint;
         recipe.claimed = claims;
-        KitchenRun::Job made{recipe.printer, recipe.layout, idsOf(recipe.lines), std::nullopt};
+        KitchenRun::Job made{recipe.printer, recipe.layout, idsOf(recipe.lines), std::nullopt, std::nullopt};
         auto job = buildKitchen(recipe);
+        if (!job && o.testPrint) {
+            // The page that asked says it.
+            made.buildError = job.error();
+            run.jobs.push_back(std::move(made));
+            continue;
+        }
         if (!job) {
             made.buildError = job.error();
             run.jobs.push_back(std::move(made));
@@ -288,6 +294,18 @@ QCoro::Task<KitchenRun> PrintController::printToKitchen(std::optional<std::strin
                 co_await self->kitchenBuildFailed(std::move(recipe), std::move(e));
                 if (*alive) self->activeDelta(-1);
             }(this, alive_, std::move(recipe), job.error());
+            continue;
+        }
+        if (o.testPrint) {
+            job->silent = true;
+            auto alive = alive_;
+            activeDelta(+1);
+            PrintOutcome out;
+            co_await deliver(std::move(*job), &out, true);
+            if (!*alive) co_return run;
+            activeDelta(-1);
+            made.outcome = out;
+            run.jobs.push_back(std::move(made));
             continue;
         }
         run.jobs.push_back(std::move(made));
@@ -453,7 +471,7 @@ QCoro::Task<void> PrintController::deliver(PrintJob job, PrintOutcome* result, b
         Log::error(kArea, QStringLiteral("the ticket could not go to the main terminal: %1").arg(qs(s.error().message)));
         result->error = s.error();
         PrintAlertChoice choice;
-        if (!job.autoPrint) choice = co_await failureDialog(job.printer, true, false);
+        if (!job.autoPrint && !job.silent) choice = co_await failureDialog(job.printer, true, false);
         if (!*alive) co_return;
         co_await afterFailure(std::move(job), choice, false);
         co_return;
@@ -468,7 +486,8 @@ QCoro::Task<void> PrintController::deliver(PrintJob job, PrintOutcome* result, b
         PrinterObject failed = job.printer;
         const bool hasTicket = job.ticket.has_value();
         const bool withBytes = !job.bytes.isEmpty();
-        PrintAlertChoice choice = co_await failureDialog(failed, hasTicket, withBytes);
+        PrintAlertChoice choice;
+        if (!job.silent) choice = co_await failureDialog(failed, hasTicket, withBytes);
         if (!*alive) co_return;
         co_await afterFailure(std::move(job), choice, false);
         co_return;
@@ -494,7 +513,8 @@ QCoro::Task<void> PrintController::deliver(PrintJob job, PrintOutcome* result, b
             Log::error(kArea, QStringLiteral("%1: no relay target is set on this terminal").arg(qs(job.printer.printerName)));
             result->error = Error{Error::Code::Invalid, kNoRelayTarget};
             PrintAlertChoice choice;
-            if (!job.autoPrint) choice = co_await failureDialog(job.printer, job.ticket.has_value(), !job.bytes.isEmpty(), kNoRelayTarget);
+            if (!job.autoPrint && !job.silent)
+                choice = co_await failureDialog(job.printer, job.ticket.has_value(), !job.bytes.isEmpty(), kNoRelayTarget);
             if (!*alive) co_return;
             co_await afterFailure(std::move(job), choice, false);
             co_return;
@@ -511,14 +531,14 @@ QCoro::Task<void> PrintController::deliver(PrintJob job, PrintOutcome* result, b
         if (!result->error) co_return;
         Log::error(kArea, QStringLiteral("relay to the print master failed: %1").arg(qs(result->error->message)));
         PrintAlertChoice choice;
-        if (!job.autoPrint) choice = co_await failureDialog(job.printer, job.ticket.has_value(), !job.bytes.isEmpty());
+        if (!job.autoPrint && !job.silent) choice = co_await failureDialog(job.printer, job.ticket.has_value(), !job.bytes.isEmpty());
         if (!*alive) co_return;
         co_await afterFailure(std::move(job), choice, result->delivered > 0);
         co_return;
     }
 
     auto connection = connectionFor(job.printer);
-    const bool quiet = job.autoPrint && connection->queued();
+    const bool quiet = (job.autoPrint && connection->queued()) || job.silent;
     auto choice = std::make_shared<PrintAlertChoice>();
     PrintQueue::OnFailure onFailure;
     if (!quiet) {
@@ -629,23 +649,46 @@ QCoro::Task<void> PrintController::printToPrinter(TicketsObject ticket, std::opt
     auto alive = alive_;
     std::vector<QCoro::Task<void>> jobs;
     for (const auto& p : printers) {
-        auto bytes = billBuilder_(p, *stored, lines, amounts);
-        if (!bytes) {
-            const QString what = QStringLiteral("bill %1 for %2 could not be built: %3")
-                                     .arg(qs(stored->ticketId), qs(p.printerName), qs(bytes.error().message));
-            Log::error(kArea, what);
-            ErrorReport::report(what, {{QStringLiteral("name"), QStringLiteral("print")}});
-            continue;
-        }
-        PrintJob job;
-        job.printer = p;
-        job.bytes = std::move(*bytes);
-        job.ticket = *stored;
-        job.lines = lines;
-        jobs.push_back(runJob(std::move(job)));
+        Result<PrintJob> job = buildBill(p, *stored, lines, amounts);
+        if (job) jobs.push_back(runJob(std::move(*job)));
     }
     for (auto& j : jobs) co_await std::move(j);
     if (*alive) billsPrinting_.erase(id);
+}
+
+Result<PrintJob> PrintController::buildBill(const PrinterObject& printer, const TicketsObject& stored, const std::vector<OrderModel>& lines,
+                                            const BillAmounts& amounts) {
+    auto bytes = billBuilder_(printer, stored, lines, amounts);
+    if (!bytes) {
+        const QString what = QStringLiteral("bill %1 for %2 could not be built: %3")
+                                 .arg(qs(stored.ticketId), qs(printer.printerName), qs(bytes.error().message));
+        Log::error(kArea, what);
+        ErrorReport::report(what, {{QStringLiteral("name"), QStringLiteral("print")}});
+        return bytes.error();
+    }
+    PrintJob job;
+    job.printer = printer;
+    job.bytes = std::move(*bytes);
+    job.ticket = stored;
+    job.lines = lines;
+    return job;
+}
+
+QCoro::Task<Result<PrintOutcome>> PrintController::printTestBill(TicketsObject ticket, PrinterObject printer) {
+    auto stored = data_.tickets().getTicketById(ticket.ticketId);
+    if (!stored) co_return Error{Error::Code::NotFound, "the ticket is no longer stored"};
+    if (!billBuilder_) co_return Error{Error::Code::Invalid, "this terminal has no bill layout"};
+    const std::vector<OrderModel> lines = data_.tickets().getTickets(stored->ticketId);
+    const BillAmounts amounts = BillAmounts::of(pref_, *stored, lines);
+    Result<PrintJob> job = buildBill(printer, *stored, lines, amounts);
+    if (!job) co_return job.error();
+    job->silent = true;
+    auto alive = alive_;
+    activeDelta(+1);
+    PrintOutcome out;
+    co_await deliver(std::move(*job), &out, true);
+    if (*alive) activeDelta(-1);
+    co_return out;
 }
 
 QCoro::Task<void> PrintController::reportPrint(QByteArray bytes, bool receiptPrinter) {

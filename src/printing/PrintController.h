@@ -54,13 +54,14 @@ struct KitchenPrintOptions {
     bool testPrint = false;
 };
 
-// What a kitchen call handed on (the call never waits for the printers).
+// What a kitchen call handed on (the call waits for the printers only for a test print).
 struct KitchenRun {
     struct Job {
         PrinterObject printer;
         KitchenLayout layout = KitchenLayout::Plain;
-        std::vector<std::string> orderIds;  // the lines the job holds
-        std::optional<Error> buildError;    // the layout could not be built for this printer
+        std::vector<std::string> orderIds;    // the lines the job holds
+        std::optional<Error> buildError;      // the layout could not be built for this printer
+        std::optional<PrintOutcome> outcome;  // a test print: how the printer took it
     };
     std::vector<Job> jobs;
 };
@@ -99,6 +100,8 @@ struct PrintJob {
     // The cash drawer's own pulse: sent once whatever the printer's copies, and never opens the drawer again.
     bool drawerPulse = false;
     std::optional<KitchenRecipe> kitchen;
+    // The caller says a failure itself (the printer page's test print): no print-failure dialog.
+    bool silent = false;
 };
 
 // The post-payment dialog's inputs.
@@ -143,6 +146,9 @@ public:
     void sentPrintFromEvent(const Json& event);
     // The customer bill on every receipt printer (or the given one).
     QCoro::Task<void> printToPrinter(TicketsObject ticket, std::optional<PrinterObject> printerObject = std::nullopt);
+    // The printer page's test: the ticket's bill on that printer, waited for, with no failure dialog; an
+    // error when the bill could not be built.
+    QCoro::Task<Result<PrintOutcome>> printTestBill(TicketsObject ticket, PrinterObject printer);
     // Ready bytes (a report) on the first receipt printer, or the first label printer.
     QCoro::Task<void> reportPrint(QByteArray bytes, bool receiptPrinter);
     static QByteArray generateBEEP(const PrinterObject& printer) { return ReceiptFrame::beepBytes(printer); }
@@ -221,6 +227,8 @@ private:
     QCoro::Task<void> kitchenBuildFailed(KitchenRecipe recipe, Error error);
     QCoro::Task<void> reprintKitchen(KitchenRecipe recipe);
     Result<PrintJob> buildKitchen(KitchenRecipe recipe);
+    Result<PrintJob> buildBill(const PrinterObject& printer, const TicketsObject& stored, const std::vector<OrderModel>& lines,
+                               const BillAmounts& amounts);
     void settleKitchen(const KitchenRecipe& recipe, bool delivered);
     void markSent(const std::vector<OrderModel>& lines);
     std::shared_ptr<PrinterConnection> connectionFor(const PrinterObject& printer) const;

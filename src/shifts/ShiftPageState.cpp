@@ -34,7 +34,7 @@ ShiftPageState::ShiftPageState(ShiftServices services, QObject* parent) : QObjec
 
 bool ShiftPageState::loading() const { return s_.shifts.loading(); }
 bool ShiftPageState::mainTerminal() const { return shiftkeys::mainTerminal(s_.pref); }
-bool ShiftPageState::showBack() const { return s_.shifts.shiftOpen(); }
+bool ShiftPageState::showBack() const { return s_.shifts.shiftOpen() || !shiftkeys::shiftOption(s_.pref); }
 bool ShiftPageState::showStart() const { return mainTerminal() && !s_.shifts.shiftOpen(); }
 bool ShiftPageState::showEnd() const { return mainTerminal() && s_.shifts.shiftOpen(); }
 
@@ -53,6 +53,12 @@ std::string ShiftPageState::shiftLine() const {
 std::string ShiftPageState::infoLine() const {
     if (mainTerminal()) return {};
     return std::string("Please ") + (s_.shifts.shiftOpen() ? "End" : "Start") + " the Shift from main Terminal to Continue";
+}
+
+std::string ShiftPageState::mainTerminalHint() const {
+    if (mainTerminal() || s_.shifts.shiftOpen() || !shiftkeys::shiftOption(s_.pref)) return {};
+    return "This terminal may not start a shift. Start it on the main terminal, or make this the main terminal: "
+           "Settings \u2192 General Settings \u2192 Shift Options \u2192 \"Make This main Terminal for Shift Start & Close\".";
 }
 
 std::string ShiftPageState::officeLine() const {
@@ -147,6 +153,16 @@ void ShiftPageState::openCashUpList() {
 
 void ShiftPageState::openSettings() {
     if (!s_.settingsRoute.isEmpty()) s_.nav.open(s_.settingsRoute);
+}
+
+QCoro::Task<void> ShiftPageState::openSettingsBehindPin() {
+    ShiftServices s = s_;
+    if (s.settingsRoute.isEmpty()) co_return;
+    std::optional<bool> force = true;
+    std::optional<std::string> permission = std::string("Settings");
+    std::string purpose = "Open the settings: a PIN whose role allows \"Settings\"";
+    const bool ok = co_await s.gate.validateLockScreenPin(force, permission, true, std::move(purpose));
+    if (ok) s.nav.open(s.settingsRoute);
 }
 
 QCoro::Task<void> ShiftPageState::refresh() {

@@ -16,7 +16,8 @@ public:
 
     bool loading() const;
     bool mainTerminal() const;
-    bool showBack() const;  // only while a shift is open
+    // While a shift is open, or while shift handling is off (nothing forces the page then).
+    bool showBack() const;
     bool showStart() const;
     bool showEnd() const;
     bool showClockButton() const;
@@ -24,6 +25,8 @@ public:
     std::string shiftLine() const;
     // The line of a terminal that is not the main one, or empty.
     std::string infoLine() const;
+    // On a terminal that may not start a shift while none is open: why, and the setting that changes it.
+    std::string mainTerminalHint() const;
     // The back office could not be reached: what happened and what to do (empty: it answered).
     std::string officeLine() const;
 
@@ -36,6 +39,8 @@ public:
     void openTimeClock();
     void openCashUpList();
     void openSettings();
+    // The page's visible way out while it is forced: the settings, behind a PIN whose role allows "Settings".
+    QCoro::Task<void> openSettingsBehindPin();
     QCoro::Task<void> refresh();
 
     // End Shift after its PIN: staff still on the clock on the shift day are clocked out (or skipped)

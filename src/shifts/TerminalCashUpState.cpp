@@ -88,6 +88,28 @@ void TerminalCashUpState::back() {
     finish();
 }
 
+QCoro::Task<void> TerminalCashUpState::leave() {
+    if (finished_ || loading_) co_return;
+    if (terminals_.empty()) {
+        back();
+        co_return;
+    }
+    QPointer<TerminalCashUpState> self(this);
+    const ShiftType type = step_.type;
+    Dialogs& dialogs = s_.dialogs;
+    DialogForm form;
+    form.kind = "leaveCashUp";
+    form.title = type == ShiftType::START ? "Leave the float count" : "Leave the cash-up";
+    form.text = type == ShiftType::START ? "The terminals not counted yet get no float. The shift has started and stays started."
+                                         : "The terminals not counted yet get no cash-up. The shift ends all the same.";
+    form.buttons = {DialogButton("Leave", Json(true), "danger"), DialogButton("Stay", Json(false), "cancel")};
+    RouteResult sure = co_await dialogs.ask(std::move(form));
+    if (!self || !answeredTrue(sure)) co_return;
+    Log::warning(kArea, QString::fromStdString("drawer counts of the shift " + shiftTypeText(type) + " left at terminal " +
+                                               std::to_string(index_ + 1) + " of " + std::to_string(terminals_.size())));
+    finish();
+}
+
 void TerminalCashUpState::finish() {
     if (finished_) return;
     finished_ = true;

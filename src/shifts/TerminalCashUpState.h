@@ -34,6 +34,9 @@ public:
     void next();
     // Leaves the sequence (only offered when there is nothing to count).
     void back();
+    // The count page's own Back: after saying what is left uncounted and that the shift goes on all the
+    // same, and a yes, the sequence closes; with nothing to count it is `back`.
+    QCoro::Task<void> leave();
     bool finished() const { return finished_; }
 
 Q_SIGNALS:

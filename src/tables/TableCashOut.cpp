@@ -67,6 +67,24 @@ TableCashOut::Row TableCashOut::outcome(PaymentStatus s) {
     return {"Unknown Error", false};
 }
 
+std::string TableCashOut::nextStep(PaymentStatus s) {
+    switch (s) {
+        case PaymentStatus::HOST_UNAVAILABLE:
+            return "The card terminal could not be reached, so nothing was paid out. Check that it is switched on and on the "
+                   "network, and that its address and port in the EFTPOS settings are right, then press Retry. Back leaves "
+                   "the cash-out.";
+        case PaymentStatus::TERMINAL_BUSY:
+            return "The card terminal is busy with another transaction, so nothing was paid out. Wait until it shows its idle "
+                   "screen, then press Retry. Back leaves the cash-out.";
+        case PaymentStatus::TRANSACTION_CANCELLED:
+        case PaymentStatus::TRANSACTION_DECLINED:
+        case PaymentStatus::PAYMENT_FAILED:
+            return "Nothing was paid out. Press Retry to try the card again, or Back to leave the cash-out.";
+        default:
+            return "Nothing was paid out. Check the card terminal's screen, then press Retry, or Back to leave the cash-out.";
+    }
+}
+
 QCoro::Task<void> TableCashOut::run(TableScreenServices s) {
     QString route = QStringLiteral("dialog:") + QString::fromLatin1(kKeypadKind);
     DialogForm form;
@@ -90,15 +108,27 @@ QCoro::Task<void> TableCashOut::run(TableScreenServices s) {
         co_await s.dialogs->showAlert(std::move(text), std::move(title));
         co_return;
     }
-    const QString address = QString::fromStdString(s.pref->get(key::IP));
-    const QString port = QString::fromStdString(s.pref->get(key::PORT));
-    const std::string ms = std::to_string(s.clock->nowMs());
-    std::string reference = ms.size() > 7 ? ms.substr(ms.size() - 7) : ms;
-    std::string purchase = "0";
-    std::optional<double> cashOut = *amount;
-    const bool cashOutOnly = true, customerFacing = false;
-    const PaymentStatus status =
-        co_await s.verifone->triggerPayment(std::move(purchase), address, port, reference, cashOut, cashOutOnly, customerFacing);
+    PaymentStatus status = PaymentStatus::UNKNOWN_ERROR;
+    std::string reference;
+    for (;;) {
+        // Read afresh on each try: the address may have been mended before Retry.
+        const QString address = QString::fromStdString(s.pref->get(key::IP));
+        const QString port = QString::fromStdString(s.pref->get(key::PORT));
+        const std::string ms = std::to_string(s.clock->nowMs());
+        reference = ms.size() > 7 ? ms.substr(ms.size() - 7) : ms;
+        std::string purchase = "0";
+        std::optional<double> cashOut = *amount;
+        const bool cashOutOnly = true, customerFacing = false;
+        status = co_await s.verifone->triggerPayment(std::move(purchase), address, port, reference, cashOut, cashOutOnly, customerFacing);
+        if (status == PaymentStatus::NO_RESPONSE || outcome(status).records) break;
+        DialogForm form;
+        form.kind = kFailedKind;
+        form.title = kTitle;
+        form.text = outcome(status).message + "\n" + nextStep(status);
+        form.buttons = {DialogButton("Retry", Json(true), "ok"), DialogButton("Back", Json(false), "cancel")};
+        RouteResult again = co_await s.dialogs->ask(std::move(form));
+        if (!answeredTrue(again)) co_return;
+    }
     const Row row = outcome(status);
     bool record = row.records;
     if (status == PaymentStatus::NO_RESPONSE) {

@@ -23,6 +23,9 @@ public:
         bool records = false;
     };
     static Row outcome(PaymentStatus s);
+    // After a cash-out that paid nothing out: what to do before Retry (or Back).
+    static std::string nextStep(PaymentStatus s);
+    static inline const char* kFailedKind = "cashOutFailed";
 
     // Runs it all: the keypad, the terminal, the message and the record. Never fails towards the caller.
     static QCoro::Task<void> run(TableScreenServices s);

@@ -408,10 +408,12 @@ TEST_F(PrinterPageTest, TheTestPrintSavesThenPrintsTheNewestTicketByType) {
         s->form.port = QString::number(sinkFor.port());
         s->setCategories({10, 20});
         relays.sent.clear();
-        PrinterSettingState::Tested t = s->test();
+        PrinterSettingState::Tested t = QCoro::waitFor(s->test());
         ASSERT_TRUE(t.saved.stored) << c.type;
         EXPECT_FALSE(s->isNew());
         EXPECT_EQ(t.printed, c.prints) << c.type;
+        EXPECT_FALSE(t.failed) << c.type << " " << t.message.toStdString();
+        EXPECT_EQ(t.title.toStdString(), c.prints ? "Test print" : "") << c.type;
         ASSERT_TRUE(idle());
         if (!c.prints) {
             test::spin(50);
@@ -429,6 +431,42 @@ TEST_F(PrinterPageTest, TheTestPrintSavesThenPrintsTheNewestTicketByType) {
     }
 }
 
+// A printer that refuses the connection (a closed loopback port): the test waits for it and says that
+// nothing printed and what to check; the print service opens no dialog of its own over the page.
+TEST_F(PrinterPageTest, ATestPrintThePrinterRefusesSaysWhatToCheck) {
+    billsAsText();
+    sendTicket({cartLine(11, 1)});
+    ASSERT_TRUE(idle());
+    ASSERT_TRUE(db().clear<PrinterObject>().ok());
+    quint16 closed = 0;
+    {
+        QTcpServer gone;
+        ASSERT_TRUE(gone.listen(QHostAddress::LocalHost, 0));
+        closed = gone.serverPort();
+    }
+    for (const char* type : {"PRINTER_KITCHEN", "PRINTER_RECEIPT"}) {
+        SCOPED_TRACE(type);
+        auto s = page(std::nullopt, QString::fromLatin1(type));
+        s->form.name = QStringLiteral("Back bar");
+        s->form.ip = QStringLiteral("127.0.0.1");
+        s->form.port = QString::number(closed);
+        s->setCategories({10, 20});
+        const int dialogsBefore = failureDialogs();
+        PrinterSettingState::Tested t = QCoro::waitFor(s->test());
+        ASSERT_TRUE(t.saved.stored);
+        EXPECT_TRUE(t.printed);
+        EXPECT_TRUE(t.failed);
+        EXPECT_EQ(t.title.toStdString(), "Test print failed");
+        const std::string said = t.message.toStdString();
+        EXPECT_NE(said.find("Nothing was printed on Back bar."), std::string::npos) << said;
+        EXPECT_NE(said.find("address and port"), std::string::npos) << said;
+        EXPECT_NE(said.find("paper"), std::string::npos) << said;
+        ASSERT_TRUE(idle());
+        test::spin(50);
+        EXPECT_EQ(failureDialogs(), dialogsBefore) << "the page says it, not a print-failure dialog";
+    }
+}
+
 TEST_F(PrinterPageTest, ASecondTestPrintUpdatesTheRecordTheFirstOneStored) {
     PrinterSink& kitchen = sink(QStringLiteral("kitchen"));
     sendTicket({cartLine(11, 1)});
@@ -438,11 +476,11 @@ TEST_F(PrinterPageTest, ASecondTestPrintUpdatesTheRecordTheFirstOneStored) {
     s->form.name = QStringLiteral("Pass");
     s->form.ip = QStringLiteral("127.0.0.1");
     s->form.port = QString::number(kitchen.port());
-    auto first = s->test();
+    auto first = QCoro::waitFor(s->test());
     ASSERT_TRUE(first.saved.stored);
     clock.advance(5000);
     s->form.name = QStringLiteral("Pass 2");
-    auto second = s->test();
+    auto second = QCoro::waitFor(s->test());
     ASSERT_TRUE(second.saved.stored);
     EXPECT_EQ(first.saved.printerId, second.saved.printerId);
     const auto all = data->venue().loadAllPrinter();
@@ -456,7 +494,7 @@ TEST_F(PrinterPageTest, TheTestButtonWithoutAnyTicketSaysSoAndSavesNothing) {
     auto s = page(std::nullopt, std::nullopt);
     s->form.name = QStringLiteral("Front");
     s->form.ip = QStringLiteral("127.0.0.1");
-    auto t = s->test();
+    auto t = QCoro::waitFor(s->test());
     EXPECT_EQ(t.title.toStdString(), "Sorry");
     EXPECT_EQ(t.message.toStdString(), "Please create a sample order and try again");
     EXPECT_TRUE(s->isNew());

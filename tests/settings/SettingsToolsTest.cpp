@@ -62,6 +62,14 @@ TEST(SettingsSearch, TheListHoldsEachPagesRowsOnceWithoutRegardToCase) {
     EXPECT_EQ(counted, expected);
 }
 
+// A description says what its switch changes where it changes it: the cash-out button switch shows the
+// card-terminal "Cash out" in the table screen's menu, not a button of the payment screen.
+TEST(SettingsSearch, TheCashOutButtonSwitchIsDescribedWhereItActs) {
+    const QString d = searchDescription(QStringLiteral("Enable Cash Out Button"));
+    EXPECT_TRUE(d.contains(QStringLiteral("\"Cash out\" in the table screen's menu"))) << d.toStdString();
+    EXPECT_FALSE(d.contains(QStringLiteral("payment screen"))) << d.toStdString();
+}
+
 TEST(SettingsSearch, MatchesTitleOrDescriptionIgnoringCase) {
     struct Case {
         QString text;

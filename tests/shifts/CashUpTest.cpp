@@ -432,6 +432,38 @@ TEST_F(CashUpTest, TheSequenceWalksTheTerminalsAndNeverStrandsTheShift) {
     EXPECT_EQ(left, 1);
 }
 
+// A count page's Back says what stays uncounted and that the shift goes on, and leaves only on a yes.
+TEST_F(CashUpTest, ACountCanBeLeftOnlyAfterSayingWhatItLeavesUncounted) {
+    office.sim.on("POST", "/api/getallterminal", [](const Request&) {
+        return Reply::json(Json{{"status", true}, {"data", {{{"id", 1}, {"name", "A"}}, {{"id", 2}, {"name", "B"}}}}});
+    });
+    struct Case {
+        ShiftType type;
+        std::string says;
+    };
+    for (const Case& c : {Case{ShiftType::START, "stays started"}, Case{ShiftType::END, "ends all the same"}}) {
+        SCOPED_TRACE(c.says);
+        host.forms.clear();
+        TerminalCashUpState seq(cashServices(),
+                                CashUpStep{c.type, 1, c.type == ShiftType::END ? std::optional<int64_t>(2) : std::nullopt, 1});
+        int closed = 0;
+        QObject::connect(&seq, &TerminalCashUpState::closed, [&]() { ++closed; });
+        QCoro::waitFor(seq.load());
+        ASSERT_EQ(seq.terminals().size(), 2u);
+        for (const RouteResult& answer : {RouteResult(Json(false)), RouteResult()}) {
+            host.answers["leaveCashUp"] = reply(answer);
+            QCoro::waitFor(seq.leave());
+            EXPECT_EQ(closed, 0) << "Stay, or the dialog closed, keeps the count";
+        }
+        ASSERT_TRUE(host.form("leaveCashUp"));
+        EXPECT_NE(host.form("leaveCashUp")->text.find(c.says), std::string::npos) << host.form("leaveCashUp")->text;
+        host.answers["leaveCashUp"] = reply(Json(true));
+        QCoro::waitFor(seq.leave());
+        EXPECT_EQ(closed, 1);
+        EXPECT_TRUE(posts().isEmpty()) << "leaving posts no count";
+    }
+}
+
 TEST_F(CashUpTest, CashMovementsFollowTheKindChosenInTheDialog) {
     GetCashState page(cashServices());
     // Opened from Cash IN, switched to Cash Out in the dialog: the cash goes out.

@@ -11,6 +11,7 @@ namespace {
 
 using Reply = sim::BackofficeSim::Reply;
 using Request = sim::BackofficeSim::Request;
+const QString kSettingsRoute = QStringLiteral("/settings");
 
 class ShiftPageTest : public ShiftTest {
 protected:
@@ -51,6 +52,7 @@ TEST_F(ShiftPageTest, PermissionsByRole) {
     addStaff(2, "Ben", 2222, 11, {"Open Drawer"});
     addStaff(3, "Cleo", 3333, 12, {});
     ShiftServices s = services();
+    s.settingsRoute = kSettingsRoute;
     const int64_t dayMs = pos.clock.nowMs();
     auto att = pos.data->attendance().checkinStaff(2, pos.clock.now().date());
     ASSERT_TRUE(att.ok());
@@ -81,6 +83,7 @@ TEST_F(ShiftPageTest, PermissionsByRole) {
          "Settings", false},
         {"open drawer", [&]() { return page.openDrawer(); }, "Open Drawer", true},
         {"sign out", [&]() { return page.signOut(); }, "Settings", true},
+        {"settings", [&]() { return page.openSettingsBehindPin(); }, "Settings", true},
         {"start shift", [&]() { return page.startShift(); }, "Open Drawer", true},
     };
     struct Who {
@@ -151,12 +154,47 @@ TEST_F(ShiftPageTest, WhatThePageShows) {
         EXPECT_EQ(page.shiftLine(), c.shiftLine);
         EXPECT_EQ(page.infoLine(), c.infoLine);
         EXPECT_EQ(page.officeLine(), "");
+        // Only a terminal that waits for a shift it may not start is told how to change that.
+        const std::string hint = page.mainTerminalHint();
+        if (!c.main && !c.open) {
+            EXPECT_NE(hint.find("Settings \u2192 General Settings \u2192 Shift Options"), std::string::npos) << hint;
+            EXPECT_NE(hint.find("Make This main Terminal for Shift Start & Close"), std::string::npos) << hint;
+        } else {
+            EXPECT_EQ(hint, "");
+        }
     }
     // The back office out of reach: the forced page says so and how to go on.
     office.sim.on("GET", "/api/get_shop_checkout", [](const Request&) { return Reply::json(Json{{"m", "x"}}, 502); });
     QCoro::waitFor(shifts->checkShiftStatus(false, true));
     ShiftPageState page(services());
     EXPECT_NE(page.officeLine().find("press Retry"), std::string::npos) << page.officeLine();
+}
+
+// A terminal that may not start a shift is never shut in: the settings sit behind a PIN on the forced page,
+// and once shift handling is off the page has its back again.
+TEST_F(ShiftPageTest, AForcedPageAlwaysHasAWayOut) {
+    pos.pref->set(key::MARK_AS_MAIN_TERMINAL, false);
+    office.sim.on("GET", "/api/get_shop_checkout", [](const Request&) { return Reply::json(Json{{"status", true}, {"data", Json()}}); });
+    QCoro::waitFor(shifts->checkShiftStatus());
+    ASSERT_EQ(pos.nav.currentName(), routes::kShifts);
+    ShiftServices s = services();
+    s.settingsRoute = kSettingsRoute;
+    ShiftPageState page(s);
+    EXPECT_FALSE(page.showBack());
+    EXPECT_FALSE(page.showStart());
+
+    answerPin(false);
+    QCoro::waitFor(page.openSettingsBehindPin());
+    EXPECT_EQ(pinAskedFor(), std::optional<std::string>("Settings"));
+    EXPECT_EQ(pos.nav.currentName(), routes::kShifts) << "a wrong or declined PIN opens nothing";
+
+    answerPin(true);
+    QCoro::waitFor(page.openSettingsBehindPin());
+    EXPECT_EQ(pos.nav.currentName(), kSettingsRoute);
+    pos.pref->set(key::SHIFT_OPTION, false);
+    pos.nav.pop();
+    EXPECT_TRUE(page.showBack());
+    EXPECT_EQ(page.mainTerminalHint(), "");
 }
 
 // Five open tickets at the end: "Yes" voids them all (each with the reason, relayed, later uploaded) and

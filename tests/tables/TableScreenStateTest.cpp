@@ -518,7 +518,12 @@ TEST_F(Screen, ACashOutIsRecordedOnlyWhenTheTerminalPaidItOrStaffAcceptIt) {
     const std::vector<Case> cases = {
         {"approved", "00", std::nullopt, {"Open Drawer"}, true, "Payment Successful"},
         {"settlement ok", "90", std::nullopt, {"Open Drawer"}, true, "Settlement Ok"},
-        {"declined", "55", std::nullopt, {"Open Drawer"}, false, "Transaction declined"},
+        {"declined",
+         "55",
+         std::nullopt,
+         {"Open Drawer"},
+         false,
+         "Transaction declined\n" + TableCashOut::nextStep(PaymentStatus::TRANSACTION_DECLINED)},
         {"no response, accepted", "", true, {"Open Drawer", "Accept Card Payment"}, true, TableCashOut::kNoResponse},
         {"no response, accepted by a role that may not", "", true, {"Open Drawer"}, false, TableCashOut::kNoResponse},
         {"no response, declined", "", false, {"Open Drawer", "Accept Card Payment"}, false, TableCashOut::kNoResponse},
@@ -567,6 +572,55 @@ TEST_F(Screen, ACashOutIsRecordedOnlyWhenTheTerminalPaidItOrStaffAcceptIt) {
         EXPECT_EQ(relay.count("PAYMENT_RECORD") - relayedBefore, c.recorded ? 1 : 0);
         // Nothing to recover later: no interrupted-payment record is left behind.
         EXPECT_NE(pref->get(key::PAYMENT_STATUS), "INCOMPLETE");
+    }
+}
+
+// A card terminal out of reach pays nothing out and says what to check; Retry tries again with the
+// address as it is then, Back leaves with nothing recorded.
+TEST_F(Screen, ACashOutTheTerminalCannotBeReachedForOffersRetryAndBack) {
+    struct Case {
+        const char* what;
+        bool mendAndRetry;
+        bool recorded;
+    };
+    for (const Case& c : {Case{"back", false, false}, Case{"mended, retried", true, true}}) {
+        SCOPED_TRACE(c.what);
+        CashOutRig rig("00");
+        pref->set(key::CASH_OUT_ENABLED, true);
+        pref->set(key::IP, "127.0.0.1");
+        pref->set(key::PORT, "0");
+        grant(db(), *pref, {"Open Drawer"});
+        const size_t before = db().query<PaymentRecordObject>().findAll().size();
+        host.forms.clear();
+        int menus = 0, failures = 0;
+        host.answers["tableMenu"] = [&menus](const Json&) -> RouteResult {
+            return menus++ == 0 ? RouteResult(Json(static_cast<int>(TableMenuEntry::CashOut))) : std::nullopt;
+        };
+        host.answers["CashOutKeypad"] = answerWith(Json("12.5"));
+        host.answers[TableCashOut::kFailedKind] = [&](const Json&) -> RouteResult {
+            ++failures;
+            if (!c.mendAndRetry) return Json(false);
+            pref->set(key::PORT, std::to_string(rig.terminal.port()));
+            return Json(true);
+        };
+        TableScreenServices s = services();
+        s.verifone = &rig.verifone;
+        TableScreenState screen(s);
+        screen.openMenu();
+        ASSERT_TRUE(waitUntil([&] { return menus == 2; }, 8000));
+        EXPECT_EQ(failures, 1);
+        const DialogForm* said = nullptr;
+        for (const DialogForm& f : host.forms)
+            if (f.kind == TableCashOut::kFailedKind) said = &f;
+        ASSERT_TRUE(said);
+        EXPECT_EQ(said->text.rfind("Host Unavailable\n", 0), 0u) << said->text;
+        EXPECT_NE(said->text.find("nothing was paid out"), std::string::npos);
+        EXPECT_NE(said->text.find("press Retry"), std::string::npos);
+        ASSERT_EQ(said->buttons.size(), 2u);
+        EXPECT_EQ(said->buttons[0].label, "Retry");
+        EXPECT_EQ(said->buttons[1].label, "Back");
+        EXPECT_EQ(rig.terminal.received.empty(), !c.mendAndRetry);
+        EXPECT_EQ(db().query<PaymentRecordObject>().findAll().size(), before + (c.recorded ? 1u : 0u));
     }
 }
 

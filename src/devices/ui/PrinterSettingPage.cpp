@@ -476,22 +476,28 @@ void PrinterSettingPage::save() {
 }
 
 void PrinterSettingPage::test() {
-    if (!state_) return;
-    PrinterSettingState::Tested t = state_->test();
-    if (!t.title.isEmpty()) {
-        if (s_.dialogs)
-            [](Dialogs* d, std::string text, std::string title) -> QCoro::Task<void> {
-                co_await d->showAlert(std::move(text), std::move(title));
-            }(s_.dialogs, t.message.toStdString(), t.title.toStdString());
-        return;
-    }
-    if (!t.saved.stored) {
-        if (s_.dialogs) s_.dialogs->toast(t.saved.message.toStdString(), 3);
-        notice_->setText(t.saved.message);
-        notice_->show();
-        return;
-    }
-    notice_->hide();
+    if (!state_ || testing_) return;
+    testing_ = true;
+    [](QPointer<PrinterSettingPage> self, PrinterSettingState* state, Dialogs* dialogs) -> QCoro::Task<void> {
+        PrinterSettingState::Tested t = co_await state->test();
+        if (!self) co_return;
+        self->testing_ = false;
+        if (!t.title.isEmpty()) {
+            self->notice_->hide();
+            if (dialogs) {
+                std::string text = t.message.toStdString(), title = t.title.toStdString();
+                co_await dialogs->showAlert(std::move(text), std::move(title));
+            }
+            co_return;
+        }
+        if (!t.saved.stored) {
+            if (dialogs) dialogs->toast(t.saved.message.toStdString(), 3);
+            self->notice_->setText(t.saved.message);
+            self->notice_->show();
+            co_return;
+        }
+        self->notice_->hide();
+    }(QPointer<PrinterSettingPage>(this), state_.get(), s_.dialogs);
 }
 
 }  // namespace vorn::ui

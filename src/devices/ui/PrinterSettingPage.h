@@ -36,6 +36,7 @@ public:
     void openCategoryDialog();
     void openProductPicker();
     void save();
+    // Runs the test print; its outcome is said when the printer has answered.
     void test();
     OverlayCard* overlay() const { return overlay_; }
 
@@ -67,6 +68,7 @@ private:
     std::vector<std::pair<CounterBox*, PrinterSettingState::Size>> sizes_;
     OverlayCard* overlay_ = nullptr;
     QLabel* notice_ = nullptr;
+    bool testing_ = false;  // a test print waits for the printer: a second tap starts none
 };
 
 }  // namespace vorn::ui

@@ -117,15 +117,18 @@ LockScreenPage::LockScreenPage(AppServices& app, const RouteEntry& entry, QWidge
         keys->addWidget(k, i / 3, i % 3);
     }
     pad->addLayout(keys, 1);
-    // A PIN asked for one action (signing out, a protected key) may be declined: the opener hears "no".
-    // The plain staff PIN that guards the terminal has no way around it.
-    if (!state_.args().purpose.empty() || !state_.args().permission.empty()) {
+    // A PIN asked for one action (signing out, a protected key, a staff member's own clock tile) may be
+    // declined: the opener hears "no", or no staff member. The plain staff PIN that guards the terminal has
+    // no way around it: going back from it would resume the last session without its PIN.
+    const PinRequest& asked = state_.args();
+    if (!asked.purpose.empty() || !asked.permission.empty() || asked.returnStaff) {
         cancel_ = new QPushButton(QStringLiteral("Cancel"));
         cancel_->setObjectName(QStringLiteral("pinCancel"));
         cancel_->setFocusPolicy(Qt::NoFocus);
         cancel_->setMinimumHeight(48);
         markBackKey(cancel_);
-        connect(cancel_, &QPushButton::clicked, this, [nav = &app.nav, id = entry.id]() { nav->close(id, Json(false)); });
+        const RouteResult declined = asked.returnStaff ? RouteResult() : RouteResult(Json(false));
+        connect(cancel_, &QPushButton::clicked, this, [nav = &app.nav, id = entry.id, declined]() { nav->close(id, declined); });
         pad->addWidget(cancel_);
     }
     auto* band = new QHBoxLayout;

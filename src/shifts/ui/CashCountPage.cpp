@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "base/ui/BackKey.h"
 #include "base/ui/FitLabel.h"
 #include "base/ui/Spinner.h"
 #include "base/ui/WindowStrip.h"
@@ -25,9 +26,9 @@ namespace {
 const char* kStyle = R"(
 QWidget#cashCountPage { background: #f4f5f7; font-family: "DejaVu Sans"; }
 QLabel { font-size: 17px; color: #333; }
-QLabel#countTitle { font-size: 20px; font-weight: 700; }
+QLabel#countTitle { font-size: 17px; font-weight: 700; }
 QLabel#countAmount { font-size: 17px; font-weight: 700; }
-QLabel#countFigures { font-size: 16px; }
+QLabel#countFigures { font-size: 15px; }
 QPushButton { min-height: 44px; font-size: 17px; border-radius: 6px; border: 1px solid #c8c8cc; background: #fafafa; padding: 0 10px; }
 QPushButton#skipKey { background: #1e88e5; color: white; border: none; }
 QPushButton#drawerKey { background: #455a64; color: white; border: none; }
@@ -35,7 +36,7 @@ QCheckBox { font-size: 16px; min-height: 44px; }
 QCheckBox::indicator { width: 36px; height: 24px; }
 QWidget#countVeil { background: rgba(0, 0, 0, 150); }
 QLabel#veilText { color: white; font-size: 22px; font-weight: 700; }
-QLabel#countNotice { color: #c62828; font-size: 15px; font-weight: 700; }
+QLabel#countNotice { color: #c62828; font-size: 14px; font-weight: 700; }
 )";
 
 // Three chevrons that light up one after the other from left to right: "on to the next terminal".
@@ -111,17 +112,22 @@ void CashCountPage::build() {
     setStyleSheet(QString::fromLatin1(kStyle));
     CashCountState* st = state_;
     auto* lay = new QVBoxLayout(this);
-    lay->setContentsMargins(10, 8, 10, 8);
-    lay->setSpacing(8);
+    lay->setContentsMargins(10, 4, 10, 4);
+    lay->setSpacing(6);
 
     auto* header = new QHBoxLayout;
-    // The window's own small strip sits at the top left corner.
-    header->setContentsMargins(kStripReserve - 10, 0, 0, 0);
-    title_ = new FitLabel(QString(), FitLabel::Mode::Elide);
+    header->setContentsMargins(0, 0, 0, 0);
+    back_ = new QPushButton(QStringLiteral("‹ Back"));
+    back_->setObjectName(QStringLiteral("countBack"));
+    back_->setFocusPolicy(Qt::NoFocus);
+    markBackKey(back_);
+    connect(back_, &QPushButton::clicked, this, &CashCountPage::backPressed);
+    header->addWidget(back_);
+    // The terminal's name in full: on a line of its own above the header's keys, wrapped when long.
+    title_ = new FitLabel(QString(), FitLabel::Mode::Wrap);
     title_->setObjectName(QStringLiteral("countTitle"));
-    title_->setMinimumWidth(80);
     title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    header->addWidget(title_, 1);
+    header->addStretch(1);
     if (start_) {
         manual_ = new QCheckBox(QStringLiteral("Manual  Float"));
         manual_->setFocusPolicy(Qt::NoFocus);
@@ -140,6 +146,11 @@ void CashCountPage::build() {
     drawer->setFocusPolicy(Qt::NoFocus);
     connect(drawer, &QPushButton::clicked, this, [st]() { st->openDrawer(); });
     header->addWidget(drawer);
+    auto* titleRow = new QHBoxLayout;
+    // The window's own small strip sits at the top left corner.
+    titleRow->setContentsMargins(kStripReserve - 10, 0, 0, 0);
+    titleRow->addWidget(title_, 1);
+    lay->addLayout(titleRow);
     lay->addLayout(header);
 
     auto* body = new QHBoxLayout;
@@ -172,10 +183,11 @@ void CashCountPage::build() {
     rowsScroll->setWidgetResizable(true);
     rowsScroll->setFrameShape(QFrame::NoFrame);
     rowsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    body->addWidget(rowsScroll, 1);
+    // The count rows need less width than the figures and the keypad beside them.
+    body->addWidget(rowsScroll, 2);
 
     auto* right = new QVBoxLayout;
-    right->setSpacing(6);
+    right->setSpacing(4);
     if (end_) {
         paymentBox_ = new QWidget;
         paymentGrid_ = new QGridLayout(paymentBox_);
@@ -184,7 +196,7 @@ void CashCountPage::build() {
         payScroll->setWidget(paymentBox_);
         payScroll->setWidgetResizable(true);
         payScroll->setFrameShape(QFrame::NoFrame);
-        payScroll->setMinimumHeight(56);
+        payScroll->setMinimumHeight(48);
         payScroll->setMaximumHeight(112);
         right->addWidget(payScroll);
         totals_ = new QLabel;
@@ -213,7 +225,7 @@ void CashCountPage::build() {
     keypad_->setMinimumHeight(230);
     connect(keypad_, &KeyPad::keyPressed, this, [st](const QString& k) { st->key(k.toStdString()); });
     right->addWidget(keypad_, 1);
-    body->addLayout(right, 1);
+    body->addLayout(right, 3);
     lay->addLayout(body, 1);
 
     veil_ = new Veil(this);

@@ -37,6 +37,11 @@ public:
     QPushButton* paymentField(size_t i) const { return i < payments_.size() ? payments_[i] : nullptr; }
     QPushButton* keyButton(const QString& key) const;
     QString totalsText() const;
+    QPushButton* backButton() const { return back_; }
+
+Q_SIGNALS:
+    // The header's Back: the sequence decides whether to leave.
+    void backPressed();
 
 private:
     void build();
@@ -46,6 +51,7 @@ private:
     CashCountState* state_ = nullptr;
     CashUpStartState* start_ = nullptr;
     CashUpState* end_ = nullptr;
+    QPushButton* back_ = nullptr;
     FitLabel* title_ = nullptr;
     QCheckBox* manual_ = nullptr;
     std::vector<QLabel*> labels_;

@@ -24,17 +24,20 @@ namespace vorn::ui {
 
 namespace {
 
+constexpr int kRoomForLogoAndBack = 960;
+
 const char* kStyle = R"(
 QWidget#shiftPage { background: #f5f5f7; font-family: "DejaVu Sans"; }
 QFrame#shiftBar { background: white; border-bottom: 1px solid #e0e0e5; }
-QLabel#shiftClock { font-size: 20px; font-weight: 600; color: #333; }
-QPushButton#shiftTool { min-height: 52px; min-width: 60px; font-size: 15px; padding: 0 6px; border: 1px solid #d8d8dc;
+QLabel#shiftClock { font-size: 18px; font-weight: 600; color: #333; }
+QPushButton#shiftTool { min-height: 52px; font-size: 15px; padding: 0 8px; border: 1px solid #d8d8dc;
                         border-radius: 8px; background: #fafafa; }
 QPushButton#shiftTool:pressed { background: #febf01; }
 QPushButton#shiftBack { min-height: 52px; min-width: 80px; font-size: 18px; border: 1px solid #d8d8dc; border-radius: 8px;
                         background: #fafafa; }
 QLabel#shiftLine { font-size: 34px; font-weight: 300; letter-spacing: 3px; color: #222; }
 QLabel#shiftInfo { font-size: 26px; color: #444; }
+QLabel#shiftHint { font-size: 18px; color: #555; }
 QLabel#shiftOffice { font-size: 18px; color: #b00020; }
 QPushButton#shiftStart { min-width: 350px; min-height: 80px; font-size: 32px; font-weight: 300; color: white;
                          background: #2e9d4b; border: none; border-radius: 10px; }
@@ -76,21 +79,21 @@ ShiftPage::ShiftPage(ShiftServices services, QWidget* parent)
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
 
-    auto* bar = new QFrame;
+    auto* bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("shiftBar"));
     auto* row = new QHBoxLayout(bar);
     // The window's own small strip sits at the top left corner.
     row->setContentsMargins(kStripReserve, 6, 10, 6);
-    row->setSpacing(8);
+    row->setSpacing(6);
     back_ = new QPushButton(QStringLiteral("‹ Back"));
     back_->setObjectName(QStringLiteral("shiftBack"));
     back_->setFocusPolicy(Qt::NoFocus);
     markBackKey(back_);
     connect(back_, &QPushButton::clicked, this, [this]() { s_.nav.pop(); });
     row->addWidget(back_);
-    auto* logo = new LogoLabel(Config::logo(), 70, QString::fromStdString(Config::name()));
-    logo->setMaximumHeight(70);
-    row->addWidget(logo);
+    logo_ = new LogoLabel(Config::logo(), 70, QString::fromStdString(Config::name()));
+    logo_->setMaximumHeight(70);
+    row->addWidget(logo_);
     row->addStretch(1);
     clock_ = new QLabel;
     clock_->setObjectName(QStringLiteral("shiftClock"));
@@ -102,12 +105,20 @@ ShiftPage::ShiftPage(ShiftServices services, QWidget* parent)
     auto* cashUps = tool(QStringLiteral("Cash-ups"), bar);
     auto* drawer = tool(QStringLiteral("Drawer"), bar);
     drawer->setAccessibleName(QStringLiteral("Open Drawer"));
+    // The forced page's visible way out: the settings, behind a staff PIN.
+    auto* settings = tool(QStringLiteral("Settings"), bar);
     auto* signOut = tool(QStringLiteral("Sign Out"), bar);
-    for (auto* b : {report, cashUps, drawer, signOut}) row->addWidget(b);
+    for (auto* b : {report, cashUps, drawer, settings, signOut}) {
+        // A squeezed bar must not cut a tool's word.
+        b->ensurePolished();
+        b->setMinimumWidth(b->sizeHint().width());
+        row->addWidget(b);
+    }
     ShiftPageState* st = state_.get();
     connect(report, &QPushButton::clicked, this, [st]() { spawn([st]() { return st->openReport(); }); });
     connect(cashUps, &QPushButton::clicked, this, [st]() { st->openCashUpList(); });
     connect(drawer, &QPushButton::clicked, this, [st]() { spawn([st]() { return st->openDrawer(); }); });
+    connect(settings, &QPushButton::clicked, this, [st]() { spawn([st]() { return st->openSettingsBehindPin(); }); });
     connect(signOut, &QPushButton::clicked, this, [st]() { spawn([st]() { return st->signOut(); }); });
     lay->addWidget(bar);
 
@@ -120,9 +131,11 @@ ShiftPage::ShiftPage(ShiftServices services, QWidget* parent)
     col->addStretch(1);
     shiftLine_ = wrapped("shiftLine");
     infoLine_ = wrapped("shiftInfo");
+    hintLine_ = wrapped("shiftHint");
     officeLine_ = wrapped("shiftOffice");
     col->addWidget(shiftLine_);
     col->addWidget(infoLine_);
+    col->addWidget(hintLine_);
     col->addWidget(officeLine_);
     retry_ = new QPushButton(QStringLiteral("Retry"));
     retry_->setObjectName(QStringLiteral("shiftRetry"));
@@ -166,8 +179,15 @@ ShiftPage::ShiftPage(ShiftServices services, QWidget* parent)
 
 ShiftPage::~ShiftPage() = default;
 
+void ShiftPage::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    redraw();
+}
+
 void ShiftPage::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    // Back from the settings the main-terminal and shift switches may have changed.
+    redraw();
     if (checkedOnce_) return;
     checkedOnce_ = true;
     ShiftPageState* st = state_.get();
@@ -191,12 +211,20 @@ void ShiftPage::redraw() {
     const ShiftPageState& st = *state_;
     body_->setCurrentIndex(st.loading() ? 0 : 1);
     back_->setVisible(st.showBack());
+    // On a small screen the back arrow takes the place of the logo and the clock, so the tools keep their
+    // words; the settings the clock's long press opens have their own tool.
+    const bool roomy = !st.showBack() || width() >= kRoomForLogoAndBack;
+    logo_->setVisible(roomy);
+    clock_->setVisible(roomy);
     const QString line = QString::fromStdString(st.shiftLine());
     shiftLine_->setText(line);
     shiftLine_->setVisible(!line.isEmpty());
     const QString info = QString::fromStdString(st.infoLine());
     infoLine_->setText(info);
     infoLine_->setVisible(!info.isEmpty());
+    const QString hint = QString::fromStdString(st.mainTerminalHint());
+    hintLine_->setText(hint);
+    hintLine_->setVisible(!hint.isEmpty());
     const QString office = QString::fromStdString(st.officeLine());
     officeLine_->setText(office);
     officeLine_->setVisible(!office.isEmpty());

@@ -11,7 +11,7 @@ class QStackedWidget;
 namespace vorn::ui {
 
 // The shift page: start and end on the main terminal, the shift's tools, and the notice of the other
-// terminals. The back key works only while a shift is open.
+// terminals. The back key works only while nothing forces the page; the settings behind a PIN always do.
 class ShiftPage : public QWidget {
     Q_OBJECT
 public:
@@ -21,6 +21,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
@@ -29,9 +30,11 @@ private:
     std::unique_ptr<ShiftPageState> state_;
     QStackedWidget* body_ = nullptr;
     QPushButton* back_ = nullptr;
+    QWidget* logo_ = nullptr;
     QLabel* clock_ = nullptr;
     QLabel* shiftLine_ = nullptr;
     QLabel* infoLine_ = nullptr;
+    QLabel* hintLine_ = nullptr;
     QLabel* officeLine_ = nullptr;
     QPushButton* retry_ = nullptr;
     QPushButton* start_ = nullptr;

@@ -31,7 +31,8 @@ TerminalCashUpPage::TerminalCashUpPage(ShiftServices services, const RouteEntry&
     setStyleSheet(
         QStringLiteral("QWidget#terminalCashUp { background: #f4f5f7; font-family: \"DejaVu Sans\"; }"
                        "QLabel#emptyText { font-size: 20px; color: #333; }"
-                       "QPushButton { min-height: 56px; min-width: 160px; font-size: 18px; border-radius: 8px; }"));
+                       // Only the empty page's Retry and Back: the count pages size their own buttons.
+                       "QWidget#cashUpEmpty QPushButton { min-height: 56px; min-width: 160px; font-size: 18px; border-radius: 8px; }"));
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     stack_ = new QStackedWidget;
@@ -44,6 +45,7 @@ TerminalCashUpPage::TerminalCashUpPage(ShiftServices services, const RouteEntry&
     stack_->addWidget(waiting_);
 
     empty_ = new QWidget;
+    empty_->setObjectName(QStringLiteral("cashUpEmpty"));
     auto* ecol = new QVBoxLayout(empty_);
     ecol->setAlignment(Qt::AlignCenter);
     ecol->setSpacing(18);
@@ -114,6 +116,7 @@ void TerminalCashUpPage::show(int index) {
         page = new CashCountPage(s);
         s->start();
     }
+    connect(page, &CashCountPage::backPressed, seq, [seq]() { spawn([seq]() { return seq->leave(); }); });
     CashCountPage* old = count_;
     count_ = page;
     stack_->addWidget(page);

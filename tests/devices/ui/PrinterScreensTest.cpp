@@ -20,6 +20,7 @@
 #include "core/IdSource.h"
 #include "data/DatabaseController.h"
 #include "data/VenueLists.h"
+#include "app/ui/DialogView.h"
 #include "devices/DevicePorts.h"
 #include "devices/DevicesRoutes.h"
 #include "devices/ui/DrawerSettingsPage.h"
@@ -54,6 +55,14 @@ public:
     }
     void stop() override {}
     bool searching() const override { return false; }
+};
+
+// A printer that never takes a job: the page's test says so.
+class RefusingPrinter : public PrinterTestPort {
+public:
+    QCoro::Task<std::optional<std::string>> printKitchen(std::string, PrinterObject, bool) override { co_return kWhy; }
+    QCoro::Task<std::optional<std::string>> printBill(TicketsObject, PrinterObject) override { co_return kWhy; }
+    static inline const std::string kWhy = "The printer did not take the job (the connection was refused).";
 };
 
 }  // namespace
@@ -165,6 +174,38 @@ private Q_SLOTS:
             page.overlay()->findChildren<QCheckBox*>().first()->click();
             page.overlay()->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
             QCOMPARE(page.state()->form.categoryIds, (std::vector<int64_t>{1, 2}));
+            test::spin(20);
+        }
+    }
+
+    // The Test button waits for the printer and shows what came of it: here, a printer that refuses, and
+    // what to check. The message is drawn over the page at both sizes.
+    void aRefusedTestPrintSaysWhatToCheck() {
+        TicketsObject t;
+        t.ticketId = "T-TEST";
+        QVERIFY(data_->store().putLocal(t).ok());
+        RefusingPrinter refusing;
+        ui::DevicePageServices s = services();
+        s.printerTest = [&refusing]() -> PrinterTestPort* { return &refusing; };
+        for (QSize size : sizes()) {
+            ui::PrinterSettingPage page(s, entry(routes::kPrinterSetting, Json{{"printerId", kitchenId_}, {"type", "PRINTER_KITCHEN"}}),
+                                        nullptr, []() { return std::make_unique<NoDiscovery>(); });
+            page.resize(size);
+            page.show();
+            QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("test")), Qt::LeftButton);
+            QVERIFY(test::waitUntil([&] { return nav_.currentName().startsWith(QStringLiteral("dialog:")); }, 3000));
+            const int id = nav_.idOf(nav_.currentName());
+            const RouteEntry said = *nav_.entry(id);
+            const DialogForm form = DialogForm::fromJson(said.args);
+            QCOMPARE(QString::fromStdString(form.title), QStringLiteral("Test print failed"));
+            QVERIFY2(form.text.find(RefusingPrinter::kWhy) != std::string::npos, form.text.c_str());
+            QVERIFY2(form.text.find("address and port") != std::string::npos, form.text.c_str());
+            ui::DialogView view(nav_, said, &page);
+            view.setGeometry(page.rect());
+            view.show();
+            shot(page, QStringLiteral("test-refused-") + tag(size));
+            QVERIFY(view.card()->width() <= size.width());
+            nav_.close(id);
             test::spin(20);
         }
     }

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "BackofficeSim.h"
+#include "base/ui/FitLabel.h"
 #include "EscPosDecoder.h"
 #include "PrinterSink.h"
 #include "app/GlobalStateController.h"
@@ -84,6 +85,22 @@ private:
         QVERIFY2(p->minimumSizeHint().height() <= size.height(), qPrintable(QString::number(p->minimumSizeHint().height())));
         for (auto* b : p->findChildren<QPushButton*>())
             if (b->isVisible()) QVERIFY2(b->height() >= 44, qPrintable(b->text() + QStringLiteral(" %1").arg(b->height())));
+    }
+    // A count page shows its terminal's name and every row's amount whole.
+    void nothingCut(ui::CashCountPage* p) {
+        auto* title = p->findChild<ui::FitLabel*>(QStringLiteral("countTitle"));
+        QVERIFY(title && title->isVisible());
+        QVERIFY2(!title->isElided(), qPrintable(title->text()));
+        for (auto* l : p->findChildren<QLabel*>(QStringLiteral("countAmount")))
+            if (l->isVisible() && !l->text().isEmpty())
+                QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(l->text() + QStringLiteral(" %1").arg(l->width())));
+        for (auto* b : p->findChildren<QPushButton*>())
+            if (b->isVisible()) QVERIFY2(b->width() >= b->sizeHint().width() - 2, qPrintable(b->text()));
+        // The keypad's last row, Save with it, stays on the screen.
+        QPushButton* save = p->keyButton(QStringLiteral("Save"));
+        const int bottom = save->mapTo(p, QPoint(0, save->height())).y();
+        QVERIFY2(bottom <= p->height(), qPrintable(QStringLiteral("Save ends at %1 of %2").arg(bottom).arg(p->height())));
+        QVERIFY(save->height() >= 44);
     }
     // Answers the dialog of that kind once it is on top.
     bool answer(const std::string& kind, RouteResult r) {
@@ -221,7 +238,14 @@ private Q_SLOTS:
             keys(count, QStringLiteral("35"));
             QCOMPARE(count->startState()->floatText(), std::string("603.50"));
             fits(w, size);
+            nothingCut(count);
             shot(w, QStringLiteral("float-") + tag);
+            // The count page's Back asks first; Stay keeps what was typed.
+            click(count->backButton());
+            QVERIFY(test::waitUntil([&] { return demo_->app->nav.currentName() == QStringLiteral("dialog:leaveCashUp"); }));
+            shot(w, QStringLiteral("float-leave-") + tag);
+            QVERIFY(answer("leaveCashUp", Json(false)));
+            QCOMPARE(count->startState()->floatText(), std::string("603.50"));
             click(count->keyButton(QStringLiteral("Save")));
             QVERIFY(answer("saveFloat", Json(true)));
             QVERIFY(answer("cashUpDone", std::nullopt));
@@ -249,6 +273,7 @@ private Q_SLOTS:
             QCOMPARE(count->endState()->cardCashOutCents(), int64_t{2000});
             QVERIFY(count->totalsText().contains(QStringLiteral("of card cash-outs")));
             fits(w, size);
+            nothingCut(count);
             shot(w, QStringLiteral("cashup-") + tag);
             click(count->keyButton(QStringLiteral("Save")));
             auto* reason = waitPage<ui::VarianceReasonPage>(w);

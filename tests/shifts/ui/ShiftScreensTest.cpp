@@ -14,6 +14,7 @@
 #include "base/ui/AppStyle.h"
 #include "core/Clock.h"
 #include "session/AppServices.h"
+#include "session/ui/LockScreenPage.h"
 #include "shifts/ShiftRoutes.h"
 #include "shifts/ui/ShiftDialogPages.h"
 #include "shifts/ui/ShiftPage.h"
@@ -107,6 +108,70 @@ private Q_SLOTS:
         shot(w, QStringLiteral("page-open-1366x768"));
     }
 
+    // A terminal that may not start a shift: the forced page says why and where to change it, and its
+    // Settings button asks for a PIN (which can be declined) before it opens anything.
+    void aTerminalThatMayNotStartAShiftShowsTheWayOut() {
+        pref().set(key::MARK_AS_MAIN_TERMINAL, false);
+        pref().set(key::termoinal_name, "Terminal " + std::string(60, 'T'));
+        ui::RootWindow w(*demo_->app);
+        for (const QSize size : {QSize(1366, 768), QSize(800, 600)}) {
+            const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            w.resize(size);
+            w.show();
+            // The table screen's own check puts the page in front.
+            demo_->app->nav.replaceAll(routes::kTable);
+            auto* page = waitPage<ui::ShiftPage>(w);
+            QVERIFY(page);
+            QVERIFY(test::waitUntil([&] { return !page->state().loading(); }));
+            QVERIFY(!page->state().showStart());
+            QVERIFY(!page->state().mainTerminalHint().empty());
+            fits(w, size);
+            QLabel* hint = page->findChild<QLabel*>(QStringLiteral("shiftHint"));
+            QVERIFY(hint && hint->isVisible());
+            QVERIFY2(hint->geometry().bottom() < page->height(), "the hint is on the page");
+            shot(w, QStringLiteral("page-not-main-") + tag);
+            QPushButton* settings = nullptr;
+            for (auto* b : page->findChildren<QPushButton*>())
+                if (b->text() == QLatin1String("Settings") && b->isVisible()) settings = b;
+            QVERIFY(settings);
+            QVERIFY(settings->geometry().right() <= page->width());
+            QTest::mouseClick(settings, Qt::LeftButton);
+            QVERIFY(test::waitUntil([&] { return demo_->app->nav.currentName() != routes::kShifts; }));
+            QPushButton* cancel = nullptr;
+            QVERIFY(test::waitUntil([&] {
+                for (auto* b : w.currentPage()->findChildren<QPushButton*>())
+                    if (b->text() == QLatin1String("Cancel") && b->isVisible()) cancel = b;
+                return cancel != nullptr;
+            }));
+            shot(w, QStringLiteral("settings-pin-") + tag);
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            QVERIFY(test::waitUntil([&] { return demo_->app->nav.currentName() == routes::kShifts; }));
+        }
+    }
+
+    // The PIN a staff member types on their own clock tile can be declined: back on the time clock with
+    // nothing clocked.
+    void theClockInPinCanBeCancelled() {
+        addStaff(100, "Aroha");
+        ui::RootWindow w(*demo_->app);
+        w.resize(800, 600);
+        w.show();
+        demo_->app->nav.replaceAll(routes::kAttendance, Json{{"useShiftStart", false}});
+        auto* clock = waitPage<ui::TimeClockPage>(w);
+        QVERIFY(clock);
+        QVERIFY(test::waitUntil([&] { return !clock->state().staff().empty(); }));
+        auto tapped = clock->state().tap(100);
+        ui::LockScreenPage* pin = nullptr;
+        QVERIFY(test::waitUntil([&] { return (pin = qobject_cast<ui::LockScreenPage*>(w.currentPage())) != nullptr; }));
+        QVERIFY2(pin->cancelButton(), "the clock-in PIN has a Cancel");
+        QVERIFY(pin->cancelButton()->isVisible() && pin->cancelButton()->height() >= 44);
+        shot(w, QStringLiteral("clock-in-pin-800x600"));
+        QTest::mouseClick(pin->cancelButton(), Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return qobject_cast<ui::TimeClockPage*>(w.currentPage()) != nullptr; }));
+        QCoro::waitFor(std::move(tapped));
+        QVERIFY(!demo_->program->data().attendance().getCurrentDayLastCheck(100, demo_->clock.now().date()));
+    }
+
     void theScreensOnBothSizesWithLongNames() {
         const std::string sixty = std::string("Wiremu ") + std::string(53, 'W');
         QCOMPARE(sixty.size(), size_t(60));
@@ -138,6 +203,18 @@ private Q_SLOTS:
             QVERIFY(!page->state().officeLine().empty());
             fits(w, size);
             shot(w, QStringLiteral("page-unreachable-") + tag);
+            // A shift open: the back arrow joins the bar, which still fits.
+            demo_->sim->on("GET", "/api/get_shop_checkout", [](const sim::BackofficeSim::Request&) {
+                return sim::BackofficeSim::Reply::json(Json{
+                    {"data", {{"id", 1}, {"start_shift", (QDateTime::currentMSecsSinceEpoch() - 600000) * 1000}, {"end_shift", nullptr}}}});
+            });
+            QCoro::waitFor(page->state().refresh());
+            QVERIFY(page->state().showBack());
+            fits(w, size);
+            for (auto* b : page->findChildren<QPushButton*>())
+                if (b->isVisible())
+                    QVERIFY2(b->geometry().right() <= page->width() && b->width() >= b->sizeHint().width() - 2, qPrintable(b->text()));
+            shot(w, QStringLiteral("page-open-") + tag);
             demo_->sim->on("GET", "/api/get_shop_checkout", own);
 
             const int64_t start = (demo_->clock.nowMs() - 3600'000) * 1000;

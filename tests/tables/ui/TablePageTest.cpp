@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -23,6 +24,8 @@
 #include "support/TestSupport.h"
 #include "tables/DemoVenue.h"
 #include "tables/TableGridLayout.h"
+#include "tables/TableCashOut.h"
+#include "tables/TableMenu.h"
 #include "tables/TableRoutes.h"
 #include "tables/ui/FreeBox.h"
 #include "tables/ui/SeatCountPage.h"
@@ -112,6 +115,45 @@ private Q_SLOTS:
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
     void cleanup() { demo_.reset(); }
+
+    // A card cash-out the card terminal cannot be reached for: the message says nothing was paid out and
+    // what to check, with Retry and Back, on both screens.
+    void aCashOutTheCardTerminalCannotReachSaysWhatToDo() {
+        quint16 closed = 0;
+        {
+            QTcpServer gone;
+            QVERIFY(gone.listen(QHostAddress::LocalHost, 0));
+            closed = gone.serverPort();
+        }
+        pref().set(key::CASH_OUT_ENABLED, true);
+        pref().set(key::IP, std::string("127.0.0.1"));
+        pref().set(key::PORT, std::to_string(closed));
+        Navigator& nav = demo_->app->nav;
+        const auto answer = [&nav](const QString& kind, RouteResult r) {
+            const QString name = QStringLiteral("dialog:") + kind;
+            if (!test::waitUntil([&] { return nav.currentName() == name; }, 8000)) return false;
+            return nav.close(nav.idOf(name), std::move(r));
+        };
+        ui::RootWindow w(*demo_->app);
+        for (const QSize size : {QSize(1366, 768), QSize(800, 600)}) {
+            w.resize(size);
+            w.show();
+            QVERIFY(openTable(w));
+            page(w)->state().openMenu();
+            QVERIFY(answer(QStringLiteral("tableMenu"), Json(static_cast<int>(TableMenuEntry::CashOut))));
+            QVERIFY(answer(QString::fromLatin1(TableCashOut::kKeypadKind), Json("12.50")));
+            const QString failed = QStringLiteral("dialog:") + QString::fromLatin1(TableCashOut::kFailedKind);
+            QVERIFY(test::waitUntil([&] { return nav.currentName() == failed; }, 8000));
+            QVERIFY(test::waitUntil([&] { return qobject_cast<ui::DialogView*>(w.topDialog()) != nullptr; }));
+            auto* view = qobject_cast<ui::DialogView*>(w.topDialog());
+            QVERIFY(view);
+            QVERIFY(view->form().text.find("nothing was paid out") != std::string::npos);
+            QVERIFY(view->card()->width() <= size.width() && view->card()->height() <= size.height());
+            shot(w, QStringLiteral("cash-out-unreachable-%1x%2").arg(size.width()).arg(size.height()));
+            QVERIFY(view->press(QStringLiteral("Back")));
+            QVERIFY(answer(QStringLiteral("tableMenu"), std::nullopt));
+        }
+    }
 
     void theDemoEveningOnBothScreens() {
         ui::RootWindow w(*demo_->app);
