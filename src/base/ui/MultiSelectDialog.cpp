@@ -12,6 +12,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "base/ui/CloseIcon.h"
+#include "base/ui/DialogFrame.h"
+
 namespace vorn::ui {
 
 MultiSelectDialog::MultiSelectDialog(Navigator& nav, const RouteEntry& entry, QWidget* window)
@@ -32,16 +35,19 @@ MultiSelectDialog::MultiSelectDialog(Navigator& nav, const RouteEntry& entry, QW
     card_ = new QFrame(this);
     card_->setObjectName(QStringLiteral("multiSelectCard"));
     card_->setMinimumWidth(std::min(420, window->width() - 32));
-    card_->setMaximumWidth(std::min(720, window->width() - 32));
-    card_->setMaximumHeight(std::max(240, window->height() - 32));
+    boundCard(card_, window);
     outer->addWidget(card_, 0, Qt::AlignCenter);
     auto* col = new QVBoxLayout(card_);
     col->setContentsMargins(20, 16, 20, 16);
+    auto* head = new QHBoxLayout;
     auto* title = new QLabel(QString::fromStdString(form_.title));
     title->setObjectName(QStringLiteral("multiSelectTitle"));
     title->setWordWrap(true);
     title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 700;"));
-    col->addWidget(title);
+    head->addWidget(title, 1);
+    // The chips have no cancel of their own: the corner's close leaves the stored choice as it was.
+    if (form_.chips) head->addWidget(closeIcon(card_, QStringLiteral("close"), [this]() { cancel(); }), 0, Qt::AlignTop);
+    col->addLayout(head);
     auto* list = new QWidget;
     list->setStyleSheet(QStringLiteral("background: white;"));
     auto* scroll = new QScrollArea;
@@ -51,22 +57,45 @@ MultiSelectDialog::MultiSelectDialog(Navigator& nav, const RouteEntry& entry, QW
     scroll->setWidget(list);
     auto on = [this](int64_t id) { return std::find(chosen_.begin(), chosen_.end(), id) != chosen_.end(); };
     if (form_.chips) {
-        auto* grid = new QGridLayout(list);
-        grid->setContentsMargins(0, 8, 0, 8);
-        const int columns = window->width() >= 1000 ? 4 : 3;
-        for (size_t i = 0; i < form_.items.size(); ++i) {
-            const MultiSelectItem& it = form_.items[i];
-            auto* chip = new QPushButton(QString::fromStdString(it.name));
+        // The chips flow left to right, each as wide as its name, onto as many lines as they need; a name
+        // wider than a whole line is cut short with "…" (whole in the tooltip).
+        auto* lines = new QVBoxLayout(list);
+        lines->setContentsMargins(0, 8, 0, 8);
+        lines->setSpacing(8);
+        const int lineWidth = std::min(720, dialogRoom(window).width()) - 40 - 24;
+        QFont chipFont = font();
+        chipFont.setPixelSize(17);
+        const QFontMetrics fm(chipFont);
+        QHBoxLayout* line = nullptr;
+        int used = 0;
+        for (const MultiSelectItem& it : form_.items) {
+            const QString name = QString::fromStdString(it.name);
+            const int frame = 2 * 14 + 2 * 2 + 12;  // padding, border and a little air
+            const QString shown =
+                fm.horizontalAdvance(name) + frame <= lineWidth ? name : fm.elidedText(name, Qt::ElideRight, lineWidth - frame);
+            auto* chip = new QPushButton(shown);
             chip->setObjectName(QStringLiteral("chip"));
             chip->setCheckable(true);
             chip->setChecked(on(it.id));
-            chip->setMinimumWidth(0);
-            chip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-            chip->setToolTip(chip->text());
-            grid->addWidget(chip, static_cast<int>(i) / columns, static_cast<int>(i) % columns);
+            chip->setToolTip(name);
+            const int width = std::max(64, fm.horizontalAdvance(shown) + frame);
+            chip->setFixedWidth(width);
+            if (!line || used + 8 + width > lineWidth) {
+                if (line) line->addStretch(1);
+                line = new QHBoxLayout;
+                line->setSpacing(8);
+                lines->addLayout(line);
+                used = 0;
+            } else {
+                used += 8;
+            }
+            line->addWidget(chip);
+            used += width;
             connect(chip, &QPushButton::toggled, this, [this, id = it.id](bool c) { chosen_ = toggleChosen(chosen_, id, c); });
             buttons_.emplace_back(it.id, chip);
         }
+        if (line) line->addStretch(1);
+        lines->addStretch(1);
     } else {
         auto* rows = new QVBoxLayout(list);
         rows->setContentsMargins(0, 8, 0, 8);

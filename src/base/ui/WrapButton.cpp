@@ -50,13 +50,38 @@ QSize WrapButton::minimumSizeHint() const {
         .expandedTo(QSize(44, 44));
 }
 
+QRect WrapButton::labelBox() const {
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    return style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this).adjusted(6, 4, -6, -4);
+}
+
+bool WrapButton::cutsLabel() const {
+    const QRect box = labelBox();
+    const QFont font = fittingFont(text(), this->font(), box.width());
+    const QFontMetricsF fm(font);
+    if (longestWord(text(), fm) > box.width()) return true;
+    QTextLayout layout(text(), font);
+    QTextOption to(Qt::AlignHCenter);
+    to.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(to);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(box.width());
+        ++lines;
+    }
+    layout.endLayout();
+    return lines > std::max(1, static_cast<int>(box.height() / fm.height()));
+}
+
 void WrapButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     QStyleOptionButton opt;
     initStyleOption(&opt);
     opt.text.clear();
     style()->drawControl(QStyle::CE_PushButton, &opt, &p, this);
-    const QRect box = style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this).adjusted(6, 4, -6, -4);
+    const QRect box = labelBox();
     const QFont font = fittingFont(text(), this->font(), box.width());
     const QFontMetricsF fm(font);
     const int maxLines = std::max(1, static_cast<int>(box.height() / fm.height()));

@@ -14,9 +14,14 @@ public:
     QSize minimumSizeHint() const override;
     // The font the label is drawn in within `width`.
     static QFont fittingFont(const QString& text, QFont font, int width);
+    // Whether the label does not stand whole: a word breaks inside, or the lines that fit end with "…".
+    bool cutsLabel() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
+
+private:
+    QRect labelBox() const;
 };
 
 }  // namespace vorn::ui

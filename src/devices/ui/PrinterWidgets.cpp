@@ -10,6 +10,8 @@
 #include <algorithm>
 
 #include "base/ui/AppStyle.h"
+#include "base/ui/CloseIcon.h"
+#include "base/ui/DialogFrame.h"
 
 namespace vorn::ui {
 
@@ -73,14 +75,18 @@ OverlayCard::OverlayCard(QWidget* over, const QString& title, bool dismissible, 
     auto* outer = new QVBoxLayout(this);
     outer->setAlignment(Qt::AlignCenter);
     card_->setObjectName(QStringLiteral("overlayCard"));
-    card_->setMaximumWidth(width);
     card_->setMinimumWidth(std::min(width, over->width() - 40));
+    boundCard(card_, over, width);
     auto* col = new QVBoxLayout(card_);
+    auto* head = new QHBoxLayout;
     auto* t = new QLabel(title);
     t->setObjectName(QStringLiteral("overlayTitle"));
     t->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700;"));
     t->setWordWrap(true);
-    col->addWidget(t);
+    head->addWidget(t, 1);
+    // What a tap beside the card does, shown: a dialog without buttons of its own (the font sizes) can be left.
+    if (dismissible) head->addWidget(closeIcon(card_, QStringLiteral("close"), [this]() { close(); }), 0, Qt::AlignTop);
+    col->addLayout(head);
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

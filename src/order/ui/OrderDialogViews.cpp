@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -38,6 +39,9 @@
 namespace vorn::ui {
 
 namespace {
+
+// The quick-note chips of the note dialog.
+constexpr int kTouchChip = 52;
 
 QLineEdit* numberField(const QString& name, const QString& hint) {
     auto* f = new QLineEdit;
@@ -372,7 +376,8 @@ public:
         quick->setFrameShape(QFrame::NoFrame);
         quick->setWidgetResizable(true);
         quick->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        quick->setFixedHeight(62);
+        // A chip's height and the sideways scroll bar under it: neither is clipped.
+        quick->setFixedHeight(kTouchChip + quick->horizontalScrollBar()->sizeHint().height() + 6);
         auto* row = new QWidget;
         auto* rl = new QHBoxLayout(row);
         rl->setContentsMargins(0, 0, 0, 0);
@@ -380,11 +385,12 @@ public:
             auto* b = new QPushButton(text);
             b->setObjectName(QStringLiteral("quickNote"));
             b->setFocusPolicy(Qt::NoFocus);
-            b->setMinimumHeight(48);
-            // A chip keeps its whole note ("Takeaway cup"); the row scrolls sideways instead.
-            QFont f = b->font();
-            f.setPixelSize(16);
-            b->setMinimumWidth(std::max(60, QFontMetrics(f).horizontalAdvance(text) + 40));
+            // A chip keeps its whole note ("Takeaway cup"), measured in the type it is drawn in; the row
+            // scrolls sideways instead.
+            b->setStyleSheet(
+                QStringLiteral("QPushButton { min-height: %1px; max-height: %1px; min-width: 60px; font-size: 16px; padding: 0 16px; }")
+                    .arg(kTouchChip));
+            b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
             connect(b, &QPushButton::clicked, this, act);
             rl->addWidget(b);
         };

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "base/Constants.h"
+#include "base/ui/WrapButton.h"
 #include "data/DatabaseController.h"
 #include "shared/AdjustmentDialogs.h"
 #include "shared/ui/DialogCard.h"
@@ -145,14 +146,18 @@ protected:
         const int left = card()->width() - 40 - (padWidth_ > 0 ? padWidth_ + 16 : 0);
         return std::max(1, (left + 10) / (width + 10));
     }
+    // A preset's name wraps between words onto three lines (a long one takes a smaller type), never cut at
+    // the button's edges ("ancel Discou").
     QPushButton* presetButton(const QString& label, int width, std::function<void()> tap) {
-        auto* b = new QPushButton(label);
+        auto* b = new WrapButton(label);
         b->setFocusPolicy(Qt::NoFocus);
-        b->setMinimumSize(width, 60);
+        b->setMinimumSize(width, 72);
         b->setMaximumWidth(std::max(width, 240));
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        b->setToolTip(label);
         b->setStyleSheet(
             QStringLiteral("QPushButton { background: #f2f2f4; border: 1px solid #d0d0d4; border-radius: 8px; "
-                           "font-size: 15px; padding: 2px 6px; }"));
+                           "font-size: 15px; padding: 2px 4px; min-height: 72px; }"));
         connect(b, &QPushButton::clicked, this, [this, tap]() {
             tap();
             sync();
