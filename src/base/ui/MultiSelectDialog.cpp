@@ -14,6 +14,7 @@
 
 #include "base/ui/CloseIcon.h"
 #include "base/ui/DialogFrame.h"
+#include "base/ui/FlowRows.h"
 
 namespace vorn::ui {
 
@@ -57,44 +58,26 @@ MultiSelectDialog::MultiSelectDialog(Navigator& nav, const RouteEntry& entry, QW
     scroll->setWidget(list);
     auto on = [this](int64_t id) { return std::find(chosen_.begin(), chosen_.end(), id) != chosen_.end(); };
     if (form_.chips) {
-        // The chips flow left to right, each as wide as its name, onto as many lines as they need; a name
-        // wider than a whole line is cut short with "…" (whole in the tooltip).
+        // The chips flow left to right, each as wide as its name, onto as many lines as they need.
         auto* lines = new QVBoxLayout(list);
         lines->setContentsMargins(0, 8, 0, 8);
         lines->setSpacing(8);
-        const int lineWidth = std::min(720, dialogRoom(window).width()) - 40 - 24;
-        QFont chipFont = font();
-        chipFont.setPixelSize(17);
-        const QFontMetrics fm(chipFont);
-        QHBoxLayout* line = nullptr;
-        int used = 0;
+        std::vector<QAbstractButton*> chips;
         for (const MultiSelectItem& it : form_.items) {
-            const QString name = QString::fromStdString(it.name);
-            const int frame = 2 * 14 + 2 * 2 + 12;  // padding, border and a little air
-            const QString shown =
-                fm.horizontalAdvance(name) + frame <= lineWidth ? name : fm.elidedText(name, Qt::ElideRight, lineWidth - frame);
-            auto* chip = new QPushButton(shown);
+            auto* chip = new QPushButton(QString::fromStdString(it.name));
             chip->setObjectName(QStringLiteral("chip"));
             chip->setCheckable(true);
             chip->setChecked(on(it.id));
-            chip->setToolTip(name);
-            const int width = std::max(64, fm.horizontalAdvance(shown) + frame);
-            chip->setFixedWidth(width);
-            if (!line || used + 8 + width > lineWidth) {
-                if (line) line->addStretch(1);
-                line = new QHBoxLayout;
-                line->setSpacing(8);
-                lines->addLayout(line);
-                used = 0;
-            } else {
-                used += 8;
-            }
-            line->addWidget(chip);
-            used += width;
             connect(chip, &QPushButton::toggled, this, [this, id = it.id](bool c) { chosen_ = toggleChosen(chosen_, id, c); });
             buttons_.emplace_back(it.id, chip);
+            chips.push_back(chip);
         }
-        if (line) line->addStretch(1);
+        // The card takes its whole width, so the lines are as long as they were counted.
+        card_->setMinimumWidth(card_->maximumWidth());
+        QFont chipFont = font();
+        chipFont.setPixelSize(17);  // the card's button type
+        // The card's margins and room for its scroll bar; a chip's padding and border and a little air.
+        flowButtons(lines, chips, card_->maximumWidth() - 40 - 24, chipFont, 2 * 14 + 2 * 2 + 12, 64);
         lines->addStretch(1);
     } else {
         auto* rows = new QVBoxLayout(list);
