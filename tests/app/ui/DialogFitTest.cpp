@@ -87,6 +87,13 @@ class DialogFitTest : public QObject {
         all.push_back({QStringLiteral("note"), QStringLiteral("close"), [this](QWidget* w) {
                            return fromTable(dialogkind::kNote, Json{{"note", "No onions, extra sauce on the side"}}, w);
                        }});
+        all.push_back({QStringLiteral("change-price"), QStringLiteral("close"),
+                       [this](QWidget* w) { return fromTable(dialogkind::kChangePrice, Json::object(), w); }});
+        all.push_back({QStringLiteral("ask-price"), QStringLiteral("close"), [this](QWidget* w) {
+                           const Json product{
+                               {"id", 7}, {"name", "Slow Roasted Lamb Shoulder With Rosemary And Garlic"}, {"askprice", 1}, {"askqty", 1}};
+                           return fromTable(dialogkind::kAskPrice, Json{{"product", product}}, w);
+                       }});
         all.push_back(
             {QStringLiteral("split-count"), QStringLiteral("closeIcon"), [](QWidget* w) { return keypad(new ui::SplitCountDialog(w)); }});
         all.push_back({QStringLiteral("split-select"), QStringLiteral("closeIcon"),
