@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
 #include <QWidget>
@@ -15,11 +16,25 @@ namespace vorn::test {
 
 inline QRect rectIn(const QWidget* w, const QWidget* root) { return QRect(w->mapTo(root, QPoint(0, 0)), w->size()); }
 
-// The scrolling view a widget stands in, if any: what lies beyond its edge is reached by scrolling.
-inline const QWidget* scrollViewOf(const QWidget* w, const QWidget* stop) {
+// The scrolling area a widget stands in, if any: what lies beyond its edge is reached by scrolling.
+inline const QAbstractScrollArea* scrollAreaOf(const QWidget* w, const QWidget* stop) {
     for (const QWidget* p = w->parentWidget(); p && p != stop; p = p->parentWidget())
-        if (auto* area = qobject_cast<const QAbstractScrollArea*>(p)) return area->viewport();
+        if (auto* area = qobject_cast<const QAbstractScrollArea*>(p)) return area;
     return nullptr;
+}
+inline const QWidget* scrollViewOf(const QWidget* w, const QWidget* stop) {
+    const QAbstractScrollArea* area = scrollAreaOf(w, stop);
+    return area ? area->viewport() : nullptr;
+}
+
+// Whether `r` can be brought wholly into the view: along an axis that scrolls it may lie beyond the edge,
+// along one that does not it must lie inside.
+inline bool reachable(const QRect& r, const QAbstractScrollArea* area, const QRect& view) {
+    const bool sideways = area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+    const bool upDown = area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+    const bool across = sideways ? r.width() <= view.width() : (r.left() >= view.left() && r.right() <= view.right());
+    const bool along = upDown ? r.height() <= view.height() : (r.top() >= view.top() && r.bottom() <= view.bottom());
+    return across && along;
 }
 
 inline QString buttonName(const QAbstractButton* b) {
@@ -42,7 +57,8 @@ inline QStringList dialogFaults(QWidget* window, QWidget* dialog, QWidget* card,
     QList<QAbstractButton*> shown;
     QAbstractButton* closeButton = nullptr;
     for (auto* b : dialog->findChildren<QAbstractButton*>()) {
-        if (!b->isVisible()) continue;
+        // A field's own icons are decoration, not keys.
+        if (!b->isVisible() || qobject_cast<QLineEdit*>(b->parentWidget())) continue;
         shown << b;
         if (b->objectName() == close || b->accessibleName() == close) closeButton = b;
     }
@@ -50,8 +66,8 @@ inline QStringList dialogFaults(QWidget* window, QWidget* dialog, QWidget* card,
     for (QAbstractButton* b : shown) {
         const QRect r = rectIn(b, window);
         const QWidget* view = scrollViewOf(b, dialog);
-        // A button in a scrolling list only has to start inside it; the rest scrolls into view.
-        const bool inside = view ? rectIn(view, window).intersects(r) && cardRect.contains(rectIn(view, window)) : cardRect.contains(r);
+        const bool inside = view ? cardRect.contains(rectIn(view, window)) && reachable(r, scrollAreaOf(b, dialog), rectIn(view, window))
+                                 : cardRect.contains(r);
         if (!inside || (b == closeButton && !cardRect.contains(r))) faults << buttonName(b) + QStringLiteral(" is cut off the card");
         if (b->width() < 44 || b->height() < 44)
             faults << buttonName(b) + QStringLiteral(" is %1x%2, under 44 px").arg(b->width()).arg(b->height());

@@ -184,7 +184,8 @@ private Q_SLOTS:
                 QDir().mkpath(folder);
                 QVERIFY(window.grab().save(QDir(folder).filePath(QStringLiteral("dialog-fit-%1-%2.png").arg(c.name, sizeName(size)))));
             }
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        for (const QString& f : faults) qWarning().noquote() << f;  // every one, not a message cut at its length limit
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults, listed above").arg(faults.size())));
     }
 };
 
