@@ -82,7 +82,8 @@ OverlayCard::OverlayCard(QWidget* over, const QString& title, bool dismissible, 
     auto* t = new QLabel(title);
     t->setObjectName(QStringLiteral("overlayTitle"));
     t->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700;"));
-    t->setWordWrap(true);
+    // One line beside the close.
+    t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     head->addWidget(t, 1);
     // What a tap beside the card does, shown: a dialog without buttons of its own (the font sizes) can be left.
     if (dismissible) head->addWidget(closeIcon(card_, QStringLiteral("close"), [this]() { close(); }), 0, Qt::AlignTop);
@@ -94,7 +95,6 @@ OverlayCard::OverlayCard(QWidget* over, const QString& title, bool dismissible, 
     auto* inner = new QWidget;
     inner->setLayout(body_);
     scroll->setWidget(inner);
-    scroll->setMaximumHeight(std::max(200, over->height() - 160));
     col->addWidget(scroll, 1);
     outer->addWidget(card_);
     show();
