@@ -164,7 +164,8 @@ protected:
         b->setFocusPolicy(Qt::NoFocus);
         b->setMinimumSize(width, 72);
         b->setMaximumWidth(std::max(width, 240));
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // The columns' shares decide the width, not the label's length.
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         b->setToolTip(label);
         b->setStyleSheet(
             QStringLiteral("QPushButton { background: #f2f2f4; border: 1px solid #d0d0d4; border-radius: 8px; "
