@@ -11,16 +11,16 @@
 #include "order/OrderSession.h"
 #include "order/OrderSettings.h"
 #include "order/OrderSessionParts.h"
+#include "shared/LineOptions.h"
 
 namespace vorn {
 
 using namespace order_detail;
 
 namespace {
-// The answers of the sent line's options.
-constexpr int64_t kOptionFirst = 1;  // "Discount", or "Undo Void" on a voided line
-constexpr int64_t kOptionVoid = 2;   // "Void Item"
-constexpr int64_t kOptionPrice = 3;  // "Change Price"
+constexpr int64_t kOptionFirst = lineoption::kFirst;
+constexpr int64_t kOptionVoid = lineoption::kVoid;
+constexpr int64_t kOptionPrice = lineoption::kPrice;
 }  // namespace
 
 QCoro::Task<std::optional<DiscountAnswer>> OrderSession::selectDiscount(std::string lineId) {
@@ -80,15 +80,7 @@ QCoro::Task<void> OrderSession::moreOptionsLong(std::string sentLineId) {
     const OrderModel* l = line(sentLineId);
     if (!l || unsentLine(sentLineId)) co_return;
     const bool voided = l->voidItem > 0;
-    DialogForm form;
-    form.kind = dialogkind::kMoreOptions;
-    form.dismissible = true;
-    if (voided) {
-        form.buttons = {DialogButton("Undo Void", Json(kOptionFirst), "ok")};
-    } else {
-        form.buttons = {DialogButton("Discount", Json(kOptionFirst), "ok"), DialogButton("Void Item", Json(kOptionVoid), "danger"),
-                        DialogButton("Change Price", Json(kOptionPrice), "ok")};
-    }
+    DialogForm form = lineoption::form(voided);
     RouteResult r = co_await s_.dialogs.ask(std::move(form));
     if (!self || !r || !r->is_number_integer()) co_return;
     const int64_t choice = r->get<int64_t>();

@@ -13,6 +13,7 @@
 #include "payments/PaymentsSettings.h"
 #include "shared/AdjustmentDialogs.h"
 #include "shared/DialogKinds.h"
+#include "shared/LineOptions.h"
 #include "terminals/PaymentFormat.h"
 
 namespace vorn {
@@ -23,10 +24,9 @@ const QString kArea = QStringLiteral("payments");
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-// The answers of a line's options.
-constexpr int64_t kOptionDiscount = 1;
-constexpr int64_t kOptionVoid = 2;
-constexpr int64_t kOptionPrice = 3;
+constexpr int64_t kOptionDiscount = lineoption::kFirst;
+constexpr int64_t kOptionVoid = lineoption::kVoid;
+constexpr int64_t kOptionPrice = lineoption::kPrice;
 
 std::vector<int64_t> idsAt(const Json& meta, const char* key) {
     std::vector<int64_t> out;
@@ -289,11 +289,7 @@ QCoro::Task<void> PaymentScreenState::completePayLater() {
 QCoro::Task<void> PaymentScreenState::moreOptionsLong(std::string orderId) {
     auto self = shared_from_this();
     if (tendering() || !lineById(orderId)) co_return;
-    DialogForm form;
-    form.kind = dialogkind::kMoreOptions;
-    form.dismissible = true;
-    form.buttons = {DialogButton("Discount", Json(kOptionDiscount), "ok"), DialogButton("Void Item", Json(kOptionVoid), "ok"),
-                    DialogButton("Change Price", Json(kOptionPrice), "ok")};
+    DialogForm form = lineoption::form(false);
     RouteResult r = co_await s_.dialogs.ask(form);
     if (!shown_ || !r || !r->is_number_integer()) co_return;
     const int64_t choice = r->get<int64_t>();

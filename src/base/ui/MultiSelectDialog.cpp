@@ -1,5 +1,4 @@
 #include "base/ui/MultiSelectDialog.h"
-#include "base/ui/ButtonText.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -12,6 +11,11 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
+
+#include "base/ui/ButtonText.h"
+#include "base/ui/CloseIcon.h"
+#include "base/ui/DialogFrame.h"
+#include "base/ui/FlowRows.h"
 
 namespace vorn::ui {
 
@@ -33,16 +37,19 @@ MultiSelectDialog::MultiSelectDialog(Navigator& nav, const RouteEntry& entry, QW
     card_ = new QFrame(this);
     card_->setObjectName(QStringLiteral("multiSelectCard"));
     card_->setMinimumWidth(std::min(420, window->width() - 32));
-    card_->setMaximumWidth(std::min(720, window->width() - 32));
-    card_->setMaximumHeight(std::max(240, window->height() - 32));
+    boundCard(card_, window);
     outer->addWidget(card_, 0, Qt::AlignCenter);
     auto* col = new QVBoxLayout(card_);
     col->setContentsMargins(20, 16, 20, 16);
+    auto* head = new QHBoxLayout;
     auto* title = new QLabel(QString::fromStdString(form_.title));
     title->setObjectName(QStringLiteral("multiSelectTitle"));
     title->setWordWrap(true);
     title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 700;"));
-    col->addWidget(title);
+    head->addWidget(title, 1);
+    // The chips have no cancel of their own: the corner's close leaves the stored choice as it was.
+    if (form_.chips) head->addWidget(closeIcon(card_, QStringLiteral("close"), [this]() { cancel(); }), 0, Qt::AlignTop);
+    col->addLayout(head);
     auto* list = new QWidget;
     list->setStyleSheet(QStringLiteral("background: white;"));
     auto* scroll = new QScrollArea;
@@ -52,22 +59,27 @@ MultiSelectDialog::MultiSelectDialog(Navigator& nav, const RouteEntry& entry, QW
     scroll->setWidget(list);
     auto on = [this](int64_t id) { return std::find(chosen_.begin(), chosen_.end(), id) != chosen_.end(); };
     if (form_.chips) {
-        auto* grid = new QGridLayout(list);
-        grid->setContentsMargins(0, 8, 0, 8);
-        const int columns = window->width() >= 1000 ? 4 : 3;
-        for (size_t i = 0; i < form_.items.size(); ++i) {
-            const MultiSelectItem& it = form_.items[i];
+        // The chips flow left to right, each as wide as its name, onto as many lines as they need.
+        auto* lines = new QVBoxLayout(list);
+        lines->setContentsMargins(0, 8, 0, 8);
+        lines->setSpacing(8);
+        std::vector<QAbstractButton*> chips;
+        for (const MultiSelectItem& it : form_.items) {
             auto* chip = new QPushButton(asShown(QString::fromStdString(it.name)));
             chip->setObjectName(QStringLiteral("chip"));
             chip->setCheckable(true);
             chip->setChecked(on(it.id));
-            chip->setMinimumWidth(0);
-            chip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-            chip->setToolTip(chip->text());
-            grid->addWidget(chip, static_cast<int>(i) / columns, static_cast<int>(i) % columns);
             connect(chip, &QPushButton::toggled, this, [this, id = it.id](bool c) { chosen_ = toggleChosen(chosen_, id, c); });
             buttons_.emplace_back(it.id, chip);
+            chips.push_back(chip);
         }
+        // The card takes its whole width, so the lines are as long as they were counted.
+        card_->setMinimumWidth(card_->maximumWidth());
+        QFont chipFont = font();
+        chipFont.setPixelSize(17);  // the card's button type
+        // The card's margins and room for its scroll bar; a chip's padding and border and a little air.
+        flowButtons(lines, chips, card_->maximumWidth() - 40 - 24, chipFont, 2 * 14 + 2 * 2 + 12, 64);
+        lines->addStretch(1);
     } else {
         auto* rows = new QVBoxLayout(list);
         rows->setContentsMargins(0, 8, 0, 8);

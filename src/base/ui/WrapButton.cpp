@@ -16,7 +16,42 @@ qreal longestWord(const QString& text, const QFontMetricsF& fm) {
     return widest;
 }
 
+int wrappedLines(const QString& text, const QFont& font, int width) {
+    QTextLayout layout(text, font);
+    QTextOption to(Qt::AlignHCenter);
+    to.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(to);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        ++lines;
+    }
+    layout.endLayout();
+    return lines;
+}
+
+void setSize(QFont& font, bool pixels, qreal size) {
+    if (pixels) font.setPixelSize(static_cast<int>(size));
+    else font.setPointSizeF(size);
+}
+
 }  // namespace
+
+QFont WrapButton::fittingFont(const QString& text, QFont font, const QSize& box) {
+    // Down to two thirds of the style's size, until the longest word fits the width and every line the
+    // height; where none does, the type that lets the longest word stand and the lines are cut with "…".
+    const bool pixels = font.pixelSize() > 0;
+    const qreal start = pixels ? font.pixelSize() : font.pointSizeF();
+    if (start <= 0) return font;
+    const QFont style = font;
+    for (qreal size = start; size >= start * 2 / 3; size -= 1) {
+        setSize(font, pixels, size);
+        const QFontMetricsF fm(font);
+        if (longestWord(text, fm) <= box.width() && wrappedLines(text, font, box.width()) * fm.height() <= box.height()) return font;
+    }
+    return fittingFont(text, style, box.width());
+}
 
 QFont WrapButton::fittingFont(const QString& text, QFont font, int width) {
     // Down to two thirds of the style's size, a step at a time, until the longest word fits the width.
@@ -50,14 +85,28 @@ QSize WrapButton::minimumSizeHint() const {
         .expandedTo(QSize(44, 44));
 }
 
+QRect WrapButton::labelBox() const {
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    return style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this).adjusted(6, 4, -6, -4);
+}
+
+bool WrapButton::cutsLabel() const {
+    const QRect box = labelBox();
+    const QFont font = fittingFont(text(), this->font(), box.size());
+    const QFontMetricsF fm(font);
+    if (longestWord(text(), fm) > box.width()) return true;
+    return wrappedLines(text(), font, box.width()) > std::max(1, static_cast<int>(box.height() / fm.height()));
+}
+
 void WrapButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     QStyleOptionButton opt;
     initStyleOption(&opt);
     opt.text.clear();
     style()->drawControl(QStyle::CE_PushButton, &opt, &p, this);
-    const QRect box = style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this).adjusted(6, 4, -6, -4);
-    const QFont font = fittingFont(text(), this->font(), box.width());
+    const QRect box = labelBox();
+    const QFont font = fittingFont(text(), this->font(), box.size());
     const QFontMetricsF fm(font);
     const int maxLines = std::max(1, static_cast<int>(box.height() / fm.height()));
     QTextOption to(align_);

@@ -400,6 +400,14 @@ void PrinterSettingPage::openCategoryDialog() {
     for (const CategoryObject& c : state_->categories()) {
         auto* box = new QCheckBox(QString::fromStdString(c.catName));
         box->setMinimumHeight(44);
+        // A long name is cut short in its middle, so its end still tells it apart (whole in the tooltip): the
+        // list does not scroll sideways.
+        box->ensurePolished();
+        box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        const int room = overlay_->card()->maximumWidth() - 40 - 24 - 40;
+        const QString full = box->text();
+        box->setText(box->fontMetrics().elidedText(full, Qt::ElideMiddle, std::max(80, room)));
+        if (box->text() != full) box->setToolTip(full);
         box->setChecked(choice->isOn(c.catId));
         const int64_t id = c.catId;
         connect(box, &QCheckBox::toggled, box, [choice, id](bool on) { choice->set(id, on); });

@@ -10,6 +10,8 @@
 #include <algorithm>
 
 #include "base/ui/AppStyle.h"
+#include "base/ui/CloseIcon.h"
+#include "base/ui/DialogFrame.h"
 
 namespace vorn::ui {
 
@@ -73,14 +75,19 @@ OverlayCard::OverlayCard(QWidget* over, const QString& title, bool dismissible, 
     auto* outer = new QVBoxLayout(this);
     outer->setAlignment(Qt::AlignCenter);
     card_->setObjectName(QStringLiteral("overlayCard"));
-    card_->setMaximumWidth(width);
     card_->setMinimumWidth(std::min(width, over->width() - 40));
+    boundCard(card_, over, width);
     auto* col = new QVBoxLayout(card_);
+    auto* head = new QHBoxLayout;
     auto* t = new QLabel(title);
     t->setObjectName(QStringLiteral("overlayTitle"));
     t->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700;"));
-    t->setWordWrap(true);
-    col->addWidget(t);
+    // One line beside the close.
+    t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    head->addWidget(t, 1);
+    // What a tap beside the card does, shown: a dialog without buttons of its own (the font sizes) can be left.
+    if (dismissible) head->addWidget(closeIcon(card_, QStringLiteral("close"), [this]() { close(); }), 0, Qt::AlignTop);
+    col->addLayout(head);
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -88,7 +95,6 @@ OverlayCard::OverlayCard(QWidget* over, const QString& title, bool dismissible, 
     auto* inner = new QWidget;
     inner->setLayout(body_);
     scroll->setWidget(inner);
-    scroll->setMaximumHeight(std::max(200, over->height() - 160));
     col->addWidget(scroll, 1);
     outer->addWidget(card_);
     show();

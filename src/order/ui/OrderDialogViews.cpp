@@ -15,9 +15,11 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "base/ui/ButtonText.h"
 #include "base/Pref.h"
+#include "base/ui/FlowRows.h"
 #include "core/Clock.h"
 #include "base/ShownMoney.h"
 #include "core/Log.h"
@@ -39,6 +41,9 @@
 namespace vorn::ui {
 
 namespace {
+
+// The quick-note chips of the note dialog.
+constexpr int kTouchChip = 50;
 
 QLineEdit* numberField(const QString& name, const QString& hint) {
     auto* f = new QLineEdit;
@@ -367,27 +372,28 @@ public:
 class NoteView : public OrderDialogView {
 public:
     NoteView(Navigator& nav, const RouteEntry& e, QWidget* window, DatabaseController* data) : OrderDialogView(nav, e, window) {
-        card()->setFixedWidth(std::min(640, window->width() - 24));
+        const int cardWidth = std::min(640, window->width() - 24);
+        card()->setFixedWidth(cardWidth);
         addBar([this]() { answer(Json{{"note", note_->text().toStdString()}, {"price", price_ ? price_->text().toStdString() : ""}}); });
+        // The quick notes wrap onto lines, each chip as wide as its note ("Takeaway cup"); past three lines
+        // they scroll.
         auto* quick = new QScrollArea;
         quick->setFrameShape(QFrame::NoFrame);
         quick->setWidgetResizable(true);
-        quick->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        quick->setFixedHeight(62);
+        quick->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         auto* row = new QWidget;
-        auto* rl = new QHBoxLayout(row);
-        rl->setContentsMargins(0, 0, 0, 0);
+        auto* lines = new QVBoxLayout(row);
+        lines->setContentsMargins(0, 0, 0, 0);
+        lines->setSpacing(8);
+        std::vector<QAbstractButton*> chips;
         auto quickButton = [&](const QString& text, std::function<void()> act) {
             auto* b = new QPushButton(text);
             b->setObjectName(QStringLiteral("quickNote"));
             b->setFocusPolicy(Qt::NoFocus);
-            b->setMinimumHeight(48);
-            // A chip keeps its whole note ("Takeaway cup"); the row scrolls sideways instead.
-            QFont f = b->font();
-            f.setPixelSize(16);
-            b->setMinimumWidth(std::max(60, QFontMetrics(f).horizontalAdvance(text) + 40));
+            b->setStyleSheet(
+                QStringLiteral("QPushButton { min-height: %1px; max-height: %1px; font-size: 16px; padding: 0 12px; }").arg(kTouchChip));
             connect(b, &QPushButton::clicked, this, act);
-            rl->addWidget(b);
+            chips.push_back(b);
         };
         quickButton(QStringLiteral("Clear"), [this]() { note_->clear(); });
         if (data)
@@ -396,7 +402,12 @@ public:
                 const QString text = QString::fromStdString(q.note.value_or(""));
                 quickButton(text, [this, text]() { note_->setText(note_->text() + QStringLiteral(", ") + text); });
             }
-        rl->addStretch(1);
+        QFont chipFont = font();
+        chipFont.setPixelSize(16);
+        // The card's margins and a scroll bar's room; a chip's padding, border and a little air.
+        const int count = flowButtons(lines, chips, cardWidth - 40 - 20, chipFont, 2 * 12 + 2 + 10, 100);
+        const int shown = std::min(count, 3);
+        quick->setFixedHeight(shown * kTouchChip + std::max(0, shown - 1) * 8);
         quick->setWidget(row);
         body()->addWidget(quick);
         body()->addWidget(caption(QStringLiteral("Order Note")));

@@ -7,6 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/ui/CloseIcon.h"
+#include "base/ui/DialogFrame.h"
+
 namespace vorn::ui {
 
 namespace {
@@ -17,7 +20,9 @@ QPushButton* roundKey(const QString& label, QWidget* parent, std::function<void(
     b->setFixedSize(72, 72);
     const bool ok = label == QStringLiteral("OK");
     b->setStyleSheet(
-        QStringLiteral("QPushButton { border-radius: 36px; font-size: 26px; font-weight: 600; border: 1px solid #c7c7cc;"
+        // No side padding: the window style's 24 px each side left a 72 px key 24 px for "OK", clipping the
+        // "O" to its right half ("ƆK").
+        QStringLiteral("QPushButton { border-radius: 36px; font-size: 26px; font-weight: 600; border: 1px solid #c7c7cc; padding: 0;"
                        " background: %1; color: %2; }"
                        "QPushButton:pressed { background: #e0e0e5; }")
             .arg(ok ? QStringLiteral("#43a047") : QStringLiteral("white"), ok ? QStringLiteral("white") : QStringLiteral("#1d1d1f")));
@@ -28,7 +33,7 @@ QPushButton* roundKey(const QString& label, QWidget* parent, std::function<void(
 }  // namespace
 
 NumberSelectionDialog::NumberSelectionDialog(QWidget* page) : KeypadOverlay(page) {
-    card()->setFixedSize(340, 470);
+    fixCard(card(), page, 340, 470);
     auto* lay = new QVBoxLayout(card());
     lay->setContentsMargins(16, 10, 16, 16);
     lay->setSpacing(8);
@@ -37,13 +42,7 @@ NumberSelectionDialog::NumberSelectionDialog(QWidget* page) : KeypadOverlay(page
     title->setWordWrap(true);
     title->setStyleSheet(QStringLiteral("font-size: 19px; font-weight: 700;"));
     head->addWidget(title, 1);
-    auto* close = new QPushButton(QStringLiteral("✕"), card());
-    close->setObjectName(QStringLiteral("closeIcon"));
-    close->setFixedSize(48, 48);
-    close->setFocusPolicy(Qt::NoFocus);
-    close->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; font-size: 24px; color: #555; }"));
-    connect(close, &QPushButton::clicked, this, [this]() { press(QStringLiteral("close")); });
-    head->addWidget(close);
+    head->addWidget(closeIcon(card(), QStringLiteral("closeIcon"), [this]() { press(QStringLiteral("close")); }));
     lay->addLayout(head);
     text_ = new QLabel(card());
     text_->setObjectName(QStringLiteral("typedCount"));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/ui/ButtonText.h"
+#include "base/ShownMoney.h"
 #include "payments/TenderScreen.h"
 #include "shared/ui/PaymentKeys.h"
 
@@ -69,13 +70,11 @@ QPushButton* addTenderKeys(TenderScreen& state, QBoxLayout* row, QWidget* parent
 
 void addQuickCashKeys(TenderScreen& state, QBoxLayout* row, QWidget* parent) {
     TenderScreen* st = &state;
-    const std::string cur = state.currency();
-    const std::vector<std::pair<QString, std::string>> keys = {
-        {qs(cur + " 50"), "50"}, {qs(cur + "20"), "20"}, {qs(cur + "10"), "10"}, {qs(cur + "5"), "5"}};
-    for (const auto& [text, amount] : keys) {
+    // Labelled as every amount on screen is ("$50.00"), not "$ 50" beside "$20".
+    for (const char* amount : {"50", "20", "10", "5"}) {
         const std::string a = amount;
         row->addWidget(new PaymentTypeButton2(
-            text, [st, a]() { st->quickCash(a); }, parent));
+            shownMoney(std::stod(a)), [st, a]() { st->quickCash(a); }, parent));
     }
 }
 

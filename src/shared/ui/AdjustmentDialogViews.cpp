@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "base/Constants.h"
+#include "base/ui/WrapButton.h"
 #include "data/DatabaseController.h"
 #include "shared/AdjustmentDialogs.h"
 #include "shared/ui/DialogCard.h"
@@ -25,6 +26,9 @@ namespace vorn::ui {
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// The close and save icons of the header: their size, not the window style's for keys with labels.
+const QString kIconKey = QStringLiteral("min-width: 52px; max-width: 52px; min-height: 48px; max-height: 48px; padding: 0;");
 
 // The frame the three dialogs share: the fields and presets on the left, the keypad on the right.
 class AdjustmentView : public DialogCard {
@@ -49,14 +53,17 @@ public:
         close->setObjectName(QStringLiteral("close"));
         close->setAccessibleName(QStringLiteral("close"));
         close->setFixedSize(52, 48);
-        close->setStyleSheet(QStringLiteral("QPushButton#close { background: #e53935; border: none; border-radius: 8px; }"));
+        // The icon's own sizes: the window style's "#close" is the message card's wide bar, which ran under
+        // the keypad here with its cross hidden beneath the check.
+        close->setStyleSheet(
+            QStringLiteral("QPushButton#close { background: #e53935; border: none; border-radius: 8px; %1 }").arg(kIconKey));
         auto* save = new QPushButton(QStringLiteral("✓"));
         save->setObjectName(QStringLiteral("save"));
         save->setAccessibleName(QStringLiteral("save"));
         save->setFixedSize(52, 48);
-        save->setStyleSheet(
-            QStringLiteral("QPushButton#save { background: #43a047; color: white; border: none; border-radius: 8px; "
-                           "font-size: 24px; font-weight: 700; }"));
+        save->setStyleSheet(QStringLiteral("QPushButton#save { background: #43a047; color: white; border: none; border-radius: 8px; "
+                                           "font-size: 24px; font-weight: 700; %1 }")
+                                .arg(kIconKey));
         for (auto* b : {close, save}) {
             b->setFocusPolicy(Qt::NoFocus);
             head->addWidget(b);
@@ -135,24 +142,34 @@ protected:
         auto* g = new QGridLayout(inner);
         g->setContentsMargins(0, 0, 0, 0);
         g->setSpacing(10);
-        g->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+        g->setAlignment(Qt::AlignTop);
         scroll->setWidget(inner);
         left_->addWidget(scroll, 1);
         return g;
     }
+    // The preset grid's columns share its width alike, whatever their labels.
+    static void evenColumns(QGridLayout* g, int cols) {
+        for (int c = 0; c < cols; ++c) g->setColumnStretch(c, 1);
+    }
     // How many preset buttons of this width stand in a row of the left side.
     int columns(int width) const {
-        const int left = card()->width() - 40 - (padWidth_ > 0 ? padWidth_ + 16 : 0);
+        // The card's margins, the keypad and its gap, the scroll bar's room.
+        const int left = card()->width() - 40 - (padWidth_ > 0 ? padWidth_ + 16 : 0) - 18;
         return std::max(1, (left + 10) / (width + 10));
     }
+    // A preset's name wraps between words onto three lines (a long one takes a smaller type), never cut at
+    // the button's edges ("ancel Discou").
     QPushButton* presetButton(const QString& label, int width, std::function<void()> tap) {
-        auto* b = new QPushButton(label);
+        auto* b = new WrapButton(label);
         b->setFocusPolicy(Qt::NoFocus);
-        b->setMinimumSize(width, 60);
+        b->setMinimumSize(width, 72);
         b->setMaximumWidth(std::max(width, 240));
+        // The columns' shares decide the width, not the label's length.
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        b->setToolTip(label);
         b->setStyleSheet(
             QStringLiteral("QPushButton { background: #f2f2f4; border: 1px solid #d0d0d4; border-radius: 8px; "
-                           "font-size: 15px; padding: 2px 6px; }"));
+                           "font-size: 15px; padding: 2px 4px; min-height: 72px; }"));
         connect(b, &QPushButton::clicked, this, [this, tap]() {
             tap();
             sync();
@@ -244,6 +261,7 @@ public:
             });
             g->addWidget(b, static_cast<int>(i) / cols, static_cast<int>(i) % cols);
         }
+        evenColumns(g, cols);
         sync();
     }
 
@@ -284,6 +302,7 @@ public:
             g->addWidget(presetButton(q(label), 80, [this, l]() { state->choosePreset(l); }), i / cols, i % cols);
             ++i;
         }
+        evenColumns(g, cols);
         sync();
     }
 
@@ -316,6 +335,7 @@ public:
                                       }),
                          static_cast<int>(i) / cols, static_cast<int>(i) % cols);
         }
+        evenColumns(g, cols);
         sync();
     }
 

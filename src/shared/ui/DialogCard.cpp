@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "base/ui/DialogFrame.h"
 #include "shared/ui/OrderIcons.h"
 
 namespace vorn::ui {
@@ -28,8 +29,7 @@ DialogCard::DialogCard(Navigator& nav, const RouteEntry& entry, QWidget* window)
     outer->setAlignment(Qt::AlignCenter);
     card_ = new QFrame(this);
     card_->setObjectName(QStringLiteral("orderCard"));
-    card_->setMaximumWidth(720);
-    card_->setMaximumHeight(std::max(200, window->height() - 16));
+    boundCard(card_, window);
     outer->addWidget(card_, 0, Qt::AlignCenter);
     body_ = new QVBoxLayout(card_);
     body_->setContentsMargins(20, 16, 20, 16);

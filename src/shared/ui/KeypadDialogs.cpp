@@ -9,6 +9,7 @@
 
 #include "base/Config.h"
 #include "base/ui/CloseIcon.h"
+#include "base/ui/DialogFrame.h"
 #include "shared/ui/PaymentKeys.h"
 
 namespace vorn::ui {
@@ -56,7 +57,7 @@ void KeypadOverlay::finish(std::optional<std::string> text) {
 }
 
 CashKeypadDialog::CashKeypadDialog(QWidget* page, const std::string&, const std::string& amount) : KeypadOverlay(page), keypad_(amount) {
-    card()->setFixedSize(360, 470);
+    fixCard(card(), page, 360, 470);
     auto* lay = new QVBoxLayout(card());
     lay->setContentsMargins(16, 10, 16, 16);
     lay->setSpacing(8);
@@ -108,7 +109,7 @@ QString CashKeypadDialog::shown() const { return amount_->text(); }
 void CashKeypadDialog::refresh() { amount_->setText(QString::fromStdString(Config::currency() + keypad_.pay())); }
 
 SplitCountDialog::SplitCountDialog(QWidget* page) : KeypadOverlay(page) {
-    card()->setFixedSize(450, 470);
+    fixCard(card(), page, 450, 470);
     auto* lay = new QVBoxLayout(card());
     lay->setContentsMargins(16, 10, 16, 16);
     lay->setSpacing(8);

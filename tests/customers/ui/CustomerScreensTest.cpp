@@ -96,8 +96,8 @@ private Q_SLOTS:
             flow->state().chooseEftpos();
             QVERIFY(demo_->shot(w, QStringLiteral("voucher-payment-keypad-") + tag, 200));
             flow->state().closeKeypad();
-            QVERIFY(flow->button(QStringLiteral("$ 50")));
-            flow->button(QStringLiteral("$ 50"))->click();
+            QVERIFY(flow->button(QStringLiteral("$50.00")));
+            flow->button(QStringLiteral("$50.00"))->click();
             QVERIFY(test::waitUntil(
                 [&] {
                     for (const auto& r : demo_->program->data().store().query<PaymentRecordObject>().findAll())

@@ -33,6 +33,7 @@
 #include "fakes/RecordingRelay.h"
 #include "fakes/RecordingTableViews.h"
 #include "printing/PrintingSettings.h"
+#include "support/DialogFit.h"
 #include "support/TerminalDatabase.h"
 #include "support/TestSupport.h"
 
@@ -162,6 +163,10 @@ private Q_SLOTS:
             shot(page, QStringLiteral("setting-") + tag(size));
             page.openFontDialog();
             QVERIFY(page.overlay());
+            test::spin(60);
+            // The font sizes have no buttons of their own: the corner's close is the visible way out.
+            const QStringList fontFaults = test::dialogFaults(&page, page.overlay(), page.overlay()->card(), QStringLiteral("close"));
+            QVERIFY2(fontFaults.isEmpty(), qPrintable(tag(size) + QStringLiteral(": ") + fontFaults.join(QStringLiteral("; "))));
             auto* plus = page.overlay()->findChild<QPushButton*>(QStringLiteral("plus"));
             QTest::mouseClick(plus, Qt::LeftButton);
             QCOMPARE(page.state()->form.font, 6);
@@ -170,6 +175,9 @@ private Q_SLOTS:
             test::spin(20);
             page.openCategoryDialog();
             QVERIFY(page.overlay());
+            test::spin(60);
+            const QStringList categoryFaults = test::dialogFaults(&page, page.overlay(), page.overlay()->card(), QStringLiteral("cancel"));
+            QVERIFY2(categoryFaults.isEmpty(), qPrintable(tag(size) + QStringLiteral(": ") + categoryFaults.join(QStringLiteral("; "))));
             shot(page, QStringLiteral("category-dialog-") + tag(size));
             page.overlay()->findChildren<QCheckBox*>().first()->click();
             page.overlay()->findChild<QPushButton*>(QStringLiteral("cancel"))->click();

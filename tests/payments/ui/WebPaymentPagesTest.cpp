@@ -280,7 +280,9 @@ private Q_SLOTS:
         auto quick = test::startTask(till.app->nav.push(routes::kPaymentFlow, Json{{"customerId", nullptr}}));
         QVERIFY(test::waitUntil([&] { return page() != nullptr && !page()->state().isLoading(); }));
         QCOMPARE(page()->findChild<QPushButton*>(QStringLiteral("customerKey"))->text(), QStringLiteral("Customer"));
-        btn(QStringLiteral("$ 50"))->click();
+        // Each key shows its amount as every amount on screen shows: the sign and two decimals.
+        for (const char* label : {"$50.00", "$20.00", "$10.00", "$5.00"}) QVERIFY2(btn(QString::fromLatin1(label)), label);
+        btn(QStringLiteral("$50.00"))->click();
         QVERIFY(test::waitUntil([&] { return quick->has_value(); }));
         QCOMPARE(**quick, (Json{{"paymentType", "Cash"}, {"customerId", nullptr}, {"amount", 50.0}}));
     }
