@@ -699,16 +699,29 @@ private:
         int c = peek();
         if (c == '"') return skipString();
         if (c == '{' || c == '[') {
+            // Over the text held, refilled when it runs out: this walks every byte of the list.
             size_t depth = 0;
-            for (;; c = peek()) {
-                if (c < 0) return fail("unexpected end of the text");
-                if (c == '"') {
-                    if (!skipString()) return false;
-                    continue;
+            bool inString = false, escaped = false;
+            for (;;) {
+                if (pos_ >= buf_.size() && !more()) return fail(inString ? "unterminated string" : "unexpected end of the text");
+                const char* const from = buf_.data();
+                const char* const end = from + buf_.size();
+                for (const char* p = from + pos_; p < end; ++p) {
+                    const char b = *p;
+                    if (inString) {
+                        if (escaped) escaped = false;
+                        else if (b == '\\') escaped = true;
+                        else if (b == '"') inString = false;
+                    } else if (b == '"') {
+                        inString = true;
+                    } else if (b == '{' || b == '[') {
+                        ++depth;
+                    } else if ((b == '}' || b == ']') && --depth == 0) {
+                        pos_ = static_cast<size_t>(p - from) + 1;
+                        return true;
+                    }
                 }
-                ++pos_;
-                if (c == '{' || c == '[') ++depth;
-                else if ((c == '}' || c == ']') && --depth == 0) return true;
+                pos_ = buf_.size();
             }
         }
         const size_t from = pos_;
