@@ -378,10 +378,11 @@ TEST(JsonParseFast, ReadInPiecesReadsAsTheWholeText) {
                 EXPECT_EQ(pieces.text, whole.text) << label;
             } else {
                 EXPECT_NE(why.find("offset"), std::string::npos) << label << ": " << why;
-                if (wholeWhy.find("repeated member") != std::string::npos)
-                    EXPECT_NE(why.find("repeated member"), std::string::npos) << label << ": " << why;
-                if (wholeWhy.find("nesting too deep") != std::string::npos)
-                    EXPECT_NE(why.find("nesting too deep"), std::string::npos) << label << ": " << why;
+                for (const char* cause : {"repeated member", "nesting too deep"}) {
+                    if (wholeWhy.find(cause) != std::string::npos) {
+                        EXPECT_NE(why.find(cause), std::string::npos) << label << ": " << why;
+                    }
+                }
             }
         }
     }
