@@ -1,7 +1,9 @@
 // The cloud sync against the back-office simulator, run as its own process on loopback:
 //  - the up-sync of a backlog of 10,000 tickets and 50,000 lines (a few days offline): time until every
 //    row is marked, the peak memory of this process during it, and the number of requests;
-//  - the first download of a catalogue of 20,000 products: time from the request to the products stored.
+//  - the first download of a catalogue of 20,000 and of 50,000 products: time from the request to the
+//    products stored, and the peak memory of this process above its start, which must stay flat with the
+//    catalogue's size (the simulator, a process of its own, is not counted).
 // The database runs with synchronous=FULL, as the till does.
 #include <QCoreApplication>
 #include <QDir>
@@ -15,6 +17,8 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,7 +42,7 @@ namespace {
 
 constexpr int kTickets = 10000;
 constexpr int kLinesPerTicket = 5;
-constexpr int kProducts = 20000;
+constexpr int kProducts = 20000;  // the catalogue the up-sync's simulator serves
 constexpr int64_t kNow = 1762000000000;
 
 // One terminal: its settings, its database file and its sync.
@@ -84,12 +88,12 @@ void resetPeak() {
 // The simulator as a process of its own on loopback; the program's servers point at it.
 struct SimProcess {
     QProcess p;
+    QString url;
     explicit SimProcess(const QString& fixtures) {
         p.setProgram(QStringLiteral(VORN_SIM_BINARY));
         p.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--fixtures"), fixtures});
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p.start();
-        QString url;
         while (url.isEmpty() && p.waitForReadyRead(10000)) {
             const QString line = QString::fromUtf8(p.readLine()).trimmed();
             if (line.startsWith(QStringLiteral("listening on "))) url = line.mid(13);
@@ -98,7 +102,6 @@ struct SimProcess {
             std::fprintf(stderr, "the simulator did not start\n");
             std::exit(1);
         }
-        qputenv("VORN_SERVER", url.toUtf8());
     }
     ~SimProcess() {
         p.kill();
@@ -186,7 +189,23 @@ QString catalogueFixtures(const QString& dir, int n) {
 
 SimProcess* gSim = nullptr;
 
+// Simulators serving other catalogue sizes, each started once (before the timing) and stopped before the
+// program ends.
+struct OtherSim {
+    QTemporaryDir dir;
+    std::unique_ptr<SimProcess> sim;
+};
+std::map<int, OtherSim> gOtherSims;
+
+SimProcess& catalogueSim(int n) {
+    if (n == kProducts) return *gSim;
+    OtherSim& o = gOtherSims[n];
+    if (!o.sim) o.sim = std::make_unique<SimProcess>(catalogueFixtures(o.dir.path(), n));
+    return *o.sim;
+}
+
 void BM_UpSyncBacklog(benchmark::State& state) {
+    qputenv("VORN_SERVER", gSim->url.toUtf8());
     for (auto _ : state) {
         QTemporaryDir dir;
         Terminal t(dir.path());
@@ -208,19 +227,32 @@ void BM_UpSyncBacklog(benchmark::State& state) {
 BENCHMARK(BM_UpSyncBacklog)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
 
 void BM_FirstCatalogueDownload(benchmark::State& state) {
+    const int products = static_cast<int>(state.range(0));
+    qputenv("VORN_SERVER", catalogueSim(products).url.toUtf8());
     for (auto _ : state) {
         QTemporaryDir dir;
         Terminal t(dir.path());
+        malloc_trim(0);
+        const int64_t rssBefore = statusKb("VmRSS");
+        resetPeak();
         const auto start = std::chrono::steady_clock::now();
         Status st = QCoro::waitFor(t.sync->downSync(std::string("syncProducts")));
         const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const int64_t peak = statusKb("VmHWM");
         state.SetIterationTime(secs);
         const int64_t n = t.data->store().query<ProductObject>().count();
-        if (!st || n != kProducts) state.SkipWithError("the catalogue did not arrive whole");
+        state.counters["peak_MB_above_start"] = double(peak - rssBefore) / 1024.0;
+        if (!st || n != products) state.SkipWithError("the catalogue did not arrive whole");
         state.counters["products"] = double(n);
     }
 }
-BENCHMARK(BM_FirstCatalogueDownload)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_FirstCatalogueDownload)
+    ->Arg(kProducts)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3);
 
 }  // namespace
 
@@ -233,5 +265,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    gOtherSims.clear();
     return 0;
 }

@@ -76,7 +76,7 @@ NetworkUtil::Headers NetworkUtil::getHeader(const Pref& pref) {
 
 QCoro::Task<NetworkUtil::Outcome> NetworkUtil::send(QNetworkAccessManager& client, QByteArray verb, QString url, Headers headers,
                                                     std::optional<QByteArray> body, qint64 maxBytes, std::chrono::milliseconds limit,
-                                                    std::function<void()> away) {
+                                                    std::function<void()> away, QIODevice* keep) {
     Log::debug(kApiCall, url);
     Outcome out;
     // Called at most once, whatever way the request ends.
@@ -104,13 +104,15 @@ QCoro::Task<NetworkUtil::Outcome> NetworkUtil::send(QNetworkAccessManager& clien
     for (const auto& [name, value] : headers) req.setRawHeader(name, value);
     QNetworkReply* reply = body ? client.sendCustomRequest(req, verb, *body) : client.sendCustomRequest(req, verb);
     NetGuard::watch(reply, limitMs, QStringLiteral("web request"));
-    NetGuard::capBody(reply, maxBytes);
+    if (keep) NetGuard::keepBody(reply, maxBytes, keep);
+    else NetGuard::capBody(reply, maxBytes);
     if (*awaySlot)
         QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [callAway](qint64 sent, qint64 total) {
             if (total > 0 && sent >= total) callAway();
         });
     co_await reply;
     callAway();
+    if (keep) NetGuard::finishKeeping(reply, keep);
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // Errors below 100 are the transport's (refused, cut, timed out, aborted): whatever status line came
     // first, the body is not whole then. An error under a 2xx status means the body could not be read
@@ -122,6 +124,9 @@ QCoro::Task<NetworkUtil::Outcome> NetworkUtil::send(QNetworkAccessManager& clien
     if (NetGuard::tooLarge(reply)) {
         out.broken = true;
         out.error = QStringLiteral("reply too large (over %1 bytes)").arg(maxBytes);
+    } else if (NetGuard::keepFailed(reply)) {
+        out.broken = true;
+        out.error = QStringLiteral("the reply could not be kept: ") + keep->errorString();
     } else if (unreadable) {
         out.broken = true;
         out.status = status.toInt();
@@ -129,7 +134,7 @@ QCoro::Task<NetworkUtil::Outcome> NetworkUtil::send(QNetworkAccessManager& clien
     } else if (status.isValid() && !transportFailed) {
         out.answered = true;
         out.status = status.toInt();
-        out.body = NetGuard::body(reply);
+        if (!keep) out.body = NetGuard::body(reply);
     } else {
         if (NetGuard::redirectRefused(reply)) out.error = QStringLiteral("redirect refused");
         else if (NetGuard::deadlineHit(reply) || reply->error() == QNetworkReply::OperationCanceledError ||
@@ -170,6 +175,20 @@ QCoro::Task<Result<std::string>> NetworkUtil::getString(QString url) {
     o.body = QByteArray();
     if (!text) co_return fail("reply of " + url.toStdString() + " is not JSON", Error::Code::Decode);
     co_return std::move(*text);
+}
+
+QCoro::Task<Result<qint64>> NetworkUtil::getInto(QString url, QIODevice* keep) {
+    Headers h = getHeader(pref_);
+    const qint64 cap = capsSlot().download;
+    Outcome o = co_await send(getClient_, "GET", url, std::move(h), std::nullopt, cap, {}, {}, keep);
+    // A body cut off, too large or not kept is told as such (the address's query may name the terminal).
+    if (o.broken) co_return fail("reply of " + QUrl(url).path().toStdString() + ": " + o.error.toStdString(), Error::Code::Decode);
+    if (!o.ok2xx()) {
+        Log::error(kArea, QStringLiteral("GET %1 failed").arg(url));
+        Log::error(kArea, describe(o.status, o.answered, o.error));
+        co_return qint64{0};
+    }
+    co_return keep->pos();
 }
 
 QCoro::Task<std::optional<Json>> NetworkUtil::post(QString url, std::optional<Json> body) {

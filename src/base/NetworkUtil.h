@@ -25,6 +25,8 @@
 #include "core/Result.h"
 #include "record/Value.h"
 
+class QIODevice;
+
 namespace vorn {
 
 class Pref;
@@ -55,6 +57,10 @@ public:
     // GET: the reply written again as JSON text (without the blanks between its tokens, no document made
     // of it); "" on a transport or status failure; a reply that is not JSON is an error.
     QCoro::Task<Result<std::string>> getString(QString url);
+    // GET under the same cap, the body written to `keep` as it arrives instead of being held in memory (a
+    // catalogue is tens of megabytes): the number of bytes kept; 0 on a transport or status failure, an error
+    // when the body could not be read or kept. The body is not checked here.
+    QCoro::Task<Result<qint64>> getInto(QString url, QIODevice* keep);
     // POST of `body` as JSON (nothing is sent as null): the decoded reply of any status, or nothing on a
     // transport failure or a reply that is not JSON.
     QCoro::Task<std::optional<Json>> post(QString url, std::optional<Json> body = std::nullopt);
@@ -106,7 +112,8 @@ private:
     };
     // `limit` 0: the client's time-out.
     QCoro::Task<Outcome> send(QNetworkAccessManager& client, QByteArray verb, QString url, Headers headers, std::optional<QByteArray> body,
-                              qint64 maxBytes, std::chrono::milliseconds limit = {}, std::function<void()> away = {});
+                              qint64 maxBytes, std::chrono::milliseconds limit = {}, std::function<void()> away = {},
+                              QIODevice* keep = nullptr);
 
     // Shared and never destroyed with this object: a caller's coroutine resumes inside its reply's finished
     // signal and may destroy this object there, where neither the reply nor its manager may be deleted.

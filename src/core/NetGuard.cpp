@@ -155,4 +155,56 @@ QByteArray NetGuard::body(QNetworkReply* reply) {
 
 bool NetGuard::tooLarge(const QNetworkReply* reply) { return reply && reply->property(kTooLargeProp).toBool(); }
 
+namespace {
+const char* const kKeepFailedProp = "vorn.keepFailed";
+const char* const kKeptProp = "vorn.keptBytes";
+
+// Moves what the reply holds to `keep`; false when it would pass the cap or the write fails (the reply aborted).
+bool moveKept(QNetworkReply* reply, qint64 maxBytes, QIODevice* keep) {
+    if (reply->property(kTooLargeProp).toBool() || reply->property(kKeepFailedProp).toBool()) return false;
+    qint64 kept = reply->property(kKeptProp).toLongLong();
+    char chunk[64 * 1024];
+    for (;;) {
+        const qint64 n = reply->read(chunk, sizeof chunk);
+        if (n <= 0) break;
+        if (maxBytes > 0 && kept + n > maxBytes) {
+            reply->setProperty(kTooLargeProp, true);
+            reply->abort();
+            return false;
+        }
+        if (keep->write(chunk, n) != n) {
+            reply->setProperty(kKeepFailedProp, true);
+            reply->abort();
+            return false;
+        }
+        kept += n;
+    }
+    reply->setProperty(kKeptProp, kept);
+    return true;
+}
+}  // namespace
+
+void NetGuard::keepBody(QNetworkReply* reply, qint64 maxBytes, QIODevice* keep) {
+    if (!reply || !keep) return;
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxBytes]() {
+        bool known = false;
+        const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (maxBytes > 0 && known && declared > maxBytes) {
+            reply->setProperty(kTooLargeProp, true);
+            reply->abort();
+        }
+    });
+    // Bounded as `capBody` bounds it: the connection's thread reads at most a chunk ahead.
+    reply->setReadBufferSize(kChunkBytes);
+    reply->setProperty("vorn.keepCap", maxBytes);
+    QObject::connect(reply, &QIODevice::readyRead, reply, [reply, maxBytes, keep]() { moveKept(reply, maxBytes, keep); });
+}
+
+void NetGuard::finishKeeping(QNetworkReply* reply, QIODevice* keep) {
+    if (!reply || !keep) return;
+    moveKept(reply, reply->property("vorn.keepCap").toLongLong(), keep);
+}
+
+bool NetGuard::keepFailed(const QNetworkReply* reply) { return reply && reply->property(kKeepFailedProp).toBool(); }
+
 }  // namespace vorn

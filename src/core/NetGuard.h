@@ -4,6 +4,7 @@
 #include <QtGlobal>
 #include <QUrl>
 
+class QIODevice;
 class QNetworkReply;
 class QNetworkRequest;
 
@@ -35,6 +36,12 @@ public:
     static void capBody(QNetworkReply* reply, qint64 maxBytes);
     static QByteArray body(QNetworkReply* reply);
     static bool tooLarge(const QNetworkReply* reply);
+    // Instead of `capBody`: the body is written to `keep` as it arrives (never held whole in memory), under
+    // the same cap; `finishKeeping` writes what is left once the reply has ended. A write that fails aborts
+    // the reply, and `keepFailed` answers true for it.
+    static void keepBody(QNetworkReply* reply, qint64 maxBytes, QIODevice* keep);
+    static void finishKeeping(QNetworkReply* reply, QIODevice* keep);
+    static bool keepFailed(const QNetworkReply* reply);
 };
 
 }  // namespace vorn

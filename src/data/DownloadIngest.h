@@ -73,6 +73,12 @@ public:
     Result<store::Downloaded> takeText(const store::Kind& kind, std::string_view text, const rec::DecodeContext& ctx) {
         return kind.readAndStore(db(), text, ctx, merges_);
     }
+    // The same of a plain download kept by the replace policy, its text read in pieces as it is stored.
+    Result<store::Downloaded> takePieces(const store::Kind& kind, const rec::TextPieces& pieces, const rec::DecodeContext& ctx) {
+        if (kind.ingest != store::IngestPolicy::Replace || !kind.streamReplacing)
+            return fail(kind.name + " is not stored as it is read", Error::Code::Invalid);
+        return kind.streamReplacing(pieces, ctx, db());
+    }
     // A download without a list stores nothing.
     template <class R>
     Status takeIfAny(std::optional<std::vector<R>> list) {

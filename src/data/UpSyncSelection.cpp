@@ -15,11 +15,13 @@ const QString kArea = QStringLiteral("data");
 template <class R, class M>
 Result<std::vector<R>> unsynced(store::Store& db, M R::*flag) {
     auto waiting = db.query<R>().where(q::eq(flag, int64_t{0}));
-    // Training records never wait for upload: they are never sent.
-    if constexpr (requires(const R& r) { r.trainingMode; }) waiting.where(q::ne(&R::trainingMode, true));
-    // Counted through the partial index alone (no row is read), so the list is made at its size.
+    // Counted through the partial index alone (no row is read), so the list is made at its size. The training
+    // test below is left out of the count: it reads every waiting row, which doubled a selection of rows
+    // scattered over the year; a training record only leaves its room in the list unused.
     auto n = waiting.tryCount();
     if (!n) return n.error();
+    // Training records never wait for upload: they are never sent.
+    if constexpr (requires(const R& r) { r.trainingMode; }) waiting.where(q::ne(&R::trainingMode, true));
     return waiting.expecting(static_cast<size_t>(*n)).tryFindAll();
 }
 

@@ -383,8 +383,13 @@ void checkListData(const Json* data, const EnvelopeRules& rules, const std::stri
     }
 }
 
-Error malformedJson(std::string_view text, const std::string& why) {
-    Log::error(QStringLiteral("decode"), QStringLiteral("malformed JSON (%1 bytes): %2").arg(text.size()).arg(QString::fromStdString(why)));
+Error malformedJson(std::string_view text, const std::string& why) { return malformedJson(text.size(), why); }
+
+Error malformedJson(size_t textBytes, const std::string& why) {
+    if (textBytes > 0)
+        Log::error(QStringLiteral("decode"),
+                   QStringLiteral("malformed JSON (%1 bytes): %2").arg(textBytes).arg(QString::fromStdString(why)));
+    else Log::error(QStringLiteral("decode"), QStringLiteral("malformed JSON: %1").arg(QString::fromStdString(why)));
     return fail("malformed JSON: " + why, Error::Code::Decode);
 }
 

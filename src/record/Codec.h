@@ -675,6 +675,8 @@ private:
 };
 
 Error malformedJson(std::string_view text, const std::string& why);
+// The same for a text read in pieces, `textBytes` long (0: not known).
+Error malformedJson(size_t textBytes, const std::string& why);
 
 // Decodes a reply (an envelope or a record kind) from its JSON; a failure is logged with the kind, the
 // record's id and the reason, and answered as the error.
@@ -714,12 +716,20 @@ bool streamRecords(std::string_view text, RecordSink<R>& sink, std::string& why)
     sink.handOver();
     return true;
 }
+template <class R>
+bool streamRecords(const TextPieces& pieces, RecordSink<R>& sink, std::string& why) {
+    if (!streamRootPieces(pieces, sink, &why)) return false;
+    sink.handOver();
+    return true;
+}
+inline size_t sizeOf(std::string_view text) { return text.size(); }
+inline size_t sizeOf(const TextPieces&) { return 0; }
 // After streamRecords: the malformed text's error (logged), or none with the envelope read into `root`.
 // Throws DecodeError.
 template <class R>
-std::optional<Error> finishDownload(std::string_view text, bool wellFormed, const std::string& why, const RecordSink<R>& sink,
+std::optional<Error> finishDownload(size_t textBytes, bool wellFormed, const std::string& why, const RecordSink<R>& sink,
                                     DownloadRoot<R>& root) {
-    if (!wellFormed) return malformedJson(text, why);
+    if (!wellFormed) return malformedJson(textBytes, why);
     readEnvelope(sink.headerObject(), DownloadRoot<R>::readRules(), DownloadRoot<R>::what(), root.status, root.lastUpdatedTime, true);
     return std::nullopt;
 }
@@ -732,7 +742,7 @@ Result<DownloadRoot<R>> decodeRoot(std::string_view text, const DecodeContext& c
         RecordSink<R> sink(root, ctx);
         std::string why;
         const bool wellFormed = detail::streamRecords(text, sink, why);
-        if (std::optional<Error> malformed = detail::finishDownload(text, wellFormed, why, sink, root)) return *malformed;
+        if (std::optional<Error> malformed = detail::finishDownload(text.size(), wellFormed, why, sink, root)) return *malformed;
     } catch (const DecodeError& e) {
         return logDecodeFailure(e);
     }
@@ -744,14 +754,14 @@ Result<DownloadRoot<R>> decodeRoot(std::string_view text, const DecodeContext& c
 // runs on the calling thread with the lists read before, so a large download is read and stored at once;
 // `take` is never called from the worker, and the worker touches nothing but the text and its own records.
 // A failure of `take` ends the read and is the answer; what was handed over before stays handed over, so
-// the caller stores them in one transaction.
+// the caller stores them in one transaction. `Text` is the text held whole (std::string_view) or its
+// pieces as they are read (TextPieces, called on the worker only).
 struct HandedOver {
     size_t records = 0;
     std::optional<std::string> lastUpdatedTime;
 };
-template <class R>
-Result<HandedOver> decodeRootInLists(std::string_view text, const DecodeContext& ctx, size_t size,
-                                     std::function<Status(std::vector<R>&)> take) {
+template <class R, class Text>
+Result<HandedOver> decodeRootInLists(const Text& text, const DecodeContext& ctx, size_t size, std::function<Status(std::vector<R>&)> take) {
     DownloadRoot<R> root;
     try {
         RecordSink<R> sink(root, ctx);
@@ -770,7 +780,7 @@ Result<HandedOver> decodeRootInLists(std::string_view text, const DecodeContext&
         });
         if (!taken) return taken.error();
         // Finished here: the log is the calling thread's.
-        if (std::optional<Error> malformed = detail::finishDownload(text, wellFormed, why, sink, root)) return *malformed;
+        if (std::optional<Error> malformed = detail::finishDownload(detail::sizeOf(text), wellFormed, why, sink, root)) return *malformed;
         return HandedOver{sink.records(), std::move(root.lastUpdatedTime)};
     } catch (const DecodeError& e) {
         return logDecodeFailure(e);

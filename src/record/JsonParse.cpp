@@ -2,9 +2,11 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 namespace vorn::rec {
@@ -134,9 +136,20 @@ bool isJsonSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t
 
 class Reader {
 public:
-    explicit Reader(std::string_view text) : input_(text.data(), text.size()) {}
+    explicit Reader(std::string_view text, size_t offset = 0) : input_(text.data(), text.size()), offset_(offset) {}
+    Reader() = default;
 
-    bool document(Json& out) {
+    // The next text to read, which stood at `offset` of the whole (errors name the place in the whole).
+    void reset(std::string_view text, size_t offset) {
+        input_ = simdjson::padded_string(text.data(), text.size());
+        offset_ = offset;
+        started_ = false;
+        rootTokenEnd_ = nullptr;
+        names_ = MemberNames();  // it holds names of the text before
+    }
+
+    // `depth`: the level the value stands at (1 for a whole text).
+    bool document(Json& out, int depth = 1) {
         if (!begin()) return false;
         od::json_type t;
         if (auto e = doc_.type().get(t)) return fail(e);
@@ -144,13 +157,13 @@ public:
             case od::json_type::object: {
                 od::object o;
                 if (auto e = doc_.get_object().get(o)) return fail(e);
-                if (!object(o, out, 1)) return false;
+                if (!object(o, out, depth)) return false;
                 break;
             }
             case od::json_type::array: {
                 od::array a;
                 if (auto e = doc_.get_array().get(a)) return fail(e);
-                if (!array(a, out, 1)) return false;
+                if (!array(a, out, depth)) return false;
                 break;
             }
             default:
@@ -219,7 +232,20 @@ public:
         return read && finish();
     }
 
+    // A list of elements of a download's "data" list, as `stream` reads them.
+    bool recordList(RootSink& sink) {
+        if (!begin()) return false;
+        od::array list;
+        if (auto e = doc_.get_array().get(list)) return fail(e);
+        return records(list, sink) && finish();
+    }
+
     const std::string& error() const { return error_; }
+    bool failed() const { return !error_.empty(); }
+    // An error found outside the reader, at `at` of the whole text.
+    void failAtOffset(std::string what, size_t at) {
+        if (error_.empty()) error_ = std::move(what) + " at offset " + std::to_string(at);
+    }
 
 private:
     bool walkElements(od::array& a, int depth) {
@@ -291,7 +317,7 @@ private:
     }
     bool failAt(std::string what, const char* at) {
         if (!error_.empty()) return false;
-        error_ = std::move(what) + " at offset " + std::to_string(at - input_.data());
+        error_ = std::move(what) + " at offset " + std::to_string(offset_ + static_cast<size_t>(at - input_.data()));
         return false;
     }
 
@@ -551,12 +577,227 @@ private:
     }
 
     simdjson::padded_string input_;
+    size_t offset_ = 0;
     od::parser parser_;
     od::document doc_;
     MemberNames names_;
     std::string error_;
     bool started_ = false;
     const char* rootTokenEnd_ = nullptr;
+};
+
+// Reads a download root from its text as it arrives in pieces, holding a few hundred kilobytes of it: the
+// root's members and the bounds of each element of its "data" list are found here, and each run of whole
+// elements (or each other member's value) is then read by the strict reader, which checks it as a whole text
+// would be checked.
+class PieceReader {
+public:
+    explicit PieceReader(const TextPieces& next) : next_(next) {}
+
+    bool read(RootSink& sink) {
+        space();
+        if (peek() != '{') return fail("expected an object");
+        ++pos_;
+        space();
+        if (peek() == '}') {
+            ++pos_;
+            return finish();
+        }
+        std::unordered_set<std::string> names;
+        for (;;) {
+            const size_t keyAt = pos_;
+            if (peek() != '"') return fail("expected a member name");
+            if (!skipString()) return false;
+            std::string key;
+            if (!nameOf(keyAt, key)) return false;
+            space();
+            if (peek() != ':') return fail("expected ':'");
+            ++pos_;
+            space();
+            if (!names.insert(key).second) {
+                constexpr size_t shown = 64;
+                return fail("repeated member \"" + key.substr(0, shown) + (key.size() > shown ? "..." : "") + "\"");
+            }
+            if (key == "data" && peek() == '[') {
+                ++pos_;
+                sink.dataList();
+                if (!list(sink)) return false;
+            } else {
+                const size_t from = pos_;
+                if (!skipValue()) return false;
+                Json value;
+                reader_.reset(std::string_view(buf_).substr(from, pos_ - from), base_ + from);
+                if (!reader_.document(value, 2)) return false;
+                sink.header(key, std::move(value));
+            }
+            space();
+            const int c = peek();
+            ++pos_;
+            if (c == '}') break;
+            if (c != ',') {
+                --pos_;
+                return fail("expected ',' or '}'");
+            }
+            space();
+        }
+        return finish();
+    }
+
+    std::string error() const { return reader_.error(); }
+
+private:
+    // The text of whole elements read at once; a larger element is read alone.
+    static constexpr size_t kRunBytes = 256 * 1024;
+
+    // The elements of the list whose '[' was just read.
+    bool list(RootSink& sink) {
+        size_t runFrom = pos_;  // the text of the elements not yet read, after the '[' or a ','
+        space();
+        if (peek() == ']') {
+            ++pos_;
+            return true;
+        }
+        for (;;) {
+            if (!skipValue()) return false;
+            const size_t end = pos_;
+            space();
+            const int c = peek();
+            if (c == ']' || (c == ',' && end - runFrom >= kRunBytes)) {
+                if (!readRun(runFrom, end, sink)) return false;
+                ++pos_;
+                if (c == ']') return true;
+                drop();
+                runFrom = pos_;
+            } else if (c == ',') {
+                ++pos_;
+            } else {
+                return fail("expected ',' or ']'");
+            }
+            space();
+        }
+    }
+
+    // Reads the elements in [from, to) as one list.
+    bool readRun(size_t from, size_t to, RootSink& sink) {
+        run_.assign(1, '[');
+        run_.append(buf_, from, to - from);
+        run_ += ']';
+        reader_.reset(run_, base_ + from - 1);
+        return reader_.recordList(sink);
+    }
+
+    // Forgets the text before the read position.
+    void drop() {
+        buf_.erase(0, pos_);
+        base_ += pos_;
+        pos_ = 0;
+    }
+
+    // The next character, reading on when the text held is used up; -1 at the end of the text.
+    int peek() {
+        while (pos_ >= buf_.size())
+            if (!more()) return -1;
+        return static_cast<unsigned char>(buf_[pos_]);
+    }
+    bool more() {
+        if (ended_) return false;
+        const std::string_view piece = next_();
+        if (piece.empty()) {
+            ended_ = true;
+            return false;
+        }
+        buf_.append(piece);
+        return true;
+    }
+
+    void space() {
+        for (int c = peek(); c == ' ' || c == '\n' || c == '\r' || c == '\t'; c = peek()) ++pos_;
+    }
+
+    // Past the string whose opening quote is at the read position.
+    bool skipString() {
+        ++pos_;
+        for (;;) {
+            const int c = peek();
+            if (c < 0) return fail("unterminated string");
+            ++pos_;
+            if (c == '"') return true;
+            if (c == '\\') {
+                if (peek() < 0) return fail("unterminated string");
+                ++pos_;
+            }
+        }
+    }
+
+    // Past the value at the read position: its bounds only, the reader checks what is inside.
+    bool skipValue() {
+        int c = peek();
+        if (c == '"') return skipString();
+        if (c == '{' || c == '[') {
+            // Over the text held, refilled when it runs out: this walks every byte of the list.
+            size_t depth = 0;
+            bool inString = false, escaped = false;
+            for (;;) {
+                if (pos_ >= buf_.size() && !more()) return fail(inString ? "unterminated string" : "unexpected end of the text");
+                const char* const from = buf_.data();
+                const char* const end = from + buf_.size();
+                for (const char* p = from + pos_; p < end; ++p) {
+                    const char b = *p;
+                    if (inString) {
+                        if (escaped) escaped = false;
+                        else if (b == '\\') escaped = true;
+                        else if (b == '"') inString = false;
+                    } else if (b == '"') {
+                        inString = true;
+                    } else if (b == '{' || b == '[') {
+                        ++depth;
+                    } else if ((b == '}' || b == ']') && --depth == 0) {
+                        pos_ = static_cast<size_t>(p - from) + 1;
+                        return true;
+                    }
+                }
+                pos_ = buf_.size();
+            }
+        }
+        const size_t from = pos_;
+        for (; c >= 0 && c != ',' && c != '}' && c != ']' && c != ' ' && c != '\n' && c != '\r' && c != '\t'; c = peek()) ++pos_;
+        if (pos_ == from) return fail("expected a value");
+        return true;
+    }
+
+    // The name whose quoted text starts at `at`, its escapes read.
+    bool nameOf(size_t at, std::string& out) {
+        const std::string_view quoted = std::string_view(buf_).substr(at, pos_ - at);
+        // A plain ASCII name is taken as it stands; any other is read (and checked) by the reader.
+        if (std::all_of(quoted.begin(), quoted.end(), [](char c) { return c >= 0x20 && c < 0x7f && c != '\\'; })) {
+            out.assign(quoted.substr(1, quoted.size() - 2));
+            return true;
+        }
+        Json name;
+        reader_.reset(quoted, base_ + at);
+        if (!reader_.document(name, 2)) return false;
+        out = name.get<std::string>();
+        return true;
+    }
+
+    bool finish() {
+        space();
+        if (peek() >= 0) return fail("unexpected text after the value");
+        return true;
+    }
+
+    bool fail(std::string what) {
+        reader_.failAtOffset(std::move(what), base_ + pos_);
+        return false;
+    }
+
+    const TextPieces& next_;
+    std::string buf_;  // the text from `base_` on
+    size_t base_ = 0;
+    size_t pos_ = 0;  // the read position in buf_
+    bool ended_ = false;
+    std::string run_;
+    Reader reader_;
 };
 
 }  // namespace
@@ -577,6 +818,23 @@ Json Scalar::toJson() const {
             return std::string(text);
     }
     return nullptr;
+}
+
+bool streamRootPieces(const TextPieces& next, RootSink& sink, std::string* error) {
+    PieceReader r(next);
+    if (!r.read(sink)) {
+        if (error) *error = r.error();
+        return false;
+    }
+    return true;
+}
+
+TextPieces piecesOf(std::string_view text, size_t pieceBytes) {
+    return [text, pieceBytes]() mutable {
+        const std::string_view piece = text.substr(0, std::max<size_t>(pieceBytes, 1));
+        text.remove_prefix(piece.size());
+        return piece;
+    };
 }
 
 bool streamRoot(std::string_view text, RootSink& sink, std::string* error) {

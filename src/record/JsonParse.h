@@ -73,4 +73,13 @@ public:
 // False with `error` set when the text is not well-formed JSON or not an object.
 bool streamRoot(std::string_view text, RootSink& sink, std::string* error = nullptr);
 
+// A text as it arrives: each call answers the next piece (valid until the next call), an empty one at the end.
+using TextPieces = std::function<std::string_view()>;
+// The same read of a text that arrives in pieces, holding only a few hundred kilobytes of it at a time (and
+// any one element of "data" whole), so that a download's size does not set what it costs in memory. The
+// sink sees what streamRoot shows it; an error names its offset in the whole text.
+bool streamRootPieces(const TextPieces& next, RootSink& sink, std::string* error = nullptr);
+// A text held whole, handed out in pieces of `pieceBytes`.
+TextPieces piecesOf(std::string_view text, size_t pieceBytes = 64 * 1024);
+
 }  // namespace vorn::rec

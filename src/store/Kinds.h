@@ -124,6 +124,8 @@ struct Kind {
     // the records never stand in memory all at once (the answer holds no list). Set for the kinds whose
     // download is the plain envelope.
     std::function<Result<Downloaded>(std::string_view text, const rec::DecodeContext& ctx, Store& db)> readReplacing{};
+    // The same, the text read in pieces as it is taken from where the download was kept.
+    std::function<Result<Downloaded>(const rec::TextPieces& pieces, const rec::DecodeContext& ctx, Store& db)> streamReplacing{};
 
     // A download stored by merging on the record key, `when` telling which copy is newer.
     template <class R, class T>
@@ -376,6 +378,25 @@ void storedOps(Kind& k) {
 // How many records of a download stored as it is read are held at once.
 inline constexpr size_t kStoredListSize = 512;
 
+namespace detail {
+// A plain download of R read and stored as the Replace policy stores it, in one transaction, while it is
+// read: a failure anywhere stores nothing of it.
+template <class R, class Text>
+Result<Downloaded> readReplacing(const Text& text, const rec::DecodeContext& ctx, Store& db) {
+    Downloaded out;
+    Status st = db.write([&]() -> Status {
+        auto handed =
+            rec::decodeRootInLists<R>(text, ctx, kStoredListSize, [&db](std::vector<R>& list) { return detail::putReplacing(db, list); });
+        if (!handed) return handed.error();
+        out.records = handed->records;
+        out.lastUpdatedTime = std::move(handed->lastUpdatedTime);
+        return {};
+    });
+    if (!st) return st.error();
+    return out;
+}
+}  // namespace detail
+
 // A kind downloaded from `path` into the envelope `Root` (by default the kind's download root, read as it
 // streams in); `stored`: kept in its collection.
 template <class R, class Root = rec::DownloadRoot<R>>
@@ -418,20 +439,14 @@ Kind downloadedKind(std::string path, bool stored = true) {
             }
             return out;
         };
-        if constexpr (std::is_same_v<Root, rec::DownloadRoot<R>>)
-            k.readReplacing = [](std::string_view text, const rec::DecodeContext& ctx, Store& db) -> Result<Downloaded> {
-                Downloaded out;
-                Status st = db.write([&]() -> Status {
-                    auto handed = rec::decodeRootInLists<R>(text, ctx, kStoredListSize,
-                                                            [&db](std::vector<R>& list) { return detail::putReplacing(db, list); });
-                    if (!handed) return handed.error();
-                    out.records = handed->records;
-                    out.lastUpdatedTime = std::move(handed->lastUpdatedTime);
-                    return {};
-                });
-                if (!st) return st.error();
-                return out;
+        if constexpr (std::is_same_v<Root, rec::DownloadRoot<R>>) {
+            k.readReplacing = [](std::string_view text, const rec::DecodeContext& ctx, Store& db) {
+                return detail::readReplacing<R>(text, ctx, db);
             };
+            k.streamReplacing = [](const rec::TextPieces& pieces, const rec::DecodeContext& ctx, Store& db) {
+                return detail::readReplacing<R>(pieces, ctx, db);
+            };
+        }
     }
     return k;
 }

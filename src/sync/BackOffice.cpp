@@ -29,6 +29,14 @@ QCoro::Task<Result<std::string>> BackOffice::getText(QString url) {
     co_return text;
 }
 
+QCoro::Task<Status> BackOffice::getInto(QString url, QIODevice* keep) {
+    NetworkUtil net(pref_);
+    Result<qint64> kept = co_await net.getInto(url, keep);
+    if (!kept) co_return kept.error();
+    if (*kept == 0) co_return fail("no reply from " + pathOf(url), Error::Code::Network);
+    co_return Status{};
+}
+
 QCoro::Task<Result<Json>> BackOffice::getJson(QString url) {
     NetworkUtil net(pref_);
     std::optional<Json> reply = co_await net.get(url, CancelToken{});

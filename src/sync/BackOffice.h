@@ -20,6 +20,8 @@
 #include "core/Result.h"
 #include "record/Value.h"
 
+class QIODevice;
+
 namespace vorn {
 
 class Pref;
@@ -35,6 +37,9 @@ public:
 
     // GET: the reply as JSON text; an error when there is no reply, its status is not 2xx or it is no JSON.
     QCoro::Task<Result<std::string>> getText(QString url);
+    // GET: the reply written to `keep` as it arrives, never held in memory whole; an error when there is no
+    // reply, its status is not 2xx or its body is empty, cut off or could not be kept. Not checked as JSON.
+    QCoro::Task<Status> getInto(QString url, QIODevice* keep);
     // GET: the decoded reply; an error on any failure.
     QCoro::Task<Result<Json>> getJson(QString url);
     // POST of `body`: the decoded reply whatever its status; an error when there is no answer or no JSON.

@@ -85,9 +85,26 @@ Result<KindStored> storePrinters(std::string_view text, D& data, const rec::Deco
     return out;
 }
 
+// The download of `kind` stored as it is read from its pieces; none where its policy needs the list whole.
+std::function<Result<KindStored>(const rec::TextPieces&, D&, const rec::DecodeContext&)> piecesStoreOf(const store::Kind* kind) {
+    if (!kind || kind->ingest != store::IngestPolicy::Replace || !kind->streamReplacing) return {};
+    return [kind](const rec::TextPieces& pieces, D& data, const rec::DecodeContext& ctx) -> Result<KindStored> {
+        Result<store::Downloaded> stored = data.ingest().takePieces(*kind, pieces, ctx);
+        if (!stored) return stored.error();
+        return KindStored{stored->records, stored->hadData, stored->lastUpdatedTime};
+    };
+}
+
+template <class R, class Root>
+std::function<Result<KindStored>(const rec::TextPieces&, D&, const rec::DecodeContext&)> piecesStoreOf() {
+    if constexpr (!std::is_same_v<Root, rec::DownloadRoot<R>>) return {};
+    else return piecesStoreOf(data::kindOf<R>());
+}
+
 template <class R, class Root>
 KindDownload row(std::string member, std::string timeKey, std::string rootName, std::string path = pathOf<R>()) {
     KindDownload k;
+    k.storePieces = piecesStoreOf<R, Root>();
     k.member = std::move(member);
     k.path = std::move(path);
     k.timeKey = std::move(timeKey);
@@ -229,6 +246,7 @@ KindDownload downloadOf(const store::Kind& kind, std::string member, std::string
         if (!stored) return stored.error();
         return KindStored{stored->records, stored->hadData, stored->lastUpdatedTime};
     };
+    k.storePieces = piecesStoreOf(of);
     return k;
 }
 

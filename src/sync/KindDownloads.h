@@ -68,6 +68,10 @@ struct KindDownload {
     std::optional<ProgressEventSync> announce;
     // Reads the reply text and stores its records through the data service (one transaction).
     std::function<Result<KindStored>(std::string_view text, DatabaseController& data, const rec::DecodeContext& ctx)> store;
+    // Set where the kind's download may be stored as it is read (a plain envelope kept by the replace
+    // policy): the same from the reply's text read in pieces from where it was kept, so that neither the
+    // text nor its records stand in memory whole.
+    std::function<Result<KindStored>(const rec::TextPieces& pieces, DatabaseController& data, const rec::DecodeContext& ctx)> storePieces;
 
     // The request's address for the settings as they are now.
     QString address(const Pref& pref) const;

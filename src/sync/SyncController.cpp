@@ -8,6 +8,7 @@
 
 #include <QFuture>
 #include <QPromise>
+#include <QTemporaryFile>
 #include <QUrl>
 #include <qcoro/qcorofuture.h>
 #include <QUrlQuery>
@@ -433,18 +434,47 @@ QCoro::Task<Status> SyncController::downSync(std::string member) {
     co_return co_await downSync(*k);
 }
 
+QCoro::Task<Result<KindStored>> SyncController::fetchAndStore(const KindDownload& k, QString url) {
+    std::shared_ptr<bool> alive = alive_;
+    BackOffice office(pref_);
+    if (!k.storePieces) {
+        Result<std::string> reply = co_await office.getText(url);
+        if (!*alive) co_return fail("the sync has stopped", Error::Code::Failed);
+        if (!reply) co_return reply.error();
+        co_return k.store(*reply, data_, decodeContextOf(pref_, clock_));
+    }
+    // A catalogue's reply is tens of megabytes: it is kept in a file of its own as it arrives and then read
+    // from there in pieces while its records are stored, so its size never shows in memory.
+    auto kept = std::make_shared<QTemporaryFile>();
+    if (!kept->open()) co_return fail("no room to keep the download: " + kept->errorString().toStdString(), Error::Code::Failed);
+    QIODevice* keep = kept.get();
+    Status fetched = co_await office.getInto(url, keep);
+    if (!*alive) co_return fail("the sync has stopped", Error::Code::Failed);
+    if (!fetched) co_return fetched.error();
+    if (k.member == "modifierDownSync") Log::debug(kArea, QStringLiteral("modifiers reply of %1 bytes").arg(kept->size()));
+    if (!kept->seek(0)) co_return fail("the kept download cannot be read: " + kept->errorString().toStdString(), Error::Code::Failed);
+    // Read on the download's worker thread only, while this thread stores and touches the file no more.
+    std::vector<char> piece(64 * 1024);
+    bool unread = false;
+    const rec::TextPieces pieces = [&]() -> std::string_view {
+        const qint64 n = kept->read(piece.data(), static_cast<qint64>(piece.size()));
+        if (n < 0) unread = true;
+        return n > 0 ? std::string_view(piece.data(), static_cast<size_t>(n)) : std::string_view();
+    };
+    Result<KindStored> stored = k.storePieces(pieces, data_, decodeContextOf(pref_, clock_));
+    // A read that failed midway ends the text early, which the reader takes for a cut-off reply; the cause is told.
+    if (unread) co_return fail("the kept download cannot be read: " + kept->errorString().toStdString(), Error::Code::Failed);
+    co_return stored;
+}
+
 QCoro::Task<Status> SyncController::downSync(const KindDownload& k) {
     std::shared_ptr<bool> alive = alive_;
     if (k.onceOnLocalLink && pref_.get(key::LOCAL_SYNC) && getLastSyncTime(k.timeKey) != "0") co_return Status{};
     if (k.doneFlag && pref_.get(*k.doneFlag)) co_return Status{};
     if (k.announce && bus_) bus_->publish(*k.announce);
     const QString url = k.address(pref_);
-    BackOffice office(pref_);
-    Result<std::string> reply = co_await office.getText(url);
+    Result<KindStored> stored = co_await fetchAndStore(k, url);
     if (!*alive) co_return fail("the sync has stopped", Error::Code::Failed);
-    if (!reply) co_return kindFailed(k, reply.error());
-    if (k.member == "modifierDownSync") Log::debug(kArea, QStringLiteral("modifiers reply of %1 bytes").arg(reply->size()));
-    Result<KindStored> stored = k.store(*reply, data_, decodeContextOf(pref_, clock_));
     if (!stored) co_return kindFailed(k, stored.error());
 
     if (!stored->hadData && k.noData == WhenNoData::KeyKept) co_return Status{};

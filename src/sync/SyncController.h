@@ -200,6 +200,8 @@ private:
     template <class R>
     QCoro::Task<Status> uploadByTransIds(std::string path, std::vector<R> records);
     Status kindFailed(const KindDownload& k, const Error& e) const;
+    // Asks for the kind's download at `url` and stores it (not yet its last-sync time).
+    QCoro::Task<Result<KindStored>> fetchAndStore(const KindDownload& k, QString url);
 
     Pref& pref_;
     const Clock& clock_;

@@ -320,3 +320,74 @@ TEST(JsonParseText, TextAfterAValueIsAnErrorWithItsOffset) {
     EXPECT_FALSE(rec::streamRoot(download, sink, &why)) << sink.text;
     EXPECT_NE(why.find("offset"), std::string::npos) << why;
 }
+
+// A download read as it arrives in pieces shows the sink exactly what the read of the whole text shows, and
+// refuses what that read refuses, wherever the pieces happen to end: one byte at a time, a few bytes, or
+// pieces longer than the text; a list longer than one run of elements is read in several runs.
+TEST(JsonParseFast, ReadInPiecesReadsAsTheWholeText) {
+    std::string longList = R"({"status": true, "data": [)";
+    for (int i = 0; i < 3000; ++i)
+        longList += (i ? "," : "") + std::string(R"( {"id": )") + std::to_string(i) + R"(, "name": "Product \")" + std::to_string(i) +
+                    R"(\"", "tags": [1, {"x": null}], "price": 3.25, "text": ")" + std::string(120, 'p') + "\"}";
+    longList += R"(], "lastUpdatedTime": "1700000000000"})";
+    std::string repeatedLate = longList;
+    repeatedLate.insert(repeatedLate.size() - 1, R"(, "status": false)");
+    std::string cutInARecord = longList.substr(0, longList.size() / 2);
+    std::string badLateRecord = longList;
+    badLateRecord.replace(badLateRecord.rfind("3.25"), 4, "3.25.5");
+    const std::vector<std::string> texts = {
+        R"({"status": true, "data": [{"b": 1, "a": {"y": [2], "x": null}}, 7, {}], "lastUpdatedTime": "t", "z": 1.5})",
+        R"({"data": {"b": 1}})",
+        R"({"data": []})",
+        R"(  {"data" : [ ] , "lastUpdatedTime" : null }  )",
+        R"({})",
+        R"({"d\u0061ta": [{"a": 1}]})",
+        longList,
+        // refused
+        repeatedLate,
+        cutInARecord,
+        badLateRecord,
+        R"({"data": [{"a": 1}, {"a": 1, "a": 2}]})",
+        R"({"data": [{"a": 1},]})",
+        R"({"data": [{"a": 1} {"b": 2}]})",
+        R"({"data": [{"a": [1}]})",
+        R"({"data": [{"a": 1}]} x)",
+        R"({"data": [{"a": 1}])",
+        R"({"data": [{"a": "unterminated}]})",
+        R"({"a": 1, "a": 2})",
+        R"({"a" 1})",
+        R"({"a": tru})",
+        R"({"a": "b":1})",
+        R"([{"a": 1}])",
+        R"("data")",
+        "",
+        "{\"data\": [{\"a\": \"\xff\"}]}",
+        "{\"\xff\": 1}",
+        R"({"data": [{"productId": "p1", "name": "Espresso":"hidden"}, {"productId": "p2"}]})",
+        R"({"data": [{"v": )" + nestedArrays(510) + "}]}",
+        R"({"h": )" + nestedArrays(512) + "}",
+    };
+    for (const std::string& t : texts) {
+        Transcript whole;
+        std::string wholeWhy;
+        const bool wholeRead = rec::streamRoot(t, whole, &wholeWhy);
+        for (size_t piece : {size_t{1}, size_t{7}, size_t{1} << 20}) {
+            if (piece == 1 && t.size() > 100000) continue;  // one byte at a time is for the short texts
+            Transcript pieces;
+            std::string why;
+            const bool read = rec::streamRootPieces(rec::piecesOf(t, piece), pieces, &why);
+            const std::string label = t.substr(0, 60) + " in pieces of " + std::to_string(piece);
+            EXPECT_EQ(read, wholeRead) << label << ": " << why;
+            if (wholeRead) {
+                EXPECT_EQ(pieces.text, whole.text) << label;
+            } else {
+                EXPECT_NE(why.find("offset"), std::string::npos) << label << ": " << why;
+                for (const char* cause : {"repeated member", "nesting too deep"}) {
+                    if (wholeWhy.find(cause) != std::string::npos) {
+                        EXPECT_NE(why.find(cause), std::string::npos) << label << ": " << why;
+                    }
+                }
+            }
+        }
+    }
+}

@@ -275,6 +275,61 @@ TEST_F(DownSyncTest, AnIncompleteAggregateReplyStoresNothing) {
     }
 }
 
+// The catalogue is kept as it arrives and stored while it is read, in lists of 512, in one transaction: a
+// reply that breaks off (in a record or between two), or whose record fails late in the list, stores none
+// of it, leaves the catalogue stored before as it was and the mark where it stood, and says what went wrong.
+TEST_F(DownSyncTest, ACatalogueThatBreaksOffMidwayStoresNothing) {
+    const Json first = office.sim.records("product").at(0);
+    auto catalogue = [&](int n) {
+        Json list = Json::array();
+        for (int i = 1; i <= n; ++i) {
+            Json p = first;
+            p["id"] = i;
+            p["name"] = "Product " + std::to_string(i);
+            list.push_back(std::move(p));
+        }
+        return Json{{"status", true}, {"data", std::move(list)}, {"lastUpdatedTime", "30"}};
+    };
+    auto serve = [&](const std::string& body) {
+        office.sim.on("GET", "/api/product",
+                      [r = Reply{200, QByteArray::fromStdString(body), "application/json", 0}](const Request&) { return r; });
+    };
+    const KindDownload* k = kindDownload("syncProducts");
+    ASSERT_NE(k, nullptr);
+    serve(catalogue(3).dump());
+    ASSERT_TRUE(test::awaitTask(pos.controller->downSync(*k)).ok());
+    ASSERT_EQ(stored("ProductObject"), 3);
+
+    const std::string whole = catalogue(1500).dump();
+    Json badLate = catalogue(1500);
+    badLate["data"][1400]["id"] = "x";
+    struct Case {
+        const char* what;
+        std::string body;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"cut in a record", whole.substr(0, whole.size() * 3 / 4), "malformed JSON"},
+        {"cut between two records", whole.substr(0, whole.find("},{", whole.size() * 3 / 4) + 1), "malformed JSON"},
+        {"text after the root", whole + " x", "malformed JSON"},
+        {"a record that fails late", badLate.dump(), "ProductObject"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pos.pref->setPref(k->timeKey, "17");
+        serve(c.body);
+        Status st = test::awaitTask(pos.controller->downSync(*k));
+        ASSERT_FALSE(st.ok());
+        EXPECT_NE(st.error().message.find(c.said), std::string::npos) << st.error().message;
+        EXPECT_EQ(stored("ProductObject"), 3);
+        EXPECT_EQ(key(k->timeKey), "17");
+    }
+    serve(whole);
+    ASSERT_TRUE(test::awaitTask(pos.controller->downSync(*k)).ok());
+    EXPECT_EQ(stored("ProductObject"), 1500);
+    EXPECT_EQ(key(k->timeKey), "30");
+}
+
 // A ticket paid on one terminal appears on another after its down-sync, with its lines and payment.
 TEST_F(DownSyncTest, ATicketPaidOnOneTerminalAppearsOnTheOther) {
     test::Terminal bar(8);
