@@ -101,4 +101,6 @@ QCoro::Task<bool> BookingEditState::changeTimes() {
     co_return self->store(s);
 }
 
+QCoro::Task<bool> BookingEditState::cancelBooking() { co_return false; }
+
 }  // namespace vorn

@@ -180,4 +180,6 @@ QCoro::Task<bool> BookingFormState::submit() {
     co_return true;
 }
 
+QCoro::Task<void> BookingFormState::pickEnd() { co_return; }
+
 }  // namespace vorn

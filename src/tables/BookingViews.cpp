@@ -129,4 +129,11 @@ std::string bookingRowText(const Json& row, const char* key) {
     return v.is_string() ? v.get<std::string>() : v.dump();
 }
 
+std::string bookingSpan(const TableBookingObject& b, const QTimeZone& zone) {
+    return PrintDate::format(b.reservationFrom.value_or(0), zone, "hh:mm") + "-" +
+           PrintDate::format(b.reservationUpto.value_or(0), zone, "hh:mm");
+}
+
+Json bookingSlip(const TableBookingObject& b, const QTimeZone&) { return b.toJson(); }
+
 }  // namespace vorn
