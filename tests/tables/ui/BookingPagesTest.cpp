@@ -1,4 +1,5 @@
 #include <QAbstractItemView>
+#include <cmath>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -267,7 +268,7 @@ void BookingPagesTest::whatTheOwnerMet() {
         if (dark) {
             form->findChild<QPushButton*>(QStringLiteral("end"))->click();
             QVERIFY(test::waitUntil([&] { return demo_->app->nav.currentName() == QStringLiteral("dialog:BookingTime"); }));
-            QCOMPARE(demo_->app->nav.entry(demo_->app->nav.currentId())->args.value("title", ""), "Select Ending Time");
+            QCOMPARE(demo_->app->nav.entry(demo_->app->nav.currentId())->args.value("title", ""), std::string("Select Ending Time"));
             shot(w, QStringLiteral("owner-form-end-time"));
             demo_->app->nav.pop();
             QVERIFY(test::waitUntil([&] { return demo_->app->nav.currentName() == bookingroutes::kForm; }));
@@ -287,15 +288,17 @@ void BookingPagesTest::whatTheOwnerMet() {
             const QRect r = view->visualRect(people->model()->index(row, 0));
             QVERIFY2(r.height() >= 44, qPrintable(QStringLiteral("%1: row %2 is %3 px high").arg(theme).arg(row).arg(r.height())));
         }
+        // The first row's letters against its ground, as drawn.
         const QImage image = view->viewport()->grab().toImage();
-        const QPalette pal = view->palette();
+        const QRect first = view->visualRect(people->model()->index(0, 0));
+        const QColor ground = image.pixelColor(first.left() + 2, first.top() + 2);
+        double best = 1;
+        for (int y = first.top(); y <= first.bottom() && y < image.height(); ++y)
+            for (int x = first.left(); x <= first.right() && x < image.width(); ++x)
+                best = std::max(best, contrast(image.pixelColor(x, y), ground));
         QVERIFY2(
-            contrast(pal.color(QPalette::Text), pal.color(QPalette::Base)) >= 4.5,
-            qPrintable(QStringLiteral("%1: %2 text on %3").arg(theme, pal.color(QPalette::Text).name(), pal.color(QPalette::Base).name())));
-        QVERIFY2(
-            contrast(pal.color(QPalette::Text), image.pixelColor(2, 2)) >= 4.5,
-            qPrintable(
-                QStringLiteral("%1: %2 text on a %3 list").arg(theme, pal.color(QPalette::Text).name(), image.pixelColor(2, 2).name())));
+            best >= 4.5,
+            qPrintable(QStringLiteral("%1: the list's letters stand %2:1 against its %3 ground").arg(theme).arg(best).arg(ground.name())));
         people->hidePopup();
     }
 }
