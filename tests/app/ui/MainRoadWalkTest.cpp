@@ -167,6 +167,15 @@ private:
         return s;
     }
 
+    // How a walk runs the program: a short splash, home at once, the up-sync every 300 ms.
+    Program::Options quick(AppServices& app) const {
+        app.splashMs = 300;
+        app.homeDelayMs = 50;
+        Program::Options po;
+        po.dataDir = ground_.path();
+        po.sync.upSyncPeriod = std::chrono::milliseconds(300);
+        return po;
+    }
     template <class T>
     static T* page(ui::RootWindow& w) {
         T* p = nullptr;
@@ -257,12 +266,7 @@ private Q_SLOTS:
         test::signedInDemoTerminal(pref, "Front Counter");
         pref.set(key::DISABLE_TABLE_COVER, false);  // the venue asks how many guests sit down
         AppServices app(pref, *ground_.db, Clock::instance());
-        app.splashMs = 300;
-        app.homeDelayMs = 50;
-        Program::Options po;
-        po.dataDir = ground_.path();
-        po.sync.upSyncPeriod = std::chrono::milliseconds(300);
-        Program program(app, po);
+        Program program(app, quick(app));
         QVERIFY(program.start().ok());
         app.program = &program;
         // The venue as the last sync left it.
@@ -579,12 +583,7 @@ private Q_SLOTS:
         pref.set(key::TABLE_VISIBILITY, true);
         pref.set(key::DISABLE_TABLE_COVER, true);
         AppServices app(pref, *ground_.db, Clock::instance());
-        app.splashMs = 300;
-        app.homeDelayMs = 50;
-        Program::Options po;
-        po.dataDir = ground_.path();
-        po.sync.upSyncPeriod = std::chrono::milliseconds(300);
-        Program program(app, po);
+        Program program(app, quick(app));
         QVERIFY(program.start().ok());
         app.program = &program;
         QVERIFY(QCoro::waitFor(program.sync().sync(false, false)));

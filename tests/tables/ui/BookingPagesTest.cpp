@@ -10,7 +10,7 @@
 #include "EscPosDecoder.h"
 #include "PrinterSink.h"
 #include "app/ui/DialogView.h"
-#include "venue/PrinterObject.h"
+#include "support/ReceiptPrinter.h"
 
 #include "app/ui/RootWindow.h"
 #include "base/BaseSettings.h"
@@ -196,15 +196,7 @@ private Q_SLOTS:
 void BookingPagesTest::whatTheOwnerMet() {
     printsink::PrinterSink receipt(QStringLiteral("receipt"));
     QVERIFY(receipt.listen());
-    PrinterObject p;
-    p.printerName = "Receipt";
-    p.printerType = "PRINTER_RECEIPT";
-    p.ipAddress = "127.0.0.1";
-    p.portNum = std::to_string(receipt.port());
-    p.copies = "1";
-    p.font = "1";
-    p.terminalId = 1;
-    p.userId = 42;
+    PrinterObject p = test::receiptPrinterAt(receipt.port());
     QVERIFY(demo_->db->putLocal(p).ok());
 
     ui::RootWindow w(*demo_->app);
