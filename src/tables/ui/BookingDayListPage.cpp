@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/Clock.h"
-#include "printing/PrintDate.h"
+#include "tables/BookingViews.h"
 #include "tables/BookingDayListState.h"
 #include "tables/ui/BookingWidgets.h"
 
