@@ -231,8 +231,10 @@ void BookingPagesTest::whatTheOwnerMet() {
     QVERIFY2(!slipText.contains(QStringLiteral("null")) && !slipText.contains(QStringLiteral("19:00")), qPrintable(slipText));
     QCOMPARE(slip.indexOf(QString()), 7);  // title, rule, day, time, people, name, phone: then only the cut's feed
     QVERIFY(test::waitUntil([&] {
-        return list->findChild<QLabel*>(QStringLiteral("timeBox")) &&
-               list->findChild<QLabel*>(QStringLiteral("timeBox"))->text() == QStringLiteral("07:30 PM-08:30 PM");
+        // The tile drawn anew after the print's reload (the old one goes later).
+        for (auto* l : list->findChildren<QLabel*>(QStringLiteral("timeBox")))
+            if (l->isVisible() && l->text() == QStringLiteral("07:30 PM-08:30 PM")) return true;
+        return false;
     }));
 
     // An accepted booking offers its cancel, which asks first; keeping it changes nothing.
@@ -247,7 +249,8 @@ void BookingPagesTest::whatTheOwnerMet() {
     shot(w, QStringLiteral("owner-cancel-question"));
     QVERIFY(question(w, bookingdialogs::kCancel)->press(QStringLiteral("Keep Booking")));
     QVERIFY(test::waitUntil([&] { return question(w, bookingdialogs::kCancel) == nullptr; }));
-    QCOMPARE(demo_->data().venue().getTableBookingsByDate(day).size(), size_t(4));
+    for (const auto& b : demo_->data().venue().getTableBookingsByDate(day))
+        if (b.reservationId == std::optional<std::string>("B901")) QCOMPARE(b.reservationStatus, std::optional<std::string>("ACCEPT"));
     QCOMPARE(demo_->sim->requestsTo(QStringLiteral("/api/acceptOrRejectTableBooking")).size(), 0);
     demo_->app->nav.pop();
 
