@@ -780,9 +780,17 @@ private Q_SLOTS:
         shot(w, "booking-accepted");
         // Back through the list, the timeline and the month to the menu they were opened from, and the
         // menu closed onto the floor.
-        while (app.nav.currentName() != routes::kTable && app.nav.depth() > 1) {
+        const auto bookingsOpen = [&] {
+            for (const QString& n : app.nav.names())
+                if (n.startsWith(bookingroutes::kMonth) || n == QStringLiteral("dialog:tableMenu")) return true;
+            return false;
+        };
+        while (bookingsOpen()) {
             QPushButton* back = nullptr;
-            if (app.nav.currentName() == QStringLiteral("dialog:tableMenu")) {
+            // The menu lies under the booking pages (and under any message over it).
+            bool pageOpen = false;
+            for (const QString& n : app.nav.names()) pageOpen = pageOpen || n.startsWith(bookingroutes::kMonth);
+            if (!pageOpen) {
                 for (auto* b : w.findChildren<QPushButton*>())
                     if (b->accessibleName() == QLatin1String("close") && b->isVisible() && b->parentWidget() &&
                         b->parentWidget()->objectName() == QLatin1String("orderCard"))
@@ -791,10 +799,10 @@ private Q_SLOTS:
                 back = named(w.currentPage(), "back");
             }
             QVERIFY2(back, qPrintable(where(app)));
-            const QString was = app.nav.currentName();
+            const int was = app.nav.depth();
             settle();
             QTest::mouseClick(back, Qt::LeftButton);
-            QVERIFY(test::waitUntil([&] { return app.nav.currentName() != was; }));
+            QVERIFY2(test::waitUntil([&] { return app.nav.depth() < was; }), qPrintable(where(app)));
         }
         QVERIFY2(test::onRoute(app, routes::kTable), qPrintable(where(app)));
 
@@ -804,7 +812,7 @@ private Q_SLOTS:
         shiftPage = page<ui::ShiftPage>(w);
         QVERIFY(shiftPage);
         QVERIFY(test::waitUntil([&] { return !shiftPage->state().loading() && shiftPage->state().showEnd(); }));
-        shot(w, "shift-open");
+        shot(w, "shift-open", true);
         QTest::mouseClick(shown(w, QStringLiteral("End Shift")), Qt::LeftButton);
         QVERIFY2(test::waitUntil([&] { return test::enterPin(w, QStringLiteral("1234")); }), qPrintable(where(app)));
         QVERIFY2(test::waitUntil([&] {
