@@ -175,6 +175,14 @@ private:
         return s;
     }
 
+    // The window on the walk's screen, started up to the staff PIN.
+    bool atThePin(ui::RootWindow& w, AppServices& app) const {
+        w.resize(screen_);
+        w.show();
+        if (!QTest::qWaitForWindowExposed(&w)) return false;
+        w.start();
+        return test::onRoute(app, QString::fromLatin1(kLockRoute));
+    }
     // How a walk runs the program: a short splash, home at once, the up-sync every 300 ms.
     Program::Options quick(AppServices& app) const {
         app.splashMs = 300;
@@ -287,11 +295,7 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(program.sync().sync(false, false)));
 
         ui::RootWindow w(app);
-        w.resize(screen_);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.start();
-        QVERIFY(test::onRoute(app, QString::fromLatin1(kLockRoute)));
+        QVERIFY(atThePin(w, app));
         shot(w, "pin");
         QElapsedTimer since;
         since.start();
@@ -605,11 +609,7 @@ private Q_SLOTS:
         QVERIFY(shifts);
 
         ui::RootWindow w(app);
-        w.resize(screen_);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.start();
-        QVERIFY(test::onRoute(app, QString::fromLatin1(kLockRoute)));
+        QVERIFY(atThePin(w, app));
         QVERIFY(test::enterPin(w, "1234"));
 
         // No shift is open: the main terminal is sent to the shift page, which offers the start.
