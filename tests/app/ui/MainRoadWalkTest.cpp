@@ -219,11 +219,14 @@ private:
         return nullptr;
     }
     // The "More" menu's entry of that name, from the table screen.
+    // A page opened from the menu goes back to it: then the menu is open already.
     void fromTheMenu(AppServices& app, ui::RootWindow& w, const QString& entry) {
-        QVERIFY2(test::onRoute(app, routes::kTable), qPrintable(where(app)));
-        QPushButton* more = nullptr;
-        QVERIFY(test::waitUntil([&] { return (more = named(w.currentPage(), "tableMenu")) != nullptr; }));
-        QTest::mouseClick(more, Qt::LeftButton);
+        if (app.nav.currentName() != QStringLiteral("dialog:tableMenu")) {
+            QVERIFY2(test::onRoute(app, routes::kTable), qPrintable(where(app)));
+            QPushButton* more = nullptr;
+            QVERIFY(test::waitUntil([&] { return (more = named(w.currentPage(), "tableMenu")) != nullptr; }));
+            QTest::mouseClick(more, Qt::LeftButton);
+        }
         QPushButton* item = nullptr;
         QVERIFY2(test::waitUntil([&] { return (item = shown(w, entry)) != nullptr; }), qPrintable(entry));
         QTest::mouseClick(item, Qt::LeftButton);
@@ -739,6 +742,8 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(program.syncController().downSync(kind)).ok());
         settle();
         QTest::mouseClick(named(w.currentPage(), "back"), Qt::LeftButton);
+        QVERIFY2(test::onRoute(app, QStringLiteral("dialog:tableMenu")), qPrintable(where(app)));
+        settle();
         fromTheMenu(app, w, QStringLiteral("Table Bookings"));
         auto* month = page<ui::BookingMonthPage>(w);
         QVERIFY(month);
@@ -778,6 +783,7 @@ private Q_SLOTS:
         }));
         QVERIFY(test::waitUntil([&] { return list->acceptedSwitch()->isChecked() && list->tileCount() == 1; }));
         shot(w, "booking-accepted");
+        test::waitUntil([&] { return !app.nav.contains(QStringLiteral("dialog:snackbar")); });
         // Back through the list, the timeline and the month to the menu they were opened from, and the
         // menu closed onto the floor.
         const auto bookingsOpen = [&] {
@@ -803,6 +809,8 @@ private Q_SLOTS:
             settle();
             QTest::mouseClick(back, Qt::LeftButton);
             QVERIFY2(test::waitUntil([&] { return app.nav.depth() < was; }), qPrintable(where(app)));
+            // A message closing by itself also takes a step off: let it go before the next tap.
+            test::waitUntil([&] { return !app.nav.currentName().startsWith(QStringLiteral("dialog:snackbar")); });
         }
         QVERIFY2(test::onRoute(app, routes::kTable), qPrintable(where(app)));
 
