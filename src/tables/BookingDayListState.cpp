@@ -9,6 +9,7 @@
 #include "printing/BookingPrintout.h"
 #include "sync/SyncController.h"
 #include "tables/BookingPickers.h"
+#include "tables/BookingViews.h"
 
 namespace vorn {
 
@@ -109,11 +110,15 @@ QCoro::Task<void> BookingDayListState::changeTable(TableBookingObject booking) {
 
 QCoro::Task<int> BookingDayListState::printDay() {
     BookingServices s = s_;
-    std::vector<TableBookingObject> list = shown_;
-    int sent = 0;
     if (!s.printer) co_return 0;
+    // The tiles may be older than the bookings (a time moved in the edit dialog does not reload them): each
+    // slip prints its booking as it is stored now.
+    load();
+    std::vector<TableBookingObject> list = shown_;
+    const QTimeZone zone = s.clock->timeZone();
+    int sent = 0;
     for (const auto& b : list) {
-        Json row = b.toJson();
+        Json row = bookingSlip(b, zone);
         co_await BookingPrintout::print(*s.printer, std::move(row), *s.pref);
         ++sent;
     }

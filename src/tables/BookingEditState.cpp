@@ -6,9 +6,9 @@
 #include "base/Navigator.h"
 #include "core/Clock.h"
 #include "data/DatabaseController.h"
-#include "printing/PrintDate.h"
 #include "sync/SyncController.h"
 #include "tables/BookingPickers.h"
+#include "tables/BookingViews.h"
 
 namespace vorn {
 
@@ -21,11 +21,11 @@ bool BookingEditState::answerable() const {
 }
 
 QString BookingEditState::startText() const {
-    return QString::fromStdString(PrintDate::format(booking_.reservationFrom.value_or(0), s_.clock->timeZone(), "hh:mm aa"));
+    return QString::fromStdString(bookingClock(booking_.reservationFrom.value_or(0), s_.clock->timeZone()));
 }
 
 QString BookingEditState::endText() const {
-    return QString::fromStdString(PrintDate::format(booking_.reservationUpto.value_or(0), s_.clock->timeZone(), "hh:mm aa"));
+    return QString::fromStdString(bookingClock(booking_.reservationUpto.value_or(0), s_.clock->timeZone()));
 }
 
 QString BookingEditState::tableName() const {
@@ -99,6 +99,23 @@ QCoro::Task<bool> BookingEditState::changeTimes() {
     self->booking_.reservationFrom = from;
     self->booking_.reservationUpto = upto;
     co_return self->store(s);
+}
+
+QCoro::Task<bool> BookingEditState::cancelBooking() {
+    QPointer<BookingEditState> self(this);
+    BookingServices s = s_;
+    if (!cancellable() || busy_) co_return false;
+    DialogForm form;
+    form.kind = bookingdialogs::kCancel;
+    form.title = "Cancel Booking";
+    form.text = "Cancel the booking of " + booking_.customerName.value_or(std::string("this guest")) + " at " + startText().toStdString() +
+                "? The back office is told, and the table is free for others.";
+    form.buttons = {DialogButton("Keep Booking", Json("keep"), "cancel"), DialogButton("Cancel Booking", Json("cancel"), "danger")};
+    RouteResult answered = co_await s.dialogs->ask(std::move(form));
+    if (!self || !answered || *answered != "cancel") co_return false;
+    std::string status = "REJECT";
+    const bool done = co_await self->answer(status);
+    co_return done;
 }
 
 }  // namespace vorn

@@ -28,6 +28,9 @@ public:
 
     // The answer goes to the back office first; a refusal or no answer says why and changes nothing.
     QCoro::Task<bool> answer(std::string status);
+    // An accepted booking can still be called off: after the question it is answered "REJECT" as above.
+    bool cancellable() const { return showsTable(); }
+    QCoro::Task<bool> cancelBooking();
     QCoro::Task<bool> changeTable();
     // The start then the end; an end that is not after the start is refused and nothing is stored.
     QCoro::Task<bool> changeTimes();

@@ -107,12 +107,7 @@ QCoro::Task<void> BookingFormState::pickTimes() {
         self->startText_ = PrintDate::format(self->from_, zone, "hh:mm aa");
         Q_EMIT self->changed();
     }
-    const QTime endNow = QDateTime::fromMSecsSinceEpoch(self->upto_, zone).time();
-    std::string endTitle = "Select Ending Time";
-    std::optional<QTime> end = co_await BookingPickers::time(*nav, endTitle, endNow);
-    if (!self || !end) co_return;
-    self->setEnd(self->onDay(*end, self->upto_));
-    Q_EMIT self->changed();
+    co_await self->pickEnd();
 }
 
 QCoro::Task<void> BookingFormState::pickTable() {
@@ -178,6 +173,24 @@ QCoro::Task<bool> BookingFormState::submit() {
     }
     if (self && self->preset_.closeOnSuccess) s.nav->close(self->routeId_, Json(true));
     co_return true;
+}
+
+QCoro::Task<void> BookingFormState::pickEnd() {
+    QPointer<BookingFormState> self(this);
+    Navigator* nav = s_.nav;
+    Dialogs* dialogs = s_.dialogs;
+    const QTime endNow = QDateTime::fromMSecsSinceEpoch(upto_, s_.clock->timeZone()).time();
+    std::string endTitle = "Select Ending Time";
+    std::optional<QTime> end = co_await BookingPickers::time(*nav, endTitle, endNow);
+    if (!self || !end) co_return;
+    const int64_t upto = self->onDay(*end, self->upto_);
+    // Said at once, while the time is in mind; without a chosen start the submit's own check speaks later.
+    if (self->startText_ && upto <= self->from_) {
+        dialogs->snackbar("Alert!", "End time should be greater than start time");
+        co_return;
+    }
+    self->setEnd(upto);
+    Q_EMIT self->changed();
 }
 
 }  // namespace vorn

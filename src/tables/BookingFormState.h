@@ -45,6 +45,8 @@ public:
     void setPeople(std::string n);
     QCoro::Task<void> pickDay();
     QCoro::Task<void> pickTimes();
+    // The end alone (the end-time button); an end that is not after a chosen start is refused.
+    QCoro::Task<void> pickEnd();
     QCoro::Task<void> pickTable();
     // Checks, posts and answers: true when the back office took the booking.
     QCoro::Task<bool> submit();

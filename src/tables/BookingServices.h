@@ -28,6 +28,8 @@ inline constexpr const char* kTime = "BookingTime";
 inline constexpr const char* kDate = "BookingDate";
 // The pushed booking's question: answers "accept" or "decline".
 inline constexpr const char* kAlert = "TableBookingAlert";
+// The question before an accepted booking is cancelled: answers "cancel", or nothing to keep it.
+inline constexpr const char* kCancel = "BookingCancel";
 }  // namespace bookingdialogs
 
 // The program-long services the booking screens use. The screens' coroutines keep a copy while they

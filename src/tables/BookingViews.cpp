@@ -80,7 +80,7 @@ std::string bookingBlockTitle(const TableBookingObject& b) {
 std::string bookingBlockText(const TableBookingObject& b, const QTimeZone& zone) {
     const int64_t from = b.reservationFrom.value_or(0), upto = b.reservationUpto.value_or(0);
     std::string text = " ";
-    text += PrintDate::format(from, zone, "hh:mm aa");
+    text += bookingClock(from, zone);
     text += "- ";
     text += std::to_string((upto - from) / 60000);
     text += "mins";
@@ -127,6 +127,18 @@ std::string bookingRowText(const Json& row, const char* key) {
     if (!row.is_object() || !row.contains(key)) return "null";
     const Json& v = row.at(key);
     return v.is_string() ? v.get<std::string>() : v.dump();
+}
+
+std::string bookingClock(int64_t ms, const QTimeZone& zone) { return PrintDate::format(ms, zone, "hh:mm aa"); }
+
+std::string bookingSpan(const TableBookingObject& b, const QTimeZone& zone) {
+    return bookingClock(b.reservationFrom.value_or(0), zone) + "-" + bookingClock(b.reservationUpto.value_or(0), zone);
+}
+
+Json bookingSlip(const TableBookingObject& b, const QTimeZone& zone) {
+    Json slip = b.toJson();
+    if (b.reservationFrom) slip["reservation_time"] = bookingSpan(b, zone);
+    return slip;
 }
 
 }  // namespace vorn

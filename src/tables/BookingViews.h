@@ -30,6 +30,15 @@ std::vector<BookingMonthEntry> bookingMonthEntries(const std::vector<TableBookin
 // the weekday's open and closing hour); 0 to 23 without hours for the weekday.
 std::pair<int, int> timetableHours(const std::optional<OpeningHours>& hours, const QDate& day);
 
+// A booking time of day as every booking screen shows it: "07:30 PM".
+std::string bookingClock(int64_t ms, const QTimeZone& zone);
+// A booking's start and end as every booking screen shows them, with their half of the day:
+// "07:30 PM-09:00 PM" (an absent time counts as the epoch).
+std::string bookingSpan(const TableBookingObject& b, const QTimeZone& zone);
+// The booking printout's map of a stored booking: its details as they are stored now, its time read from
+// its start and end rather than from the text it arrived with, which a moved booking no longer matches.
+Json bookingSlip(const TableBookingObject& b, const QTimeZone& zone);
+
 // A timetable block: "Ann (4)" and " 07:30 PM- 90mins".
 std::string bookingBlockTitle(const TableBookingObject& b);
 std::string bookingBlockText(const TableBookingObject& b, const QTimeZone& zone);

@@ -16,7 +16,8 @@ std::string render(const QByteArray& bytes) { return EscPosDecoder::render(bytes
 }  // namespace
 
 // A row of the back office's list and the data of a pushed booking print the same slip: each field under
-// the list's key, else the pushed one's; a value missing under both prints as "null".
+// the list's key, else the pushed one's; the time reads with its half of the day, and a value missing
+// under both leaves its line out.
 TEST(BookingPrintout, BothShapesPrintTheSameSlip) {
     std::unique_ptr<Pref> pref = Pref::inMemory();
     const Json row{
@@ -30,7 +31,7 @@ TEST(BookingPrintout, BothShapesPrintTheSameSlip) {
         "[C 2x2 B] \"Table Booking\"\n"
         "[L 1x1] \"------------------------------------------------\"\n"
         "[C 2x2 B] \"On : 2026-03-29\"\n"
-        "[C 2x2 B] \"@ : 19:30:00\"\n"
+        "[C 2x2 B] \"@ : 07:30 PM\"\n"
         "[C 2x2 B] \"For 4 people\"\n"
         "[C 2x2 B] \"Ann Lee\"\n"
         "[C 2x2 B] \"ann@example.nz\"\n"
@@ -47,7 +48,9 @@ TEST(BookingPrintout, BothShapesPrintTheSameSlip) {
     nulls["customer_name"] = nullptr;  // null: the pushed key is read, and it is missing too
     nulls.erase("notes");
     const std::string missing = render(BookingPrintout::build(nulls, *pref));
-    EXPECT_NE(missing.find("[C 2x2 B] \"null\"\n[C 2x2 B] \"ann@example.nz\""), std::string::npos) << missing;
+    EXPECT_EQ(missing.find("null"), std::string::npos) << missing;
+    EXPECT_NE(missing.find("[C 2x2 B] \"For 4 people\"\n[C 2x2 B] \"ann@example.nz\""), std::string::npos) << missing;
+    EXPECT_NE(missing.find("[C 2x2 B] \"021 555 0199\"\nFEED 4"), std::string::npos) << missing;
 }
 
 // With "CONTAINS_CHINEESE" on, a Chinese name prints in the printer's Chinese mode as GBK; with it off the

@@ -2,10 +2,13 @@
 // days change length (Berlin: 29 March 2026 has 23 hours).
 #include <gtest/gtest.h>
 
+#include "EscPosDecoder.h"
+
 #include "events/BusinessListeners.h"
 #include "events/EventController.h"
 #include "events/SocketIoClient.h"
 #include "fakes/SocketIoServer.h"
+#include "printing/BookingPrintout.h"
 #include "sync/SyncFixture.h"
 #include "tables/BookingDayListState.h"
 #include "tables/BookingEditState.h"
@@ -458,4 +461,95 @@ TEST_F(Bookings, TheDayListFallsBackToAcceptedBookings) {
     EXPECT_FALSE(list.accepted());
     EXPECT_TRUE(list.shown().empty());
     EXPECT_EQ(list.tableName(*stored(1)), QStringLiteral("Allocate"));
+}
+
+// Every booking screen and slip reads a time with its half of the day, so 19:00 never passes for 07:00.
+TEST(BookingViews, TimesReadWithTheirHalfOfTheDay) {
+    struct Case {
+        int fromH, fromM, uptoH, uptoM;
+        std::string span;
+    };
+    const Case cases[] = {{19, 0, 21, 0, "07:00 PM-09:00 PM"},
+                          {7, 30, 9, 0, "07:30 AM-09:00 AM"},
+                          {12, 0, 13, 30, "12:00 PM-01:30 PM"},
+                          {0, 15, 1, 0, "12:15 AM-01:00 AM"}};
+    for (const auto& c : cases) {
+        TableBookingObject b;
+        b.reservationFrom = at(2026, 3, 29, c.fromH, c.fromM);
+        b.reservationUpto = at(2026, 3, 29, c.uptoH, c.uptoM);
+        EXPECT_EQ(bookingSpan(b, kBerlin), c.span) << c.fromH << ":" << c.fromM;
+    }
+}
+
+// An accepted booking can be cancelled from its edit dialog: after the question, the back office hears
+// "REJECT" and the booking is stored so for upload; keeping it changes nothing.
+TEST_F(Bookings, AnAcceptedBookingCanBeCancelled) {
+    store({booking(1, at(2026, 3, 29, 19), "ACCEPT", 5), booking(2, at(2026, 3, 29, 20), "PENDING")});
+    office.sim.upsert("downsync_table_booking", Json::array({booking(1, at(2026, 3, 29, 19), "ACCEPT", 5).toJson()}));
+    EXPECT_FALSE(BookingEditState(s, *stored(2), 0).cancellable());
+
+    BookingEditState edit(s, *stored(1), 0);
+    ASSERT_TRUE(edit.cancellable());
+    pos.host.answers[bookingdialogs::kCancel] = [](const Json&) -> RouteResult { return std::nullopt; };
+    EXPECT_FALSE(test::awaitTask(edit.cancelBooking()));
+    EXPECT_EQ(stored(1)->reservationStatus, std::optional<std::string>("ACCEPT"));
+    EXPECT_EQ(stored(1)->isSync, 1);
+    EXPECT_TRUE(office.sim.requestsTo("/api/acceptOrRejectTableBooking").isEmpty());
+
+    pos.host.answers[bookingdialogs::kCancel] = answerWith(Json("cancel"));
+    ASSERT_TRUE(test::awaitTask(edit.cancelBooking()));
+    EXPECT_EQ(stored(1)->reservationStatus, std::optional<std::string>("REJECT"));
+    EXPECT_EQ(stored(1)->isSync, 0);
+    const auto posts = office.sim.requestsTo("/api/acceptOrRejectTableBooking");
+    ASSERT_EQ(posts.size(), 1);
+    EXPECT_EQ(posts[0].json(), (Json{{"reservation_id", "R1"}, {"status", "REJECT"}}));
+}
+
+// The form's end-time button asks the end alone; an end that is not after the start is refused with the
+// reason and the end stays as it was.
+TEST_F(Bookings, TheEndTimeButtonSetsTheEnd) {
+    TableModelObject t5 = pos.data->venue().getTableById(5).value();
+    BookingFormState form(s,
+                          BookingFormState::Preset::fromArgs(Json{{"dateText", "29/03/2026"},
+                                                                  {"start", at(2026, 3, 29, 19)},
+                                                                  {"end", at(2026, 3, 29, 20)},
+                                                                  {"date", "2026-03-29"},
+                                                                  {"table", t5.toJson()}}),
+                          0);
+    pos.host.answers["BookingTime"] = [](const Json& a) -> RouteResult {
+        EXPECT_EQ(a["title"], "Select Ending Time");
+        return Json{{"hour", 18}, {"minute", 30}};
+    };
+    QCoro::waitFor(form.pickEnd());
+    EXPECT_TRUE(pos.host.saw("End time should be greater than start time"));
+    EXPECT_EQ(form.reservationUpto(), at(2026, 3, 29, 20));
+    EXPECT_EQ(form.endLabel(), QStringLiteral("08:00 PM"));
+
+    pos.host.answers["BookingTime"] = answerWith(Json{{"hour", 21}, {"minute", 15}});
+    QCoro::waitFor(form.pickEnd());
+    EXPECT_EQ(form.reservationUpto(), at(2026, 3, 29, 21, 15));
+    EXPECT_EQ(form.endLabel(), QStringLiteral("09:15 PM"));
+    EXPECT_EQ(form.reservationFrom(), at(2026, 3, 29, 19));
+}
+
+// A booking moved to 19:30 prints as it is stored now, with its half of the day and no seconds; fields it
+// lacks leave their line out instead of printing "null".
+TEST_F(Bookings, TheSlipPrintsTheBookingAsStoredNow) {
+    TableBookingObject b = booking(1, at(2026, 3, 29, 19), "ACCEPT", 5);
+    b.reservationTime = "19:00:00";
+    b.customerEmail = "";
+    b.customerPhone = "021 555 0199";
+    store({b});
+    pos.host.answers["BookingTime"] = [](const Json& a) -> RouteResult {
+        return a["title"] == "Select Starting Time" ? Json{{"hour", 19}, {"minute", 30}} : RouteResult();
+    };
+    BookingEditState edit(s, *stored(1), 0);
+    ASSERT_TRUE(test::awaitTask(edit.changeTimes()));
+
+    const QStringList lines = printsink::EscPosDecoder::lines(
+        printsink::EscPosDecoder::decode(BookingPrintout::build(bookingSlip(*stored(1), kBerlin), *pos.pref)));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("Table Booking"), QString(48, QLatin1Char('-')), QStringLiteral("On : 2026-03-29"),
+                                  QStringLiteral("@ : 07:30 PM-08:30 PM"), QStringLiteral("For 2 people"), QStringLiteral("Guest 1"),
+                                  QStringLiteral("021 555 0199"), QString(), QString(), QString(), QString(), QString()}))
+        << lines.join(QLatin1Char('|')).toStdString();
 }

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/Clock.h"
-#include "printing/PrintDate.h"
+#include "tables/BookingViews.h"
 #include "tables/BookingDayListState.h"
 #include "tables/ui/BookingWidgets.h"
 
@@ -160,12 +160,10 @@ void BookingDayListPage::redraw() {
         dot->setToolTip(accepted ? QStringLiteral("Accept") : QStringLiteral("Pending"));
         row->addWidget(dot);
         row->addSpacing(5);
-        const int share = (tileWidth - 60) / 5;
+        const int share = (tileWidth - 60) / 6;
         row->addWidget(booking::fitted(QString::fromStdString(b.customerName.value_or(std::string())), share, "name"), 1);
         row->addSpacing(5);
-        const std::string from = PrintDate::format(b.reservationFrom.value_or(0), state_->zone(), "hh:mm");
-        const std::string upto = PrintDate::format(b.reservationUpto.value_or(0), state_->zone(), "hh:mm");
-        row->addWidget(box(QString::fromStdString(from + "-" + upto), "timeBox"), 1);
+        row->addWidget(box(QString::fromStdString(bookingSpan(b, state_->zone())), "timeBox"), 2);
         const QDate d = bookingdates::fromIso(b.reservationDate.value_or(std::string()));
         row->addWidget(box(d.isValid() ? d.toString(QStringLiteral("MMM/dd")) : QString(), "box"), 1);
         row->addWidget(box(QStringLiteral("👥 ") + QString::number(b.personCount.value_or(0)), "box"), 1);

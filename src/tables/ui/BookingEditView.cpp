@@ -74,6 +74,15 @@ BookingEditView::BookingEditView(Navigator& nav, const RouteEntry& e, QWidget* w
         buttons->addWidget(accept, 1);
         buttons->addWidget(reject, 1);
     }
+    if (state_->cancellable()) {
+        auto* call = booking::button(QStringLiteral("Cancel Booking"), "cancelBooking");
+        call->setStyleSheet(QStringLiteral("background: #e53935; color: white;"));
+        connect(call, &QPushButton::clicked, this, [this]() {
+            QCoro::Task<bool> t = state_->cancelBooking();
+            (void)t;
+        });
+        buttons->addWidget(call, 1);
+    }
     auto* cancel = booking::button(QStringLiteral("Cancel"), "cancel");
     connect(cancel, &QPushButton::clicked, this, [this]() { dismiss(); });
     buttons->addWidget(cancel, 1);

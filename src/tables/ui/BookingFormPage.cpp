@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -33,6 +34,11 @@ BookingFormPage::BookingFormPage(const BookingServices& s, const RouteEntry& e, 
                   QStringLiteral("QLineEdit, QPlainTextEdit, QComboBox { font-size: 18px; background: #424242; color: white;"
                                  " border: 1px solid #686868; border-radius: 5px; padding: 4px 8px; }"
                                  "QComboBox { min-height: 44px; }"
+                                 // The open list is drawn in the page's colours in either theme, each choice a
+                                 // finger's height.
+                                 "QComboBox QAbstractItemView { background: #424242; color: white; border: 1px solid #9e9e9e;"
+                                 " selection-background-color: #1e88e5; selection-color: white; outline: 0; font-size: 18px; }"
+                                 "QComboBox QAbstractItemView::item { min-height: 44px; padding: 0 12px; }"
                                  "QLabel#nameError { color: #ef5350; }"
                                  "QPushButton#place { background: #43a047; color: white; font-size: 20px; min-height: 56px; }"));
     Navigator* nav = s.nav;
@@ -74,6 +80,10 @@ BookingFormPage::BookingFormPage(const BookingServices& s, const RouteEntry& e, 
         QCoro::Task<void> t = state_->pickTimes();
         (void)t;
     });
+    connect(end_, &QPushButton::clicked, this, [this]() {
+        QCoro::Task<void> t = state_->pickEnd();
+        (void)t;
+    });
     auto* times = new QHBoxLayout;
     times->addWidget(start_, 1);
     times->addWidget(new QLabel(QStringLiteral(" - ")));
@@ -81,6 +91,8 @@ BookingFormPage::BookingFormPage(const BookingServices& s, const RouteEntry& e, 
     people_ = new QComboBox;
     people_->setObjectName(QStringLiteral("people"));
     people_->setPlaceholderText(QStringLiteral("Select number of people"));
+    // A list view of its own, so the item rule of the style sheet sizes its rows.
+    people_->setView(new QListView(people_));
     for (int i = 1; i <= 12; ++i) people_->addItem(QString::number(i));
     if (state_->people) {
         const int at = people_->findText(QString::fromStdString(*state_->people));

@@ -6,6 +6,7 @@
 #include <QScrollArea>
 
 #include "base/ui/BackKey.h"
+#include "base/ui/FitLabel.h"
 #include "base/ui/WindowStrip.h"
 
 namespace vorn::ui::booking {
@@ -74,9 +75,9 @@ QWidget* appBar(const QString& title, std::function<void()> back, const QList<QW
     row->addWidget(b);
     // The window's own strip stands right of the arrow.
     row->addSpacing(kStripReserve - 44 - 3 - 10);
-    auto* t = new QLabel(title);
+    // The title gives way first, ending in "…": the actions keep their whole labels on a narrow screen.
+    auto* t = new FitLabel(title, FitLabel::Mode::Elide);
     t->setObjectName(QStringLiteral("appTitle"));
-    // The title gives way first: the actions keep their whole labels on a narrow screen.
     t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(t, 1);
     for (QWidget* a : actions) {

@@ -1,7 +1,16 @@
+#include <QAbstractItemView>
+#include <cmath>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+
+#include "EscPosDecoder.h"
+#include "PrinterSink.h"
+#include "app/ui/DialogView.h"
+#include "support/ReceiptPrinter.h"
 
 #include "app/ui/RootWindow.h"
 #include "base/BaseSettings.h"
@@ -35,12 +44,32 @@ private:
     const QString longName = QStringLiteral("Maximiliane Fürstenberg-Oppenheimer and the whole extended family");
 
     void shot(QWidget& w, const QString& name) { QVERIFY(demo_->shot(w, name, 200)); }
+    // How far apart two colours read (the contrast ratio of their relative luminance, 1 to 21).
+    static double contrast(const QColor& a, const QColor& b) {
+        auto lum = [](const QColor& c) {
+            auto ch = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * ch(c.redF()) + 0.7152 * ch(c.greenF()) + 0.0722 * ch(c.blueF());
+        };
+        const double x = lum(a), y = lum(b);
+        return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+    }
+    ui::DialogView* question(ui::RootWindow& w, const char* kind) {
+        ui::DialogView* found = nullptr;
+        for (auto* d : w.findChildren<ui::DialogView*>())
+            if (d->isVisible() && d->form().kind == kind) found = d;
+        return found;
+    }
     template <class Page>
     Page* open(ui::RootWindow& w, const QString& route, Json args = Json::object()) {
         demo_->app->nav.replaceAll(route, std::move(args));
         Page* p = nullptr;
         test::waitUntil([&] { return (p = qobject_cast<Page*>(w.currentPage())) != nullptr; });
         return p;
+    }
+    static QPushButton* visibleButton(QWidget& w, const QString& text) {
+        for (auto* b : w.findChildren<QPushButton*>())
+            if (b->isVisible() && b->text() == text) return b;
+        return nullptr;
     }
     int64_t todayAt(int h, int m) const { return QDateTime(QDate::currentDate(), QTime(h, m)).toMSecsSinceEpoch(); }
     TableBookingObject booking(int64_t id, int h, const std::string& status, std::optional<int64_t> table) const {
@@ -74,6 +103,7 @@ private Q_SLOTS:
     }
     void cleanup() { demo_.reset(); }
 
+    void whatTheOwnerMet();
     void everyScreenOnBothSizes() {
         ui::RootWindow w(*demo_->app);
         for (const QSize size : {QSize(1366, 768), QSize(800, 600)}) {
@@ -159,6 +189,114 @@ private Q_SLOTS:
         }
     }
 };
+
+// What a venue owner met on these screens: times without their half of the day, a slip printed from an
+// old copy with "null" for missing notes, an accepted booking that could not be called off, an end-time
+// button that did nothing and a people list that could not be read.
+void BookingPagesTest::whatTheOwnerMet() {
+    printsink::PrinterSink receipt(QStringLiteral("receipt"));
+    QVERIFY(receipt.listen());
+    PrinterObject p = test::receiptPrinterAt(receipt.port());
+    QVERIFY(demo_->db->putLocal(p).ok());
+
+    ui::RootWindow w(*demo_->app);
+    w.resize(800, 600);
+    w.show();
+    const std::string day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+
+    // The day's pending booking from 19:00 to 20:30 reads so, whole, on the smaller screen.
+    auto* list = open<ui::BookingDayListPage>(w, bookingroutes::kDayList, Json{{"day", day}});
+    QVERIFY(list);
+    QVERIFY(test::waitUntil([&] { return list->tileCount() == 1; }));
+    test::spin(100);
+    auto* time = list->findChild<QLabel*>(QStringLiteral("timeBox"));
+    QVERIFY(time);
+    QCOMPARE(time->text(), QStringLiteral("07:00 PM-08:30 PM"));
+    QVERIFY2(time->width() >= time->sizeHint().width(),
+             qPrintable(QStringLiteral("the time box is %1 px for %2 px of text").arg(time->width()).arg(time->sizeHint().width())));
+    shot(w, QStringLiteral("owner-daylist-times"));
+
+    // Moved to 19:30 and its notes and e-mail cleared behind the open list: the slip prints it as stored now.
+    TableBookingObject moved = booking(903, 19, "PENDING", 2);
+    moved.reservationFrom = todayAt(19, 30);
+    moved.notes.reset();
+    moved.customerEmail = "";
+    moved.customerPhone = "021 555 0199";
+    QVERIFY(demo_->data().venue().updateTableBooking(moved).ok());
+    visibleButton(w, QStringLiteral("Print Todays Bookings"))->click();
+    QVERIFY(test::waitUntil([&] { return receipt.jobs().size() == 1; }, 8000));
+    const QStringList slip = printsink::EscPosDecoder::lines(printsink::EscPosDecoder::decode(receipt.jobs()[0]));
+    const QString slipText = slip.join(QLatin1Char('|'));
+    QVERIFY2(slip.contains(QStringLiteral("@ : 07:30 PM-08:30 PM")), qPrintable(slipText));
+    QVERIFY2(!slipText.contains(QStringLiteral("null")) && !slipText.contains(QStringLiteral("19:00")), qPrintable(slipText));
+    QCOMPARE(slip.indexOf(QString()), 7);  // title, rule, day, time, people, name, phone: then only the cut's feed
+    QVERIFY(test::waitUntil([&] {
+        // The tile drawn anew after the print's reload (the old one goes later).
+        for (auto* l : list->findChildren<QLabel*>(QStringLiteral("timeBox")))
+            if (l->isVisible() && l->text() == QStringLiteral("07:30 PM-08:30 PM")) return true;
+        return false;
+    }));
+
+    // An accepted booking offers its cancel, which asks first; keeping it changes nothing.
+    demo_->app->nav.open(QStringLiteral("dialog:TableBookingEdit"),
+                         Json{{"kind", "TableBookingEdit"}, {"booking", booking(901, 12, "ACCEPT", 1).toJson()}});
+    QPushButton* cancelBooking = nullptr;
+    QVERIFY(test::waitUntil([&] { return (cancelBooking = visibleButton(w, QStringLiteral("Cancel Booking"))) != nullptr; }));
+    QVERIFY(cancelBooking->height() >= 44);
+    shot(w, QStringLiteral("owner-edit-accepted"));
+    cancelBooking->click();
+    QVERIFY(test::waitUntil([&] { return question(w, bookingdialogs::kCancel) != nullptr; }));
+    shot(w, QStringLiteral("owner-cancel-question"));
+    QVERIFY(question(w, bookingdialogs::kCancel)->press(QStringLiteral("Keep Booking")));
+    QVERIFY(test::waitUntil([&] { return question(w, bookingdialogs::kCancel) == nullptr; }));
+    for (const auto& b : demo_->data().venue().getTableBookingsByDate(day))
+        if (b.reservationId == std::optional<std::string>("B901")) QCOMPARE(b.reservationStatus, std::optional<std::string>("ACCEPT"));
+    QCOMPARE(demo_->sim->requestsTo(QStringLiteral("/api/acceptOrRejectTableBooking")).size(), 0);
+    demo_->app->nav.pop();
+
+    // The form's end-time button asks the end.
+    for (const bool dark : {true, false}) {
+        demo_->pref().set(key::DARK_THEME, dark);
+        auto* form = open<ui::BookingFormPage>(
+            w, bookingroutes::kForm, Json{{"dateText", QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")).toStdString()}});
+        QVERIFY(form);
+        if (dark) {
+            form->findChild<QPushButton*>(QStringLiteral("end"))->click();
+            QVERIFY(test::waitUntil([&] { return demo_->app->nav.currentName() == QStringLiteral("dialog:BookingTime"); }));
+            QCOMPARE(demo_->app->nav.entry(demo_->app->nav.currentId())->args.value("title", ""), std::string("Select Ending Time"));
+            shot(w, QStringLiteral("owner-form-end-time"));
+            demo_->app->nav.pop();
+            QVERIFY(test::waitUntil([&] { return demo_->app->nav.currentName() == bookingroutes::kForm; }));
+        }
+        // The people list opens readable, each choice a finger's height.
+        auto* people = form->findChild<QComboBox*>(QStringLiteral("people"));
+        QVERIFY(people);
+        people->showPopup();
+        QAbstractItemView* view = people->view();
+        QVERIFY(test::waitUntil([&] { return view->isVisible(); }));
+        test::spin(100);
+        const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        QVERIFY(view->window()->grab().save(QDir(qEnvironmentVariable("VORN_SCREENSHOT_DIR", QDir::tempPath()))
+                                                .filePath(QStringLiteral("bookings-owner-people-list-%1.png").arg(theme))));
+        shot(w, QStringLiteral("owner-people-") + theme);
+        for (int row = 0; row < 3; ++row) {
+            const QRect r = view->visualRect(people->model()->index(row, 0));
+            QVERIFY2(r.height() >= 44, qPrintable(QStringLiteral("%1: row %2 is %3 px high").arg(theme).arg(row).arg(r.height())));
+        }
+        // The first row's letters against its ground, as drawn.
+        const QImage image = view->viewport()->grab().toImage();
+        const QRect first = view->visualRect(people->model()->index(0, 0));
+        const QColor ground = image.pixelColor(first.left() + 2, first.top() + 2);
+        double best = 1;
+        for (int y = first.top(); y <= first.bottom() && y < image.height(); ++y)
+            for (int x = first.left(); x <= first.right() && x < image.width(); ++x)
+                best = std::max(best, contrast(image.pixelColor(x, y), ground));
+        QVERIFY2(
+            best >= 4.5,
+            qPrintable(QStringLiteral("%1: the list's letters stand %2:1 against its %3 ground").arg(theme).arg(best).arg(ground.name())));
+        people->hidePopup();
+    }
+}
 
 QTEST_MAIN(BookingPagesTest)
 #include "BookingPagesTest.moc"
