@@ -16,6 +16,7 @@
 #include "session/AppServices.h"
 #include "app/UiUtil.h"
 #include "base/ui/AppStyle.h"
+#include "base/ui/DialogTable.h"
 #include "app/ui/DialogView.h"
 #include "app/ui/PlaceholderPage.h"
 #include "app/ui/ShellPages.h"
@@ -131,12 +132,7 @@ void RootWindow::routeShown(const RouteEntry& e) {
     widgets_[e.id] = page;
     pages_->addWidget(page);
     pages_->setCurrentWidget(page);
-    // Dialogs opened over an earlier page stay above the new one.
-    for (int id : dialogOrder_)
-        if (QWidget* d = widgets_.value(id)) d->raise();
-    strip_->raise();
-    shiftDot_->raise();
-    training_->raise();
+    restackDialogs();
 }
 
 void RootWindow::routeRemoved(const RouteEntry& e) {
@@ -150,6 +146,20 @@ void RootWindow::routeRemoved(const RouteEntry& e) {
     }
     w->hide();
     w->deleteLater();
+    restackDialogs();
+}
+
+void RootWindow::restackDialogs() {
+    // A message banner stays in front of every page; any other dialog waits beneath a page opened over it.
+    for (int id : dialogOrder_) {
+        QWidget* d = widgets_.value(id);
+        if (!d) continue;
+        if (auto* view = qobject_cast<DialogView*>(d); !view || !view->isBanner()) followCover(app_.nav, id, d);
+        if (d->isVisible()) d->raise();
+    }
+    strip_->raise();
+    shiftDot_->raise();
+    training_->raise();
 }
 
 QWidget* RootWindow::currentPage() const { return pages_->currentWidget(); }

@@ -68,6 +68,7 @@ private:
     void noteLayerChange();
     bool secondTapThrough(const QMouseEvent* e) const;
     void layoutOverlays();
+    void restackDialogs();
     void refreshStrip();
     void refreshFullScreenIcon();
     AppServices& app_;

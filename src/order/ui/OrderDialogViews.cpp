@@ -1061,18 +1061,7 @@ OrderDialogView* OrderDialogHost::top() const {
 void OrderDialogHost::sync() {
     if (!page_) return;
     QWidget* window = page_->window();
-    // Views whose route closed go.
-    for (auto it = views_.begin(); it != views_.end();) {
-        if (!nav_.isOpen(it.key()) || !it.value()) {
-            if (it.value()) {
-                it.value()->hide();
-                it.value()->deleteLater();
-            }
-            it = views_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    settleDialogViews(nav_, views_);
     const int id = nav_.currentId();
     const RouteEntry* e = nav_.entry(id);
     if (!e || !isDialogRoute(e->name) || views_.contains(id)) return;

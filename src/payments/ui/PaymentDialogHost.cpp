@@ -20,17 +20,7 @@ DialogCard* PaymentDialogHost::top() const {
 
 void PaymentDialogHost::sync() {
     if (!page_) return;
-    for (auto it = views_.begin(); it != views_.end();) {
-        if (!nav_.isOpen(it.key()) || !it.value()) {
-            if (it.value()) {
-                it.value()->hide();
-                it.value()->deleteLater();
-            }
-            it = views_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    settleDialogViews(nav_, views_);
     // Only while this page is the one in front: a payment screen opened over it draws its own.
     if (!page_->isVisible()) return;
     const int id = nav_.currentId();

@@ -122,7 +122,6 @@ void CashCountPage::build() {
     back_->setFocusPolicy(Qt::NoFocus);
     markBackKey(back_);
     connect(back_, &QPushButton::clicked, this, &CashCountPage::backPressed);
-    header->addWidget(back_);
     // The terminal's name in full: on a line of its own above the header's keys, wrapped when long.
     title_ = new FitLabel(QString(), FitLabel::Mode::Wrap);
     title_->setObjectName(QStringLiteral("countTitle"));
@@ -149,6 +148,7 @@ void CashCountPage::build() {
     auto* titleRow = new QHBoxLayout;
     // The window's own small strip sits at the top left corner.
     titleRow->setContentsMargins(kStripReserve - 10, 0, 0, 0);
+    titleRow->addWidget(back_);
     titleRow->addWidget(title_, 1);
     lay->addLayout(titleRow);
     lay->addLayout(header);

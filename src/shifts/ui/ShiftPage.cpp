@@ -93,11 +93,15 @@ ShiftPage::ShiftPage(ShiftServices services, QWidget* parent)
     row->addWidget(back_);
     logo_ = new LogoLabel(Config::logo(), 70, QString::fromStdString(Config::name()));
     logo_->setMaximumHeight(70);
+    // The logo and the clock give way on a narrow screen (redraw hides them there), so neither may hold the
+    // page wider than its window while the page waits hidden under another.
+    logo_->setMinimumWidth(1);
     row->addWidget(logo_);
     row->addStretch(1);
     clock_ = new QLabel;
     clock_->setObjectName(QStringLiteral("shiftClock"));
     clock_->installEventFilter(this);
+    clock_->setMinimumWidth(1);
     row->addWidget(clock_);
     row->addStretch(1);
     auto* report = tool(QStringLiteral("Report"), bar);

@@ -291,17 +291,7 @@ DialogCard* TableDialogHost::top() const {
 void TableDialogHost::sync() {
     if (!page_) return;
     QWidget* window = page_->window();
-    for (auto it = views_.begin(); it != views_.end();) {
-        if (!nav_.isOpen(it.key()) || !it.value()) {
-            if (it.value()) {
-                it.value()->hide();
-                it.value()->deleteLater();
-            }
-            it = views_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    settleDialogViews(nav_, views_);
     // Only while the table screen is the page beneath: another page's dialogs are that page's.
     const int id = nav_.currentId();
     const RouteEntry* e = nav_.entry(id);

@@ -97,16 +97,8 @@ private:
 
     // The step's picture, after the checks a person's eye makes: nothing of the page under the window's
     // strip, no button label of the question cut off.
-    // The pages of the drawer counts are cut on a small screen (mended apart from this walk): there the
-    // walk notes what it saw and goes on.
-    void shot(ui::RootWindow& w, const QString& name, bool cutKnown = false) {
+    void shot(ui::RootWindow& w, const QString& name) {
         QVERIFY(test::saveShot(w, QStringLiteral("%1-%2-%3-%4").arg(walk_, sizeName_).arg(++step_, 2, 10, QLatin1Char('0')).arg(name)));
-        if (cutKnown) {
-            const QSize least = w.minimumSizeHint().expandedTo(w.minimumSize());
-            if (least.width() > screen_.width() || least.height() > screen_.height())
-                qWarning("%s on %s: the page needs %dx%d (noted)", qPrintable(name), qPrintable(sizeName_), least.width(), least.height());
-            return;
-        }
         // The window is the screen's size and no page asks for more.
         QVERIFY2(
             w.size() == screen_,
@@ -208,6 +200,15 @@ private:
         return q && q->form().kind == kind ? q : nullptr;
     }
     static QString where(AppServices& app) { return app.nav.names().join(QStringLiteral(" > ")); }
+    // A page opened from a dialog (the menu's Shifts) covers it: the dialog waits beneath until the page closes.
+    static QStringList dialogsOverPage(AppServices& app, ui::RootWindow& w) {
+        QStringList seen;
+        if (app.nav.currentName().startsWith(QStringLiteral("dialog:"))) return seen;
+        for (QWidget* c : w.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (c->isVisible() && !c->property("dialogKind").toString().isEmpty() && c->objectName() != QStringLiteral("banner"))
+                seen << c->property("dialogKind").toString();
+        return seen;
+    }
     static QPushButton* shown(ui::RootWindow& w, const QString& text) {
         for (auto* b : w.findChildren<QPushButton*>())
             if (b->isVisible() && b->text() == text) return b;
@@ -629,22 +630,22 @@ private Q_SLOTS:
         QVERIFY2(seq, qPrintable(where(app)));
         QVERIFY(test::waitUntil([&] { return seq->currentCount() != nullptr; }));
         ui::CashCountPage* count = seq->currentCount();
-        shot(w, "float-count", true);
+        shot(w, "float-count");
         settle();
         countTo(count, 10000);
-        shot(w, "float-counted", true);
+        shot(w, "float-counted");
         QTest::mouseClick(count->keyButton(QStringLiteral("Save")), Qt::LeftButton);
         ui::DialogView* q = asked(w, "saveFloat");
         QVERIFY2(q, qPrintable(where(app)));
-        shot(w, "float-save", true);
+        shot(w, "float-save");
         QVERIFY(q->press(QStringLiteral("Confirm")));
         QVERIFY2((q = asked(w, "cashUpDone")) != nullptr, qPrintable(where(app)));
-        shot(w, "float-done", true);
+        shot(w, "float-done");
         QVERIFY(q->press(QStringLiteral("Ok")));
         QVERIFY(test::waitUntil([&] { return shifts->shiftOpen(); }));
         if (!test::onRoute(app, routes::kTable, 3000)) {
             QVERIFY2(app.nav.currentName() == routes::kShifts, qPrintable(where(app)));
-            shot(w, "shift-started", true);
+            shot(w, "shift-started");
             QTest::mouseClick(named(w.currentPage(), "shiftBack"), Qt::LeftButton);
         }
         QVERIFY2(test::onRoute(app, routes::kTable), qPrintable(where(app)));
@@ -820,7 +821,8 @@ private Q_SLOTS:
         shiftPage = page<ui::ShiftPage>(w);
         QVERIFY(shiftPage);
         QVERIFY(test::waitUntil([&] { return !shiftPage->state().loading() && shiftPage->state().showEnd(); }));
-        shot(w, "shift-open", true);
+        QVERIFY2(dialogsOverPage(app, w).isEmpty(), qPrintable(where(app) + ": " + dialogsOverPage(app, w).join(", ")));
+        shot(w, "shift-open");
         QTest::mouseClick(shown(w, QStringLiteral("End Shift")), Qt::LeftButton);
         QVERIFY2(test::waitUntil([&] { return test::enterPin(w, QStringLiteral("1234")); }), qPrintable(where(app)));
         QVERIFY2(test::waitUntil([&] {
@@ -829,7 +831,7 @@ private Q_SLOTS:
                  qPrintable(where(app)));
         if (app.nav.currentName() == shiftroutes::kVoidUnpaid) {
             // Tickets of the demo venue are still open: the shift ends with them.
-            shot(w, "void-unpaid", true);
+            shot(w, "void-unpaid");
             auto* v = page<ui::VoidUnpaidPage>(w);
             QVERIFY(v);
             v->findChild<QCheckBox*>()->click();
@@ -841,19 +843,19 @@ private Q_SLOTS:
             [&] { return seq->currentCount() && seq->currentCount()->endState() && seq->currentCount()->endState()->paymentTypesIn(); }));
         count = seq->currentCount();
         CashUpState* end = count->endState();
-        shot(w, "cash-up", true);
+        shot(w, "cash-up");
         settle();
         QCOMPARE(end->expectedCents(), due);
         countTo(count, 10000 + due);
         QCOMPARE(end->varianceCents(), int64_t{0});
-        shot(w, "cash-up-counted", true);
+        shot(w, "cash-up-counted");
         QTest::mouseClick(count->keyButton(QStringLiteral("Save")), Qt::LeftButton);
         QVERIFY2((q = asked(w, "cashUpDone")) != nullptr, qPrintable(where(app)));
-        shot(w, "cash-up-done", true);
+        shot(w, "cash-up-done");
         QVERIFY(q->press(QStringLiteral("Ok")));
         QVERIFY(test::waitUntil([&] { return !shifts->shiftOpen(); }, 10000));
         QVERIFY(test::waitUntil([&] { return qobject_cast<ui::ShiftPage*>(w.currentPage()) != nullptr; }));
-        shot(w, "shift-ended", true);
+        shot(w, "shift-ended");
         qInfo("%s: %lld ms", qPrintable(sizeName_), static_cast<long long>(whole.elapsed()));
 
         while (app.nav.depth() > 0) app.nav.pop();
