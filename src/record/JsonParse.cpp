@@ -3,6 +3,7 @@
 #include <simdjson.h>
 
 #include <charconv>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -184,9 +185,129 @@ public:
         return read && finish();
     }
 
+    // The whole text through `f`, which reads what it wants of it; the rest is read through and checked.
+    bool read(FunctionRef<void(ValueReader&)> f) {
+        if (!begin()) return false;
+        Pull root(*this, 1);
+        try {
+            if (!root.openRoot()) return false;
+            f(root);
+            if (!root.finish()) return false;
+        } catch (const Failed&) {
+            return false;
+        }
+        return finish();
+    }
+
     const std::string& error() const { return error_; }
 
 private:
+    // Thrown through a reader's calls when the text breaks a rule; error_ says which.
+    struct Failed {};
+
+    // One value handed to a ValueReader's caller. `depth_` is the depth it has as an object or a list.
+    class Pull final : public ValueReader {
+    public:
+        Pull(Reader& r, int depth) : r_(r), depth_(depth) {}
+        Pull(const Pull&) = delete;
+        Pull& operator=(const Pull&) = delete;
+
+        // A member's or an element's value: a scalar is read at once, an object or a list is opened.
+        bool open(od::value& v) {
+            od::json_type t;
+            if (auto e = v.type().get(t)) return r_.fail(e);
+            switch (t) {
+                case od::json_type::object:
+                    kind_ = Kind::Object;
+                    if (depth_ > kMaxDepth) return r_.fail("nesting too deep");
+                    if (auto e = v.get_object().get(object_)) return r_.fail(e);
+                    return true;
+                case od::json_type::array:
+                    kind_ = Kind::List;
+                    if (depth_ > kMaxDepth) return r_.fail("nesting too deep");
+                    if (auto e = v.get_array().get(array_)) return r_.fail(e);
+                    return true;
+                default:
+                    kind_ = Kind::Scalar;
+                    return r_.scalar(v, t, scalar_, false);
+            }
+        }
+        bool openRoot() {
+            od::json_type t;
+            if (auto e = r_.doc_.type().get(t)) return r_.fail(e);
+            switch (t) {
+                case od::json_type::object:
+                    kind_ = Kind::Object;
+                    if (auto e = r_.doc_.get_object().get(object_)) return r_.fail(e);
+                    return true;
+                case od::json_type::array:
+                    kind_ = Kind::List;
+                    if (auto e = r_.doc_.get_array().get(array_)) return r_.fail(e);
+                    return true;
+                default:
+                    kind_ = Kind::Scalar;
+                    return r_.scalar(r_.doc_, t, scalar_, true);
+            }
+        }
+
+        void members(FunctionRef<void(std::string_view, ValueReader&)> each) override {
+            if (kind_ != Kind::Object || used_) return;
+            used_ = true;
+            const bool read = r_.members(object_, depth_, [&](std::string_view key, od::value& v) {
+                Pull member(r_, depth_ + 1);
+                if (!member.open(v)) return false;
+                each(key, member);
+                return member.finish();
+            });
+            if (!read) throw Failed{};
+        }
+
+        void elements(FunctionRef<void(ValueReader&)> each) override {
+            if (kind_ != Kind::List || used_) return;
+            used_ = true;
+            for (auto element : array_) {
+                od::value x;
+                if (auto e = element.get(x)) {
+                    r_.fail(e);
+                    throw Failed{};
+                }
+                Pull value(r_, depth_ + 1);
+                if (!value.open(x)) throw Failed{};
+                each(value);
+                if (!value.finish()) throw Failed{};
+            }
+        }
+
+        Json json() override {
+            if (kind_ == Kind::Scalar) return scalar_.toJson();
+            if (used_) return Json();
+            used_ = true;
+            Json out;
+            const bool read = kind_ == Kind::Object ? r_.object(object_, out, depth_) : r_.array(array_, out, depth_);
+            if (!read) throw Failed{};
+            return out;
+        }
+
+        // What the caller left unread, read through and checked.
+        bool finish() {
+            if (kind_ == Kind::Scalar || used_) return true;
+            used_ = true;
+            if (kind_ == Kind::List) return r_.walkElements(array_, depth_);
+            return r_.members(object_, depth_, [&](std::string_view, od::value& m) {
+                od::json_type mt;
+                if (auto e = m.type().get(mt)) return r_.fail(e);
+                return r_.walk(m, mt, depth_);
+            });
+        }
+
+    private:
+        Reader& r_;
+        int depth_;
+        bool used_ = false;
+        od::object object_;
+        od::array array_;
+    };
+
     bool walkElements(od::array& a, int depth) {
         if (depth > kMaxDepth) return fail("nesting too deep");
         for (auto element : a) {
@@ -337,14 +458,25 @@ private:
         }
     }
 
+    // The members are gathered first and moved into the object at once: the object's own list holds its
+    // names as constants, so each time it grew it copied every member read before, values and all.
     bool object(od::object& o, Json& out, int depth) {
         if (depth > kMaxDepth) return fail("nesting too deep");
-        out = Json::object();
-        auto& obj = out.get_ref<Json::object_t&>();
-        return members(o, depth, [&](std::string_view key, od::value& v) {
-            obj.Container::emplace_back(std::string(key), Json());
-            return value(v, obj.back().second, depth);
+        if (gathered_.size() <= static_cast<size_t>(depth)) gathered_.resize(static_cast<size_t>(depth) + 1);
+        std::vector<std::pair<std::string, Json>>& read = gathered_[static_cast<size_t>(depth)];
+        read.clear();
+        const bool ok = members(o, depth, [&](std::string_view key, od::value& v) {
+            read.emplace_back(std::string(key), Json());
+            return value(v, read.back().second, depth);
         });
+        out = Json::object();
+        if (ok) {
+            auto& obj = out.get_ref<Json::object_t&>();
+            obj.reserve(read.size());
+            for (auto& [key, v] : read) obj.Container::emplace_back(std::move(key), std::move(v));
+        }
+        read.clear();
+        return ok;
     }
 
     bool array(od::array& a, Json& out, int depth) {
@@ -519,6 +651,9 @@ private:
     od::parser parser_;
     od::document doc_;
     MemberNames names_;
+    // The members of the object being read at each depth (a deque: a deeper level added keeps the others
+    // where they are).
+    std::deque<std::vector<std::pair<std::string, Json>>> gathered_;
     std::string error_;
     bool started_ = false;
     const char* rootTokenEnd_ = nullptr;
@@ -542,6 +677,15 @@ Json Scalar::toJson() const {
             return std::string(text);
     }
     return nullptr;
+}
+
+bool readJsonText(std::string_view text, FunctionRef<void(ValueReader& root)> read, std::string* error) {
+    Reader r(text);
+    if (!r.read(read)) {
+        if (error) *error = r.error();
+        return false;
+    }
+    return true;
 }
 
 bool streamRoot(std::string_view text, RootSink& sink, std::string* error) {
