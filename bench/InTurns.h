@@ -20,11 +20,18 @@ inline double median(std::vector<double> v) {
 struct InTurns {
     double oursMs = 0, bareMs = 0, ratio = 0;  // medians; ratio is bare / ours
     size_t rounds = 0;
+    double oursOverBare = 0;  // the median of the rounds' ours / bare
 
     void print(const char* what) const {
         if (rounds)
             std::printf("\n%s (median of %zu rounds in turns): ours %.2f ms, bare loop %.2f ms, ratio (bare/ours) %.2f\n", what, rounds,
                         oursMs, bareMs, ratio);
+    }
+    // For an aim said as a multiple of the bare loop ("within 2x").
+    void printOursOverBare(const char* what) const {
+        if (rounds)
+            std::printf("\n%s (median of %zu rounds in turns): ours %.2f ms, bare loop %.2f ms, ratio (ours/bare) %.2f\n", what, rounds,
+                        oursMs, bareMs, oursOverBare);
     }
 };
 
@@ -32,7 +39,7 @@ struct InTurns {
 // benchmark's manual time is the two sides' sum; `out` gets the medians of the last run.
 template <class Ours, class Bare>
 void timeInTurns(benchmark::State& state, InTurns& out, Ours&& ours, Bare&& bare) {
-    std::vector<double> o, b, r;
+    std::vector<double> o, b, r, inverse;
     bool oursFirst = true;
     for (auto _ : state) {
         double to = 0, tb = 0;
@@ -47,9 +54,10 @@ void timeInTurns(benchmark::State& state, InTurns& out, Ours&& ours, Bare&& bare
         o.push_back(to);
         b.push_back(tb);
         r.push_back(to > 0 ? tb / to : 0);
+        inverse.push_back(tb > 0 ? to / tb : 0);
         state.SetIterationTime(to + tb);
     }
-    out = {median(o) * 1e3, median(b) * 1e3, median(r), o.size()};
+    out = {median(o) * 1e3, median(b) * 1e3, median(r), o.size(), median(inverse)};
     state.counters["ours_ms"] = out.oursMs;
     state.counters["bare_ms"] = out.bareMs;
     state.counters["ratio"] = out.ratio;

@@ -5,14 +5,20 @@
 // received from other terminals within 5 seconds cause. A second floor of 100 tables holds 300 open tickets
 // and today's bookings: its rebuild with every button's facts, and a drag merge of two 50-line tickets
 // (stored in one transaction, then relayed: its lines at once, both tickets on the next turn of the loop,
-// the relay's own delay set to nothing, as the link's pace is not this work) are measured too.
+// the relay's own delay set to nothing, as the link's pace is not this work) are measured too. The first
+// floor's rebuild is also timed in turns with a bare loop reading the same rows through the same indexes
+// with prepared statements.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
+#include <unordered_map>
+#include <variant>
 
 #include "base/Dialogs.h"
 #include "base/Navigator.h"
@@ -32,6 +38,7 @@
 #include "venue/TableModelObject.h"
 
 #include "DataWorld.h"
+#include "InTurns.h"
 
 using namespace vorn;
 
@@ -242,6 +249,91 @@ void BM_ReloadTables(benchmark::State& state) {
     state.counters["open"] = static_cast<double>(open);
 }
 
+// --- the bare loop ---
+
+sqlite3_stmt* prepare(const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v3(gData->store().handle(), sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "%s: %s\n", sql, sqlite3_errmsg(gData->store().handle()));
+        std::exit(1);
+    }
+    return st;
+}
+
+int columnNamed(sqlite3_stmt* st, const char* name) {
+    for (int c = 0; c < sqlite3_column_count(st); ++c)
+        if (std::string(sqlite3_column_name(st, c)) == name) return c;
+    std::fprintf(stderr, "no column %s\n", name);
+    std::exit(1);
+}
+
+// A row's every column, read by its type.
+using Cell = std::variant<std::monostate, int64_t, double, std::string>;
+std::vector<Cell> rowOf(sqlite3_stmt* st) {
+    const int n = sqlite3_column_count(st);
+    std::vector<Cell> row(static_cast<size_t>(n));
+    for (int c = 0; c < n; ++c) {
+        switch (sqlite3_column_type(st, c)) {
+            case SQLITE_INTEGER:
+                row[static_cast<size_t>(c)] = static_cast<int64_t>(sqlite3_column_int64(st, c));
+                break;
+            case SQLITE_FLOAT:
+                row[static_cast<size_t>(c)] = sqlite3_column_double(st, c);
+                break;
+            case SQLITE_TEXT:
+                row[static_cast<size_t>(c)] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                                          static_cast<size_t>(sqlite3_column_bytes(st, c)));
+                break;
+            default:
+                break;
+        }
+    }
+    return row;
+}
+
+struct BareTable {
+    std::vector<Cell> table;
+    std::vector<std::vector<Cell>> tickets;
+};
+
+// The floor's tables, then the open tickets through the status index, those of the floor's tables read
+// whole and put with their tables.
+double timedBareReload() {
+    static sqlite3_stmt* tables = prepare("SELECT * FROM \"TableModelObject\" WHERE \"isDelete\" = 0 AND \"tablesgroupId\" = ?");
+    static sqlite3_stmt* tickets = prepare("SELECT * FROM \"TicketsObject\" WHERE \"ticketStatus\" IN ('UNPAID', 'HOLD')");
+    static const int tableId = columnNamed(tables, "id");
+    static const int ticketTable = columnNamed(tickets, "tableId");
+    const auto t0 = std::chrono::steady_clock::now();
+    std::vector<BareTable> floor;
+    std::unordered_map<int64_t, size_t> at;
+    sqlite3_bind_int64(tables, 1, 1);
+    while (sqlite3_step(tables) == SQLITE_ROW) {
+        at.emplace(sqlite3_column_int64(tables, tableId), floor.size());
+        floor.push_back(BareTable{rowOf(tables), {}});
+    }
+    sqlite3_reset(tables);
+    while (sqlite3_step(tickets) == SQLITE_ROW) {
+        if (sqlite3_column_type(tickets, ticketTable) == SQLITE_NULL) continue;
+        auto it = at.find(sqlite3_column_int64(tickets, ticketTable));
+        if (it == at.end()) continue;
+        floor[it->second].tickets.push_back(rowOf(tickets));
+    }
+    sqlite3_reset(tickets);
+    benchmark::DoNotOptimize(floor.data());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double timedReload() {
+    const auto t0 = std::chrono::steady_clock::now();
+    gTables->loadTableData(1);
+    benchmark::DoNotOptimize(gTables->tables().data());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+bench::InTurns gReloadBesideBare;
+
+void BM_ReloadBesideBareRead(benchmark::State& state) { bench::timeInTurns(state, gReloadBesideBare, timedReload, timedBareReload); }
+
 void BM_ButtonFacts(benchmark::State& state) {
     gTables->loadTableData(1);
     for (auto _ : state) {
@@ -286,6 +378,10 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->Repetitions(5)
         ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("reloadTables 48 tables in turns with a bare read", BM_ReloadBesideBareRead)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(201);
     benchmark::RegisterBenchmark("button facts of 48 tables", BM_ButtonFacts)
         ->Unit(benchmark::kMillisecond)
         ->Repetitions(5)
@@ -299,6 +395,7 @@ int main(int argc, char** argv) {
         ->Repetitions(5)
         ->ReportAggregatesOnly(true);
     benchmark::RunSpecifiedBenchmarks();
+    gReloadBesideBare.printOursOverBare("reloadTables, 48 tables and 200 open tickets beside 50,000 settled, beside the bare read");
     gTables->loadTableData(1);
     burst();
     benchmark::Shutdown();

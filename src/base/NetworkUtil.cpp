@@ -160,6 +160,19 @@ QCoro::Task<std::optional<Json>> NetworkUtil::get(QString url, CancelToken, std:
     co_return j;
 }
 
+QCoro::Task<bool> NetworkUtil::getRead(QString url, std::function<bool(std::string_view)> read) {
+    Headers h = getHeader(pref_);
+    const qint64 cap = capsSlot().download;
+    Outcome o = co_await send(getClient_, "GET", url, std::move(h), std::nullopt, cap);
+    const bool ok = o.ok2xx() && read(std::string_view(o.body.constData(), static_cast<size_t>(o.body.size())));
+    if (!ok) {
+        const QString why = o.ok2xx() ? QStringLiteral("reply is not JSON") : describe(o.status, o.answered, o.error);
+        ErrorReport::report(QStringLiteral("GET %1 failed: %2").arg(redactSecrets(url), why),
+                            {{QStringLiteral("name"), QStringLiteral("Get Request")}});
+    }
+    co_return ok;
+}
+
 QCoro::Task<Result<std::string>> NetworkUtil::getString(QString url) {
     Headers h = getHeader(pref_);
     const qint64 cap = capsSlot().download;

@@ -54,6 +54,10 @@ public:
     // failure goes to the error-reporting service with "name" = "Get Request". `customTimeOut` is accepted
     // for callers that pass one; the client's own time-out applies.
     QCoro::Task<std::optional<Json>> get(QString url, CancelToken token = {}, std::optional<int> customTimeOut = {});
+    // GET whose reply `read` takes as the text it is, without a document made of it: `read` is called with a
+    // 2xx reply's body (valid during the call) and answers false when the text is not JSON. False on any
+    // failure, reported as get reports it.
+    QCoro::Task<bool> getRead(QString url, std::function<bool(std::string_view body)> read);
     // GET: the reply written again as JSON text (without the blanks between its tokens, no document made
     // of it); "" on a transport or status failure; a reply that is not JSON is an error.
     QCoro::Task<Result<std::string>> getString(QString url);

@@ -16,15 +16,23 @@ namespace q = store::q;
 
 std::vector<TableDataModel> VenueLists::getTableDataModelByGroup(int64_t tableGroupId) {
     auto& db = ctx_.db();
-    std::map<int64_t, std::vector<TicketsObject>> open;
-    for (auto& t :
-         db.query<TicketsObject>().where(q::anyOf(&TicketsObject::ticketStatus, std::vector<std::string>{"UNPAID", "HOLD"})).findAll())
-        if (t.tableId) open[*t.tableId].push_back(std::move(t));
     auto tables = db.query<TableModelObject>()
                       .where(q::eq(&TableModelObject::isDelete, int64_t{0}))
                       .where(q::eq(&TableModelObject::tablesgroupId, tableGroupId))
                       .findAll();
     std::vector<TableDataModel> out;
+    if (tables.empty()) return out;
+    // Only the open tickets of this floor's tables are read: the venue's other floors hold open tickets too,
+    // and each read ticket is some thirty texts made and dropped.
+    std::vector<int64_t> ids;
+    ids.reserve(tables.size());
+    for (const auto& table : tables) ids.push_back(table.id);
+    std::map<int64_t, std::vector<TicketsObject>> open;
+    for (auto& t : db.query<TicketsObject>()
+                       .where(q::anyOf(&TicketsObject::ticketStatus, std::vector<std::string>{"UNPAID", "HOLD"}))
+                       .where(q::anyOf(&TicketsObject::tableId, ids))
+                       .findAll())
+        if (t.tableId) open[*t.tableId].push_back(std::move(t));
     out.reserve(tables.size());
     for (auto& table : tables) {
         TableDataModel m;

@@ -67,10 +67,13 @@ QCoro::Task<void> OnlineOrderController::loadData() {
 
 QCoro::Task<void> OnlineOrderController::loadDataForTickets(std::vector<online::OnlineOrderObject> orders,
                                                             std::vector<OnlineTicket>* target, std::string status) {
+    // The orders of a list share most of their products and modifiers: each is read once for the list.
+    OnlineOrderHelper::CatalogueReads reads;
+    target->reserve(target->size() + orders.size());
     for (auto& o : orders) {
         const std::string id = o.order_id;
         std::string s = status;
-        Result<OnlineTicket> t = co_await helper_.processListed(std::move(o), std::move(s));
+        Result<OnlineTicket> t = co_await helper_.processListed(std::move(o), std::move(s), &reads);
         if (!t) {
             Log::warning(
                 kArea,

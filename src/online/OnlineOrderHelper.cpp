@@ -101,15 +101,19 @@ std::string OnlineOrderHelper::redacted(const online::OrderData& o) {
            o.payment_status + ")";
 }
 
-QCoro::Task<Result<OnlineTicket>> OnlineOrderHelper::processListed(online::OnlineOrderObject order, std::string status) {
+QCoro::Task<Result<OnlineTicket>> OnlineOrderHelper::processListed(online::OnlineOrderObject order, std::string status,
+                                                                   CatalogueReads* reads) {
     // The list is the back office's own record; the order data inside it is the shop's copy.
     if (!order.payment_status.empty()) order.orderData.payment_status = order.payment_status;
     online::OrderData data = std::move(order.orderData);
-    Result<OnlineTicket> t = co_await processOnlineOrder(std::move(data), std::move(status));
+    Result<OnlineTicket> t = co_await processOnlineOrder(std::move(data), std::move(status), reads);
     co_return t;
 }
 
-QCoro::Task<Result<OnlineTicket>> OnlineOrderHelper::processOnlineOrder(online::OrderData o, std::string status) {
+QCoro::Task<Result<OnlineTicket>> OnlineOrderHelper::processOnlineOrder(online::OrderData o, std::string status, CatalogueReads* reads) {
+    // Without a list's reads the order keeps its own: a product named by two of its lines is read once.
+    CatalogueReads own;
+    CatalogueReads& known = reads ? *reads : own;
     DatabaseController& data = s_.data;
     const Pref& pref = s_.pref;
     const int64_t now = s_.clock.nowMs();
@@ -155,12 +159,18 @@ QCoro::Task<Result<OnlineTicket>> OnlineOrderHelper::processOnlineOrder(online::
         out.customer = std::move(c);
     }
 
+    out.orders.reserve(o.data.size());
     for (const auto& l : o.data) {
         if (l.sizeenabled.value_or(false) && l.size.empty())
             co_return fail(redacted(o) + ": a sized line of product " + std::to_string(l.product_id) + " names no size",
                            Error::Code::Decode);
         const int64_t productId = l.product_id;
-        std::optional<ProductObject> product = co_await data.menu().getFoodByIdSync(productId);
+        auto p = known.products.find(productId);
+        if (p == known.products.end()) {
+            std::optional<ProductObject> read = co_await data.menu().getFoodByIdSync(productId);
+            p = known.products.emplace(productId, std::move(read)).first;
+        }
+        const std::optional<ProductObject>& product = p->second;
         if (!product) {
             out.missingProducts.push_back(productId);
             report(QStringLiteral("Online order accept failed for %1 %2 %3")
@@ -168,9 +178,11 @@ QCoro::Task<Result<OnlineTicket>> OnlineOrderHelper::processOnlineOrder(online::
                             QString::number(productId)));
             continue;
         }
-        OrderModel m;
+        // Made in its place (a line holds its product, some thirty members): the room for every line is
+        // reserved, so the line stays where it is across the modifiers' reads.
+        OrderModel& m = out.orders.emplace_back();
         m.id = l.orderId.value_or("");
-        m.menu = std::move(*product);
+        m.menu = *product;
         m.count = l.count;
         m.tempRate = l.price;
         m.rateOfDiscount = l.discount;
@@ -186,9 +198,15 @@ QCoro::Task<Result<OnlineTicket>> OnlineOrderHelper::processOnlineOrder(online::
         m.voidReason = "";
         m.batch = "";
         m.notePrice = 0.0;
+        m.modifiers.reserve(l.modifiers.size());
         for (const auto& pm : l.modifiers) {
             const int64_t modifierId = pm.addOnId;
-            std::optional<ModifiersObject> local = co_await data.menu().getModifierObject(modifierId);
+            auto k = known.modifiers.find(modifierId);
+            if (k == known.modifiers.end()) {
+                std::optional<ModifiersObject> read = co_await data.menu().getModifierObject(modifierId);
+                k = known.modifiers.emplace(modifierId, std::move(read)).first;
+            }
+            const std::optional<ModifiersObject>& local = k->second;
             if (!local) continue;
             ModifierModel mm;
             mm.id = local->id;
@@ -198,7 +216,6 @@ QCoro::Task<Result<OnlineTicket>> OnlineOrderHelper::processOnlineOrder(online::
             mm.categoryId = local->modifiersCategoryId;
             m.modifiers.push_back(std::move(mm));
         }
-        out.orders.push_back(std::move(m));
     }
     int64_t cents = 0;
     for (const auto& l : out.orders) cents += lineCents(l);

@@ -6,11 +6,14 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Result.h"
 #include "data/OrderModel.h"
 #include "online/AcceptTimeFrameState.h"
+#include "catalogue/ModifiersObject.h"
+#include "catalogue/ProductObject.h"
 #include "online/OnlineOrderPayloads.h"
 #include "sales/TicketsObject.h"
 #include "venue/CustomerObject.h"
@@ -81,12 +84,19 @@ public:
 
     explicit OnlineOrderHelper(Services s) : s_(std::move(s)) {}
 
+    // The products and modifiers read for the orders of one list, each once (none: neither here nor at the
+    // back office). The orders of a list share most of them.
+    struct CatalogueReads {
+        std::unordered_map<int64_t, std::optional<ProductObject>> products;
+        std::unordered_map<int64_t, std::optional<ModifiersObject>> modifiers;
+    };
+
     // The unsaved ticket of an order. A product the terminal lacks is fetched from the back office; one that
     // cannot be found holds the order (its lines are kept out, never stored short). Fails when a sized line
-    // has no size.
-    QCoro::Task<Result<OnlineTicket>> processOnlineOrder(online::OrderData order, std::string status);
+    // has no size. `reads`, when given, keeps what was read for the next order of the same list.
+    QCoro::Task<Result<OnlineTicket>> processOnlineOrder(online::OrderData order, std::string status, CatalogueReads* reads = nullptr);
     // An order of the back office's list: its payment status is the back office's, not the shop's copy.
-    QCoro::Task<Result<OnlineTicket>> processListed(online::OnlineOrderObject order, std::string status);
+    QCoro::Task<Result<OnlineTicket>> processListed(online::OnlineOrderObject order, std::string status, CatalogueReads* reads = nullptr);
 
     // Stores the ticket, records a prepaid order's payment (its paid total, surcharge included), hands it to
     // the kitchen and reports "ACCEPTED" with the stored short number. `staffPresent`: a person accepted

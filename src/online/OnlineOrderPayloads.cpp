@@ -7,6 +7,7 @@
 
 #include "base/ErrorReport.h"
 #include "core/Log.h"
+#include "record/JsonParse.h"
 
 namespace vorn::online {
 
@@ -165,12 +166,34 @@ const rec::Schema<OnlineOrderMeta>& OnlineOrderMeta::schema() {
     return s;
 }
 
+namespace {
+
+// The reason names the member and the JSON type it had, never its value.
+OnlineOrderList::Skipped skippedEntry(size_t index, std::string orderId, const rec::DecodeError& e) {
+    OnlineOrderList::Skipped s;
+    s.index = index;
+    s.orderId = std::move(orderId);
+    s.reason = e.reason;
+    return s;
+}
+
+void reportSkipped(const OnlineOrderList::Skipped& s) {
+    const QString text = QStringLiteral("online order %1 (entry %2) left out of the list: %3")
+                             .arg(QString::fromStdString(s.orderId), QString::number(s.index), QString::fromStdString(s.reason));
+    Log::warning(kArea, text);
+    ErrorReport::report(text, {{QStringLiteral("name"), QStringLiteral("Online Order List")}});
+}
+
+Error notAList(const char* why) { return fail(std::string("the online order list ") + why, Error::Code::Decode); }
+
+}  // namespace
+
 Result<OnlineOrderList> readOnlineOrderList(const Json& reply, const rec::DecodeContext& ctx) {
-    if (!reply.is_object()) return fail("the online order list is not an object", Error::Code::Decode);
+    if (!reply.is_object()) return notAList("is not an object");
     const auto st = reply.find("status");
-    if (st == reply.end() || !st->is_boolean()) return fail("the online order list has no \"status\" flag", Error::Code::Decode);
+    if (st == reply.end() || !st->is_boolean()) return notAList("has no \"status\" flag");
     const auto data = reply.find("data");
-    if (data == reply.end() || !data->is_array()) return fail("the online order list has no \"data\" list", Error::Code::Decode);
+    if (data == reply.end() || !data->is_array()) return notAList("has no \"data\" list");
     OnlineOrderList out;
     out.status = st->get<bool>();
     out.orders.reserve(data->size());
@@ -179,21 +202,54 @@ Result<OnlineOrderList> readOnlineOrderList(const Json& reply, const rec::Decode
         try {
             out.orders.push_back(OnlineOrderObject::fromJson(entry, ctx));
         } catch (const rec::DecodeError& e) {
-            OnlineOrderList::Skipped s;
-            s.index = index;
+            std::string orderId;
             if (entry.is_object())
-                if (auto id = entry.find("order_id"); id != entry.end() && id->is_string()) s.orderId = id->get<std::string>();
-            // The reason names the member and the JSON type it had, never its value.
-            s.reason = e.reason;
-            const QString text = QStringLiteral("online order %1 (entry %2) left out of the list: %3")
-                                     .arg(QString::fromStdString(s.orderId), QString::number(index), QString::fromStdString(s.reason));
-            Log::warning(kArea, text);
-            ErrorReport::report(text, {{QStringLiteral("name"), QStringLiteral("Online Order List")}});
-            out.skipped.push_back(std::move(s));
+                if (auto id = entry.find("order_id"); id != entry.end() && id->is_string()) orderId = id->get<std::string>();
+            out.skipped.push_back(skippedEntry(index, std::move(orderId), e));
+            reportSkipped(out.skipped.back());
         }
         ++index;
     }
     return out;
+}
+
+std::optional<Result<OnlineOrderList>> readOnlineOrderList(std::string_view replyText, const rec::DecodeContext& ctx) {
+    OnlineOrderList out;
+    bool object = false, flag = false, list = false;
+    const bool json = rec::readJsonText(replyText, [&](rec::ValueReader& root) {
+        if (root.kind() != rec::ValueReader::Kind::Object) return;
+        object = true;
+        root.members([&](std::string_view key, rec::ValueReader& v) {
+            if (key == "status") {
+                flag = v.kind() == rec::ValueReader::Kind::Scalar && v.scalar().kind == rec::Scalar::Kind::Bool;
+                if (flag) out.status = v.scalar().flag;
+            } else if (key == "data" && v.kind() == rec::ValueReader::Kind::List) {
+                list = true;
+                size_t index = 0;
+                v.elements([&](rec::ValueReader& entry) {
+                    std::string orderId;
+                    // The entry's "order_id", for the name of an order left out.
+                    auto named = [&](std::string_view k, const rec::Scalar& s) {
+                        if (k == "order_id" && s.kind == rec::Scalar::Kind::Text) orderId = std::string(s.text);
+                    };
+                    const rec::FunctionRef<void(std::string_view, const rec::Scalar&)> seen = named;
+                    try {
+                        out.orders.push_back(rec::fromReader<OnlineOrderObject>(entry, ctx, &seen));
+                    } catch (const rec::DecodeError& e) {
+                        out.skipped.push_back(skippedEntry(index, std::move(orderId), e));
+                    }
+                    ++index;
+                });
+            }
+        });
+    });
+    if (!json) return std::nullopt;
+    // Told in the order the document's read tells them: the reply's own faults first, then each order left out.
+    if (!object) return Result<OnlineOrderList>(notAList("is not an object"));
+    if (!flag) return Result<OnlineOrderList>(notAList("has no \"status\" flag"));
+    if (!list) return Result<OnlineOrderList>(notAList("has no \"data\" list"));
+    for (const auto& s : out.skipped) reportSkipped(s);
+    return Result<OnlineOrderList>(std::move(out));
 }
 
 }  // namespace vorn::online

@@ -153,6 +153,9 @@ struct OnlineOrderList {
 // Every skipped order is logged and sent to the error report, without the shop's secrets or the
 // customer's data.
 Result<OnlineOrderList> readOnlineOrderList(const Json& reply, const rec::DecodeContext& ctx = {});
+// The same read from the reply's text as it is parsed, with no document made of it; none when the text is
+// not JSON (parseJsonText's rules).
+std::optional<Result<OnlineOrderList>> readOnlineOrderList(std::string_view replyText, const rec::DecodeContext& ctx = {});
 
 // A decimal number written as text ("4.50"); none for anything else.
 std::optional<double> decimalOf(std::string_view text);

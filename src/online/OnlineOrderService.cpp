@@ -65,9 +65,14 @@ QCoro::Task<Result<online::OnlineOrderList>> OnlineOrderService::onlineOrder(std
         api("get_online_list"), {{"status", status}, {"from_date", wireDate(from).toStdString()}, {"to_date", wireDate(to).toStdString()}});
     const rec::DecodeContext ctx = decodeContextOf(pref_, clock_);
     BackOffice office(pref_);
-    Result<Json> reply = co_await office.getJson(url);
-    if (!reply) co_return fail("the " + status + " online orders could not be fetched: " + reply.error().message, reply.error().code);
-    co_return online::readOnlineOrderList(*reply, ctx);
+    // Read as the text comes, without a document of it: a list of 200 orders is a large one.
+    std::optional<Result<online::OnlineOrderList>> list;
+    Status got = co_await office.getRead(url, [&list, &ctx](std::string_view body) {
+        list = online::readOnlineOrderList(body, ctx);
+        return list.has_value();
+    });
+    if (!got) co_return fail("the " + status + " online orders could not be fetched: " + got.error().message, got.error().code);
+    co_return std::move(*list);
 }
 
 QCoro::Task<std::optional<int64_t>> OnlineOrderService::getPendingOrderCount() {

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -64,18 +65,24 @@ bool readScalarDirect(Type type, ReadRule rule, const Scalar& member, Value& out
 // Builds a record from its members through `members`: `members.json(i)` is the chosen member for field i
 // (nullptr: absent), `members.isNull(i)` whether that member is missing or null, `members.direct(i, how, v)`
 // may read it without a JSON value, and `members.id()` is the id member (for errors).
+// `members.nestedRead(i, error)`, when Members has it, says the nested field i was read already (into `r`, or
+// failing with `error`).
 template <class R, class Members>
-R decodeFields(Members& members, const DecodeContext& ctx) {
+void decodeFieldsInto(R& r, Members& members, const DecodeContext& ctx) {
     const Schema<R>& s = R::schema();
-    R r{};
     std::string err;
     for (size_t i = 0; i < s.fields.size(); ++i) {
         const Field<R>& f = s.fields[i];
         if (f.keys.empty()) continue;
         if (f.nested != Nested::None) {
-            f.readRecords(r, members.json(i), f.required, err, ctx);
+            bool read = false;
+            if constexpr (requires { members.nestedRead(i, err); }) read = members.nestedRead(i, err);
+            if (!read) f.readRecords(r, members.json(i), f.required, err, ctx);
             if (!err.empty()) throw DecodeError(s.kind, idText(members.id()), "\"" + f.keys.front() + "\"" + err);
             continue;
+        }
+        if constexpr (requires { members.readInto(i, f, r); }) {
+            if (members.readInto(i, f, r)) continue;
         }
         const bool missing = members.isNull(i);
         Value v;
@@ -89,6 +96,11 @@ R decodeFields(Members& members, const DecodeContext& ctx) {
         }
         f.set(r, std::move(v));
     }
+}
+template <class R, class Members>
+R decodeFields(Members& members, const DecodeContext& ctx) {
+    R r{};
+    decodeFieldsInto(r, members, ctx);
     return r;
 }
 
@@ -132,6 +144,254 @@ R fromJson(const Json& j, const DecodeContext& ctx) {
     const Json* idMember = nullptr;
     for (auto it = j.begin(); it != j.end(); ++it) noteMember(s, it.key(), &it.value(), found, pref, idMember);
     return fromMembers<R>(found, idMember, ctx);
+}
+
+// --- records read straight from a text ---
+
+namespace detail {
+// What a member's key means for a kind: the fields that read it (with the key's place among each field's
+// keys), whether it is the id named in errors, and the nested field it alone feeds (read as the text is
+// read), if any. The records of a list name their members in one order: a key is looked up in the kind's
+// table at its place in the first record, then found there by one comparison.
+struct StreamKey {
+    std::string key;
+    bool isId = false;
+    int nested = -1;
+    std::vector<std::pair<int, int>> slots;
+};
+// The answer is used before the next key of the kind is looked up (a record of the kind nested in itself
+// asks after it is done with it).
+template <class R>
+const StreamKey& streamKeyAt(size_t at, std::string_view key) {
+    static thread_local std::vector<StreamKey> order;
+    if (at < order.size() && order[at].key == key) return order[at];
+    if (at >= order.size()) order.resize(at + 1);
+    const Schema<R>& s = R::schema();
+    StreamKey& k = order[at];
+    k.key = std::string(key);
+    k.isId = k.key == s.idKey;
+    k.slots.clear();
+    auto range = s.keySlots.equal_range(k.key);
+    for (auto r = range.first; r != range.second; ++r) k.slots.push_back(r->second);
+    k.nested = -1;
+    if (k.slots.size() == 1 && !k.isId) {
+        const Field<R>& f = s.fields[static_cast<size_t>(k.slots.front().first)];
+        if (f.nested != Nested::None && f.keys.size() == 1 && f.streamRecords) k.nested = k.slots.front().first;
+    }
+    return k;
+}
+
+// For each field of R: whether an absent member reads as what a fresh record already holds (no error, no
+// default computed at the decode, no custom read), so a fresh record's member may be left as it is.
+template <class R>
+const std::vector<bool>& absentKeepsFresh() {
+    static const std::vector<bool> keeps = [] {
+        const Schema<R>& s = R::schema();
+        const R fresh{};
+        std::vector<bool> out(s.fields.size(), false);
+        for (size_t i = 0; i < s.fields.size(); ++i) {
+            const Field<R>& f = s.fields[i];
+            if (f.keys.empty() || f.nested != Nested::None || f.rule == ReadRule::Custom || f.whenMissingFrom || !f.get) continue;
+            std::string err;
+            MemberRead how{f.name, f.type, f.nullable, f.rule, &f.whenMissing, f.required, &f.customRead};
+            const Value v = readMember(how, nullptr, err);
+            out[i] = err.empty() && v == f.get(fresh);
+        }
+        return out;
+    }();
+    return keeps;
+}
+
+// The members of one record being read, by field, as decodeFieldsInto takes them: a scalar as the parser
+// read it, a list or an object built as JSON, or a nested field read already. The record is fresh but for
+// its nested fields read already, so a scalar of the member's own type is set straight into the member
+// (as readScalarDirect and the field's setter would set it) and an absent member that reads as the fresh
+// value is left alone.
+template <class R>
+class StreamedMembers {
+public:
+    // The slots of the records read before are used again: a list's records are read one after another.
+    explicit StreamedMembers(size_t fields) : slots_(take(fields)) {}
+    ~StreamedMembers() { pool().push_back(std::move(slots_)); }
+    StreamedMembers(const StreamedMembers&) = delete;
+    StreamedMembers& operator=(const StreamedMembers&) = delete;
+    void scalar(const StreamKey& k, const Scalar& value) {
+        Slot m;
+        m.held = Held::Scalar;
+        m.scalar = value;
+        note(k, m);
+    }
+    void built(const StreamKey& k, Json value) {
+        built_.push_back(std::move(value));
+        Slot m;
+        m.held = Held::Built;
+        m.built = built_.size() - 1;
+        note(k, m);
+    }
+    void nested(int field, std::string error) {
+        Slot& sl = slots_[static_cast<size_t>(field)];
+        sl.held = Held::Read;
+        sl.error = std::move(error);
+    }
+
+    const Json* json(size_t i) { return jsonOf(slots_[i], scratch_); }
+    bool isNull(size_t i) const { return slots_[i].isNull(); }
+    bool direct(size_t i, const Field<R>& f, Value& out) const {
+        const Slot& sl = slots_[i];
+        return sl.held == Held::Scalar && readScalarDirect(f.type, f.rule, sl.scalar, out);
+    }
+    const Json* id() { return jsonOf(id_, idScratch_); }
+    bool nestedRead(size_t i, std::string& error) const {
+        const Slot& sl = slots_[i];
+        if (sl.held != Held::Read) return false;
+        error = sl.error;
+        return true;
+    }
+    bool readInto(size_t i, const Field<R>& f, R& r) const {
+        const Slot& sl = slots_[i];
+        if (sl.held == Held::Absent) return absentKeepsFresh<R>()[i];
+        if (sl.held != Held::Scalar || f.rule != ReadRule::Strict) return false;
+        const Scalar& m = sl.scalar;
+        using K = Scalar::Kind;
+        using S = typename MemberSlot<R>::Kind;
+        const MemberSlot<R>& slot = memberSlots<R>()[i];
+        switch (slot.kind) {
+            case S::Int:
+            case S::OptInt: {
+                int64_t v = 0;
+                if (m.kind == K::Int && m.i != kIntNoValue) v = m.i;
+                else if (m.kind == K::Unsigned && m.u <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+                    v = static_cast<int64_t>(m.u);
+                else return false;
+                if (slot.kind == S::Int) r.*slot.i = v;
+                else r.*slot.oi = v;
+                return true;
+            }
+            case S::Real:
+            case S::OptReal: {
+                double v = 0;
+                if (m.kind == K::Double) v = m.d;
+                else if (m.kind == K::Int) v = static_cast<double>(m.i);
+                else if (m.kind == K::Unsigned) v = static_cast<double>(m.u);
+                else return false;
+                if (slot.kind == S::Real) r.*slot.d = v;
+                else r.*slot.od = v;
+                return true;
+            }
+            case S::Flag:
+            case S::OptFlag:
+                if (m.kind != K::Bool) return false;
+                if (slot.kind == S::Flag) r.*slot.b = m.flag;
+                else r.*slot.ob = m.flag;
+                return true;
+            case S::Text:
+                if (m.kind != K::Text) return false;
+                (r.*slot.s).assign(m.text);
+                return true;
+            case S::OptText:
+                if (m.kind != K::Text) return false;
+                (r.*slot.os).emplace(m.text);
+                return true;
+            default:
+                return false;
+        }
+    }
+
+private:
+    enum class Held : uint8_t { Absent, Scalar, Built, Read };
+    struct Slot {
+        Held held = Held::Absent;
+        int pref = 0;
+        Scalar scalar;
+        size_t built = 0;
+        std::string error;
+        bool isNull() const { return held == Held::Absent || (held == Held::Scalar && scalar.isNull()); }
+    };
+    // The first key of a field wins over its fallbacks unless it is null (as noteMember).
+    void note(const StreamKey& k, const Slot& m) {
+        if (k.isId) id_ = m;
+        const bool null = m.isNull();
+        for (auto [fi, pref] : k.slots) {
+            Slot& cur = slots_[static_cast<size_t>(fi)];
+            if (cur.held == Held::Absent || (cur.isNull() && !null) || (!null && pref <= cur.pref)) {
+                cur = m;
+                cur.pref = pref;
+            }
+        }
+    }
+    const Json* jsonOf(const Slot& sl, Json& scratch) const {
+        switch (sl.held) {
+            case Held::Absent:
+            case Held::Read:
+                return nullptr;
+            case Held::Scalar:
+                scratch = sl.scalar.toJson();
+                return &scratch;
+            case Held::Built:
+                return &built_[sl.built];
+        }
+        return nullptr;
+    }
+
+    static std::vector<std::vector<Slot>>& pool() {
+        static thread_local std::vector<std::vector<Slot>> free;
+        return free;
+    }
+    static std::vector<Slot> take(size_t fields) {
+        auto& free = pool();
+        if (free.empty()) return std::vector<Slot>(fields);
+        std::vector<Slot> slots = std::move(free.back());
+        free.pop_back();
+        slots.assign(fields, Slot{});
+        return slots;
+    }
+
+    std::vector<Slot> slots_;
+    Slot id_;
+    std::vector<Json> built_;
+    Json scratch_, idScratch_;
+};
+}  // namespace detail
+
+// A record read from an object of a text as the text is read (readJsonText), without a document of it: the
+// same record, and the same errors, as fromJson of the object's JSON. Its nested records are read the same
+// way as they come; a member holding any other list or object is built as JSON for its field. `onScalar`,
+// when given, sees each scalar member too.
+template <class R>
+void fromReaderInto(R& r, ValueReader& v, const DecodeContext& ctx = {},
+                    const FunctionRef<void(std::string_view, const Scalar&)>* onScalar = nullptr);
+template <class R>
+R fromReader(ValueReader& v, const DecodeContext& ctx = {}, const FunctionRef<void(std::string_view, const Scalar&)>* onScalar = nullptr) {
+    R r{};
+    fromReaderInto(r, v, ctx, onScalar);
+    return r;
+}
+// The same into `r`, which must be fresh (R{}); when it throws, `r` holds a part of the record.
+template <class R>
+void fromReaderInto(R& r, ValueReader& v, const DecodeContext& ctx, const FunctionRef<void(std::string_view, const Scalar&)>* onScalar) {
+    const Schema<R>& s = R::schema();
+    if (v.kind() != ValueReader::Kind::Object) throw DecodeError(s.kind, "", "expected an object, got " + jsonTypeName(v.json()));
+    detail::StreamedMembers<R> members(s.fields.size());
+    size_t at = 0;
+    v.members([&](std::string_view key, ValueReader& m) {
+        const detail::StreamKey& k = detail::streamKeyAt<R>(at++, key);
+        if (m.kind() == ValueReader::Kind::Scalar) {
+            if (onScalar) (*onScalar)(key, m.scalar());
+            members.scalar(k, m.scalar());
+            return;
+        }
+        if (k.nested >= 0) {
+            const int fi = k.nested;
+            const Field<R>& f = s.fields[static_cast<size_t>(fi)];
+            std::string error;
+            f.streamRecords(r, m, f.required, error, ctx);
+            members.nested(fi, std::move(error));
+            return;
+        }
+        if (k.slots.empty() && !k.isId) return;  // a member no field reads: read through unbuilt
+        members.built(k, m.json());
+    });
+    decodeFieldsInto(r, members, ctx);
 }
 
 // One entry of a writer for one record: its key with either its JSON value (a computed member, nested
@@ -367,6 +627,51 @@ void readNested(M& out, const Json* m, bool required, std::string& error, const 
     } else {
         auto r = one(*m, "");
         if (r) out = std::move(*r);
+    }
+}
+
+template <class M>
+void streamNested(M& out, ValueReader& m, bool required, std::string& error, const DecodeContext& ctx) {
+    using Record = typename NestedTraits<M>::Record;
+    constexpr Nested shape = NestedTraits<M>::shape;
+    (void)required;  // only a list or an object comes here: never absent or null
+    // As readNested's: one object through the nested kind's table into a fresh `r`, a failure told after
+    // its place.
+    auto one = [&error, &ctx](Record& r, ValueReader& j, const auto& where) {
+        if (j.kind() != ValueReader::Kind::Object) {
+            error = where() + ": expected an object, got " + jsonTypeName(j.json());
+            return false;
+        }
+        try {
+            fromReaderInto<Record>(r, j, ctx);
+            return true;
+        } catch (const DecodeError& e) {
+            const std::string id = e.recordId.empty() ? std::string() : " (id " + e.recordId + ")";
+            error = where() + id + (e.reason.starts_with("\"") ? "." : ": ") + e.reason;
+            return false;
+        }
+    };
+    if constexpr (shape == Nested::List) {
+        if (m.kind() != ValueReader::Kind::List) {
+            error = ": expected a list, got " + jsonTypeName(m.json());
+            return;
+        }
+        // Room for as many as the last list of the kind held: the lists of a reply are mostly alike.
+        static thread_local size_t lastSize = 0;
+        M list;
+        list.reserve(lastSize);
+        size_t i = 0;
+        bool failed = false;
+        m.elements([&](ValueReader& e) {
+            if (failed) return;  // the rest is read through unbuilt
+            if (!one(list.emplace_back(), e, [i] { return "[" + std::to_string(i) + "]"; })) failed = true;
+            ++i;
+        });
+        lastSize = list.size();
+        if (!failed) out = std::move(list);
+    } else {
+        Record r{};
+        if (one(r, m, [] { return std::string(); })) out = std::move(r);
     }
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "record/Value.h"
 
@@ -53,6 +56,54 @@ bool checkJsonText(std::string_view text, std::string* error = nullptr);
 // The text of a JSON value written again without the blanks between its tokens, the tokens as they stand;
 // nothing when it is not JSON by the rules above. No document is made of it.
 std::optional<std::string> compactJsonText(std::string_view text);
+
+// A call passed down and made while the callee runs, never kept: a function object of any kind without a
+// copy of it or an allocation.
+template <class Sig>
+class FunctionRef;
+template <class Ret, class... Args>
+class FunctionRef<Ret(Args...)> {
+public:
+    template <class F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, FunctionRef> && std::is_invocable_r_v<Ret, F&, Args...>) FunctionRef(F&& f)
+    noexcept  // NOLINT: made from any callable, as std::function is
+        : object_(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
+          call_([](void* o, Args... a) -> Ret { return (*static_cast<std::remove_reference_t<F>*>(o))(std::forward<Args>(a)...); }) {}
+    Ret operator()(Args... a) const { return call_(object_, std::forward<Args>(a)...); }
+
+private:
+    void* object_;
+    Ret (*call_)(void*, Args...);
+};
+
+// A value of a JSON text as the text is read, for a reader that takes it apart itself instead of having a
+// document built: a scalar arrives read; an object hands over its members and a list its elements, one at a
+// time, each as a reader of its own that is valid during that call. A member or element left unread is read
+// through and checked all the same, so the text is held to every rule of parseJsonText (members named
+// twice, depth, UTF-8, nothing after the value), and a value's text views stay valid until the read ends.
+class ValueReader {
+public:
+    enum class Kind : uint8_t { Scalar, Object, List };
+    Kind kind() const { return kind_; }
+    // Kind::Scalar: the value as the parser read it.
+    const Scalar& scalar() const { return scalar_; }
+    // Kind::Object: each member in the text's order. Kind::List: each element. Once each; nothing otherwise.
+    virtual void members(FunctionRef<void(std::string_view key, ValueReader& value)> each) = 0;
+    virtual void elements(FunctionRef<void(ValueReader& value)> each) = 0;
+    // The value whole, as parseJsonText builds it (instead of members or elements).
+    virtual Json json() = 0;
+
+protected:
+    ValueReader() = default;
+    ~ValueReader() = default;
+    Kind kind_ = Kind::Scalar;
+    Scalar scalar_;
+};
+
+// Reads `text` through `read`, which gets the root value. False with `error` set when the text is not JSON by
+// the rules of parseJsonText, wherever that shows (what `read` did before counts for nothing then); what
+// `read` throws leaves here.
+bool readJsonText(std::string_view text, FunctionRef<void(ValueReader& root)> read, std::string* error = nullptr);
 
 // Receives a download root {"status", "data": [...], "lastUpdatedTime"} as it is read, without building the
 // whole document: every member but "data" arrives whole; each object element of a "data" list arrives as its

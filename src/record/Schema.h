@@ -140,6 +140,10 @@ struct NestedTraits<std::vector<M>> {
 // `error` with the reason, naming the element of a list.
 template <class M>
 void readNested(M& out, const Json* member, bool required, std::string& error, const DecodeContext& ctx = {});
+class ValueReader;
+// The same from an object or a list as the text is read (see fromReader), with the same errors.
+template <class M>
+void streamNested(M& out, ValueReader& member, bool required, std::string& error, const DecodeContext& ctx);
 template <class M>
 Json writeNested(const M& m);
 
@@ -218,6 +222,7 @@ struct Field {
     // kind's own table.
     Nested nested = Nested::None;
     std::function<void(R&, const Json* member, bool required, std::string& error, const DecodeContext& ctx)> readRecords;
+    std::function<void(R&, ValueReader& member, bool required, std::string& error, const DecodeContext& ctx)> streamRecords;
     std::function<Json(const R&)> writeRecords;
     std::function<void(R& to, const R& from)> carryRecords;
 
@@ -311,6 +316,9 @@ requires(NestedTraits<M>::shape != Nested::None) Field<R> field(M R::*member, st
     f.member = member;
     f.readRecords = [member](R& r, const Json* m, bool required, std::string& error, const DecodeContext& ctx) {
         readNested(r.*member, m, required, error, ctx);
+    };
+    f.streamRecords = [member](R& r, ValueReader& m, bool required, std::string& error, const DecodeContext& ctx) {
+        streamNested(r.*member, m, required, error, ctx);
     };
     f.writeRecords = [member](const R& r) { return writeNested(r.*member); };
     f.carryRecords = [member](R& to, const R& from) { to.*member = from.*member; };

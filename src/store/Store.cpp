@@ -221,6 +221,8 @@ Value readColumn(sqlite3_stmt* st, int i, const rec::ColumnInfo& c) {
             return rec::DateTime{sqlite3_column_int64(st, i), false};
         case Type::TextList: {
             std::string text(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), static_cast<size_t>(sqlite3_column_bytes(st, i)));
+            // Most lists are empty (a ticket's kitchen displays): "[]" needs no parse.
+            if (text == "[]") return rec::TextList{};
             Json j = rec::parseJsonText(text);
             rec::TextList l;
             if (j.is_array())

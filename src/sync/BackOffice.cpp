@@ -44,6 +44,13 @@ QCoro::Task<Result<Json>> BackOffice::getJson(QString url) {
     co_return std::move(*reply);
 }
 
+QCoro::Task<Status> BackOffice::getRead(QString url, std::function<bool(std::string_view)> read) {
+    NetworkUtil net(pref_);
+    const bool got = co_await net.getRead(url, std::move(read));
+    if (!got) co_return fail("no reply from " + pathOf(url), Error::Code::Network);
+    co_return Status{};
+}
+
 namespace {
 // What a POST's answer says: the decoded reply of a 2xx status, else the failure.
 Result<Json> answerOf(const QString& url, Result<NetworkUtil::RawReply> raw) {

@@ -42,6 +42,8 @@ public:
     QCoro::Task<Status> getInto(QString url, QIODevice* keep);
     // GET: the decoded reply; an error on any failure.
     QCoro::Task<Result<Json>> getJson(QString url);
+    // The same with the reply's text handed to `read` (see NetworkUtil::getRead) instead of a document.
+    QCoro::Task<Status> getRead(QString url, std::function<bool(std::string_view body)> read);
     // POST of `body`: the decoded reply whatever its status; an error when there is no answer or no JSON.
     QCoro::Task<Result<Json>> post(QString url, Json body);
     // The same with the body already written as JSON text; `away` as NetworkUtil::postRawText.

@@ -133,6 +133,155 @@ TEST(OnlinePayloads, ListKeepsItsReadableOrdersAndNamesTheOthers) {
     EXPECT_FALSE(readOnlineOrderList(Json{{"data", Json::array()}}).ok());
 }
 
+// What a list holds, members the written form leaves out included.
+Json listed(const Result<OnlineOrderList>& list) {
+    if (!list) return Json{{"error", list.error().message}};
+    Json orders = Json::array();
+    for (const auto& o : list->orders) {
+        Json sizes = Json::array();
+        for (const auto& l : o.orderData.data) {
+            Json ls = Json::array();
+            for (const auto& z : l.size)
+                ls.push_back(Json{{"id", z.id}, {"name", z.size_name}, {"amount", z.size_amount}, {"user", z.user_id}});
+            sizes.push_back(Json{{"enabled", l.sizeenabled ? Json(*l.sizeenabled) : Json()}, {"sizes", ls}});
+        }
+        orders.push_back(Json{{"order", o.toJson()},
+                              {"uber_order", o.uber_order},
+                              {"is_tableside", o.orderData.is_tableside},
+                              {"guest_count", o.orderData.guest_count},
+                              {"sizes", sizes}});
+    }
+    Json skipped = Json::array();
+    for (const auto& k : list->skipped) skipped.push_back(Json{{"index", k.index}, {"orderId", k.orderId}, {"reason", k.reason}});
+    return Json{{"status", list->status}, {"orders", orders}, {"skipped", skipped}};
+}
+
+// The pending list is read from its text as the text comes; each reply must read exactly as its document
+// does: the same orders member by member, the same orders left out for the same reasons, the same faults.
+TEST(OnlinePayloads, ListReadFromItsTextIsTheListReadFromItsDocument) {
+    auto entry = [](const std::string& id, Json data) {
+        return Json{{"id", 1},
+                    {"order_id", id},
+                    {"res_id", 2},
+                    {"orderData", data},
+                    {"payment_status", "PAID"},
+                    {"created_at", "2025-11-01T10:00:00.000Z"},
+                    {"updated_at", "2025-11-01T10:00:00.000Z"},
+                    {"order_status", "PENDING"},
+                    {"payment_type", "card"}};
+    };
+    auto lineWith = [](const char* key, Json value) {
+        Json o = order();
+        if (value.is_null()) o["data"][0].erase(key);
+        else o["data"][0][key] = std::move(value);
+        return o;
+    };
+    auto orderWith = [](const char* key, Json value) {
+        Json o = order();
+        if (value.is_null()) o.erase(key);
+        else o[key] = std::move(value);
+        return o;
+    };
+    const Json modifier{{"count", 2}, {"price", 0.5}, {"addOnId", 11}, {"groupId", 1}, {"addOnName", "Extra"}};
+    const Json size{{"id", 3}, {"size_name", "Large"}, {"size_amount", 1.0}, {"user_id", 42}};
+    Json full = order();
+    full["data"] = Json::array({line(), line(), line()});
+    full["data"][0]["modifiers"] = Json::array({modifier, modifier});
+    full["data"][1]["sizeenabled"] = true;
+    full["data"][1]["size"] = Json::array({size});
+    full["data"][1]["dicount"] = 10;
+    full["data"][2]["price"] = "3.20";
+    full["data"][2]["product_id"] = "18";
+    full["data"][2]["combo_id"] = 4;
+    full["data"][2]["comboBatch"] = nullptr;
+    full["data"][2]["orderId"] = "L3";
+    full["data"][2]["unknown"] = Json{{"deep", Json::array({1, 2})}};
+    full["guest_count"] = 4;
+    full["is_tableside"] = true;
+    full["table_id"] = 9;
+    full["deliver_time"] = "2025-11-01T10:00:00.000Z";
+    full["customer_email"] = "a@example.org";
+    full["uber_order"] = true;
+    full["notes"] = "ring \"twice\"\n";
+    full["total"] = 25;
+
+    // Orders that read, and orders that do not for a member of each kind of rule or nesting.
+    const std::vector<Json> orders = {
+        order(),
+        full,
+        lineWith("price", "four"),
+        lineWith("price", nullptr),
+        lineWith("product_id", "17a"),
+        lineWith("product_id", nullptr),
+        lineWith("kitchen_note", nullptr),
+        lineWith("count", "2"),
+        lineWith("modifiers", "none"),
+        lineWith("modifiers", Json::array({modifier, 7})),
+        lineWith("modifiers", Json::array({Json{{"count", "2"}, {"addOnId", 1}}})),
+        lineWith("modifiers", nullptr),
+        lineWith("size", Json{{"id", 1}}),
+        lineWith("size", Json::array({Json{{"id", "x"}}})),
+        orderWith("surcharge", 0),
+        orderWith("discount", "5"),
+        orderWith("server_secret", nullptr),
+        orderWith("deliver_time", "tomorrow"),
+        orderWith("data", Json::object()),
+        orderWith("data", Json::array({Json::array()})),
+        orderWith("data", nullptr),
+        orderWith("total", Json::array({1})),
+    };
+    Json entries = Json::array();
+    for (size_t i = 0; i < orders.size(); ++i) entries.push_back(entry("OOT" + std::to_string(i), orders[i]));
+    Json unnamed = entry("", order());
+    unnamed["order_id"] = 12;
+    unnamed["orderData"] = "none";
+    Json asList = entry("OOTL", order());
+    asList["orderData"] = Json::array({order()});
+    entries.push_back(unnamed);
+    entries.push_back(asList);
+    entries.push_back(7);
+    entries.push_back(Json::array());
+
+    const std::vector<Json> replies = {
+        Json{{"status", true}, {"data", entries}},
+        Json{{"data", entries}, {"status", false}},
+        Json{{"status", true}, {"data", Json::array()}},
+        Json{{"status", true}},
+        Json{{"data", entries}},
+        Json{{"status", 1}, {"data", entries}},
+        Json{{"status", true}, {"data", Json::object()}},
+        Json{{"status", true}, {"data", entries}, {"more", Json{{"x", Json::array({1})}}}},
+        Json::array({Json{{"status", true}}}),
+        Json("text"),
+    };
+    FakeClock frozen(1762000000000);  // an order without a wanted time reads the moment of reading
+    rec::DecodeContext ctx;
+    ctx.clock = &frozen;
+    for (const Json& reply : replies) {
+        const std::string text = reply.dump();
+        QStringList documentLog, textLog;
+        Json fromDocument;
+        std::optional<Result<OnlineOrderList>> fromText;
+        {
+            test::LogCapture log;
+            fromDocument = listed(readOnlineOrderList(reply, ctx));
+            documentLog = log.lines;
+        }
+        {
+            test::LogCapture log;
+            fromText = readOnlineOrderList(std::string_view(text), ctx);
+            textLog = log.lines;
+        }
+        ASSERT_TRUE(fromText.has_value()) << text;
+        EXPECT_EQ(listed(*fromText), fromDocument) << text;
+        EXPECT_EQ(textLog, documentLog) << text;
+    }
+    EXPECT_FALSE(readOnlineOrderList(std::string_view(R"({"status": true, "data": [], "status": true})")).has_value());
+    EXPECT_FALSE(readOnlineOrderList(std::string_view(R"({"status": true, "data": [{"orderData": {"a": 1, "a": 2}}]})")).has_value());
+    EXPECT_FALSE(readOnlineOrderList(std::string_view(R"({"status": true, "data": [{"id": 1}, tru]})")).has_value());
+    EXPECT_FALSE(readOnlineOrderList(std::string_view("{\"status\": true, \"data\": []}\0", 29)).has_value());
+}
+
 TEST(OnlinePayloads, SettingsReplyKeepsNullApartFromZero) {
     const OnlineOrderMeta m =
         OnlineOrderMeta::fromJson(Json{{"status", true}, {"data", {{"pickup_buffer_time", nullptr}, {"delivery_buffer_time", 0}}}});
