@@ -19,6 +19,13 @@ namespace vorn::bench {
     std::exit(1);
 }
 
+// A bare loop's statement, prepared once and kept for the run.
+inline sqlite3_stmt* prepareBare(sqlite3* db, const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) fatal(db, std::string("prepare ") + sql);
+    return st;
+}
+
 struct StoredRows {
     std::string table;
     std::vector<std::string> columns;

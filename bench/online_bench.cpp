@@ -23,6 +23,7 @@
 #include "BackofficeSim.h"
 #include "DataWorld.h"
 #include "InTurns.h"
+#include "StoredRows.h"
 #include "base/BaseSettings.h"
 #include "catalogue/ProductObject.h"
 #include "online/OnlineOrderController.h"
@@ -171,14 +172,7 @@ struct BareOrder {
     int64_t cents = 0;
 };
 
-sqlite3_stmt* prepare(const char* sql) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v3(g.data->data->store().handle(), sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", sql, sqlite3_errmsg(g.data->data->store().handle()));
-        std::exit(1);
-    }
-    return st;
-}
+sqlite3_stmt* prepare(const char* sql) { return bench::prepareBare(g.data->data->store().handle(), sql); }
 
 // Every column of the row by its type; false when there is none.
 bool readRow(sqlite3_stmt* st, int64_t id, BareRow& out) {

@@ -34,6 +34,7 @@
 
 #include "DataWorld.h"
 #include "InTurns.h"
+#include "StoredRows.h"
 
 using namespace vorn;
 
@@ -130,14 +131,7 @@ size_t readRows(sqlite3_stmt* st, const std::function<void(sqlite3_stmt*)>& perR
     return bytes;
 }
 
-sqlite3_stmt* prepare(const char* sql) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v3(gData->store().handle(), sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", sql, sqlite3_errmsg(gData->store().handle()));
-        std::exit(1);
-    }
-    return st;
-}
+sqlite3_stmt* prepare(const char* sql) { return bench::prepareBare(gData->store().handle(), sql); }
 
 // The open tickets as the tab lists them, then each ticket's lines by ticket id and each line's modifiers
 // by line id, every column read.

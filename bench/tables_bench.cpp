@@ -39,6 +39,7 @@
 
 #include "DataWorld.h"
 #include "InTurns.h"
+#include "StoredRows.h"
 
 using namespace vorn;
 
@@ -251,14 +252,7 @@ void BM_ReloadTables(benchmark::State& state) {
 
 // --- the bare loop ---
 
-sqlite3_stmt* prepare(const char* sql) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v3(gData->store().handle(), sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", sql, sqlite3_errmsg(gData->store().handle()));
-        std::exit(1);
-    }
-    return st;
-}
+sqlite3_stmt* prepare(const char* sql) { return bench::prepareBare(gData->store().handle(), sql); }
 
 int columnNamed(sqlite3_stmt* st, const char* name) {
     for (int c = 0; c < sqlite3_column_count(st); ++c)
