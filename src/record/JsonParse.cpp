@@ -239,700 +239,701 @@ public:
         od::array list;
         if (auto e = doc_.get_array().get(list)) return fail(e);
         return records(list, sink) && finish();
+    }
 
-        // The whole text through `f`, which reads what it wants of it; the rest is read through and checked.
-        bool read(FunctionRef<void(ValueReader&)> f) {
-            if (!begin()) return false;
-            Pull root(*this, 1);
-            try {
-                if (!root.openRoot()) return false;
-                f(root);
-                if (!root.finish()) return false;
-            } catch (const Failed&) {
-                return false;
+    // The whole text through `f`, which reads what it wants of it; the rest is read through and checked.
+    bool read(FunctionRef<void(ValueReader&)> f) {
+        if (!begin()) return false;
+        Pull root(*this, 1);
+        try {
+            if (!root.openRoot()) return false;
+            f(root);
+            if (!root.finish()) return false;
+        } catch (const Failed&) {
+            return false;
+        }
+        return finish();
+    }
+
+    const std::string& error() const { return error_; }
+    bool failed() const { return !error_.empty(); }
+    // An error found outside the reader, at `at` of the whole text.
+    void failAtOffset(std::string what, size_t at) {
+        if (error_.empty()) error_ = std::move(what) + " at offset " + std::to_string(at);
+    }
+
+private:
+    // Thrown through a reader's calls when the text breaks a rule; error_ says which.
+    struct Failed {};
+
+    // One value handed to a ValueReader's caller. `depth_` is the depth it has as an object or a list.
+    class Pull final : public ValueReader {
+    public:
+        Pull(Reader& r, int depth) : r_(r), depth_(depth) {}
+        Pull(const Pull&) = delete;
+        Pull& operator=(const Pull&) = delete;
+
+        // A member's or an element's value: a scalar is read at once, an object or a list is opened.
+        bool open(od::value& v) {
+            od::json_type t;
+            if (auto e = v.type().get(t)) return r_.fail(e);
+            switch (t) {
+                case od::json_type::object:
+                    kind_ = Kind::Object;
+                    if (depth_ > kMaxDepth) return r_.fail("nesting too deep");
+                    if (auto e = v.get_object().get(object_)) return r_.fail(e);
+                    return true;
+                case od::json_type::array:
+                    kind_ = Kind::List;
+                    if (depth_ > kMaxDepth) return r_.fail("nesting too deep");
+                    if (auto e = v.get_array().get(array_)) return r_.fail(e);
+                    return true;
+                default:
+                    kind_ = Kind::Scalar;
+                    return r_.scalar(v, t, scalar_, false);
             }
-            return finish();
+        }
+        bool openRoot() {
+            od::json_type t;
+            if (auto e = r_.doc_.type().get(t)) return r_.fail(e);
+            switch (t) {
+                case od::json_type::object:
+                    kind_ = Kind::Object;
+                    if (auto e = r_.doc_.get_object().get(object_)) return r_.fail(e);
+                    return true;
+                case od::json_type::array:
+                    kind_ = Kind::List;
+                    if (auto e = r_.doc_.get_array().get(array_)) return r_.fail(e);
+                    return true;
+                default:
+                    kind_ = Kind::Scalar;
+                    return r_.scalar(r_.doc_, t, scalar_, true);
+            }
         }
 
-        const std::string& error() const { return error_; }
-        bool failed() const { return !error_.empty(); }
-        // An error found outside the reader, at `at` of the whole text.
-        void failAtOffset(std::string what, size_t at) {
-            if (error_.empty()) error_ = std::move(what) + " at offset " + std::to_string(at);
+        void members(FunctionRef<void(std::string_view, ValueReader&)> each) override {
+            if (kind_ != Kind::Object || used_) return;
+            used_ = true;
+            const bool read = r_.members(object_, depth_, [&](std::string_view key, od::value& v) {
+                Pull member(r_, depth_ + 1);
+                if (!member.open(v)) return false;
+                each(key, member);
+                return member.finish();
+            });
+            if (!read) throw Failed{};
+        }
+
+        void elements(FunctionRef<void(ValueReader&)> each) override {
+            if (kind_ != Kind::List || used_) return;
+            used_ = true;
+            for (auto element : array_) {
+                od::value x;
+                if (auto e = element.get(x)) {
+                    r_.fail(e);
+                    throw Failed{};
+                }
+                Pull value(r_, depth_ + 1);
+                if (!value.open(x)) throw Failed{};
+                each(value);
+                if (!value.finish()) throw Failed{};
+            }
+        }
+
+        Json json() override {
+            if (kind_ == Kind::Scalar) return scalar_.toJson();
+            if (used_) return Json();
+            used_ = true;
+            Json out;
+            const bool read = kind_ == Kind::Object ? r_.object(object_, out, depth_) : r_.array(array_, out, depth_);
+            if (!read) throw Failed{};
+            return out;
+        }
+
+        // What the caller left unread, read through and checked.
+        bool finish() {
+            if (kind_ == Kind::Scalar || used_) return true;
+            used_ = true;
+            if (kind_ == Kind::List) return r_.walkElements(array_, depth_);
+            return r_.members(object_, depth_, [&](std::string_view, od::value& m) {
+                od::json_type mt;
+                if (auto e = m.type().get(mt)) return r_.fail(e);
+                return r_.walk(m, mt, depth_);
+            });
         }
 
     private:
-        // Thrown through a reader's calls when the text breaks a rule; error_ says which.
-        struct Failed {};
+        Reader& r_;
+        int depth_;
+        bool used_ = false;
+        od::object object_;
+        od::array array_;
+    };
 
-        // One value handed to a ValueReader's caller. `depth_` is the depth it has as an object or a list.
-        class Pull final : public ValueReader {
-        public:
-            Pull(Reader& r, int depth) : r_(r), depth_(depth) {}
-            Pull(const Pull&) = delete;
-            Pull& operator=(const Pull&) = delete;
+    bool walkElements(od::array& a, int depth) {
+        if (depth > kMaxDepth) return fail("nesting too deep");
+        for (auto element : a) {
+            od::value x;
+            if (auto e = element.get(x)) return fail(e);
+            od::json_type xt;
+            if (auto e = x.type().get(xt)) return fail(e);
+            if (!walk(x, xt, depth)) return false;
+        }
+        return true;
+    }
 
-            // A member's or an element's value: a scalar is read at once, an object or a list is opened.
-            bool open(od::value& v) {
-                od::json_type t;
-                if (auto e = v.type().get(t)) return r_.fail(e);
-                switch (t) {
-                    case od::json_type::object:
-                        kind_ = Kind::Object;
-                        if (depth_ > kMaxDepth) return r_.fail("nesting too deep");
-                        if (auto e = v.get_object().get(object_)) return r_.fail(e);
-                        return true;
-                    case od::json_type::array:
-                        kind_ = Kind::List;
-                        if (depth_ > kMaxDepth) return r_.fail("nesting too deep");
-                        if (auto e = v.get_array().get(array_)) return r_.fail(e);
-                        return true;
-                    default:
-                        kind_ = Kind::Scalar;
-                        return r_.scalar(v, t, scalar_, false);
-                }
-            }
-            bool openRoot() {
-                od::json_type t;
-                if (auto e = r_.doc_.type().get(t)) return r_.fail(e);
-                switch (t) {
-                    case od::json_type::object:
-                        kind_ = Kind::Object;
-                        if (auto e = r_.doc_.get_object().get(object_)) return r_.fail(e);
-                        return true;
-                    case od::json_type::array:
-                        kind_ = Kind::List;
-                        if (auto e = r_.doc_.get_array().get(array_)) return r_.fail(e);
-                        return true;
-                    default:
-                        kind_ = Kind::Scalar;
-                        return r_.scalar(r_.doc_, t, scalar_, true);
-                }
-            }
-
-            void members(FunctionRef<void(std::string_view, ValueReader&)> each) override {
-                if (kind_ != Kind::Object || used_) return;
-                used_ = true;
-                const bool read = r_.members(object_, depth_, [&](std::string_view key, od::value& v) {
-                    Pull member(r_, depth_ + 1);
-                    if (!member.open(v)) return false;
-                    each(key, member);
-                    return member.finish();
-                });
-                if (!read) throw Failed{};
-            }
-
-            void elements(FunctionRef<void(ValueReader&)> each) override {
-                if (kind_ != Kind::List || used_) return;
-                used_ = true;
-                for (auto element : array_) {
-                    od::value x;
-                    if (auto e = element.get(x)) {
-                        r_.fail(e);
-                        throw Failed{};
-                    }
-                    Pull value(r_, depth_ + 1);
-                    if (!value.open(x)) throw Failed{};
-                    each(value);
-                    if (!value.finish()) throw Failed{};
-                }
-            }
-
-            Json json() override {
-                if (kind_ == Kind::Scalar) return scalar_.toJson();
-                if (used_) return Json();
-                used_ = true;
-                Json out;
-                const bool read = kind_ == Kind::Object ? r_.object(object_, out, depth_) : r_.array(array_, out, depth_);
-                if (!read) throw Failed{};
-                return out;
-            }
-
-            // What the caller left unread, read through and checked.
-            bool finish() {
-                if (kind_ == Kind::Scalar || used_) return true;
-                used_ = true;
-                if (kind_ == Kind::List) return r_.walkElements(array_, depth_);
-                return r_.members(object_, depth_, [&](std::string_view, od::value& m) {
+    // Reads a value through to its end by the rules of `value`, keeping nothing.
+    bool walk(od::value& v, od::json_type t, int depth) {
+        switch (t) {
+            case od::json_type::object: {
+                if (depth + 1 > kMaxDepth) return fail("nesting too deep");
+                od::object o;
+                if (auto e = v.get_object().get(o)) return fail(e);
+                return members(o, depth + 1, [&](std::string_view, od::value& m) {
                     od::json_type mt;
-                    if (auto e = m.type().get(mt)) return r_.fail(e);
-                    return r_.walk(m, mt, depth_);
+                    if (auto e = m.type().get(mt)) return fail(e);
+                    return walk(m, mt, depth + 1);
                 });
             }
-
-        private:
-            Reader& r_;
-            int depth_;
-            bool used_ = false;
-            od::object object_;
-            od::array array_;
-        };
-
-        bool walkElements(od::array & a, int depth) {
-            if (depth > kMaxDepth) return fail("nesting too deep");
-            for (auto element : a) {
-                od::value x;
-                if (auto e = element.get(x)) return fail(e);
-                od::json_type xt;
-                if (auto e = x.type().get(xt)) return fail(e);
-                if (!walk(x, xt, depth)) return false;
+            case od::json_type::array: {
+                od::array a;
+                if (auto e = v.get_array().get(a)) return fail(e);
+                return walkElements(a, depth + 1);
             }
-            return true;
-        }
-
-        // Reads a value through to its end by the rules of `value`, keeping nothing.
-        bool walk(od::value & v, od::json_type t, int depth) {
-            switch (t) {
-                case od::json_type::object: {
-                    if (depth + 1 > kMaxDepth) return fail("nesting too deep");
-                    od::object o;
-                    if (auto e = v.get_object().get(o)) return fail(e);
-                    return members(o, depth + 1, [&](std::string_view, od::value& m) {
-                        od::json_type mt;
-                        if (auto e = m.type().get(mt)) return fail(e);
-                        return walk(m, mt, depth + 1);
-                    });
-                }
-                case od::json_type::array: {
-                    od::array a;
-                    if (auto e = v.get_array().get(a)) return fail(e);
-                    return walkElements(a, depth + 1);
-                }
-                default: {
-                    Scalar s;
-                    return scalar(v, t, s, false);
-                }
+            default: {
+                Scalar s;
+                return scalar(v, t, s, false);
             }
         }
+    }
 
-        bool begin() {
-            if (input_.size() > 0 && input_.data() == nullptr) {
-                error_ = "out of memory";
-                return false;
-            }
-            if (auto e = parser_.iterate(input_).get(doc_)) return fail(e);
-            started_ = true;
-            return true;
-        }
-
-        bool finish() {
-            if (rootTokenEnd_ ? rootTokenEnd_ != input_.data() + input_.size() : !atEnd())
-                return rootTokenEnd_ ? failAt("unexpected text after the value", rootTokenEnd_) : fail("unexpected text after the value");
-            return true;
-        }
-
-        // The document's iterator answers no location once it is past the last token.
-        bool atEnd() {
-            const char* at = nullptr;
-            return doc_.current_location().get(at) == simdjson::OUT_OF_BOUNDS;
-        }
-
-        bool fail(simdjson::error_code e) { return fail(simdjson::error_message(e)); }
-        // Every error names where the text went wrong; past the last token the iterator has no place to
-        // answer, and the place is the end of the text.
-        bool fail(std::string what) {
-            const char* at = nullptr;
-            if (!started_ || doc_.current_location().get(at) != simdjson::SUCCESS) at = input_.data() + input_.size();
-            return failAt(std::move(what), at);
-        }
-        bool failAt(std::string what, const char* at) {
-            if (!error_.empty()) return false;
-            error_ = std::move(what) + " at offset " + std::to_string(offset_ + static_cast<size_t>(at - input_.data()));
+    bool begin() {
+        if (input_.size() > 0 && input_.data() == nullptr) {
+            error_ = "out of memory";
             return false;
         }
+        if (auto e = parser_.iterate(input_).get(doc_)) return fail(e);
+        started_ = true;
+        return true;
+    }
 
-        // Every element of the "data" list: objects arrive member by member, anything else whole.
-        bool records(od::array & list, RootSink & sink) {
-            for (auto element : list) {
-                od::value e;
-                if (auto err = element.get(e)) return fail(err);
-                od::json_type t;
-                if (auto err = e.type().get(t)) return fail(err);
-                if (t != od::json_type::object) {
-                    Json j;
-                    if (!value(e, j, 2)) return false;
-                    sink.element(std::move(j));
-                    continue;
-                }
-                od::object record;
-                if (auto err = e.get_object().get(record)) return fail(err);
-                sink.beginRecord();
-                const bool read = members(record, 3, [&](std::string_view key, od::value& v) {
-                    od::json_type vt;
-                    if (auto err = v.type().get(vt)) return fail(err);
-                    if (vt == od::json_type::object || vt == od::json_type::array) {
-                        Json j;
-                        if (!value(v, j, 3)) return false;
-                        sink.member(key, std::move(j));
-                        return true;
-                    }
-                    // A scalar goes to the sink as read: a record's field takes it without a JSON value between.
-                    Scalar s;
-                    if (!scalar(v, vt, s, false)) return false;
-                    sink.scalarMember(key, s);
-                    return true;
-                });
-                if (!read) return false;
-                sink.endRecord();
-            }
-            return true;
-        }
+    bool finish() {
+        if (rootTokenEnd_ ? rootTokenEnd_ != input_.data() + input_.size() : !atEnd())
+            return rootTokenEnd_ ? failAt("unexpected text after the value", rootTokenEnd_) : fail("unexpected text after the value");
+        return true;
+    }
 
-        // Calls `onMember` with each member of `o` in order; a repeated name fails the read.
-        template <class F>
-        bool members(od::object & o, int depth, F&& onMember) {
-            names_.open(depth);
-            for (auto member : o) {
-                od::field f;
-                if (auto e = std::move(member).get(f)) return fail(e);
-                std::string_view key;
-                if (!plainKey(f, key)) {
-                    if (auto e = f.unescaped_key().get(key)) return fail(e);
-                }
-                // The key lives in the input or the parser's string buffer until the parse ends, as the table needs.
-                if (!names_.add(depth, key)) {
-                    constexpr size_t shown = 64;
-                    return fail("repeated member \"" + std::string(key.substr(0, shown)) + (key.size() > shown ? "..." : "") + "\"");
-                }
-                if (!onMember(key, f.value())) return false;
-            }
-            return true;
-        }
+    // The document's iterator answers no location once it is past the last token.
+    bool atEnd() {
+        const char* at = nullptr;
+        return doc_.current_location().get(at) == simdjson::OUT_OF_BOUNDS;
+    }
 
-        bool value(od::value & v, Json & out, int depth) {
+    bool fail(simdjson::error_code e) { return fail(simdjson::error_message(e)); }
+    // Every error names where the text went wrong; past the last token the iterator has no place to
+    // answer, and the place is the end of the text.
+    bool fail(std::string what) {
+        const char* at = nullptr;
+        if (!started_ || doc_.current_location().get(at) != simdjson::SUCCESS) at = input_.data() + input_.size();
+        return failAt(std::move(what), at);
+    }
+    bool failAt(std::string what, const char* at) {
+        if (!error_.empty()) return false;
+        error_ = std::move(what) + " at offset " + std::to_string(offset_ + static_cast<size_t>(at - input_.data()));
+        return false;
+    }
+
+    // Every element of the "data" list: objects arrive member by member, anything else whole.
+    bool records(od::array& list, RootSink& sink) {
+        for (auto element : list) {
+            od::value e;
+            if (auto err = element.get(e)) return fail(err);
             od::json_type t;
-            if (auto e = v.type().get(t)) return fail(e);
-            switch (t) {
-                case od::json_type::object: {
-                    od::object o;
-                    if (auto e = v.get_object().get(o)) return fail(e);
-                    return object(o, out, depth + 1);
-                }
-                case od::json_type::array: {
-                    od::array a;
-                    if (auto e = v.get_array().get(a)) return fail(e);
-                    return array(a, out, depth + 1);
-                }
-                default:
-                    return scalar(v, t, out, false);
+            if (auto err = e.type().get(t)) return fail(err);
+            if (t != od::json_type::object) {
+                Json j;
+                if (!value(e, j, 2)) return false;
+                sink.element(std::move(j));
+                continue;
             }
-        }
-
-        // The members are gathered first and moved into the object at once: the object's own list holds its
-        // names as constants, so each time it grew it copied every member read before, values and all.
-        bool object(od::object & o, Json & out, int depth) {
-            if (depth > kMaxDepth) return fail("nesting too deep");
-            if (gathered_.size() <= static_cast<size_t>(depth)) gathered_.resize(static_cast<size_t>(depth) + 1);
-            std::vector<std::pair<std::string, Json>>& read = gathered_[static_cast<size_t>(depth)];
-            read.clear();
-            const bool ok = members(o, depth, [&](std::string_view key, od::value& v) {
-                read.emplace_back(std::string(key), Json());
-                return value(v, read.back().second, depth);
+            od::object record;
+            if (auto err = e.get_object().get(record)) return fail(err);
+            sink.beginRecord();
+            const bool read = members(record, 3, [&](std::string_view key, od::value& v) {
+                od::json_type vt;
+                if (auto err = v.type().get(vt)) return fail(err);
+                if (vt == od::json_type::object || vt == od::json_type::array) {
+                    Json j;
+                    if (!value(v, j, 3)) return false;
+                    sink.member(key, std::move(j));
+                    return true;
+                }
+                // A scalar goes to the sink as read: a record's field takes it without a JSON value between.
+                Scalar s;
+                if (!scalar(v, vt, s, false)) return false;
+                sink.scalarMember(key, s);
+                return true;
             });
-            out = Json::object();
-            if (ok) {
-                auto& obj = out.get_ref<Json::object_t&>();
-                obj.reserve(read.size());
-                for (auto& [key, v] : read) obj.Container::emplace_back(std::move(key), std::move(v));
+            if (!read) return false;
+            sink.endRecord();
+        }
+        return true;
+    }
+
+    // Calls `onMember` with each member of `o` in order; a repeated name fails the read.
+    template <class F>
+    bool members(od::object& o, int depth, F&& onMember) {
+        names_.open(depth);
+        for (auto member : o) {
+            od::field f;
+            if (auto e = std::move(member).get(f)) return fail(e);
+            std::string_view key;
+            if (!plainKey(f, key)) {
+                if (auto e = f.unescaped_key().get(key)) return fail(e);
             }
-            read.clear();
-            return ok;
-        }
-
-        bool array(od::array & a, Json & out, int depth) {
-            if (depth > kMaxDepth) return fail("nesting too deep");
-            out = Json::array();
-            auto& arr = out.get_ref<Json::array_t&>();
-            for (auto element : a) {
-                od::value v;
-                if (auto e = element.get(v)) return fail(e);
-                arr.emplace_back();
-                if (!value(v, arr.back(), depth)) return false;
+            // The key lives in the input or the parser's string buffer until the parse ends, as the table needs.
+            if (!names_.add(depth, key)) {
+                constexpr size_t shown = 64;
+                return fail("repeated member \"" + std::string(key.substr(0, shown)) + (key.size() > shown ? "..." : "") + "\"");
             }
-            return true;
+            if (!onMember(key, f.value())) return false;
         }
+        return true;
+    }
 
-        template <class V>
-        bool scalar(V & v, od::json_type t, Json & out, bool root) {
-            Scalar s;
-            if (!scalar(v, t, s, root)) return false;
-            out = s.toJson();
-            return true;
+    bool value(od::value& v, Json& out, int depth) {
+        od::json_type t;
+        if (auto e = v.type().get(t)) return fail(e);
+        switch (t) {
+            case od::json_type::object: {
+                od::object o;
+                if (auto e = v.get_object().get(o)) return fail(e);
+                return object(o, out, depth + 1);
+            }
+            case od::json_type::array: {
+                od::array a;
+                if (auto e = v.get_array().get(a)) return fail(e);
+                return array(a, out, depth + 1);
+            }
+            default:
+                return scalar(v, t, out, false);
         }
+    }
 
-        template <class V>
-        bool scalar(V & v, od::json_type t, Scalar & out, bool root) {
-            switch (t) {
-                case od::json_type::string: {
-                    std::string_view s;
-                    if (!root && plainString(rawToken(v), s)) {
-                        // The value is still consumed: the iterator checks what follows it only when it moves past
-                        // it itself (skipping an unread value would take `"b":1` after it for a member).
-                        od::raw_json_string raw;
-                        if (auto e = v.get_raw_json_string().get(raw)) return fail(e);
-                        out.kind = Scalar::Kind::Text;
-                        out.text = s;
-                        return true;
-                    }
-                    if (auto e = v.get_string().get(s)) return fail(e);
+    // The members are gathered first and moved into the object at once: the object's own list holds its
+    // names as constants, so each time it grew it copied every member read before, values and all.
+    bool object(od::object& o, Json& out, int depth) {
+        if (depth > kMaxDepth) return fail("nesting too deep");
+        if (gathered_.size() <= static_cast<size_t>(depth)) gathered_.resize(static_cast<size_t>(depth) + 1);
+        std::vector<std::pair<std::string, Json>>& read = gathered_[static_cast<size_t>(depth)];
+        read.clear();
+        const bool ok = members(o, depth, [&](std::string_view key, od::value& v) {
+            read.emplace_back(std::string(key), Json());
+            return value(v, read.back().second, depth);
+        });
+        out = Json::object();
+        if (ok) {
+            auto& obj = out.get_ref<Json::object_t&>();
+            obj.reserve(read.size());
+            for (auto& [key, v] : read) obj.Container::emplace_back(std::move(key), std::move(v));
+        }
+        read.clear();
+        return ok;
+    }
+
+    bool array(od::array& a, Json& out, int depth) {
+        if (depth > kMaxDepth) return fail("nesting too deep");
+        out = Json::array();
+        auto& arr = out.get_ref<Json::array_t&>();
+        for (auto element : a) {
+            od::value v;
+            if (auto e = element.get(v)) return fail(e);
+            arr.emplace_back();
+            if (!value(v, arr.back(), depth)) return false;
+        }
+        return true;
+    }
+
+    template <class V>
+    bool scalar(V& v, od::json_type t, Json& out, bool root) {
+        Scalar s;
+        if (!scalar(v, t, s, root)) return false;
+        out = s.toJson();
+        return true;
+    }
+
+    template <class V>
+    bool scalar(V& v, od::json_type t, Scalar& out, bool root) {
+        switch (t) {
+            case od::json_type::string: {
+                std::string_view s;
+                if (!root && plainString(rawToken(v), s)) {
+                    // The value is still consumed: the iterator checks what follows it only when it moves past
+                    // it itself (skipping an unread value would take `"b":1` after it for a member).
+                    od::raw_json_string raw;
+                    if (auto e = v.get_raw_json_string().get(raw)) return fail(e);
                     out.kind = Scalar::Kind::Text;
                     out.text = s;
                     return true;
                 }
-                case od::json_type::boolean: {
-                    if (root) return rootLiteral(v, out);
-                    bool b = false;
-                    if (auto e = v.get_bool().get(b)) return fail(e);
-                    out.kind = Scalar::Kind::Bool;
-                    out.flag = b;
-                    return true;
-                }
-                case od::json_type::null: {
-                    if (root) return rootLiteral(v, out);
-                    bool isNull = false;
-                    if (auto e = v.is_null().get(isNull)) return fail(e);
-                    if (!isNull) return fail("invalid literal");
-                    out.kind = Scalar::Kind::Null;
-                    return true;
-                }
-                case od::json_type::number:
-                    return number(v, out, root);
-                default:
-                    return fail("unexpected character");
+                if (auto e = v.get_string().get(s)) return fail(e);
+                out.kind = Scalar::Kind::Text;
+                out.text = s;
+                return true;
             }
-        }
-
-        // A whole document that is one literal is read from its text: the library's root check of true, false
-        // and null looks at the wrong byte after the word and lets "falsey" or "nullf " pass.
-        template <class V>
-        bool rootLiteral(V & v, Scalar & out) {
-            std::string_view token = rawToken(v);
-            rootTokenEnd_ = token.data() + token.size();
-            while (!token.empty() && isJsonSpace(token.back())) token.remove_suffix(1);
-            if (token == "null") {
+            case od::json_type::boolean: {
+                if (root) return rootLiteral(v, out);
+                bool b = false;
+                if (auto e = v.get_bool().get(b)) return fail(e);
+                out.kind = Scalar::Kind::Bool;
+                out.flag = b;
+                return true;
+            }
+            case od::json_type::null: {
+                if (root) return rootLiteral(v, out);
+                bool isNull = false;
+                if (auto e = v.is_null().get(isNull)) return fail(e);
+                if (!isNull) return fail("invalid literal");
                 out.kind = Scalar::Kind::Null;
                 return true;
             }
-            if (token != "true" && token != "false") return failAt("invalid literal", token.data());
-            out.kind = Scalar::Kind::Bool;
-            out.flag = token == "true";
+            case od::json_type::number:
+                return number(v, out, root);
+            default:
+                return fail("unexpected character");
+        }
+    }
+
+    // A whole document that is one literal is read from its text: the library's root check of true, false
+    // and null looks at the wrong byte after the word and lets "falsey" or "nullf " pass.
+    template <class V>
+    bool rootLiteral(V& v, Scalar& out) {
+        std::string_view token = rawToken(v);
+        rootTokenEnd_ = token.data() + token.size();
+        while (!token.empty() && isJsonSpace(token.back())) token.remove_suffix(1);
+        if (token == "null") {
+            out.kind = Scalar::Kind::Null;
             return true;
         }
+        if (token != "true" && token != "false") return failAt("invalid literal", token.data());
+        out.kind = Scalar::Kind::Bool;
+        out.flag = token == "true";
+        return true;
+    }
 
-        // Numbers are read from their text, not through the library's getters: simdjson 3.0 reads a fraction
-        // of more than 19 digits wrongly (0.12345678901234567890123 came out as 4.8e-05) and refuses integers
-        // beyond 64 bits. Positive integers are unsigned and negative ones signed ("-0" too), as the general
-        // parser reads them; a fraction or exponent, or an integer beyond 64 bits, makes a double.
-        template <class V>
-        bool number(V & v, Scalar & out, bool root) {
-            std::string_view token = rawToken(v);
-            // A root scalar read from its text is not consumed: the end of its token (which runs up to the next
-            // token) stands for the end of the value.
-            if (root) rootTokenEnd_ = token.data() + token.size();
-            while (!token.empty() && isJsonSpace(token.back())) token.remove_suffix(1);
-            const char* const begin = token.data();
-            const char* const end = begin + token.size();
-            const char* p = begin;
-            auto digits = [&] {
-                const char* from = p;
-                while (p < end && *p >= '0' && *p <= '9') ++p;
-                return p > from;
-            };
-            if (p < end && *p == '-') ++p;
-            if (p < end && *p == '0') ++p;
-            else if (!digits()) return fail("bad number");
-            bool integer = true;
-            if (p < end && *p == '.') {
-                integer = false;
-                ++p;
-                if (!digits()) return fail("bad number");
-            }
-            if (p < end && (*p == 'e' || *p == 'E')) {
-                integer = false;
-                ++p;
-                if (p < end && (*p == '+' || *p == '-')) ++p;
-                if (!digits()) return fail("bad number");
-            }
-            if (p != end) return fail("bad number");
-            if (integer) {
-                if (*begin == '-') {
-                    int64_t i = 0;
-                    auto r = std::from_chars(begin, end, i);
-                    if (r.ec == std::errc() && r.ptr == end) {
-                        out.kind = Scalar::Kind::Int;
-                        out.i = i;
-                        return true;
-                    }
-                } else {
-                    uint64_t u = 0;
-                    auto r = std::from_chars(begin, end, u);
-                    if (r.ec == std::errc() && r.ptr == end) {
-                        out.kind = Scalar::Kind::Unsigned;
-                        out.u = u;
-                        return true;
-                    }
-                }
-            }
-            double d = 0;
-            auto r = std::from_chars(begin, end, d);
-            if (r.ec != std::errc() || r.ptr != end) return fail("number out of range");
-            out.kind = Scalar::Kind::Double;
-            out.d = d;
-            return true;
+    // Numbers are read from their text, not through the library's getters: simdjson 3.0 reads a fraction
+    // of more than 19 digits wrongly (0.12345678901234567890123 came out as 4.8e-05) and refuses integers
+    // beyond 64 bits. Positive integers are unsigned and negative ones signed ("-0" too), as the general
+    // parser reads them; a fraction or exponent, or an integer beyond 64 bits, makes a double.
+    template <class V>
+    bool number(V& v, Scalar& out, bool root) {
+        std::string_view token = rawToken(v);
+        // A root scalar read from its text is not consumed: the end of its token (which runs up to the next
+        // token) stands for the end of the value.
+        if (root) rootTokenEnd_ = token.data() + token.size();
+        while (!token.empty() && isJsonSpace(token.back())) token.remove_suffix(1);
+        const char* const begin = token.data();
+        const char* const end = begin + token.size();
+        const char* p = begin;
+        auto digits = [&] {
+            const char* from = p;
+            while (p < end && *p >= '0' && *p <= '9') ++p;
+            return p > from;
+        };
+        if (p < end && *p == '-') ++p;
+        if (p < end && *p == '0') ++p;
+        else if (!digits()) return fail("bad number");
+        bool integer = true;
+        if (p < end && *p == '.') {
+            integer = false;
+            ++p;
+            if (!digits()) return fail("bad number");
         }
-
-        // Most names and texts have no escape: they are read straight from the input, which the library has
-        // already checked for UTF-8 and control characters, instead of being copied through its unescaping.
-        static bool plainKey(od::field & f, std::string_view & key) {
-            const char* const from = f.key().raw();
-            for (const char* p = from;; ++p) {
-                if (*p == '"') {
-                    key = std::string_view(from, static_cast<size_t>(p - from));
+        if (p < end && (*p == 'e' || *p == 'E')) {
+            integer = false;
+            ++p;
+            if (p < end && (*p == '+' || *p == '-')) ++p;
+            if (!digits()) return fail("bad number");
+        }
+        if (p != end) return fail("bad number");
+        if (integer) {
+            if (*begin == '-') {
+                int64_t i = 0;
+                auto r = std::from_chars(begin, end, i);
+                if (r.ec == std::errc() && r.ptr == end) {
+                    out.kind = Scalar::Kind::Int;
+                    out.i = i;
                     return true;
                 }
-                if (*p == '\\') return false;
+            } else {
+                uint64_t u = 0;
+                auto r = std::from_chars(begin, end, u);
+                if (r.ec == std::errc() && r.ptr == end) {
+                    out.kind = Scalar::Kind::Unsigned;
+                    out.u = u;
+                    return true;
+                }
             }
         }
-        // `token` runs from the opening quote to the next token: the closing quote, then white space only.
-        static bool plainString(std::string_view token, std::string_view & text) {
-            while (!token.empty() && isJsonSpace(token.back())) token.remove_suffix(1);
-            if (token.size() < 2 || token.back() != '"') return false;
-            text = token.substr(1, token.size() - 2);
-            return text.find('\\') == std::string_view::npos;
+        double d = 0;
+        auto r = std::from_chars(begin, end, d);
+        if (r.ec != std::errc() || r.ptr != end) return fail("number out of range");
+        out.kind = Scalar::Kind::Double;
+        out.d = d;
+        return true;
+    }
+
+    // Most names and texts have no escape: they are read straight from the input, which the library has
+    // already checked for UTF-8 and control characters, instead of being copied through its unescaping.
+    static bool plainKey(od::field& f, std::string_view& key) {
+        const char* const from = f.key().raw();
+        for (const char* p = from;; ++p) {
+            if (*p == '"') {
+                key = std::string_view(from, static_cast<size_t>(p - from));
+                return true;
+            }
+            if (*p == '\\') return false;
         }
+    }
+    // `token` runs from the opening quote to the next token: the closing quote, then white space only.
+    static bool plainString(std::string_view token, std::string_view& text) {
+        while (!token.empty() && isJsonSpace(token.back())) token.remove_suffix(1);
+        if (token.size() < 2 || token.back() != '"') return false;
+        text = token.substr(1, token.size() - 2);
+        return text.find('\\') == std::string_view::npos;
+    }
 
-        static std::string_view rawToken(od::value & v) { return v.raw_json_token(); }
-        static std::string_view rawToken(od::document & d) {
-            std::string_view token;
-            return d.raw_json_token().get(token) == simdjson::SUCCESS ? token : std::string_view();
-        }
+    static std::string_view rawToken(od::value& v) { return v.raw_json_token(); }
+    static std::string_view rawToken(od::document& d) {
+        std::string_view token;
+        return d.raw_json_token().get(token) == simdjson::SUCCESS ? token : std::string_view();
+    }
 
-        simdjson::padded_string input_;
-        size_t offset_ = 0;
-        od::parser parser_;
-        od::document doc_;
-        MemberNames names_;
-        // The members of the object being read at each depth (a deque: a deeper level added keeps the others
-        // where they are).
-        std::deque<std::vector<std::pair<std::string, Json>>> gathered_;
-        std::string error_;
-        bool started_ = false;
-        const char* rootTokenEnd_ = nullptr;
-    };
+    simdjson::padded_string input_;
+    size_t offset_ = 0;
+    od::parser parser_;
+    od::document doc_;
+    MemberNames names_;
+    // The members of the object being read at each depth (a deque: a deeper level added keeps the others
+    // where they are).
+    std::deque<std::vector<std::pair<std::string, Json>>> gathered_;
+    std::string error_;
+    bool started_ = false;
+    const char* rootTokenEnd_ = nullptr;
+};
 
-    // Reads a download root from its text as it arrives in pieces, holding a few hundred kilobytes of it: the
-    // root's members and the bounds of each element of its "data" list are found here, and each run of whole
-    // elements (or each other member's value) is then read by the strict reader, which checks it as a whole text
-    // would be checked.
-    class PieceReader {
-    public:
-        explicit PieceReader(const TextPieces& next) : next_(next) {}
+// Reads a download root from its text as it arrives in pieces, holding a few hundred kilobytes of it: the
+// root's members and the bounds of each element of its "data" list are found here, and each run of whole
+// elements (or each other member's value) is then read by the strict reader, which checks it as a whole text
+// would be checked.
+class PieceReader {
+public:
+    explicit PieceReader(const TextPieces& next) : next_(next) {}
 
-        bool read(RootSink& sink) {
-            space();
-            if (peek() != '{') return fail("expected an object");
+    bool read(RootSink& sink) {
+        space();
+        if (peek() != '{') return fail("expected an object");
+        ++pos_;
+        space();
+        if (peek() == '}') {
             ++pos_;
-            space();
-            if (peek() == '}') {
-                ++pos_;
-                return finish();
-            }
-            std::unordered_set<std::string> names;
-            for (;;) {
-                const size_t keyAt = pos_;
-                if (peek() != '"') return fail("expected a member name");
-                if (!skipString()) return false;
-                std::string key;
-                if (!nameOf(keyAt, key)) return false;
-                space();
-                if (peek() != ':') return fail("expected ':'");
-                ++pos_;
-                space();
-                if (!names.insert(key).second) {
-                    constexpr size_t shown = 64;
-                    return fail("repeated member \"" + key.substr(0, shown) + (key.size() > shown ? "..." : "") + "\"");
-                }
-                if (key == "data" && peek() == '[') {
-                    ++pos_;
-                    sink.dataList();
-                    if (!list(sink)) return false;
-                } else {
-                    const size_t from = pos_;
-                    if (!skipValue()) return false;
-                    Json value;
-                    reader_.reset(std::string_view(buf_).substr(from, pos_ - from), base_ + from);
-                    if (!reader_.document(value, 2)) return false;
-                    sink.header(key, std::move(value));
-                }
-                space();
-                const int c = peek();
-                ++pos_;
-                if (c == '}') break;
-                if (c != ',') {
-                    --pos_;
-                    return fail("expected ',' or '}'");
-                }
-                space();
-            }
             return finish();
         }
-
-        std::string error() const { return reader_.error(); }
-
-    private:
-        // The text of whole elements read at once; a larger element is read alone.
-        static constexpr size_t kRunBytes = 256 * 1024;
-
-        // The elements of the list whose '[' was just read.
-        bool list(RootSink& sink) {
-            size_t runFrom = pos_;  // the text of the elements not yet read, after the '[' or a ','
+        std::unordered_set<std::string> names;
+        for (;;) {
+            const size_t keyAt = pos_;
+            if (peek() != '"') return fail("expected a member name");
+            if (!skipString()) return false;
+            std::string key;
+            if (!nameOf(keyAt, key)) return false;
             space();
-            if (peek() == ']') {
-                ++pos_;
-                return true;
-            }
-            for (;;) {
-                if (!skipValue()) return false;
-                const size_t end = pos_;
-                space();
-                const int c = peek();
-                if (c == ']' || (c == ',' && end - runFrom >= kRunBytes)) {
-                    if (!readRun(runFrom, end, sink)) return false;
-                    ++pos_;
-                    if (c == ']') return true;
-                    drop();
-                    runFrom = pos_;
-                } else if (c == ',') {
-                    ++pos_;
-                } else {
-                    return fail("expected ',' or ']'");
-                }
-                space();
-            }
-        }
-
-        // Reads the elements in [from, to) as one list.
-        bool readRun(size_t from, size_t to, RootSink& sink) {
-            run_.assign(1, '[');
-            run_.append(buf_, from, to - from);
-            run_ += ']';
-            reader_.reset(run_, base_ + from - 1);
-            return reader_.recordList(sink);
-        }
-
-        // Forgets the text before the read position.
-        void drop() {
-            buf_.erase(0, pos_);
-            base_ += pos_;
-            pos_ = 0;
-        }
-
-        // The next character, reading on when the text held is used up; -1 at the end of the text.
-        int peek() {
-            while (pos_ >= buf_.size())
-                if (!more()) return -1;
-            return static_cast<unsigned char>(buf_[pos_]);
-        }
-        bool more() {
-            if (ended_) return false;
-            const std::string_view piece = next_();
-            if (piece.empty()) {
-                ended_ = true;
-                return false;
-            }
-            buf_.append(piece);
-            return true;
-        }
-
-        void space() {
-            for (int c = peek(); c == ' ' || c == '\n' || c == '\r' || c == '\t'; c = peek()) ++pos_;
-        }
-
-        // Past the string whose opening quote is at the read position.
-        bool skipString() {
+            if (peek() != ':') return fail("expected ':'");
             ++pos_;
-            for (;;) {
-                const int c = peek();
-                if (c < 0) return fail("unterminated string");
-                ++pos_;
-                if (c == '"') return true;
-                if (c == '\\') {
-                    if (peek() < 0) return fail("unterminated string");
-                    ++pos_;
-                }
-            }
-        }
-
-        // Past the value at the read position: its bounds only, the reader checks what is inside.
-        bool skipValue() {
-            int c = peek();
-            if (c == '"') return skipString();
-            if (c == '{' || c == '[') {
-                // Over the text held, refilled when it runs out: this walks every byte of the list.
-                size_t depth = 0;
-                bool inString = false, escaped = false;
-                for (;;) {
-                    if (pos_ >= buf_.size() && !more()) return fail(inString ? "unterminated string" : "unexpected end of the text");
-                    const char* const from = buf_.data();
-                    const char* const end = from + buf_.size();
-                    for (const char* p = from + pos_; p < end; ++p) {
-                        const char b = *p;
-                        if (inString) {
-                            if (escaped) escaped = false;
-                            else if (b == '\\') escaped = true;
-                            else if (b == '"') inString = false;
-                        } else if (b == '"') {
-                            inString = true;
-                        } else if (b == '{' || b == '[') {
-                            ++depth;
-                        } else if ((b == '}' || b == ']') && --depth == 0) {
-                            pos_ = static_cast<size_t>(p - from) + 1;
-                            return true;
-                        }
-                    }
-                    pos_ = buf_.size();
-                }
-            }
-            const size_t from = pos_;
-            for (; c >= 0 && c != ',' && c != '}' && c != ']' && c != ' ' && c != '\n' && c != '\r' && c != '\t'; c = peek()) ++pos_;
-            if (pos_ == from) return fail("expected a value");
-            return true;
-        }
-
-        // The name whose quoted text starts at `at`, its escapes read.
-        bool nameOf(size_t at, std::string& out) {
-            const std::string_view quoted = std::string_view(buf_).substr(at, pos_ - at);
-            // A plain ASCII name is taken as it stands; any other is read (and checked) by the reader.
-            if (std::all_of(quoted.begin(), quoted.end(), [](char c) { return c >= 0x20 && c < 0x7f && c != '\\'; })) {
-                out.assign(quoted.substr(1, quoted.size() - 2));
-                return true;
-            }
-            Json name;
-            reader_.reset(quoted, base_ + at);
-            if (!reader_.document(name, 2)) return false;
-            out = name.get<std::string>();
-            return true;
-        }
-
-        bool finish() {
             space();
-            if (peek() >= 0) return fail("unexpected text after the value");
+            if (!names.insert(key).second) {
+                constexpr size_t shown = 64;
+                return fail("repeated member \"" + key.substr(0, shown) + (key.size() > shown ? "..." : "") + "\"");
+            }
+            if (key == "data" && peek() == '[') {
+                ++pos_;
+                sink.dataList();
+                if (!list(sink)) return false;
+            } else {
+                const size_t from = pos_;
+                if (!skipValue()) return false;
+                Json value;
+                reader_.reset(std::string_view(buf_).substr(from, pos_ - from), base_ + from);
+                if (!reader_.document(value, 2)) return false;
+                sink.header(key, std::move(value));
+            }
+            space();
+            const int c = peek();
+            ++pos_;
+            if (c == '}') break;
+            if (c != ',') {
+                --pos_;
+                return fail("expected ',' or '}'");
+            }
+            space();
+        }
+        return finish();
+    }
+
+    std::string error() const { return reader_.error(); }
+
+private:
+    // The text of whole elements read at once; a larger element is read alone.
+    static constexpr size_t kRunBytes = 256 * 1024;
+
+    // The elements of the list whose '[' was just read.
+    bool list(RootSink& sink) {
+        size_t runFrom = pos_;  // the text of the elements not yet read, after the '[' or a ','
+        space();
+        if (peek() == ']') {
+            ++pos_;
             return true;
         }
+        for (;;) {
+            if (!skipValue()) return false;
+            const size_t end = pos_;
+            space();
+            const int c = peek();
+            if (c == ']' || (c == ',' && end - runFrom >= kRunBytes)) {
+                if (!readRun(runFrom, end, sink)) return false;
+                ++pos_;
+                if (c == ']') return true;
+                drop();
+                runFrom = pos_;
+            } else if (c == ',') {
+                ++pos_;
+            } else {
+                return fail("expected ',' or ']'");
+            }
+            space();
+        }
+    }
 
-        bool fail(std::string what) {
-            reader_.failAtOffset(std::move(what), base_ + pos_);
+    // Reads the elements in [from, to) as one list.
+    bool readRun(size_t from, size_t to, RootSink& sink) {
+        run_.assign(1, '[');
+        run_.append(buf_, from, to - from);
+        run_ += ']';
+        reader_.reset(run_, base_ + from - 1);
+        return reader_.recordList(sink);
+    }
+
+    // Forgets the text before the read position.
+    void drop() {
+        buf_.erase(0, pos_);
+        base_ += pos_;
+        pos_ = 0;
+    }
+
+    // The next character, reading on when the text held is used up; -1 at the end of the text.
+    int peek() {
+        while (pos_ >= buf_.size())
+            if (!more()) return -1;
+        return static_cast<unsigned char>(buf_[pos_]);
+    }
+    bool more() {
+        if (ended_) return false;
+        const std::string_view piece = next_();
+        if (piece.empty()) {
+            ended_ = true;
             return false;
         }
+        buf_.append(piece);
+        return true;
+    }
 
-        const TextPieces& next_;
-        std::string buf_;  // the text from `base_` on
-        size_t base_ = 0;
-        size_t pos_ = 0;  // the read position in buf_
-        bool ended_ = false;
-        std::string run_;
-        Reader reader_;
-    };
+    void space() {
+        for (int c = peek(); c == ' ' || c == '\n' || c == '\r' || c == '\t'; c = peek()) ++pos_;
+    }
+
+    // Past the string whose opening quote is at the read position.
+    bool skipString() {
+        ++pos_;
+        for (;;) {
+            const int c = peek();
+            if (c < 0) return fail("unterminated string");
+            ++pos_;
+            if (c == '"') return true;
+            if (c == '\\') {
+                if (peek() < 0) return fail("unterminated string");
+                ++pos_;
+            }
+        }
+    }
+
+    // Past the value at the read position: its bounds only, the reader checks what is inside.
+    bool skipValue() {
+        int c = peek();
+        if (c == '"') return skipString();
+        if (c == '{' || c == '[') {
+            // Over the text held, refilled when it runs out: this walks every byte of the list.
+            size_t depth = 0;
+            bool inString = false, escaped = false;
+            for (;;) {
+                if (pos_ >= buf_.size() && !more()) return fail(inString ? "unterminated string" : "unexpected end of the text");
+                const char* const from = buf_.data();
+                const char* const end = from + buf_.size();
+                for (const char* p = from + pos_; p < end; ++p) {
+                    const char b = *p;
+                    if (inString) {
+                        if (escaped) escaped = false;
+                        else if (b == '\\') escaped = true;
+                        else if (b == '"') inString = false;
+                    } else if (b == '"') {
+                        inString = true;
+                    } else if (b == '{' || b == '[') {
+                        ++depth;
+                    } else if ((b == '}' || b == ']') && --depth == 0) {
+                        pos_ = static_cast<size_t>(p - from) + 1;
+                        return true;
+                    }
+                }
+                pos_ = buf_.size();
+            }
+        }
+        const size_t from = pos_;
+        for (; c >= 0 && c != ',' && c != '}' && c != ']' && c != ' ' && c != '\n' && c != '\r' && c != '\t'; c = peek()) ++pos_;
+        if (pos_ == from) return fail("expected a value");
+        return true;
+    }
+
+    // The name whose quoted text starts at `at`, its escapes read.
+    bool nameOf(size_t at, std::string& out) {
+        const std::string_view quoted = std::string_view(buf_).substr(at, pos_ - at);
+        // A plain ASCII name is taken as it stands; any other is read (and checked) by the reader.
+        if (std::all_of(quoted.begin(), quoted.end(), [](char c) { return c >= 0x20 && c < 0x7f && c != '\\'; })) {
+            out.assign(quoted.substr(1, quoted.size() - 2));
+            return true;
+        }
+        Json name;
+        reader_.reset(quoted, base_ + at);
+        if (!reader_.document(name, 2)) return false;
+        out = name.get<std::string>();
+        return true;
+    }
+
+    bool finish() {
+        space();
+        if (peek() >= 0) return fail("unexpected text after the value");
+        return true;
+    }
+
+    bool fail(std::string what) {
+        reader_.failAtOffset(std::move(what), base_ + pos_);
+        return false;
+    }
+
+    const TextPieces& next_;
+    std::string buf_;  // the text from `base_` on
+    size_t base_ = 0;
+    size_t pos_ = 0;  // the read position in buf_
+    bool ended_ = false;
+    std::string run_;
+    Reader reader_;
+};
 
 }  // namespace
 

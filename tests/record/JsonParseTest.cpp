@@ -390,92 +390,93 @@ TEST(JsonParseFast, ReadInPiecesReadsAsTheWholeText) {
             }
         }
     }
+}
 
-    namespace {
+namespace {
 
-    // The value rebuilt by hand from what the reader hands over, member by member and element by element.
-    Json rebuilt(rec::ValueReader& v) {
-        switch (v.kind()) {
-            case rec::ValueReader::Kind::Scalar:
-                return v.scalar().toJson();
-            case rec::ValueReader::Kind::Object: {
-                Json out = Json::object();
-                v.members([&](std::string_view key, rec::ValueReader& m) { out[std::string(key)] = rebuilt(m); });
-                return out;
-            }
-            case rec::ValueReader::Kind::List: {
-                Json out = Json::array();
-                v.elements([&](rec::ValueReader& e) { out.push_back(rebuilt(e)); });
-                return out;
-            }
+// The value rebuilt by hand from what the reader hands over, member by member and element by element.
+Json rebuilt(rec::ValueReader& v) {
+    switch (v.kind()) {
+        case rec::ValueReader::Kind::Scalar:
+            return v.scalar().toJson();
+        case rec::ValueReader::Kind::Object: {
+            Json out = Json::object();
+            v.members([&](std::string_view key, rec::ValueReader& m) { out[std::string(key)] = rebuilt(m); });
+            return out;
         }
-        return Json();
-    }
-
-    // Only the first member of each object and the first element of each list, the rest left to the reader.
-    void firstOnly(rec::ValueReader& v) {
-        bool first = true;
-        auto one = [&](rec::ValueReader& x) {
-            if (first) firstOnly(x);
-            first = false;
-        };
-        if (v.kind() == rec::ValueReader::Kind::Object) v.members([&](std::string_view, rec::ValueReader& m) { one(m); });
-        if (v.kind() == rec::ValueReader::Kind::List) v.elements(one);
-    }
-
-    }  // namespace
-
-    // A text read as it comes is held to the same rules as its document, whatever the reader reads of it: read
-    // whole, rebuilt by hand, read in part or not at all, it is JSON exactly when parseJsonText reads it, and
-    // what is read is what the document holds.
-    TEST(JsonParseText, ReadAsItComesHoldsTheSameRules) {
-        std::vector<std::string> texts = {
-            R"({"a": 1, "b": -2, "c": 1.0, "d": 1e3, "f": 18446744073709551615, "g": 99999999999999999999})",
-            R"({"s": "plain", "esc": "q\"b\\s\/n\n\t\r\b\f", "u": "\u00e9\u4e2d\ud83d\ude00", "raw": "Crème brûlée ☕"})",
-            R"([true, false, null, [], {}, [[1], {"x": [null]}]])",
-            R"(  {"spaces" :  [ 1 , 2 ]  }  )",
-            R"({"data": [{"id": 1, "lines": [{"n": "a"}, {"n": "b", "m": [{"k": 1}]}]}, {"id": 2}], "status": true})",
-            "\"just a string\"",
-            "0",
-            "-0",
-            "true",
-            // refused, in a part a reader may leave unread as much as in the first member
-            R"({"a": 1, "b": {"c": 1, "c": 2}})",
-            R"({"a": 1, "a": 2})",
-            R"({"a": 1, "b": [1, {"x": 1, "x": 2}]})",
-            R"({"a": 1, "b": [1, 2,]})",
-            R"({"a": 1, "b": tru})",
-            R"({"a": 1, "b": "\ud83d"})",
-            "{\"a\": 1, \"b\": \"\xff\"}",
-            R"({"a": 1, "b": 01})",
-            R"({"a": 1, "b": [1e]})",
-            R"({"a": 1} x)",
-            R"({"a": 1}})",
-            R"({"a": [1, 2})",
-            R"({"a": 1, "b": {"c": 1]})",
-            R"(["":}])",
-            R"({"a":"b":1}})",
-            "nullf ",
-            "falsey",
-            "[nullf]",
-            "99999999999999999999 x",
-            "",
-            "{",
-        };
-        texts.push_back("{\"a\": 1, \"deep\": " + std::string(600, '[') + std::string(600, ']') + "}");
-        texts.push_back(std::string(512, '[') + std::string(512, ']'));
-        texts.push_back(std::string(513, '[') + std::string(513, ']'));
-        for (const auto& t : texts) {
-            const Json document = rec::parseJsonText(t);
-            const bool json = !document.is_discarded();
-            EXPECT_EQ(rec::readJsonText(t, [](rec::ValueReader&) {}), json) << t;
-            EXPECT_EQ(rec::readJsonText(t, [](rec::ValueReader& root) { firstOnly(root); }), json) << t;
-            Json whole, byHand;
-            EXPECT_EQ(rec::readJsonText(t, [&](rec::ValueReader& root) { whole = root.json(); }), json) << t;
-            EXPECT_EQ(rec::readJsonText(t, [&](rec::ValueReader& root) { byHand = rebuilt(root); }), json) << t;
-            if (!json) continue;
-            EXPECT_EQ(whole.dump(), document.dump()) << t;
-            EXPECT_EQ(byHand.dump(), document.dump()) << t;
-            EXPECT_EQ(byHand.type(), document.type()) << t;
+        case rec::ValueReader::Kind::List: {
+            Json out = Json::array();
+            v.elements([&](rec::ValueReader& e) { out.push_back(rebuilt(e)); });
+            return out;
         }
     }
+    return Json();
+}
+
+// Only the first member of each object and the first element of each list, the rest left to the reader.
+void firstOnly(rec::ValueReader& v) {
+    bool first = true;
+    auto one = [&](rec::ValueReader& x) {
+        if (first) firstOnly(x);
+        first = false;
+    };
+    if (v.kind() == rec::ValueReader::Kind::Object) v.members([&](std::string_view, rec::ValueReader& m) { one(m); });
+    if (v.kind() == rec::ValueReader::Kind::List) v.elements(one);
+}
+
+}  // namespace
+
+// A text read as it comes is held to the same rules as its document, whatever the reader reads of it: read
+// whole, rebuilt by hand, read in part or not at all, it is JSON exactly when parseJsonText reads it, and
+// what is read is what the document holds.
+TEST(JsonParseText, ReadAsItComesHoldsTheSameRules) {
+    std::vector<std::string> texts = {
+        R"({"a": 1, "b": -2, "c": 1.0, "d": 1e3, "f": 18446744073709551615, "g": 99999999999999999999})",
+        R"({"s": "plain", "esc": "q\"b\\s\/n\n\t\r\b\f", "u": "\u00e9\u4e2d\ud83d\ude00", "raw": "Crème brûlée ☕"})",
+        R"([true, false, null, [], {}, [[1], {"x": [null]}]])",
+        R"(  {"spaces" :  [ 1 , 2 ]  }  )",
+        R"({"data": [{"id": 1, "lines": [{"n": "a"}, {"n": "b", "m": [{"k": 1}]}]}, {"id": 2}], "status": true})",
+        "\"just a string\"",
+        "0",
+        "-0",
+        "true",
+        // refused, in a part a reader may leave unread as much as in the first member
+        R"({"a": 1, "b": {"c": 1, "c": 2}})",
+        R"({"a": 1, "a": 2})",
+        R"({"a": 1, "b": [1, {"x": 1, "x": 2}]})",
+        R"({"a": 1, "b": [1, 2,]})",
+        R"({"a": 1, "b": tru})",
+        R"({"a": 1, "b": "\ud83d"})",
+        "{\"a\": 1, \"b\": \"\xff\"}",
+        R"({"a": 1, "b": 01})",
+        R"({"a": 1, "b": [1e]})",
+        R"({"a": 1} x)",
+        R"({"a": 1}})",
+        R"({"a": [1, 2})",
+        R"({"a": 1, "b": {"c": 1]})",
+        R"(["":}])",
+        R"({"a":"b":1}})",
+        "nullf ",
+        "falsey",
+        "[nullf]",
+        "99999999999999999999 x",
+        "",
+        "{",
+    };
+    texts.push_back("{\"a\": 1, \"deep\": " + std::string(600, '[') + std::string(600, ']') + "}");
+    texts.push_back(std::string(512, '[') + std::string(512, ']'));
+    texts.push_back(std::string(513, '[') + std::string(513, ']'));
+    for (const auto& t : texts) {
+        const Json document = rec::parseJsonText(t);
+        const bool json = !document.is_discarded();
+        EXPECT_EQ(rec::readJsonText(t, [](rec::ValueReader&) {}), json) << t;
+        EXPECT_EQ(rec::readJsonText(t, [](rec::ValueReader& root) { firstOnly(root); }), json) << t;
+        Json whole, byHand;
+        EXPECT_EQ(rec::readJsonText(t, [&](rec::ValueReader& root) { whole = root.json(); }), json) << t;
+        EXPECT_EQ(rec::readJsonText(t, [&](rec::ValueReader& root) { byHand = rebuilt(root); }), json) << t;
+        if (!json) continue;
+        EXPECT_EQ(whole.dump(), document.dump()) << t;
+        EXPECT_EQ(byHand.dump(), document.dump()) << t;
+        EXPECT_EQ(byHand.type(), document.type()) << t;
+    }
+}
