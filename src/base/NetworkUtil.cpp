@@ -57,6 +57,14 @@ QByteArray encode(const Json& j) {
 // What the log may say of an outcome: the status or the transport failure, never a body.
 QString describe(int status, bool answered, const QString& error) { return answered ? QStringLiteral("status %1").arg(status) : error; }
 
+// A GET whose reply could not be read as JSON, reported with the address's secrets left out.
+template <class Outcome>
+void reportGetFailure(const QString& url, const Outcome& o) {
+    const QString why = o.ok2xx() ? QStringLiteral("reply is not JSON") : describe(o.status, o.answered, o.error);
+    ErrorReport::report(QStringLiteral("GET %1 failed: %2").arg(redactSecrets(url), why),
+                        {{QStringLiteral("name"), QStringLiteral("Get Request")}});
+}
+
 }  // namespace
 
 NetworkUtil::NetworkUtil(const Pref& pref) : pref_(pref), getClient_(sharedClient(0)), postClient_(sharedClient(1)) {}
@@ -152,11 +160,7 @@ QCoro::Task<std::optional<Json>> NetworkUtil::get(QString url, CancelToken, std:
     const qint64 cap = capsSlot().download;
     Outcome o = co_await send(getClient_, "GET", url, std::move(h), std::nullopt, cap);
     std::optional<Json> j = o.ok2xx() ? decode(o.body) : std::nullopt;
-    if (!j) {
-        const QString why = o.ok2xx() ? QStringLiteral("reply is not JSON") : describe(o.status, o.answered, o.error);
-        ErrorReport::report(QStringLiteral("GET %1 failed: %2").arg(redactSecrets(url), why),
-                            {{QStringLiteral("name"), QStringLiteral("Get Request")}});
-    }
+    if (!j) reportGetFailure(url, o);
     co_return j;
 }
 
@@ -165,11 +169,7 @@ QCoro::Task<bool> NetworkUtil::getRead(QString url, std::function<bool(std::stri
     const qint64 cap = capsSlot().download;
     Outcome o = co_await send(getClient_, "GET", url, std::move(h), std::nullopt, cap);
     const bool ok = o.ok2xx() && read(std::string_view(o.body.constData(), static_cast<size_t>(o.body.size())));
-    if (!ok) {
-        const QString why = o.ok2xx() ? QStringLiteral("reply is not JSON") : describe(o.status, o.answered, o.error);
-        ErrorReport::report(QStringLiteral("GET %1 failed: %2").arg(redactSecrets(url), why),
-                            {{QStringLiteral("name"), QStringLiteral("Get Request")}});
-    }
+    if (!ok) reportGetFailure(url, o);
     co_return ok;
 }
 

@@ -9,8 +9,6 @@
 #include "base/Dialogs.h"
 #include "base/Navigator.h"
 
-class QWidget;
-
 namespace vorn::ui {
 
 // Makes the view of a dialog route ("dialog:<kind>") over the window.
