@@ -295,10 +295,19 @@ Status TicketCreation::putOrderRows(OrderRows& rows) {
 }
 
 void TicketCreation::relayOrderRows(const OrderRows& rows) {
-    for (size_t i = 0; i < rows.lines.size(); ++i) {
-        relay_.relayOrderToOtherPos(rows.lines[i].orderId);
-        for (const auto& m : rows.modifiers[i]) relay_.relayOrderModifiersToOtherPos(m.ordermodifierId);
-    }
+    bool relayed = false;
+    auto relayAll = [&]() {
+        relayed = true;
+        for (size_t i = 0; i < rows.lines.size(); ++i) {
+            relay_.relayOrderToOtherPos(rows.lines[i].orderId);
+            for (const auto& m : rows.modifiers[i]) relay_.relayOrderModifiersToOtherPos(m.ordermodifierId);
+        }
+    };
+    // The rows are read back in one read: on its own, each look-up takes and drops the database's shared
+    // lock, which cost a send of 50 lines with their modifiers 150 lock round trips.
+    auto& db = ctx_.db();
+    if (!db.inTransaction()) (void)db.read(relayAll);
+    if (!relayed) relayAll();
 }
 
 Status TicketCreation::createOrders(int64_t staffId, const std::vector<OrderModel>& lines, int64_t terminalId, const std::string& ticketId,
