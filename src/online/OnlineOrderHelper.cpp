@@ -101,13 +101,13 @@ std::string OnlineOrderHelper::redacted(const online::OrderData& o) {
            o.payment_status + ")";
 }
 
+// Not a coroutine of its own: the order's data moves into the reading's frame, and the ticket is handed
+// straight to the caller.
 QCoro::Task<Result<OnlineTicket>> OnlineOrderHelper::processListed(online::OnlineOrderObject order, std::string status,
                                                                    CatalogueReads* reads) {
     // The list is the back office's own record; the order data inside it is the shop's copy.
     if (!order.payment_status.empty()) order.orderData.payment_status = order.payment_status;
-    online::OrderData data = std::move(order.orderData);
-    Result<OnlineTicket> t = co_await processOnlineOrder(std::move(data), std::move(status), reads);
-    co_return t;
+    return processOnlineOrder(std::move(order.orderData), std::move(status), reads);
 }
 
 QCoro::Task<Result<OnlineTicket>> OnlineOrderHelper::processOnlineOrder(online::OrderData o, std::string status, CatalogueReads* reads) {
@@ -118,6 +118,7 @@ QCoro::Task<Result<OnlineTicket>> OnlineOrderHelper::processOnlineOrder(online::
     const Pref& pref = s_.pref;
     const int64_t now = s_.clock.nowMs();
     const int64_t terminal = wholeOr(pref.get(key::TERMINAL_ID), 1);
+    const int64_t user = wholeOr(pref.get(key::USER_ID), 0);
 
     OnlineTicket out;
     out.onlineStatus = status;
@@ -126,7 +127,7 @@ QCoro::Task<Result<OnlineTicket>> OnlineOrderHelper::processOnlineOrder(online::
     t.transId = std::to_string(now) + std::to_string(QRandomGenerator::global()->bounded(999));
     t.tableId = o.table_id;
     t.guest = o.is_tableside ? o.guest_count : 1;
-    t.userId = wholeOr(pref.get(key::USER_ID), 0);
+    t.userId = user;
     t.terminalId = terminal;
     t.editedTerminal = terminal;
     t.ticketType = o.order_type;
@@ -154,7 +155,7 @@ QCoro::Task<Result<OnlineTicket>> OnlineOrderHelper::processOnlineOrder(online::
         c.addressLine1 = o.customer_address;
         c.zipCode = o.customer_zipcode;
         c.terminalId = terminal;
-        c.userId = wholeOr(pref.get(key::USER_ID), 0);
+        c.userId = user;
         c.updateAt = now;
         out.customer = std::move(c);
     }

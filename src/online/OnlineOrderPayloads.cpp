@@ -1,9 +1,8 @@
 #include "online/OnlineOrderPayloads.h"
 
 #include <QString>
-#include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 #include "base/ErrorReport.h"
 #include "core/Log.h"
@@ -27,17 +26,24 @@ rec::Value now(const rec::DecodeContext& ctx) { return rec::DateTime::fromMs(ctx
 
 }  // namespace
 
+// Read as strtod reads a decimal in the C locale (white space before it, a sign, a fraction, an exponent),
+// but without a copy of the text, and the same whatever locale the process runs in: each line of a list
+// comes through here.
 std::optional<double> decimalOf(std::string_view text) {
-    std::string s(text);
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string::npos) return std::nullopt;
-    s = s.substr(first, s.find_last_not_of(" \t") - first + 1);
-    errno = 0;
-    char* end = nullptr;
-    const double v = std::strtod(s.c_str(), &end);
-    if (end != s.c_str() + s.size() || errno == ERANGE || !std::isfinite(v)) return std::nullopt;
-    // strtod reads hexadecimal and "inf"; the shop writes plain decimals only.
-    if (s.find_first_of("xXnN") != std::string::npos) return std::nullopt;
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return std::nullopt;
+    text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    // The shop writes plain decimals only: no hexadecimal, no infinity, no "nan".
+    if (text.find_first_of("xXnN") != std::string_view::npos) return std::nullopt;
+    while (!text.empty() && std::string_view(" \t\n\v\f\r").find(text.front()) != std::string_view::npos) text.remove_prefix(1);
+    if (text.starts_with('+')) {
+        text.remove_prefix(1);
+        if (text.starts_with('+') || text.starts_with('-')) return std::nullopt;
+    }
+    double v = 0;
+    const char* const end = text.data() + text.size();
+    const auto [at, ec] = std::from_chars(text.data(), end, v);
+    if (ec != std::errc() || at != end || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -231,7 +232,7 @@ public:
     void nested(int field, std::string error) {
         Slot& sl = slots_[static_cast<size_t>(field)];
         sl.held = Held::Read;
-        sl.error = std::move(error);
+        if (!error.empty()) nestedErrors_.emplace_back(field, std::move(error));
     }
 
     const Json* json(size_t i) { return jsonOf(slots_[i], scratch_); }
@@ -244,7 +245,9 @@ public:
     bool nestedRead(size_t i, std::string& error) const {
         const Slot& sl = slots_[i];
         if (sl.held != Held::Read) return false;
-        error = sl.error;
+        error.clear();
+        for (const auto& [field, e] : nestedErrors_)
+            if (static_cast<size_t>(field) == i) error = e;
         return true;
     }
     bool readInto(size_t i, const Field<R>& f, R& r) const {
@@ -299,14 +302,16 @@ public:
 
 private:
     enum class Held : uint8_t { Absent, Scalar, Built, Read };
+    // Plain data: a record's slots are cleared and a member's slot copied as the bytes they are, each
+    // member of every record of a list. A nested field's error is kept apart for that.
     struct Slot {
         Held held = Held::Absent;
         int pref = 0;
         Scalar scalar;
         size_t built = 0;
-        std::string error;
         bool isNull() const { return held == Held::Absent || (held == Held::Scalar && scalar.isNull()); }
     };
+    static_assert(std::is_trivially_copyable_v<Slot>);
     // The first key of a field wins over its fallbacks unless it is null (as noteMember).
     void note(const StreamKey& k, const Slot& m) {
         if (k.isId) id_ = m;
@@ -349,6 +354,7 @@ private:
     std::vector<Slot> slots_;
     Slot id_;
     std::vector<Json> built_;
+    std::vector<std::pair<int, std::string>> nestedErrors_;  // the nested fields that failed, each with its error
     Json scratch_, idScratch_;
 };
 }  // namespace detail

@@ -64,6 +64,29 @@ TEST(OnlinePayloads, LineMembersReadByTheirOwnRules) {
     EXPECT_DOUBLE_EQ(withLine("discount", nullptr)->discount, 0);
 }
 
+// The shop writes its prices, totals and surcharges as plain decimal texts; what reads as one and what
+// does not, whatever the number's form.
+TEST(OnlinePayloads, DecimalTextsReadAsTheShopWritesThem) {
+    const struct {
+        std::string_view text;
+        std::optional<double> value;
+    } cases[] = {
+        {"4.50", 4.5},        {" 4.50\t", 4.5},  {"\t\t12", 12.0},  {"\n4.5", 4.5},    {"+4.5", 4.5},        {"-2", -2.0},
+        {"-0.10", -0.1},      {".5", 0.5},       {"4.", 4.0},        {"1e2", 100.0},    {"0.1", 0.1},         {"123456.789", 123456.789},
+        {"", std::nullopt},   {"  ", std::nullopt}, {"\n", std::nullopt}, {"4,50", std::nullopt}, {"4.50 EUR", std::nullopt},
+        {"4.5\n", std::nullopt}, {"$4.50", std::nullopt}, {"0x10", std::nullopt}, {"1p3", std::nullopt}, {"inf", std::nullopt},
+        {"-Infinity", std::nullopt}, {"nan", std::nullopt}, {"1e999", std::nullopt}, {"-1e999", std::nullopt}, {"1e-400", std::nullopt}, {"++4", std::nullopt},
+        {"+-4", std::nullopt}, {"- 4", std::nullopt}, {"+ 4", std::nullopt}, {"4 .5", std::nullopt}, {"e5", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::optional<double> read = decimalOf(c.text);
+        ASSERT_EQ(read.has_value(), c.value.has_value()) << '"' << c.text << '"';
+        if (read) {
+            EXPECT_EQ(*read, *c.value) << '"' << c.text << '"';
+        }
+    }
+}
+
 TEST(OnlinePayloads, OrderMembersReadByTheirOwnRules) {
     EXPECT_FALSE(withOrder("surcharge", 0));
     EXPECT_EQ(withOrder("surcharge", "0")->surcharge, "0");
