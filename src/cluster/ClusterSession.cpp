@@ -184,23 +184,45 @@ Result<std::string_view> ClusterSession::unseal(std::string_view text) {
     return inner.substr(0, inner.size() - want.size());
 }
 
-Result<ClusterSession::FrameText> ClusterSession::readFrame(std::string_view text) {
+std::optional<std::string_view> ClusterSession::recordEvent(std::string_view text) {
+    constexpr std::string_view open = "\"event\":\"";
+    constexpr std::string_view then = "\",\"data\":{";
+    if (text.size() <= kBodyStart) return std::nullopt;
+    const std::string_view body = text.substr(kBodyStart);
+    if (!body.starts_with(open)) return std::nullopt;
+    const size_t end = body.find('"', open.size());
+    if (end == std::string_view::npos || body.substr(end, then.size()) != then) return std::nullopt;
+    const std::string_view event = body.substr(open.size(), end - open.size());
+    if (event.find('\\') != std::string_view::npos) return std::nullopt;
+    return event;
+}
+
+Result<ClusterSession::FrameText> ClusterSession::readFrame(std::string_view text, rec::RootSink* record) {
     auto body = unseal(text);
     if (!body) return body.error();
+    const std::optional<std::string_view> recordOf = record ? recordEvent(text) : std::nullopt;
     FrameText f;
     f.body = *body;
     size_t members = 0;
     bool named = false, carries = false;
     std::string why;
-    const bool readable = rec::checkJsonObject(
+    const bool readable = rec::readJsonText(
         text,
-        [&](std::string_view key, const rec::Scalar* value) {
-            ++members;
-            carries = carries || key == "data";
-            if (key == "event" && value && value->kind == rec::Scalar::Kind::Text) {
-                f.event.assign(value->text);
-                named = true;
-            }
+        [&](rec::ValueReader& root) {
+            root.members([&](std::string_view key, rec::ValueReader& value) {
+                ++members;
+                if (key == "event" && value.kind() == rec::ValueReader::Kind::Scalar && value.scalar().kind == rec::Scalar::Kind::Text) {
+                    f.event.assign(value.scalar().text);
+                    named = true;
+                } else if (key == "data") {
+                    carries = true;
+                    // The event stands before the data here: the sink was chosen for this event's records.
+                    if (recordOf && named && f.event == *recordOf && value.kind() == rec::ValueReader::Kind::Object) {
+                        value.record(*record);
+                        f.recorded = true;
+                    }
+                }
+            });
         },
         &why);
     if (!readable) return fail("the frame cannot be read: " + why);

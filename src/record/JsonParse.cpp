@@ -378,6 +378,12 @@ private:
             }
         }
 
+        void record(RootSink& sink) override {
+            if (kind_ != Kind::Object || used_) return;
+            used_ = true;
+            if (!r_.record(object_, depth_, sink)) throw Failed{};
+        }
+
         Json json() override {
             if (kind_ == Kind::Scalar) return scalar_.toJson();
             if (used_) return Json();
@@ -494,27 +500,33 @@ private:
                 sink.element(std::move(j));
                 continue;
             }
-            od::object record;
-            if (auto err = e.get_object().get(record)) return fail(err);
-            sink.beginRecord();
-            const bool read = members(record, 3, [&](std::string_view key, od::value& v) {
-                od::json_type vt;
-                if (auto err = v.type().get(vt)) return fail(err);
-                if (vt == od::json_type::object || vt == od::json_type::array) {
-                    Json j;
-                    if (!value(v, j, 3)) return false;
-                    sink.member(key, std::move(j));
-                    return true;
-                }
-                // A scalar goes to the sink as read: a record's field takes it without a JSON value between.
-                Scalar s;
-                if (!scalar(v, vt, s, false)) return false;
-                sink.scalarMember(key, s);
-                return true;
-            });
-            if (!read) return false;
-            sink.endRecord();
+            od::object o;
+            if (auto err = e.get_object().get(o)) return fail(err);
+            if (!record(o, 3, sink)) return false;
         }
+        return true;
+    }
+
+    // The members of the object `o`, which stands at `depth`, handed to `sink` as one record.
+    bool record(od::object& o, int depth, RootSink& sink) {
+        sink.beginRecord();
+        const bool read = members(o, depth, [&](std::string_view key, od::value& v) {
+            od::json_type vt;
+            if (auto err = v.type().get(vt)) return fail(err);
+            if (vt == od::json_type::object || vt == od::json_type::array) {
+                Json j;
+                if (!value(v, j, depth)) return false;
+                sink.member(key, std::move(j));
+                return true;
+            }
+            // A scalar goes to the sink as read: a record's field takes it without a JSON value between.
+            Scalar s;
+            if (!scalar(v, vt, s, false)) return false;
+            sink.scalarMember(key, s);
+            return true;
+        });
+        if (!read) return false;
+        sink.endRecord();
         return true;
     }
 
