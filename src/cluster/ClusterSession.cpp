@@ -1,7 +1,9 @@
 #include "cluster/ClusterSession.h"
 
 #include <QRandomGenerator>
-#include <cstdio>
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <vector>
 
 #include "record/Codec.h"
@@ -24,22 +26,27 @@ constexpr char kHexDigits[] = "0123456789abcdef";
 
 std::string hex(const QByteArray& bytes) { return bytes.toHex().toStdString(); }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
+// Each byte's value as a lower-case hex digit, 16 for any other byte.
+constexpr std::array<unsigned char, 256> kHexValue = [] {
+    std::array<unsigned char, 256> t{};
+    t.fill(16);
+    for (int c = '0'; c <= '9'; ++c) t[static_cast<size_t>(c)] = static_cast<unsigned char>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c) t[static_cast<size_t>(c)] = static_cast<unsigned char>(c - 'a' + 10);
+    return t;
+}();
 
-// Exactly 64 lower-case hex digits.
+// Exactly 64 lower-case hex digits. Read through a table, without a branch per digit: the digits of a MAC
+// are random, and a test per digit mispredicted on half of them.
 bool readDigest(std::string_view text, FrameMac::Digest& out) {
     if (text.size() != out.size() * 2) return false;
+    unsigned bad = 0;
     for (size_t i = 0; i < out.size(); ++i) {
-        const int hi = hexValue(text[2 * i]);
-        const int lo = hexValue(text[2 * i + 1]);
-        if (hi < 0 || lo < 0) return false;
-        out[i] = static_cast<unsigned char>(hi << 4 | lo);
+        const unsigned hi = kHexValue[static_cast<unsigned char>(text[2 * i])];
+        const unsigned lo = kHexValue[static_cast<unsigned char>(text[2 * i + 1])];
+        bad |= (hi | lo) & 16;
+        out[i] = static_cast<unsigned char>(hi << 4 | (lo & 15));
     }
-    return true;
+    return bad == 0;
 }
 
 // Lower-case hex of exactly `bytes` bytes, or nothing.
@@ -175,9 +182,13 @@ Result<std::string_view> ClusterSession::unseal(std::string_view text) {
     if (!readDigest(text.substr(kMacOpen.size(), kMacHex), mac)) return fail("the frame is not sealed", Error::Code::Refused);
     const std::string_view inner = text.substr(kBodyStart);
     if (!FrameMac::same(mac, recvMac_.mac(inner))) return fail("the frame's seal does not check", Error::Code::Refused);
-    char tail[32];
-    const int n = std::snprintf(tail, sizeof tail, ",\"seq\":%llu}", static_cast<unsigned long long>(recvSeq_));
-    const std::string_view want(tail, static_cast<size_t>(n));
+    // Written without a formatted print, which is slow for the one per frame.
+    constexpr std::string_view seqOpen = ",\"seq\":";
+    char tail[40];
+    std::copy(seqOpen.begin(), seqOpen.end(), tail);
+    char* end = std::to_chars(tail + seqOpen.size(), tail + sizeof tail - 1, recvSeq_).ptr;
+    *end++ = '}';
+    const std::string_view want(tail, static_cast<size_t>(end - tail));
     if (inner.size() < want.size() || inner.substr(inner.size() - want.size()) != want)
         return fail("the frame is out of sequence (replayed or reordered)", Error::Code::Refused);
     ++recvSeq_;
