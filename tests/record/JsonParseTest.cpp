@@ -427,8 +427,8 @@ void firstOnly(rec::ValueReader& v) {
 }  // namespace
 
 // A text read as it comes is held to the same rules as its document, whatever the reader reads of it: read
-// whole, rebuilt by hand, read in part or not at all, it is JSON exactly when parseJsonText reads it, and
-// what is read is what the document holds.
+// whole, rebuilt by hand, read in part, as a record or not at all, it is JSON exactly when parseJsonText reads
+// it, and what is read is what the document holds.
 TEST(JsonParseText, ReadAsItComesHoldsTheSameRules) {
     std::vector<std::string> texts = {
         R"({"a": 1, "b": -2, "c": 1.0, "d": 1e3, "f": 18446744073709551615, "g": 99999999999999999999})",
@@ -474,10 +474,20 @@ TEST(JsonParseText, ReadAsItComesHoldsTheSameRules) {
         Json whole, byHand;
         EXPECT_EQ(rec::readJsonText(t, [&](rec::ValueReader& root) { whole = root.json(); }), json) << t;
         EXPECT_EQ(rec::readJsonText(t, [&](rec::ValueReader& root) { byHand = rebuilt(root); }), json) << t;
+        // An object read as one record: the members a download's element hands over
+        Transcript asRecord;
+        EXPECT_EQ(rec::readJsonText(t, [&](rec::ValueReader& root) { root.record(asRecord); }), json) << t;
         if (!json) continue;
         EXPECT_EQ(whole.dump(), document.dump()) << t;
         EXPECT_EQ(byHand.dump(), document.dump()) << t;
         EXPECT_EQ(byHand.type(), document.type()) << t;
+        if (document.is_object()) {
+            Transcript element;
+            ASSERT_TRUE(rec::streamRoot("{\"data\":[" + t + "]}", element)) << t;
+            EXPECT_EQ("list\n" + asRecord.text, element.text) << t;
+        } else {
+            EXPECT_EQ(asRecord.text, "") << t;
+        }
     }
 }
 
