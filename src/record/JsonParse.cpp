@@ -6,10 +6,10 @@
 #include <array>
 #include <charconv>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <new>
 #include <unordered_set>
 #include <vector>
 
