@@ -41,7 +41,7 @@ FrameMac::~FrameMac() {
 }
 
 // HMAC as RFC 2104 defines it, its two keyed digest states made once: restarting a keyed computation
-// through the library's MAC interface costs a third more per frame than copying them.
+// through the library's MAC interface cost a tenth to a fifth more on a ticket's frame than copying them.
 void FrameMac::setKey(const QByteArray& key) {
     unsigned char k[kBlock] = {};
     if (static_cast<size_t>(key.size()) > kBlock) {
