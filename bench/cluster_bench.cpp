@@ -4,7 +4,9 @@
 // hops, without the handshake, the seals and the head's reading of each frame) and against a bare server
 // that forwards each message to its other client (the head's topology); and, with the real 500 ms
 // pace and the real 1 s ticket relay delay, how long a 20-line ticket with modifiers takes to be complete
-// on the other terminal, and how many kitchen-display reloads it costs there.
+// on the other terminal, and how many kitchen-display reloads it costs there. Beside the relay's ratio to the
+// bare forwarding server stands the best ratio the seals leave room for: the bare server's time for a frame
+// against that time with the four HMACs of a relayed frame's two seals added, timed alone in the same run.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -26,6 +28,7 @@
 #include "cluster/ClusterHeadServer.h"
 #include "cluster/ClusterKey.h"
 #include "cluster/ClusterLink.h"
+#include "cluster/FrameMac.h"
 #include "core/Clock.h"
 #include "core/IdSource.h"
 #include "core/Log.h"
@@ -209,6 +212,16 @@ void BM_RelayRate(benchmark::State& state) {
     state.counters["frames/s"] = benchmark::Counter(kBatch, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// What the seals alone cost a relayed frame: each of its two seals is made by its sender and checked by
+// its receiver, four HMACs over the text after the MAC, which no relay that keeps the seals can leave out.
+void BM_SealsOfARelayedFrame(benchmark::State& state) {
+    FrameMac mac(QByteArray(32, '\x5a'));
+    const std::string sealed = "\"event\":\"TICKET\",\"data\":" + ticketText(*gTicket) + ",\"seq\":123456}";
+    for (auto _ : state)
+        for (int i = 0; i < 4; ++i) benchmark::DoNotOptimize(mac.mac(sealed));
+    state.counters["frames/s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 void BM_EchoLatency(benchmark::State& state) {
     const QString text = QString::fromStdString(*gFrameText);
     for (auto _ : state) {
@@ -364,6 +377,7 @@ int main(int argc, char** argv) {
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("relay through the head, pace 0: rate", BM_RelayRate)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("the two seals of a relayed frame alone: rate", BM_SealsOfARelayedFrame)->UseRealTime();
     benchmark::RegisterBenchmark("echo, bare WebSocket server: one frame", BM_EchoLatency)->UseManualTime()->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("relay through the head: one frame", BM_RelayLatency)->UseManualTime()->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("20-line ticket with 40 modifiers at the 500 ms pace", BM_TwentyLineTicketAtThePace)
@@ -380,6 +394,15 @@ int main(int argc, char** argv) {
     if (forwardRate != gRate.end() && relayRate != gRate.end())
         std::printf("frame rate of the relay beside the bare forwarding server, ratio (ours/bare) %.2f\n",
                     relayRate->second / forwardRate->second);
+    // The bare server's time for a frame, and that time with the seals' time added: the best a relay that
+    // seals each frame both ways, and does nothing else beside the bare server, could do.
+    const auto sealsRate = gRate.find("the two seals of a relayed frame alone: rate/real_time");
+    if (forwardRate != gRate.end() && sealsRate != gRate.end()) {
+        const double bare = 1 / forwardRate->second;
+        const double seals = 1 / sealsRate->second;
+        std::printf("ratio (ours/bare) the two seals of a relayed frame allow at best: %.2f (the seals %.2f us, a bare frame %.2f us)\n",
+                    bare / (bare + seals), seals * 1e6, bare * 1e6);
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -46,7 +46,7 @@ ClusterLink::~ClusterLink() {
 bool ClusterLink::localSync() const { return pref_.get(key::LOCAL_SYNC); }
 
 void ClusterLink::setHandler(const std::string& event, Handler handler, bool fatal) {
-    handlers_[event] = std::make_shared<const Entry>(Entry{std::move(handler), {}, fatal});
+    handlers_[event] = std::make_shared<const Entry>(Entry{std::move(handler), {}, {}, fatal});
 }
 
 void ClusterLink::loacSyncInit() {
@@ -163,7 +163,16 @@ void ClusterLink::onText(const QString& text) {
         onProved();
         return;
     }
-    auto frame = session_->readFrame(s);
+    // A frame for a record handler is read once: its record is taken as the frame is checked.
+    std::shared_ptr<const Entry> taker;
+    if (auto event = ClusterSession::recordEvent(s); event && *event != "GET_ME_SHORT_ID_RESPONSE") {
+        auto it = handlers_.find(std::string(*event));
+        if (it != handlers_.end() && it->second->intake) {
+            taker = it->second;
+            taker->intake->restart();
+        }
+    }
+    auto frame = session_->readFrame(s, taker ? taker->intake.get() : nullptr);
     if (!frame) {
         Log::error(kArea, QStringLiteral("Error: ") + QString::fromStdString(frame.error().message));
         endSocket(QString::fromStdString(frame.error().message));
@@ -194,7 +203,8 @@ void ClusterLink::dispatch(const ClusterSession::FrameText& frame, std::string_v
     const std::shared_ptr<const Entry> entry = it->second;  // a handler may replace itself
     Status st;
     try {
-        if (entry->fromText && !frame.data.empty()) st = entry->fromText(frame.data);
+        if (frame.recorded && entry->intake) st = entry->intake->deliver();
+        else if (entry->fromText && !frame.data.empty()) st = entry->fromText(frame.data);
         else st = entry->handler(ClusterSession::dataJson(frame, text));
     } catch (const std::exception& e) {
         st = fail(e.what());

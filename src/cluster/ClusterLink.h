@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <chrono>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -76,6 +77,7 @@ public:
         e->fromText = [handler, reader = std::make_shared<RecordReader<R>>()](std::string_view data) {
             return handler(reader->read(data));
         };
+        e->intake = std::make_shared<RecordTake<R>>(handler);
         e->fatal = fatal;
         handlers_[event] = std::move(e);
     }
@@ -106,6 +108,64 @@ public:
         std::string list_;
     };
 
+    // A record handler's part in the one read of a frame: its data object arrives here as one record while the
+    // frame is checked, and the record (or the failure to decode it, which the read goes on past, so that a
+    // frame that fails the checks is refused as such) is handed over once the whole frame has checked.
+    class RecordIntake : public rec::RootSink {
+    public:
+        // Before each frame: nothing of the frame before is kept.
+        virtual void restart() = 0;
+        // The handler's answer for the record read; the decoding's failure leaves as it was thrown.
+        virtual Status deliver() = 0;
+        void header(std::string_view, Json&&) override {}
+        void dataList() override {}
+        void element(Json&&) override {}
+    };
+    template <class R>
+    class RecordTake final : public RecordIntake {
+    public:
+        explicit RecordTake(std::function<Status(R)> handler) : handler_(std::move(handler)) {}
+        void restart() override {
+            root_.data.clear();
+            failure_ = nullptr;
+        }
+        Status deliver() override {
+            if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+            if (root_.data.size() != 1) throw std::runtime_error("the record cannot be read");
+            R record = std::move(root_.data.front());
+            root_.data.clear();  // the handler may read the next frame before it answers
+            return handler_(std::move(record));
+        }
+        void beginRecord() override {
+            held([&] { sink_.beginRecord(); });
+        }
+        void member(std::string_view key, Json&& value) override {
+            held([&] { sink_.member(key, std::move(value)); });
+        }
+        void scalarMember(std::string_view key, const rec::Scalar& value) override {
+            held([&] { sink_.scalarMember(key, value); });
+        }
+        void endRecord() override {
+            held([&] { sink_.endRecord(); });
+        }
+
+    private:
+        template <class F>
+        void held(F&& f) {
+            if (failure_) return;
+            try {
+                f();
+            } catch (...) {
+                failure_ = std::current_exception();
+            }
+        }
+        std::function<Status(R)> handler_;
+        const rec::DecodeContext ctx_{};
+        rec::DownloadRoot<R> root_;
+        rec::RecordSink<R> sink_{root_, ctx_};
+        std::exception_ptr failure_;
+    };
+
 Q_SIGNALS:
     void changed();  // an attempt begins: the link indicator redraws
     void connectedChanged(bool connected);
@@ -121,6 +181,7 @@ private:
     struct Entry {
         Handler handler;
         std::function<Status(std::string_view data)> fromText;  // a record handler's own reading
+        std::shared_ptr<RecordIntake> intake;                    // and its part in the frame's one read
         bool fatal = false;
     };
     void onText(const QString& text);

@@ -1,7 +1,9 @@
 #include "cluster/ClusterSession.h"
 
 #include <QRandomGenerator>
-#include <cstdio>
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <vector>
 
 #include "record/Codec.h"
@@ -24,22 +26,27 @@ constexpr char kHexDigits[] = "0123456789abcdef";
 
 std::string hex(const QByteArray& bytes) { return bytes.toHex().toStdString(); }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
+// Each byte's value as a lower-case hex digit, 16 for any other byte.
+constexpr std::array<unsigned char, 256> kHexValue = [] {
+    std::array<unsigned char, 256> t{};
+    t.fill(16);
+    for (int c = '0'; c <= '9'; ++c) t[static_cast<size_t>(c)] = static_cast<unsigned char>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c) t[static_cast<size_t>(c)] = static_cast<unsigned char>(c - 'a' + 10);
+    return t;
+}();
 
-// Exactly 64 lower-case hex digits.
+// Exactly 64 lower-case hex digits. Read through a table, without a branch per digit: the digits of a MAC
+// are random, and a test per digit mispredicted on half of them.
 bool readDigest(std::string_view text, FrameMac::Digest& out) {
     if (text.size() != out.size() * 2) return false;
+    unsigned bad = 0;
     for (size_t i = 0; i < out.size(); ++i) {
-        const int hi = hexValue(text[2 * i]);
-        const int lo = hexValue(text[2 * i + 1]);
-        if (hi < 0 || lo < 0) return false;
-        out[i] = static_cast<unsigned char>(hi << 4 | lo);
+        const unsigned hi = kHexValue[static_cast<unsigned char>(text[2 * i])];
+        const unsigned lo = kHexValue[static_cast<unsigned char>(text[2 * i + 1])];
+        bad |= (hi | lo) & 16;
+        out[i] = static_cast<unsigned char>(hi << 4 | (lo & 15));
     }
-    return true;
+    return bad == 0;
 }
 
 // Lower-case hex of exactly `bytes` bytes, or nothing.
@@ -175,32 +182,58 @@ Result<std::string_view> ClusterSession::unseal(std::string_view text) {
     if (!readDigest(text.substr(kMacOpen.size(), kMacHex), mac)) return fail("the frame is not sealed", Error::Code::Refused);
     const std::string_view inner = text.substr(kBodyStart);
     if (!FrameMac::same(mac, recvMac_.mac(inner))) return fail("the frame's seal does not check", Error::Code::Refused);
-    char tail[32];
-    const int n = std::snprintf(tail, sizeof tail, ",\"seq\":%llu}", static_cast<unsigned long long>(recvSeq_));
-    const std::string_view want(tail, static_cast<size_t>(n));
+    // Written without a formatted print, which is slow for the one per frame.
+    constexpr std::string_view seqOpen = ",\"seq\":";
+    char tail[40];
+    std::copy(seqOpen.begin(), seqOpen.end(), tail);
+    char* end = std::to_chars(tail + seqOpen.size(), tail + sizeof tail - 1, recvSeq_).ptr;
+    *end++ = '}';
+    const std::string_view want(tail, static_cast<size_t>(end - tail));
     if (inner.size() < want.size() || inner.substr(inner.size() - want.size()) != want)
         return fail("the frame is out of sequence (replayed or reordered)", Error::Code::Refused);
     ++recvSeq_;
     return inner.substr(0, inner.size() - want.size());
 }
 
-Result<ClusterSession::FrameText> ClusterSession::readFrame(std::string_view text) {
+std::optional<std::string_view> ClusterSession::recordEvent(std::string_view text) {
+    constexpr std::string_view open = "\"event\":\"";
+    constexpr std::string_view then = "\",\"data\":{";
+    if (text.size() <= kBodyStart) return std::nullopt;
+    const std::string_view body = text.substr(kBodyStart);
+    if (!body.starts_with(open)) return std::nullopt;
+    const size_t end = body.find('"', open.size());
+    if (end == std::string_view::npos || body.substr(end, then.size()) != then) return std::nullopt;
+    const std::string_view event = body.substr(open.size(), end - open.size());
+    if (event.find('\\') != std::string_view::npos) return std::nullopt;
+    return event;
+}
+
+Result<ClusterSession::FrameText> ClusterSession::readFrame(std::string_view text, rec::RootSink* record) {
     auto body = unseal(text);
     if (!body) return body.error();
+    const std::optional<std::string_view> recordOf = record ? recordEvent(text) : std::nullopt;
     FrameText f;
     f.body = *body;
     size_t members = 0;
     bool named = false, carries = false;
     std::string why;
-    const bool readable = rec::checkJsonObject(
+    const bool readable = rec::readJsonText(
         text,
-        [&](std::string_view key, const rec::Scalar* value) {
-            ++members;
-            carries = carries || key == "data";
-            if (key == "event" && value && value->kind == rec::Scalar::Kind::Text) {
-                f.event.assign(value->text);
-                named = true;
-            }
+        [&](rec::ValueReader& root) {
+            root.members([&](std::string_view key, rec::ValueReader& value) {
+                ++members;
+                if (key == "event" && value.kind() == rec::ValueReader::Kind::Scalar && value.scalar().kind == rec::Scalar::Kind::Text) {
+                    f.event.assign(value.scalar().text);
+                    named = true;
+                } else if (key == "data") {
+                    carries = true;
+                    // The event stands before the data here: the sink was chosen for this event's records.
+                    if (recordOf && named && f.event == *recordOf && value.kind() == rec::ValueReader::Kind::Object) {
+                        value.record(*record);
+                        f.recorded = true;
+                    }
+                }
+            });
         },
         &why);
     if (!readable) return fail("the frame cannot be read: " + why);

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,10 @@
 #include "record/Value.h"
 
 namespace vorn {
+
+namespace rec {
+class RootSink;
+}
 
 // One end of one cluster connection: proving the venue key at connect and sealing every frame after.
 //
@@ -65,8 +70,17 @@ public:
         // D as a view into the text, when the frame is laid out as this side writes them (the event first);
         // empty otherwise, and `dataJson` then reads it from the whole frame.
         std::string_view data;
+        // The data went to the record sink given to readFrame.
+        bool recorded = false;
     };
-    Result<FrameText> readFrame(std::string_view text);
+    Result<FrameText> readFrame(std::string_view text) { return readFrame(text, nullptr); }
+    // The same reading, with the frame's data, when it is an object and the frame is laid out as this side
+    // writes them, handed to `record` as one record in the same pass, instead of being checked now and read
+    // again after. A frame refused may have handed `record` part of its data first: that counts for nothing.
+    Result<FrameText> readFrame(std::string_view text, rec::RootSink* record);
+    // The event of a frame laid out as this side writes them whose data is an object, read from its text
+    // before any check (to choose the sink for readFrame); nothing for any other.
+    static std::optional<std::string_view> recordEvent(std::string_view text);
     // The frame's data as a JSON value; `text` is the frame `frame` was read from.
     static Json dataJson(const FrameText& frame, std::string_view text);
     // The same checks of seal and number without reading the frame as JSON: its `"event":E,"data":D` part,

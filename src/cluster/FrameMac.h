@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-struct evp_mac_ctx_st;
+struct evp_md_ctx_st;
 
 namespace vorn {
 
@@ -25,7 +25,11 @@ public:
     static bool same(const Digest& a, const Digest& b);
 
 private:
-    evp_mac_ctx_st* ctx_ = nullptr;
+    // The digest states after the key's inner and outer pads, from which each message starts, and the one
+    // a message is worked in.
+    evp_md_ctx_st* inner_ = nullptr;
+    evp_md_ctx_st* outer_ = nullptr;
+    evp_md_ctx_st* work_ = nullptr;
 };
 
 }  // namespace vorn

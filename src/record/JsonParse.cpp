@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <new>
 #include <unordered_set>
 #include <vector>
 
@@ -39,6 +42,23 @@ public:
             for (auto& s : l.slots) s.generation = 0;
             l.generation = 1;
         }
+    }
+
+    // Before another text: the names kept point into the text before, whose room the next text may take, and
+    // its order would pass a repeated name of the next one as a name in its place. The tables' room is kept.
+    void forget() {
+        for (Level& l : levels_) {
+            l.previous.clear();
+            l.current.clear();
+        }
+    }
+
+    // The room the tables hold, to tell a reader kept after a large text from one worth keeping.
+    size_t heldBytes() const {
+        size_t n = 0;
+        for (const Level& l : levels_)
+            n += (l.previous.capacity() + l.current.capacity()) * sizeof(std::string_view) + l.slots.capacity() * sizeof(Slot);
+        return n;
     }
 
     // False when `name` is already a member of the object open at `depth`. The name must outlive the parse.
@@ -137,17 +157,36 @@ bool isJsonSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t
 
 class Reader {
 public:
-    explicit Reader(std::string_view text, size_t offset = 0) : input_(text.data(), text.size()), offset_(offset) {}
     Reader() = default;
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
 
-    // The next text to read, which stood at `offset` of the whole (errors name the place in the whole).
-    void reset(std::string_view text, size_t offset) {
-        input_ = simdjson::padded_string(text.data(), text.size());
+    // The next text to read, which stood at `offset` of the whole (errors name the place in the whole). The
+    // room of the text before, the parser's buffers and the name tables are used again: nothing else of the
+    // text before is kept.
+    void reset(std::string_view text, size_t offset = 0) {
+        const size_t need = text.size() + simdjson::SIMDJSON_PADDING;
+        if (need > capacity_) {
+            input_.reset(new (std::nothrow) char[need]);
+            capacity_ = input_ ? need : 0;
+        }
+        size_ = input_ ? text.size() : 0;
+        if (input_) {
+            if (!text.empty()) std::memcpy(input_.get(), text.data(), text.size());
+            std::memset(input_.get() + text.size(), 0, simdjson::SIMDJSON_PADDING);
+        }
+        outOfMemory_ = !input_;
         offset_ = offset;
+        doc_ = od::document();
+        names_.forget();
+        for (auto& level : gathered_) level.clear();
+        error_.clear();
         started_ = false;
         rootTokenEnd_ = nullptr;
-        names_ = MemberNames();  // it holds names of the text before
     }
+
+    // The room it holds for its next text: a reader used on one large text is not kept for the small ones after.
+    size_t heldBytes() const { return capacity_ + parser_.capacity() * 8 + names_.heldBytes(); }
 
     // `depth`: the level the value stands at (1 for a whole text).
     bool document(Json& out, int depth = 1) {
@@ -339,6 +378,12 @@ private:
             }
         }
 
+        void record(RootSink& sink) override {
+            if (kind_ != Kind::Object || used_) return;
+            used_ = true;
+            if (!r_.record(object_, depth_, sink)) throw Failed{};
+        }
+
         Json json() override {
             if (kind_ == Kind::Scalar) return scalar_.toJson();
             if (used_) return Json();
@@ -407,17 +452,17 @@ private:
     }
 
     bool begin() {
-        if (input_.size() > 0 && input_.data() == nullptr) {
+        if (outOfMemory_) {
             error_ = "out of memory";
             return false;
         }
-        if (auto e = parser_.iterate(input_).get(doc_)) return fail(e);
+        if (auto e = parser_.iterate(input_.get(), size_, capacity_).get(doc_)) return fail(e);
         started_ = true;
         return true;
     }
 
     bool finish() {
-        if (rootTokenEnd_ ? rootTokenEnd_ != input_.data() + input_.size() : !atEnd())
+        if (rootTokenEnd_ ? rootTokenEnd_ != end() : !atEnd())
             return rootTokenEnd_ ? failAt("unexpected text after the value", rootTokenEnd_) : fail("unexpected text after the value");
         return true;
     }
@@ -433,12 +478,12 @@ private:
     // answer, and the place is the end of the text.
     bool fail(std::string what) {
         const char* at = nullptr;
-        if (!started_ || doc_.current_location().get(at) != simdjson::SUCCESS) at = input_.data() + input_.size();
+        if (!started_ || doc_.current_location().get(at) != simdjson::SUCCESS) at = end();
         return failAt(std::move(what), at);
     }
     bool failAt(std::string what, const char* at) {
         if (!error_.empty()) return false;
-        error_ = std::move(what) + " at offset " + std::to_string(offset_ + static_cast<size_t>(at - input_.data()));
+        error_ = std::move(what) + " at offset " + std::to_string(offset_ + static_cast<size_t>(at - input_.get()));
         return false;
     }
 
@@ -455,27 +500,33 @@ private:
                 sink.element(std::move(j));
                 continue;
             }
-            od::object record;
-            if (auto err = e.get_object().get(record)) return fail(err);
-            sink.beginRecord();
-            const bool read = members(record, 3, [&](std::string_view key, od::value& v) {
-                od::json_type vt;
-                if (auto err = v.type().get(vt)) return fail(err);
-                if (vt == od::json_type::object || vt == od::json_type::array) {
-                    Json j;
-                    if (!value(v, j, 3)) return false;
-                    sink.member(key, std::move(j));
-                    return true;
-                }
-                // A scalar goes to the sink as read: a record's field takes it without a JSON value between.
-                Scalar s;
-                if (!scalar(v, vt, s, false)) return false;
-                sink.scalarMember(key, s);
-                return true;
-            });
-            if (!read) return false;
-            sink.endRecord();
+            od::object o;
+            if (auto err = e.get_object().get(o)) return fail(err);
+            if (!record(o, 3, sink)) return false;
         }
+        return true;
+    }
+
+    // The members of the object `o`, which stands at `depth`, handed to `sink` as one record.
+    bool record(od::object& o, int depth, RootSink& sink) {
+        sink.beginRecord();
+        const bool read = members(o, depth, [&](std::string_view key, od::value& v) {
+            od::json_type vt;
+            if (auto err = v.type().get(vt)) return fail(err);
+            if (vt == od::json_type::object || vt == od::json_type::array) {
+                Json j;
+                if (!value(v, j, depth)) return false;
+                sink.member(key, std::move(j));
+                return true;
+            }
+            // A scalar goes to the sink as read: a record's field takes it without a JSON value between.
+            Scalar s;
+            if (!scalar(v, vt, s, false)) return false;
+            sink.scalarMember(key, s);
+            return true;
+        });
+        if (!read) return false;
+        sink.endRecord();
         return true;
     }
 
@@ -708,7 +759,13 @@ private:
         return d.raw_json_token().get(token) == simdjson::SUCCESS ? token : std::string_view();
     }
 
-    simdjson::padded_string input_;
+    const char* end() const { return input_.get() + size_; }
+
+    // The text, with the parser's padding after it.
+    std::unique_ptr<char[]> input_;
+    size_t capacity_ = 0;
+    size_t size_ = 0;
+    bool outOfMemory_ = false;
     size_t offset_ = 0;
     od::parser parser_;
     od::document doc_;
@@ -719,6 +776,59 @@ private:
     std::string error_;
     bool started_ = false;
     const char* rootTokenEnd_ = nullptr;
+};
+
+// The readers of one thread, kept from one text to the next: a reader's parser, text room and name tables are
+// made once instead of for each of the many small texts (frames, replies, stored texts). A read lends one
+// for its duration, so a caller that reads another text during a read gets a reader of its own.
+class Readers {
+public:
+    // A reader holding more than this for its next text is let go rather than kept.
+    static constexpr size_t kKeptBytes = 1024 * 1024;
+    static constexpr size_t kKept = 4;
+
+    ~Readers() { gone_ = true; }
+
+    static std::unique_ptr<Reader> take() {
+        if (!gone_) {
+            auto& free = mine().free_;
+            if (!free.empty()) {
+                std::unique_ptr<Reader> r = std::move(free.back());
+                free.pop_back();
+                return r;
+            }
+        }
+        return std::make_unique<Reader>();
+    }
+    static void give(std::unique_ptr<Reader> r) {
+        if (gone_ || r->heldBytes() > kKeptBytes) return;
+        auto& free = mine().free_;
+        if (free.size() < kKept) free.push_back(std::move(r));
+    }
+
+private:
+    static Readers& mine() {
+        thread_local Readers readers;
+        return readers;
+    }
+    // Set as the thread's readers are destroyed: a read made after that (by another object's destructor)
+    // has a reader of its own.
+    static thread_local bool gone_;
+    std::vector<std::unique_ptr<Reader>> free_;
+};
+thread_local bool Readers::gone_ = false;
+
+// A reader lent for one read of `text`.
+class Lent {
+public:
+    explicit Lent(std::string_view text) : r_(Readers::take()) { r_->reset(text); }
+    ~Lent() { Readers::give(std::move(r_)); }
+    Lent(const Lent&) = delete;
+    Lent& operator=(const Lent&) = delete;
+    Reader* operator->() const { return r_.get(); }
+
+private:
+    std::unique_ptr<Reader> r_;
 };
 
 // Reads a download root from its text as it arrives in pieces, holding a few hundred kilobytes of it: the
@@ -965,9 +1075,9 @@ bool streamRootPieces(const TextPieces& next, RootSink& sink, std::string* error
 }
 
 bool readJsonText(std::string_view text, FunctionRef<void(ValueReader& root)> read, std::string* error) {
-    Reader r(text);
-    if (!r.read(read)) {
-        if (error) *error = r.error();
+    Lent r(text);
+    if (!r->read(read)) {
+        if (error) *error = r->error();
         return false;
     }
     return true;
@@ -982,9 +1092,9 @@ TextPieces piecesOf(std::string_view text, size_t pieceBytes) {
 }
 
 bool streamRoot(std::string_view text, RootSink& sink, std::string* error) {
-    Reader r(text);
-    if (!r.stream(sink)) {
-        if (error) *error = r.error();
+    Lent r(text);
+    if (!r->stream(sink)) {
+        if (error) *error = r->error();
         return false;
     }
     return true;
@@ -992,9 +1102,9 @@ bool streamRoot(std::string_view text, RootSink& sink, std::string* error) {
 
 namespace {
 bool check(std::string_view text, const std::function<void(std::string_view, const Scalar*)>& onMember, bool anyKind, std::string* error) {
-    Reader r(text);
-    if (!r.check(onMember, anyKind)) {
-        if (error) *error = r.error();
+    Lent r(text);
+    if (!r->check(onMember, anyKind)) {
+        if (error) *error = r->error();
         return false;
     }
     return true;
@@ -1017,10 +1127,10 @@ std::optional<std::string> compactJsonText(std::string_view text) {
 }
 
 std::optional<Json> parseJsonFast(std::string_view text, std::string* error) {
-    Reader r(text);
+    Lent r(text);
     Json out;
-    if (!r.document(out)) {
-        if (error) *error = r.error();
+    if (!r->document(out)) {
+        if (error) *error = r->error();
         return std::nullopt;
     }
     return out;

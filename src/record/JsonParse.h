@@ -76,6 +76,8 @@ private:
     Ret (*call_)(void*, Args...);
 };
 
+class RootSink;
+
 // A value of a JSON text as the text is read, for a reader that takes it apart itself instead of having a
 // document built: a scalar arrives read; an object hands over its members and a list its elements, one at a
 // time, each as a reader of its own that is valid during that call. A member or element left unread is read
@@ -90,6 +92,9 @@ public:
     // Kind::Object: each member in the text's order. Kind::List: each element. Once each; nothing otherwise.
     virtual void members(FunctionRef<void(std::string_view key, ValueReader& value)> each) = 0;
     virtual void elements(FunctionRef<void(ValueReader& value)> each) = 0;
+    // Kind::Object: its members handed to `sink` as one record of a download's list (beginRecord, each member,
+    // endRecord), as streamRoot hands over each object of "data" (instead of members or json).
+    virtual void record(RootSink& sink) = 0;
     // The value whole, as parseJsonText builds it (instead of members or elements).
     virtual Json json() = 0;
 

@@ -162,7 +162,7 @@ TEST(ClusterSessionTest, AFrameIsReadToItsDataTextWhateverItsLayout) {
 }
 
 // A record handler reads the record from the frame's text: the same record, or the same refusal, as reading
-// it from the frame's JSON value.
+// it from the frame's JSON value, whether the data is read after the frame's check or during it.
 TEST(ClusterSessionTest, ARecordReadFromTheFrameTextIsTheOneItsJsonGives) {
     TicketsObject t;
     t.ticketId = "31762000000123";
@@ -191,10 +191,17 @@ TEST(ClusterSessionTest, ARecordReadFromTheFrameTextIsTheOneItsJsonGives) {
     };
     // One reader for all, as a handler keeps it from frame to frame, failures between included.
     ClusterLink::RecordReader<TicketsObject> reader;
+    std::optional<std::string> taken;
+    ClusterLink::RecordTake<TicketsObject> take([&](TicketsObject t) -> Status {
+        taken = rec::dumpJson(t.toJson());
+        return {};
+    });
+    Pair p = connect(kKey, kKey);
+    ASSERT_TRUE(p.head);
     for (const auto& [what, text] : texts) {
         SCOPED_TRACE(what);
         std::optional<std::string> viaJson, viaText;
-        std::string jsonError, textError;
+        std::string jsonError, textError, frameError;
         try {
             viaJson = rec::dumpJson(TicketsObject::fromJson(rec::parseJsonText(text)).toJson());
         } catch (const std::exception& e) {
@@ -207,7 +214,94 @@ TEST(ClusterSessionTest, ARecordReadFromTheFrameTextIsTheOneItsJsonGives) {
         }
         EXPECT_EQ(viaText, viaJson);
         EXPECT_EQ(textError, jsonError);
+
+        // The frame read once, its data taken as a record while the frame is checked.
+        const std::string sealed = p.terminal->seal(ClusterSession::textBody("TICKET", text));
+        const bool object = text.front() == '{';
+        ASSERT_EQ(ClusterSession::recordEvent(sealed).has_value(), object);
+        taken.reset();
+        take.restart();
+        auto frame = p.head->readFrame(sealed, &take);
+        ASSERT_TRUE(frame) << frame.error().message;
+        EXPECT_EQ(frame->event, "TICKET");
+        EXPECT_EQ(frame->data, text);
+        // Data that is not an object is left to the reading after the check, as above.
+        EXPECT_EQ(frame->recorded, object);
+        if (!object) continue;
+        try {
+            EXPECT_TRUE(take.deliver());
+        } catch (const std::exception& e) {
+            frameError = e.what();
+        }
+        EXPECT_EQ(taken, viaJson);
+        EXPECT_EQ(frameError, jsonError);
     }
+}
+
+// A frame read once, its data taken as a record during the check, is refused for all the frame's check
+// refuses, with the same error, and its record is never handed over: a record that cannot be decoded does
+// not hide a frame that is not what a member sends.
+TEST(ClusterSessionTest, AFrameReadOnceIsRefusedAsItsCheckRefusesIt) {
+    Pair p = connect(kKey, kKey);
+    ASSERT_TRUE(p.head);
+    int delivered = 0;
+    ClusterLink::RecordTake<TicketsObject> take([&](TicketsObject) -> Status {
+        ++delivered;
+        return {};
+    });
+    struct Case {
+        const char* what;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"a member of the data named twice", R"("event":"TICKET","data":{"ticket_id":"A","ticket_id":"B"})"},
+        {"the event named twice", R"("event":"TICKET","data":{"ticket_id":"A"},"event":"TICKET")"},
+        {"the number named twice", R"("event":"TICKET","data":{"ticket_id":"A"},"seq":0)"},
+        {"a fifth member", R"("event":"TICKET","data":{"ticket_id":"A"},"more":1)"},
+        {"a fifth member after a record that does not decode", R"("event":"TICKET","data":{"subtotal":"lots"},"more":1)"},
+        {"a bad literal in the data", R"("event":"TICKET","data":{"ticket_id":tru})"},
+        {"a bad number in the data", R"("event":"TICKET","data":{"subtotal":01})"},
+        {"a lone surrogate in the data", R"("event":"TICKET","data":{"ticket_id":"\ud83d"})"},
+        {"invalid UTF-8 in the data", "\"event\":\"TICKET\",\"data\":{\"ticket_id\":\"\xff\"}"},
+        {"the data not closed", R"("event":"TICKET","data":{"ticket_id":"A")"},
+        {"text after the data", R"("event":"TICKET","data":{"ticket_id":"A"}})"},
+        {"the data nested too deep", R"("event":"TICKET","data":{"lines":)" + std::string(600, '[') + std::string(600, ']') + "}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each copy uses up a number, on both sides alike.
+        auto checked = p.head->readFrame(p.terminal->seal(c.body));
+        ASSERT_FALSE(checked);
+        const std::string sealed = p.terminal->seal(c.body);
+        ASSERT_TRUE(ClusterSession::recordEvent(sealed).has_value());
+        take.restart();
+        auto once = p.head->readFrame(sealed, &take);
+        ASSERT_FALSE(once);
+        EXPECT_EQ(once.error().message, checked.error().message);
+    }
+    EXPECT_EQ(delivered, 0);
+    // Nothing of the refused frames is left for the next.
+    auto ticketBody = [](const char* id) {
+        TicketsObject t;
+        t.ticketId = id;
+        return ClusterSession::body("TICKET", t.toJson());
+    };
+    take.restart();
+    auto good = p.head->readFrame(p.terminal->seal(ticketBody("T-9")), &take);
+    ASSERT_TRUE(good) << good.error().message;
+    ASSERT_TRUE(good->recorded);
+    std::string id;
+    ClusterLink::RecordTake<TicketsObject> check([&](TicketsObject t) -> Status {
+        id = t.ticketId;
+        return {};
+    });
+    check.restart();
+    auto again = p.head->readFrame(p.terminal->seal(ticketBody("T-10")), &check);
+    ASSERT_TRUE(again && again->recorded);
+    EXPECT_TRUE(take.deliver());
+    EXPECT_EQ(delivered, 1);
+    EXPECT_TRUE(check.deliver());
+    EXPECT_EQ(id, "T-10");
 }
 
 TEST(ClusterSessionTest, MalformedHandshakeMessagesAreRefused) {

@@ -427,8 +427,8 @@ void firstOnly(rec::ValueReader& v) {
 }  // namespace
 
 // A text read as it comes is held to the same rules as its document, whatever the reader reads of it: read
-// whole, rebuilt by hand, read in part or not at all, it is JSON exactly when parseJsonText reads it, and
-// what is read is what the document holds.
+// whole, rebuilt by hand, read in part, as a record or not at all, it is JSON exactly when parseJsonText reads
+// it, and what is read is what the document holds.
 TEST(JsonParseText, ReadAsItComesHoldsTheSameRules) {
     std::vector<std::string> texts = {
         R"({"a": 1, "b": -2, "c": 1.0, "d": 1e3, "f": 18446744073709551615, "g": 99999999999999999999})",
@@ -474,9 +474,114 @@ TEST(JsonParseText, ReadAsItComesHoldsTheSameRules) {
         Json whole, byHand;
         EXPECT_EQ(rec::readJsonText(t, [&](rec::ValueReader& root) { whole = root.json(); }), json) << t;
         EXPECT_EQ(rec::readJsonText(t, [&](rec::ValueReader& root) { byHand = rebuilt(root); }), json) << t;
+        // An object read as one record: the members a download's element hands over
+        Transcript asRecord;
+        EXPECT_EQ(rec::readJsonText(t, [&](rec::ValueReader& root) { root.record(asRecord); }), json) << t;
         if (!json) continue;
         EXPECT_EQ(whole.dump(), document.dump()) << t;
         EXPECT_EQ(byHand.dump(), document.dump()) << t;
         EXPECT_EQ(byHand.type(), document.type()) << t;
+        if (document.is_object()) {
+            Transcript element;
+            ASSERT_TRUE(rec::streamRoot("{\"data\":[" + t + "]}", element)) << t;
+            EXPECT_EQ("list\n" + asRecord.text, element.text) << t;
+        } else {
+            EXPECT_EQ(asRecord.text, "") << t;
+        }
     }
+}
+
+// The readers are kept and used again on each thread: a text read after another must be held to every rule
+// as if it were the first (a name the text before had in that place is no proof that this text's names
+// differ), and a reader's caller may read another text while its own read is under way.
+TEST(JsonParseText, AReaderUsedAgainKeepsNothingOfTheTextBefore) {
+    struct Case {
+        std::string before, after;
+    };
+    // Each pair has its names where the text before had different ones, at the same offsets and lengths.
+    const std::vector<Case> cases = {
+        {R"({"ab":1,"cd":2})", R"({"ab":1,"ab":2})"},
+        {R"({"l":[{"ab":1,"cd":2}]})", R"({"l":[{"ab":1,"ab":2}]})"},
+        {R"({"data":[{"a":1,"b":2},{"a":1,"b":2}]})", R"({"data":[{"a":1,"a":2},{"b":1,"b":2}]})"},
+        {manyMembers(80), manyMembers(80, R"("m7":0)")},
+        // a longer text after a short one: the names before are gone with the room they stood in
+        {R"({"a":1,"b":2})", R"({"a":1,"b":2,"cc":3,"dd":4,"a":5})"},
+    };
+    for (const auto& c : cases) {
+        auto readsAfter = [&](const std::function<bool(const std::string&)>& read) {
+            EXPECT_TRUE(read(c.before)) << c.before;
+            return read(c.after);
+        };
+        EXPECT_FALSE(readsAfter([](const std::string& t) { return rec::parseJsonFast(t).has_value(); })) << c.after;
+        EXPECT_FALSE(readsAfter([](const std::string& t) { return rec::checkJsonObject(t, {}); })) << c.after;
+        EXPECT_FALSE(readsAfter([](const std::string& t) { return rec::checkJsonText(t); })) << c.after;
+        EXPECT_FALSE(readsAfter([](const std::string& t) {
+            Transcript sink;
+            return rec::streamRoot(t, sink);
+        })) << c.after;
+        EXPECT_FALSE(readsAfter([](const std::string& t) { return rec::readJsonText(t, [](rec::ValueReader&) {}); })) << c.after;
+        // and a text that is refused leaves nothing behind for the next
+        EXPECT_TRUE(rec::parseJsonFast(c.before).has_value()) << c.before;
+    }
+}
+
+TEST(JsonParseText, ACallerMayReadAnotherTextDuringARead) {
+    const std::string outer = R"({"name":"outer","inner":{"x":[1,2]},"n":3})";
+    const std::string inner = R"({"n":"inner","deep":{"x":{"y":[true]}},"z":null})";
+    const std::string innerRepeated = R"({"name":1,"name":2})";
+    const Json innerJson = Json::parse(inner);
+
+    // checkJsonObject: each member of the outer text seen, in order, with an inner check and parse in between
+    std::string seen;
+    std::string why;
+    ASSERT_TRUE(rec::checkJsonObject(
+        outer,
+        [&](std::string_view key, const rec::Scalar* value) {
+            EXPECT_TRUE(rec::checkJsonObject(inner, {}));
+            EXPECT_FALSE(rec::checkJsonObject(innerRepeated, {}));
+            auto j = rec::parseJsonFast(inner);
+            ASSERT_TRUE(j.has_value());
+            EXPECT_EQ(*j, innerJson);
+            seen += std::string(key) + "=" + (value ? value->toJson().dump() : "-") + ";";
+        },
+        &why))
+        << why;
+    EXPECT_EQ(seen, "name=\"outer\";inner=-;n=3;");
+    // the outer read still finds its own repeated name after an inner read
+    EXPECT_FALSE(rec::checkJsonObject(R"({"a":1,"b":2,"a":3})", [&](std::string_view, const rec::Scalar*) {
+        EXPECT_TRUE(rec::checkJsonObject(R"({"a":1,"b":2})", {}));
+    }));
+
+    // readJsonText: the outer text's views stay valid across an inner read of its own
+    std::string name;
+    Json innerRead, rest;
+    ASSERT_TRUE(rec::readJsonText(outer, [&](rec::ValueReader& root) {
+        root.members([&](std::string_view key, rec::ValueReader& v) {
+            if (key == "name") {
+                const std::string_view text = v.scalar().text;
+                EXPECT_TRUE(rec::readJsonText(inner, [&](rec::ValueReader& r) { innerRead = r.json(); }));
+                name = std::string(text);
+            } else {
+                rest[std::string(key)] = v.json();
+            }
+        });
+    }));
+    EXPECT_EQ(name, "outer");
+    EXPECT_EQ(innerRead, innerJson);
+    EXPECT_EQ(rest.dump(), R"({"inner":{"x":[1,2]},"n":3})");
+
+    // streamRoot: a sink that reads another download while its own is read
+    struct Nested : Transcript {
+        std::string innerText;
+        void member(std::string_view key, Json&& value) override {
+            Transcript other;
+            EXPECT_TRUE(rec::streamRoot(R"({"data":[{"q":[1]}],"status":true})", other));
+            innerText += other.text;
+            Transcript::member(key, std::move(value));
+        }
+    } sink;
+    ASSERT_TRUE(rec::streamRoot(R"({"data":[{"a":[1],"b":{"c":2}}],"status":false})", sink));
+    EXPECT_EQ(sink.text, "list\nrecord\n  a [1]\n  b {\"c\":2}\nend\nheader status false\n");
+    const std::string once = "list\nrecord\n  q [1]\nend\nheader status true\n";
+    EXPECT_EQ(sink.innerText, once + once);
 }
