@@ -181,7 +181,7 @@ private:
     struct Entry {
         Handler handler;
         std::function<Status(std::string_view data)> fromText;  // a record handler's own reading
-        std::shared_ptr<RecordIntake> intake;                    // and its part in the frame's one read
+        std::shared_ptr<RecordIntake> intake;                   // and its part in the frame's one read
         bool fatal = false;
     };
     void onText(const QString& text);
