@@ -14,10 +14,12 @@
 #include <QWebSocketServer>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
 
+#include "InTurns.h"
 #include "base/Dialogs.h"
 #include "base/Navigator.h"
 #include "base/Pref.h"
@@ -189,27 +191,53 @@ void BM_EchoRate(benchmark::State& state) {
     state.counters["frames/s"] = benchmark::Counter(kBatch, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_ForwardRate(benchmark::State& state) {
-    const QString text = QString::fromStdString(*gFrameText);
+// One burst through the bare forwarding server and one through the head: the seconds until the last frame
+// arrived, or a negative figure when frames were lost.
+double forwardBurst() {
+    static const QString text = QString::fromStdString(*gFrameText);
+    const int64_t target = gForward->received + kBatch;
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kBatch; ++i) gForward->from.sendTextMessage(text);
+    if (!runUntil([&]() { return gForward->received >= target; })) return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double relayBurst() {
+    const int64_t target = gRelay->received + kBatch;
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kBatch; ++i) gRelay->a->emitSocketTextForSlaves("TICKET", ticketText(*gTicket));
+    if (!runUntil([&]() { return gRelay->received >= target; })) return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void timeBursts(benchmark::State& state, double (*burst)(), const char* lost) {
     for (auto _ : state) {
-        const int64_t target = gForward->received + kBatch;
-        auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < kBatch; ++i) gForward->from.sendTextMessage(text);
-        if (!runUntil([&]() { return gForward->received >= target; })) state.SkipWithError("forward lost frames");
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        const double s = burst();
+        if (s < 0) {
+            state.SkipWithError(lost);
+            break;
+        }
+        state.SetIterationTime(s);
     }
     state.counters["frames/s"] = benchmark::Counter(kBatch, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_RelayRate(benchmark::State& state) {
-    for (auto _ : state) {
-        const int64_t target = gRelay->received + kBatch;
-        auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < kBatch; ++i) gRelay->a->emitSocketTextForSlaves("TICKET", ticketText(*gTicket));
-        if (!runUntil([&]() { return gRelay->received >= target; })) state.SkipWithError("relay lost frames");
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    state.counters["frames/s"] = benchmark::Counter(kBatch, benchmark::Counter::kIsIterationInvariantRate);
+void BM_ForwardRate(benchmark::State& state) { timeBursts(state, forwardBurst, "forward lost frames"); }
+void BM_RelayRate(benchmark::State& state) { timeBursts(state, relayBurst, "relay lost frames"); }
+
+// The bare server's rate swings by half between runs: the two are also timed in turns, burst for burst, the
+// order swapped every round, so that a slow stretch of the machine falls on both.
+bench::InTurns gRelayBesideForward;
+bool gBurstLost = false;
+void BM_RelayBesideForward(benchmark::State& state) {
+    auto timed = [](double (*burst)()) {
+        const double s = burst();
+        if (s < 0) gBurstLost = true;
+        return std::max(s, 0.0);
+    };
+    bench::timeInTurns(
+        state, gRelayBesideForward, [&] { return timed(relayBurst); }, [&] { return timed(forwardBurst); });
+    if (gBurstLost) state.SkipWithError("frames were lost");
 }
 
 // What the seals alone cost a relayed frame: each of its two seals is made by its sender and checked by
@@ -378,6 +406,10 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("relay through the head, pace 0: rate", BM_RelayRate)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("the two seals of a relayed frame alone: rate", BM_SealsOfARelayedFrame)->UseRealTime();
+    benchmark::RegisterBenchmark("relay and bare forwarding server in turns, a burst each", BM_RelayBesideForward)
+        ->UseManualTime()
+        ->Iterations(30)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("echo, bare WebSocket server: one frame", BM_EchoLatency)->UseManualTime()->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("relay through the head: one frame", BM_RelayLatency)->UseManualTime()->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("20-line ticket with 40 modifiers at the 500 ms pace", BM_TwentyLineTicketAtThePace)
@@ -394,6 +426,11 @@ int main(int argc, char** argv) {
     if (forwardRate != gRate.end() && relayRate != gRate.end())
         std::printf("frame rate of the relay beside the bare forwarding server, ratio (ours/bare) %.2f\n",
                     relayRate->second / forwardRate->second);
+    const bench::InTurns& turns = gRelayBesideForward;
+    if (turns.rounds && !gBurstLost)
+        std::printf(
+            "frame rates in turns (median of %zu rounds): relay %.0f frames/s, bare forwarding %.0f frames/s, ratio (ours/bare) %.2f\n",
+            turns.rounds, kBatch / (turns.oursMs / 1e3), kBatch / (turns.bareMs / 1e3), turns.ratio);
     // The bare server's time for a frame, and that time with the seals' time added: the best a relay that
     // seals each frame both ways, and does nothing else beside the bare server, could do.
     const auto sealsRate = gRate.find("the two seals of a relayed frame alone: rate/real_time");
