@@ -20,6 +20,19 @@ Json order() {
                 {"payment_status", "PAID"},      {"surcharge", "0"},        {"total", "9.00"}};
 }
 
+// One entry of the back office's pending list, the shop's order data inside it.
+Json entry(const std::string& id, Json data) {
+    return Json{{"id", 1},
+                {"order_id", id},
+                {"res_id", 2},
+                {"orderData", std::move(data)},
+                {"payment_status", "PAID"},
+                {"created_at", "2025-11-01T10:00:00.000Z"},
+                {"updated_at", "2025-11-01T10:00:00.000Z"},
+                {"order_status", "PENDING"},
+                {"payment_type", "card"}};
+}
+
 // Reads the order with one line member changed (null: removed).
 std::optional<OrderDataDatum> withLine(const char* key, const Json& value) {
     Json o = order();
@@ -151,17 +164,6 @@ TEST(OnlinePayloads, WrittenFormLeavesOutGuestsTableSideAndSizes) {
 }
 
 TEST(OnlinePayloads, ListKeepsItsReadableOrdersAndNamesTheOthers) {
-    auto entry = [](const std::string& id, Json data) {
-        return Json{{"id", 1},
-                    {"order_id", id},
-                    {"res_id", 2},
-                    {"orderData", data},
-                    {"payment_status", "PAID"},
-                    {"created_at", "2025-11-01T10:00:00.000Z"},
-                    {"updated_at", "2025-11-01T10:00:00.000Z"},
-                    {"order_status", "PENDING"},
-                    {"payment_type", "card"}};
-    };
     Json broken = order();
     broken["surcharge"] = 3;  // a number where the shop writes text
     broken["customer_email"] = "private@example.org";
@@ -209,17 +211,6 @@ Json listed(const Result<OnlineOrderList>& list) {
 // The pending list is read from its text as the text comes; each reply must read exactly as its document
 // does: the same orders member by member, the same orders left out for the same reasons, the same faults.
 TEST(OnlinePayloads, ListReadFromItsTextIsTheListReadFromItsDocument) {
-    auto entry = [](const std::string& id, Json data) {
-        return Json{{"id", 1},
-                    {"order_id", id},
-                    {"res_id", 2},
-                    {"orderData", data},
-                    {"payment_status", "PAID"},
-                    {"created_at", "2025-11-01T10:00:00.000Z"},
-                    {"updated_at", "2025-11-01T10:00:00.000Z"},
-                    {"order_status", "PENDING"},
-                    {"payment_type", "card"}};
-    };
     auto lineWith = [](const char* key, Json value) {
         Json o = order();
         if (value.is_null()) o["data"][0].erase(key);
