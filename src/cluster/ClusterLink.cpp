@@ -46,7 +46,7 @@ ClusterLink::~ClusterLink() {
 bool ClusterLink::localSync() const { return pref_.get(key::LOCAL_SYNC); }
 
 void ClusterLink::setHandler(const std::string& event, Handler handler, bool fatal) {
-    handlers_[event] = std::make_shared<const Entry>(Entry{std::move(handler), {}, {}, fatal});
+    handlers_[event] = std::make_shared<const Entry>(Entry{std::move(handler), {}, fatal});
 }
 
 void ClusterLink::loacSyncInit() {
@@ -203,8 +203,8 @@ void ClusterLink::dispatch(const ClusterSession::FrameText& frame, std::string_v
     const std::shared_ptr<const Entry> entry = it->second;  // a handler may replace itself
     Status st;
     try {
+        // Data that is not an object is no record: its JSON value fails the decode as the record reader would.
         if (frame.recorded && entry->intake) st = entry->intake->deliver();
-        else if (entry->fromText && !frame.data.empty()) st = entry->fromText(frame.data);
         else st = entry->handler(ClusterSession::dataJson(frame, text));
     } catch (const std::exception& e) {
         st = fail(e.what());

@@ -74,39 +74,11 @@ public:
     void setRecordHandler(const std::string& event, std::function<Status(R)> handler, bool fatal) {
         auto e = std::make_shared<Entry>();
         e->handler = [handler](const Json& data) { return handler(rec::fromJson<R>(data, {})); };
-        e->fromText = [handler, reader = std::make_shared<RecordReader<R>>()](std::string_view data) {
-            return handler(reader->read(data));
-        };
         e->intake = std::make_shared<RecordTake<R>>(handler);
         e->fatal = fatal;
         handlers_[event] = std::move(e);
     }
     size_t queued() const { return outbox_.size(); }
-
-    // Reads the record a record handler is given from a frame's data text, which the frame's check found to
-    // be one JSON value: the same record, or the same DecodeError, as reading its JSON value. The text is read
-    // as the one element of a download's list, whose records arrive member by member; the reader keeps the
-    // kind's member order it has seen, so the frames after the first find each member by one comparison.
-    template <class R>
-    class RecordReader {
-    public:
-        R read(std::string_view data) {
-            list_.assign("{\"data\":[");
-            list_.append(data);
-            list_ += "]}";
-            root_.data.clear();
-            std::string why;
-            if (!rec::streamRoot(list_, sink_, &why) || root_.data.size() != 1)
-                throw std::runtime_error("the record cannot be read: " + why);
-            return std::move(root_.data.front());
-        }
-
-    private:
-        const rec::DecodeContext ctx_{};
-        rec::DownloadRoot<R> root_;
-        rec::RecordSink<R> sink_{root_, ctx_};
-        std::string list_;
-    };
 
     // A record handler's part in the one read of a frame: its data object arrives here as one record while the
     // frame is checked, and the record (or the failure to decode it, which the read goes on past, so that a
@@ -180,8 +152,7 @@ private:
     };
     struct Entry {
         Handler handler;
-        std::function<Status(std::string_view data)> fromText;  // a record handler's own reading
-        std::shared_ptr<RecordIntake> intake;                   // and its part in the frame's one read
+        std::shared_ptr<RecordIntake> intake;  // a record handler's part in the frame's one read
         bool fatal = false;
     };
     void onText(const QString& text);

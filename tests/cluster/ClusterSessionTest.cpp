@@ -189,8 +189,7 @@ TEST(ClusterSessionTest, ARecordReadFromTheFrameTextIsTheOneItsJsonGives) {
         {"a text", R"("ticket")"},
         {"as relayed, after the failures", rec::dumpJson(full)},
     };
-    // One reader for all, as a handler keeps it from frame to frame, failures between included.
-    ClusterLink::RecordReader<TicketsObject> reader;
+    // One taker for all, as a handler keeps it from frame to frame, failures between included.
     std::optional<std::string> taken;
     ClusterLink::RecordTake<TicketsObject> take([&](TicketsObject t) -> Status {
         taken = rec::dumpJson(t.toJson());
@@ -200,21 +199,13 @@ TEST(ClusterSessionTest, ARecordReadFromTheFrameTextIsTheOneItsJsonGives) {
     ASSERT_TRUE(p.head);
     for (const auto& [what, text] : texts) {
         SCOPED_TRACE(what);
-        std::optional<std::string> viaJson, viaText;
-        std::string jsonError, textError, frameError;
+        std::optional<std::string> viaJson;
+        std::string jsonError, frameError;
         try {
             viaJson = rec::dumpJson(TicketsObject::fromJson(rec::parseJsonText(text)).toJson());
         } catch (const std::exception& e) {
             jsonError = e.what();
         }
-        try {
-            viaText = rec::dumpJson(reader.read(text).toJson());
-        } catch (const std::exception& e) {
-            textError = e.what();
-        }
-        EXPECT_EQ(viaText, viaJson);
-        EXPECT_EQ(textError, jsonError);
-
         // The frame read once, its data taken as a record while the frame is checked.
         const std::string sealed = p.terminal->seal(ClusterSession::textBody("TICKET", text));
         const bool object = text.front() == '{';
@@ -225,7 +216,7 @@ TEST(ClusterSessionTest, ARecordReadFromTheFrameTextIsTheOneItsJsonGives) {
         ASSERT_TRUE(frame) << frame.error().message;
         EXPECT_EQ(frame->event, "TICKET");
         EXPECT_EQ(frame->data, text);
-        // Data that is not an object is left to the reading after the check, as above.
+        // Data that is not an object is left to the handler's reading of its JSON value, as above.
         EXPECT_EQ(frame->recorded, object);
         if (!object) continue;
         try {
