@@ -37,6 +37,7 @@
 #include "app/KitchenReloads.h"
 #include "data/DatabaseController.h"
 #include "data/TicketQuestions.h"
+#include "record/JsonQuickCheck.h"
 #include "sales/OrderModifierObject.h"
 #include "sales/TicketsObject.h"
 
@@ -176,6 +177,51 @@ struct Relay {
     }
 };
 Relay* gRelay = nullptr;
+
+// --- the head alone between two bare clients: the bare forwarding server's topology with the head in its
+// place. The clients do what the bare server's do: the sender's frames are made before the burst, as the
+// bare sender's text is, and the receiver counts what arrives. Each client proves the key first, as the
+// head asks, and the sender's frames carry its seal, which the head checks; the head reads each frame
+// through and seals it again for the receiver. ---
+struct BareMember {
+    QWebSocket socket;
+    std::unique_ptr<ClusterSession> session;
+    bool proved = false;
+    int64_t received = 0;
+    BareMember(quint16 port, const QByteArray& key) {
+        session = std::make_unique<ClusterSession>(ClusterSession::Side::Terminal, key);
+        QObject::connect(&socket, &QWebSocket::textMessageReceived, [this](const QString& text) {
+            if (proved) {
+                ++received;
+                return;
+            }
+            const std::string s = text.toStdString();
+            if (auto answer = session->answer(s)) socket.sendTextMessage(QString::fromStdString(*answer));
+            else proved = !!session->confirm(s);
+        });
+        socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port)));
+    }
+};
+struct HeadAlone {
+    SystemClock clock;
+    std::unique_ptr<Pref> headPref = Pref::inMemory();
+    std::unique_ptr<ClusterHeadServer> head;
+    std::unique_ptr<BareMember> from, to;
+    HeadAlone() {
+        headPref->set(key::CLUSTER_HEAD, true);
+        ClusterKey::ensure(*headPref);
+        const QByteArray k = *ClusterKey::secret(*headPref);
+        ClusterHeadServer::Options ho;
+        ho.address = QHostAddress::LocalHost;
+        ho.port = 0;
+        head = std::make_unique<ClusterHeadServer>(*headPref, clock, ho);
+        head->initServer();
+        from = std::make_unique<BareMember>(head->port(), k);
+        to = std::make_unique<BareMember>(head->port(), k);
+        runUntil([this]() { return from->proved && to->proved && head->clientIds().size() == 2; });
+    }
+};
+HeadAlone* gHeadAlone = nullptr;
 const TicketsObject* gTicket = nullptr;
 std::map<std::string, double> gRate;
 
@@ -210,6 +256,18 @@ double relayBurst() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+double headAloneBurst() {
+    std::vector<QString> frames;
+    frames.reserve(kBatch);
+    const std::string body = ClusterSession::textBody("TICKET", ticketText(*gTicket));
+    for (int i = 0; i < kBatch; ++i) frames.push_back(gHeadAlone->from->session->sealText(body));
+    const int64_t target = gHeadAlone->to->received + kBatch;
+    auto t0 = std::chrono::steady_clock::now();
+    for (const QString& f : frames) gHeadAlone->from->socket.sendTextMessage(f);
+    if (!runUntil([&]() { return gHeadAlone->to->received >= target; })) return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
 void timeBursts(benchmark::State& state, double (*burst)(), const char* lost) {
     for (auto _ : state) {
         const double s = burst();
@@ -224,6 +282,7 @@ void timeBursts(benchmark::State& state, double (*burst)(), const char* lost) {
 
 void BM_ForwardRate(benchmark::State& state) { timeBursts(state, forwardBurst, "forward lost frames"); }
 void BM_RelayRate(benchmark::State& state) { timeBursts(state, relayBurst, "relay lost frames"); }
+void BM_HeadAloneRate(benchmark::State& state) { timeBursts(state, headAloneBurst, "the head lost frames"); }
 
 // The bare server's rate swings by half between runs: the two are also timed in turns, burst for burst, the
 // order swapped every round, so that a slow stretch of the machine falls on both.
@@ -240,6 +299,18 @@ void BM_RelayBesideForward(benchmark::State& state) {
     if (gBurstLost) state.SkipWithError("frames were lost");
 }
 
+bench::InTurns gHeadBesideForward;
+void BM_HeadBesideForward(benchmark::State& state) {
+    auto timed = [](double (*burst)()) {
+        const double s = burst();
+        if (s < 0) gBurstLost = true;
+        return std::max(s, 0.0);
+    };
+    bench::timeInTurns(
+        state, gHeadBesideForward, [&] { return timed(headAloneBurst); }, [&] { return timed(forwardBurst); });
+    if (gBurstLost) state.SkipWithError("frames were lost");
+}
+
 // What the seals alone cost a relayed frame: each of its two seals is made by its sender and checked by
 // its receiver, four HMACs over the text after the MAC, which no relay that keeps the seals can leave out.
 void BM_SealsOfARelayedFrame(benchmark::State& state) {
@@ -248,6 +319,22 @@ void BM_SealsOfARelayedFrame(benchmark::State& state) {
     for (auto _ : state)
         for (int i = 0; i < 4; ++i) benchmark::DoNotOptimize(mac.mac(sealed));
     state.counters["frames/s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The head's reading of a relayed frame's text, the quick check that passes most frames and the full
+// reader that checks the rest, each alone.
+std::string sealedShape() {
+    return "{\"mac\":\"" + std::string(64, 'a') + "\",\"event\":\"TICKET\",\"data\":" + ticketText(*gTicket) + ",\"seq\":123456}";
+}
+void BM_QuickCheckOfAFrame(benchmark::State& state) {
+    const std::string text = sealedShape();
+    size_t members = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(rec::quickCheckObject(text, [&](std::string_view, std::string_view) { ++members; }));
+    benchmark::DoNotOptimize(members);
+}
+void BM_FullCheckOfAFrame(benchmark::State& state) {
+    const std::string text = sealedShape();
+    for (auto _ : state) benchmark::DoNotOptimize(rec::checkJsonText(text));
 }
 
 void BM_EchoLatency(benchmark::State& state) {
@@ -398,6 +485,8 @@ int main(int argc, char** argv) {
     gForward = &forward;
     Relay relay;
     gRelay = &relay;
+    HeadAlone headAlone;
+    gHeadAlone = &headAlone;
 
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("echo, bare WebSocket server: rate", BM_EchoRate)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -406,6 +495,15 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("relay through the head, pace 0: rate", BM_RelayRate)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("the two seals of a relayed frame alone: rate", BM_SealsOfARelayedFrame)->UseRealTime();
+    benchmark::RegisterBenchmark("a relayed frame's text read through by the quick check", BM_QuickCheckOfAFrame);
+    benchmark::RegisterBenchmark("a relayed frame's text read through by the full reader", BM_FullCheckOfAFrame);
+    benchmark::RegisterBenchmark("the head alone between two bare clients: rate", BM_HeadAloneRate)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("the head alone and bare forwarding server in turns, a burst each", BM_HeadBesideForward)
+        ->UseManualTime()
+        ->Iterations(30)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("relay and bare forwarding server in turns, a burst each", BM_RelayBesideForward)
         ->UseManualTime()
         ->Iterations(30)
@@ -431,6 +529,12 @@ int main(int argc, char** argv) {
         std::printf(
             "frame rates in turns (median of %zu rounds): relay %.0f frames/s, bare forwarding %.0f frames/s, ratio (ours/bare) %.2f\n",
             turns.rounds, kBatch / (turns.oursMs / 1e3), kBatch / (turns.bareMs / 1e3), turns.ratio);
+    const bench::InTurns& head = gHeadBesideForward;
+    if (head.rounds && !gBurstLost)
+        std::printf(
+            "frame rates in turns (median of %zu rounds): the head alone %.0f frames/s, bare forwarding %.0f frames/s, ratio "
+            "(ours/bare) %.2f\n",
+            head.rounds, kBatch / (head.oursMs / 1e3), kBatch / (head.bareMs / 1e3), head.ratio);
     // The bare server's time for a frame, and that time with the seals' time added: the best a relay that
     // seals each frame both ways, and does nothing else beside the bare server, could do.
     const auto sealsRate = gRate.find("the two seals of a relayed frame alone: rate/real_time");

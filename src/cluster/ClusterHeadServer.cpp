@@ -1,5 +1,6 @@
 #include "cluster/ClusterHeadServer.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QUuid>
 #include <QWebSocket>
@@ -48,6 +49,7 @@ void limitIncoming(QWebSocket* ws, qint64 bytes) {
 
 struct ClusterHeadServer::Conn {
     QWebSocket* ws = nullptr;
+    QPointer<QAbstractSocket> connection;  // the socket's own, for what it holds
     QString id;
     QString source;      // the peer's address
     uint64_t order = 0;  // when it was accepted
@@ -122,6 +124,7 @@ void ClusterHeadServer::accept() {
         makeRoomFor(source);
         auto conn = std::make_unique<Conn>();
         conn->ws = ws;
+        conn->connection = connectionOf(ws);
         conn->id = QUuid::createUuid().toString(QUuid::WithoutBraces);
         conn->source = source;
         conn->order = ++accepted_;
@@ -188,7 +191,7 @@ qint64 ClusterHeadServer::backlogLimit(const Conn* c) const {
 // Qt answers every ping itself and says nothing of it, so a peer that pings and never reads is found by
 // looking at what waits for it. False when the connection was cut off.
 bool ClusterHeadServer::checkBacklog(Conn* c) {
-    if (heldBytes(c->ws) <= backlogLimit(c)) return true;
+    if (heldBytes(c->ws, c->connection) <= backlogLimit(c)) return true;
     cutOff(c, c->client ? QStringLiteral("it does not read what is sent to it") : QStringLiteral("it does not read the challenge"));
     return false;
 }
@@ -196,13 +199,14 @@ bool ClusterHeadServer::checkBacklog(Conn* c) {
 void ClusterHeadServer::checkBacklogs() {
     std::vector<Conn*> over;
     for (const auto& c : conns_)
-        if (heldBytes(c->ws) > backlogLimit(c.get())) over.push_back(c.get());
+        if (heldBytes(c->ws, c->connection) > backlogLimit(c.get())) over.push_back(c.get());
     for (Conn* c : over) checkBacklog(c);
     if (conns_.empty()) backlogTimer_->stop();
 }
 
 void ClusterHeadServer::onText(Conn* c, const QString& text) {
-    const std::string s = text.toStdString();
+    const FrameUtf8 utf8(received_, text);
+    const std::string& s = utf8.text();
     if (!c->client) {
         auto accepted = c->session->accept(s);
         if (!accepted) {
@@ -241,11 +245,11 @@ void ClusterHeadServer::relay(Conn* from, std::string_view body) {
     std::vector<Conn*> slow;
     for (Conn* to : clients_) {
         if (to == from) continue;
-        if (heldBytes(to->ws) + static_cast<qint64>(body.size()) > backlogLimit(to)) {
+        if (heldBytes(to->ws, to->connection) + static_cast<qint64>(body.size()) > backlogLimit(to)) {
             slow.push_back(to);
             continue;
         }
-        to->ws->sendTextMessage(QString::fromStdString(to->session->seal(body)));
+        to->ws->sendTextMessage(to->session->sealText(body));
     }
     for (Conn* c : slow) cutOff(c, QStringLiteral("it reads too slowly; it catches up when it is back"));
 }

@@ -94,6 +94,7 @@ private:
     QWebSocketServer* server_ = nullptr;
     std::vector<std::unique_ptr<Conn>> conns_;
     std::vector<Conn*> clients_;
+    std::string received_;  // the room of the last frame's UTF-8, for the next
     QTimer* backlogTimer_ = nullptr;
     uint64_t accepted_ = 0;  // orders the connections still proving by age
 };

@@ -143,7 +143,8 @@ void ClusterLink::endSocket(const QString& why) {
 }
 
 void ClusterLink::onText(const QString& text) {
-    const std::string s = text.toStdString();
+    const FrameUtf8 utf8(received_, text);
+    const std::string& s = utf8.text();
     if (state_ == State::Proving) {
         if (!answered_) {
             auto answer = session_->answer(s);
@@ -240,7 +241,7 @@ void ClusterLink::addPendingShortId(int64_t requestedAt, Completion<std::optiona
 
 bool ClusterLink::sendDirect(const std::string& event, const Json& data) {
     if (state_ != State::Up) return false;
-    ws_->sendTextMessage(QString::fromStdString(session_->seal(ClusterSession::body(event, data))));
+    ws_->sendTextMessage(session_->sealText(ClusterSession::body(event, data)));
     return true;
 }
 
@@ -278,17 +279,22 @@ void ClusterLink::hold(const std::string& event, Held h) {
     }
     heldBytes_ += h.body.size();
     outbox_.push_back(std::move(h));
-    pump();
+    drain(true);
 }
 
-void ClusterLink::pump() {
+void ClusterLink::pump() { drain(localSync()); }
+
+// `sync`: "LOCAL_SYNC" as just read; a frame is given to hold only once it was read on, so the setting is
+// not read a second time for each frame.
+void ClusterLink::drain(bool sync) {
+    if (outbox_.empty()) return;
+    if (!sync) {
+        Log::debug(kArea, QStringLiteral("local sync is off: %1 queued frames dropped").arg(outbox_.size()));
+        outbox_.clear();
+        heldBytes_ = 0;
+        return;
+    }
     while (!outbox_.empty()) {
-        if (!localSync()) {
-            Log::debug(kArea, QStringLiteral("local sync is off: %1 queued frames dropped").arg(outbox_.size()));
-            outbox_.clear();
-            heldBytes_ = 0;
-            return;
-        }
         if (state_ != State::Up || paceTimer_.isActive()) return;
         Held h = std::move(outbox_.front());
         outbox_.pop_front();
@@ -297,7 +303,7 @@ void ClusterLink::pump() {
             auto it = waiters_.find(*h.shortIdRequest);
             if (it == waiters_.end() || it->second.isDone()) continue;
         }
-        ws_->sendTextMessage(QString::fromStdString(session_->seal(h.body)));
+        ws_->sendTextMessage(session_->sealText(h.body));
         if (opt_.pace.count() > 0) {
             paceTimer_.start(opt_.pace);
             return;

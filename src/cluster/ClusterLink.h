@@ -163,6 +163,7 @@ private:
     void checkBacklog();
     void hold(const std::string& event, Held h);
     void pump();
+    void drain(bool sync);
     bool localSync() const;
 
     Pref& pref_;
@@ -180,6 +181,7 @@ private:
     bool overflowLogged_ = false;
     std::map<int64_t, Completion<std::optional<std::string>>> waiters_;
     std::map<std::string, std::shared_ptr<const Entry>> handlers_;
+    std::string received_;  // the room of the last frame's UTF-8, for the next
 };
 
 }  // namespace vorn

@@ -1,6 +1,7 @@
 #include "cluster/ClusterSession.h"
 
 #include <QRandomGenerator>
+#include <QStringDecoder>
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -8,6 +9,7 @@
 
 #include "record/Codec.h"
 #include "record/JsonParse.h"
+#include "record/JsonQuickCheck.h"
 
 namespace vorn {
 
@@ -154,23 +156,51 @@ std::string ClusterSession::textBody(std::string_view event, std::string_view da
     return out;
 }
 
+ClusterSession::Tail ClusterSession::nextTail() {
+    constexpr std::string_view open = ",\"seq\":";
+    Tail t;
+    std::copy(open.begin(), open.end(), t.text);
+    char* end = std::to_chars(t.text + open.size(), t.text + sizeof t.text - 1, sendSeq_++).ptr;
+    *end++ = '}';
+    t.size = static_cast<size_t>(end - t.text);
+    return t;
+}
+
 std::string ClusterSession::seal(std::string_view body) {
     // Written in place: the MAC's digits go into the gap left for them once the text after it is complete.
-    const std::string seq = std::to_string(sendSeq_++);
+    const Tail tail = nextTail();
     std::string out;
-    out.reserve(kBodyStart + body.size() + seq.size() + 8);
+    out.reserve(kBodyStart + body.size() + tail.size);
     out.append(kMacOpen);
     out.append(kMacHex, '0');
     out += "\",";
     out.append(body);
-    out += ",\"seq\":";
-    out += seq;
-    out += '}';
-    const FrameMac::Digest d = sendMac_.mac(std::string_view(out).substr(kBodyStart));
+    out.append(tail.view());
+    const FrameMac::Digest d = sendMac_.mac({body, tail.view()});
     for (size_t i = 0; i < d.size(); ++i) {
         out[kMacOpen.size() + 2 * i] = kHexDigits[d[i] >> 4];
         out[kMacOpen.size() + 2 * i + 1] = kHexDigits[d[i] & 0x0F];
     }
+    return out;
+}
+
+QString ClusterSession::sealText(std::string_view body) {
+    const Tail tail = nextTail();
+    const FrameMac::Digest d = sendMac_.mac({body, tail.view()});
+    // A UTF-8 text never takes more UTF-16 code units than it has bytes (a byte that is no UTF-8 becomes one).
+    QString out(static_cast<qsizetype>(kBodyStart + body.size() + tail.size), Qt::Uninitialized);
+    QChar* p = out.data();
+    for (char c : kMacOpen) *p++ = QLatin1Char(c);
+    for (unsigned char byte : d) {
+        *p++ = QLatin1Char(kHexDigits[byte >> 4]);
+        *p++ = QLatin1Char(kHexDigits[byte & 0x0F]);
+    }
+    *p++ = QLatin1Char('"');
+    *p++ = QLatin1Char(',');
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    p = utf8.appendToBuffer(p, QByteArrayView(body.data(), static_cast<qsizetype>(body.size())));
+    for (char c : tail.view()) *p++ = QLatin1Char(c);
+    out.truncate(static_cast<qsizetype>(p - out.constData()));
     return out;
 }
 
@@ -208,9 +238,33 @@ std::optional<std::string_view> ClusterSession::recordEvent(std::string_view tex
     return event;
 }
 
+// A frame the quick check vouches for, read as readFrame reads it; nothing for any other, which the full
+// reader then checks and names. The head passes every frame on this way, and most are of this kind.
+std::optional<ClusterSession::FrameText> ClusterSession::quickFrame(std::string_view text, std::string_view body) {
+    FrameText f;
+    f.body = body;
+    size_t members = 0;
+    bool named = false, carries = false;
+    const bool vouched = rec::quickCheckObject(text, [&](std::string_view key, std::string_view value) {
+        ++members;
+        if (key == "event" && value.size() >= 2 && value.front() == '"' && value.find('\\') == std::string_view::npos) {
+            f.event.assign(value.substr(1, value.size() - 2));
+            named = true;
+        } else if (key == "data") {
+            carries = true;
+        }
+    });
+    if (!vouched || members != 4 || !named || !carries) return std::nullopt;
+    const std::string head = textBody(f.event, {});
+    if (f.body.starts_with(head)) f.data = f.body.substr(head.size());
+    return f;
+}
+
 Result<ClusterSession::FrameText> ClusterSession::readFrame(std::string_view text, rec::RootSink* record) {
     auto body = unseal(text);
     if (!body) return body.error();
+    if (!record)
+        if (auto quick = quickFrame(text, *body)) return std::move(*quick);
     const std::optional<std::string_view> recordOf = record ? recordEvent(text) : std::nullopt;
     FrameText f;
     f.body = *body;

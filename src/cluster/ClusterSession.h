@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QString>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -53,6 +54,9 @@ public:
     static std::string textBody(std::string_view event, std::string_view dataText);
     // The next frame of this side, carrying `body`.
     std::string seal(std::string_view body);
+    // The same frame as the text the WebSocket sends: written once, as UTF-16, with no UTF-8 copy of the
+    // whole frame between (the MAC is worked over the body and the number's text as they stand).
+    QString sealText(std::string_view body);
 
     struct Frame {
         std::string event;
@@ -89,6 +93,14 @@ public:
 
 private:
     QByteArray derive(const char* label) const;
+    // The number's text closing the next frame of this side, `,"seq":N}`, and its MAC's hex digits.
+    struct Tail {
+        char text[32];
+        size_t size = 0;
+        std::string_view view() const { return {text, size}; }
+    };
+    Tail nextTail();
+    static std::optional<FrameText> quickFrame(std::string_view text, std::string_view body);
     Side side_;
     QByteArray key_;
     QByteArray headNonce_;

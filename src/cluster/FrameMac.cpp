@@ -1,7 +1,10 @@
+// The plain SHA-256 state is kept by value (see FrameMac.h); OpenSSL 3 marks that interface as one to leave
+// for its contexts, whose copies allocate.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include "cluster/FrameMac.h"
 
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
+#include <openssl/sha.h>
 
 #include <stdexcept>
 
@@ -10,44 +13,27 @@ namespace vorn {
 namespace {
 constexpr size_t kBlock = 64;  // SHA-256's block, the size of the HMAC pads
 
-const EVP_MD* sha256() {
-    static const EVP_MD* md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
-    if (!md) throw std::runtime_error("SHA-256 is not available from the crypto library");
-    return md;
-}
-
-EVP_MD_CTX* newContext() {
-    EVP_MD_CTX* c = EVP_MD_CTX_new();
-    if (!c) throw std::runtime_error("cannot make a digest context");
-    return c;
-}
-
-void update(EVP_MD_CTX* c, const void* data, size_t size) {
-    if (EVP_DigestUpdate(c, data, size) != 1) throw std::runtime_error("cannot compute the HMAC");
+void update(SHA256_CTX& c, const void* data, size_t size) {
+    if (SHA256_Update(&c, data, size) != 1) throw std::runtime_error("cannot compute the HMAC");
 }
 }  // namespace
 
-FrameMac::FrameMac(const QByteArray& key) {
-    inner_ = newContext();
-    outer_ = newContext();
-    work_ = newContext();
-    setKey(key);
-}
+struct FrameMac::States {
+    SHA256_CTX inner{};
+    SHA256_CTX outer{};
+    ~States() { OPENSSL_cleanse(this, sizeof *this); }
+};
 
-FrameMac::~FrameMac() {
-    EVP_MD_CTX_free(work_);
-    EVP_MD_CTX_free(outer_);
-    EVP_MD_CTX_free(inner_);
-}
+FrameMac::FrameMac(const QByteArray& key) : keyed_(std::make_unique<States>()) { setKey(key); }
+
+FrameMac::~FrameMac() = default;
 
 // HMAC as RFC 2104 defines it, its two keyed digest states made once: restarting a keyed computation
 // through the library's MAC interface cost a tenth to a fifth more on a ticket's frame than copying them.
 void FrameMac::setKey(const QByteArray& key) {
     unsigned char k[kBlock] = {};
     if (static_cast<size_t>(key.size()) > kBlock) {
-        unsigned int n = 0;
-        if (EVP_Digest(key.constData(), static_cast<size_t>(key.size()), k, &n, sha256(), nullptr) != 1)
-            throw std::runtime_error("cannot key the HMAC");
+        SHA256(reinterpret_cast<const unsigned char*>(key.constData()), static_cast<size_t>(key.size()), k);
     } else if (!key.isEmpty()) {
         std::copy(key.begin(), key.end(), k);
     }
@@ -57,22 +43,24 @@ void FrameMac::setKey(const QByteArray& key) {
         opad[i] = static_cast<unsigned char>(k[i] ^ 0x5c);
     }
     OPENSSL_cleanse(k, sizeof k);
-    const bool keyed = EVP_DigestInit_ex(inner_, sha256(), nullptr) == 1 && EVP_DigestUpdate(inner_, ipad, kBlock) == 1 &&
-                       EVP_DigestInit_ex(outer_, sha256(), nullptr) == 1 && EVP_DigestUpdate(outer_, opad, kBlock) == 1;
+    SHA256_CTX& inner = keyed_->inner;
+    SHA256_CTX& outer = keyed_->outer;
+    const bool keyed = SHA256_Init(&inner) == 1 && SHA256_Update(&inner, ipad, kBlock) == 1 && SHA256_Init(&outer) == 1 &&
+                       SHA256_Update(&outer, opad, kBlock) == 1;
     OPENSSL_cleanse(ipad, sizeof ipad);
     OPENSSL_cleanse(opad, sizeof opad);
     if (!keyed) throw std::runtime_error("cannot key the HMAC");
 }
 
 FrameMac::Digest FrameMac::mac(std::initializer_list<std::string_view> parts) {
-    if (EVP_MD_CTX_copy_ex(work_, inner_) != 1) throw std::runtime_error("cannot restart the HMAC");
-    for (std::string_view p : parts) update(work_, p.data(), p.size());
+    SHA256_CTX work = keyed_->inner;
+    for (std::string_view p : parts) update(work, p.data(), p.size());
     Digest inner{}, out{};
-    unsigned int len = 0;
-    if (EVP_DigestFinal_ex(work_, inner.data(), &len) != 1 || len != inner.size() || EVP_MD_CTX_copy_ex(work_, outer_) != 1)
-        throw std::runtime_error("cannot finish the HMAC");
-    update(work_, inner.data(), inner.size());
-    if (EVP_DigestFinal_ex(work_, out.data(), &len) != 1 || len != out.size()) throw std::runtime_error("cannot finish the HMAC");
+    bool done = SHA256_Final(inner.data(), &work) == 1;
+    work = keyed_->outer;
+    done = done && SHA256_Update(&work, inner.data(), inner.size()) == 1 && SHA256_Final(out.data(), &work) == 1;
+    OPENSSL_cleanse(&work, sizeof work);
+    if (!done) throw std::runtime_error("cannot finish the HMAC");
     return out;
 }
 

@@ -65,6 +65,36 @@ TEST(ClusterSessionTest, BothSidesProveTheKeyAndFramesPassEitherWay) {
     EXPECT_EQ(back->data["batch_id"], "#1");
 }
 
+// The frame a socket sends is written straight as its text; read back as UTF-8 it is the frame seal writes,
+// and opens to the same body, whatever the body holds.
+TEST(ClusterSessionTest, AFrameWrittenAsTextOpensAsTheSealedOne) {
+    Pair p = connect(kKey, kKey);
+    ASSERT_TRUE(p.head);
+    const std::vector<std::string> bodies = {
+        ClusterSession::body("TICKET", Json{{"ticket_id", "7001"}, {"subtotal", 12.0}}),
+        ClusterSession::body("TICKET", Json{{"name", "Zo\u00eb \u4e2d \U0001f355"}, {"note", "say \"hi\"\n"}}),
+        ClusterSession::body("I_AM_AWAKE", Json::object()),
+    };
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        SCOPED_TRACE(bodies[i]);
+        const std::string sealed = p.terminal->seal(bodies[i]);
+        auto first = p.head->readFrame(sealed);
+        ASSERT_TRUE(first) << first.error().message;
+        const std::string text = p.terminal->sealText(bodies[i]).toStdString();
+        // The layout of a sealed frame, with the next number.
+        EXPECT_EQ(text.substr(0, 8), sealed.substr(0, 8));
+        EXPECT_EQ(text.substr(72),
+                  sealed.substr(72, sealed.size() - 72 - std::to_string(2 * i).size() - 1) + std::to_string(2 * i + 1) + "}");
+        auto second = p.head->readFrame(text);
+        ASSERT_TRUE(second) << second.error().message;
+        EXPECT_EQ(second->body, bodies[i]);
+        EXPECT_EQ(second->event, first->event);
+    }
+    // A body that is no UTF-8 cannot go as text unchanged: its frame is refused, as one sealed over other
+    // bytes than it carries.
+    EXPECT_FALSE(p.head->readFrame(p.terminal->sealText("\"event\":\"ORDER\",\"data\":{\"n\":\"\xff\"}").toStdString()));
+}
+
 TEST(ClusterSessionTest, AWrongKeyIsRefusedByEitherSide) {
     std::string why;
     EXPECT_FALSE(connect(kKey, kOtherKey, &why).head);
