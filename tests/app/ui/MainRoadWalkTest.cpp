@@ -847,9 +847,19 @@ private Q_SLOTS:
         settle();
         QCOMPARE(end->expectedCents(), due);
         countTo(count, 10000 + due);
-        QCOMPARE(end->varianceCents(), int64_t{0});
+        // The drawer's smallest piece is 10c: on a weekend the demo's 10% surcharge gives the espresso odd
+        // cents, which no count can show.
+        QCOMPARE(end->varianceCents(), -((10000 + due) % 10));
         shot(w, "cash-up-counted");
         QTest::mouseClick(count->keyButton(QStringLiteral("Save")), Qt::LeftButton);
+        if (end->varianceCents() != 0) {
+            // A count short of what is due asks why before the cash-up is kept.
+            QVERIFY2(test::waitUntil([&] { return page<ui::VarianceReasonPage>(w) != nullptr; }), qPrintable(where(app)));
+            auto* reason = page<ui::VarianceReasonPage>(w);
+            shot(w, "variance-reason");
+            reason->reason()->setText(QStringLiteral("the surcharge's odd cents"));
+            reason->confirm();
+        }
         QVERIFY2((q = asked(w, "cashUpDone")) != nullptr, qPrintable(where(app)));
         shot(w, "cash-up-done");
         QVERIFY(q->press(QStringLiteral("Ok")));
