@@ -21,6 +21,11 @@ namespace od = simdjson::ondemand;
 
 constexpr int kMaxDepth = 512;
 
+// Compared in place: each member's name is compared with the one in its place in the object before.
+inline bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
+}
+
 // The member names of the object open at each nesting level, to refuse a repeated one in time linear in
 // the object's size. The records of a download list their members in one order: while an object follows
 // the order of the object before it at its level (whose names were all different), a name is checked by
@@ -66,7 +71,7 @@ public:
         Level& l = levels_[static_cast<size_t>(depth)];
         if (!l.hashing) {
             const size_t i = l.current.size();
-            if (!l.scanning && i < l.previous.size() && l.previous[i] == name) {
+            if (!l.scanning && i < l.previous.size() && sameName(l.previous[i], name)) {
                 l.current.push_back(name);
                 return true;
             }
@@ -699,8 +704,10 @@ private:
             ++p;
             if (!digits()) return fail("bad number");
         }
+        bool exponent = false;
         if (p < end && (*p == 'e' || *p == 'E')) {
             integer = false;
+            exponent = true;
             ++p;
             if (p < end && (*p == '+' || *p == '-')) ++p;
             if (!digits()) return fail("bad number");
@@ -725,11 +732,38 @@ private:
                 }
             }
         }
+        if (!integer && !exponent && shortDecimal(begin, end, out.d)) {
+            out.kind = Scalar::Kind::Double;
+            return true;
+        }
         double d = 0;
         auto r = std::from_chars(begin, end, d);
         if (r.ec != std::errc() || r.ptr != end) return fail("number out of range");
         out.kind = Scalar::Kind::Double;
         out.d = d;
+        return true;
+    }
+
+    // A fraction of at most 15 digits in all (a price, an amount) is its digits over a power of ten: both are
+    // exact doubles, and the one division rounds the exact quotient as the full conversion rounds the text.
+    // `begin` to `end` is a number already checked, with a '.' and no exponent.
+    static bool shortDecimal(const char* begin, const char* end, double& out) {
+        static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const bool negative = *begin == '-';
+        uint64_t digits = 0;
+        int count = 0, fraction = -1;
+        for (const char* p = negative ? begin + 1 : begin; p < end; ++p) {
+            if (*p == '.') {
+                fraction = 0;
+                continue;
+            }
+            if (++count > 15) return false;
+            digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+            if (fraction >= 0) ++fraction;
+        }
+        if (fraction < 0) return false;
+        const double v = static_cast<double>(digits) / kPowers[fraction];
+        out = negative ? -v : v;
         return true;
     }
 

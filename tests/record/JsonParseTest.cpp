@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 
 #include "record/JsonParse.h"
 
@@ -584,4 +586,55 @@ TEST(JsonParseText, ACallerMayReadAnotherTextDuringARead) {
     EXPECT_EQ(sink.text, "list\nrecord\n  a [1]\n  b {\"c\":2}\nend\nheader status false\n");
     const std::string once = "list\nrecord\n  q [1]\nend\nheader status true\n";
     EXPECT_EQ(sink.innerText, once + once);
+}
+
+// A fraction is the double nearest its text, to the last bit, however many digits it has and wherever its
+// point stands: the short ones that prices and amounts are, and the long ones past them.
+TEST(JsonParseFast, FractionsReadAsTheNearestDouble) {
+    std::vector<std::string> texts = {"0.1",
+                                      "0.3",
+                                      "-0.0",
+                                      "0.0",
+                                      "4.50",
+                                      "1.005",
+                                      "123456789.012345",
+                                      "0.000000000000001",
+                                      "999999999999999.9",
+                                      "99999999999999.99",
+                                      "9007199254740993.0",
+                                      "0.30000000000000004",
+                                      "-2.5",
+                                      "100000000000000.0",
+                                      "0.123456789012345",
+                                      "0.1234567890123456",
+                                      "5e-1",
+                                      "1.5E3"};
+    // Digits drawn at random, the point put anywhere among them.
+    uint64_t seed = 88172645463325252u;
+    auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const int count = 1 + static_cast<int>(next() % 18);
+        std::string digits;
+        for (int d = 0; d < count; ++d) digits += static_cast<char>('0' + next() % 10);
+        const size_t point = 1 + next() % static_cast<uint64_t>(count);
+        std::string t = (next() % 4 == 0 ? "-" : "") + digits.substr(0, point) + "." + digits.substr(point);
+        if (t.ends_with('.')) t += "0";
+        // A JSON number has no leading zero before other digits.
+        const size_t first = t[0] == '-' ? 1 : 0;
+        while (t[first] == '0' && t[first + 1] != '.') t.erase(first, 1);
+        texts.push_back(t);
+    }
+    for (const auto& t : texts) {
+        auto fast = rec::parseJsonFast("[" + t + "]");
+        ASSERT_TRUE(fast.has_value()) << t;
+        ASSERT_TRUE((*fast)[0].is_number_float()) << t;
+        const double want = std::strtod(t.c_str(), nullptr);
+        const double got = (*fast)[0].get<double>();
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << t << ": " << got << " for " << want;
+    }
 }
