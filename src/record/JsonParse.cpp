@@ -814,18 +814,27 @@ private:
 
 // The readers of one thread, kept from one text to the next: a reader's parser, text room and name tables are
 // made once instead of for each of the many small texts (frames, replies, stored texts). A read lends one
-// for its duration, so a caller that reads another text during a read gets a reader of its own.
+// for its duration, so a caller that reads another text during a read gets a reader of its own. One larger
+// reader is kept beside them for the large replies that come again and again (the pending online orders,
+// a megabyte for a busy day's list, read at every poll): made afresh, its parser's room of ten times the
+// text was taken from the system and given back, page by page, at each read. A reader left holding more
+// (after a download of tens of megabytes) is let go.
 class Readers {
 public:
-    // A reader holding more than this for its next text is let go rather than kept.
+    // A reader holding more than this for its next text is not one of the small ones.
     static constexpr size_t kKeptBytes = 1024 * 1024;
     static constexpr size_t kKept = 4;
+    // The most the larger reader may hold, and the text from which a read takes it.
+    static constexpr size_t kLargeKeptBytes = 32 * 1024 * 1024;
+    static constexpr size_t kLargeText = 64 * 1024;
 
     ~Readers() { gone_ = true; }
 
-    static std::unique_ptr<Reader> take() {
+    static std::unique_ptr<Reader> take(size_t textBytes) {
         if (!gone_) {
-            auto& free = mine().free_;
+            Readers& mine = readers();
+            if (textBytes >= kLargeText && mine.large_) return std::move(mine.large_);
+            auto& free = mine.free_;
             if (!free.empty()) {
                 std::unique_ptr<Reader> r = std::move(free.back());
                 free.pop_back();
@@ -835,13 +844,18 @@ public:
         return std::make_unique<Reader>();
     }
     static void give(std::unique_ptr<Reader> r) {
-        if (gone_ || r->heldBytes() > kKeptBytes) return;
-        auto& free = mine().free_;
-        if (free.size() < kKept) free.push_back(std::move(r));
+        if (gone_) return;
+        Readers& mine = readers();
+        const size_t held = r->heldBytes();
+        if (held <= kKeptBytes) {
+            if (mine.free_.size() < kKept) mine.free_.push_back(std::move(r));
+        } else if (held <= kLargeKeptBytes && !mine.large_) {
+            mine.large_ = std::move(r);
+        }
     }
 
 private:
-    static Readers& mine() {
+    static Readers& readers() {
         thread_local Readers readers;
         return readers;
     }
@@ -849,13 +863,14 @@ private:
     // has a reader of its own.
     static thread_local bool gone_;
     std::vector<std::unique_ptr<Reader>> free_;
+    std::unique_ptr<Reader> large_;
 };
 thread_local bool Readers::gone_ = false;
 
 // A reader lent for one read of `text`.
 class Lent {
 public:
-    explicit Lent(std::string_view text) : r_(Readers::take()) { r_->reset(text); }
+    explicit Lent(std::string_view text) : r_(Readers::take(text.size())) { r_->reset(text); }
     ~Lent() { Readers::give(std::move(r_)); }
     Lent(const Lent&) = delete;
     Lent& operator=(const Lent&) = delete;
