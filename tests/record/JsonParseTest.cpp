@@ -496,6 +496,11 @@ TEST(JsonParseText, ReadAsItComesHoldsTheSameRules) {
 // The readers are kept and used again on each thread: a text read after another must be held to every rule
 // as if it were the first (a name the text before had in that place is no proof that this text's names
 // differ), and a reader's caller may read another text while its own read is under way.
+namespace {
+// An object of the members given after a text member of 100 kB.
+std::string padded(const std::string& members) { return R"({"pad":")" + std::string(100 * 1024, 'x') + R"(",)" + members + "}"; }
+}  // namespace
+
 TEST(JsonParseText, AReaderUsedAgainKeepsNothingOfTheTextBefore) {
     struct Case {
         std::string before, after;
@@ -508,6 +513,10 @@ TEST(JsonParseText, AReaderUsedAgainKeepsNothingOfTheTextBefore) {
         {manyMembers(80), manyMembers(80, R"("m7":0)")},
         // a longer text after a short one: the names before are gone with the room they stood in
         {R"({"a":1,"b":2})", R"({"a":1,"b":2,"cc":3,"dd":4,"a":5})"},
+        // the larger reader a thread keeps for long texts, after a long text and after a short one
+        {padded(R"("ab":1,"cd":2)"), padded(R"("ab":1,"ab":2)")},
+        {R"({"ab":1,"cd":2})", padded(R"("ab":1,"ab":2)")},
+        {padded(R"("ab":1,"cd":2)"), R"({"ab":1,"ab":2})"},
     };
     for (const auto& c : cases) {
         auto readsAfter = [&](const std::function<bool(const std::string&)>& read) {
