@@ -1,5 +1,6 @@
 #pragma once
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <limits>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/ParseInteger.h"
 #include "core/Result.h"
 #include "record/HandOver.h"
 #include "record/JsonParse.h"
@@ -67,12 +69,17 @@ bool readScalarDirect(Type type, ReadRule rule, const Scalar& member, Value& out
 // (nullptr: absent), `members.isNull(i)` whether that member is missing or null, `members.direct(i, how, v)`
 // may read it without a JSON value, and `members.id()` is the id member (for errors).
 // `members.nestedRead(i, error)`, when Members has it, says the nested field i was read already (into `r`, or
-// failing with `error`).
+// failing with `error`); `members.settled(i)`, that nothing is left to do for field i; `members.readInto(i, f,
+// r)`, that it set field i's member itself.
 template <class R, class Members>
 void decodeFieldsInto(R& r, Members& members, const DecodeContext& ctx) {
     const Schema<R>& s = R::schema();
     std::string err;
     for (size_t i = 0; i < s.fields.size(); ++i) {
+        // Told before the field's row is looked at: most members of a record read from a text are done.
+        if constexpr (requires { members.settled(i); }) {
+            if (members.settled(i)) continue;
+        }
         const Field<R>& f = s.fields[i];
         if (f.keys.empty()) continue;
         if (f.nested != Nested::None) {
@@ -150,14 +157,117 @@ R fromJson(const Json& j, const DecodeContext& ctx) {
 // --- records read straight from a text ---
 
 namespace detail {
+// Two names alike, compared in place: a member's name is compared with the one its place had in the record
+// before, for every member of every record of a list.
+inline bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
+}
+
+// Sets the member from a scalar that holds a value, by the rules that need no JSON value, where the rule
+// reads it: exactly what readMember would answer and the field's setter set. False leaves the member to
+// readMember, which also words every error (an integer out of range, a text that holds no number...).
+template <class R>
+bool setScalarMember(const MemberSlot<R>& slot, ReadRule rule, const Scalar& m, R& r) {
+    using K = Scalar::Kind;
+    using S = typename MemberSlot<R>::Kind;
+    // As readIntChecked: above the int64 range, or the "no value" mark, is an error worded there.
+    auto integer = [&m](int64_t& v) {
+        if (m.kind == K::Int && m.i != kIntNoValue) v = m.i;
+        else if (m.kind == K::Unsigned && m.u <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) v = static_cast<int64_t>(m.u);
+        else return false;
+        return true;
+    };
+    auto setInt = [&](int64_t v) {
+        if (slot.kind == S::Int) r.*slot.i = v;
+        else r.*slot.oi = v;
+    };
+    switch (rule) {
+        case ReadRule::Strict:
+            break;
+        case ReadRule::TextToInt: {
+            if (slot.kind != S::Int && slot.kind != S::OptInt) return false;
+            int64_t v = 0;
+            if (integer(v)) {
+                setInt(v);
+                return true;
+            }
+            // Any other integer is out of range, and a text is read only when the member is no JSON integer.
+            if (m.kind != K::Text) return false;
+            const std::optional<int64_t> n = parseInteger(m.text);
+            if (!n || *n == kIntNoValue) return false;
+            setInt(*n);
+            return true;
+        }
+        case ReadRule::AnyToText:
+            // A text's text form is the text; any other value's is the JSON library's, written by readMember.
+            if (m.kind != K::Text) return false;
+            if (slot.kind == S::Text) (r.*slot.s).assign(m.text);
+            else if (slot.kind == S::OptText) (r.*slot.os).emplace(m.text);
+            else return false;
+            return true;
+        default:
+            return false;
+    }
+    switch (slot.kind) {
+        case S::Int:
+        case S::OptInt: {
+            int64_t v = 0;
+            if (!integer(v)) return false;
+            setInt(v);
+            return true;
+        }
+        case S::Real:
+        case S::OptReal: {
+            double v = 0;
+            if (m.kind == K::Double) v = m.d;
+            else if (m.kind == K::Int) v = static_cast<double>(m.i);
+            else if (m.kind == K::Unsigned) v = static_cast<double>(m.u);
+            else return false;
+            if (slot.kind == S::Real) r.*slot.d = v;
+            else r.*slot.od = v;
+            return true;
+        }
+        case S::Flag:
+        case S::OptFlag:
+            if (m.kind != K::Bool) return false;
+            if (slot.kind == S::Flag) r.*slot.b = m.flag;
+            else r.*slot.ob = m.flag;
+            return true;
+        case S::Text:
+            if (m.kind != K::Text) return false;
+            (r.*slot.s).assign(m.text);
+            return true;
+        case S::OptText:
+            if (m.kind != K::Text) return false;
+            (r.*slot.os).emplace(m.text);
+            return true;
+        case S::Time:
+        case S::OptTime: {
+            if (m.kind != K::Text) return false;
+            const std::optional<DateTime> d = DateTime::parseIso(m.text);
+            if (!d) return false;
+            if (slot.kind == S::Time) r.*slot.t = *d;
+            else r.*slot.ot = *d;
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
 // What a member's key means for a kind: the fields that read it (with the key's place among each field's
-// keys), whether it is the id named in errors, and the nested field it alone feeds (read as the text is
-// read), if any. The records of a list name their members in one order: a key is looked up in the kind's
-// table at its place in the first record, then found there by one comparison.
+// keys), whether it is the id named in errors, the nested field it alone feeds (read as the text is read),
+// if any, and the field a scalar of it is set into as it is read, if any. The records of a list name their
+// members in one order: a key is looked up in the kind's table at its place in the first record, then found
+// there by one comparison.
 struct StreamKey {
     std::string key;
     bool isId = false;
     int nested = -1;
+    // A field that only this key feeds, of a plain member, by a rule setScalarMember knows: its member is
+    // set as the scalar is read, and decodeFieldsInto passes it by.
+    int direct = -1;
+    ReadRule directRule = ReadRule::Strict;
     std::vector<std::pair<int, int>> slots;
 };
 // The answer is used before the next key of the kind is looked up (a record of the kind nested in itself
@@ -165,7 +275,7 @@ struct StreamKey {
 template <class R>
 const StreamKey& streamKeyAt(size_t at, std::string_view key) {
     static thread_local std::vector<StreamKey> order;
-    if (at < order.size() && order[at].key == key) return order[at];
+    if (at < order.size() && sameName(order[at].key, key)) return order[at];
     if (at >= order.size()) order.resize(at + 1);
     const Schema<R>& s = R::schema();
     StreamKey& k = order[at];
@@ -175,9 +285,17 @@ const StreamKey& streamKeyAt(size_t at, std::string_view key) {
     auto range = s.keySlots.equal_range(k.key);
     for (auto r = range.first; r != range.second; ++r) k.slots.push_back(r->second);
     k.nested = -1;
-    if (k.slots.size() == 1 && !k.isId) {
-        const Field<R>& f = s.fields[static_cast<size_t>(k.slots.front().first)];
-        if (f.nested != Nested::None && f.keys.size() == 1 && f.streamRecords) k.nested = k.slots.front().first;
+    k.direct = -1;
+    if (k.slots.size() == 1) {
+        const int fi = k.slots.front().first;
+        const Field<R>& f = s.fields[static_cast<size_t>(fi)];
+        if (f.nested != Nested::None && f.keys.size() == 1 && f.streamRecords && !k.isId) k.nested = fi;
+        const bool knownRule = f.rule == ReadRule::Strict || f.rule == ReadRule::TextToInt || f.rule == ReadRule::AnyToText;
+        if (f.nested == Nested::None && f.keys.size() == 1 && knownRule &&
+            memberSlots<R>()[static_cast<size_t>(fi)].kind != MemberSlot<R>::Kind::Other) {
+            k.direct = fi;
+            k.directRule = f.rule;
+        }
     }
     return k;
 }
@@ -203,17 +321,25 @@ const std::vector<bool>& absentKeepsFresh() {
     return keeps;
 }
 
+// The JSON value a scalar makes, written into `scratch`: a text goes into the text scratch holds already,
+// so that a custom read of one text after another does not make a text each time.
+inline const Json* scalarJson(const Scalar& s, Json& scratch) {
+    if (s.kind == Scalar::Kind::Text && scratch.is_string()) scratch.get_ref<std::string&>().assign(s.text);
+    else scratch = s.toJson();
+    return &scratch;
+}
+
 // The members of one record being read, by field, as decodeFieldsInto takes them: a scalar as the parser
 // read it, a list or an object built as JSON, or a nested field read already. The record is fresh but for
-// its nested fields read already, so a scalar of the member's own type is set straight into the member
-// (as readScalarDirect and the field's setter would set it) and an absent member that reads as the fresh
-// value is left alone.
+// its nested fields and the members set already: a scalar the key's field reads by a plain rule is set
+// straight into the member as it is read (as readMember and the field's setter would set it), and an
+// absent member that reads as the fresh value is left alone.
 template <class R>
 class StreamedMembers {
 public:
-    // The slots of the records read before are used again: a list's records are read one after another.
-    explicit StreamedMembers(size_t fields) : slots_(take(fields)) {}
-    ~StreamedMembers() { pool().push_back(std::move(slots_)); }
+    // The room of the records read before is used again: a list's records are read one after another.
+    explicit StreamedMembers(size_t fields) : st_(take(fields)), keepsFresh_(absentKeepsFresh<R>()) {}
+    ~StreamedMembers() { pool().push_back(std::move(st_)); }
     StreamedMembers(const StreamedMembers&) = delete;
     StreamedMembers& operator=(const StreamedMembers&) = delete;
     void scalar(const StreamKey& k, const Scalar& value) {
@@ -222,86 +348,59 @@ public:
         m.scalar = value;
         note(k, m);
     }
+    // The scalar set into the key's direct field of `r`; false (nothing set) leaves it to `scalar`.
+    bool setDirect(R& r, const StreamKey& k, const Scalar& value) {
+        const size_t fi = static_cast<size_t>(k.direct);
+        if (!setScalarMember(memberSlots<R>()[fi], k.directRule, value, r)) return false;
+        st_.slots[fi].held = Held::Set;
+        if (k.isId) {
+            st_.id.held = Held::Scalar;
+            st_.id.scalar = value;
+        }
+        return true;
+    }
     void built(const StreamKey& k, Json value) {
-        built_.push_back(std::move(value));
+        st_.built.push_back(std::move(value));
         Slot m;
         m.held = Held::Built;
-        m.built = built_.size() - 1;
+        m.built = st_.built.size() - 1;
         note(k, m);
     }
     void nested(int field, std::string error) {
-        Slot& sl = slots_[static_cast<size_t>(field)];
+        Slot& sl = st_.slots[static_cast<size_t>(field)];
         sl.held = Held::Read;
-        if (!error.empty()) nestedErrors_.emplace_back(field, std::move(error));
+        if (!error.empty()) st_.nestedErrors.emplace_back(field, std::move(error));
     }
 
-    const Json* json(size_t i) { return jsonOf(slots_[i], scratch_); }
-    bool isNull(size_t i) const { return slots_[i].isNull(); }
+    // Nothing left to do for field i: its member was set as it was read, or is absent and reads as fresh.
+    bool settled(size_t i) const {
+        const Held h = st_.slots[i].held;
+        return h == Held::Set || (h == Held::Absent && keepsFresh_[i]);
+    }
+    const Json* json(size_t i) { return jsonOf(st_.slots[i], st_.scratch); }
+    bool isNull(size_t i) const { return st_.slots[i].isNull(); }
     bool direct(size_t i, const Field<R>& f, Value& out) const {
-        const Slot& sl = slots_[i];
+        const Slot& sl = st_.slots[i];
         return sl.held == Held::Scalar && readScalarDirect(f.type, f.rule, sl.scalar, out);
     }
-    const Json* id() { return jsonOf(id_, idScratch_); }
+    const Json* id() { return jsonOf(st_.id, st_.idScratch); }
     bool nestedRead(size_t i, std::string& error) const {
-        const Slot& sl = slots_[i];
+        const Slot& sl = st_.slots[i];
         if (sl.held != Held::Read) return false;
         error.clear();
-        for (const auto& [field, e] : nestedErrors_)
+        for (const auto& [field, e] : st_.nestedErrors)
             if (static_cast<size_t>(field) == i) error = e;
         return true;
     }
     bool readInto(size_t i, const Field<R>& f, R& r) const {
-        const Slot& sl = slots_[i];
-        if (sl.held == Held::Absent) return absentKeepsFresh<R>()[i];
-        if (sl.held != Held::Scalar || f.rule != ReadRule::Strict) return false;
-        const Scalar& m = sl.scalar;
-        using K = Scalar::Kind;
-        using S = typename MemberSlot<R>::Kind;
-        const MemberSlot<R>& slot = memberSlots<R>()[i];
-        switch (slot.kind) {
-            case S::Int:
-            case S::OptInt: {
-                int64_t v = 0;
-                if (m.kind == K::Int && m.i != kIntNoValue) v = m.i;
-                else if (m.kind == K::Unsigned && m.u <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
-                    v = static_cast<int64_t>(m.u);
-                else return false;
-                if (slot.kind == S::Int) r.*slot.i = v;
-                else r.*slot.oi = v;
-                return true;
-            }
-            case S::Real:
-            case S::OptReal: {
-                double v = 0;
-                if (m.kind == K::Double) v = m.d;
-                else if (m.kind == K::Int) v = static_cast<double>(m.i);
-                else if (m.kind == K::Unsigned) v = static_cast<double>(m.u);
-                else return false;
-                if (slot.kind == S::Real) r.*slot.d = v;
-                else r.*slot.od = v;
-                return true;
-            }
-            case S::Flag:
-            case S::OptFlag:
-                if (m.kind != K::Bool) return false;
-                if (slot.kind == S::Flag) r.*slot.b = m.flag;
-                else r.*slot.ob = m.flag;
-                return true;
-            case S::Text:
-                if (m.kind != K::Text) return false;
-                (r.*slot.s).assign(m.text);
-                return true;
-            case S::OptText:
-                if (m.kind != K::Text) return false;
-                (r.*slot.os).emplace(m.text);
-                return true;
-            default:
-                return false;
-        }
+        const Slot& sl = st_.slots[i];
+        if (sl.held == Held::Absent) return keepsFresh_[i];
+        if (sl.held != Held::Scalar) return false;
+        return setScalarMember(memberSlots<R>()[i], f.rule, sl.scalar, r);
     }
 
 private:
-    enum class Held : uint8_t { Absent, Scalar, Built, Read };
+    enum class Held : uint8_t { Absent, Scalar, Built, Read, Set };
     // Plain data: a record's slots are cleared and a member's slot copied as the bytes they are, each
     // member of every record of a list. A nested field's error is kept apart for that.
     struct Slot {
@@ -312,12 +411,20 @@ private:
         bool isNull() const { return held == Held::Absent || (held == Held::Scalar && scalar.isNull()); }
     };
     static_assert(std::is_trivially_copyable_v<Slot>);
+    // What one record's read holds, kept for the next record of the kind.
+    struct State {
+        std::vector<Slot> slots;
+        Slot id;
+        std::vector<Json> built;
+        std::vector<std::pair<int, std::string>> nestedErrors;  // the nested fields that failed, each with its error
+        Json scratch, idScratch;
+    };
     // The first key of a field wins over its fallbacks unless it is null (as noteMember).
     void note(const StreamKey& k, const Slot& m) {
-        if (k.isId) id_ = m;
+        if (k.isId) st_.id = m;
         const bool null = m.isNull();
         for (auto [fi, pref] : k.slots) {
-            Slot& cur = slots_[static_cast<size_t>(fi)];
+            Slot& cur = st_.slots[static_cast<size_t>(fi)];
             if (cur.held == Held::Absent || (cur.isNull() && !null) || (!null && pref <= cur.pref)) {
                 cur = m;
                 cur.pref = pref;
@@ -328,34 +435,40 @@ private:
         switch (sl.held) {
             case Held::Absent:
             case Held::Read:
+            case Held::Set:
                 return nullptr;
             case Held::Scalar:
-                scratch = sl.scalar.toJson();
-                return &scratch;
+                return scalarJson(sl.scalar, scratch);
             case Held::Built:
-                return &built_[sl.built];
+                return &st_.built[sl.built];
         }
         return nullptr;
     }
 
-    static std::vector<std::vector<Slot>>& pool() {
-        static thread_local std::vector<std::vector<Slot>> free;
+    static std::vector<State>& pool() {
+        static thread_local std::vector<State> free;
         return free;
     }
-    static std::vector<Slot> take(size_t fields) {
+    static State take(size_t fields) {
         auto& free = pool();
-        if (free.empty()) return std::vector<Slot>(fields);
-        std::vector<Slot> slots = std::move(free.back());
+        if (free.empty()) {
+            State st;
+            st.slots.resize(fields);
+            return st;
+        }
+        State st = std::move(free.back());
         free.pop_back();
-        slots.assign(fields, Slot{});
-        return slots;
+        // Only what says a slot holds nothing: the rest of a slot is read only once it holds a member.
+        st.slots.resize(fields);
+        for (Slot& s : st.slots) s.held = Held::Absent;
+        st.id.held = Held::Absent;
+        st.built.clear();
+        st.nestedErrors.clear();
+        return st;
     }
 
-    std::vector<Slot> slots_;
-    Slot id_;
-    std::vector<Json> built_;
-    std::vector<std::pair<int, std::string>> nestedErrors_;  // the nested fields that failed, each with its error
-    Json scratch_, idScratch_;
+    State st_;
+    const std::vector<bool>& keepsFresh_;
 };
 }  // namespace detail
 
@@ -383,7 +496,7 @@ void fromReaderInto(R& r, ValueReader& v, const DecodeContext& ctx, const Functi
         const detail::StreamKey& k = detail::streamKeyAt<R>(at++, key);
         if (m.kind() == ValueReader::Kind::Scalar) {
             if (onScalar) (*onScalar)(key, m.scalar());
-            members.scalar(k, m.scalar());
+            if (k.direct < 0 || !members.setDirect(r, k, m.scalar())) members.scalar(k, m.scalar());
             return;
         }
         if (k.nested >= 0) {
@@ -871,7 +984,7 @@ public:
         note(use, m);
     }
     void endRecord() override {
-        Members members{*this, Json(), Json()};
+        Members members{*this};
         root_.data.push_back(decodeFields<R>(members, ctx_));
         ++records_;
         if (take_ && root_.data.size() >= listSize_) handOver();
@@ -916,22 +1029,26 @@ private:
     };
     struct Members {
         RecordSink& sink;
-        Json scratch;
-        const Json* json(size_t i) { return sink.jsonOf(sink.slots_[i], scratch); }
+        const Json* json(size_t i) { return sink.jsonOf(sink.slots_[i], sink.scratch_); }
         bool isNull(size_t i) const { return sink.slots_[i].isNull(); }
         bool direct(size_t i, const Field<R>& f, Value& out) const {
             const Slot& sl = sink.slots_[i];
             return sl.held == Held::Scalar && readScalarDirect(f.type, f.rule, sl.scalar, out);
         }
-        Json idScratch;
-        const Json* id() { return sink.jsonOf(sink.id_, idScratch); }
+        // The record is fresh (decodeFields): an absent member that reads as the fresh value is left alone.
+        bool readInto(size_t i, const Field<R>& f, R& r) const {
+            const Slot& sl = sink.slots_[i];
+            if (sl.held == Held::Absent) return detail::absentKeepsFresh<R>()[i];
+            return sl.held == Held::Scalar && detail::setScalarMember(memberSlots<R>()[i], f.rule, sl.scalar, r);
+        }
+        const Json* id() { return sink.jsonOf(sink.id_, sink.idScratch_); }
     };
 
     // The records of a download list their members in one order: a key is looked up in the kind's table
     // once, at its place in the first record, and then found by one comparison there.
     const KeyUse& keyAt(std::string_view key) {
         const size_t at = position_++;
-        if (at < order_.size() && order_[at].key == key) return order_[at];
+        if (at < order_.size() && detail::sameName(order_[at].key, key)) return order_[at];
         if (at >= order_.size()) order_.resize(at + 1);
         KeyUse& use = order_[at];
         use.key = std::string(key);
@@ -961,8 +1078,7 @@ private:
             case Held::Absent:
                 return nullptr;
             case Held::Scalar:
-                scratch = sl.scalar.toJson();
-                return &scratch;
+                return detail::scalarJson(sl.scalar, scratch);
             case Held::Built:
                 return &built_[sl.built];
         }
@@ -978,6 +1094,7 @@ private:
     size_t position_ = 0;
     std::vector<Json> built_;
     size_t builtUsed_ = 0;
+    Json scratch_, idScratch_;  // a scalar member's JSON value for a rule that reads one
     Json header_ = Json::object();
     bool dataSeen_ = false;
     size_t records_ = 0;

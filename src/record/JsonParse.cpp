@@ -21,6 +21,11 @@ namespace od = simdjson::ondemand;
 
 constexpr int kMaxDepth = 512;
 
+// Compared in place: each member's name is compared with the one in its place in the object before.
+inline bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
+}
+
 // The member names of the object open at each nesting level, to refuse a repeated one in time linear in
 // the object's size. The records of a download list their members in one order: while an object follows
 // the order of the object before it at its level (whose names were all different), a name is checked by
@@ -66,7 +71,7 @@ public:
         Level& l = levels_[static_cast<size_t>(depth)];
         if (!l.hashing) {
             const size_t i = l.current.size();
-            if (!l.scanning && i < l.previous.size() && l.previous[i] == name) {
+            if (!l.scanning && i < l.previous.size() && sameName(l.previous[i], name)) {
                 l.current.push_back(name);
                 return true;
             }
@@ -699,8 +704,10 @@ private:
             ++p;
             if (!digits()) return fail("bad number");
         }
+        bool exponent = false;
         if (p < end && (*p == 'e' || *p == 'E')) {
             integer = false;
+            exponent = true;
             ++p;
             if (p < end && (*p == '+' || *p == '-')) ++p;
             if (!digits()) return fail("bad number");
@@ -725,11 +732,38 @@ private:
                 }
             }
         }
+        if (!integer && !exponent && shortDecimal(begin, end, out.d)) {
+            out.kind = Scalar::Kind::Double;
+            return true;
+        }
         double d = 0;
         auto r = std::from_chars(begin, end, d);
         if (r.ec != std::errc() || r.ptr != end) return fail("number out of range");
         out.kind = Scalar::Kind::Double;
         out.d = d;
+        return true;
+    }
+
+    // A fraction of at most 15 digits in all (a price, an amount) is its digits over a power of ten: both are
+    // exact doubles, and the one division rounds the exact quotient as the full conversion rounds the text.
+    // `begin` to `end` is a number already checked, with a '.' and no exponent.
+    static bool shortDecimal(const char* begin, const char* end, double& out) {
+        static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const bool negative = *begin == '-';
+        uint64_t digits = 0;
+        int count = 0, fraction = -1;
+        for (const char* p = negative ? begin + 1 : begin; p < end; ++p) {
+            if (*p == '.') {
+                fraction = 0;
+                continue;
+            }
+            if (++count > 15) return false;
+            digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+            if (fraction >= 0) ++fraction;
+        }
+        if (fraction < 0) return false;
+        const double v = static_cast<double>(digits) / kPowers[fraction];
+        out = negative ? -v : v;
         return true;
     }
 
@@ -780,18 +814,27 @@ private:
 
 // The readers of one thread, kept from one text to the next: a reader's parser, text room and name tables are
 // made once instead of for each of the many small texts (frames, replies, stored texts). A read lends one
-// for its duration, so a caller that reads another text during a read gets a reader of its own.
+// for its duration, so a caller that reads another text during a read gets a reader of its own. One larger
+// reader is kept beside them for the large replies that come again and again (the pending online orders,
+// a megabyte for a busy day's list, read at every poll): made afresh, its parser's room of ten times the
+// text was taken from the system and given back, page by page, at each read. A reader left holding more
+// (after a download of tens of megabytes) is let go.
 class Readers {
 public:
-    // A reader holding more than this for its next text is let go rather than kept.
+    // A reader holding more than this for its next text is not one of the small ones.
     static constexpr size_t kKeptBytes = 1024 * 1024;
     static constexpr size_t kKept = 4;
+    // The most the larger reader may hold, and the text from which a read takes it.
+    static constexpr size_t kLargeKeptBytes = 32 * 1024 * 1024;
+    static constexpr size_t kLargeText = 64 * 1024;
 
     ~Readers() { gone_ = true; }
 
-    static std::unique_ptr<Reader> take() {
+    static std::unique_ptr<Reader> take(size_t textBytes) {
         if (!gone_) {
-            auto& free = mine().free_;
+            Readers& mine = readers();
+            if (textBytes >= kLargeText && mine.large_) return std::move(mine.large_);
+            auto& free = mine.free_;
             if (!free.empty()) {
                 std::unique_ptr<Reader> r = std::move(free.back());
                 free.pop_back();
@@ -801,13 +844,18 @@ public:
         return std::make_unique<Reader>();
     }
     static void give(std::unique_ptr<Reader> r) {
-        if (gone_ || r->heldBytes() > kKeptBytes) return;
-        auto& free = mine().free_;
-        if (free.size() < kKept) free.push_back(std::move(r));
+        if (gone_) return;
+        Readers& mine = readers();
+        const size_t held = r->heldBytes();
+        if (held <= kKeptBytes) {
+            if (mine.free_.size() < kKept) mine.free_.push_back(std::move(r));
+        } else if (held <= kLargeKeptBytes && !mine.large_) {
+            mine.large_ = std::move(r);
+        }
     }
 
 private:
-    static Readers& mine() {
+    static Readers& readers() {
         thread_local Readers readers;
         return readers;
     }
@@ -815,13 +863,14 @@ private:
     // has a reader of its own.
     static thread_local bool gone_;
     std::vector<std::unique_ptr<Reader>> free_;
+    std::unique_ptr<Reader> large_;
 };
 thread_local bool Readers::gone_ = false;
 
 // A reader lent for one read of `text`.
 class Lent {
 public:
-    explicit Lent(std::string_view text) : r_(Readers::take()) { r_->reset(text); }
+    explicit Lent(std::string_view text) : r_(Readers::take(text.size())) { r_->reset(text); }
     ~Lent() { Readers::give(std::move(r_)); }
     Lent(const Lent&) = delete;
     Lent& operator=(const Lent&) = delete;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <stdlib.h>
 #include <time.h>
 
@@ -374,3 +375,145 @@ TEST(Schema, IndexAndIdColumnsMustBeStoredFields) {
 
 }  // namespace
 }  // namespace vorn::rec
+
+namespace {
+
+// Every read rule, for every kind of member value: a record read from its text as the text is read (alone,
+// within a list of records whose members come in other orders, and as a download's element) is the record
+// its document reads as, or fails with the same words.
+struct Rules {
+    int64_t id = 0;
+    std::optional<int64_t> whole;
+    int64_t need = 0;
+    std::optional<std::string> text;
+    std::string echo;
+    std::optional<DateTime> when;
+    bool flag = false;
+    std::optional<bool> on;
+    double amount = 0;
+    int64_t count = 0;
+    std::string note;
+    std::optional<std::string> label;
+    std::optional<double> rate;
+    std::string kept = "kept";
+
+    static const Schema<Rules>& schema() {
+        // The custom rule sees the member's JSON value as the document holds it.
+        auto echoed = [](const Json* m) -> Value { return m ? jsonTypeName(*m) + " " + m->dump() : std::string("absent"); };
+        static const Schema<Rules> s("Rules", "id", IdKind::Own,
+                                     {
+                                         VORN_FIELD(Rules, id).json("id"),
+                                         VORN_FIELD(Rules, whole).json("whole").read(ReadRule::TextToInt),
+                                         VORN_FIELD(Rules, need).json("need").read(ReadRule::TextToInt).require(),
+                                         VORN_FIELD(Rules, text).json("text").read(ReadRule::AnyToText),
+                                         VORN_FIELD(Rules, echo).json("echo").readWith(echoed),
+                                         VORN_FIELD(Rules, when).json("when"),
+                                         VORN_FIELD(Rules, flag).json("flag").read(ReadRule::IntOrBool),
+                                         VORN_FIELD(Rules, on).json("on").read(ReadRule::IntAsBool),
+                                         VORN_FIELD(Rules, amount).json("amount").fallback("amt").orDefault(0.0),
+                                         VORN_FIELD(Rules, count).json("count").fallback("n"),
+                                         VORN_FIELD(Rules, note).json("note").orDefault(std::string("-")),
+                                         VORN_FIELD(Rules, label).json("label"),
+                                         VORN_FIELD(Rules, rate).json("rate"),
+                                         VORN_FIELD(Rules, kept).json("kept").read(ReadRule::AnyToText).orDefault(std::string("kept")),
+                                     });
+        return s;
+    }
+};
+
+std::string readOutcome(const std::function<Rules()>& read) {
+    try {
+        return toJson(read()).dump();
+    } catch (const DecodeError& e) {
+        return std::string("error: ") + e.what();
+    }
+}
+
+TEST(Codec, EveryReadRuleReadsAlikeFromTheTextAndTheDocument) {
+    const std::vector<std::string> keys = {"whole", "need",  "text", "echo", "when",  "flag", "on",   "amount",
+                                           "amt",   "count", "n",    "note", "label", "rate", "kept", "id"};
+    const std::vector<std::string> values = {
+        "",  // absent
+        "null",
+        "0",
+        "1",
+        "7",
+        "-3",
+        "18446744073709551615",
+        "9223372036854775807",
+        "9223372036854775808",
+        "-9223372036854775808",
+        "1.5",
+        "12.0",
+        "1e3",
+        R"("12")",
+        R"(" 12 ")",
+        R"("+12")",
+        R"("12a")",
+        R"("")",
+        R"("4.50")",
+        R"("-9223372036854775808")",
+        R"("2024-03-01T09:00:00.000Z")",
+        R"("2024-03-01T09:00:00")",
+        R"("yesterday")",
+        "true",
+        "false",
+        "[1, \"a\"]",
+        R"({"a": [1]})",
+        R"("q\"\u00e9\\")",
+        R"("Crème")",
+    };
+    std::vector<std::string> objects;
+    for (const auto& key : keys)
+        for (const auto& value : values) {
+            // Members in another order for every key, the member under test first or last.
+            std::string members = key == "id" ? "" : R"("id": 5, )";
+            if (key != "need") members += R"("need": 1, )";
+            if (!value.empty()) members += "\"" + key + "\": " + value + ", ";
+            members += R"("count": 2)";
+            if (key == "count" || key == "n") members = R"("id": 5, "need": 1, ")" + key + "\": " + (value.empty() ? "null" : value);
+            objects.push_back("{" + members + "}");
+        }
+    // Fallback keys beside their first key, in either order and either null.
+    for (const char* both :
+         {R"("amount": 2, "amt": 3, "count": 1)", R"("amt": 3, "amount": 2, "count": 1)", R"("amount": null, "amt": 3, "count": 1)",
+          R"("amt": 3, "amount": null, "count": 1)", R"("amt": null, "amount": 2, "count": 1)", R"("count": null, "n": 4)",
+          R"("n": 4, "count": 6)", R"("n": "4", "count": 6)", R"("n": 4, "count": "6")"})
+        objects.push_back(std::string(R"({"id": 5, "need": 1, )") + both + "}");
+
+    std::vector<std::string> fromDocument;
+    for (const auto& o : objects) {
+        auto j = parseJson(o);
+        ASSERT_TRUE(j.ok()) << o;
+        fromDocument.push_back(readOutcome([&] { return fromJson<Rules>(*j); }));
+    }
+    // Each object read alone from its text, and as the only record of a download.
+    for (size_t i = 0; i < objects.size(); ++i) {
+        std::string alone;
+        ASSERT_TRUE(readJsonText(objects[i], [&](ValueReader& root) { alone = readOutcome([&] { return fromReader<Rules>(root); }); }));
+        EXPECT_EQ(alone, fromDocument[i]) << objects[i];
+        auto r = decodeRoot<Rules>(R"({"status": true, "data": [)" + objects[i] + R"(], "lastUpdatedTime": "1"})");
+        EXPECT_EQ(r.ok() ? toJson(r->data.at(0)).dump() : "error: " + r.error().message, fromDocument[i]) << objects[i];
+    }
+    // All of them as one list, each record after one whose members came in another order.
+    std::string list = "[";
+    for (size_t i = 0; i < objects.size(); ++i) list += (i ? "," : "") + objects[i];
+    list += "]";
+    std::vector<std::string> inList;
+    ASSERT_TRUE(readJsonText(list, [&](ValueReader& root) {
+        root.elements([&](ValueReader& e) { inList.push_back(readOutcome([&] { return fromReader<Rules>(e); })); });
+    }));
+    ASSERT_EQ(inList.size(), objects.size());
+    for (size_t i = 0; i < objects.size(); ++i) EXPECT_EQ(inList[i], fromDocument[i]) << objects[i];
+    // The rows that read: what the rules made of them.
+    auto outcomeOf = [&](const std::string& o) {
+        return fromDocument[static_cast<size_t>(std::find(objects.begin(), objects.end(), o) - objects.begin())];
+    };
+    EXPECT_NE(outcomeOf(R"({"id": 5, "need": 1, "whole": " 12 ", "count": 2})").find(R"("whole":12)"), std::string::npos);
+    EXPECT_NE(outcomeOf(R"({"id": 5, "need": 1, "echo": "4.50", "count": 2})").find(R"("echo":"text \"4.50\"")"), std::string::npos);
+    EXPECT_NE(outcomeOf(R"({"id": 5, "need": 1, "count": 2})").find(R"("echo":"absent")"), std::string::npos);
+    EXPECT_EQ(outcomeOf(R"({"id": 5, "need": 1, "whole": "12a", "count": 2})"),
+              R"(error: Rules id 5: "whole": expected integer, got text)");
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 
 #include "record/JsonParse.h"
 
@@ -494,6 +496,11 @@ TEST(JsonParseText, ReadAsItComesHoldsTheSameRules) {
 // The readers are kept and used again on each thread: a text read after another must be held to every rule
 // as if it were the first (a name the text before had in that place is no proof that this text's names
 // differ), and a reader's caller may read another text while its own read is under way.
+namespace {
+// An object of the members given after a text member of 100 kB.
+std::string padded(const std::string& members) { return R"({"pad":")" + std::string(100 * 1024, 'x') + R"(",)" + members + "}"; }
+}  // namespace
+
 TEST(JsonParseText, AReaderUsedAgainKeepsNothingOfTheTextBefore) {
     struct Case {
         std::string before, after;
@@ -506,6 +513,10 @@ TEST(JsonParseText, AReaderUsedAgainKeepsNothingOfTheTextBefore) {
         {manyMembers(80), manyMembers(80, R"("m7":0)")},
         // a longer text after a short one: the names before are gone with the room they stood in
         {R"({"a":1,"b":2})", R"({"a":1,"b":2,"cc":3,"dd":4,"a":5})"},
+        // the larger reader a thread keeps for long texts, after a long text and after a short one
+        {padded(R"("ab":1,"cd":2)"), padded(R"("ab":1,"ab":2)")},
+        {R"({"ab":1,"cd":2})", padded(R"("ab":1,"ab":2)")},
+        {padded(R"("ab":1,"cd":2)"), R"({"ab":1,"ab":2})"},
     };
     for (const auto& c : cases) {
         auto readsAfter = [&](const std::function<bool(const std::string&)>& read) {
@@ -584,4 +595,55 @@ TEST(JsonParseText, ACallerMayReadAnotherTextDuringARead) {
     EXPECT_EQ(sink.text, "list\nrecord\n  a [1]\n  b {\"c\":2}\nend\nheader status false\n");
     const std::string once = "list\nrecord\n  q [1]\nend\nheader status true\n";
     EXPECT_EQ(sink.innerText, once + once);
+}
+
+// A fraction is the double nearest its text, to the last bit, however many digits it has and wherever its
+// point stands: the short ones that prices and amounts are, and the long ones past them.
+TEST(JsonParseFast, FractionsReadAsTheNearestDouble) {
+    std::vector<std::string> texts = {"0.1",
+                                      "0.3",
+                                      "-0.0",
+                                      "0.0",
+                                      "4.50",
+                                      "1.005",
+                                      "123456789.012345",
+                                      "0.000000000000001",
+                                      "999999999999999.9",
+                                      "99999999999999.99",
+                                      "9007199254740993.0",
+                                      "0.30000000000000004",
+                                      "-2.5",
+                                      "100000000000000.0",
+                                      "0.123456789012345",
+                                      "0.1234567890123456",
+                                      "5e-1",
+                                      "1.5E3"};
+    // Digits drawn at random, the point put anywhere among them.
+    uint64_t seed = 88172645463325252u;
+    auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const int count = 1 + static_cast<int>(next() % 18);
+        std::string digits;
+        for (int d = 0; d < count; ++d) digits += static_cast<char>('0' + next() % 10);
+        const size_t point = 1 + next() % static_cast<uint64_t>(count);
+        std::string t = (next() % 4 == 0 ? "-" : "") + digits.substr(0, point) + "." + digits.substr(point);
+        if (t.ends_with('.')) t += "0";
+        // A JSON number has no leading zero before other digits.
+        const size_t first = t[0] == '-' ? 1 : 0;
+        while (t[first] == '0' && t[first + 1] != '.') t.erase(first, 1);
+        texts.push_back(t);
+    }
+    for (const auto& t : texts) {
+        auto fast = rec::parseJsonFast("[" + t + "]");
+        ASSERT_TRUE(fast.has_value()) << t;
+        ASSERT_TRUE((*fast)[0].is_number_float()) << t;
+        const double want = std::strtod(t.c_str(), nullptr);
+        const double got = (*fast)[0].get<double>();
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << t << ": " << got << " for " << want;
+    }
 }
