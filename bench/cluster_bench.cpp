@@ -287,29 +287,21 @@ void BM_HeadAloneRate(benchmark::State& state) { timeBursts(state, headAloneBurs
 // The bare server's rate swings by half between runs: the two are also timed in turns, burst for burst, the
 // order swapped every round, so that a slow stretch of the machine falls on both.
 bench::InTurns gRelayBesideForward;
-bool gBurstLost = false;
-void BM_RelayBesideForward(benchmark::State& state) {
-    auto timed = [](double (*burst)()) {
-        const double s = burst();
-        if (s < 0) gBurstLost = true;
-        return std::max(s, 0.0);
-    };
-    bench::timeInTurns(
-        state, gRelayBesideForward, [&] { return timed(relayBurst); }, [&] { return timed(forwardBurst); });
-    if (gBurstLost) state.SkipWithError("frames were lost");
-}
-
 bench::InTurns gHeadBesideForward;
-void BM_HeadBesideForward(benchmark::State& state) {
+bool gBurstLost = false;
+// `ours` and the bare forwarding server in turns, a burst each.
+void burstsInTurns(benchmark::State& state, bench::InTurns& out, double (*ours)()) {
     auto timed = [](double (*burst)()) {
         const double s = burst();
         if (s < 0) gBurstLost = true;
         return std::max(s, 0.0);
     };
     bench::timeInTurns(
-        state, gHeadBesideForward, [&] { return timed(headAloneBurst); }, [&] { return timed(forwardBurst); });
+        state, out, [&] { return timed(ours); }, [&] { return timed(forwardBurst); });
     if (gBurstLost) state.SkipWithError("frames were lost");
 }
+void BM_RelayBesideForward(benchmark::State& state) { burstsInTurns(state, gRelayBesideForward, relayBurst); }
+void BM_HeadBesideForward(benchmark::State& state) { burstsInTurns(state, gHeadBesideForward, headAloneBurst); }
 
 // What the seals alone cost a relayed frame: each of its two seals is made by its sender and checked by
 // its receiver, four HMACs over the text after the MAC, which no relay that keeps the seals can leave out.

@@ -4,7 +4,8 @@
 // figure is the UI thread's own CPU time (the thread sleeps while it waits for the simulator); the
 // wall-clock time, loopback waits included, is a counter. The pending list is also timed in turns with a
 // bare loop: the same reply text read with simdjson into plain structs, each line's product and modifiers
-// looked up by id through prepared statements, each product and modifier read once for the list.
+// looked up by id through prepared statements, each product and modifier read once for the list; like the
+// program's, its new list replaces the one before within the timing, and what the read made is freed there.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -228,6 +229,7 @@ struct Bare {
     sqlite3_stmt* modifier = nullptr;
     int modifierName = -1, modifierPrice = -1, modifierGroup = -1;
     size_t orders = 0;
+    std::vector<BareOrder> listed;  // the list read last
 };
 Bare gBare;
 
@@ -254,6 +256,8 @@ std::optional<BareModifier> readModifier(int64_t id) {
     return out;
 }
 
+void bareRead();
+
 // The pending list's reply read into plain orders, each product and modifier read once for the list.
 double timedBareRead() {
     if (!gBare.product) {
@@ -264,6 +268,14 @@ double timedBareRead() {
         gBare.modifierGroup = columnNamed(gBare.modifier, "modifiersCategoryId");
     }
     const double cpu = threadCpuSeconds();
+    bareRead();
+    return threadCpuSeconds() - cpu;
+}
+
+// The read itself, in a function of its own so that what it made for the read is freed before the clock is
+// read again, and the list it made replaces the one before, freed with it, as the program's list replaces
+// its own: the time of both frees counts on both sides.
+void bareRead() {
     std::unordered_map<int64_t, std::optional<BareRow>> products;
     std::unordered_map<int64_t, std::optional<BareModifier>> modifiers;
     std::vector<BareOrder> out;
@@ -358,7 +370,7 @@ double timedBareRead() {
     }
     gBare.orders = out.size();
     benchmark::DoNotOptimize(out.data());
-    return threadCpuSeconds() - cpu;
+    gBare.listed = std::move(out);
 }
 
 double timedPendingList() {

@@ -195,13 +195,8 @@ private:
         while (levels_.size() < static_cast<size_t>(depth)) levels_.emplace_back();
         Names& names = levels_[static_cast<size_t>(depth) - 1];
         names.open();
-        ++p_;
-        skipSpace();
-        if (p_ < end_ && *p_ == '}') {
-            ++p_;
-            return true;
-        }
-        for (;;) {
+        if (opensEmpty('}')) return true;
+        for (bool more = true; more;) {
             if (p_ == end_ || *p_ != '"') return false;
             const char* const keyStart = p_ + 1;
             bool escaped = false;
@@ -216,40 +211,45 @@ private:
             const char* const valueStart = p_;
             if (!value(depth)) return false;
             if (onMember) (*onMember)(key, std::string_view(valueStart, static_cast<size_t>(p_ - valueStart)));
-            skipSpace();
-            if (p_ == end_) return false;
-            if (*p_ == ',') {
-                ++p_;
-                skipSpace();
-                continue;
-            }
-            if (*p_ != '}') return false;
-            ++p_;
-            return true;
+            if (!separator('}', more)) return false;
         }
+        return true;
     }
 
     bool array(int depth) {
         if (depth > kMaxDepth) return false;
+        if (opensEmpty(']')) return true;
+        for (bool more = true; more;) {
+            if (!value(depth)) return false;
+            if (!separator(']', more)) return false;
+        }
+        return true;
+    }
+
+    // At a container's opening bracket: past it and the blanks after; true when `close` follows at once.
+    bool opensEmpty(char close) {
         ++p_;
         skipSpace();
-        if (p_ < end_ && *p_ == ']') {
+        if (p_ == end_ || *p_ != close) return false;
+        ++p_;
+        return true;
+    }
+
+    // After a member or an element: `more` when a comma follows, not when the container's `close` ends it;
+    // false for anything else.
+    bool separator(char close, bool& more) {
+        skipSpace();
+        if (p_ == end_) return false;
+        if (*p_ == ',') {
             ++p_;
-            return true;
-        }
-        for (;;) {
-            if (!value(depth)) return false;
             skipSpace();
-            if (p_ == end_) return false;
-            if (*p_ == ',') {
-                ++p_;
-                skipSpace();
-                continue;
-            }
-            if (*p_ != ']') return false;
-            ++p_;
+            more = true;
             return true;
         }
+        if (*p_ != close) return false;
+        ++p_;
+        more = false;
+        return true;
     }
 
     // A value inside a container standing at `depth`. What must follow it (a comma, a closing bracket or
