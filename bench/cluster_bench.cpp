@@ -516,17 +516,14 @@ int main(int argc, char** argv) {
     if (forwardRate != gRate.end() && relayRate != gRate.end())
         std::printf("frame rate of the relay beside the bare forwarding server, ratio (ours/bare) %.2f\n",
                     relayRate->second / forwardRate->second);
-    const bench::InTurns& turns = gRelayBesideForward;
-    if (turns.rounds && !gBurstLost)
+    auto printInTurns = [](const char* ours, const bench::InTurns& turns) {
+        if (!turns.rounds || gBurstLost) return;
         std::printf(
-            "frame rates in turns (median of %zu rounds): relay %.0f frames/s, bare forwarding %.0f frames/s, ratio (ours/bare) %.2f\n",
-            turns.rounds, kBatch / (turns.oursMs / 1e3), kBatch / (turns.bareMs / 1e3), turns.ratio);
-    const bench::InTurns& head = gHeadBesideForward;
-    if (head.rounds && !gBurstLost)
-        std::printf(
-            "frame rates in turns (median of %zu rounds): the head alone %.0f frames/s, bare forwarding %.0f frames/s, ratio "
-            "(ours/bare) %.2f\n",
-            head.rounds, kBatch / (head.oursMs / 1e3), kBatch / (head.bareMs / 1e3), head.ratio);
+            "frame rates in turns (median of %zu rounds): %s %.0f frames/s, bare forwarding %.0f frames/s, ratio (ours/bare) %.2f\n",
+            turns.rounds, ours, kBatch / (turns.oursMs / 1e3), kBatch / (turns.bareMs / 1e3), turns.ratio);
+    };
+    printInTurns("relay", gRelayBesideForward);
+    printInTurns("the head alone", gHeadBesideForward);
     // The bare server's time for a frame, and that time with the seals' time added: the best a relay that
     // seals each frame both ways, and does nothing else beside the bare server, could do.
     const auto sealsRate = gRate.find("the two seals of a relayed frame alone: rate/real_time");

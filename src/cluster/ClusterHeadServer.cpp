@@ -269,7 +269,7 @@ void ClusterHeadServer::answerShortId(Conn* c, const Json& data) {
     std::string batch = "#";
     batch += std::to_string(*number);
     const Json answer{{"batch_id", batch}, {"RequestedAt", data["RequestedAt"]}};
-    c->ws->sendTextMessage(QString::fromStdString(c->session->seal(ClusterSession::body("GET_ME_SHORT_ID_RESPONSE", answer))));
+    c->ws->sendTextMessage(c->session->sealText(ClusterSession::body("GET_ME_SHORT_ID_RESPONSE", answer)));
     Log::debug(
         kArea,
         QStringLiteral("short number %1 for request %2").arg(*number).arg(QString::fromStdString(rec::dumpJson(data["RequestedAt"]))));

@@ -238,6 +238,14 @@ std::optional<std::string_view> ClusterSession::recordEvent(std::string_view tex
     return event;
 }
 
+namespace {
+// Behind the event as this side writes it, the rest of the body is the data's own text.
+void findData(ClusterSession::FrameText& f) {
+    const std::string head = ClusterSession::textBody(f.event, {});
+    if (f.body.starts_with(head)) f.data = f.body.substr(head.size());
+}
+}  // namespace
+
 // A frame the quick check vouches for, read as readFrame reads it; nothing for any other, which the full
 // reader then checks and names. The head passes every frame on this way, and most are of this kind.
 std::optional<ClusterSession::FrameText> ClusterSession::quickFrame(std::string_view text, std::string_view body) {
@@ -255,8 +263,7 @@ std::optional<ClusterSession::FrameText> ClusterSession::quickFrame(std::string_
         }
     });
     if (!vouched || members != 4 || !named || !carries) return std::nullopt;
-    const std::string head = textBody(f.event, {});
-    if (f.body.starts_with(head)) f.data = f.body.substr(head.size());
+    findData(f);
     return f;
 }
 
@@ -293,10 +300,8 @@ Result<ClusterSession::FrameText> ClusterSession::readFrame(std::string_view tex
     if (!readable) return fail("the frame cannot be read: " + why);
     if (members != 4) return fail("the frame is not a JSON object of four members");
     if (!named || !carries) return fail("the frame has no event name");
-    // The whole text is one object of exactly these four members, none named twice: behind the event as this
-    // side writes it, the rest of the body is the data's own text.
-    const std::string head = textBody(f.event, {});
-    if (f.body.starts_with(head)) f.data = f.body.substr(head.size());
+    // The whole text is one object of exactly these four members, none named twice.
+    findData(f);
     return f;
 }
 

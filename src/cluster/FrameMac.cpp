@@ -33,7 +33,8 @@ FrameMac::~FrameMac() = default;
 void FrameMac::setKey(const QByteArray& key) {
     unsigned char k[kBlock] = {};
     if (static_cast<size_t>(key.size()) > kBlock) {
-        SHA256(reinterpret_cast<const unsigned char*>(key.constData()), static_cast<size_t>(key.size()), k);
+        if (!SHA256(reinterpret_cast<const unsigned char*>(key.constData()), static_cast<size_t>(key.size()), k))
+            throw std::runtime_error("cannot key the HMAC");
     } else if (!key.isEmpty()) {
         std::copy(key.begin(), key.end(), k);
     }

@@ -1,6 +1,5 @@
 #pragma once
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <limits>
@@ -157,12 +156,6 @@ R fromJson(const Json& j, const DecodeContext& ctx) {
 // --- records read straight from a text ---
 
 namespace detail {
-// Two names alike, compared in place: a member's name is compared with the one its place had in the record
-// before, for every member of every record of a list.
-inline bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
-}
-
 // Sets the member from a scalar that holds a value, by the rules that need no JSON value, where the rule
 // reads it: exactly what readMember would answer and the field's setter set. False leaves the member to
 // readMember, which also words every error (an integer out of range, a text that holds no number...).

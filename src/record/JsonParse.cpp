@@ -21,11 +21,6 @@ namespace od = simdjson::ondemand;
 
 constexpr int kMaxDepth = 512;
 
-// Compared in place: each member's name is compared with the one in its place in the object before.
-inline bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
-}
-
 // The member names of the object open at each nesting level, to refuse a repeated one in time linear in
 // the object's size. The records of a download list their members in one order: while an object follows
 // the order of the object before it at its level (whose names were all different), a name is checked by
@@ -71,7 +66,7 @@ public:
         Level& l = levels_[static_cast<size_t>(depth)];
         if (!l.hashing) {
             const size_t i = l.current.size();
-            if (!l.scanning && i < l.previous.size() && sameName(l.previous[i], name)) {
+            if (!l.scanning && i < l.previous.size() && detail::sameName(l.previous[i], name)) {
                 l.current.push_back(name);
                 return true;
             }

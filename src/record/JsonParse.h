@@ -1,4 +1,5 @@
 #pragma once
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -137,5 +138,13 @@ using TextPieces = std::function<std::string_view()>;
 bool streamRootPieces(const TextPieces& next, RootSink& sink, std::string* error = nullptr);
 // A text held whole, handed out in pieces of `pieceBytes`.
 TextPieces piecesOf(std::string_view text, size_t pieceBytes = 64 * 1024);
+
+namespace detail {
+// Two names alike, compared in place: the readers compare each member's name with the one in its place in the
+// object or record before, for every member of every record of a list.
+inline bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
+}
+}  // namespace detail
 
 }  // namespace vorn::rec
