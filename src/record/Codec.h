@@ -3,6 +3,7 @@
 #include <functional>
 #include <initializer_list>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -293,25 +294,44 @@ const StreamKey& streamKeyAt(size_t at, std::string_view key) {
     return k;
 }
 
-// For each field of R: whether an absent member reads as what a fresh record already holds (no error, no
-// default computed at the decode, no custom read), so a fresh record's member may be left as it is.
+// For each field of R, what an absent member reads as when that is the same at every decode (no error, no
+// default computed at the decode, no custom read): a fresh record's member may then be left as it is when
+// it reads as the fresh value, or else be set to the value read once here (a default such as "null"),
+// without reading the member again for every record of a list.
 template <class R>
-const std::vector<bool>& absentKeepsFresh() {
-    static const std::vector<bool> keeps = [] {
+struct AbsentReads {
+    std::vector<bool> keepsFresh;
+    std::vector<std::optional<Value>> value;  // none: the absent member must be read at the decode
+
+    // Sets the absent member of field i of the fresh record `r`; false leaves it to the decode.
+    bool apply(size_t i, const Field<R>& f, R& r) const {
+        if (keepsFresh[i]) return true;
+        if (!value[i]) return false;
+        f.set(r, Value(*value[i]));
+        return true;
+    }
+};
+template <class R>
+const AbsentReads<R>& absentReads() {
+    static const AbsentReads<R> reads = [] {
         const Schema<R>& s = R::schema();
         const R fresh{};
-        std::vector<bool> out(s.fields.size(), false);
+        AbsentReads<R> out;
+        out.keepsFresh.assign(s.fields.size(), false);
+        out.value.resize(s.fields.size());
         for (size_t i = 0; i < s.fields.size(); ++i) {
             const Field<R>& f = s.fields[i];
             if (f.keys.empty() || f.nested != Nested::None || f.rule == ReadRule::Custom || f.whenMissingFrom || !f.get) continue;
             std::string err;
             MemberRead how{f.name, f.type, f.nullable, f.rule, &f.whenMissing, f.required, &f.customRead};
-            const Value v = readMember(how, nullptr, err);
-            out[i] = err.empty() && v == f.get(fresh);
+            Value v = readMember(how, nullptr, err);
+            if (!err.empty()) continue;
+            if (v == f.get(fresh)) out.keepsFresh[i] = true;
+            else out.value[i] = std::move(v);
         }
         return out;
     }();
-    return keeps;
+    return reads;
 }
 
 // The JSON value a scalar makes, written into `scratch`: a text goes into the text scratch holds already,
@@ -326,13 +346,13 @@ inline const Json* scalarJson(const Scalar& s, Json& scratch) {
 // read it, a list or an object built as JSON, or a nested field read already. The record is fresh but for
 // its nested fields and the members set already: a scalar the key's field reads by a plain rule is set
 // straight into the member as it is read (as readMember and the field's setter would set it), and an
-// absent member that reads as the fresh value is left alone.
+// absent member that reads alike at every decode is left alone or set to what it reads.
 template <class R>
 class StreamedMembers {
 public:
     // The room of the records read before is used again: a list's records are read one after another.
-    explicit StreamedMembers(size_t fields) : st_(take(fields)), keepsFresh_(absentKeepsFresh<R>()) {}
-    ~StreamedMembers() { pool().push_back(std::move(st_)); }
+    explicit StreamedMembers(size_t fields) : own_(take(fields)), st_(*own_), absent_(absentReads<R>()) {}
+    ~StreamedMembers() { pool().push_back(std::move(own_)); }
     StreamedMembers(const StreamedMembers&) = delete;
     StreamedMembers& operator=(const StreamedMembers&) = delete;
     void scalar(const StreamKey& k, const Scalar& value) {
@@ -368,7 +388,7 @@ public:
     // Nothing left to do for field i: its member was set as it was read, or is absent and reads as fresh.
     bool settled(size_t i) const {
         const Held h = st_.slots[i].held;
-        return h == Held::Set || (h == Held::Absent && keepsFresh_[i]);
+        return h == Held::Set || (h == Held::Absent && absent_.keepsFresh[i]);
     }
     const Json* json(size_t i) { return jsonOf(st_.slots[i], st_.scratch); }
     bool isNull(size_t i) const { return st_.slots[i].isNull(); }
@@ -387,7 +407,7 @@ public:
     }
     bool readInto(size_t i, const Field<R>& f, R& r) const {
         const Slot& sl = st_.slots[i];
-        if (sl.held == Held::Absent) return keepsFresh_[i];
+        if (sl.held == Held::Absent) return absent_.apply(i, f, r);
         if (sl.held != Held::Scalar) return false;
         return setScalarMember(memberSlots<R>()[i], f.rule, sl.scalar, r);
     }
@@ -438,30 +458,33 @@ private:
         return nullptr;
     }
 
-    static std::vector<State>& pool() {
-        static thread_local std::vector<State> free;
+    // Each state is passed by its pointer: moved as a whole, its two JSON values and three lists were made
+    // and destroyed again for every record of a list.
+    static std::vector<std::unique_ptr<State>>& pool() {
+        static thread_local std::vector<std::unique_ptr<State>> free;
         return free;
     }
-    static State take(size_t fields) {
+    static std::unique_ptr<State> take(size_t fields) {
         auto& free = pool();
         if (free.empty()) {
-            State st;
-            st.slots.resize(fields);
+            auto st = std::make_unique<State>();
+            st->slots.resize(fields);
             return st;
         }
-        State st = std::move(free.back());
+        std::unique_ptr<State> st = std::move(free.back());
         free.pop_back();
         // Only what says a slot holds nothing: the rest of a slot is read only once it holds a member.
-        st.slots.resize(fields);
-        for (Slot& s : st.slots) s.held = Held::Absent;
-        st.id.held = Held::Absent;
-        st.built.clear();
-        st.nestedErrors.clear();
+        st->slots.resize(fields);
+        for (Slot& s : st->slots) s.held = Held::Absent;
+        st->id.held = Held::Absent;
+        st->built.clear();
+        st->nestedErrors.clear();
         return st;
     }
 
-    State st_;
-    const std::vector<bool>& keepsFresh_;
+    std::unique_ptr<State> own_;
+    State& st_;
+    const AbsentReads<R>& absent_;
 };
 }  // namespace detail
 
@@ -1028,10 +1051,10 @@ private:
             const Slot& sl = sink.slots_[i];
             return sl.held == Held::Scalar && readScalarDirect(f.type, f.rule, sl.scalar, out);
         }
-        // The record is fresh (decodeFields): an absent member that reads as the fresh value is left alone.
+        // The record is fresh (decodeFields): an absent member that always reads alike is left or set as it reads.
         bool readInto(size_t i, const Field<R>& f, R& r) const {
             const Slot& sl = sink.slots_[i];
-            if (sl.held == Held::Absent) return detail::absentKeepsFresh<R>()[i];
+            if (sl.held == Held::Absent) return detail::absentReads<R>().apply(i, f, r);
             return sl.held == Held::Scalar && detail::setScalarMember(memberSlots<R>()[i], f.rule, sl.scalar, r);
         }
         const Json* id() { return sink.jsonOf(sink.id_, sink.idScratch_); }

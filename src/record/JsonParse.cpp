@@ -62,7 +62,21 @@ public:
     }
 
     // False when `name` is already a member of the object open at `depth`. The name must outlive the parse.
-    bool add(int depth, std::string_view name) {
+    // The name in the order of the object before is told here; anything else in `addOutOfOrder`.
+    [[gnu::always_inline]] bool add(int depth, std::string_view name) {
+        Level& l = levels_[static_cast<size_t>(depth)];
+        if (!l.hashing && !l.scanning) {
+            const size_t i = l.current.size();
+            if (i < l.previous.size() && i < l.current.capacity() && detail::sameName(l.previous[i], name)) {
+                l.current.push_back(name);
+                return true;
+            }
+        }
+        return addOutOfOrder(depth, name);
+    }
+
+private:
+    [[gnu::noinline]] bool addOutOfOrder(int depth, std::string_view name) {
         Level& l = levels_[static_cast<size_t>(depth)];
         if (!l.hashing) {
             const size_t i = l.current.size();
@@ -94,7 +108,6 @@ public:
         return true;
     }
 
-private:
     static constexpr size_t kScanned = 64;
     struct Slot {
         size_t hash = 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -141,9 +142,25 @@ TextPieces piecesOf(std::string_view text, size_t pieceBytes = 64 * 1024);
 
 namespace detail {
 // Two names alike, compared in place: the readers compare each member's name with the one in its place in the
-// object or record before, for every member of every record of a list.
-inline bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
+// object or record before, for every member of every record of a list. Most names are short: up to 16 bytes
+// they are compared as two words that may overlap (each within the name), without a call.
+[[gnu::always_inline]] inline bool sameName(std::string_view a, std::string_view b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    auto word = [](const char* p, auto w) {
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    if (n >= 8 && n <= 16) return word(x, uint64_t{}) == word(y, uint64_t{}) && word(x + n - 8, uint64_t{}) == word(y + n - 8, uint64_t{});
+    if (n >= 4 && n < 8) return word(x, uint32_t{}) == word(y, uint32_t{}) && word(x + n - 4, uint32_t{}) == word(y + n - 4, uint32_t{});
+    if (n < 4) {
+        for (size_t i = 0; i < n; ++i)
+            if (x[i] != y[i]) return false;
+        return true;
+    }
+    return std::memcmp(x, y, n) == 0;
 }
 }  // namespace detail
 

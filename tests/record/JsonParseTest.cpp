@@ -234,6 +234,10 @@ TEST(JsonParseFast, RefusesARepeatedMemberInLinearTime) {
         {R"({"l": [{"k": 1, "m": 2}, {"k": 1}, {"m": 1, "k": 2}]})", false},  // later objects at one depth
         {R"({"x": {"y": 1}, "y": 2})", false},                                // an inner name does not reach out
         {R"({"a": 1, "A": 2, "a ": 3, "": 4})", false},
+        // names of a record's length, in the order of the one before, differing in one byte inside
+        {R"({"data": [{"product_id": 1, "kitchen_note": 2}, {"product_id": 1, "kitchen_note": 2, "kitchen_note": 3}]})", true},
+        {R"({"data": [{"abcdefghij": 1, "b": 2}, {"abcdeXghij": 1, "abcdefghij": 2}]})", false},
+        {R"({"data": [{"customer_address_line": 1}, {"customer_address_line": 1, "customer_address_line": 2}]})", true},
     };
     for (const auto& c : cases) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -262,6 +266,26 @@ TEST(JsonParseFast, RefusesARepeatedMemberInLinearTime) {
     --last;
     EXPECT_EQ(last.key(), "m59999");
     EXPECT_EQ((*j)["m31337"], 31337u);
+}
+
+// Names are compared in words for the common lengths: every length, and a difference at every place, must
+// compare as the bytes do.
+TEST(JsonParseFast, NamesCompareAsTheirBytesAtEveryLength) {
+    for (size_t n = 0; n <= 40; ++n) {
+        std::string a;
+        for (size_t i = 0; i < n; ++i) a += static_cast<char>('a' + i % 26);
+        const std::string same = a;  // another buffer
+        EXPECT_TRUE(rec::detail::sameName(a, same)) << n;
+        EXPECT_FALSE(rec::detail::sameName(a, same + "x")) << n;
+        if (n) {
+            EXPECT_FALSE(rec::detail::sameName(a, same.substr(0, n - 1))) << n;
+        }
+        for (size_t at = 0; at < n; ++at) {
+            std::string other = a;
+            other[at] = static_cast<char>(other[at] ^ 0x20);
+            EXPECT_FALSE(rec::detail::sameName(a, other)) << n << " at " << at;
+        }
+    }
 }
 
 TEST(JsonParseFast, NestingLimitIs512Levels) {
