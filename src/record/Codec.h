@@ -351,8 +351,8 @@ template <class R>
 class StreamedMembers {
 public:
     // The room of the records read before is used again: a list's records are read one after another.
-    explicit StreamedMembers(size_t fields) : own_(take(fields)), st_(*own_), absent_(absentReads<R>()) {}
-    ~StreamedMembers() { pool().push_back(std::move(own_)); }
+    explicit StreamedMembers(size_t fields) : st_(take(fields)), absent_(absentReads<R>()) {}
+    ~StreamedMembers() { pool().push_back(std::move(st_)); }
     StreamedMembers(const StreamedMembers&) = delete;
     StreamedMembers& operator=(const StreamedMembers&) = delete;
     void scalar(const StreamKey& k, const Scalar& value) {
@@ -365,48 +365,48 @@ public:
     bool setDirect(R& r, const StreamKey& k, const Scalar& value) {
         const size_t fi = static_cast<size_t>(k.direct);
         if (!setScalarMember(memberSlots<R>()[fi], k.directRule, value, r)) return false;
-        st_.slots[fi].held = Held::Set;
+        st_->slots[fi].held = Held::Set;
         if (k.isId) {
-            st_.id.held = Held::Scalar;
-            st_.id.scalar = value;
+            st_->id.held = Held::Scalar;
+            st_->id.scalar = value;
         }
         return true;
     }
     void built(const StreamKey& k, Json value) {
-        st_.built.push_back(std::move(value));
+        st_->built.push_back(std::move(value));
         Slot m;
         m.held = Held::Built;
-        m.built = st_.built.size() - 1;
+        m.built = st_->built.size() - 1;
         note(k, m);
     }
     void nested(int field, std::string error) {
-        Slot& sl = st_.slots[static_cast<size_t>(field)];
+        Slot& sl = st_->slots[static_cast<size_t>(field)];
         sl.held = Held::Read;
-        if (!error.empty()) st_.nestedErrors.emplace_back(field, std::move(error));
+        if (!error.empty()) st_->nestedErrors.emplace_back(field, std::move(error));
     }
 
     // Nothing left to do for field i: its member was set as it was read, or is absent and reads as fresh.
     bool settled(size_t i) const {
-        const Held h = st_.slots[i].held;
+        const Held h = st_->slots[i].held;
         return h == Held::Set || (h == Held::Absent && absent_.keepsFresh[i]);
     }
-    const Json* json(size_t i) { return jsonOf(st_.slots[i], st_.scratch); }
-    bool isNull(size_t i) const { return st_.slots[i].isNull(); }
+    const Json* json(size_t i) { return jsonOf(st_->slots[i], st_->scratch); }
+    bool isNull(size_t i) const { return st_->slots[i].isNull(); }
     bool direct(size_t i, const Field<R>& f, Value& out) const {
-        const Slot& sl = st_.slots[i];
+        const Slot& sl = st_->slots[i];
         return sl.held == Held::Scalar && readScalarDirect(f.type, f.rule, sl.scalar, out);
     }
-    const Json* id() { return jsonOf(st_.id, st_.idScratch); }
+    const Json* id() { return jsonOf(st_->id, st_->idScratch); }
     bool nestedRead(size_t i, std::string& error) const {
-        const Slot& sl = st_.slots[i];
+        const Slot& sl = st_->slots[i];
         if (sl.held != Held::Read) return false;
         error.clear();
-        for (const auto& [field, e] : st_.nestedErrors)
+        for (const auto& [field, e] : st_->nestedErrors)
             if (static_cast<size_t>(field) == i) error = e;
         return true;
     }
     bool readInto(size_t i, const Field<R>& f, R& r) const {
-        const Slot& sl = st_.slots[i];
+        const Slot& sl = st_->slots[i];
         if (sl.held == Held::Absent) return absent_.apply(i, f, r);
         if (sl.held != Held::Scalar) return false;
         return setScalarMember(memberSlots<R>()[i], f.rule, sl.scalar, r);
@@ -434,10 +434,10 @@ private:
     };
     // The first key of a field wins over its fallbacks unless it is null (as noteMember).
     void note(const StreamKey& k, const Slot& m) {
-        if (k.isId) st_.id = m;
+        if (k.isId) st_->id = m;
         const bool null = m.isNull();
         for (auto [fi, pref] : k.slots) {
-            Slot& cur = st_.slots[static_cast<size_t>(fi)];
+            Slot& cur = st_->slots[static_cast<size_t>(fi)];
             if (cur.held == Held::Absent || (cur.isNull() && !null) || (!null && pref <= cur.pref)) {
                 cur = m;
                 cur.pref = pref;
@@ -453,7 +453,7 @@ private:
             case Held::Scalar:
                 return scalarJson(sl.scalar, scratch);
             case Held::Built:
-                return &st_.built[sl.built];
+                return &st_->built[sl.built];
         }
         return nullptr;
     }
@@ -482,8 +482,7 @@ private:
         return st;
     }
 
-    std::unique_ptr<State> own_;
-    State& st_;
+    std::unique_ptr<State> st_;
     const AbsentReads<R>& absent_;
 };
 }  // namespace detail

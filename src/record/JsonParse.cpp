@@ -67,7 +67,7 @@ public:
         Level& l = levels_[static_cast<size_t>(depth)];
         if (!l.hashing && !l.scanning) {
             const size_t i = l.current.size();
-            if (i < l.previous.size() && i < l.current.capacity() && detail::sameName(l.previous[i], name)) {
+            if (i < l.previous.size() && detail::sameName(l.previous[i], name)) {
                 l.current.push_back(name);
                 return true;
             }
@@ -76,14 +76,12 @@ public:
     }
 
 private:
+    // A name out of the order of the object before, or one past its names, or any name once the object has
+    // left that order.
     [[gnu::noinline]] bool addOutOfOrder(int depth, std::string_view name) {
         Level& l = levels_[static_cast<size_t>(depth)];
         if (!l.hashing) {
             const size_t i = l.current.size();
-            if (!l.scanning && i < l.previous.size() && detail::sameName(l.previous[i], name)) {
-                l.current.push_back(name);
-                return true;
-            }
             // A small object (a frame, a record read on its own) is checked against its names so far: cheaper
             // than hashing them all, and than the table a reader makes for its first object.
             if (i < kScanned) {
