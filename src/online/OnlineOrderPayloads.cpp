@@ -15,11 +15,21 @@ namespace {
 const QString kArea = QStringLiteral("online");
 
 // The shop sends a line's price as a number or as a text holding one; anything else counts as no price.
-rec::Value priceOf(const Json* m) {
+rec::Value priceOf(const rec::Scalar* m) {
+    using K = rec::Scalar::Kind;
     if (!m) return 0.0;
-    if (m->is_number()) return m->get<double>();
-    if (m->is_string()) return decimalOf(m->get_ref<const std::string&>()).value_or(0.0);
-    return 0.0;
+    switch (m->kind) {
+        case K::Double:
+            return m->d;
+        case K::Int:
+            return static_cast<double>(m->i);
+        case K::Unsigned:
+            return static_cast<double>(m->u);
+        case K::Text:
+            return decimalOf(m->text).value_or(0.0);
+        default:
+            return 0.0;
+    }
 }
 
 rec::Value now(const rec::DecodeContext& ctx) { return rec::DateTime::fromMs(ctx.nowMs()); }
@@ -30,12 +40,15 @@ rec::Value now(const rec::DecodeContext& ctx) { return rec::DateTime::fromMs(ctx
 // but without a copy of the text, and the same whatever locale the process runs in: each line of a list
 // comes through here.
 std::optional<double> decimalOf(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return std::nullopt;
-    text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    if (text.empty()) return std::nullopt;
     // The shop writes plain decimals only: no hexadecimal, no infinity, no "nan".
-    if (text.find_first_of("xXnN") != std::string_view::npos) return std::nullopt;
-    while (!text.empty() && std::string_view(" \t\n\v\f\r").find(text.front()) != std::string_view::npos) text.remove_prefix(1);
+    for (const char c : text)
+        if (c == 'x' || c == 'X' || c == 'n' || c == 'N') return std::nullopt;
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
+    while (!text.empty() && space(text.front())) text.remove_prefix(1);
     if (text.starts_with('+')) {
         text.remove_prefix(1);
         if (text.starts_with('+') || text.starts_with('-')) return std::nullopt;
@@ -78,7 +91,7 @@ const rec::Schema<OrderDataDatum>& OrderDataDatum::schema() {
         {
             VORN_FIELD(D, count).json("count"),
             VORN_FIELD(D, discount).json("discount").fallback("dicount").orDefault(0.0),
-            VORN_FIELD(D, price).json("price").readWith(priceOf),
+            VORN_FIELD(D, price).json("price").readScalarWith(priceOf),
             VORN_FIELD(D, modifiers).json("modifiers").optional(),
             VORN_FIELD(D, product_id).json("product_id").read(rec::ReadRule::TextToInt).require(),
             VORN_FIELD(D, kitchen_note).json("kitchen_note"),

@@ -140,6 +140,10 @@ Value coerce(Type type, Value v) {
 
 }  // namespace
 
+Value readCustomScalar(Type type, const std::function<Value(const Scalar*)>& read, const Scalar* member) {
+    return coerce(type, read(member));
+}
+
 Value readMember(const MemberRead& how, const Json* m, std::string& error) {
     const bool missing = !m || m->is_null();
     if (how.rule == ReadRule::Custom) return coerce(how.type, (*how.custom)(missing ? nullptr : m));

@@ -64,6 +64,9 @@ std::string idText(const Json* idMember);
 // integer, number, flag, text or date-time of the right type. False leaves the member to readMember, which
 // also words every error.
 bool readScalarDirect(Type type, ReadRule rule, const Scalar& member, Value& out);
+// What readMember answers for a member of a field read by readScalarWith, from the scalar as it was read
+// (nullptr: null).
+Value readCustomScalar(Type type, const std::function<Value(const Scalar*)>& read, const Scalar* member);
 
 // Builds a record from its members through `members`: `members.json(i)` is the chosen member for field i
 // (nullptr: absent), `members.isNull(i)` whether that member is missing or null, `members.direct(i, how, v)`
@@ -249,6 +252,17 @@ bool setScalarMember(const MemberSlot<R>& slot, ReadRule rule, const Scalar& m, 
     }
 }
 
+// Sets field i's member from the scalar read for it, where that needs no JSON value: by the field's custom
+// scalar read, or by a plain rule (setScalarMember). False leaves the member to readMember.
+template <class R>
+bool setScalarField(size_t i, const Field<R>& f, const Scalar& m, R& r) {
+    if (f.customScalarRead) {
+        f.set(r, readCustomScalar(f.type, f.customScalarRead, m.isNull() ? nullptr : &m));
+        return true;
+    }
+    return setScalarMember(memberSlots<R>()[i], f.rule, m, r);
+}
+
 // What a member's key means for a kind: the fields that read it (with the key's place among each field's
 // keys), whether it is the id named in errors, the nested field it alone feeds (read as the text is read),
 // if any, and the field a scalar of it is set into as it is read, if any. The records of a list name their
@@ -264,12 +278,27 @@ struct StreamKey {
     ReadRule directRule = ReadRule::Strict;
     std::vector<std::pair<int, int>> slots;
 };
-// The answer is used before the next key of the kind is looked up (a record of the kind nested in itself
-// asks after it is done with it).
+// The kind's keys at their places in the records read on this thread.
 template <class R>
-const StreamKey& streamKeyAt(size_t at, std::string_view key) {
+std::vector<StreamKey>& streamKeys() {
     static thread_local std::vector<StreamKey> order;
-    if (at < order.size() && sameName(order[at].key, key)) return order[at];
+    return order;
+}
+template <class R>
+[[gnu::noinline]] const StreamKey& lookUpStreamKey(size_t at, std::string_view key);
+// The answer is used before the next key of the kind is looked up (a record of the kind nested in itself
+// asks after it is done with it). Every member of every record of a list asks: the key in its place is
+// told inline, any other looked up out of line.
+template <class R>
+[[gnu::always_inline]] inline const StreamKey& streamKeyAt(size_t at, std::string_view key) {
+    const std::vector<StreamKey>& order = streamKeys<R>();
+    if (at < order.size() && sameName(order[at].key, key)) [[likely]]
+        return order[at];
+    return lookUpStreamKey<R>(at, key);
+}
+template <class R>
+const StreamKey& lookUpStreamKey(size_t at, std::string_view key) {
+    std::vector<StreamKey>& order = streamKeys<R>();
     if (at >= order.size()) order.resize(at + 1);
     const Schema<R>& s = R::schema();
     StreamKey& k = order[at];
@@ -408,8 +437,7 @@ public:
     bool readInto(size_t i, const Field<R>& f, R& r) const {
         const Slot& sl = st_->slots[i];
         if (sl.held == Held::Absent) return absent_.apply(i, f, r);
-        if (sl.held != Held::Scalar) return false;
-        return setScalarMember(memberSlots<R>()[i], f.rule, sl.scalar, r);
+        return sl.held == Held::Scalar && setScalarField(i, f, sl.scalar, r);
     }
 
 private:
@@ -1054,7 +1082,7 @@ private:
         bool readInto(size_t i, const Field<R>& f, R& r) const {
             const Slot& sl = sink.slots_[i];
             if (sl.held == Held::Absent) return detail::absentReads<R>().apply(i, f, r);
-            return sl.held == Held::Scalar && detail::setScalarMember(memberSlots<R>()[i], f.rule, sl.scalar, r);
+            return sl.held == Held::Scalar && detail::setScalarField(i, f, sl.scalar, r);
         }
         const Json* id() { return sink.jsonOf(sink.id_, sink.idScratch_); }
     };

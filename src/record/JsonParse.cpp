@@ -1120,6 +1120,33 @@ Json Scalar::toJson() const {
     return nullptr;
 }
 
+bool Scalar::readFrom(const Json& j) {
+    switch (j.type()) {
+        case Json::value_t::boolean:
+            kind = Kind::Bool;
+            flag = j.get<bool>();
+            return true;
+        case Json::value_t::number_integer:
+            kind = Kind::Int;
+            i = j.get<int64_t>();
+            return true;
+        case Json::value_t::number_unsigned:
+            kind = Kind::Unsigned;
+            u = j.get<uint64_t>();
+            return true;
+        case Json::value_t::number_float:
+            kind = Kind::Double;
+            d = j.get<double>();
+            return true;
+        case Json::value_t::string:
+            kind = Kind::Text;
+            text = j.get_ref<const std::string&>();
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool streamRootPieces(const TextPieces& next, RootSink& sink, std::string* error) {
     PieceReader r(next);
     if (!r.read(sink)) {

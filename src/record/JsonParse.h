@@ -43,6 +43,8 @@ struct Scalar {
     bool isNull() const { return kind == Kind::Null; }
     // The value the general parser builds for it.
     Json toJson() const;
+    // The scalar a JSON value holds, its text pointing into the value; false for null, a list or an object.
+    bool readFrom(const Json& j);
 };
 
 // Checks that `text` is a JSON object parseJsonText would read, building nothing: `onMember` is called with

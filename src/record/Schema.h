@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "record/DecodeContext.h"
+#include "record/JsonParse.h"
 #include "record/Value.h"
 
 namespace vorn::rec {
@@ -207,6 +208,9 @@ struct Field {
     bool required = false;  // absent or null aborts the decode (set for not-null fields without default)
     bool requiredSet = false;
     std::function<Value(const Json* member)> customRead;  // nullptr member: absent
+    // A custom read that needs no more than a scalar, made with readScalarWith: a record read straight from
+    // a text hands it the scalar as read, without a JSON value of it. customRead is its form for a document.
+    std::function<Value(const Scalar* member)> customScalarRead;
     // JSON write (default writer)
     std::string writeKey;
     bool written = false;
@@ -273,6 +277,16 @@ struct Field {
     Field&& readWith(std::function<Value(const Json*)> fn) && {
         rule = ReadRule::Custom;
         customRead = std::move(fn);
+        return std::move(*this);
+    }
+    // A custom read of a scalar member: nullptr for a member that is absent, null, a list or an object.
+    Field&& readScalarWith(std::function<Value(const Scalar*)> fn) && {
+        rule = ReadRule::Custom;
+        customScalarRead = fn;
+        customRead = [fn = std::move(fn)](const Json* m) -> Value {
+            Scalar s;
+            return fn(m && s.readFrom(*m) ? &s : nullptr);
+        };
         return std::move(*this);
     }
     Field&& orDefault(Value v) && {

@@ -396,10 +396,29 @@ struct Rules {
     std::optional<std::string> label;
     std::optional<double> rate;
     std::string kept = "kept";
+    double scaled = 0;
 
     static const Schema<Rules>& schema() {
         // The custom rule sees the member's JSON value as the document holds it.
         auto echoed = [](const Json* m) -> Value { return m ? jsonTypeName(*m) + " " + m->dump() : std::string("absent"); };
+        // The custom scalar rule tells every kind of scalar apart, and gets none for anything else.
+        auto scaledRead = [](const Scalar* m) -> Value {
+            if (!m) return int64_t{-1};  // an integer, as a rule may answer for a double member
+            switch (m->kind) {
+                case Scalar::Kind::Int:
+                    return static_cast<double>(m->i) * 2;
+                case Scalar::Kind::Unsigned:
+                    return static_cast<double>(m->u) * 3;
+                case Scalar::Kind::Double:
+                    return m->d * 4;
+                case Scalar::Kind::Bool:
+                    return m->flag ? 100.0 : 200.0;
+                case Scalar::Kind::Text:
+                    return 1000.0 + static_cast<double>(m->text.size());
+                default:
+                    return 300.0;
+            }
+        };
         static const Schema<Rules> s("Rules", "id", IdKind::Own,
                                      {
                                          VORN_FIELD(Rules, id).json("id"),
@@ -416,6 +435,7 @@ struct Rules {
                                          VORN_FIELD(Rules, label).json("label"),
                                          VORN_FIELD(Rules, rate).json("rate"),
                                          VORN_FIELD(Rules, kept).json("kept").read(ReadRule::AnyToText).orDefault(std::string("kept")),
+                                         VORN_FIELD(Rules, scaled).json("scaled").readScalarWith(scaledRead),
                                      });
         return s;
     }
@@ -430,8 +450,8 @@ std::string readOutcome(const std::function<Rules()>& read) {
 }
 
 TEST(Codec, EveryReadRuleReadsAlikeFromTheTextAndTheDocument) {
-    const std::vector<std::string> keys = {"whole", "need",  "text", "echo", "when",  "flag", "on",   "amount",
-                                           "amt",   "count", "n",    "note", "label", "rate", "kept", "id"};
+    const std::vector<std::string> keys = {"whole", "need", "text", "echo",  "when", "flag", "on",     "amount", "amt",
+                                           "count", "n",    "note", "label", "rate", "kept", "scaled", "id"};
     const std::vector<std::string> values = {
         "",  // absent
         "null",
@@ -512,6 +532,16 @@ TEST(Codec, EveryReadRuleReadsAlikeFromTheTextAndTheDocument) {
     EXPECT_NE(outcomeOf(R"({"id": 5, "need": 1, "whole": " 12 ", "count": 2})").find(R"("whole":12)"), std::string::npos);
     EXPECT_NE(outcomeOf(R"({"id": 5, "need": 1, "echo": "4.50", "count": 2})").find(R"("echo":"text \"4.50\"")"), std::string::npos);
     EXPECT_NE(outcomeOf(R"({"id": 5, "need": 1, "count": 2})").find(R"("echo":"absent")"), std::string::npos);
+    for (const auto& [member, scaled] : std::vector<std::pair<std::string, std::string>>{{R"("scaled": "4.50", )", "1004.0"},
+                                                                                         {R"("scaled": -3, )", "-6.0"},
+                                                                                         {R"("scaled": 7, )", "21.0"},
+                                                                                         {R"("scaled": 1.5, )", "6.0"},
+                                                                                         {R"("scaled": false, )", "200.0"},
+                                                                                         {R"("scaled": null, )", "-1.0"},
+                                                                                         {R"("scaled": [1, "a"], )", "-1.0"},
+                                                                                         {"", "-1.0"}})
+        EXPECT_NE(outcomeOf(R"({"id": 5, "need": 1, )" + member + R"("count": 2})").find(R"("scaled":)" + scaled), std::string::npos)
+            << member;
     EXPECT_EQ(outcomeOf(R"({"id": 5, "need": 1, "whole": "12a", "count": 2})"),
               R"(error: Rules id 5: "whole": expected integer, got text)");
 }
