@@ -329,12 +329,12 @@ const StreamKey& lookUpStreamKey(size_t at, std::string_view key) {
 // without reading the member again for every record of a list.
 template <class R>
 struct AbsentReads {
-    std::vector<bool> keepsFresh;
+    std::vector<uint8_t> keepsFresh;          // bytes, not bits: asked for every field of every record read
     std::vector<std::optional<Value>> value;  // none: the absent member must be read at the decode
 
     // Sets the absent member of field i of the fresh record `r`; false leaves it to the decode.
     bool apply(size_t i, const Field<R>& f, R& r) const {
-        if (keepsFresh[i]) return true;
+        if (keepsFresh[i] != 0) return true;
         if (!value[i]) return false;
         f.set(r, Value(*value[i]));
         return true;
@@ -346,7 +346,7 @@ const AbsentReads<R>& absentReads() {
         const Schema<R>& s = R::schema();
         const R fresh{};
         AbsentReads<R> out;
-        out.keepsFresh.assign(s.fields.size(), false);
+        out.keepsFresh.assign(s.fields.size(), 0);
         out.value.resize(s.fields.size());
         for (size_t i = 0; i < s.fields.size(); ++i) {
             const Field<R>& f = s.fields[i];
@@ -355,7 +355,7 @@ const AbsentReads<R>& absentReads() {
             MemberRead how{f.name, f.type, f.nullable, f.rule, &f.whenMissing, f.required, &f.customRead};
             Value v = readMember(how, nullptr, err);
             if (!err.empty()) continue;
-            if (v == f.get(fresh)) out.keepsFresh[i] = true;
+            if (v == f.get(fresh)) out.keepsFresh[i] = 1;
             else out.value[i] = std::move(v);
         }
         return out;
@@ -417,7 +417,7 @@ public:
     // Nothing left to do for field i: its member was set as it was read, or is absent and reads as fresh.
     bool settled(size_t i) const {
         const Held h = st_->slots[i].held;
-        return h == Held::Set || (h == Held::Absent && absent_.keepsFresh[i]);
+        return h == Held::Set || (h == Held::Absent && absent_.keepsFresh[i] != 0);
     }
     const Json* json(size_t i) { return jsonOf(st_->slots[i], st_->scratch); }
     bool isNull(size_t i) const { return st_->slots[i].isNull(); }

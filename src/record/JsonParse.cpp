@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <deque>
@@ -29,6 +30,30 @@ constexpr int kMaxDepth = 512;
 // first object has no order to follow), and past that goes through a hash table, which a level keeps from
 // one object to the next, starting a new generation for each instead of clearing it.
 class MemberNames {
+    // Names in the order they came, each appended inline: every member of every object is.
+    class NameList {
+    public:
+        size_t size() const { return size_; }
+        size_t capacity() const { return names_.size(); }
+        std::string_view operator[](size_t i) const { return names_[i]; }
+        const std::string_view* begin() const { return names_.data(); }
+        const std::string_view* end() const { return names_.data() + size_; }
+        [[gnu::always_inline]] void push_back(std::string_view name) {
+            if (size_ == names_.size()) [[unlikely]]
+                names_.resize(std::max<size_t>(16, size_ * 2));
+            names_[size_++] = name;
+        }
+        void clear() { size_ = 0; }
+        void swap(NameList& other) {
+            names_.swap(other.names_);
+            std::swap(size_, other.size_);
+        }
+
+    private:
+        std::vector<std::string_view> names_;  // the room; the first size_ are the names
+        size_t size_ = 0;
+    };
+
 public:
     void open(int depth) {
         if (levels_.size() <= static_cast<size_t>(depth)) levels_.resize(static_cast<size_t>(depth) + 1);
@@ -113,7 +138,7 @@ private:
         uint32_t generation = 0;
     };
     struct Level {
-        std::vector<std::string_view> previous, current;
+        NameList previous, current;
         bool hashing = false;
         bool scanning = false;
         std::array<uint64_t, 4> seen{};  // while scanning: the bits of the names so far
@@ -777,20 +802,33 @@ private:
     // already checked for UTF-8 and control characters, instead of being copied through its unescaping.
     static bool plainKey(od::field& f, std::string_view& key) {
         const char* const from = f.key().raw();
-        for (const char* p = from;; ++p) {
-            if (*p == '"') {
-                key = std::string_view(from, static_cast<size_t>(p - from));
-                return true;
-            }
-            if (*p == '\\') return false;
-        }
+        const char* const at = quoteOrEscape(from);
+        if (*at != '"') return false;
+        key = std::string_view(from, static_cast<size_t>(at - from));
+        return true;
     }
     // `token` runs from the opening quote to the next token: the closing quote, then white space only.
     static bool plainString(std::string_view token, std::string_view& text) {
         while (!token.empty() && isJsonSpace(token.back())) token.remove_suffix(1);
         if (token.size() < 2 || token.back() != '"') return false;
         text = token.substr(1, token.size() - 2);
-        return text.find('\\') == std::string_view::npos;
+        // Within a string the first quote or backslash is its closing quote unless it has an escape.
+        return quoteOrEscape(text.data()) == text.data() + text.size();
+    }
+    // The first '"' or '\\' from `p` on, in a string of the input: read eight bytes at a time, as every name
+    // and text is. The string's closing quote stands in the text, and the padding after the text lets the
+    // word holding it be read whole.
+    static const char* quoteOrEscape(const char* p) {
+        static_assert(std::endian::native == std::endian::little, "the first byte of a word is its lowest");
+        constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+        for (;; p += 8) {
+            uint64_t w;
+            std::memcpy(&w, p, sizeof w);
+            const uint64_t quote = w ^ (ones * '"'), escape = w ^ (ones * '\\');
+            // A byte that is the character reads as zero here; the lowest marked byte is the first such.
+            const uint64_t hit = ((quote - ones) & ~quote & highs) | ((escape - ones) & ~escape & highs);
+            if (hit) return p + (std::countr_zero(hit) >> 3);
+        }
     }
 
     static std::string_view rawToken(od::value& v) { return v.raw_json_token(); }

@@ -75,40 +75,45 @@ struct MemberSlot {
     }
 };
 
-// One slot per field of R's table, by field index.
+template <class R>
+[[gnu::noinline]] std::vector<MemberSlot<R>> makeMemberSlots();
+// One slot per field of R's table, by field index. Asked for each member a record read from a text sets: the
+// table is made once, out of line, so that the asking stays inline.
 template <class R>
 const std::vector<MemberSlot<R>>& memberSlots() {
-    static const auto slots = [] {
-        using K = typename MemberSlot<R>::Kind;
-        std::vector<MemberSlot<R>> out;
-        const auto& s = R::schema();
-        for (const auto& f : s.fields) {
-            MemberSlot<R> slot;
-            slot.field = &f;
-            auto as = [&]<class M>(M R::*MemberSlot<R>::*into, K kind) {
-                if (slot.kind != K::Other || f.nested != Nested::None) return;
-                if (auto* p = std::any_cast<M R::*>(&f.member)) {
-                    slot.*into = *p;
-                    slot.kind = kind;
-                }
-            };
-            as(&MemberSlot<R>::i, K::Int);
-            as(&MemberSlot<R>::oi, K::OptInt);
-            as(&MemberSlot<R>::d, K::Real);
-            as(&MemberSlot<R>::od, K::OptReal);
-            as(&MemberSlot<R>::b, K::Flag);
-            as(&MemberSlot<R>::ob, K::OptFlag);
-            as(&MemberSlot<R>::s, K::Text);
-            as(&MemberSlot<R>::os, K::OptText);
-            as(&MemberSlot<R>::t, K::Time);
-            as(&MemberSlot<R>::ot, K::OptTime);
-            as(&MemberSlot<R>::l, K::List);
-            as(&MemberSlot<R>::ol, K::OptList);
-            out.push_back(slot);
-        }
-        return out;
-    }();
+    static const std::vector<MemberSlot<R>> slots = makeMemberSlots<R>();
     return slots;
+}
+template <class R>
+std::vector<MemberSlot<R>> makeMemberSlots() {
+    using K = typename MemberSlot<R>::Kind;
+    std::vector<MemberSlot<R>> out;
+    const auto& s = R::schema();
+    for (const auto& f : s.fields) {
+        MemberSlot<R> slot;
+        slot.field = &f;
+        auto as = [&]<class M>(M R::*MemberSlot<R>::*into, K kind) {
+            if (slot.kind != K::Other || f.nested != Nested::None) return;
+            if (auto* p = std::any_cast<M R::*>(&f.member)) {
+                slot.*into = *p;
+                slot.kind = kind;
+            }
+        };
+        as(&MemberSlot<R>::i, K::Int);
+        as(&MemberSlot<R>::oi, K::OptInt);
+        as(&MemberSlot<R>::d, K::Real);
+        as(&MemberSlot<R>::od, K::OptReal);
+        as(&MemberSlot<R>::b, K::Flag);
+        as(&MemberSlot<R>::ob, K::OptFlag);
+        as(&MemberSlot<R>::s, K::Text);
+        as(&MemberSlot<R>::os, K::OptText);
+        as(&MemberSlot<R>::t, K::Time);
+        as(&MemberSlot<R>::ot, K::OptTime);
+        as(&MemberSlot<R>::l, K::List);
+        as(&MemberSlot<R>::ol, K::OptList);
+        out.push_back(slot);
+    }
+    return out;
 }
 
 }  // namespace vorn::rec

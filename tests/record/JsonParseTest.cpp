@@ -517,6 +517,33 @@ TEST(JsonParseText, ReadAsItComesHoldsTheSameRules) {
     }
 }
 
+// A name or a text without an escape is taken from the input as it stands: one with an escape at any place,
+// of any length, and one without, read as the general parser reads them, the string anywhere in the text
+// (its end too, where what follows the string is the input's padding).
+TEST(JsonParseFast, NamesAndTextsWithAnEscapeAnywhereReadAsTheGeneralParser) {
+    for (size_t n = 0; n <= 20; ++n) {
+        std::vector<std::string> units;  // whole characters, one or two bytes each
+        for (size_t i = 0; i < n; ++i) units.push_back(i % 3 == 2 ? "\xc3\xa9" : std::string(1, static_cast<char>('a' + i % 26)));
+        std::vector<std::string> strings = {""};
+        for (const auto& u : units) strings.front() += u;
+        for (size_t at = 0; at <= n; ++at)
+            for (const char* escape : {R"(\")", R"(\\)", R"(\n)", R"(\u00e9)"}) {
+                std::string withEscape;
+                for (size_t i = 0; i < n; ++i) withEscape += (i == at ? escape : "") + units[i];
+                strings.push_back(withEscape + (at == n ? escape : ""));
+            }
+        for (const auto& str : strings) {
+            const std::string q = "\"" + str + "\"";
+            for (const std::string& t : {"{" + q + ": " + q + ", \"x\": [" + q + "]}", "{" + q + ":1}", "[" + q + "]"}) {
+                expectSameAsGeneral(t);
+                Json byHand;
+                ASSERT_TRUE(rec::readJsonText(t, [&](rec::ValueReader& root) { byHand = rebuilt(root); })) << t;
+                EXPECT_EQ(byHand.dump(), Json::parse(t).dump()) << t;
+            }
+        }
+    }
+}
+
 // The readers are kept and used again on each thread: a text read after another must be held to every rule
 // as if it were the first (a name the text before had in that place is no proof that this text's names
 // differ), and a reader's caller may read another text while its own read is under way.
