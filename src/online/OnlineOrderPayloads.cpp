@@ -16,20 +16,9 @@ const QString kArea = QStringLiteral("online");
 
 // The shop sends a line's price as a number or as a text holding one; anything else counts as no price.
 rec::Value priceOf(const rec::Scalar* m) {
-    using K = rec::Scalar::Kind;
     if (!m) return 0.0;
-    switch (m->kind) {
-        case K::Double:
-            return m->d;
-        case K::Int:
-            return static_cast<double>(m->i);
-        case K::Unsigned:
-            return static_cast<double>(m->u);
-        case K::Text:
-            return decimalOf(m->text).value_or(0.0);
-        default:
-            return 0.0;
-    }
+    if (m->kind == rec::Scalar::Kind::Text) return decimalOf(m->text).value_or(0.0);
+    return m->number().value_or(0.0);
 }
 
 rec::Value now(const rec::DecodeContext& ctx) { return rec::DateTime::fromMs(ctx.nowMs()); }

@@ -223,12 +223,12 @@ bool readScalarDirect(Type type, ReadRule rule, const Scalar& m, Value& out) {
                 out = static_cast<int64_t>(m.u);
             else return false;
             return true;
-        case Type::Double:
-            if (m.kind == K::Double) out = m.d;
-            else if (m.kind == K::Int) out = static_cast<double>(m.i);
-            else if (m.kind == K::Unsigned) out = static_cast<double>(m.u);
-            else return false;
+        case Type::Double: {
+            const std::optional<double> v = m.number();
+            if (!v) return false;
+            out = *v;
             return true;
+        }
         case Type::Bool:
             if (m.kind != K::Bool) return false;
             out = m.flag;

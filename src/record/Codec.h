@@ -215,13 +215,10 @@ bool setScalarMember(const MemberSlot<R>& slot, ReadRule rule, const Scalar& m, 
         }
         case S::Real:
         case S::OptReal: {
-            double v = 0;
-            if (m.kind == K::Double) v = m.d;
-            else if (m.kind == K::Int) v = static_cast<double>(m.i);
-            else if (m.kind == K::Unsigned) v = static_cast<double>(m.u);
-            else return false;
-            if (slot.kind == S::Real) r.*slot.d = v;
-            else r.*slot.od = v;
+            const std::optional<double> v = m.number();
+            if (!v) return false;
+            if (slot.kind == S::Real) r.*slot.d = *v;
+            else r.*slot.od = *v;
             return true;
         }
         case S::Flag:

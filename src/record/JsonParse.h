@@ -41,6 +41,19 @@ struct Scalar {
     std::string_view text;
 
     bool isNull() const { return kind == Kind::Null; }
+    // The number it holds, an integer as the nearest double; none for any other kind.
+    std::optional<double> number() const {
+        switch (kind) {
+            case Kind::Double:
+                return d;
+            case Kind::Int:
+                return static_cast<double>(i);
+            case Kind::Unsigned:
+                return static_cast<double>(u);
+            default:
+                return std::nullopt;
+        }
+    }
     // The value the general parser builds for it.
     Json toJson() const;
     // The scalar a JSON value holds, its text pointing into the value; false for null, a list or an object.

@@ -277,6 +277,7 @@ struct Field {
     Field&& readWith(std::function<Value(const Json*)> fn) && {
         rule = ReadRule::Custom;
         customRead = std::move(fn);
+        customScalarRead = nullptr;  // a read given last replaces a scalar read given before
         return std::move(*this);
     }
     // A custom read of a scalar member: nullptr for a member that is absent, null, a list or an object.
