@@ -216,13 +216,12 @@ bool readScalarDirect(Type type, ReadRule rule, const Scalar& m, Value& out) {
     if (rule != ReadRule::Strict) return false;
     using K = Scalar::Kind;
     switch (type) {
-        case Type::Int:
-            // As readIntChecked: above the int64 range, or the "no value" mark, is an error worded there.
-            if (m.kind == K::Int && m.i != kIntNoValue) out = m.i;
-            else if (m.kind == K::Unsigned && m.u <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
-                out = static_cast<int64_t>(m.u);
-            else return false;
+        case Type::Int: {
+            const std::optional<int64_t> v = storedInteger(m);
+            if (!v) return false;
+            out = *v;
             return true;
+        }
         case Type::Double: {
             const std::optional<double> v = m.number();
             if (!v) return false;

@@ -60,6 +60,15 @@ std::string jsonTypeName(const Json& j);
 // The id member's text for a decode error; empty when there is none.
 std::string idText(const Json* idMember);
 
+// The integer a scalar holds as a record keeps it, as readIntChecked reads it: none above the int64 range,
+// for the "no value" mark (an error worded there) and for any kind but an integer.
+inline std::optional<int64_t> storedInteger(const Scalar& m) {
+    if (m.kind == Scalar::Kind::Int && m.i != kIntNoValue) return m.i;
+    if (m.kind == Scalar::Kind::Unsigned && m.u <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+        return static_cast<int64_t>(m.u);
+    return std::nullopt;
+}
+
 // Reads a scalar member that holds a value (not null) by the common rules that need no JSON value: a strict
 // integer, number, flag, text or date-time of the right type. False leaves the member to readMember, which
 // also words every error.
@@ -167,13 +176,6 @@ template <class R>
 bool setScalarMember(const MemberSlot<R>& slot, ReadRule rule, const Scalar& m, R& r) {
     using K = Scalar::Kind;
     using S = typename MemberSlot<R>::Kind;
-    // As readIntChecked: above the int64 range, or the "no value" mark, is an error worded there.
-    auto integer = [&m](int64_t& v) {
-        if (m.kind == K::Int && m.i != kIntNoValue) v = m.i;
-        else if (m.kind == K::Unsigned && m.u <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) v = static_cast<int64_t>(m.u);
-        else return false;
-        return true;
-    };
     auto setInt = [&](int64_t v) {
         if (slot.kind == S::Int) r.*slot.i = v;
         else r.*slot.oi = v;
@@ -183,9 +185,8 @@ bool setScalarMember(const MemberSlot<R>& slot, ReadRule rule, const Scalar& m, 
             break;
         case ReadRule::TextToInt: {
             if (slot.kind != S::Int && slot.kind != S::OptInt) return false;
-            int64_t v = 0;
-            if (integer(v)) {
-                setInt(v);
+            if (const std::optional<int64_t> v = storedInteger(m)) {
+                setInt(*v);
                 return true;
             }
             // Any other integer is out of range, and a text is read only when the member is no JSON integer.
@@ -208,9 +209,9 @@ bool setScalarMember(const MemberSlot<R>& slot, ReadRule rule, const Scalar& m, 
     switch (slot.kind) {
         case S::Int:
         case S::OptInt: {
-            int64_t v = 0;
-            if (!integer(v)) return false;
-            setInt(v);
+            const std::optional<int64_t> v = storedInteger(m);
+            if (!v) return false;
+            setInt(*v);
             return true;
         }
         case S::Real:
