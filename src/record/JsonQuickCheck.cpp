@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
-#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -33,10 +32,10 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // new object starts without clearing it.
 struct Names {
     void open() {
-        previous.swap(hashes);
+        current ^= 1;
+        previousCount = count;
         previousDistinct = distinct;
-        hashes.clear();
-        names.clear();
+        count = 0;
         inOrder = previousDistinct;
         distinct = true;
         if (++generation == 0) {  // wrapped: old stamps would pass for this object's names
@@ -47,14 +46,14 @@ struct Names {
 
     // False when the object names it already, or has more members than the table vouches for.
     bool add(std::string_view name, const char* end) {
-        const size_t i = hashes.size();
+        const size_t i = count;
         if (i == kMaxMembers) return false;
         const uint64_t h = hashOf(name, end);
         if (inOrder) {
-            if (i < previous.size() && previous[i] == h) return keep(name, h);
+            if (i < previousCount && lists[current ^ 1][i] == h) return keep(name, h);
             // Out of the order: the names so far have different hashes, and go into the table.
             inOrder = false;
-            for (size_t k = 0; k < i; ++k) insert(names[k], hashes[k]);
+            for (size_t k = 0; k < i; ++k) insert(names[k], lists[current][k]);
         }
         return insert(name, h) && keep(name, h);
     }
@@ -66,9 +65,11 @@ private:
         uint32_t generation = 0;
     };
 
+    // No more than kMaxMembers are ever kept, so the lists are fixed arrays: a member costs no check of room.
     bool keep(std::string_view name, uint64_t h) {
-        hashes.push_back(h);
-        names.push_back(name);
+        lists[current][count] = h;
+        names[count] = name;
+        ++count;
         return true;
     }
 
@@ -115,10 +116,13 @@ private:
         return h ^ (h >> 29);
     }
 
-    // The hashes of this object's names and of the object's before, in their order, and this object's names
-    // (views into its text, which the table needs only while the object is read).
-    std::vector<uint64_t> hashes, previous;
-    std::vector<std::string_view> names;
+    // The hashes of this object's names and of the object's before, in their order (the two lists trade
+    // places when an object opens), and this object's names (views into its text, which the table needs
+    // only while the object is read).
+    std::array<uint64_t, kMaxMembers> lists[2]{};
+    int current = 0;
+    size_t count = 0, previousCount = 0;
+    std::array<std::string_view, kMaxMembers> names{};
     bool inOrder = false;
     bool distinct = true, previousDistinct = false;
     std::array<Slot, kSlots> slots{};
