@@ -131,7 +131,9 @@ protected:
             return token;
         };
     }
-    bool shows(const std::function<bool(const ProductScreenCustomerState&)>& what, int ms = 3000) {
+    // Only ever awaited as what must come: the bound is for a loaded machine, where the event service's own
+    // process shares the cores with the whole suite and a message over the cloud took more than 3 s.
+    bool shows(const std::function<bool(const ProductScreenCustomerState&)>& what, int ms = 10000) {
         return waitUntil([&] { return what(customer->state); }, ms);
     }
 
