@@ -249,8 +249,10 @@ private Q_SLOTS:
             page->checkKey()->click();
             if (test::waitUntil([&] { return app_->nav.currentName() == QString::fromLatin1(kLockRoute); }, 1000))
                 app_->nav.close(app_->nav.currentId(), RouteResult(Json(true)));
-            // The terminal's answer, shown as the start-up recovery shows it.
-            if (open && test::waitUntil([&] { return app_->nav.currentName().startsWith(QStringLiteral("dialog:")); }, 5000))
+            // The terminal's answer, shown as the start-up recovery shows it. The processing dialog comes
+            // first and closes itself when the answer arrives; the answer's alert is the one to dismiss.
+            if (open &&
+                test::waitUntil([&] { return app_->nav.currentName() == QStringLiteral("dialog:paymentAlertWithoutConfirm"); }, 5000))
                 app_->nav.close(app_->nav.currentId());
             QVERIFY(test::waitUntil([&] { return !page->state().busy() && !page->state().lastResult().isEmpty(); }, 5000));
             const QString said = page->fields()->result()->text();
