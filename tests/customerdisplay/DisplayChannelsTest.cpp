@@ -211,8 +211,12 @@ TEST_F(DisplayChannelsTest, ADisplayTakesOnlyWhatIsAddressedToIt) {
         waitUntil([&] { return other.links->cloudConnected() && other.links->localConnected() && head->clientCount() == 3; }, 10000));
     openWithDisplay();
     ASSERT_TRUE(add(1));  // over the link, which the head hands to every member
+    // The two channels keep no order between them: the link's carts (the empty one the session opened with
+    // among them) are let in before the cloud's, or a late empty cart would end the payment view.
+    ASSERT_TRUE(shows([](auto& st) { return st.lines().size() == 1; }));
     pref->set(key::LOCAL_SYNC, false);
     ASSERT_TRUE(add(2));  // over the cloud, under the first display's id
+    ASSERT_TRUE(shows([](auto& st) { return st.lines().size() == 2; }));
     sender.sendPaymentDetailsToCustomerDisplay("Payment success", "Alert....", "EFTPOS");
     ASSERT_TRUE(shows([](auto& st) { return st.view() == View::PaymentResult; }));
     spin(300);
