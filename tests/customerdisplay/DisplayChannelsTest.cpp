@@ -131,8 +131,8 @@ protected:
             return token;
         };
     }
-    // Only ever awaited as what must come: the bound is for a loaded machine, where the event service's own
-    // process shares the cores with the whole suite and a message over the cloud took more than 3 s.
+    // Only ever awaited for what must come, so the bound costs a passing test nothing and leaves room for a
+    // machine the whole suite loads.
     bool shows(const std::function<bool(const ProductScreenCustomerState&)>& what, int ms = 10000) {
         return waitUntil([&] { return what(customer->state); }, ms);
     }
