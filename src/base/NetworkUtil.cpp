@@ -15,6 +15,7 @@
 #include "core/Log.h"
 #include "record/JsonParse.h"
 #include "core/NetGuard.h"
+#include "core/SharedNetwork.h"
 
 namespace vorn {
 
@@ -39,14 +40,6 @@ std::optional<Json> decode(const QByteArray& body) {
     return j;
 }
 
-// One manager per role for the life of the application (recreated only if the application object was).
-QNetworkAccessManager& sharedClient(int role) {
-    static QPointer<QNetworkAccessManager> clients[2];
-    QPointer<QNetworkAccessManager>& c = clients[role];
-    if (!c) c = new QNetworkAccessManager(QCoreApplication::instance());
-    return *c;
-}
-
 QByteArray encode(const Json& j) {
     bool replaced = false;
     std::string text = rec::dumpJson(j, -1, &replaced);
@@ -67,7 +60,8 @@ void reportGetFailure(const QString& url, const Outcome& o) {
 
 }  // namespace
 
-NetworkUtil::NetworkUtil(const Pref& pref) : pref_(pref), getClient_(sharedClient(0)), postClient_(sharedClient(1)) {}
+NetworkUtil::NetworkUtil(const Pref& pref)
+    : pref_(pref), getClient_(sharedNetworkClient("back office reads")), postClient_(sharedNetworkClient("back office writes")) {}
 NetworkUtil::~NetworkUtil() = default;
 
 std::chrono::milliseconds NetworkUtil::timeout() { return timeoutSlot(); }

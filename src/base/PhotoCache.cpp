@@ -19,6 +19,7 @@
 
 #include "core/Log.h"
 #include "core/NetGuard.h"
+#include "core/SharedNetwork.h"
 
 namespace vorn {
 
@@ -224,7 +225,7 @@ void PhotoCache::failedLoad(const QString& url, const QString& why) {
 PhotoCache& PhotoCache::shared() {
     static QPointer<PhotoCache> cache;
     if (!cache) {
-        auto* nam = new QNetworkAccessManager(QCoreApplication::instance());
+        QNetworkAccessManager* nam = &sharedNetworkClient("product photos");
         Options o;
         o.directory = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("product-photos"));
         cache = new PhotoCache(*nam, o, nam);

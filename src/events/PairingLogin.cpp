@@ -13,6 +13,7 @@
 #include "core/Log.h"
 #include "core/HttpText.h"
 #include "record/JsonParse.h"
+#include "core/SharedNetwork.h"
 
 namespace vorn::events {
 
@@ -26,13 +27,12 @@ TokenCheck backOfficeTokenCheck(QString address, std::chrono::milliseconds timeo
         const QUrl url(address.isEmpty() ? Constants::VERIFYTOKEN() : address);
         const auto limit = timeout.count() > 0 ? timeout : NetworkUtil::timeout();
         // The manager outlives every request: the coroutine resumes inside a reply's finished signal.
-        static QNetworkAccessManager* nam = new QNetworkAccessManager(QCoreApplication::instance());
         HttpTextRequest req;
         req.url = url;
         req.bearer = token;
         req.timeoutMs = static_cast<int>(limit.count());
         req.logArea = kArea;
-        QNetworkAccessManager* manager = nam;
+        QNetworkAccessManager* manager = &sharedNetworkClient("sign-in");
         Result<std::string> text = co_await httpText(manager, std::move(req));
         if (!text) {
             Log::warning(kArea, QString::fromLatin1("token check refused: %1").arg(QString::fromStdString(text.error().message)));
@@ -53,14 +53,13 @@ PairingTokenSource backOfficePairingToken(QString address, std::chrono::millisec
     return [address, timeout](std::string code) -> QCoro::Task<std::optional<std::string>> {
         const QUrl url(address.isEmpty() ? Constants::PAIRING_TOKEN() : address);
         const auto limit = timeout.count() > 0 ? timeout : NetworkUtil::timeout();
-        static QNetworkAccessManager* nam = new QNetworkAccessManager(QCoreApplication::instance());
         HttpTextRequest req;
         req.method = "POST";
         req.url = url;
         req.body = QByteArray::fromStdString(Json{{"code", code}}.dump());
         req.timeoutMs = static_cast<int>(limit.count());
         req.logArea = kArea;
-        QNetworkAccessManager* manager = nam;
+        QNetworkAccessManager* manager = &sharedNetworkClient("sign-in");
         Result<std::string> text = co_await httpText(manager, std::move(req));
         if (!text) co_return std::nullopt;
         const Json j = rec::parseJsonText(*text);

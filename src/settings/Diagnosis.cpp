@@ -23,6 +23,7 @@
 #include "store/Store.h"
 #include "terminals/TerminalsSettings.h"
 #include "venue/CustomerObject.h"
+#include "core/SharedNetwork.h"
 
 namespace vorn {
 
@@ -148,7 +149,7 @@ QCoro::Task<Status> DiagnosisState::httpAnswer(QUrl url, int ms) {
     if (!url.isValid() || url.host().isEmpty()) co_return fail("the address \"" + url.toString().toStdString() + "\" is not a web address");
     if (!NetGuard::allow(url, QStringLiteral("card terminal test")))
         co_return fail("the address " + url.host().toStdString() + " is not allowed here");
-    static QNetworkAccessManager* nam = new QNetworkAccessManager(qApp);
+    QNetworkAccessManager* nam = &sharedNetworkClient("card terminal test");
     QNetworkRequest req(url);
     NetGuard::prepare(req, ms);
     QNetworkReply* reply = nam->get(req);

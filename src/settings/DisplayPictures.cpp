@@ -19,6 +19,7 @@
 #include "core/Log.h"
 #include "core/NetGuard.h"
 #include "core/ParseInteger.h"
+#include "core/SharedNetwork.h"
 
 namespace vorn {
 
@@ -67,7 +68,7 @@ QCoro::Task<Result<Json>> postFile(const Pref& pref, QString url, QString fileNa
     const std::string token = pref.get(key::TOKEN);
     if (!token.empty()) req.setRawHeader("Authorization", "Bearer " + QByteArray::fromStdString(token));
     // Long-lived: the reply is never deleted inside the coroutine that awaits it.
-    static QNetworkAccessManager* client = new QNetworkAccessManager;
+    QNetworkAccessManager* client = &sharedNetworkClient("picture upload");
     QNetworkReply* reply = client->post(req, payload);
     NetGuard::watch(reply, limitMs, QStringLiteral("picture upload"));
     NetGuard::capBody(reply, 1024 * 1024);

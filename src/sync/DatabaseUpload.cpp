@@ -24,6 +24,7 @@
 #include "core/NetGuard.h"
 #include "data/DatabaseController.h"
 #include "store/Store.h"
+#include "core/SharedNetwork.h"
 
 namespace vorn {
 
@@ -76,12 +77,6 @@ Status backupFile(const QString& source, const QString& target) {
         return fail("the database copy could not be put in place", Error::Code::Failed);
     }
     return {};
-}
-
-QNetworkAccessManager& uploadClient() {
-    static QPointer<QNetworkAccessManager> c;
-    if (!c) c = new QNetworkAccessManager(QCoreApplication::instance());
-    return *c;
 }
 
 }  // namespace
@@ -175,7 +170,7 @@ QCoro::Task<Status> DatabaseUpload::sendChunk(QByteArray bytes, qint64 start, qi
     part.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
     part.setBody(bytes);
     form->append(part);
-    QNetworkReply* reply = uploadClient().post(req, form);
+    QNetworkReply* reply = sharedNetworkClient("database upload").post(req, form);
     form->setParent(reply);
     NetGuard::watch(reply, limitMs, QStringLiteral("database upload"));
     co_await reply;

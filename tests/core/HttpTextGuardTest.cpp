@@ -5,6 +5,7 @@
 #include <QNetworkAccessManager>
 
 #include "core/HttpText.h"
+#include "core/SharedNetwork.h"
 #include "fakes/RawHttpServer.h"
 #include "support/TestSupport.h"
 
@@ -14,9 +15,8 @@ using Chunk = test::RawHttpServer::Chunk;
 namespace {
 
 Result<std::string> fetch(HttpTextRequest r) {
-    static QNetworkAccessManager nam;
     std::optional<Result<std::string>> out;
-    auto run = [&]() -> QCoro::Task<void> { out.emplace(co_await httpText(&nam, std::move(r))); };
+    auto run = [&]() -> QCoro::Task<void> { out.emplace(co_await httpText(&sharedNetworkClient("guard tests"), std::move(r))); };
     QCoro::waitFor(run());
     return std::move(*out);
 }

@@ -14,6 +14,7 @@
 #include "base/Pref.h"
 #include "core/NetGuard.h"
 #include "settings/ui/SettingsFrame.h"
+#include "core/SharedNetwork.h"
 
 namespace vorn::ui {
 
@@ -32,7 +33,7 @@ QLabel* pictureTile(const QString& address) {
         l->setText(QStringLiteral("No picture"));
         return l;
     }
-    static QNetworkAccessManager* nam = new QNetworkAccessManager;
+    QNetworkAccessManager* nam = &sharedNetworkClient("pictures");
     QNetworkRequest req(url);
     NetGuard::prepare(req, 15000);
     QNetworkReply* reply = nam->get(req);
