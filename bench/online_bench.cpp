@@ -27,6 +27,7 @@
 #include "StoredRows.h"
 #include "base/BaseSettings.h"
 #include "catalogue/ProductObject.h"
+#include "core/MemoryReuse.h"
 #include "online/OnlineOrderController.h"
 #include "online/OnlineOrderHelper.h"
 #include "online/OnlineOrderService.h"
@@ -405,6 +406,8 @@ void BM_PendingBesideBareRead(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the program starts: both sides of each comparison run in this process alike.
+    keepFreedMemoryForReuse();
     QCoreApplication app(argc, argv);
     qputenv("VORN_LOOPBACK_ONLY", "1");
     QThread simThread;

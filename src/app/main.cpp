@@ -30,6 +30,7 @@
 #include "app/Startup.h"
 #include "session/UpdateCenter.h"
 #include "base/ui/AppStyle.h"
+#include "core/MemoryReuse.h"
 #include "app/ui/QtSoundPlayer.h"
 #include "app/ui/RootWindow.h"
 #include "app/ui/VornWebView.h"
@@ -100,6 +101,7 @@ std::shared_ptr<T> unowned(T& t) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    keepFreedMemoryForReuse();
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--customer-display") == 0) return runCustomerDisplay(argc, argv);
     // Qt takes its own switches out of argv; a new start needs them all.
