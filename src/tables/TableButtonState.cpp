@@ -1,5 +1,7 @@
 #include "tables/TableButtonState.h"
 
+#include <QDateTime>
+
 #include <cstdio>
 
 #include "base/Config.h"
@@ -20,10 +22,13 @@ TableButtonFacts TableButtonFacts::gather(DatabaseController& data, const Pref& 
     f.thisTerminal = getCurrentTerminal(pref);
     f.unprintedColour = pref.get(key::ColorAletForUnprintedOrderInTableButton);
     if (f.unprintedColour && !model.tickets.empty()) f.firstTicketUnprinted = model.tickets.front().isNotPrinted(data.store(), clock);
-    const std::string today = clock.now().date().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
-    f.bookingDue = !data.venue()
-                        .getTableBookingsByDateAndTableId(today, model.table.id, f.nowMs - kBookingWindowMs, f.nowMs + kBookingWindowMs)
-                        .empty();
+    // A booking is dated by its start: near midnight the window reaches into the other day, whose bookings
+    // are asked after as well.
+    const int64_t from = f.nowMs - kBookingWindowMs, to = f.nowMs + kBookingWindowMs;
+    auto dateAt = [](int64_t ms) { return QDateTime::fromMSecsSinceEpoch(ms).date().toString(QStringLiteral("yyyy-MM-dd")).toStdString(); };
+    const std::string first = dateAt(from), last = dateAt(to);
+    f.bookingDue = !data.venue().getTableBookingsByDateAndTableId(first, model.table.id, from, to).empty() ||
+                   (last != first && !data.venue().getTableBookingsByDateAndTableId(last, model.table.id, from, to).empty());
     return f;
 }
 

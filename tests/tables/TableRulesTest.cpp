@@ -209,10 +209,12 @@ protected:
         TableBookingObject b;
         b.id = id;
         b.reservationId = "R" + std::to_string(id);
-        b.reservationDate = clock.now().date().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+        const int64_t from = clock.nowMs() + fromOffsetMs;
+        // Dated by its own start, as the back office dates it.
+        b.reservationDate = QDateTime::fromMSecsSinceEpoch(from).date().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
         b.tableId = tableId;
-        b.reservationFrom = kNow + fromOffsetMs;
-        b.reservationUpto = kNow + fromOffsetMs + 3600000;
+        b.reservationFrom = from;
+        b.reservationUpto = from + 3600000;
         b.reservationStatus = status;
         ASSERT_TRUE(data->ingest().take<TableBookingObject>({b}).ok());
     }
@@ -239,6 +241,18 @@ TEST_F(TableFacts, ABookingIsDueFifteenMinutesEitherSide) {
     EXPECT_TRUE(stateOf(1).bookingDue);
     EXPECT_FALSE(stateOf(2).bookingDue);
     EXPECT_FALSE(stateOf(3).bookingDue);
+}
+
+// Near midnight the quarter of an hour either side reaches into the other day, and so does a booking's date.
+TEST_F(TableFacts, ABookingAcrossMidnightIsDueAsWell) {
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(clock.nowMs());
+    clock.advance(now.msecsTo(QDateTime(now.date().addDays(1), QTime(0, 0))) - 5 * kMin);  // 23:55
+    book(1, 1, 10 * kMin, "ACCEPT");                                                       // tomorrow, 00:05
+    EXPECT_TRUE(stateOf(1).bookingDue);
+    clock.advance(10 * kMin);          // 00:05
+    book(2, 2, -10 * kMin, "ACCEPT");  // yesterday, 23:55
+    EXPECT_TRUE(stateOf(2).bookingDue);
+    EXPECT_TRUE(stateOf(1).bookingDue);
 }
 
 TEST(TableGrid, ColumnsByWidthOrSetting) {
