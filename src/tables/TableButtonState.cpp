@@ -1,6 +1,7 @@
 #include "tables/TableButtonState.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 
 #include <cstdio>
 
@@ -25,7 +26,10 @@ TableButtonFacts TableButtonFacts::gather(DatabaseController& data, const Pref& 
     // A booking is dated by its start: near midnight the window reaches into the other day, whose bookings
     // are asked after as well.
     const int64_t from = f.nowMs - kBookingWindowMs, to = f.nowMs + kBookingWindowMs;
-    auto dateAt = [](int64_t ms) { return QDateTime::fromMSecsSinceEpoch(ms).date().toString(QStringLiteral("yyyy-MM-dd")).toStdString(); };
+    const QTimeZone zone = clock.timeZone();
+    auto dateAt = [&zone](int64_t ms) {
+        return QDateTime::fromMSecsSinceEpoch(ms, zone).date().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+    };
     const std::string first = dateAt(from), last = dateAt(to);
     f.bookingDue = !data.venue().getTableBookingsByDateAndTableId(first, model.table.id, from, to).empty() ||
                    (last != first && !data.venue().getTableBookingsByDateAndTableId(last, model.table.id, from, to).empty());

@@ -211,7 +211,8 @@ protected:
         b.reservationId = "R" + std::to_string(id);
         const int64_t from = clock.nowMs() + fromOffsetMs;
         // Dated by its own start, as the back office dates it.
-        b.reservationDate = QDateTime::fromMSecsSinceEpoch(from).date().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+        b.reservationDate =
+            QDateTime::fromMSecsSinceEpoch(from, clock.timeZone()).date().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
         b.tableId = tableId;
         b.reservationFrom = from;
         b.reservationUpto = from + 3600000;
@@ -245,9 +246,9 @@ TEST_F(TableFacts, ABookingIsDueFifteenMinutesEitherSide) {
 
 // Near midnight the quarter of an hour either side reaches into the other day, and so does a booking's date.
 TEST_F(TableFacts, ABookingAcrossMidnightIsDueAsWell) {
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(clock.nowMs());
-    clock.advance(now.msecsTo(QDateTime(now.date().addDays(1), QTime(0, 0))) - 5 * kMin);  // 23:55
-    book(1, 1, 10 * kMin, "ACCEPT");                                                       // tomorrow, 00:05
+    const QDateTime now = clock.now();
+    clock.advance(now.msecsTo(QDateTime(now.date().addDays(1), QTime(0, 0), clock.timeZone())) - 5 * kMin);  // 23:55
+    book(1, 1, 10 * kMin, "ACCEPT");                                                                         // tomorrow, 00:05
     EXPECT_TRUE(stateOf(1).bookingDue);
     clock.advance(10 * kMin);          // 00:05
     book(2, 2, -10 * kMin, "ACCEPT");  // yesterday, 23:55
