@@ -1,11 +1,9 @@
 #include "base/NetworkUtil.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <QCoroNetworkReply>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
 #include <QUrl>
 #include <QUrlQuery>
 

@@ -1,7 +1,5 @@
 #include "events/PairingLogin.h"
 
-#include <QCoreApplication>
-
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
