@@ -274,6 +274,7 @@ struct StreamKey {
     // set as the scalar is read, and decodeFieldsInto passes it by.
     int direct = -1;
     ReadRule directRule = ReadRule::Strict;
+    double (*directNumber)(const Scalar*) = nullptr;  // the direct field's own read (ReadRule::Custom)
     std::vector<std::pair<int, int>> slots;
 };
 // The kind's keys at their places in the records read on this thread.
@@ -307,15 +308,20 @@ const StreamKey& lookUpStreamKey(size_t at, std::string_view key) {
     for (auto r = range.first; r != range.second; ++r) k.slots.push_back(r->second);
     k.nested = -1;
     k.direct = -1;
+    k.directNumber = nullptr;
     if (k.slots.size() == 1) {
         const int fi = k.slots.front().first;
         const Field<R>& f = s.fields[static_cast<size_t>(fi)];
         if (f.nested != Nested::None && f.keys.size() == 1 && f.streamRecords && !k.isId) k.nested = fi;
         const bool knownRule = f.rule == ReadRule::Strict || f.rule == ReadRule::TextToInt || f.rule == ReadRule::AnyToText;
-        if (f.nested == Nested::None && f.keys.size() == 1 && knownRule &&
-            memberSlots<R>()[static_cast<size_t>(fi)].kind != MemberSlot<R>::Kind::Other) {
+        const auto kind = memberSlots<R>()[static_cast<size_t>(fi)].kind;
+        if (f.nested == Nested::None && f.keys.size() == 1 && knownRule && kind != MemberSlot<R>::Kind::Other) {
             k.direct = fi;
             k.directRule = f.rule;
+        } else if (f.nested == Nested::None && f.keys.size() == 1 && f.numberScalarRead && kind == MemberSlot<R>::Kind::Real) {
+            k.direct = fi;
+            k.directRule = ReadRule::Custom;
+            k.directNumber = f.numberScalarRead;
         }
     }
     return k;
@@ -378,7 +384,7 @@ template <class R>
 class StreamedMembers {
 public:
     // The room of the records read before is used again: a list's records are read one after another.
-    explicit StreamedMembers(size_t fields) : st_(take(fields)), absent_(absentReads<R>()) {}
+    explicit StreamedMembers(size_t fields) : st_(take(fields)), absent_(absentReads<R>()), slots_(memberSlots<R>()) {}
     ~StreamedMembers() { pool().push_back(std::move(st_)); }
     StreamedMembers(const StreamedMembers&) = delete;
     StreamedMembers& operator=(const StreamedMembers&) = delete;
@@ -391,7 +397,10 @@ public:
     // The scalar set into the key's direct field of `r`; false (nothing set) leaves it to `scalar`.
     bool setDirect(R& r, const StreamKey& k, const Scalar& value) {
         const size_t fi = static_cast<size_t>(k.direct);
-        if (!setScalarMember(memberSlots<R>()[fi], k.directRule, value, r)) return false;
+        const MemberSlot<R>& slot = slots_[fi];
+        if (k.directNumber) r.*slot.d = k.directNumber(value.isNull() ? nullptr : &value);
+        else if (!(k.directRule == ReadRule::Strict && setPlainMember(slot, value, r)) && !setScalarMember(slot, k.directRule, value, r))
+            return false;
         st_->slots[fi].held = Held::Set;
         if (k.isId) {
             st_->id.held = Held::Scalar;
@@ -508,8 +517,41 @@ private:
         return st;
     }
 
+    // The members most records are made of, set inline by the strict rule as setScalarMember sets them;
+    // false (nothing set) leaves any other to setScalarMember.
+    [[gnu::always_inline]] static bool setPlainMember(const MemberSlot<R>& slot, const Scalar& m, R& r) {
+        using S = typename MemberSlot<R>::Kind;
+        switch (slot.kind) {
+            case S::Int:
+                if (m.kind == Scalar::Kind::Unsigned && m.u <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+                    r.*slot.i = static_cast<int64_t>(m.u);
+                    return true;
+                }
+                return false;
+            case S::Real:
+                if (m.kind == Scalar::Kind::Double) {
+                    r.*slot.d = m.d;
+                    return true;
+                }
+                if (m.kind == Scalar::Kind::Unsigned) {
+                    r.*slot.d = static_cast<double>(m.u);
+                    return true;
+                }
+                return false;
+            case S::Text:
+                if (m.kind == Scalar::Kind::Text) {
+                    (r.*slot.s).assign(m.text);
+                    return true;
+                }
+                return false;
+            default:
+                return false;
+        }
+    }
+
     std::unique_ptr<State> st_;
     const AbsentReads<R>& absent_;
+    const std::vector<MemberSlot<R>>& slots_;
 };
 }  // namespace detail
 

@@ -100,6 +100,26 @@ public:
         return addOutOfOrder(depth, name);
     }
 
+    // The key that starts at `from`, in the text from `begin` to `end`, when it is the name in its place in the
+    // object before at `depth` and that name stood in the text as it is (no escape in it): then it ends at
+    // the quote after those bytes, and it is added. False (nothing added) for any other key.
+    [[gnu::always_inline]] bool addAsBefore(int depth, const char* from, const char* begin, const char* end, std::string_view& key) {
+        Level& l = levels_[static_cast<size_t>(depth)];
+        if (l.hashing || l.scanning) return false;
+        const size_t i = l.current.size();
+        if (i >= l.previous.size()) return false;
+        const std::string_view before = l.previous[i];
+        const auto at = [](const char* p) { return reinterpret_cast<uintptr_t>(p); };
+        // A name unescaped into the parser's buffer may hold a quote: it is no pattern for the text's bytes.
+        if (at(before.data()) < at(begin) || at(before.data()) >= at(end)) return false;
+        if (at(from) + before.size() >= at(end) || from[before.size()] != '"') return false;
+        const std::string_view here(from, before.size());
+        if (!detail::sameName(before, here)) return false;
+        key = here;
+        l.current.push_back(key);
+        return true;
+    }
+
 private:
     // A name out of the order of the object before, or one past its names, or any name once the object has
     // left that order.
@@ -574,6 +594,12 @@ private:
             od::field f;
             if (auto e = std::move(member).get(f)) return fail(e);
             std::string_view key;
+            // Most keys are the name in their place in the object before: told by one comparison, which also
+            // finds where the key ends.
+            if (names_.addAsBefore(depth, f.key().raw(), input_.get(), end(), key)) {
+                if (!onMember(key, f.value())) return false;
+                continue;
+            }
             if (!plainKey(f, key)) {
                 if (auto e = f.unescaped_key().get(key)) return fail(e);
             }
@@ -721,31 +747,53 @@ private:
         const char* const begin = token.data();
         const char* const end = begin + token.size();
         const char* p = begin;
+        // The digits are summed as they are checked: most numbers (ids, counts, prices) are whole or short
+        // decimals, read in this one pass. Past 19 digits the sum is left and the text read again below.
+        uint64_t sum = 0;
+        int count = 0;
         auto digits = [&] {
             const char* from = p;
-            while (p < end && *p >= '0' && *p <= '9') ++p;
+            for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+                if (count < 19) sum = sum * 10 + static_cast<uint64_t>(*p - '0');
+                ++count;
+            }
             return p > from;
         };
-        if (p < end && *p == '-') ++p;
-        if (p < end && *p == '0') ++p;
-        else if (!digits()) return fail("bad number");
-        bool integer = true;
-        if (p < end && *p == '.') {
-            integer = false;
+        const bool negative = p < end && *p == '-';
+        if (negative) ++p;
+        if (p < end && *p == '0') {
             ++p;
+            ++count;
+        } else if (!digits()) {
+            return fail("bad number");
+        }
+        int fraction = -1;  // the digits after the point; -1: none
+        if (p < end && *p == '.') {
+            ++p;
+            const int before = count;
             if (!digits()) return fail("bad number");
+            fraction = count - before;
         }
         bool exponent = false;
         if (p < end && (*p == 'e' || *p == 'E')) {
-            integer = false;
             exponent = true;
             ++p;
             if (p < end && (*p == '+' || *p == '-')) ++p;
             if (!digits()) return fail("bad number");
         }
         if (p != end) return fail("bad number");
-        if (integer) {
-            if (*begin == '-') {
+        if (fraction < 0 && !exponent) {
+            if (negative && count <= 18) {
+                out.kind = Scalar::Kind::Int;
+                out.i = -static_cast<int64_t>(sum);
+                return true;
+            }
+            if (!negative && count <= 19) {
+                out.kind = Scalar::Kind::Unsigned;
+                out.u = sum;
+                return true;
+            }
+            if (negative) {
                 int64_t i = 0;
                 auto r = std::from_chars(begin, end, i);
                 if (r.ec == std::errc() && r.ptr == end) {
@@ -763,8 +811,14 @@ private:
                 }
             }
         }
-        if (!integer && !exponent && shortDecimal(begin, end, out.d)) {
+        // A fraction of at most 15 digits in all (a price, an amount) is its digits over a power of ten: both
+        // are exact doubles, and the one division rounds the exact quotient as the full conversion rounds the
+        // text.
+        if (fraction >= 0 && !exponent && count <= 15) {
+            static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+            const double d = static_cast<double>(sum) / kPowers[fraction];
             out.kind = Scalar::Kind::Double;
+            out.d = negative ? -d : d;
             return true;
         }
         double d = 0;
@@ -772,29 +826,6 @@ private:
         if (r.ec != std::errc() || r.ptr != end) return fail("number out of range");
         out.kind = Scalar::Kind::Double;
         out.d = d;
-        return true;
-    }
-
-    // A fraction of at most 15 digits in all (a price, an amount) is its digits over a power of ten: both are
-    // exact doubles, and the one division rounds the exact quotient as the full conversion rounds the text.
-    // `begin` to `end` is a number already checked, with a '.' and no exponent.
-    static bool shortDecimal(const char* begin, const char* end, double& out) {
-        static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-        const bool negative = *begin == '-';
-        uint64_t digits = 0;
-        int count = 0, fraction = -1;
-        for (const char* p = negative ? begin + 1 : begin; p < end; ++p) {
-            if (*p == '.') {
-                fraction = 0;
-                continue;
-            }
-            if (++count > 15) return false;
-            digits = digits * 10 + static_cast<uint64_t>(*p - '0');
-            if (fraction >= 0) ++fraction;
-        }
-        if (fraction < 0) return false;
-        const double v = static_cast<double>(digits) / kPowers[fraction];
-        out = negative ? -v : v;
         return true;
     }
 

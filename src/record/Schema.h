@@ -211,6 +211,9 @@ struct Field {
     // A custom read that needs no more than a scalar, made with readScalarWith: a record read straight from
     // a text hands it the scalar as read, without a JSON value of it. customRead is its form for a document.
     std::function<Value(const Scalar* member)> customScalarRead;
+    // The same read of a number field as a plain function, made with readNumberWith: a record read straight
+    // from a text sets its member as the member is read.
+    double (*numberScalarRead)(const Scalar* member) = nullptr;
     // JSON write (default writer)
     std::string writeKey;
     bool written = false;
@@ -278,16 +281,24 @@ struct Field {
         rule = ReadRule::Custom;
         customRead = std::move(fn);
         customScalarRead = nullptr;  // a read given last replaces a scalar read given before
+        numberScalarRead = nullptr;
         return std::move(*this);
     }
     // A custom read of a scalar member: nullptr for a member that is absent, null, a list or an object.
     Field&& readScalarWith(std::function<Value(const Scalar*)> fn) && {
         rule = ReadRule::Custom;
         customScalarRead = fn;
+        numberScalarRead = nullptr;
         customRead = [fn = std::move(fn)](const Json* m) -> Value {
             Scalar s;
             return fn(m && s.readFrom(*m) ? &s : nullptr);
         };
+        return std::move(*this);
+    }
+    // readScalarWith for a number field, by a plain function.
+    Field&& readNumberWith(double (*fn)(const Scalar*)) && {
+        std::move(*this).readScalarWith([fn](const Scalar* m) -> Value { return fn(m); });
+        numberScalarRead = fn;
         return std::move(*this);
     }
     Field&& orDefault(Value v) && {

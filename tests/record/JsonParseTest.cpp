@@ -36,6 +36,13 @@ TEST(JsonParseFast, AgreesWithTheGeneralParser) {
         R"({"s": "plain", "esc": "q\"b\\s\/n\n\t\r\b\f", "u": "\u00e9\u4e2d\ud83d\ude00", "raw": "Crème brûlée ☕"})",
         R"([true, false, null, [], {}, [[1], {"x": [null]}]])",
         R"(  {"spaces" :  [ 1 , 2 ]  }  )",
+        // Names read against the ones in their places in the object before: one that only had an escape
+        // there, whose bytes then run into the next member, a shorter one, a longer one, an empty one.
+        R"([{"a\":1,\"b": 0}, {"a":1,"b":2}])",
+        R"([{"ab": 1, "c": 2}, {"a": 1, "c": 2}, {"abc": 1, "c": 2}, {"": 1, "c": 2}, {"": 1, "c": 2}])",
+        // Whole numbers about the 18, 19 and 20 digits where a signed, an unsigned and no 64-bit integer holds them.
+        R"([999999999999999999, -999999999999999999, 9223372036854775807, -9223372036854775808, 9223372036854775808])",
+        R"([9999999999999999999, -9999999999999999999, 18446744073709551616, -0, 0, 10, 1e5, 12345678901234567890e-5])",
         "\"just a string\"",
         "0",
         "-0",
@@ -461,6 +468,13 @@ TEST(JsonParseText, ReadAsItComesHoldsTheSameRules) {
         R"({"s": "plain", "esc": "q\"b\\s\/n\n\t\r\b\f", "u": "\u00e9\u4e2d\ud83d\ude00", "raw": "Crème brûlée ☕"})",
         R"([true, false, null, [], {}, [[1], {"x": [null]}]])",
         R"(  {"spaces" :  [ 1 , 2 ]  }  )",
+        // Names read against the ones in their places in the object before: one that only had an escape
+        // there, whose bytes then run into the next member, a shorter one, a longer one, an empty one.
+        R"([{"a\":1,\"b": 0}, {"a":1,"b":2}])",
+        R"([{"ab": 1, "c": 2}, {"a": 1, "c": 2}, {"abc": 1, "c": 2}, {"": 1, "c": 2}, {"": 1, "c": 2}])",
+        // Whole numbers about the 18, 19 and 20 digits where a signed, an unsigned and no 64-bit integer holds them.
+        R"([999999999999999999, -999999999999999999, 9223372036854775807, -9223372036854775808, 9223372036854775808])",
+        R"([9999999999999999999, -9999999999999999999, 18446744073709551616, -0, 0, 10, 1e5, 12345678901234567890e-5])",
         R"({"data": [{"id": 1, "lines": [{"n": "a"}, {"n": "b", "m": [{"k": 1}]}]}, {"id": 2}], "status": true})",
         "\"just a string\"",
         "0",
