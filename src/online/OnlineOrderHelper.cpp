@@ -117,8 +117,8 @@ QCoro::Task<Result<OnlineTicket>> OnlineOrderHelper::processOnlineOrder(online::
     DatabaseController& data = s_.data;
     const Pref& pref = s_.pref;
     const int64_t now = s_.clock.nowMs();
-    const int64_t terminal = wholeOr(pref.get(key::TERMINAL_ID), 1);
-    const int64_t user = wholeOr(pref.get(key::USER_ID), 0);
+    if (!known.terminalAndUser) known.terminalAndUser.emplace(wholeOr(pref.get(key::TERMINAL_ID), 1), wholeOr(pref.get(key::USER_ID), 0));
+    const auto [terminal, user] = *known.terminalAndUser;
 
     OnlineTicket out;
     out.onlineStatus = status;

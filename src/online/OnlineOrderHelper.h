@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/Result.h"
@@ -89,6 +90,8 @@ public:
     struct CatalogueReads {
         std::unordered_map<int64_t, std::optional<ProductObject>> products;
         std::unordered_map<int64_t, std::optional<ModifiersObject>> modifiers;
+        // The terminal's and the user's ids every ticket of the list carries, read from the settings once.
+        std::optional<std::pair<int64_t, int64_t>> terminalAndUser;
     };
 
     // The unsaved ticket of an order. A product the terminal lacks is fetched from the back office; one that

@@ -15,7 +15,7 @@ namespace {
 const QString kArea = QStringLiteral("online");
 
 // The shop sends a line's price as a number or as a text holding one; anything else counts as no price.
-rec::Value priceOf(const rec::Scalar* m) {
+double priceOf(const rec::Scalar* m) {
     if (!m) return 0.0;
     if (m->kind == rec::Scalar::Kind::Text) return decimalOf(m->text).value_or(0.0);
     return m->number().value_or(0.0);
@@ -29,6 +29,31 @@ rec::Value now(const rec::DecodeContext& ctx) { return rec::DateTime::fromMs(ctx
 // but without a copy of the text, and the same whatever locale the process runs in: each line of a list
 // comes through here.
 std::optional<double> decimalOf(std::string_view text) {
+    // The shop's usual price, such as "4.50": at most 15 digits are an exact integer over an exact power of
+    // ten, and the one division rounds as the full conversion does.
+    {
+        static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const bool negative = !text.empty() && text.front() == '-';
+        uint64_t digits = 0;
+        int count = 0, fraction = -1;
+        bool plain = text.size() > (negative ? 1u : 0u);
+        for (size_t i = negative ? 1 : 0; plain && i < text.size(); ++i) {
+            const char c = text[i];
+            if (c == '.' && fraction < 0 && count > 0) {
+                fraction = 0;
+            } else if (c >= '0' && c <= '9' && count < 15) {
+                digits = digits * 10 + static_cast<uint64_t>(c - '0');
+                ++count;
+                if (fraction >= 0) ++fraction;
+            } else {
+                plain = false;
+            }
+        }
+        if (plain && fraction != 0) {
+            const double v = static_cast<double>(digits) / kPowers[fraction < 0 ? 0 : fraction];
+            return negative ? -v : v;
+        }
+    }
     auto blank = [](char c) { return c == ' ' || c == '\t'; };
     while (!text.empty() && blank(text.front())) text.remove_prefix(1);
     while (!text.empty() && blank(text.back())) text.remove_suffix(1);
@@ -80,7 +105,7 @@ const rec::Schema<OrderDataDatum>& OrderDataDatum::schema() {
         {
             VORN_FIELD(D, count).json("count"),
             VORN_FIELD(D, discount).json("discount").fallback("dicount").orDefault(0.0),
-            VORN_FIELD(D, price).json("price").readScalarWith(priceOf),
+            VORN_FIELD(D, price).json("price").readNumberWith(priceOf),
             VORN_FIELD(D, modifiers).json("modifiers").optional(),
             VORN_FIELD(D, product_id).json("product_id").read(rec::ReadRule::TextToInt).require(),
             VORN_FIELD(D, kitchen_note).json("kitchen_note"),

@@ -96,6 +96,10 @@ TEST(OnlinePayloads, DecimalTextsReadAsTheShopWritesThem) {
         {"1e2", 100.0},
         {"0.1", 0.1},
         {"123456.789", 123456.789},
+        {"12.3456789012345", 12.3456789012345},
+        {"1234567890.1234567", 1234567890.1234567},
+        {"007.5", 7.5},
+        {"-0.5", -0.5},
         {"", std::nullopt},
         {"  ", std::nullopt},
         {"\n", std::nullopt},
@@ -231,6 +235,7 @@ TEST(OnlinePayloads, ListReadFromItsTextIsTheListReadFromItsDocument) {
     full["data"][1]["sizeenabled"] = true;
     full["data"][1]["size"] = Json::array({size});
     full["data"][1]["dicount"] = 10;
+    full["data"][1]["price"] = nullptr;
     full["data"][2]["price"] = "3.20";
     full["data"][2]["product_id"] = "18";
     full["data"][2]["combo_id"] = 4;
