@@ -139,7 +139,12 @@ void NetGuard::capBody(QNetworkReply* reply, qint64 maxBytes) {
         // Grown by hand, so that what is held never passes the cap by more than a chunk.
         if (needed > gathered->bytes.capacity())
             gathered->bytes.reserve(std::min<qint64>(std::max<qint64>(needed, gathered->bytes.size() * 2), maxBytes));
-        gathered->bytes += reply->read(more);
+        // Read straight into the room behind what is held: a read into a buffer of its own, then appended,
+        // copied each megabyte of a reply twice.
+        const qsizetype held = gathered->bytes.size();
+        gathered->bytes.resize(held + more);
+        const qint64 read = reply->read(gathered->bytes.data() + held, more);
+        gathered->bytes.resize(held + std::max<qint64>(read, 0));
     });
 }
 
