@@ -7,6 +7,7 @@
 
 #include "base/Config.h"
 #include "base/DurationText.h"
+#include "tables/BookingServices.h"
 #include "tables/TablesSettings.h"
 #include "core/Clock.h"
 #include "data/DatabaseController.h"
@@ -27,9 +28,7 @@ TableButtonFacts TableButtonFacts::gather(DatabaseController& data, const Pref& 
     // are asked after as well.
     const int64_t from = f.nowMs - kBookingWindowMs, to = f.nowMs + kBookingWindowMs;
     const QTimeZone zone = clock.timeZone();
-    auto dateAt = [&zone](int64_t ms) {
-        return QDateTime::fromMSecsSinceEpoch(ms, zone).date().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
-    };
+    auto dateAt = [&zone](int64_t ms) { return bookingdates::isoDay(QDateTime::fromMSecsSinceEpoch(ms, zone).date()).toStdString(); };
     const std::string first = dateAt(from), last = dateAt(to);
     f.bookingDue = !data.venue().getTableBookingsByDateAndTableId(first, model.table.id, from, to).empty() ||
                    (last != first && !data.venue().getTableBookingsByDateAndTableId(last, model.table.id, from, to).empty());

@@ -1,6 +1,7 @@
 #include "TablesFixture.h"
 
 #include "base/DurationText.h"
+#include "tables/BookingServices.h"
 #include "tables/TableButtonState.h"
 #include "tables/TableChoices.h"
 #include "tables/TableGridLayout.h"
@@ -211,8 +212,7 @@ protected:
         b.reservationId = "R" + std::to_string(id);
         const int64_t from = clock.nowMs() + fromOffsetMs;
         // Dated by its own start, as the back office dates it.
-        b.reservationDate =
-            QDateTime::fromMSecsSinceEpoch(from, clock.timeZone()).date().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+        b.reservationDate = bookingdates::isoDay(QDateTime::fromMSecsSinceEpoch(from, clock.timeZone()).date()).toStdString();
         b.tableId = tableId;
         b.reservationFrom = from;
         b.reservationUpto = from + 3600000;
