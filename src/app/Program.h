@@ -267,6 +267,8 @@ public:
     std::unique_ptr<GlobalStateController> makeGlobalState();
 
 private:
+    // One of the alert sounds, once the entry point has given them (none before: silent).
+    void playAlert(void (AlertNotification::*sound)());
     void startShifts();
     events::EventController* kioskEvents();
     QCoro::Task<std::optional<std::vector<KioskImage>>> kioskImages();

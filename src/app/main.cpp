@@ -173,6 +173,8 @@ int main(int argc, char** argv) {
     registry.put<SelfkioskController>(unowned(*program.selfkiosk()));
 
     auto& global = registry.put<GlobalStateController>(std::shared_ptr<GlobalStateController>(program.makeGlobalState()));
+    // The lost-link notices follow the global state's link flags.
+    window.rootState().watchLink(&global);
 
     auto& alerts =
         registry.put<AlertNotification>(std::make_shared<AlertNotification>(ui::QtSoundPlayer::forThisMachine(startup::assetsDir())));

@@ -98,14 +98,9 @@ QCoro::Task<std::optional<TicketsObject>> KioskCheckout::storePaid(NewTicket t, 
     co_return s_.data.tickets().getTicketById(*created);
 }
 
-std::vector<KioskCheckout::Choice> KioskCheckout::offered(const Pref& pref, bool qrPage) {
+std::vector<KioskCheckout::Choice> KioskCheckout::offered(const Pref& pref) {
     std::vector<Choice> out;
-    if (pref.get(key::PIN_ENABLE)) {
-        if (qrPage) out.push_back(Qr);
-        else
-            Log::warning(kArea,
-                         QStringLiteral("\"Pay with crypto\" not offered: \"PIN_ENABLE\" is on but the kiosk has no QR payment page"));
-    }
+    if (pref.get(key::PIN_ENABLE)) out.push_back(Qr);
     if (pref.get(key::PAY_AT_COUNTER)) out.push_back(Counter);
     if (pref.get(key::EFTPOS_ON_KIOSK)) out.push_back(Card);
     out.push_back(Cancel);

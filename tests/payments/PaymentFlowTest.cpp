@@ -310,8 +310,9 @@ TEST_F(PaymentFlowTest, KeypadEditsAndLeaving) {
     EXPECT_FALSE(st->response());
 }
 
-// Pay It Now without its merchant address is refused with the reason, and nothing is answered.
+// Pay It Now with its merchant address set empty is refused with the reason, and nothing is answered.
 TEST_F(PaymentFlowTest, PayItNowRefusedWithoutAMerchant) {
+    pref->set(key::PIN_MERCHANT, "");
     auto st = openFlow();
     pay(*st, "CRYPTO", {"2", "0"});
     EXPECT_TRUE(host.saw("Please Add Pay It Now Merchat Key to Proceed"));
