@@ -1,6 +1,7 @@
 #include "customerdisplay/ProductScreenCustomerState.h"
 
 #include <QUrl>
+#include <algorithm>
 #include <qcoro/qcorotimer.h>
 
 #include "base/Pref.h"
@@ -8,6 +9,7 @@
 #include "core/HttpText.h"
 #include "core/Log.h"
 #include "core/Money.h"
+#include "core/TicketMoney.h"
 #include "customerdisplay/Customer.h"
 #include "customerdisplay/DisplayConfig.h"
 #include "customerdisplay/DisplaySettings.h"
@@ -184,7 +186,8 @@ ProductScreenCustomerState::Sums ProductScreenCustomerState::sums() const {
     const int64_t discount = toCents(QString::fromStdString(discount_).toDouble());
     s.subTotal = moneyText(fromCents(sub));
     s.total = moneyText(fromCents(sub - discount));
-    s.tax = moneyText(fromCents(sub) * 3 / 23);
+    // The fixed rule of the money model: the display holds no tax setting of the terminal's.
+    s.tax = moneyText(fromCents(taxContainedCents(std::max<int64_t>(sub - discount, 0), {})));
     s.discount = discount_;
     s.surcharge = "0.00";
     s.due = s.total;

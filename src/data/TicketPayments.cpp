@@ -9,6 +9,7 @@
 #include "core/IdSource.h"
 #include "core/Log.h"
 #include "core/Money.h"
+#include "core/TicketMoney.h"
 #include "data/CartAmounts.h"
 #include "data/ChangeStamps.h"
 #include "data/DataContext.h"
@@ -233,7 +234,12 @@ Status TicketPayments::bookTender(const TenderBooking& booking) {
         t.subtotal = p.subtotal;
         t.discount = p.discount;
         t.paid = p.amount > 0 ? fromCents(toCents(stored->paid) + toCents(p.amount)) : p.paid;
-        if (p.due && (p.status == "PAID" || p.status == "UNPAID")) t.ticketStatus = toCents(t.paid) >= toCents(*p.due) ? "PAID" : "UNPAID";
+        if (p.due && (p.status == "PAID" || p.status == "UNPAID")) {
+            // Cash that met the cash-rounded due settles the ticket, the rounding covering the rest.
+            TicketMoney m = TicketMoney::ofSubtotal(toCents(*p.due), {}, toCents(t.paid));
+            if (roundsToCashStep(p.paymentType)) m = m.afterCash();
+            t.ticketStatus = m.covered() ? "PAID" : "UNPAID";
+        }
         t.gratuity = p.gratuity;
         t.payBy = who->staff;
         t.terminalId = who->terminal;

@@ -18,6 +18,7 @@
 #include "data/CartAmounts.h"
 #include "data/DatabaseController.h"
 #include "data/OpenTicket.h"
+#include "data/TicketTax.h"
 #include "shared/OrderAmounts.h"
 #include "order/OrderSessionParts.h"
 
@@ -322,7 +323,8 @@ void OrderSession::cartMirror() {
     for (const auto& l : unordered_) list.push_back(l.toJson(db));
     const TicketsObject none;
     const TicketsObject& t = ticket_ ? *ticket_ : none;
-    s_.display.fireCart(list, DisplayTotals::of(lineTotal(), t.surcharge, t.discount, t.gratuity, ticket_ ? t.paid : 0));
+    s_.display.fireCart(list,
+                        DisplayTotals::of(lineTotal(), t.surcharge, t.discount, t.gratuity, ticket_ ? t.paid : 0, taxRuleOf(s_.pref)));
 }
 
 OrderModel* OrderSession::unsentLine(const std::string& lineId) {

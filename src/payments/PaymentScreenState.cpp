@@ -19,6 +19,7 @@
 #include "core/ParseInteger.h"
 #include "data/CartAmounts.h"
 #include "data/DatabaseController.h"
+#include "data/TicketTax.h"
 #include "shared/VoucherController.h"
 #include "terminals/PaymentFormat.h"
 #include "terminals/PaymentRecoveryRecord.h"
@@ -217,7 +218,10 @@ void PaymentScreenState::mirrorDisplay() {
 }
 
 PaymentFigures PaymentScreenState::figures() const {
-    return PaymentFigures{subTotal_, surchargePercent_, discountPercent_, gratuityPercent_, paidAmount_};
+    PaymentFigures f{subTotal_, surchargePercent_, discountPercent_, gratuityPercent_, paidAmount_, taxRuleOf(s_.pref)};
+    f.tookCash = std::any_of(paymentRecords_.begin(), paymentRecords_.end(),
+                             [](const PaymentRecordObject& p) { return p.refund != 1 && roundsToCashStep(p.name); });
+    return f;
 }
 
 double PaymentScreenState::getTotal() const { return cartTotal(orderList_); }
@@ -609,7 +613,7 @@ QCoro::Task<void> PaymentScreenState::tender(std::string type) {
         co_await error(text);
         co_return;
     }
-    if (toCents(*number) == 0 && dueCents > 0) {
+    if (toCents(*number) == 0 && dueCents > 0 && !(t.kind == "Cash" && cashRoundedCents(dueCents) <= 0)) {
         std::string text = "Cant process zero in " + type;
         co_await error(text);
         co_return;
@@ -622,8 +626,12 @@ QCoro::Task<void> PaymentScreenState::tender(std::string type) {
     t.balanceCents = out.settles ? out.changeCents : -out.dueAfterCents;
     if (byItems) {
         // The change of a payment by items is what was typed above the lines it pays.
-        const int64_t over = toCents(typedAmount(t.tenderedText).value_or(0)) - out.bookedCents;
-        t.change = fromCents(std::max<int64_t>(how == TenderKind::Cash ? cashRoundedCents(over) : exact ? 0 : over, 0));
+        const int64_t typedCents = toCents(typedAmount(t.tenderedText).value_or(0));
+        const int64_t over = typedCents - out.bookedCents;
+        // Cash change is given in ten cents, and what the drawer keeps is what is booked.
+        const int64_t change = std::max<int64_t>(exact ? 0 : how == TenderKind::Cash ? cashRoundedCents(over) : over, 0);
+        t.change = fromCents(change);
+        if (how == TenderKind::Cash && change > 0) t.amount = fromCents(typedCents - change);
         if (out.settles) t.balanceCents = 0;
     }
     t.paidBefore = paidAmount_;
@@ -765,7 +773,13 @@ QCoro::Task<void> PaymentScreenState::complete(Tender t) {
         co_await bookingFailed(std::move(t), st);
         co_return;
     }
-    if (auto now = s_.data.tickets().getTicketById(ticketId_)) ticket_ = *now;
+    if (auto now = s_.data.tickets().getTicketById(ticketId_)) {
+        ticket_ = *now;
+        paidAmount_ = now->paid;
+    }
+    paymentRecords_ = s_.data.payments().getPaymentRecordByTicket(ticketId_);
+    // The display shows the paid ticket, nothing left due, until the closing dialog clears it.
+    mirrorDisplay();
     if (!orderList_.empty()) printToKitchen();
     if (s_.pref.get(key::AUTO_PRINT_RECEIPT)) co_await printTo();
 
@@ -773,14 +787,16 @@ QCoro::Task<void> PaymentScreenState::complete(Tender t) {
     PaymentDoneAlert a;
     a.cashOut = lastCashOut_;
     a.ticket = ticket_;
+    // The dialog shows the bare amount in the money format; the display's message carries its sign.
     if (t.change > 0) {
         a.title = "Change Due";
         a.content = amountText(t.change);
-        s_.feedback.customerDisplay("Change Due " + a.content, "Change Due", t.type);
+        s_.feedback.customerDisplay("Change Due " + currency() + a.content, "Change Due", t.type);
     } else {
+        // The change is already what the drawer hands back: the note less the cash-rounded due.
         a.title = "Balance";
-        a.content = currencyRound(fromCents(t.balanceCents), paymentType());
-        s_.feedback.customerDisplay("Balance Amount " + a.content, "Change Due", t.type);
+        a.content = amountText(fromCents(std::max<int64_t>(t.balanceCents, 0)));
+        s_.feedback.customerDisplay("Balance Amount " + currency() + a.content, "Change Due", t.type);
         a.printReceipt = [self]() -> QCoro::Task<void> { co_await self->printTo(); };
     }
     if (shown_) {
@@ -871,6 +887,8 @@ QCoro::Task<void> PaymentScreenState::getVoucherCode() {
         co_return;
     }
     if (!shown_ || tendering()) co_return;
+    // The question names what is owed now: another terminal may have taken money since the screen loaded.
+    if (auto stored = s_.data.tickets().getTicketById(ticketId_)) paidAmount_ = stored->paid;
     const double due = fromCents(toCents(figures().due()));
     std::optional<Voucher> voucher = co_await s_.vouchers->checkVoucher(code, due);
     if (!voucher || !shown_) co_return;

@@ -68,7 +68,7 @@ TEST_F(DisplayTotalsTest, TheDisplayShowsThePaymentScreensFigures) {
     EXPECT_EQ(shown.subTotal, amountText(f.subTotal));
     EXPECT_EQ(shown.discount, amountText(f.discountAmount()));
     EXPECT_EQ(shown.surcharge, amountText(f.surchargeAmount()));
-    EXPECT_EQ(shown.tax, amountText(f.tax()));
+    EXPECT_EQ(shown.tax, amountText(f.taxAmount()));
     EXPECT_EQ(shown.total, amountText(f.total()));
     EXPECT_EQ(shown.due, amountText(f.due()));
     EXPECT_NE(shown.total, shown.subTotal) << "the ticket's percentages are in the total";

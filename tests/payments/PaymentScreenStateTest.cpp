@@ -77,8 +77,8 @@ TEST(PaymentAmounts, FiguresAndCashRounding) {
         {12.36, "Cash", "12.40"}, {12.35, "Cash", "12.40"}, {-22.34, "Cash", "-22.30"}, {7.68, "", "7.68"},
     };
     for (const auto& r : rounds) EXPECT_EQ(currencyRound(r.amount, r.type), r.shown) << r.amount << " " << r.type;
-    EXPECT_EQ(amountText(PaymentFigures{23}.tax()), "3.00");
-    EXPECT_EQ(amountText(PaymentFigures{10}.tax()), "1.30");
+    EXPECT_EQ(amountText(PaymentFigures{23}.taxAmount()), "3.00");
+    EXPECT_EQ(amountText(PaymentFigures{10}.taxAmount()), "1.30");
     PaymentFigures f{100, 10, 5, 2.5, 40};
     EXPECT_EQ(amountText(f.total()), "107.50");
     EXPECT_EQ(amountText(f.due()), "67.50");

@@ -9,6 +9,7 @@
 #include "base/BaseSettings.h"
 #include "base/BaseSettings.h"
 #include "base/PrefKeys.h"
+#include "data/DataSettings.h"
 #include "printing/PrintingSettings.h"
 #include "sync/SyncSettings.h"
 #include "printing/PrintingSettings.h"
