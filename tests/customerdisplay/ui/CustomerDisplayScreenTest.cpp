@@ -55,6 +55,28 @@ Json cart() {
     return Json{{"orders", lines}, {"display", "x"}, {"totals", totals}};
 }
 
+// The display's one screen over its state, shown at a screen size.
+struct DisplayScreen {
+    explicit DisplayScreen(QSize size) {
+        state.setId("3f9a0c55e1d24b7f8a61c2d9e04b7a13");
+        actions.connectHead = [](const std::string&) { return Status{}; };
+        actions.enterKey = [](const std::string& k) -> Status {
+            if (!ClusterKey::normalise(k)) return fail("this is not a venue key", Error::Code::Invalid);
+            return {};
+        };
+        screen = std::make_unique<ui::ProductScreenCustomer>(state, images, actions);
+        screen->resize(size);
+        screen->show();
+    }
+
+    std::unique_ptr<Pref> box = Pref::inMemory();
+    FakeClock clock{1'700'000'000'000};
+    Customer images;
+    ProductScreenCustomerState state{*box, clock, images, ProductScreenCustomerState::Options{std::chrono::milliseconds(0), 500}};
+    ui::IpDialog::Actions actions;
+    std::unique_ptr<ui::ProductScreenCustomer> screen;
+};
+
 }  // namespace
 
 // The display's screens on the three screen sizes it is set up on, with long names.
@@ -98,15 +120,9 @@ private Q_SLOTS:
     void aPaidSaleWithADiscount() {
         QFETCH(QSize, size);
         const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
-        auto box = Pref::inMemory();
-        FakeClock clock(1'700'000'000'000);
-        Customer images;
-        ProductScreenCustomerState state(*box, clock, images, ProductScreenCustomerState::Options{std::chrono::milliseconds(0), 500});
-        state.setId("3f9a0c55e1d24b7f8a61c2d9e04b7a13");
-        ui::IpDialog::Actions actions;
-        ui::ProductScreenCustomer screen(state, images, actions);
-        screen.resize(size);
-        screen.show();
+        DisplayScreen display(size);
+        ProductScreenCustomerState& state = display.state;
+        ui::ProductScreenCustomer& screen = *display.screen;
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         // 42.30 less 10 %, paid 38.10 in cash: the rounding settles the 0.03.
         const TicketMoney paid = TicketMoney::ofSubtotal(4230, {0, 10, 0}, 3810).afterCash();
@@ -139,20 +155,9 @@ private Q_SLOTS:
     void everyViewFitsEachScreen() {
         QFETCH(QSize, size);
         const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
-        auto box = Pref::inMemory();
-        FakeClock clock(1'700'000'000'000);
-        Customer images;
-        ProductScreenCustomerState state(*box, clock, images, ProductScreenCustomerState::Options{std::chrono::milliseconds(0), 500});
-        state.setId("3f9a0c55e1d24b7f8a61c2d9e04b7a13");
-        ui::IpDialog::Actions actions;
-        actions.connectHead = [](const std::string&) { return Status{}; };
-        actions.enterKey = [](const std::string& k) -> Status {
-            if (!ClusterKey::normalise(k)) return fail("this is not a venue key", Error::Code::Invalid);
-            return {};
-        };
-        ui::ProductScreenCustomer screen(state, images, actions);
-        screen.resize(size);
-        screen.show();
+        DisplayScreen display(size);
+        ProductScreenCustomerState& state = display.state;
+        ui::ProductScreenCustomer& screen = *display.screen;
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
 
         QCOMPARE(labelText(screen, "footerText"), QStringLiteral("Welcome "));

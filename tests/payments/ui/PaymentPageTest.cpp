@@ -62,6 +62,32 @@ public:
     std::vector<std::string> alerts;
 };
 
+// One terminal over a fresh database, as the payment pages run on it.
+struct Till {
+    Till() {
+        pref->set(key::TERMINAL_ID, "7");
+        pref->set(key::USER_ID, "42");
+        pref->set(key::STAFF_ID, "3");
+        auto opened = store::Store::open(dir.path());
+        if (!dir.isValid() || !opened.ok()) return;
+        db = std::move(*opened);
+        qApp->setStyleSheet(ui::appStyleSheet());
+        app = std::make_unique<AppServices>(*pref, *db, clock);
+        data = std::make_unique<DatabaseController>(*db, *pref, clock, ids, app->dialogs, relay);
+        if (!data->initialiseDbs().ok()) data.reset();
+    }
+    bool ready() const { return data != nullptr; }
+
+    QTemporaryDir dir;
+    std::unique_ptr<Pref> pref = Pref::inMemory();
+    std::unique_ptr<store::Store> db;
+    FakeClock clock{1762000000000, QTimeZone::utc()};
+    IdSource ids{clock};
+    test::RecordingRelay relay;
+    std::unique_ptr<AppServices> app;
+    std::unique_ptr<DatabaseController> data;
+};
+
 // The closing dialog as the program shows it (the print service's form), over the page.
 class DialogPrinting : public QuietPrinting {
 public:
@@ -134,21 +160,12 @@ private Q_SLOTS:
     void aPaidSaleWithADiscount() {
         QFETCH(QSize, size);
         const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        auto pref = Pref::inMemory();
-        pref->set(key::TERMINAL_ID, "7");
-        pref->set(key::USER_ID, "42");
-        pref->set(key::STAFF_ID, "3");
-        auto db = store::Store::open(dir.path());
-        QVERIFY(db.ok());
-        qApp->setStyleSheet(ui::appStyleSheet());
-        FakeClock clock(1762000000000, QTimeZone::utc());
-        AppServices app(*pref, **db, clock);
-        IdSource ids(clock);
-        test::RecordingRelay relay;
-        DatabaseController data(**db, *pref, clock, ids, app.dialogs, relay);
-        QVERIFY(data.initialiseDbs().ok());
+        Till till;
+        QVERIFY(till.ready());
+        Pref* pref = till.pref.get();
+        FakeClock& clock = till.clock;
+        AppServices& app = *till.app;
+        DatabaseController& data = *till.data;
         ProductObject product;
         product.id = 1;
         product.categoryId = 1;
@@ -199,22 +216,13 @@ private Q_SLOTS:
     }
 
     void drawsTheScreenInBothOrientations() {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        auto pref = Pref::inMemory();
-        pref->set(key::TERMINAL_ID, "7");
-        pref->set(key::USER_ID, "42");
-        pref->set(key::STAFF_ID, "3");
+        Till till;
+        QVERIFY(till.ready());
+        Pref* pref = till.pref.get();
         pref->set(key::CASH_OUT_WINDCAVE, true);
-        auto db = store::Store::open(dir.path());
-        QVERIFY(db.ok());
-        qApp->setStyleSheet(ui::appStyleSheet());
-        FakeClock clock(1762000000000, QTimeZone::utc());
-        AppServices app(*pref, **db, clock);
-        IdSource ids(clock);
-        test::RecordingRelay relay;
-        DatabaseController data(**db, *pref, clock, ids, app.dialogs, relay);
-        QVERIFY(data.initialiseDbs().ok());
+        FakeClock& clock = till.clock;
+        AppServices& app = *till.app;
+        DatabaseController& data = *till.data;
         int64_t typeId = 0;
         for (const char* name : {"Gift card", "Bank transfer"}) {
             PaymentTypeObject t;
