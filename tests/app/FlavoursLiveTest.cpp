@@ -79,7 +79,8 @@ Registered registerTerminal(Servers& s, const std::string& name, const std::stri
     r.path = QStringLiteral("/api/terminal");
     r.body = QByteArray::fromStdString(Json{{"name", name}, {"user_id", 42}, {"device_id", device}}.dump());
     r.headers.append({QByteArray("Authorization"), QByteArray::fromStdString("Bearer " + s.token())});
-    const Json j = Json::parse(s.sim.handler(QStringLiteral("POST"), QStringLiteral("/api/terminal"))(r).body.toStdString(), nullptr, false);
+    const Json j =
+        Json::parse(s.sim.handler(QStringLiteral("POST"), QStringLiteral("/api/terminal"))(r).body.toStdString(), nullptr, false);
     if (!j.is_object() || !j.value("status", false)) return {};
     return {std::to_string(j["data"].value("id", 0)), j["data"].value("short_code", "")};
 }
@@ -236,7 +237,8 @@ TEST(FlavoursLive, AnOrderSentOnTheTillAndAnOnlineOrderReachTheOtherTerminalsWhi
     Instance kds(kdsDir.path()), station(stationDir.path()), kiosk(kioskDir.path());
     Instance display(displayDir.path(), {QStringLiteral("--customer-display"), QStringLiteral("--id"), QStringLiteral("5c0ffee")});
     for (Instance* i : {&kds, &station, &kiosk})
-        ASSERT_TRUE(test::waitUntil([&] { return i->output().contains(QStringLiteral("Connected ")); }, 20000)) << i->output().toStdString();
+        ASSERT_TRUE(test::waitUntil([&] { return i->output().contains(QStringLiteral("Connected ")); }, 20000))
+            << i->output().toStdString();
     ASSERT_TRUE(test::waitUntil([&] { return display.output().contains(QStringLiteral("joined the event server at")); }, 20000))
         << display.output().toStdString();
 

@@ -217,9 +217,9 @@ TEST_F(RegistrationTest, EachRegisteredTerminalNumbersItsOrdersWithItsOwnCode) {
     EXPECT_EQ(codes.size(), 4u) << "one code per terminal, the same again for the same terminal";
 
     sim.on(QStringLiteral("POST"), QStringLiteral("/api/terminal"), [](const sim::BackofficeSim::Request&) {
-        return sim::BackofficeSim::Reply::json(Json{
-            {"status", true},
-            {"data", {{"name", "Bar"}, {"user_id", 42}, {"updated_at", "2024-01-10"}, {"created_at", "2024-01-10"}, {"id", 2}}}});
+        return sim::BackofficeSim::Reply::json(
+            Json{{"status", true},
+                 {"data", {{"name", "Bar"}, {"user_id", 42}, {"updated_at", "2024-01-10"}, {"created_at", "2024-01-10"}, {"id", 2}}}});
     });
     pref().set(key::terminal_short_code, "2");
     TerminalRegistrationState st(*app);

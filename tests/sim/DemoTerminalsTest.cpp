@@ -31,7 +31,9 @@ TEST(DemoTerminals, EachTerminalHasItsOwnCodeAndTheKioskRunsOnAnyOfThem) {
     int device = 0;
     for (const char* name : {"Front Counter", "Kitchen", "Online", "Kiosk", "Karaoke Bar", "Bar"}) {
         SCOPED_TRACE(name);
-        const Json body{{"name", name}, {"user_id", 42}, {"device_id", name == std::string("Bar") ? "demo-device-2" : "dev-" + std::to_string(++device)}};
+        const Json body{{"name", name},
+                        {"user_id", 42},
+                        {"device_id", name == std::string("Bar") ? "demo-device-2" : "dev-" + std::to_string(++device)}};
         const sim::BackofficeSim::Reply reply = sim.handler("POST", "/api/terminal")(request("POST", "/api/terminal", body, token));
         const Json j = Json::parse(reply.body.toStdString());
         ASSERT_TRUE(j.value("status", false)) << j.dump();
@@ -51,9 +53,10 @@ TEST(DemoTerminals, EachTerminalHasItsOwnCodeAndTheKioskRunsOnAnyOfThem) {
     }());
     const Json permissions = Json::parse(got.body.toStdString())["data"];
     EXPECT_TRUE(permissions.value("ENABLE_KIOSK", false));
-    for (int64_t id : ids) EXPECT_NE(std::find(permissions["ENABLE_KIOSKTERMINALS"].begin(), permissions["ENABLE_KIOSKTERMINALS"].end(), Json(id)),
-                                     permissions["ENABLE_KIOSKTERMINALS"].end())
-                               << id;
+    for (int64_t id : ids)
+        EXPECT_NE(std::find(permissions["ENABLE_KIOSKTERMINALS"].begin(), permissions["ENABLE_KIOSKTERMINALS"].end(), Json(id)),
+                  permissions["ENABLE_KIOSKTERMINALS"].end())
+            << id;
 }
 
 }  // namespace

@@ -62,7 +62,8 @@ void installShellRoutes(BackofficeSim& sim) {
         if (data.value("ENABLE_KIOSKTERMINALS", Json()).is_array())
             for (const Json& t : sim.records(QString::fromLatin1(kRegisteredTerminals)))
                 if (t.value("id", Json()).is_number_integer() &&
-                    std::find(data["ENABLE_KIOSKTERMINALS"].begin(), data["ENABLE_KIOSKTERMINALS"].end(), t["id"]) == data["ENABLE_KIOSKTERMINALS"].end())
+                    std::find(data["ENABLE_KIOSKTERMINALS"].begin(), data["ENABLE_KIOSKTERMINALS"].end(), t["id"]) ==
+                        data["ENABLE_KIOSKTERMINALS"].end())
                     data["ENABLE_KIOSKTERMINALS"].push_back(t["id"]);
         return Reply::json(Json{{"status", true}, {"data", data}});
     });
