@@ -16,6 +16,12 @@ QCoro::Task<Status> DataPaymentRecorder::updateTicketParams(double discountPerce
 }
 
 QCoro::Task<Status> DataPaymentRecorder::settleInterruptedPayment(InterruptedPayment payment) {
+    if (std::optional<VoucherSaleTicket> sale = voucherSaleOf(payment.ticketId)) {
+        if (!voucherSale) co_return fail("voucher sales are not booked on this terminal", Error::Code::Failed);
+        std::function<QCoro::Task<Status>(VoucherSaleTicket, double)> book = voucherSale;
+        Status booked = co_await book(std::move(*sale), payment.amount);
+        co_return booked;
+    }
     const std::string account = kAccountPaymentPrefix;
     if (payment.ticketId.rfind(account, 0) == 0)
         co_return data_.payments().creditInterruptedAccountPayment(payment.ticketId.substr(account.size()), payment.amount,

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "terminals/PaymentRecorder.h"
 
 namespace vorn {
@@ -16,6 +18,10 @@ public:
     QCoro::Task<Status> updateTicketParams(double discountPercent, std::string discountReason, double gratuityPercent,
                                            double surchargePercent, std::string ticketId) override;
     QCoro::Task<Status> settleInterruptedPayment(InterruptedPayment payment) override;
+
+    // Books a voucher sale's card payment with its voucher (the vouchers live above the payments); none:
+    // such a payment is refused, and stays open for the recovery.
+    std::function<QCoro::Task<Status>(VoucherSaleTicket sale, double amount)> voucherSale;
 
 private:
     DatabaseController& data_;

@@ -38,9 +38,9 @@ const QString kPageStyle = QStringLiteral(
 
 PaymentFlowPage::PaymentFlowPage(const PaymentServices& services, PaymentProgram& program, const RouteEntry& entry, QWidget* parent)
     : QWidget(parent) {
-    PaymentFlowState::Services s{services.pref,    services.clock,  services.nav,      services.dialogs,
-                                 services.gate,    program.data,    program.terminals, program.printing,
-                                 program.feedback, services.routes, program.payItNow,  program.razorpay};
+    PaymentFlowState::Services s{services.pref,    services.clock,    services.nav,     services.dialogs, services.gate,
+                                 program.data,     program.terminals, program.printing, program.feedback, services.routes,
+                                 program.payItNow, program.razorpay,  program.vouchers};
     std::optional<std::string> customerId;
     if (entry.args.is_object() && entry.args.value("customerId", Json()).is_string())
         customerId = entry.args["customerId"].get<std::string>();
