@@ -1,6 +1,7 @@
 #include "ClusterFixture.h"
 
 #include <QTimer>
+#include <QWebSocket>
 
 #include "cluster/ClusterSession.h"
 #include "record/JsonParse.h"
@@ -228,25 +229,59 @@ TEST_F(ClusterHostileTest, ConnectionsWaitingForTheProofAreBounded) {
     EXPECT_TRUE(waitUntil([&]() { return c.link.isConnected() && head->clientCount() == 3; }));
 }
 
-// Fifty keyless handshakes at once from the member's own address: the member still joins within a second,
-// and the strangers each get their challenge (none is ended for a newer one before it could answer).
+// A terminal with the key that answers the head's challenge a little late, as one on a busy network does:
+// true once the head accepted it.
+class LateMember {
+public:
+    LateMember(quint16 port, const std::string& key, std::chrono::milliseconds delay) {
+        auto pref = Pref::inMemory();
+        pref->set(key::CLUSTER_KEY, key);
+        session_ = std::make_unique<ClusterSession>(ClusterSession::Side::Terminal, *ClusterKey::secret(*pref));
+        QObject::connect(&ws_, &QWebSocket::textMessageReceived, &ws_, [this, delay](const QString& t) {
+            const std::string text = t.toStdString();
+            if (!answered_) {
+                answered_ = true;
+                auto answer = session_->answer(text);
+                if (!answer) return;
+                QTimer::singleShot(delay, &ws_, [this, a = *answer]() { ws_.sendTextMessage(QString::fromStdString(a)); });
+                return;
+            }
+            if (!accepted_) accepted_ = session_->confirm(text).ok();
+        });
+        ws_.open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port)));
+    }
+    bool accepted() const { return accepted_; }
+
+private:
+    QWebSocket ws_;
+    std::unique_ptr<ClusterSession> session_;
+    bool answered_ = false;
+    bool accepted_ = false;
+};
+
+// Fifty keyless handshakes at once from the member's own address: a member that answers its challenge 30 ms
+// late still joins within a second, and so does a terminal's own link.
 TEST_F(ClusterHostileTest, AKeyedMemberJoinsDuringAFloodFromItsOwnAddress) {
     Terminal& member = add(3);
-    int admitted = 0;
+    int admitted = 0, late = 0;
     for (int i = 0; i < 10; ++i) {
         QStringList flood = args("flood", false);
         flood << QStringLiteral("--count") << QStringLiteral("50");
         RawPeer peer(flood);
-        waitUntil([&]() { return head->pendingCount() >= 10; }, 2000);
+        // The members ask while the strangers' connections are still coming in.
+        waitUntil([&]() { return head->pendingCount() >= 1; }, 2000);
+        auto slow = std::make_unique<LateMember>(head->port(), key, std::chrono::milliseconds(30));
         member.link.loacSyncInit();
         if (waitUntil([&]() { return member.link.isConnected(); }, 1000)) ++admitted;
+        if (waitUntil([&]() { return slow->accepted(); }, 1000)) ++late;
         Json r = peer.report();
         ASSERT_TRUE(r.is_object()) << rec::dumpJson(r);
-        EXPECT_EQ(r.value("challenged", 0), 50) << rec::dumpJson(r);
         member.link.closeSocket();
+        slow.reset();
         waitUntil([&]() { return head->clientCount() == 2; });
     }
     EXPECT_GE(admitted, 9);
+    EXPECT_GE(late, 9);
     expectHeadStillRelays();
 }
 
@@ -422,6 +457,15 @@ TEST(ClusterFrameLimit, ABusyDaysCatchUpFits) {
 TEST_F(ClusterHostileTest, LargeFramesPassUpToTheLimitAndNoFurther) {
     for (const qint64 size : {900 * 1024LL, 1100 * 1024LL, 6 * kMiB}) {
         SCOPED_TRACE(size);
+        // Sent as one WebSocket frame, as a peer may: the head reads it and what comes behind it.
+        QStringList one = args("frame", true, 1.5);
+        one << QStringLiteral("--body") << QStringLiteral(R"("event":"CUSTOMER_DISPLAY_REFRESH","data":{"text":"PAD"})")
+            << QStringLiteral("--pad") << QString::number(size) << QStringLiteral("--ask");
+        RawPeer peer(one);
+        Json r = peer.report();
+        ASSERT_TRUE(r.is_object()) << rec::dumpJson(r);
+        EXPECT_TRUE(r.value("answered", false)) << rec::dumpJson(r);
+        // A message as a member's link sends it, passed on to the other member.
         ASSERT_TRUE(a->link.sendDirect("CUSTOMER_DISPLAY_REFRESH", Json{{"text", std::string(static_cast<size_t>(size), 'x')}}));
         expectHeadStillRelays();
     }

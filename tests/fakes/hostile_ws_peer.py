@@ -7,7 +7,8 @@ Modes:
   bigframe  announce a text frame of --length bytes and stream at most --send bytes of it
   pings     send 125-byte pings as fast as the socket takes them and never read the answers
   mute      read nothing at all for --seconds (the head's frames pile up for it), then see whether it was closed
-  frame     send the sealed frame whose body ("event":E,"data":D) is --body, then wait for the close
+  frame     send the sealed frame whose body ("event":E,"data":D) is --body (PAD in it standing for --pad
+            bytes of x), with --ask a short-number request behind it, then wait for the answer and the close
   flood     open --count connections at once; count those that got a challenge and those cut off
   hold      keep --count connections open without proving the key, from --spread source addresses
             (127.0.0.2 up, or from 127.0.0.N with --first N), opening a new one whenever the head ends one,
@@ -310,8 +311,21 @@ def main(a):
     elif a.mode == "mute":
         time.sleep(max(0.0, deadline - time.monotonic()))
     elif a.mode == "frame":
-        send_until_closed(sock, frame(1, session.seal_body(a.body).encode()), deadline)
+        body = a.body.replace("PAD", "x" * a.pad) if a.pad else a.body
+        send_until_closed(sock, frame(1, session.seal_body(body).encode()), deadline)
+        if a.ask:
+            ask = '"event":"GET_ME_SHORT_ID","data":{"RequestedAt":7}'
+            send_until_closed(sock, frame(1, session.seal_body(ask).encode()), deadline)
     sock.setblocking(True)
+    if a.mode == "frame" and a.ask:
+        # Whether the head read on past the frame: it answers the short-number request behind it.
+        out["answered"] = False
+        sock.settimeout(max(0.5, deadline - time.monotonic()))
+        try:
+            while not out["answered"]:
+                out["answered"] = session.open(reader.text()) == "GET_ME_SHORT_ID_RESPONSE"
+        except (OSError, EOFError, ValueError):
+            pass
     out["closed"] = closed_code(reader, max(0.5, deadline - time.monotonic()) if a.mode != "mute" else 2.0)
     sock.close()
     print(json.dumps(out), flush=True)
@@ -331,6 +345,8 @@ if __name__ == "__main__":
     p.add_argument("--body", default="")
     p.add_argument("--chunked", action="store_true")
     p.add_argument("--first", type=int, default=2)
+    p.add_argument("--pad", type=int, default=0)  # frame: the text PAD in --body stands for this many x
+    p.add_argument("--ask", action="store_true")  # frame: ask for a short number behind it
     try:
         main(p.parse_args())
     except Exception as e:  # the test reads the reason
