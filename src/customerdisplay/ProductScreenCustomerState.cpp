@@ -11,10 +11,13 @@
 #include "customerdisplay/Customer.h"
 #include "customerdisplay/DisplayConfig.h"
 #include "customerdisplay/DisplaySettings.h"
+#include "record/JsonParse.h"
 
 namespace vorn::customerdisplay {
 
 namespace {
+// The list of the display's image addresses.
+constexpr size_t kImagesReplyBytes = 1024 * 1024;
 
 const QString kArea = QStringLiteral("customer display");
 
@@ -225,7 +228,7 @@ QCoro::Task<void> ProductScreenCustomerState::getImages() {
     Result<std::string> reply = co_await httpText(web, std::move(r));
     std::optional<Json> datas;
     if (reply) {
-        Json j = Json::parse(*reply, nullptr, false);
+        Json j = rec::parseJsonText(*reply, kImagesReplyBytes);
         if (j.is_object() && j.contains("datas") && j["datas"].is_object()) {
             const Json& d = j["datas"];
             if (d.contains("customerdisplayImages") && d["customerdisplayImages"].is_array() && d.contains("meta") && d["meta"].is_object())

@@ -48,6 +48,15 @@ bool PaymentIntegration::approved(const Json& scr) {
            WindcaveXml::resultText(scr, "AP") == "1" && WindcaveXml::text(scr, "StatusId") == "6";
 }
 
+std::string PaymentIntegration::contradiction(const Json& scr, const std::string& transactionRef) {
+    if (scr.contains("TxnRef") && WindcaveXml::text(scr, "TxnRef") != transactionRef) return "it is about another transaction";
+    auto result = scr.find("Result");
+    if (result != scr.end() && result->is_object() && result->contains("RT") &&
+        (WindcaveXml::resultText(scr, "RT") == "APPROVED") != (WindcaveXml::resultText(scr, "AP") == "1"))
+        return "its AP and RT disagree";
+    return {};
+}
+
 bool PaymentIntegration::refundApproved(const Json& scr) {
     return WindcaveXml::text(scr, "Complete") == "1" && WindcaveXml::text(scr, "TxnStatusId") == "8" &&
            WindcaveXml::resultText(scr, "RT") == "APPROVED" && WindcaveXml::resultText(scr, "AP") == "1" &&
@@ -250,6 +259,12 @@ QCoro::Task<PaymentReturn> PaymentIntegration::paymentIntegration(double amount,
     std::optional<Json> final = co_await poll(transactionRef, customerFacing, waiting, deadline, std::move(mode));
     closeDialog(waiting);
     if (!final) co_return PaymentReturn{false, amount, false};
+    if (const std::string why = contradiction(*final, transactionRef); !why.empty()) {
+        // The card may or may not have been charged: the recovery asks again.
+        Log::error(kArea, QStringLiteral("purchase %1: the final status is no answer (%2); the outcome is open")
+                              .arg(QString::fromStdString(transactionRef), QString::fromStdString(why)));
+        co_return PaymentReturn{false, amount, false};
+    }
     if (!approved(*final)) co_return PaymentReturn{false, amount, true};
     if (s_.successSound) s_.successSound();
     const double value = co_await applySurcharge(*final, amount, reference);

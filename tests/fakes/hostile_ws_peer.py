@@ -10,12 +10,14 @@ Modes:
   frame     send the sealed frame whose body ("event":E,"data":D) is --body, then wait for the close
   flood     open --count connections at once; count those that got a challenge and those cut off
   hold      keep --count connections open without proving the key, from --spread source addresses
-            (127.0.0.2 up), opening a new one whenever the head ends one, until --seconds are up
+            (127.0.0.2 up, or from 127.0.0.N with --first N), opening a new one whenever the head ends one,
+            until --seconds are up
 With --key the peer proves the venue key first (modes bigframe, pings, mute, frame).
 With --serve it is a hostile cluster head instead: it listens on a free loopback port (printed as "PORT n"),
 takes one terminal's upgrade and, in mode bigframe or pings, sends to it without any challenge.
-With --serve and mode http it is a web server that answers one request with a body of no stated length,
-sent as fast as the client takes it, until --send bytes or --seconds.
+With --serve and mode http it is a web server that answers one request with a body of no stated length
+(with --chunked, in endless chunks of a megabyte), sent as fast as the client takes it, until --send bytes
+or --seconds.
 """
 import argparse
 import base64
@@ -175,7 +177,7 @@ def send_until_closed(sock, data, deadline):
 
 def hold(a, deadline):
     """Keeps --count unproved connections open, replacing each one the head ends, until the deadline."""
-    sources = ["127.0.0.%d" % (2 + i % a.spread) for i in range(a.count)]
+    sources = ["127.0.0.%d" % (a.first + i % a.spread) for i in range(a.count)]
     socks = {}  # socket -> index of its source
     opened = ended = failed = 0
 
@@ -231,9 +233,14 @@ def serve_http(a, deadline):
         if not chunk:
             break
         request += chunk
-    s.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n[")
+    if a.chunked:
+        s.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n1\r\n[\r\n")
+    else:
+        s.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n[")
     s.setblocking(False)
     chunk, sent, ok = b" " * (1 << 20), 0, True
+    if a.chunked:
+        chunk = b"%x\r\n" % len(chunk) + chunk + b"\r\n"
     while ok and sent < a.send:
         ok = send_until_closed(s, chunk, deadline)
         sent += len(chunk) if ok else 0
@@ -322,6 +329,8 @@ if __name__ == "__main__":
     p.add_argument("--count", type=int, default=100)
     p.add_argument("--spread", type=int, default=1)
     p.add_argument("--body", default="")
+    p.add_argument("--chunked", action="store_true")
+    p.add_argument("--first", type=int, default=2)
     try:
         main(p.parse_args())
     except Exception as e:  # the test reads the reason
