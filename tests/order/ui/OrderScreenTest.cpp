@@ -393,6 +393,20 @@ private Q_SLOTS:
             QCOMPARE(strip.strip()->rows(), c.rows);
             QVERIFY(std::abs(strip.strip()->cell().height() / double(strip.strip()->cell().width()) - c.ratio) < 0.02);
         }
+        // On the order screen of an 800 x 600 window the strip is about 460 wide: five categories draw
+        // narrower there, each whole and none behind the scroll bar.
+        {
+            CategoryStrip strip;
+            strip.setCategories(items(5), 1, CategoryStyle{});
+            strip.resize(460, strip.sizeHint().height());
+            strip.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&strip));
+            const int room = strip.strip()->viewport()->width();
+            for (TileButton* b : strip.strip()->buttons()) {
+                QVERIFY(b->geometry().right() < room);
+                QVERIFY(b->width() >= 76);
+            }
+        }
         struct SubCase {
             int n;
             int rows, height;
