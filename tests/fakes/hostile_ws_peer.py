@@ -7,10 +7,13 @@ Modes:
   bigframe  announce a text frame of --length bytes and stream at most --send bytes of it
   pings     send 125-byte pings as fast as the socket takes them and never read the answers
   mute      read nothing at all for --seconds (the head's frames pile up for it), then see whether it was closed
-  frame     send the sealed frame whose body ("event":E,"data":D) is --body, then wait for the close
+  frame     send the sealed frame whose body ("event":E,"data":D) is --body, then wait for the close; with --go
+            it sends once a line comes on its input, and with --pause it then reads nothing for that long
+            (a peer a loaded machine keeps from running), while what the head sent piles up for it
   flood     open --count connections at once; count those that got a challenge and those cut off
   hold      keep --count connections open without proving the key, from --spread source addresses
             (127.0.0.2 up), opening a new one whenever the head ends one, until --seconds are up
+The wait for the head's close ends when the close comes; its bound (--close-wait) only ends a failing run.
 With --key the peer proves the venue key first (modes bigframe, pings, mute, frame).
 With --serve it is a hostile cluster head instead: it listens on a free loopback port (printed as "PORT n"),
 takes one terminal's upgrade and, in mode bigframe or pings, sends to it without any challenge.
@@ -278,8 +281,11 @@ def main(a):
         sock, pending = accept_one(a), b""
     else:
         sock, pending = upgrade(a.port)
-    # A small receive window: what the head sends piles up on its side, not in this socket.
-    sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+    # A small receive window: what the head sends piles up on its side, not in this socket. A peer that
+    # pauses keeps the usual one, which does not grow while it reads nothing, so that it reads at loopback
+    # speed afterwards (a window made small never opens again).
+    if not a.pause:
+        sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
     reader = Reader(sock, pending)
     session = prove(sock, reader, a.key) if a.key and not a.serve else None
     if not session and not a.serve:
@@ -303,9 +309,12 @@ def main(a):
     elif a.mode == "mute":
         time.sleep(max(0.0, deadline - time.monotonic()))
     elif a.mode == "frame":
+        if a.go:
+            sys.stdin.readline()
         send_until_closed(sock, frame(1, session.seal_body(a.body).encode()), deadline)
+        time.sleep(a.pause)
     sock.setblocking(True)
-    out["closed"] = closed_code(reader, max(0.5, deadline - time.monotonic()) if a.mode != "mute" else 2.0)
+    out["closed"] = closed_code(reader, a.close_wait if a.mode != "mute" else 2.0)
     sock.close()
     print(json.dumps(out), flush=True)
 
@@ -322,6 +331,9 @@ if __name__ == "__main__":
     p.add_argument("--count", type=int, default=100)
     p.add_argument("--spread", type=int, default=1)
     p.add_argument("--body", default="")
+    p.add_argument("--go", action="store_true")
+    p.add_argument("--pause", type=float, default=0.0)
+    p.add_argument("--close-wait", type=float, default=30.0)
     try:
         main(p.parse_args())
     except Exception as e:  # the test reads the reason
