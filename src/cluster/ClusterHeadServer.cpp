@@ -37,6 +37,11 @@ constexpr qint64 kHandshakeBacklogBytes = 64 * 1024;
 // Room beyond the frame limit in a connection's read buffer: the frame's header and what follows it.
 constexpr qint64 kReadBufferSpare = 64 * 1024;
 
+// A refused peer has this long to answer the close frame once the frame has left; one that takes in
+// nothing at all never lets the frame leave and is cut off at the longer bound.
+constexpr std::chrono::milliseconds kCloseGrace(1000);
+constexpr std::chrono::milliseconds kCloseFrameBound(15000);
+
 const std::set<std::string>& relayedEvents() {
     static const std::set<std::string> events = {
         "TABLE",          "TICKET",     "CUSTOMER_DISPLAY_REFRESH", "PAYMENT_RECORD", "CUSTOMER",     "ATTENDANCE", "ORDER",
@@ -329,13 +334,26 @@ void ClusterHeadServer::refuse(Conn* c, const QString& why) {
     Log::warning(kArea, QStringLiteral("Client(%1) closed: %2").arg(c->id, why));
     QWebSocket* ws = c->ws;
     drop(c);
-    // The close frame goes out before the socket ends; a peer that does not answer it is cut off.
     connect(ws, &QWebSocket::disconnected, ws, &QObject::deleteLater);
-    QTimer::singleShot(1000, ws, [ws]() {
+    ws->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("refused"));
+    // The close frame goes out before the socket ends; a peer that does not answer it is cut off. Its grace
+    // counts from when the frame has left, not from here: the frame may wait behind what the peer has yet to
+    // read, or for a loop a loaded machine holds up, and a peer cut off before the frame reached it sees
+    // its connection end without a reason.
+    auto end = [ws]() {
         ws->abort();
         ws->deleteLater();
-    });
-    ws->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("refused"));
+    };
+    QTimer::singleShot(kCloseFrameBound, ws, end);
+    auto* grace = new QTimer(ws);
+    grace->setSingleShot(true);
+    grace->setInterval(kCloseGrace);
+    connect(grace, &QTimer::timeout, ws, end);
+    auto startOnceSent = [grace, ws]() {
+        if (!grace->isActive() && ws->bytesToWrite() == 0) grace->start();
+    };
+    connect(ws, &QWebSocket::bytesWritten, grace, startOnceSent);
+    startOnceSent();
 }
 
 // A close frame would only queue behind what the peer does not read: the connection ends at once, and

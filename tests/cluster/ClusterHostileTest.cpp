@@ -197,7 +197,9 @@ TEST_F(ClusterHostileTest, ARecordThatFailsItsCheckIsDroppedAndNoLinkEnds) {
     for (const auto& [what, ticket] : tickets) {
         SCOPED_TRACE(what);
         QStringList frame = args("frame", true, 1.0);
-        frame << QStringLiteral("--body") << QString::fromStdString(ClusterSession::body("TICKET", ticket));
+        // No close is awaited: the peer looks for one for a second only.
+        frame << QStringLiteral("--body") << QString::fromStdString(ClusterSession::body("TICKET", ticket)) << QStringLiteral("--close-wait")
+              << QStringLiteral("1");
         RawPeer peer(frame);
         Json r = peer.report();
         ASSERT_TRUE(r.is_object()) << rec::dumpJson(r);
@@ -206,6 +208,28 @@ TEST_F(ClusterHostileTest, ARecordThatFailsItsCheckIsDroppedAndNoLinkEnds) {
         EXPECT_FALSE(b->hasTicket(ticket["ticket_id"].get<std::string>()));
         EXPECT_FALSE(b->hasTicket("9990000000"));
     }
+}
+
+// A refused member whose close frame waits behind what it has yet to read, and that a loaded machine keeps
+// from reading for longer than its grace, still reads why it was closed: the grace counts from when the
+// frame has left.
+TEST_F(ClusterHostileTest, ARefusedPeerThatReadsLateStillGetsItsCloseFrame) {
+    QStringList late = args("frame", true, 20.0);
+    late << QStringLiteral("--body") << QStringLiteral(R"("event":7,"data":{})") << QStringLiteral("--go") << QStringLiteral("--pause")
+         << QStringLiteral("1.5");
+    RawPeer peer(late);
+    ASSERT_TRUE(waitUntil([&]() { return peer.ready() && head->clientCount() == 3; }, 10000));
+    // More than the loopback's buffers take in, within the peer's share of the head's budget.
+    const Json big{{"text", std::string(512 * 1024, 'x')}};
+    for (int i = 0; i < 24; ++i) ASSERT_TRUE(a->link.sendDirect("CUSTOMER_DISPLAY_REFRESH", big));
+    // Relayed in order behind them: once the other member has it, all of it waits for the peer too.
+    const std::string id = a->createTicket({a->line(1, ++tickets)});
+    ASSERT_TRUE(waitUntil([&]() { return b->hasTicket(id); }));
+    peer.go();
+    Json r = peer.report();
+    ASSERT_TRUE(r.is_object()) << rec::dumpJson(r);
+    EXPECT_EQ(r["closed"], 1008) << rec::dumpJson(r);
+    expectHeadStillRelays();
 }
 
 // A flood of connections that never prove the key: only a bounded number from one address wait for their
@@ -460,7 +484,8 @@ TEST_F(ClusterHostileTest, LargeFramesPassUpToTheLimitAndNoFurther) {
         // Sent as one WebSocket frame, as a peer may: the head reads it and what comes behind it.
         QStringList one = args("frame", true, 1.5);
         one << QStringLiteral("--body") << QStringLiteral(R"("event":"CUSTOMER_DISPLAY_REFRESH","data":{"text":"PAD"})")
-            << QStringLiteral("--pad") << QString::number(size) << QStringLiteral("--ask");
+            << QStringLiteral("--pad") << QString::number(size) << QStringLiteral("--ask") << QStringLiteral("--close-wait")
+            << QStringLiteral("1");
         RawPeer peer(one);
         Json r = peer.report();
         ASSERT_TRUE(r.is_object()) << rec::dumpJson(r);
