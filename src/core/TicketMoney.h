@@ -65,6 +65,8 @@ struct TicketMoney {
     TicketMoney afterCash() const;
     // Nothing is owed: paid in full, or in cash to the rounded due.
     bool covered() const { return dueCents <= 0; }
+    // Nothing more to ask for: with a cash tender last, the rest within the cash rounding counts as covered.
+    bool settledBy(bool cash) const { return dueFor(cash) <= 0; }
 };
 // Whether a tender under this name is cash that rounds to the cash step (the cash key's "Cash").
 bool roundsToCashStep(const std::string& tenderName);
