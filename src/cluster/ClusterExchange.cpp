@@ -173,16 +173,18 @@ bool ClusterExchange::addressedToMe(const Json& you) const {
 Status ClusterExchange::onAwakeResponse(const Json& d) {
     if (!d.is_object()) return fail("not an object");
     if (addressedToMe(d.value("you", Json()))) {
-        for (auto& t : decodeList<TicketsObject>(d, "ticketsData"))
-            if (auto r = data_.received().updateTicketFromLocalSync(std::move(t)); !r) return r.error();
-        for (auto& p : decodeList<PaymentRecordObject>(d, "paymentRecords"))
-            if (auto r = data_.received().updatePaymentRecordFromLocalSync(std::move(p)); !r) return r.error();
-        for (auto& m : decodeList<OrderModifierObject>(d, "orderModifiers"))
-            if (auto r = data_.received().updateOrderModifierFromLocalSync(std::move(m)); !r) return r.error();
+        // The lines and payments before their tickets, as the relay sends them: a ticket merges with the
+        // lines it was made with in view.
         for (auto& o : decodeList<OrderObject>(d, "ordersData")) {
             if (auto r = data_.received().updateOrderFromLocalSync(std::move(o)); !r) return r.error();
             kitchenReload();
         }
+        for (auto& m : decodeList<OrderModifierObject>(d, "orderModifiers"))
+            if (auto r = data_.received().updateOrderModifierFromLocalSync(std::move(m)); !r) return r.error();
+        for (auto& p : decodeList<PaymentRecordObject>(d, "paymentRecords"))
+            if (auto r = data_.received().updatePaymentRecordFromLocalSync(std::move(p)); !r) return r.error();
+        for (auto& t : decodeList<TicketsObject>(d, "ticketsData"))
+            if (auto r = data_.received().updateTicketFromLocalSync(std::move(t)); !r) return r.error();
     }
     data_.databaseEvents().fire(TableChangedEvent{});
     return {};

@@ -2,6 +2,7 @@
 
 #include "data/TicketOperations.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/Pref.h"
@@ -34,8 +35,10 @@ Status TicketLocks::setLock(const TicketsObject& given, bool lock) {
         TicketsObject t = *stored;
         t.locked_by = lock ? std::optional<int64_t>(me) : std::nullopt;
         t.isSync = 0;
-        t.updateAt = ctx_.nowMs();
-        t.transId = std::to_string(t.updateAt);
+        // Only the lock moves. The transaction id names the sale as it stands, so a lock, whichever clock made
+        // it, never outranks a tender or an edit another terminal made on that sale; the change time orders
+        // the locks, past the copy this terminal holds.
+        t.updateAt = std::max(ctx_.nowMs(), stored->updateAt + 1);
         written = true;
         return db.putLocal(t);
     });

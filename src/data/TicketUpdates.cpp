@@ -11,6 +11,7 @@
 #include "data/KitchenPrintPort.h"
 #include "data/OpenTicket.h"
 #include "data/CartAmounts.h"
+#include "data/ChangeOrder.h"
 #include "data/RecordRelay.h"
 #include "data/TicketCreation.h"
 #include "data/TicketOperations.h"
@@ -303,30 +304,58 @@ QCoro::Task<Status> TicketUpdates::changeTicketStatus(std::string ticketId, std:
 Status TicketUpdates::updateTicketNew(const TicketsObject& ticket) {
     auto stamp = ctx_.stamp();
     if (!stamp) return stamp.error();
+    auto& db = ctx_.db();
     return changeTicket(ticket.ticketId, TicketOperation::KitchenMark, {.stamped = false, .reload = false, .derive = false},
                         [&](TicketsObject& t) -> Status {
         t.writeKds = ticket.writeKds;
         // A stamp of its own, so the other terminals tell this display's mark from the copy they hold: the
-        // editing terminal names whose mark changed, and the time moves just past the ticket's own change.
+        // editing terminal names whose mark changed, and the time moves just past the ticket's own change
+        // and its lines' as this display holds them, so a line sent later clears the mark on every terminal.
         // The transaction id stays, as the sale itself did not change; nor is the mark uploaded.
+        auto lines = db.query<OrderObject>().where(store::q::eq(&OrderObject::ticketId, t.ticketId)).tryFindAll();
+        if (!lines) return lines.error();
+        const auto version = transIdStamp(t.transId);
         t.editedTerminal = stamp->editedTerminal;
-        t.updateAt += 1;
+        t.updateAt = std::max({t.updateAt, version ? version->first : 0, latestLineStampMs(*lines)}) + 1;
         return {};
     });
 }
 
 Status TicketUpdates::clearKitchenMarks(const std::string& ticketId) {
-    auto stamp = ctx_.stamp();
-    if (!stamp) return stamp.error();
-    return changeTicket(ticketId, TicketOperation::KitchenMark, {.stamped = false, .reload = false, .derive = false},
-                        [&](TicketsObject& t) -> Status {
+    auto& db = ctx_.db();
+    std::vector<std::string> restamped;
+    Status st = db.write([&]() -> Status {
+        restamped.clear();
+        auto stamp = ctx_.stamp();
+        if (!stamp) return stamp.error();
+        auto stored = TicketsObjectByIndex::getByTicketIdSync(db, ticketId);
+        if (!stored) return {};
+        if (Status may = allowOperation(*stored, TicketOperation::KitchenMark); !may) return may;
+        TicketsObject t = *stored;
         t.writeKds.clear();
         t.marked_as_complete_by_kds = false;
         t.transId = stamp->transId;
         t.editedTerminal = stamp->editedTerminal;
         t.updateAt = std::max(stamp->updateAt, t.updateAt + 1);
+        if (Status s = db.putLocal(t); !s) return s;
+        // The lines go to the kitchen again: stamped anew, they tell every terminal that a display's mark
+        // made before the reprint no longer stands, even one still on its way.
+        auto lines = db.query<OrderObject>().where(store::q::eq(&OrderObject::ticketId, ticketId)).tryFindAll();
+        if (!lines) return lines.error();
+        for (OrderObject o : *lines) {
+            if (o.voidItem == 1) continue;
+            auto lineStamp = ctx_.stamp();
+            if (!lineStamp) return lineStamp.error();
+            applyStamp(o, *lineStamp);
+            if (Status s = db.putLocal(o); !s) return s;
+            restamped.push_back(o.orderId);
+        }
         return {};
     });
+    if (!st) return st;
+    relay_.relayTicketToOtherPos(ticketId);
+    for (const auto& id : restamped) relay_.relayOrderToOtherPos(id);
+    return {};
 }
 
 Status TicketUpdates::storeFetchedTicket(const TicketsObject& ticket) {

@@ -80,12 +80,13 @@ public:
     // The online order's state ("ready", "completed"); an unknown ticket is reported in a dialog.
     QCoro::Task<Status> changeTicketStatus(std::string ticketId, std::string orderState);
     // The kitchen displays that completed the ticket, as the given ticket lists them. Stamped as a kitchen
-    // mark (this terminal as the editing one, the time just past the ticket's own, the same transaction
-    // id), so the other terminals change only this display's mark (ReceivedRecords::mergedKitchenMark).
+    // mark (this terminal as the editing one, the time just past the ticket's own and its lines', the same
+    // transaction id), so the other terminals change only this display's mark (ReceivedRecords::mergedTicket).
     Status updateTicketNew(const TicketsObject& ticket);
     // Every kitchen display's mark taken off (a reprint shows the ticket running again everywhere): a change
-    // of its own with a new transaction id, so the other terminals take the cleared list whole; the upload
-    // flag stays, as the sale did not change.
+    // of its own with a new transaction id, so the other terminals take the cleared list whole, and its live
+    // lines stamped anew, so a display's mark that crosses the reprint does not stand either. The ticket's
+    // upload flag stays, as the sale did not change; the lines go up again.
     Status clearKitchenMarks(const std::string& ticketId);
 
     // --- lines ---

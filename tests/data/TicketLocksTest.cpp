@@ -29,11 +29,14 @@ protected:
 };
 
 TEST_F(TicketLocks, OwnLockOnlyIsReleased) {
+    const TicketsObject before = stored();
     ASSERT_TRUE(data->locks().lockTicket(stored()).ok());
     ASSERT_TRUE(data->locks().lockTicket(stored()).ok());
     EXPECT_EQ(stored().locked_by, kTerminal);
     EXPECT_EQ(stored().isSync, 0);
-    EXPECT_EQ(stored().transId, std::to_string(clock.nowMs()));
+    // The lock is no change of the sale: its transaction id stays, and each lock is stamped past the last.
+    EXPECT_EQ(stored().transId, before.transId);
+    EXPECT_EQ(stored().updateAt, before.updateAt + 2);
     test::spin(60);
     EXPECT_EQ(relay.count("TICKET"), 2);
     EXPECT_EQ(tables.reloads, 1);  // from the creation only: locks reload nothing
