@@ -145,9 +145,14 @@ void NetGuard::capBody(QNetworkReply* reply, qint64 maxBytes) {
             refuse();
             return;
         }
-        // Grown by hand, so that what is held never passes the cap by more than a chunk.
-        if (needed > gathered->bytes.capacity())
-            gathered->bytes.reserve(std::min<qint64>(std::max<qint64>(needed, gathered->bytes.size() * 2), maxBytes));
+        // Room for the whole body at once (its declared length, else the cap): a body grown as it comes is
+        // copied at each growth with both copies standing, an endless one's last growth the cap and a half.
+        // Room that is never written to takes no memory.
+        if (needed > gathered->bytes.capacity()) {
+            bool known = false;
+            const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+            gathered->bytes.reserve(std::max<qint64>(needed, known && declared > 0 ? std::min(declared, maxBytes) : maxBytes));
+        }
         // Read straight into the room behind what is held: a read into a buffer of its own, then appended,
         // copied each megabyte of a reply twice.
         const qsizetype held = gathered->bytes.size();

@@ -305,6 +305,11 @@ QCoro::Task<CardRefund> PaymentIntegration::windcaveRefund(double amount, std::s
         co_return CardRefund{CardRefundResult::Unknown, transactionRef,
                              "The card terminal did not confirm the refund in time, or its answer could not be read."};
     }
+    if (const std::string why = contradiction(*final, transactionRef); !why.empty()) {
+        Log::error(kArea, QStringLiteral("card refund %1: the final status is no answer (%2); the outcome is open")
+                              .arg(QString::fromStdString(transactionRef), QString::fromStdString(why)));
+        co_return CardRefund{CardRefundResult::Unknown, transactionRef, "The card terminal's service gave an answer that cannot be read."};
+    }
     // The poll has handed the terminal's receipt to the printer already.
     if (refundApproved(*final)) co_return CardRefund{CardRefundResult::Approved, transactionRef, {}};
     co_return CardRefund{CardRefundResult::Declined, transactionRef, displayLines(*final)};

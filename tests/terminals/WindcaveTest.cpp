@@ -205,6 +205,14 @@ TEST_F(WindcaveTest, AmbiguousOrForeignRepliesAreNoApprovalAndLeaveTheOutcomeOpe
         EXPECT_EQ((*out)->outcomeKnown, c.known);
         EXPECT_FALSE(windcave.busy());
     }
+    // A refund's the same way: one about another transaction is open, never paid back nor refused.
+    for (const auto& [reply, want] : {std::pair{WindcaveService::approved({{"TxnRef", "17000000000001"}}), CardRefundResult::Unknown},
+                                      std::pair{WindcaveService::approved({{"TxnRef", "17000000000005"}}), CardRefundResult::Approved}}) {
+        service.setStatusReplies({reply});
+        auto refund = test::startTask(windcave.windcaveRefund(20, "17000000000005"));
+        ASSERT_TRUE(drive(refund));
+        EXPECT_EQ((*refund)->result, want);
+    }
     EXPECT_TRUE(service.problems.empty());
 }
 
