@@ -1,4 +1,6 @@
 #include "app/Program.h"
+
+#include "customers/VoucherSale.h"
 #include "app/ReceiptMail.h"
 #include "app/SettingsAdapters.h"
 
@@ -214,6 +216,7 @@ Program::Program(AppServices& app, Options options)
 Program::~Program() {
     if (displayEvents_) displayEvents_->setNotices(nullptr);
     if (sync_) sync_->setPush(nullptr);
+    if (sync_) sync_->setOpenMoney(nullptr);
     app_.shiftOpen = {};
     tableHooks_.shiftCheck = {};
     tableHooks_.watchChannel = {};
@@ -222,6 +225,7 @@ Program::~Program() {
     app_.download.setRunner({});
     app_.signOut = {};
     app_.recoverCardPayment = {};
+    recorder_.voucherSale = {};
     app_.startEvents = {};
     // The print dialog keeps no way to a mailer that goes before it.
     if (printer_) printer_->setReceiptMailer({});
@@ -336,6 +340,14 @@ Status Program::start() {
     listenKitchenDone();
     customers_ = std::make_unique<ShellCustomers>(app_, data_, *printer_, cards_, *syncController_);
     payments_->vouchers = &customers_->vouchers();
+    // No sign-out or erase loses a refund, a voucher or a checkout that only the settings remember.
+    openMoney_ = std::make_unique<OpenMoneyChecks>(
+        OpenMoneyChecks::Services{data_, &refunds_->operations(), &customers_->vouchers(), razorpay_.get()});
+    sync_->setOpenMoney(openMoney_.get());
+    // A voucher sale's card payment the recovery finds taken ends in its voucher.
+    recorder_.voucherSale = [vouchers = &customers_->vouchers()](VoucherSaleTicket sale, double amount) {
+        return VoucherSale::bookCardSale(*vouchers, std::move(sale), amount);
+    };
     customers_->printing().voucherTerms = [this]() -> std::optional<std::string> {
         const GlobalStateController* g = tableHooks_.global;
         if (!g || !g->accountConfiguration().is_object()) return std::nullopt;

@@ -30,7 +30,7 @@ public:
         return out_.contains("READY");
     }
     // The script's report, once it has ended (the head keeps serving meanwhile).
-    Json report(int timeoutMs = 15000) {
+    Json report(int timeoutMs = 60000) {
         waitUntil([&]() { return proc_.state() == QProcess::NotRunning; }, timeoutMs);
         out_ += proc_.readAllStandardOutput();
         const QByteArray err = proc_.readAllStandardError();

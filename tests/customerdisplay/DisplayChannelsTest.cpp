@@ -3,6 +3,7 @@
 // Now QR and its close over the cloud; a display takes only what is addressed to it, and a peer that does
 // not hold the venue key cannot reach it.
 #include <QElapsedTimer>
+#include <algorithm>
 #include <QWebSocket>
 
 #include "app/ShellPayments.h"
@@ -52,6 +53,7 @@ struct Display {
         links = std::make_unique<customerdisplay::DisplayLinks>(*box, id, o);
         links->setHandler([this](const Json& m) {
             ++messages;
+            received.push_back(m);
             state.customerDisplayEvent(m);
         });
         if (!venueKey.empty()) {
@@ -68,6 +70,7 @@ struct Display {
     std::string id;
     std::unique_ptr<customerdisplay::DisplayLinks> links;
     int messages = 0;
+    std::vector<Json> received;
     bool linkRefused = false;
 };
 
@@ -219,9 +222,18 @@ TEST_F(DisplayChannelsTest, ADisplayTakesOnlyWhatIsAddressedToIt) {
     ASSERT_TRUE(shows([](auto& st) { return st.lines().size() == 2; }));
     sender.sendPaymentDetailsToCustomerDisplay("Payment success", "Alert....", "EFTPOS");
     ASSERT_TRUE(shows([](auto& st) { return st.view() == View::PaymentResult; }));
-    spin(300);
-    EXPECT_EQ(other.messages, 0);
-    EXPECT_EQ(other.state.view(), View::Idle);
+    // Then one message to the second display over each channel, each behind what went to the first one
+    // there: once both have come, so has anything of the first display's that would have reached it.
+    pref->set(key::CUS_DIS_ID, other.id);
+    sender.closePayItNowQr();  // over the cloud
+    pref->set(key::LOCAL_SYNC, true);
+    sender.clearCustomerDisplay();  // over the link
+    ASSERT_TRUE(waitUntil([&] { return other.messages >= 2; }, 10000));
+    const std::vector<Json> markers{Json{{"PAY_IT_NOW_QR_CLOSE", true}}, Json{{"orders", Json::array()}, {"display", other.id}}};
+    std::vector<Json> got = other.received;
+    std::sort(got.begin(), got.end(), [](const Json& a, const Json& b) { return a.contains("orders") < b.contains("orders"); });
+    EXPECT_EQ(got, markers);
+    EXPECT_EQ(customer->state.view(), View::PaymentResult);
 }
 
 TEST_F(DisplayChannelsTest, APeerWithoutTheVenueKeyCannotPushToTheDisplay) {

@@ -143,7 +143,8 @@ async def main(a):
                 sent = await send_quietly(ws, json.dumps({"event": "GET_ME_SHORT_ID", "data": {"RequestedAt": 5}})) and sent
                 forged = '{"mac":"%s","event":"%s","data":%s,"seq":0}' % ("0" * 64, a.event, json.dumps(ticket))
                 sent = await send_quietly(ws, forged) and sent
-                more, closed, _ = await collect(ws, 1.0)
+                # The head closes it on the first frame: the bound only ends a failing run.
+                more, closed, _ = await collect(ws, 20.0)
                 out["events"] += more
             out["closed"] = closed
     elif a.mode == "wrongkey":

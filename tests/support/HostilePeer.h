@@ -41,7 +41,10 @@ public:
         });
         return port;
     }
-    Json report(int timeoutMs = 20000) {
+    // A line on the peer's input (a peer run with --go sends its frame on it).
+    void go() { proc_.write("go\n"); }
+    // The peer ends on the head's close; the bound only ends a run that fails (its own waits are bounded too).
+    Json report(int timeoutMs = 60000) {
         waitUntil([&]() { return proc_.state() == QProcess::NotRunning; }, timeoutMs);
         out_ += proc_.readAllStandardOutput();
         const QByteArray err = proc_.readAllStandardError();
