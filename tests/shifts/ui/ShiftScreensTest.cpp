@@ -86,8 +86,8 @@ private Q_SLOTS:
         QVERIFY(page->state().showStart());
         // Started elsewhere: the menu is how a person comes back to the page.
         demo_->sim->on("GET", "/api/get_shop_checkout", [this](const sim::BackofficeSim::Request&) {
-            return sim::BackofficeSim::Reply::json(Json{
-                {"data", {{"id", 1}, {"start_shift", (demo_->clock.nowMs() - 600000) * 1000}, {"end_shift", nullptr}}}});
+            return sim::BackofficeSim::Reply::json(
+                Json{{"data", {{"id", 1}, {"start_shift", (demo_->clock.nowMs() - 600000) * 1000}, {"end_shift", nullptr}}}});
         });
         QCoro::waitFor(demo_->program->shifts()->checkShiftStatus(true));
         QVERIFY(test::waitUntil([&] { return demo_->app->nav.currentName() == routes::kTable; }));
@@ -207,8 +207,8 @@ private Q_SLOTS:
             shot(w, QStringLiteral("page-unreachable-") + tag);
             // A shift open: the back arrow joins the bar, which still fits.
             demo_->sim->on("GET", "/api/get_shop_checkout", [this](const sim::BackofficeSim::Request&) {
-                return sim::BackofficeSim::Reply::json(Json{
-                    {"data", {{"id", 1}, {"start_shift", (demo_->clock.nowMs() - 600000) * 1000}, {"end_shift", nullptr}}}});
+                return sim::BackofficeSim::Reply::json(
+                    Json{{"data", {{"id", 1}, {"start_shift", (demo_->clock.nowMs() - 600000) * 1000}, {"end_shift", nullptr}}}});
             });
             QCoro::waitFor(page->state().refresh());
             QVERIFY(page->state().showBack());
