@@ -75,9 +75,15 @@ QCoro::Task<Status> ShellSyncRefresh::syncRefresh() {
     Sync* s = sync_ ? sync_() : nullptr;
     SyncController* c = controller_ ? controller_() : nullptr;
     if (!s || !c) co_return fail("The sync service has not started yet: try again in a moment.", Error::Code::NotFound);
-    QCoro::Task<void> upload = s->upSyncOtherDataChanges();
-    co_await upload;
+    QCoro::Task<Status> upload = s->upSyncOtherDataChanges();
+    Status uploaded = co_await upload;
+    // The other terminals are asked either way: what did go up reaches them.
     Status asked = co_await c->syncRefresh();
+    if (!uploaded)
+        co_return fail("The edits made here did not all go up: " + uploaded.error().message +
+                           ". They stay on this terminal and are sent again at the next sync." +
+                           (asked ? std::string(" The other terminals were asked to sync.") : " " + asked.error().message + "."),
+                       uploaded.error().code);
     co_return asked;
 }
 

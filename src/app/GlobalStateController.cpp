@@ -98,7 +98,14 @@ void GlobalStateController::setPendingOnlineOrders(int n) {
 
 void GlobalStateController::setLocalLinkConnected(bool on) {
     localLinkConnected_ = on;
+    if (!on) disconnectNoticeDismissed_ = false;
     Q_EMIT localLinkConnectedChanged(on);
+    Q_EMIT changed();
+}
+
+void GlobalStateController::dismissDisconnectNotice() {
+    disconnectNoticeDismissed_ = true;
+    Q_EMIT changed();
 }
 
 void GlobalStateController::onInit() {

@@ -62,7 +62,11 @@ public:
     CancelToken pingCancelToken;
     const Json& accountConfiguration() const { return accountConfiguration_; }
     bool localLinkConnected() const { return localLinkConnected_; }
+    // The link's connect and disconnect handlers: a drop also brings the kiosk's notice back.
     void setLocalLinkConnected(bool on);
+    // The operator put the kiosk's lost-link notice aside (a long press); it stays aside until the next drop.
+    bool disconnectNoticeDismissed() const { return disconnectNoticeDismissed_; }
+    void dismissDisconnectNotice();
     const std::vector<TerminalObject>& terminals() const { return terminals_; }
     const std::vector<std::optional<UnprintedTicket>>& unprintedTickets() const { return unprintedTickets_; }
 
@@ -111,6 +115,7 @@ private:
     bool serverLocked_ = false;
     Json accountConfiguration_ = Json::object();
     bool localLinkConnected_ = false;
+    bool disconnectNoticeDismissed_ = false;
     std::vector<TerminalObject> terminals_;
     std::vector<std::optional<UnprintedTicket>> unprintedTickets_;
     QTimer accountWait_;

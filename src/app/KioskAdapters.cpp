@@ -16,6 +16,7 @@
 #include "kiosk/KioskRoutes.h"
 #include "kiosk/SelfkioskController.h"
 #include "order/OrderRoutes.h"
+#include "payments/PinController.h"
 #include "printing/PrintController.h"
 #include "session/AppServices.h"
 #include "tables/TablesSettings.h"
@@ -150,10 +151,14 @@ QCoro::Task<std::optional<std::vector<coupon::CouponData>>> KioskAdapters::coupo
 }
 
 QCoro::Task<bool> KioskAdapters::qrPayment(std::string amountText) {
-    QString route = routes::kKioskQrPayment;
-    Json args = Json{{"amount", amountText}};
-    RouteResult r = co_await s_.app.nav.push(std::move(route), std::move(args));
-    co_return r && r->is_boolean() && r->get<bool>();
+    PinController* payItNow = s_.payItNow;
+    if (!payItNow) {
+        Log::warning(kArea, QStringLiteral("\"Pay with crypto\" chosen but this terminal takes no Pay It Now payment"));
+        co_return false;
+    }
+    // Its QR dialog is the customer's view here; it answers true when the payment did not go through.
+    const bool notPaid = co_await payItNow->initiatePayment(std::move(amountText));
+    co_return !notPaid;
 }
 
 void KioskAdapters::printReceipt(TicketsObject ticket) {

@@ -24,6 +24,7 @@ class AppServices;
 class DatabaseController;
 class IdSource;
 class PaymentController;
+class PinController;
 class PrintController;
 class SelfkioskController;
 namespace events {
@@ -42,6 +43,8 @@ public:
         TimerSource& timers;
         // The cloud event channel, opened on first use.
         std::function<events::EventController*()> events;
+        // The Pay It Now payment of "Pay with crypto" (none: not taken here).
+        PinController* payItNow = nullptr;
     };
     explicit KioskAdapters(Services s);
     ~KioskAdapters() override;

@@ -1,4 +1,6 @@
 #include "app/Program.h"
+
+#include "customers/VoucherSale.h"
 #include "app/ReceiptMail.h"
 #include "app/SettingsAdapters.h"
 
@@ -135,6 +137,10 @@ bool ShellKdsHooks::linkConnected() const { return cluster_.link().isConnected()
 void ShellKdsHooks::reconnectLink() { cluster_.link().loacSyncInit(); }
 void ShellKdsHooks::closeLink() { cluster_.link().closeSocket(); }
 
+void Program::playAlert(void (AlertNotification::*sound)()) {
+    if (kitchenSound_.alerts) (kitchenSound_.alerts->*sound)();
+}
+
 void ShellKitchenSound::platKds() {
     if (alerts) alerts->platKds();
 }
@@ -198,7 +204,9 @@ Program::Program(AppServices& app, Options options)
       data_(app.db, app.pref, app.clock, ids_, app.dialogs, cluster_.relay()),
       paymentLog_(opt_.dataDir.isEmpty() ? QString() : QDir(opt_.dataDir).filePath(QStringLiteral("payment-logs")), app.clock),
       verifone_(timers_, &app.dialogs),
-      windcave_(PaymentIntegration::Services{app.pref, app.clock, timers_, nam_, receipts_, paymentLog_, &app.dialogs, &recorder_, {}, {}}),
+      windcave_(PaymentIntegration::Services{app.pref, app.clock, timers_, nam_, receipts_, paymentLog_, &app.dialogs, &recorder_,
+                                             [this]() { playAlert(&AlertNotification::successAlert); },
+                                             [this]() { playAlert(&AlertNotification::errorAlert); }}),
       smartConnect_(SmartConnectController::Services{app.pref, app.clock, timers_, nam_, receipts_, &app.dialogs}),
       cards_(CardTerminals::Services{app.pref, app.clock, verifone_, windcave_, smartConnect_, {}, &app.dialogs, &recorder_, &receipts_}),
       displaySender_(app.pref),
@@ -208,13 +216,16 @@ Program::Program(AppServices& app, Options options)
 Program::~Program() {
     if (displayEvents_) displayEvents_->setNotices(nullptr);
     if (sync_) sync_->setPush(nullptr);
+    if (sync_) sync_->setOpenMoney(nullptr);
     app_.shiftOpen = {};
     tableHooks_.shiftCheck = {};
     tableHooks_.watchChannel = {};
+    tableHooks_.resumeDownSync = {};
     // The first download and the sign-out must not run a sync that is gone.
     app_.download.setRunner({});
     app_.signOut = {};
     app_.recoverCardPayment = {};
+    recorder_.voucherSale = {};
     app_.startEvents = {};
     // The print dialog keeps no way to a mailer that goes before it.
     if (printer_) printer_->setReceiptMailer({});
@@ -258,6 +269,10 @@ Status Program::start() {
         [this](const std::string& event, const Json& message) { return eventChannel().socket().emitEvent(event, message); });
     if (!app_.pref.get(key::CUS_DIS_ID).empty()) eventChannel();
     order_ = std::make_unique<OrderAdapters>(OrderAdapters::Services{app_, data_, *printer_, cards_, displaySender_});
+    // The fast payments' declined sound (the session asks only when the venue wants it).
+    order_->setErrorSound([this]() { playAlert(&AlertNotification::errorAlert); });
+    // "Close" on the post-payment dialog ends the sale on the customer display too.
+    printer_->setCustomerDisplayClear([this]() { displaySender_.clearCustomerDisplay(); });
     billPrinting_ = std::make_unique<PaymentPrinting>(*printer_);
     razorpayOrders_ = std::make_unique<ShellRazorpayOrders>([this]() { return syncController_.get(); });
     payItNow_ = std::make_unique<PinController>(PinController::Services{app_.pref, app_.nav, app_.dialogs, timers_, &displaySender_});
@@ -294,6 +309,12 @@ Status Program::start() {
     app_.signOut = [this]() { return signOut(); };
     app_.recoverCardPayment = [this]() { return recoverCardPayment(); };
     sync_->initSync();
+    // Back in the foreground, the table screen brings the venue's changes down (the sync skips it on a
+    // terminal of the local cluster).
+    tableHooks_.resumeDownSync = [sync = sync_.get()]() {
+        QCoro::Task<bool> ran = sync->downSync();
+        (void)ran;
+    };
     // The table screen starts the event channel each time it opens.
     tableHooks_.eventStart = [this]() { startEventListening(); };
     tableHooks_.eventsUp = [this]() { return displayEvents_ && displayEvents_->connected(); };
@@ -313,12 +334,20 @@ Status Program::start() {
         PaymentController::Services{app_.pref, app_.clock, app_.dialogs, verifone_, windcave_, smartConnect_, {}});
     selfkiosk_ = std::make_unique<SelfkioskController>(data_, app_.pref);
     kiosk_ = std::make_unique<KioskAdapters>(KioskAdapters::Services{app_, data_, *printer_, ids_, *selfkiosk_, kioskPayments_.get(),
-                                                                     timers_, [this]() { return kioskEvents(); }});
+                                                                     timers_, [this]() { return kioskEvents(); }, payItNow_.get()});
     startShifts();
     startOnlineOrders();
     listenKitchenDone();
     customers_ = std::make_unique<ShellCustomers>(app_, data_, *printer_, cards_, *syncController_);
     payments_->vouchers = &customers_->vouchers();
+    // No sign-out or erase loses a refund, a voucher or a checkout that only the settings remember.
+    openMoney_ = std::make_unique<OpenMoneyChecks>(
+        OpenMoneyChecks::Services{data_, &refunds_->operations(), &customers_->vouchers(), razorpay_.get()});
+    sync_->setOpenMoney(openMoney_.get());
+    // A voucher sale's card payment the recovery finds taken ends in its voucher.
+    recorder_.voucherSale = [vouchers = &customers_->vouchers()](VoucherSaleTicket sale, double amount) {
+        return VoucherSale::bookCardSale(*vouchers, std::move(sale), amount);
+    };
     customers_->printing().voucherTerms = [this]() -> std::optional<std::string> {
         const GlobalStateController* g = tableHooks_.global;
         if (!g || !g->accountConfiguration().is_object()) return std::nullopt;
@@ -683,6 +712,12 @@ std::unique_ptr<GlobalStateController> Program::makeGlobalState() {
     // The cluster starts itself (Program::start); the global state's own cluster start stays idle.
     global->setPorts(std::move(ports));
     app_.duties = global.get();
+    // The link's connect and disconnect handlers keep the global state's flag, which the root view's
+    // lost-link notice follows.
+    ClusterLink& link = cluster_.link();
+    global->setLocalLinkConnected(link.isConnected());
+    QObject::connect(&link, &ClusterLink::connectedChanged, global.get(),
+                     [g = global.get()](bool connected) { g->setLocalLinkConnected(connected); });
     tableHooks_.global = global.get();
     kdsHooks_.global = global.get();
     showPendingCount();

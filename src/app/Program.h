@@ -8,6 +8,7 @@
 #include "app/KioskAdapters.h"
 #include "app/KitchenReloads.h"
 #include "app/OrderAdapters.h"
+#include "app/OpenMoneyChecks.h"
 #include "app/OrderListOffice.h"
 #include "settings/SettingsPorts.h"
 #include "orderlists/OrderListServices.h"
@@ -267,6 +268,8 @@ public:
     std::unique_ptr<GlobalStateController> makeGlobalState();
 
 private:
+    // One of the alert sounds, once the entry point has given them (none before: silent).
+    void playAlert(void (AlertNotification::*sound)());
     void startShifts();
     events::EventController* kioskEvents();
     QCoro::Task<std::optional<std::vector<KioskImage>>> kioskImages();
@@ -352,6 +355,8 @@ private:
     std::unique_ptr<SettingsAdapters> settings_;
     // The customer area, after the sync: its account screens send what waits.
     std::unique_ptr<ShellCustomers> customers_;
+    // What a sign-out asks about the money only the settings remember (refunds, vouchers, checkouts).
+    std::unique_ptr<OpenMoneyChecks> openMoney_;
 };
 
 }  // namespace vorn

@@ -4,6 +4,9 @@
 #include "base/Navigator.h"
 #include "access/PinGate.h"
 #include "app/AppSettings.h"
+#include "app/GlobalStateController.h"
+#include "base/Config.h"
+#include "session/SessionSettings.h"
 #include "base/BaseSettings.h"
 #include "core/Log.h"
 #include "core/ParseInteger.h"
@@ -41,6 +44,35 @@ void RootViewState::watchShift(std::function<bool()> source, int everyMs) {
     connect(&shiftTimer_, &QTimer::timeout, this, poll);
     shiftTimer_.start(everyMs);
     poll();
+}
+
+LinkNotice RootViewState::linkNoticeFor(bool localSync, bool kiosk, bool connected, bool dismissed) {
+    if (!localSync || connected) return LinkNotice::None;
+    return kiosk && !dismissed ? LinkNotice::Blocking : LinkNotice::Text;
+}
+
+LinkNotice RootViewState::linkNotice() const {
+    if (!global_) return LinkNotice::None;
+    // A kiosk's customers are the ones sent to the counter, whether the flavour or the setting makes it one.
+    const bool kiosk = Config::appFlavor() == Flavor::KIOSK || pref_.get(key::IS_SELF_KIOS);
+    return linkNoticeFor(pref_.get(key::LOCAL_SYNC), kiosk, global_->localLinkConnected(), global_->disconnectNoticeDismissed());
+}
+
+void RootViewState::watchLink(GlobalStateController* global) {
+    if (global_) disconnect(global_, nullptr, this, nullptr);
+    global_ = global;
+    auto follow = [this]() {
+        const LinkNotice now = linkNotice();
+        if (now == linkNotice_) return;
+        linkNotice_ = now;
+        Q_EMIT linkNoticeChanged(now);
+    };
+    if (global_) connect(global_, &GlobalStateController::changed, this, follow);
+    follow();
+}
+
+void RootViewState::dismissLinkNotice() {
+    if (global_ && linkNotice() == LinkNotice::Blocking) global_->dismissDisconnectNotice();
 }
 
 void RootViewState::handleInactivity() {

@@ -1,12 +1,19 @@
 #pragma once
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 
 namespace vorn {
 
+class GlobalStateController;
 class Navigator;
 class Pref;
+
+// What the root view shows over every screen while "LOCAL_SYNC" is on and the link to the cluster head is
+// down: on a kiosk a notice that blocks the customer's touches until staff put it aside, elsewhere (and
+// once put aside) a faint line that lets touches through.
+enum class LinkNotice { None, Blocking, Text };
 
 // The root view's inactivity lock: every pointer event restarts a one-shot timer of "AUTO_LOCK_DURATION"
 // seconds; when it runs out with "AUTO_LOCK_SCREEN" and "USER_LOGGED" both on, the lock screen opens.
@@ -27,8 +34,21 @@ public:
     void watchShift(std::function<bool()> source, int everyMs = 10000);
     bool shiftOpen() const { return shiftOpen_; }
 
+    // The lost-link notice follows the global state's link flags (none: never shown).
+    void watchLink(GlobalStateController* global);
+    static LinkNotice linkNoticeFor(bool localSync, bool kiosk, bool connected, bool dismissed);
+    LinkNotice linkNotice() const;
+    // The long press on the kiosk's blocking notice.
+    void dismissLinkNotice();
+
+    static constexpr const char* kLostLinkText =
+        "Whoops! Looks like we lost connection for a second there. \n\n 👋 How about placing your order at the counter? "
+        "We'd love to help! 😊";
+    static constexpr const char* kLinkDownText = "Local Sync Disconnected";
+
 Q_SIGNALS:
     void shiftOpenChanged(bool open);
+    void linkNoticeChanged(LinkNotice notice);
 
 private:
     Navigator& nav_;
@@ -37,6 +57,8 @@ private:
     QTimer shiftTimer_;
     std::function<bool()> shiftSource_;
     bool shiftOpen_ = false;
+    QPointer<GlobalStateController> global_;
+    LinkNotice linkNotice_ = LinkNotice::None;
 };
 
 }  // namespace vorn

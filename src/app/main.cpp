@@ -163,6 +163,8 @@ int main(int argc, char** argv) {
 
     Program::Options programOptions;
     programOptions.dataDir = dataDir;
+    // The cluster head's port, for two venues' demos (or tests) on one machine.
+    if (const quint16 port = qEnvironmentVariable("VORN_CLUSTER_PORT").toUShort(); port != 0) programOptions.cluster.head.port = port;
     auto& program = registry.put<Program>(std::make_shared<Program>(services, programOptions));
     if (Status st = program.start(); !st) {
         Log::error(QStringLiteral("startup"), QString::fromStdString("cannot open the data service: " + st.error().message));
@@ -173,6 +175,8 @@ int main(int argc, char** argv) {
     registry.put<SelfkioskController>(unowned(*program.selfkiosk()));
 
     auto& global = registry.put<GlobalStateController>(std::shared_ptr<GlobalStateController>(program.makeGlobalState()));
+    // The lost-link notices follow the global state's link flags.
+    window.rootState().watchLink(&global);
 
     auto& alerts =
         registry.put<AlertNotification>(std::make_shared<AlertNotification>(ui::QtSoundPlayer::forThisMachine(startup::assetsDir())));

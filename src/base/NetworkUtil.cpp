@@ -149,7 +149,7 @@ QCoro::Task<NetworkUtil::Outcome> NetworkUtil::send(QNetworkAccessManager& clien
 
 QCoro::Task<std::optional<Json>> NetworkUtil::get(QString url, CancelToken, std::optional<int>) {
     Headers h = getHeader(pref_);
-    const qint64 cap = capsSlot().download;
+    const qint64 cap = downloads_ ? capsSlot().download : capsSlot().other;
     Outcome o = co_await send(getClient_, "GET", url, std::move(h), std::nullopt, cap);
     std::optional<Json> j = o.ok2xx() ? decode(o.body) : std::nullopt;
     if (!j) reportGetFailure(url, o);
@@ -158,7 +158,7 @@ QCoro::Task<std::optional<Json>> NetworkUtil::get(QString url, CancelToken, std:
 
 QCoro::Task<bool> NetworkUtil::getRead(QString url, std::function<bool(std::string_view)> read) {
     Headers h = getHeader(pref_);
-    const qint64 cap = capsSlot().download;
+    const qint64 cap = downloads_ ? capsSlot().download : capsSlot().other;
     Outcome o = co_await send(getClient_, "GET", url, std::move(h), std::nullopt, cap);
     const bool ok = o.ok2xx() && read(std::string_view(o.body.constData(), static_cast<size_t>(o.body.size())));
     if (!ok) reportGetFailure(url, o);
@@ -167,7 +167,7 @@ QCoro::Task<bool> NetworkUtil::getRead(QString url, std::function<bool(std::stri
 
 QCoro::Task<Result<std::string>> NetworkUtil::getString(QString url) {
     Headers h = getHeader(pref_);
-    const qint64 cap = capsSlot().download;
+    const qint64 cap = downloads_ ? capsSlot().download : capsSlot().other;
     Outcome o = co_await send(getClient_, "GET", url, std::move(h), std::nullopt, cap);
     if (!o.ok2xx()) {
         Log::error(kArea, QStringLiteral("GET %1 failed").arg(url));
@@ -184,7 +184,7 @@ QCoro::Task<Result<std::string>> NetworkUtil::getString(QString url) {
 
 QCoro::Task<Result<qint64>> NetworkUtil::getInto(QString url, QIODevice* keep) {
     Headers h = getHeader(pref_);
-    const qint64 cap = capsSlot().download;
+    const qint64 cap = capsSlot().kept;
     Outcome o = co_await send(getClient_, "GET", url, std::move(h), std::nullopt, cap, {}, {}, keep);
     // A body cut off, too large or not kept is told as such (the address's query may name the terminal).
     if (o.broken) co_return fail("reply of " + QUrl(url).path().toStdString() + ": " + o.error.toStdString(), Error::Code::Decode);

@@ -46,6 +46,11 @@ public:
 
     explicit NetworkUtil(const Pref& pref);
     ~NetworkUtil();
+    // The GETs of this instance are downloads, read under the download cap rather than a short answer's.
+    NetworkUtil& forDownloads() {
+        downloads_ = true;
+        return *this;
+    }
 
     // The standard headers, in the order they are sent.
     static Headers getHeader(const Pref& pref);
@@ -94,12 +99,15 @@ public:
     static std::chrono::milliseconds timeout();
     static void setTimeout(std::chrono::milliseconds t);  // 30 s unless changed
 
-    // The largest reply body read. Downloads (get, getString) carry catalogues and ticket lists; every other
-    // answer is a short status. A reply that declares more, or sends more, is an error ("reply too large")
-    // before it is gathered.
+    // The largest reply body read. Downloads (get, getRead, getString of an instance made `forDownloads`)
+    // carry catalogues and ticket lists, held in memory while they are read, so that one stays within the
+    // 64 MiB any one peer may take; a body kept in a file as it arrives (getInto) may be larger. Every other
+    // answer (a ping, a status, a permission list, one record) is short. A reply that declares more, or
+    // sends more, is an error ("reply too large") before it is gathered.
     struct ReplyCaps {
-        qint64 download = 128 * 1024 * 1024;
+        qint64 download = 48 * 1024 * 1024;
         qint64 other = 4 * 1024 * 1024;
+        qint64 kept = 128 * 1024 * 1024;
     };
     static ReplyCaps replyCaps();
     static void setReplyCaps(ReplyCaps caps);
@@ -122,6 +130,7 @@ private:
     // Shared and never destroyed with this object: a caller's coroutine resumes inside its reply's finished
     // signal and may destroy this object there, where neither the reply nor its manager may be deleted.
     const Pref& pref_;  // read before a request goes out, never after a wait
+    bool downloads_ = false;
     QNetworkAccessManager& getClient_;
     QNetworkAccessManager& postClient_;
 };

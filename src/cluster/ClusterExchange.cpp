@@ -119,6 +119,30 @@ void ClusterExchange::emitMyDataFrom(const std::string& since) {
     for (const auto& m : c.orderModifiers) data_.relay().relayOrderModifiersToOtherPos(m.ordermodifierId);
 }
 
+std::vector<Json> ClusterExchange::answerParts(Json answer, size_t partBytes) {
+    auto empty = [&answer]() {
+        return Json{{"you", answer["you"]},
+                    {"ticketsData", Json::array()},
+                    {"paymentRecords", Json::array()},
+                    {"orderModifiers", Json::array()},
+                    {"ordersData", Json::array()}};
+    };
+    std::vector<Json> parts{empty()};
+    size_t bytes = 0;
+    for (const char* list : {"ticketsData", "paymentRecords", "orderModifiers", "ordersData"}) {
+        for (Json& record : answer[list]) {
+            const size_t size = rec::dumpJson(record).size() + 1;
+            if (bytes > 0 && bytes + size > partBytes) {
+                parts.push_back(empty());
+                bytes = 0;
+            }
+            bytes += size;
+            parts.back()[list].push_back(std::move(record));
+        }
+    }
+    return parts;
+}
+
 Status ClusterExchange::onAwake(const Json& d) {
     Log::debug(kArea, QStringLiteral("I_AM_AWAKE_UNTIL Received"));
     if (!d.is_object()) return fail("not an object");
@@ -134,8 +158,10 @@ Status ClusterExchange::onAwake(const Json& d) {
     for (const auto& p : c.paymentRecords) answer["paymentRecords"].push_back(p.toJson());
     for (const auto& m : c.orderModifiers) answer["orderModifiers"].push_back(m.toJson());
     for (const auto& o : c.orders) answer["ordersData"].push_back(o.toJson());
-    QTimer::singleShot(opt_.answerDelay(), this,
-                       [this, answer = std::move(answer)]() { link_.emitSocketDataForSlaves("I_AM_AWAKE_RESPONSE", answer); });
+    std::vector<Json> parts = answerParts(std::move(answer), opt_.answerPartBytes);
+    QTimer::singleShot(opt_.answerDelay(), this, [this, parts = std::move(parts)]() {
+        for (const Json& part : parts) link_.emitSocketDataForSlaves("I_AM_AWAKE_RESPONSE", part);
+    });
     return {};
 }
 
@@ -147,16 +173,18 @@ bool ClusterExchange::addressedToMe(const Json& you) const {
 Status ClusterExchange::onAwakeResponse(const Json& d) {
     if (!d.is_object()) return fail("not an object");
     if (addressedToMe(d.value("you", Json()))) {
-        for (auto& t : decodeList<TicketsObject>(d, "ticketsData"))
-            if (auto r = data_.received().updateTicketFromLocalSync(std::move(t)); !r) return r.error();
-        for (auto& p : decodeList<PaymentRecordObject>(d, "paymentRecords"))
-            if (auto r = data_.received().updatePaymentRecordFromLocalSync(std::move(p)); !r) return r.error();
-        for (auto& m : decodeList<OrderModifierObject>(d, "orderModifiers"))
-            if (auto r = data_.received().updateOrderModifierFromLocalSync(std::move(m)); !r) return r.error();
+        // The lines and payments before their tickets, as the relay sends them: a ticket merges with the
+        // lines it was made with in view.
         for (auto& o : decodeList<OrderObject>(d, "ordersData")) {
             if (auto r = data_.received().updateOrderFromLocalSync(std::move(o)); !r) return r.error();
             kitchenReload();
         }
+        for (auto& m : decodeList<OrderModifierObject>(d, "orderModifiers"))
+            if (auto r = data_.received().updateOrderModifierFromLocalSync(std::move(m)); !r) return r.error();
+        for (auto& p : decodeList<PaymentRecordObject>(d, "paymentRecords"))
+            if (auto r = data_.received().updatePaymentRecordFromLocalSync(std::move(p)); !r) return r.error();
+        for (auto& t : decodeList<TicketsObject>(d, "ticketsData"))
+            if (auto r = data_.received().updateTicketFromLocalSync(std::move(t)); !r) return r.error();
     }
     data_.databaseEvents().fire(TableChangedEvent{});
     return {};

@@ -30,10 +30,18 @@ public:
         // Before answering another terminal's "I_AM_AWAKE", so that all of them do not answer at once.
         // Empty: a random whole number of seconds from 0 to 9.
         std::function<std::chrono::milliseconds()> answerDelay;
+        // An answer's records go in frames of about this size at most, so that a busy day away is many frames
+        // the head passes on, never one past what it accepts.
+        size_t answerPartBytes = 1024 * 1024;
     };
 
     ClusterExchange(ClusterLink& link, DatabaseController& data, Pref& pref, const Clock& clock, Options options,
                     QObject* parent = nullptr);
+
+    // An "I_AM_AWAKE_RESPONSE" in parts that each hold records of about `partBytes` at most, applied on their
+    // own in arrival order: together they keep the records' order in the one answer (tickets, payments,
+    // modifiers, lines).
+    static std::vector<Json> answerParts(Json answer, size_t partBytes);
 
     // Set late: printing and the kitchen display live beside the cluster.
     void setPrinter(RelayedPrintPort* printer) { printer_ = printer; }

@@ -16,6 +16,12 @@
 #include "core/Log.h"
 #include "core/NetGuard.h"
 #include "record/JsonParse.h"
+#include "sales/AttendanceObject.h"
+#include "sales/OrderModifierObject.h"
+#include "sales/OrderObject.h"
+#include "sales/PaymentRecordObject.h"
+#include "sales/TicketsObject.h"
+#include "venue/CustomerObject.h"
 
 namespace vorn {
 
@@ -28,9 +34,8 @@ constexpr qint64 kHandshakeBytes = 4096;
 // challenge and the answers to its pings.
 constexpr qint64 kHandshakeBacklogBytes = 64 * 1024;
 
-// What a connection may have read and not yet worked through; frames larger than this are gathered by the
-// WebSocket's own reader, within the message limit.
-constexpr qint64 kReadBufferBytes = 1024 * 1024;
+// Room beyond the frame limit in a connection's read buffer: the frame's header and what follows it.
+constexpr qint64 kReadBufferSpare = 64 * 1024;
 
 // A refused peer has this long to answer the close frame once the frame has left; one that takes in
 // nothing at all never lets the frame leave and is cut off at the longer bound.
@@ -58,12 +63,22 @@ struct ClusterHeadServer::Conn {
     QString id;
     QString source;      // the peer's address
     uint64_t order = 0;  // when it was accepted
+    std::chrono::steady_clock::time_point since;
     std::unique_ptr<ClusterSession> session;
     bool client = false;
 };
 
 ClusterHeadServer::ClusterHeadServer(Pref& pref, const Clock& clock, Options options, QObject* parent)
     : QObject(parent), pref_(pref), clock_(clock), opt_(options) {
+    auto check = [this]<class R>(const char* event) {
+        recordChecks_[event] = std::make_shared<ClusterLink::RecordTake<R>>([](R) { return Status{}; });
+    };
+    check.operator()<TicketsObject>("TICKET");
+    check.operator()<PaymentRecordObject>("PAYMENT_RECORD");
+    check.operator()<CustomerObject>("CUSTOMER");
+    check.operator()<AttendanceObject>("ATTENDANCE");
+    check.operator()<OrderObject>("ORDER");
+    check.operator()<OrderModifierObject>("ORDER_MODIFIER");
     backlogTimer_ = new QTimer(this);
     connect(backlogTimer_, &QTimer::timeout, this, &ClusterHeadServer::checkBacklogs);
 }
@@ -126,8 +141,14 @@ void ClusterHeadServer::accept() {
             continue;
         }
         const QString source = ws->peerAddress().toString();
-        makeRoomFor(source);
+        if (!makeRoomFor(source)) {
+            Log::debug(kArea, QStringLiteral("a connection from %1 refused: %2 are still proving the key").arg(source).arg(pendingCount()));
+            ws->abort();
+            ws->deleteLater();
+            continue;
+        }
         auto conn = std::make_unique<Conn>();
+        conn->since = std::chrono::steady_clock::now();
         conn->ws = ws;
         conn->connection = connectionOf(ws);
         conn->id = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -137,7 +158,9 @@ void ClusterHeadServer::accept() {
         Conn* c = conn.get();
         conns_.push_back(std::move(conn));
         limitIncoming(ws, kHandshakeBytes);
-        ws->setReadBufferSize(kReadBufferBytes);
+        // The WebSocket reads a frame's payload only once all of it is in the connection's buffer: a buffer
+        // smaller than the frame limit would leave a larger frame half-read for ever, and every frame behind it.
+        ws->setReadBufferSize(opt_.maxMessageBytes + kReadBufferSpare);
         afterEachRead(ws, this, [this, ws]() {
             if (Conn* c = find(ws)) checkBacklog(c);
         });
@@ -164,33 +187,41 @@ void ClusterHeadServer::accept() {
 }
 
 // The stranger's places go first: the oldest connection still proving from the address that holds the
-// most of them (its own address when that is full) is ended to make room for the new one.
-void ClusterHeadServer::makeRoomFor(const QString& source) {
-    std::map<QString, int> waiting;
-    for (const auto& c : conns_)
-        if (!c->client) ++waiting[c->source];
-    const bool ownFull = waiting[source] >= opt_.maxPendingPerSource;
-    if (!ownFull && pendingCount() < opt_.maxPending) return;
-    int most = 0;
-    for (const auto& entry : waiting) most = std::max(most, entry.second);
-    Conn* oldest = nullptr;
-    for (const auto& c : conns_) {
-        if (c->client || (ownFull ? c->source != source : waiting[c->source] < most)) continue;
-        if (!oldest || c->order < oldest->order) oldest = c.get();
+// most of them (its own address when that is full) is ended to make room for the new one, once it has had its
+// grace to answer. A connection still within its grace is never ended for a newer one: a flood of new
+// connections would otherwise end a terminal's before its answer is back.
+bool ClusterHeadServer::makeRoomFor(const QString& source) {
+    const auto aged = std::chrono::steady_clock::now() - opt_.proofGrace;
+    for (;;) {
+        std::map<QString, int> waiting;
+        for (const auto& c : conns_)
+            if (!c->client) ++waiting[c->source];
+        const bool ownFull = waiting[source] >= opt_.maxPendingPerSource;
+        if (!ownFull && pendingCount() < opt_.maxPending) return true;
+        int most = 0;
+        for (const auto& entry : waiting) most = std::max(most, entry.second);
+        Conn* oldest = nullptr;
+        for (const auto& c : conns_) {
+            if (c->client || c->since > aged || (ownFull ? c->source != source : waiting[c->source] < most)) continue;
+            if (!oldest || c->order < oldest->order) oldest = c.get();
+        }
+        if (!oldest) return pendingCount() < opt_.maxPendingBurst;
+        // Not a warning each: a flood of connections would flood the log too.
+        Log::debug(
+            kArea,
+            QStringLiteral("Client(%1) from %2 ended to make room: it has not proved the venue key").arg(oldest->id, oldest->source));
+        QWebSocket* ws = oldest->ws;
+        drop(oldest);
+        ws->abort();
+        ws->deleteLater();
     }
-    if (!oldest) return;
-    // Not a warning each: a flood of connections would flood the log too.
-    Log::debug(kArea,
-               QStringLiteral("Client(%1) from %2 ended to make room: it has not proved the venue key").arg(oldest->id, oldest->source));
-    QWebSocket* ws = oldest->ws;
-    drop(oldest);
-    ws->abort();
-    ws->deleteLater();
 }
 
 qint64 ClusterHeadServer::backlogLimit(const Conn* c) const {
     if (!c->client) return kHandshakeBacklogBytes;
-    return opt_.maxQueuedBytes / std::max<qint64>(1, static_cast<qint64>(clients_.size()));
+    // However many members share the budget, each may hold one frame at the limit.
+    return std::max(opt_.maxQueuedBytes / std::max<qint64>(1, static_cast<qint64>(clients_.size())),
+                    opt_.maxMessageBytes + kReadBufferSpare);
 }
 
 // Qt answers every ping itself and says nothing of it, so a peer that pings and never reads is found by
@@ -229,12 +260,31 @@ void ClusterHeadServer::onText(Conn* c, const QString& text) {
     // The members' own reading of a frame: what the head passes on, every member can open, so one that
     // sends anything else is closed here and never knocks the others off their links. The frame is checked
     // through to its end, but no document is built of it: the head reads only its event name.
-    auto frame = c->session->readFrame(s);
+    // A record frame's record is read in the same pass and put to the record check.
+    ClusterLink::RecordIntake* check = nullptr;
+    if (auto event = ClusterSession::recordEvent(s)) {
+        if (auto it = recordChecks_.find(std::string(*event)); it != recordChecks_.end()) {
+            check = it->second.get();
+            check->restart();
+        }
+    }
+    auto frame = c->session->readFrame(s, check);
     if (!frame) {
         const QString why = QString::fromStdString(frame.error().message);
         Log::error(kArea, QStringLiteral("Error: %1").arg(why));
         refuse(c, why);
         return;
+    }
+    if (frame->recorded && check) {
+        try {
+            (void)check->deliver();
+        } catch (const std::exception& e) {
+            // A record no member may store (money past any sale, a control character in an id...) goes to
+            // none of them; its sender, whose seal and frame are sound, keeps its link.
+            Log::warning(kArea, QStringLiteral("Client(%1) from %2: a %3 frame dropped, its record is refused: %4")
+                                    .arg(c->id, c->source, QString::fromStdString(frame->event), QString::fromUtf8(e.what())));
+            return;
+        }
     }
     if (relayedEvents().count(frame->event)) {
         relay(c, frame->body);

@@ -3,11 +3,13 @@
 #include <QObject>
 #include <QString>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cluster/ClusterLink.h"
 #include "core/Result.h"
 #include "record/Value.h"
 
@@ -37,20 +39,27 @@ public:
         // answers the challenge within milliseconds, and each place a stranger holds is one a terminal
         // waits for.
         std::chrono::milliseconds authTimeout{2000};
-        // The largest frame a client may send once it proved the key: a catch-up answer carries about
-        // 20 kB per ticket with its lines, payments and modifiers, so a busy day away (a thousand tickets,
-        // 20 MB) fits. Larger ones end the connection before they are gathered.
-        qint64 maxMessageBytes = 32 * 1024 * 1024;
-        // Connections still proving the key, in all and from one address. A new connection always gets its
-        // challenge: past either bound the oldest connection still proving from the busiest address makes
-        // room, so a terminal that answers at once is admitted however many places a stranger holds.
+        // The largest frame a client may send once it proved the key. A frame is gathered whole before it
+        // is read, and reading it holds it about five times over (the socket's buffer, the payload, its text
+        // in UTF-16 and in UTF-8), so that one at the limit stays within the 64 MiB any one peer may take.
+        // A catch-up answer (about 20 kB per ticket with its lines, payments and modifiers) goes in parts of
+        // a megabyte. Larger frames end the connection on their header, before they are gathered.
+        qint64 maxMessageBytes = 8 * 1024 * 1024;
+        // Connections still proving the key, in all and from one address. A new connection gets its
+        // challenge: past either bound the oldest connection still proving from the busiest address (its own
+        // when that is full) makes room, but only one that has had `proofGrace` to answer. A terminal with
+        // the key answers within milliseconds, so it is admitted however fast a stranger on the same address
+        // opens connections; until the strangers' places age, the bounds give way up to `maxPendingBurst`,
+        // past which a new connection is refused at once.
         int maxPending = 32;
         int maxPendingPerSource = 4;
+        int maxPendingBurst = 128;
+        std::chrono::milliseconds proofGrace{250};
         // Bytes waiting to be written to all members together (frames for members that read slowly,
         // answers to the pings of one that does not read at all). Each member's share is this divided by
         // the members; one past its share is cut off and catches up once it is back, so the head's memory
         // stays the same however many terminals the venue has.
-        qint64 maxQueuedBytes = 128 * 1024 * 1024;
+        qint64 maxQueuedBytes = 48 * 1024 * 1024;
         // How often the backlogs are looked at, besides after every read and before every relay.
         std::chrono::milliseconds backlogCheck{50};
     };
@@ -86,10 +95,14 @@ private:
     void checkBacklogs();
     bool checkBacklog(Conn* c);
     qint64 backlogLimit(const Conn* c) const;
-    void makeRoomFor(const QString& source);
+    // False when the new connection is to be refused: every place is taken by one still in its grace.
+    bool makeRoomFor(const QString& source);
 
     Pref& pref_;
     const Clock& clock_;  // the day of the short-number counter
+    // Each record frame's record, read as the frame is checked and put to the record check before the frame
+    // is passed on, by event.
+    std::map<std::string, std::shared_ptr<ClusterLink::RecordIntake>> recordChecks_;
     Options opt_;
     QWebSocketServer* server_ = nullptr;
     std::vector<std::unique_ptr<Conn>> conns_;

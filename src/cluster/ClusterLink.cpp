@@ -16,9 +16,8 @@ namespace vorn {
 
 namespace {
 const QString kArea = QStringLiteral("cluster");
-// What the link may have read and not yet worked through; larger frames are gathered by the WebSocket's
-// own reader, within the message limit.
-constexpr qint64 kReadBufferBytes = 1024 * 1024;
+// Room beyond the frame limit in the link's read buffer: the frame's header and what follows it.
+constexpr qint64 kReadBufferSpare = 64 * 1024;
 }  // namespace
 
 ClusterLink::ClusterLink(Pref& pref, Options options, QObject* parent) : QObject(parent), pref_(pref), opt_(options) {
@@ -82,13 +81,16 @@ void ClusterLink::loacSyncInit() {
     connect(ws, &QWebSocket::disconnected, this, [this, ws]() {
         if (ws != ws_) return;
         const bool refused = ws->closeCode() == QWebSocketProtocol::CloseCodePolicyViolated;
+        const QString reason = ws->closeReason().isEmpty() ? QString() : QStringLiteral(" (%1)").arg(ws->closeReason());
         endSocket(refused ? QStringLiteral("the cluster head refused this terminal (is the venue key right?)")
-                          : QStringLiteral("the cluster head closed the link"));
+                          : QStringLiteral("the cluster head closed the link") + reason);
     });
     connect(ws, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this, [this, ws](auto) {
         if (ws == ws_) endSocket(QStringLiteral("cluster link: ") + ws->errorString());
     });
-    ws->setReadBufferSize(kReadBufferBytes);
+    // The WebSocket reads a frame's payload only once all of it is in the connection's buffer: a buffer
+    // smaller than the frame limit would leave a larger frame half-read for ever, and every frame behind it.
+    ws->setReadBufferSize(opt_.maxMessageBytes + kReadBufferSpare);
     state_ = State::Proving;
     authTimer_.start(opt_.authTimeout);
     backlogTimer_.start(opt_.backlogCheck);
@@ -207,6 +209,15 @@ void ClusterLink::dispatch(const ClusterSession::FrameText& frame, std::string_v
         // Data that is not an object is no record: its JSON value fails the decode as the record reader would.
         if (frame.recorded && entry->intake) st = entry->intake->deliver();
         else st = entry->handler(ClusterSession::dataJson(frame, text));
+    } catch (const rec::DecodeError& e) {
+        // A record that does not decode or fails its check is its sender's fault, not the link's: ending the
+        // link would lose what the other terminals send meanwhile, and the same frame would not read better
+        // after a reconnect.
+        Log::warning(kArea, QString::fromStdString("frame dropped: a " + event +
+                                                   " frame passed on by the cluster head holds a record "
+                                                   "that is refused: " +
+                                                   e.what()));
+        return;
     } catch (const std::exception& e) {
         st = fail(e.what());
     }

@@ -37,14 +37,15 @@ public:
         std::chrono::milliseconds authTimeout{5000};
         size_t maxHeld = 5000;
         size_t maxHeldBytes = 32 * 1024 * 1024;  // catch-up answers can be large
-        // What the head passes on is at most what it accepts (32 MiB), resealed with another number.
-        qint64 maxMessageBytes = 32 * 1024 * 1024 + 4096;
+        // What the head passes on is at most what it accepts (8 MiB), resealed with another number.
+        qint64 maxMessageBytes = 8 * 1024 * 1024 + 4096;
         // A frame this terminal would send that is larger than the head accepts is given up here: the head
         // would close the link for it, and the catch-up would send it again.
-        size_t maxFrameBytes = 32 * 1024 * 1024 - 4096;
+        size_t maxFrameBytes = 8 * 1024 * 1024 - 4096;
         // Bytes read and not yet worked through together with those waiting to be written to the head
-        // (answers to its pings, frames it does not read); past it the link is closed and made again.
-        qint64 maxBacklogBytes = 64 * 1024 * 1024;
+        // (answers to its pings, frames it does not read); past it the link is closed and made again. One
+        // frame at the limit fits, with room for the pongs of a head that pings while it sends.
+        qint64 maxBacklogBytes = 16 * 1024 * 1024;
         std::chrono::milliseconds backlogCheck{50};
     };
     // A handler's failure either ends the link (`fatal`: the head is sending what this terminal cannot

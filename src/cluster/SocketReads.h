@@ -37,8 +37,11 @@ inline qint64 heldBytes(const QWebSocket* ws) { return heldBytes(ws, connectionO
 // A received text frame as UTF-8 in `out`, whose room is kept from one frame to the next: the frame is
 // encoded once, where QString::toStdString encodes it into a buffer of its own and copies that again.
 inline void utf8Into(const QString& text, std::string& out) {
-    // A UTF-16 code unit never takes more than three UTF-8 bytes.
-    out.resize(static_cast<size_t>(text.size()) * 3);
+    // Room for what each UTF-16 code unit takes (a lone surrogate becomes a three-byte replacement): the
+    // frames are mostly ASCII, and three bytes a unit would hold a large frame's text three times over.
+    size_t room = 0;
+    for (const QChar c : text) room += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : 3;
+    out.resize(room);
     QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     char* end = utf8.appendToBuffer(out.data(), text);
     out.resize(static_cast<size_t>(end - out.data()));

@@ -106,6 +106,14 @@ public:
     QByteArray bytes;
 };
 const QString kGatheredName = QStringLiteral("vorn.gatheredBody");
+
+// The bound on what the connection's thread reads ahead is handed to that thread by a queued signal, which
+// it drops while it holds no reply for the request yet. A request with a body (POST, PUT) is handed over on a
+// path of its own where that can happen, and its reply was then read on without any bound, however early
+// the cap refused it. Once the headers are in, the thread surely holds the reply: the bound is given again.
+void boundAgain(QNetworkReply* reply) {
+    if (reply->readBufferSize() > 0) reply->setReadBufferSize(reply->readBufferSize());
+}
 }  // namespace
 
 void NetGuard::capBody(QNetworkReply* reply, qint64 maxBytes) {
@@ -116,6 +124,7 @@ void NetGuard::capBody(QNetworkReply* reply, qint64 maxBytes) {
     };
     // The declared length is refused as soon as the headers are in, before any of the body is read.
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxBytes, refuse]() {
+        boundAgain(reply);
         bool known = false;
         const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
         if (known && declared > maxBytes) refuse();
@@ -136,9 +145,14 @@ void NetGuard::capBody(QNetworkReply* reply, qint64 maxBytes) {
             refuse();
             return;
         }
-        // Grown by hand, so that what is held never passes the cap by more than a chunk.
-        if (needed > gathered->bytes.capacity())
-            gathered->bytes.reserve(std::min<qint64>(std::max<qint64>(needed, gathered->bytes.size() * 2), maxBytes));
+        // Room for the whole body at once (its declared length, else the cap): a body grown as it comes is
+        // copied at each growth with both copies standing, an endless one's last growth the cap and a half.
+        // Room that is never written to takes no memory.
+        if (needed > gathered->bytes.capacity()) {
+            bool known = false;
+            const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+            gathered->bytes.reserve(std::max<qint64>(needed, known && declared > 0 ? std::min(declared, maxBytes) : maxBytes));
+        }
         // Read straight into the room behind what is held: a read into a buffer of its own, then appended,
         // copied each megabyte of a reply twice.
         const qsizetype held = gathered->bytes.size();
@@ -192,6 +206,7 @@ bool moveKept(QNetworkReply* reply, qint64 maxBytes, QIODevice* keep) {
 void NetGuard::keepBody(QNetworkReply* reply, qint64 maxBytes, QIODevice* keep) {
     if (!reply || !keep) return;
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxBytes]() {
+        boundAgain(reply);
         bool known = false;
         const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
         if (maxBytes > 0 && known && declared > maxBytes) {

@@ -16,20 +16,39 @@ int64_t cashRoundedCents(int64_t cents) { return cents >= 0 ? (cents + 5) / 10 *
 
 int64_t lineCents(const AmountLine& line) { return toCents(lineAmount(line)); }
 
-TicketMoney TicketMoney::of(const std::vector<AmountLine>& lines, const TicketPercents& percents, int64_t paidCents) {
+int64_t taxContainedCents(int64_t cents, const TaxRule& rule) {
+    const double r = std::isfinite(rule.percent) && rule.percent > -100 ? rule.percent : 15.0;
+    return std::llround(static_cast<double>(cents) * r / (100.0 + r));
+}
+
+bool roundsToCashStep(const std::string& tenderName) { return tenderName == "Cash"; }
+
+bool isCashName(const std::string& name) { return name == "Cash" || name == "CASH"; }
+
+TicketMoney TicketMoney::afterCash() const {
+    TicketMoney m = *this;
+    // Rounded half away from zero, a due from -5 to +4 asks the drawer for nothing more.
+    if (m.dueCents != 0 && m.dueCents >= -kCashStepCents / 2 && m.dueCents < kCashStepCents / 2) {
+        m.roundingCents += -m.dueCents;
+        m.dueCents = 0;
+    }
+    return m;
+}
+
+TicketMoney TicketMoney::of(const std::vector<AmountLine>& lines, const TicketPercents& percents, int64_t paidCents, const TaxRule& tax) {
     int64_t all = 0, voided = 0;
     for (const auto& l : lines) {
         const int64_t c = lineCents(l);
         all += c;
         if (l.voidItem != 0) voided += c;
     }
-    TicketMoney m = ofSubtotal(all - voided, percents, paidCents);
+    TicketMoney m = ofSubtotal(all - voided, percents, paidCents, tax);
     m.linesCents = all;
     m.voidedCents = voided;
     return m;
 }
 
-TicketMoney TicketMoney::ofSubtotal(int64_t subtotalCents, const TicketPercents& percents, int64_t paidCents) {
+TicketMoney TicketMoney::ofSubtotal(int64_t subtotalCents, const TicketPercents& percents, int64_t paidCents, const TaxRule& tax) {
     TicketMoney m;
     m.linesCents = subtotalCents;
     m.subtotalCents = subtotalCents;
@@ -37,7 +56,7 @@ TicketMoney TicketMoney::ofSubtotal(int64_t subtotalCents, const TicketPercents&
     m.discountCents = percentOfCents(subtotalCents, percents.discount);
     m.gratuityCents = percentOfCents(subtotalCents, percents.gratuity);
     m.totalCents = subtotalCents + m.surchargeCents + m.gratuityCents - m.discountCents;
-    m.taxCents = std::llround(static_cast<double>(m.totalCents) * 3.0 / 23.0);
+    m.taxCents = taxContainedCents(subtotalCents - m.discountCents, tax);
     m.paidCents = paidCents;
     m.dueCents = m.totalCents - paidCents;
     return m;
@@ -46,27 +65,40 @@ TicketMoney TicketMoney::ofSubtotal(int64_t subtotalCents, const TicketPercents&
 TenderOutcome tenderAgainst(int64_t dueCents, int64_t tenderedCents, TenderKind kind) {
     TenderOutcome t;
     if (tenderedCents <= 0) {
-        t.dueAfterCents = std::max<int64_t>(dueCents, 0);
-        t.settles = dueCents <= 0;
+        // 0.04 left owed asks the drawer for nothing: cash settles it without a coin.
+        t.settles = dueCents <= 0 || (kind == TenderKind::Cash && cashRoundedCents(dueCents) <= 0);
+        t.dueAfterCents = t.settles ? 0 : std::max<int64_t>(dueCents, 0);
         return t;
     }
     if (dueCents <= 0) {
         t.settles = true;
-        t.changeCents = kind == TenderKind::Exact ? 0 : kind == TenderKind::Cash ? cashRoundedCents(tenderedCents) : tenderedCents;
+        t.changeCents = kind == TenderKind::Exact ? 0 : tenderedCents;
         return t;
     }
-    // Cash settles once it meets what the drawer can be asked for: 10.04 owed is paid with 10.00.
+    // The drawer is asked for the due rounded to the cash step (10.04 owed is paid with 10.00, 7.75 with
+    // 7.80) and keeps that: the change is the rest of the note, and the rounding settles the difference.
     const int64_t settlesAt = kind == TenderKind::Cash ? cashRoundedCents(dueCents) : dueCents;
     if (tenderedCents < settlesAt) {
         t.bookedCents = tenderedCents;
         t.dueAfterCents = dueCents - tenderedCents;
+        // Cash keyed to the cent that leaves less than half a step owed is settled as afterCash() counts it.
+        if (kind == TenderKind::Cash && t.dueAfterCents < kCashStepCents / 2) {
+            t.dueAfterCents = 0;
+            t.settles = true;
+        }
         return t;
     }
     t.settles = true;
-    t.bookedCents = dueCents;
-    const int64_t over = tenderedCents - dueCents;
-    if (kind == TenderKind::Cash) t.changeCents = std::max<int64_t>(cashRoundedCents(over), 0);
-    else if (kind == TenderKind::Change) t.changeCents = over;
+    t.bookedCents = settlesAt;
+    if (kind == TenderKind::Change) t.changeCents = tenderedCents - settlesAt;
+    if (kind != TenderKind::Cash) return t;
+    // The drawer gives change in steps too: the rest of a note is given as it is, an amount keyed to the
+    // cent (3.34 for 3.34 owed) has its change rounded, never so far that the rounding could not settle
+    // the ticket. What the drawer keeps is booked.
+    int64_t change = cashRoundedCents(tenderedCents - settlesAt);
+    if (dueCents - (tenderedCents - change) >= kCashStepCents / 2) change -= kCashStepCents;
+    t.changeCents = std::max<int64_t>(change, 0);
+    t.bookedCents = tenderedCents - t.changeCents;
     return t;
 }
 

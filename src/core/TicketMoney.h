@@ -4,10 +4,12 @@
 // customer display, the prints and the refunds read these figures, so what a person sees and what is
 // booked cannot part ways.
 //
-//   TicketMoney m = TicketMoney::of(lines, {surcharge, discount, gratuity}, paidCents);
+//   TicketMoney m = TicketMoney::of(lines, {surcharge, discount, gratuity}, paidCents, taxRule);
 //   TenderOutcome t = tenderAgainst(m.dueCents, typedCents, TenderKind::Cash);
 //   book(t.bookedCents); showChange(t.changeCents);
+//   if (tookCash) m = m.afterCash();  // a due the cash rounding leaves at nothing is settled
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/Money.h"
@@ -21,6 +23,18 @@ struct TicketPercents {
     double gratuity = 0;
 };
 
+// The tax a ticket's prices hold: worked on the subtotal less the discount (gratuity and surcharge hold
+// none), at `percent` contained in the price. 15 per cent is the fixed three twenty-thirds; a venue may set
+// its own rate.
+struct TaxRule {
+    double percent = 15;
+};
+// The tax `rule` finds contained in `cents`, rounded once to a whole cent, halves away from zero.
+int64_t taxContainedCents(int64_t cents, const TaxRule& rule);
+
+// Cash is given in steps of ten cents: the drawer is asked for the due rounded to the step, and what is
+// left over or under by less than half a step is the rounding, not money owed.
+inline constexpr int64_t kCashStepCents = 10;
 // `percent` of `cents`, rounded once to a whole cent, halves away from zero.
 int64_t percentOfCents(int64_t cents, double percent);
 // To the nearest ten cents, halves away from zero: what a cash drawer can give.
@@ -36,21 +50,33 @@ struct TicketMoney {
     int64_t discountCents = 0;
     int64_t gratuityCents = 0;
     int64_t totalCents = 0;  // the subtotal with its percentages
-    int64_t taxCents = 0;    // the tax the total holds at 15 per cent (3/23 of it)
+    int64_t taxCents = 0;    // the tax the subtotal less the discount holds, by the tax rule
     int64_t paidCents = 0;
-    int64_t dueCents = 0;  // what is still owed; below 0 when more was paid than the total
+    int64_t roundingCents = 0;  // once settled in cash: what the drawer kept over (+) or under (-) the total
+    int64_t dueCents = 0;       // what is still owed; below 0 when more was paid than the total
 
-    static TicketMoney of(const std::vector<AmountLine>& lines, const TicketPercents& percents, int64_t paidCents);
+    static TicketMoney of(const std::vector<AmountLine>& lines, const TicketPercents& percents, int64_t paidCents, const TaxRule& tax = {});
     // The subtotal's figures without lines: a total worked out elsewhere from the same rule.
-    static TicketMoney ofSubtotal(int64_t subtotalCents, const TicketPercents& percents, int64_t paidCents);
+    static TicketMoney ofSubtotal(int64_t subtotalCents, const TicketPercents& percents, int64_t paidCents, const TaxRule& tax = {});
     // Owed, as a tender of that kind asks for it: cash to the nearest ten cents.
     int64_t dueFor(bool cash) const { return cash ? cashRoundedCents(dueCents) : dueCents; }
-    bool covered() const { return paidCents >= totalCents; }
+    // The figures once cash was taken on the ticket: a due within half a cash step of nothing (7.74 paid
+    // 7.70, 7.75 paid 7.80) is settled, the difference counted as the rounding. Anything else is as it was.
+    TicketMoney afterCash() const;
+    // Nothing is owed: paid in full, or in cash to the rounded due.
+    bool covered() const { return dueCents <= 0; }
+    // Nothing more to ask for: with a cash tender last, the rest within the cash rounding counts as covered.
+    bool settledBy(bool cash) const { return dueFor(cash) <= 0; }
 };
+// Whether a tender under this name is cash that rounds to the cash step (the cash key's "Cash").
+bool roundsToCashStep(const std::string& tenderName);
+// Whether a payment record under this name is cash in the drawer: "Cash", and "CASH" as a stored
+// payment type of that name is written.
+bool isCashName(const std::string& name);
 
 // How a tender meets what is owed.
 enum class TenderKind {
-    Cash,    // gives change, rounded to ten cents; settles once the cash-rounded due is met
+    Cash,    // asks for the due rounded to ten cents; books that, the change is the rest of the note
     Change,  // any other type that gives change to the cent (a stored payment type)
     Exact,   // a card or web payment: charges at most what is owed, never gives change
 };

@@ -7,6 +7,7 @@
 #include "cluster/ClusterKey.h"
 #include "core/Log.h"
 #include "customerdisplay/DisplaySettings.h"
+#include "events/EventController.h"
 
 namespace vorn::customerdisplay {
 
@@ -23,6 +24,14 @@ void DisplayLinks::deliver(const Json& message) {
     if (onMessage_) onMessage_(message);
 }
 
+events::SocketIoClient::Options DisplayLinks::cloudSocketOptions() {
+    events::SocketIoClient::Options o = events::EventController::socketOptions();
+    o.reconnectionAttempts = -1;
+    o.reconnectionDelay = std::chrono::seconds(1);
+    o.reconnectionDelayMax = std::chrono::seconds(30);
+    return o;
+}
+
 void DisplayLinks::start() {
     if (!cloud_ && opt_.eventServer.isValid()) {
         events::SocketIoClient::Options options = opt_.socket;
@@ -35,7 +44,10 @@ void DisplayLinks::start() {
             };
         }
         cloud_ = std::make_unique<events::SocketIoClient>(opt_.eventServer, std::move(options));
-        connect(cloud_.get(), &events::SocketIoClient::connected, this, &DisplayLinks::linksChanged);
+        connect(cloud_.get(), &events::SocketIoClient::connected, this, [this] {
+            Log::info(kArea, QStringLiteral("joined the event server at %1").arg(opt_.eventServer.toString(QUrl::RemoveUserInfo)));
+            Q_EMIT linksChanged();
+        });
         connect(cloud_.get(), &events::SocketIoClient::disconnected, this, &DisplayLinks::linksChanged);
         if (!cloud_->hasListeners(id_)) cloud_->on(id_, [this](const events::SioEvent& e) { deliver(e.data()); });
         cloud_->connect();

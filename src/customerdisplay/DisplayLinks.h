@@ -36,6 +36,9 @@ public:
     ~DisplayLinks() override;
 
     void setHandler(Handler h) { onMessage_ = std::move(h); }
+    // The cloud socket's options: nothing else on the display would connect it again, so it keeps trying
+    // for as long as it runs, a pause that grows from one second to half a minute apart.
+    static events::SocketIoClient::Options cloudSocketOptions();
     // Opens the cloud socket and, when an address is kept in the box, the venue link.
     void start();
     // The cluster head's address: a host (the head's port is added) or a whole ws:// address; kept in the box.

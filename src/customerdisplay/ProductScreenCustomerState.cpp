@@ -1,6 +1,7 @@
 #include "customerdisplay/ProductScreenCustomerState.h"
 
 #include <QUrl>
+#include <algorithm>
 #include <qcoro/qcorotimer.h>
 
 #include "base/Pref.h"
@@ -8,13 +9,17 @@
 #include "core/HttpText.h"
 #include "core/Log.h"
 #include "core/Money.h"
+#include "core/TicketMoney.h"
 #include "customerdisplay/Customer.h"
 #include "customerdisplay/DisplayConfig.h"
 #include "customerdisplay/DisplaySettings.h"
+#include "record/JsonParse.h"
 
 namespace vorn::customerdisplay {
 
 namespace {
+// The list of the display's image addresses.
+constexpr size_t kImagesReplyBytes = 1024 * 1024;
 
 const QString kArea = QStringLiteral("customer display");
 
@@ -184,7 +189,8 @@ ProductScreenCustomerState::Sums ProductScreenCustomerState::sums() const {
     const int64_t discount = toCents(QString::fromStdString(discount_).toDouble());
     s.subTotal = moneyText(fromCents(sub));
     s.total = moneyText(fromCents(sub - discount));
-    s.tax = moneyText(fromCents(sub) * 3 / 23);
+    // The fixed rule of the money model: the display holds no tax setting of the terminal's.
+    s.tax = moneyText(fromCents(taxContainedCents(std::max<int64_t>(sub - discount, 0), {})));
     s.discount = discount_;
     s.surcharge = "0.00";
     s.due = s.total;
@@ -225,7 +231,7 @@ QCoro::Task<void> ProductScreenCustomerState::getImages() {
     Result<std::string> reply = co_await httpText(web, std::move(r));
     std::optional<Json> datas;
     if (reply) {
-        Json j = Json::parse(*reply, nullptr, false);
+        Json j = rec::parseJsonText(*reply, kImagesReplyBytes);
         if (j.is_object() && j.contains("datas") && j["datas"].is_object()) {
             const Json& d = j["datas"];
             if (d.contains("customerdisplayImages") && d["customerdisplayImages"].is_array() && d.contains("meta") && d["meta"].is_object())

@@ -26,7 +26,6 @@
 #include "customerdisplay/DisplaySettings.h"
 #include "customerdisplay/ProductScreenCustomerState.h"
 #include "customerdisplay/ui/ProductScreenCustomer.h"
-#include "events/EventController.h"
 
 using namespace vorn;
 using namespace vorn::customerdisplay;
@@ -87,7 +86,7 @@ int main(int argc, char** argv) {
     state.setId(id);
     DisplayLinks::Options lo;
     lo.eventServer = QUrl(DisplayConfig::eventServer());
-    lo.socket = events::EventController::socketOptions();
+    lo.socket = DisplayLinks::cloudSocketOptions();
     DisplayLinks links(*settings, id, lo);
     links.setHandler([&state](const Json& message) { state.customerDisplayEvent(message); });
 

@@ -7,12 +7,15 @@
 #include "core/Log.h"
 #include "customers/CustomerSettings.h"
 #include "record/Value.h"
+#include "record/JsonParse.h"
 
 namespace vorn {
 
 namespace {
+// A few suggestions, or one place's details.
+constexpr size_t kPlaceReplyBytes = 1024 * 1024;
 const QString kArea = QStringLiteral("places");
-}
+}  // namespace
 
 std::string HttpPlaceSearch::shownAddress(const std::string& formatted) {
     const std::string country = ", New Zealand";
@@ -51,7 +54,7 @@ QCoro::Task<Result<std::vector<PlaceSuggestion>>> HttpPlaceSearch::autocomplete(
     QString call = QStringLiteral("autocomplete");
     Result<std::string> body = co_await get(call, std::move(query));
     if (!body) co_return body.error();
-    Json j = Json::parse(*body, nullptr, false);
+    Json j = rec::parseJsonText(*body, kPlaceReplyBytes);
     if (!j.is_object()) co_return fail("the place search answered something unreadable", Error::Code::Decode);
     std::vector<PlaceSuggestion> out;
     for (const auto& p : j.value("predictions", Json::array()))
@@ -66,7 +69,7 @@ QCoro::Task<Result<PlaceDetails>> HttpPlaceSearch::details(std::string placeId) 
     QString call = QStringLiteral("details");
     Result<std::string> body = co_await get(call, std::move(query));
     if (!body) co_return body.error();
-    Json j = Json::parse(*body, nullptr, false);
+    Json j = rec::parseJsonText(*body, kPlaceReplyBytes);
     if (!j.is_object() || !j.value("result", Json()).is_object()) co_return fail("the place search answered no place", Error::Code::Decode);
     const Json& r = j["result"];
     PlaceDetails d;

@@ -34,7 +34,25 @@ QCoro::Task<std::optional<VoucherSalePort::Paid>> VoucherSale::takePayment(std::
     p.amount = (*r)["amount"].get<double>();
     p.tender = (*r)["paymentType"].get<std::string>();
     if (const Json who = r->value("customerId", Json()); who.is_string()) p.customerId = who.get<std::string>();
+    if (const Json id = r->value("paymentId", Json()); id.is_string()) p.paymentId = id.get<std::string>();
     co_return p;
+}
+
+namespace {
+QCoro::Task<void> createWaiting(VoucherController* vouchers) {
+    const int created = co_await vouchers->retryPending();
+    (void)created;  // each one printed as it is created; the rest waits for the next try
+}
+}  // namespace
+
+QCoro::Task<Status> VoucherSale::bookCardSale(VoucherController& vouchers, VoucherSaleTicket sale, double amount) {
+    std::optional<std::string> buyer;
+    if (!sale.customerId.empty()) buyer = sale.customerId;
+    std::string tender = "EFTPOS";
+    Result<std::optional<PendingVoucher>> booked = co_await vouchers.bookPaidSale(sale.paymentId, amount, buyer, tender);
+    if (!booked) co_return booked.error();
+    if (*booked) createWaiting(&vouchers);
+    co_return Status{};
 }
 
 void VoucherSale::printVoucher(const Voucher& voucher) { s_.printing.printVoucher(voucher); }

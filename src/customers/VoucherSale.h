@@ -1,5 +1,6 @@
 #pragma once
 #include "shared/VoucherController.h"
+#include "terminals/PaymentRecorder.h"
 
 namespace vorn {
 
@@ -12,6 +13,10 @@ public:
     QCoro::Task<std::optional<CustomerObject>> pickCustomer() override;
     QCoro::Task<std::optional<Paid>> takePayment(std::optional<std::string> customerId) override;
     void printVoucher(const Voucher& voucher) override;
+
+    // A voucher sale's card payment that the recovery learnt was taken: booked once with its voucher, which
+    // is then created (and printed) without waiting for it.
+    static QCoro::Task<Status> bookCardSale(VoucherController& vouchers, VoucherSaleTicket sale, double amount);
 
 private:
     CustomerServices& s_;

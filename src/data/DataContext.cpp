@@ -50,6 +50,12 @@ std::string DataContext::newTransId() {
     return std::to_string(stampMs_) + seq;
 }
 
+void DataContext::observeStamp(int64_t ms) {
+    if (ms < stampMs_) return;
+    stampMs_ = ms;
+    stampSeq_ = 999;  // the next stamp moves on to the next millisecond
+}
+
 Result<ChangeStamp> DataContext::stamp() {
     auto terminal = wholeSetting(key::TERMINAL_ID);
     if (!terminal) return terminal.error();

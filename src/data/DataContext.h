@@ -63,6 +63,9 @@ public:
     // The epoch milliseconds followed by three digits counting the stamps of that millisecond: never the
     // same twice in one run.
     std::string newTransId();
+    // A stamp another terminal made: every stamp made here afterwards lies past it, in a later millisecond,
+    // so a change made after seeing another's orders after it whichever terminal's clock runs behind.
+    void observeStamp(int64_t ms);
     // Tells the table views to reload, without waiting for them.
     void reloadTables();
 

@@ -18,8 +18,8 @@ class DataContext;
 // The receiving side of the records shared between the terminals of the venue. A received record never
 // takes the sender's database id: it lands on the stored record with the same key, or becomes a new one.
 // Frames can arrive late (a queue emptied after a reconnect, a catch-up answer), so a record older than the
-// stored copy by its change time is refused, and a paid ticket is never reopened by a frame that cannot show
-// it is newer. Each answers whether the record was stored; the sync flag is kept as received.
+// stored copy by its change order is refused, a paid ticket is never reopened by a frame that cannot show
+// it is newer, and a lock or kitchen mark never takes a sale's money with it. Each answers whether the record was stored; the sync flag is kept as received.
 class ReceivedRecords {
 public:
     explicit ReceivedRecords(DataContext& ctx) : ctx_(ctx) {}
@@ -40,12 +40,17 @@ public:
     // changes nothing.
     Status updatepaymentSplitIntoDbFromLocalSync(std::vector<PaymentSplitModel> rows);
 
-    // Whether a received copy of a ticket may replace the stored one.
+    // Whether a received copy of a ticket's sale (all but its lock and kitchen marks) wins over the stored
+    // one: the later by change order (ChangeOrder), a paid copy over an unpaid one whatever their stamps,
+    // and the exceptions for paid tickets and unsent refunds.
     static bool replacesTicket(const TicketsObject& stored, const TicketsObject& received);
-    // A kitchen display's completion of the very sale stored here (the same transaction id): the stored
-    // copy with the sender's mark as received, every other display's mark as stored. None for any other
-    // change, which replaces the copy whole or not at all.
-    static std::optional<TicketsObject> mergedKitchenMark(const TicketsObject& stored, const TicketsObject& received, int64_t thisTerminal);
+    // The ticket to store when `received` meets `stored`, or none when the stored copy stands as it is. The
+    // sale is the winning copy's (the same transaction id is the same sale); the lock is the one changed
+    // last; each kitchen display's mark is as that display's own copy has it, unless a line of `lines` (the
+    // ticket's stored lines) was stamped after the mark. Both terminals that hold the two copies make the
+    // same ticket of them, whichever of them holds which.
+    static std::optional<TicketsObject> mergedTicket(const TicketsObject& stored, const TicketsObject& received, int64_t thisTerminal,
+                                                     const std::vector<OrderObject>& lines);
 
 private:
     DataContext& ctx_;

@@ -1,6 +1,7 @@
 #include "data/RecordRelay.h"
 
 #include <QTimer>
+#include <set>
 
 #include "data/DataSettings.h"
 #include "core/IdSource.h"
@@ -93,6 +94,23 @@ RecordRelay::CatchUp RecordRelay::recordsForHim(int64_t since) {
     CatchUp out;
     auto& db = ctx_.db();
     out.tickets = getTicketsForHim(since);
+    // A line or tender made here on a ticket that another terminal changed last goes too: the other
+    // terminal's later copy of the ticket does not hold it when its frame was lost, and no one else sends it.
+    std::set<std::string> held;
+    for (const auto& t : out.tickets) held.insert(t.ticketId);
+    auto add = [&](const std::optional<std::string>& ticketId) {
+        if (!ticketId || held.count(*ticketId)) return;
+        if (auto t = TicketsObjectByIndex::getByTicketIdSync(db, *ticketId)) {
+            held.insert(*ticketId);
+            out.tickets.push_back(std::move(*t));
+        }
+    };
+    const int64_t me = ctx_.currentTerminal();
+    using O = OrderObject;
+    using P = PaymentRecordObject;
+    for (const auto& l : db.query<O>().where(store::q::eq(&O::editedTerminal, me) && store::q::gt(&O::updateAt, since)).findAll())
+        add(l.ticketId);
+    for (const auto& p : db.query<P>().where(store::q::eq(&P::terminalId, me) && store::q::gt(&P::date, since)).findAll()) add(p.ticketId);
     for (const auto& t : out.tickets) {
         auto lines = db.query<OrderObject>().where(store::q::eq(&OrderObject::ticketId, t.ticketId)).findAll();
         auto pays = db.query<PaymentRecordObject>().where(store::q::eq(&PaymentRecordObject::ticketId, t.ticketId)).findAll();

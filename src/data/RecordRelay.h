@@ -35,8 +35,8 @@ public:
     void relaySplitPaymentToOtherPos(const std::string& ticketId);
 
     // What a terminal that was away has missed of this one: the tickets last edited here after `since`
-    // (epoch ms, strictly), and for each of them, in that order, its lines, its payment records and the
-    // modifiers of its lines.
+    // (epoch ms, strictly) and those with a line edited or a payment booked here after it, and for each of
+    // them, in that order, its lines, its payment records and the modifiers of its lines.
     struct CatchUp {
         std::vector<TicketsObject> tickets;
         std::vector<OrderObject> orders;

@@ -21,12 +21,12 @@ class TicketLocks {
 public:
     TicketLocks(DataContext& ctx, RecordRelay& relay, TicketUpdates& updates) : ctx_(ctx), relay_(relay), updates_(updates) {}
 
-    // Marks the ticket as held by this terminal, whoever held it before; nothing for an unknown ticket.
+    // Marks the ticket as held by this terminal, whoever held it before; nothing for an unknown ticket. A
+    // lock changes the lock alone: the sale's transaction id stays, so other terminals never take the lock's
+    // copy of the sale over a tender or edit made there (ReceivedRecords::mergedTicket).
     Status lockTicket(const TicketsObject& ticket);
     // Releases it when this terminal holds it; another terminal's lock stays.
     Status unLockTicket(const TicketsObject& ticket);
-    // Stores the ticket as given (a write by ticket id) and completes once the tables were reloaded.
-    QCoro::Task<Status> addTicket(TicketsObject ticket);
 
     // The stored line keeps `count` units.
     Status createNewOrderUpdate(const OrderModel& line, double count);

@@ -2,6 +2,7 @@
 
 #include "core/ParseInteger.h"
 
+#include <algorithm>
 #include <QUrlQuery>
 #include <QWebSocket>
 #include <qcoro/qcorosignal.h>
@@ -193,13 +194,21 @@ void SocketIoClient::lost(const QString& reason, bool retry) {
 }
 
 void SocketIoClient::scheduleRetry() {
-    if (failedAttempts_ >= opt_.reconnectionAttempts) {
+    if (opt_.reconnectionAttempts >= 0 && failedAttempts_ >= opt_.reconnectionAttempts) {
         Log::warning(kArea, QStringLiteral("reconnection given up after %1 attempts").arg(failedAttempts_));
         Q_EMIT reconnectFailed();
         return;
     }
+    std::chrono::milliseconds pause = opt_.reconnectionDelay;
+    if (opt_.reconnectionDelayMax > pause) {
+        for (int i = 0; i < failedAttempts_ && pause < opt_.reconnectionDelayMax; ++i) pause *= 2;
+        pause = std::min(pause, opt_.reconnectionDelayMax);
+        Log::info(kArea, QStringLiteral("waiting for the event server at %1; next try in %2 ms")
+                             .arg(server_.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery), QString::number(pause.count())));
+    }
     ++failedAttempts_;
-    retryTimer_.start(opt_.reconnectionDelay);
+    retryTimer_.start(pause);
+    Q_EMIT retryScheduled(failedAttempts_, static_cast<qint64>(pause.count()));
 }
 
 void SocketIoClient::drop(const QString& why, size_t size) {

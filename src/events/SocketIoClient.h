@@ -46,16 +46,20 @@ struct SioEvent {
 
 // A Socket.IO v4 client over a WebSocket (Engine.IO 4, WebSocket transport only, default namespace).
 // It keeps the connection alive the way the server asks in its open packet (answers pings, drops a
-// connection whose pings stop) and reconnects after a lost connection, a fixed delay apart, a bounded
-// number of times. Packets it cannot read are logged and dropped; they never end the connection.
+// connection whose pings stop) and reconnects after a lost connection, a fixed or a growing pause apart,
+// a bounded number of times or for as long as it is wanted. Packets it cannot read are logged and dropped; they never end the connection.
 class SocketIoClient : public QObject {
     Q_OBJECT
 public:
     struct Options {
         QString path = QStringLiteral("/socket.io/");
         bool reconnection = true;
+        // Below 0: no bound, the client keeps trying for as long as a connection is wanted.
         int reconnectionAttempts = 10;
         std::chrono::milliseconds reconnectionDelay{100};
+        // Above `reconnectionDelay`: each failed attempt doubles the pause before the next, up to this, so
+        // a program with nothing else to wake it keeps trying without flooding an absent server.
+        std::chrono::milliseconds reconnectionDelayMax{0};
         // From the start of a connection until the namespace is joined.
         std::chrono::milliseconds connectTimeout{20000};
         bool autoConnect = true;
@@ -112,6 +116,8 @@ Q_SIGNALS:
     void connectError(const QString& message);
     // The automatic retries are used up; only connect() starts another.
     void reconnectFailed();
+    // The next attempt (counted from 1 since the last connection) starts after this pause.
+    void retryScheduled(int attempt, qint64 pauseMs);
     void ackArrived(quint64 id);
 
 private:

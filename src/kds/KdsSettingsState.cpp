@@ -12,10 +12,13 @@
 #include "core/ParseInteger.h"
 #include "kds/KdsCard.h"
 #include "kds/KdsSettings.h"
+#include "record/JsonParse.h"
 
 namespace vorn {
 
 namespace {
+// The venue's categories: names and ids.
+constexpr size_t kCategoryListBytes = 8 * 1024 * 1024;
 
 std::string oneDecimal(double v) { return QString::number(v, 'f', 1).toStdString(); }
 
@@ -73,7 +76,7 @@ void KdsSettingsState::setFlag(const Setting<bool>& s, bool on) { (void)pref_.se
 bool KdsSettingsState::relayButtonsShown() const { return !pref_.get(key::ORDER_RELAY).empty(); }
 
 Result<std::vector<KdsSettingsState::Category>> KdsSettingsState::parseCategories(const std::string& body) {
-    const Json j = Json::parse(body, nullptr, false);
+    const Json j = rec::parseJsonText(body, kCategoryListBytes);
     if (j.is_discarded() || !j.is_object()) return fail("the category list is not a JSON object", Error::Code::Decode);
     auto it = j.find("data");
     if (it == j.end() || !it->is_array()) return fail("the category list holds no \"data\" list", Error::Code::Decode);

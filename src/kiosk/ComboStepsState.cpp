@@ -1,5 +1,7 @@
 #include "kiosk/ComboStepsState.h"
 
+#include "kiosk/KioskQuestion.h"
+
 #include <QString>
 #include <algorithm>
 #include <cctype>
@@ -66,7 +68,7 @@ QCoro::Task<void> ComboStepsState::checkForNext() {
         std::string title = ".";
         std::string text = "Would you like to add optional " + lower(g.comboGroupObject.groupName) + " for extra cost ?";
         std::vector<DialogButton> buttons = {DialogButton("Yes", Json(true)), DialogButton("No", Json(false))};
-        RouteResult answer = co_await s_.dialogs.message(std::move(title), std::move(text), std::move(buttons), false);
+        RouteResult answer = co_await askCustomer(s_.dialogs, std::move(title), std::move(text), std::move(buttons), false);
         if (!answer || !answer->is_boolean() || answer->get<bool>()) co_return;
         if (last) {
             close(groups_);
@@ -154,7 +156,7 @@ QCoro::Task<void> ComboStepsState::addToCartDialog() {
     std::string title;
     std::string text = "Would you like to complete your selection ?";
     std::vector<DialogButton> buttons = {DialogButton("Yes", Json(true)), DialogButton("No", Json(false))};
-    RouteResult answer = co_await s_.dialogs.message(std::move(title), std::move(text), std::move(buttons), false);
+    RouteResult answer = co_await askCustomer(s_.dialogs, std::move(title), std::move(text), std::move(buttons), false);
     if (answer && answer->is_boolean() && answer->get<bool>()) co_await cartValidation();
 }
 
@@ -168,7 +170,7 @@ QCoro::Task<void> ComboStepsState::cartValidation() {
         std::string title;
         std::string text = g.comboGroupObject.groupName + " need a minimum of " + std::to_string(g.comboGroupObject.min) + " products";
         std::vector<DialogButton> buttons = {DialogButton("Close", std::nullopt, "close")};
-        co_await s_.dialogs.message(std::move(title), std::move(text), std::move(buttons), true);
+        co_await askCustomer(s_.dialogs, std::move(title), std::move(text), std::move(buttons), true);
         co_return;
     }
     close(groups_);

@@ -8,6 +8,7 @@
 #include "core/Clock.h"
 #include "core/ParseInteger.h"
 #include "kiosk/KioskHelpers.h"
+#include "kiosk/KioskQuestion.h"
 #include "kiosk/KioskRoutes.h"
 #include "kiosk/KioskSettings.h"
 #include "customers/CustomerRoutes.h"
@@ -33,11 +34,24 @@ bool isCustomerDialog(const QString& name) {
                                       routes::kKioskComboOffer,
                                       routes::kDisclaimer,
                                       QStringLiteral("dialog:paymentAlertWithoutConfirm"),
-                                      QStringLiteral("dialog:showAlert")};
+                                      QStringLiteral("dialog:showAlert"),
+                                      QStringLiteral("dialog:") + QLatin1String(kKioskQuestionKind)};
     return names.contains(name);
 }
 
 }  // namespace
+
+QCoro::Task<RouteResult> askCustomer(Dialogs& dialogs, std::string title, std::string text, std::vector<DialogButton> buttons,
+                                     bool dismissible) {
+    DialogForm form;
+    form.kind = kKioskQuestionKind;
+    form.title = title.empty() ? "Alert" : std::move(title);  // as the message dialog
+    form.text = std::move(text);
+    form.buttons = std::move(buttons);
+    form.dismissible = dismissible;
+    RouteResult answer = co_await dialogs.ask(std::move(form));
+    co_return answer;
+}
 
 bool isKioskRoute(const QString& name) {
     if (name == routes::kKiosk) return false;

@@ -71,19 +71,11 @@ QCoro::Task<void> KioskCheckout::sendToStaff(const std::string& reference, const
 }
 
 Status KioskCheckout::bookPayment(const std::string& ticketId, const std::string& kind, double paidAmount) {
-    auto stored = s_.data.tickets().getTicketById(ticketId);
-    if (!stored) return fail("no ticket " + ticketId + " is stored", Error::Code::NotFound);
     TicketPayment pay;
     pay.ticketId = ticketId;
-    pay.status = "PAID";
-    pay.subtotal = stored->subtotal;
-    pay.discount = stored->discount;
-    pay.gratuity = stored->gratuity;
-    pay.surcharge = stored->surcharge;
-    pay.paid = paidAmount;
     pay.amount = paidAmount;
     pay.paymentType = kind;
-    return s_.data.payments().updateTicketPayment(pay);
+    return s_.data.payments().tender(pay);
 }
 
 QCoro::Task<std::optional<TicketsObject>> KioskCheckout::storePaid(NewTicket t, double paidAmount, const std::string& reference) {
@@ -98,14 +90,9 @@ QCoro::Task<std::optional<TicketsObject>> KioskCheckout::storePaid(NewTicket t, 
     co_return s_.data.tickets().getTicketById(*created);
 }
 
-std::vector<KioskCheckout::Choice> KioskCheckout::offered(const Pref& pref, bool qrPage) {
+std::vector<KioskCheckout::Choice> KioskCheckout::offered(const Pref& pref) {
     std::vector<Choice> out;
-    if (pref.get(key::PIN_ENABLE)) {
-        if (qrPage) out.push_back(Qr);
-        else
-            Log::warning(kArea,
-                         QStringLiteral("\"Pay with crypto\" not offered: \"PIN_ENABLE\" is on but the kiosk has no QR payment page"));
-    }
+    if (pref.get(key::PIN_ENABLE)) out.push_back(Qr);
     if (pref.get(key::PAY_AT_COUNTER)) out.push_back(Counter);
     if (pref.get(key::EFTPOS_ON_KIOSK)) out.push_back(Card);
     out.push_back(Cancel);
@@ -163,7 +150,7 @@ QCoro::Task<KioskCheckout::Outcome> KioskCheckout::payByCard(Order order, NewTic
     }
     // Booked under the terminal's reference, as the recovery books it: one of the two books, never both.
     Status booked = paid->recorded
-                        ? s.data.payments().updateFailedTicketPayment(paid->paidAmount, paid->paidAmount, ticketId, "PAID", paid->reference)
+                        ? s.data.payments().updateFailedTicketPayment(paid->paidAmount, ticketId, paid->reference)
                         : bookPayment(ticketId, "EFTPOS", paid->paidAmount);
     if (!booked) {
         // With the record open the recovery books it at the next start.

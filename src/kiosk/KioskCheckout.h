@@ -56,8 +56,8 @@ public:
 
     explicit KioskCheckout(Services s) : s_(s) {}
     // The payment choice's tiles in their order ("Pay with crypto", "Pay at Counter", "Pay by EFTPOS"), then
-    // Cancel. `qrPage`: the kiosk has a QR payment page; without one a crypto tile could not be paid.
-    static std::vector<Choice> offered(const Pref& pref, bool qrPage);
+    // Cancel.
+    static std::vector<Choice> offered(const Pref& pref);
     QCoro::Task<Outcome> run(Order order, Choice choice);
 
     static constexpr const char* kSeeStaff = "Your payment was taken but your order could not be placed. Please ask a member of staff.";

@@ -19,5 +19,4 @@ inline const QString kKioskCombo = QStringLiteral("/kiosk/combo");
 inline const QString kKioskComboOffer = QStringLiteral("/kiosk/combo-offer");
 inline const QString kKioskSuggestions = QStringLiteral("/kiosk/suggestions");
 // The QR payment of {"amount": text}; answers true when it was paid.
-inline const QString kKioskQrPayment = QStringLiteral("/kiosk/qr-payment");
 }  // namespace vorn::routes

@@ -67,8 +67,6 @@ struct KioskUiServices {
     std::function<void(KioskHosts)> installHosts;
     // The settings home, opened after the staff PIN.
     QString settingsRoute;
-    // The kiosk draws a QR payment page: "Pay with crypto" is offered only then.
-    bool qrPaymentPage = false;
     // How long the order-placed page stays before the landing page comes back.
     std::chrono::milliseconds orderPlacedFor = OrderPlacedState::kReturnAfter;
 };

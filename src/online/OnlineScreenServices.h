@@ -48,7 +48,7 @@ struct OnlineScreenServices {
     const Setting<bool>* kioskBufferUsage = nullptr;
     const Setting<bool>* bookingsShown = nullptr;  // the drawer's "Table Booking"
 
-    // The screens of other areas; an empty route shows that the screen is not available yet.
+    // The screens of other areas, as the program registers them.
     struct Routes {
         QString unpaid, customer, settings, terminalReport, syncProgress, syncInfo, bookings, products, payment;
     } routes;

@@ -18,6 +18,7 @@
 #include "data/CartAmounts.h"
 #include "data/DatabaseController.h"
 #include "data/OpenTicket.h"
+#include "data/TicketTax.h"
 #include "shared/OrderAmounts.h"
 #include "order/OrderSessionParts.h"
 
@@ -322,7 +323,8 @@ void OrderSession::cartMirror() {
     for (const auto& l : unordered_) list.push_back(l.toJson(db));
     const TicketsObject none;
     const TicketsObject& t = ticket_ ? *ticket_ : none;
-    s_.display.fireCart(list, DisplayTotals::of(lineTotal(), t.surcharge, t.discount, t.gratuity, ticket_ ? t.paid : 0));
+    s_.display.fireCart(list,
+                        DisplayTotals::of(lineTotal(), t.surcharge, t.discount, t.gratuity, ticket_ ? t.paid : 0, taxRuleOf(s_.pref)));
 }
 
 OrderModel* OrderSession::unsentLine(const std::string& lineId) {
@@ -405,10 +407,16 @@ std::string OrderSession::totalText() const { return getTotalSum(amountLinesOf(u
 
 double OrderSession::lineTotal() const { return readNumber(totalText()).value_or(0); }
 
-double OrderSession::adjustment() const {
-    if (!ticket_) return 0;
-    const TicketsObject& t = *ticket_;
-    return t.subtotal * (t.gratuity + t.surcharge - t.discount) / 100 - t.paid;
+TicketMoney OrderSession::money() const {
+    std::vector<OrderModel> all = ordered_;
+    all.insert(all.end(), unordered_.begin(), unordered_.end());
+    TicketPercents percents;
+    int64_t paidCents = 0;
+    if (ticket_) {
+        percents = TicketPercents{ticket_->surcharge, ticket_->discount, ticket_->gratuity};
+        paidCents = toCents(ticket_->paid);
+    }
+    return TicketMoney::of(amountLinesOf(all), percents, paidCents);
 }
 
 std::string OrderSession::getTotalQuantity() const {

@@ -62,11 +62,14 @@ int64_t RefundSelection::shareCents(size_t line, int64_t fromUnits, int64_t unit
     return divRound(total * (fromUnits + units), count) - divRound(total * fromUnits, count);
 }
 
-int64_t RefundSelection::withPercentages(int64_t cents) const {
-    const double pct = ticket_.surcharge - ticket_.discount + ticket_.gratuity;
-    const int64_t adjusted = cents + toCents(fromCents(cents) * pct / 100);
+int64_t RefundSelection::withPercentages(int64_t cents, bool last) const {
+    const int64_t held = std::max<int64_t>(0, toCents(ticket_.paid));
+    // The last units refunded take what the ticket still holds paid, so no cent stays behind.
+    if (last) return held;
+    // Each percentage rounded once, as the sale worked it.
+    const TicketMoney m = TicketMoney::ofSubtotal(cents, {ticket_.surcharge, ticket_.discount, ticket_.gratuity}, 0);
     // What the ticket still holds paid is all a refund can give back.
-    return std::clamp<int64_t>(adjusted, 0, std::max<int64_t>(0, toCents(ticket_.paid)));
+    return std::clamp<int64_t>(m.totalCents, 0, held);
 }
 
 int64_t RefundSelection::wholeTicketCents() const {
@@ -75,14 +78,19 @@ int64_t RefundSelection::wholeTicketCents() const {
         const int64_t left = refundable(i);
         if (left > 0) cents += shareCents(i, lines_[i].refund.value_or(0), left);
     }
-    return withPercentages(cents);
+    return withPercentages(cents, true);
 }
 
 int64_t RefundSelection::amountCents() const {
     if (chosen_.empty()) return wholeTicketCents();
     int64_t cents = 0;
-    for (const auto& [line, n] : chosen_) cents += shareCents(line, lines_[line].refund.value_or(0), n);
-    return withPercentages(cents);
+    bool last = true;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        const int64_t n = units(i);
+        if (n < refundable(i)) last = false;
+        if (n > 0) cents += shareCents(i, lines_[i].refund.value_or(0), n);
+    }
+    return withPercentages(cents, last);
 }
 
 std::optional<std::string> RefundSelection::refusal() const {

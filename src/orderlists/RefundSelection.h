@@ -6,7 +6,8 @@
 // shared out over its units: k units carry round(amount * k / count), and a further n units carry the
 // difference from k to k + n. So refunding a line unit by unit never gives back more or less than it
 // charged, and the modifiers' share follows the chosen units. The ticket's percentages (surcharge,
-// gratuity, less discount) apply once to the sum; no refund exceeds what the ticket still holds paid.
+// gratuity, less discount) apply to the sum, each rounded once as the sale's were; the refund that
+// leaves nothing refundable gives back all the ticket still holds paid, and none gives back more.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -45,7 +46,8 @@ public:
 
 private:
     int64_t shareCents(size_t line, int64_t fromUnits, int64_t units) const;
-    int64_t withPercentages(int64_t cents) const;
+    // `last`: nothing refundable is left after this refund.
+    int64_t withPercentages(int64_t cents, bool last) const;
     TicketsObject ticket_;
     std::vector<OrderModel> lines_;
     std::map<size_t, int64_t> chosen_;

@@ -26,9 +26,13 @@ struct PaymentFigures {
     double discountPercent = 0;
     double gratuityPercent = 0;
     double paid = 0;
+    TaxRule tax{};          // the venue's (data/TicketTax)
+    bool tookCash = false;  // cash is among the payments: a due within the cash rounding is settled
 
     TicketMoney money() const {
-        return TicketMoney::ofSubtotal(toCents(subTotal), {surchargePercent, discountPercent, gratuityPercent}, toCents(paid));
+        const TicketMoney m =
+            TicketMoney::ofSubtotal(toCents(subTotal), {surchargePercent, discountPercent, gratuityPercent}, toCents(paid), tax);
+        return tookCash ? m.afterCash() : m;
     }
     // The subtotal with its percentages, before payments.
     double total() const { return fromCents(money().totalCents); }
@@ -36,8 +40,8 @@ struct PaymentFigures {
     double surchargeAmount() const { return fromCents(money().surchargeCents); }
     double discountAmount() const { return fromCents(money().discountCents); }
     double gratuityAmount() const { return fromCents(money().gratuityCents); }
-    // The tax a total contains at a fixed 15 per cent.
-    double tax() const { return fromCents(money().taxCents); }
+    // The tax the subtotal less the discount holds, by the tax rule.
+    double taxAmount() const { return fromCents(money().taxCents); }
 };
 
 // Exactly two decimals of the amount's whole cents (halves away from zero), no symbol: 7.7 -> "7.70".

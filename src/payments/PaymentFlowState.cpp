@@ -13,6 +13,8 @@
 #include "payments/PaymentText.h"
 #include "payments/PinController.h"
 #include "payments/RazorpayController.h"
+#include "shared/VoucherController.h"
+#include "terminals/PaymentRecorder.h"
 #include "printing/PrintingSettings.h"
 
 namespace vorn {
@@ -22,7 +24,9 @@ using paytext::qs;
 using paytext::trimmed;
 
 Json PaymentResponse::toJson() const {
-    return Json{{"paymentType", paymentType}, {"customerId", customerId ? Json(*customerId) : Json(nullptr)}, {"amount", amount}};
+    Json j{{"paymentType", paymentType}, {"customerId", customerId ? Json(*customerId) : Json(nullptr)}, {"amount", amount}};
+    if (paymentId) j["paymentId"] = *paymentId;
+    return j;
 }
 
 std::optional<PaymentResponse> PaymentResponse::fromJson(const Json& j) {
@@ -31,6 +35,7 @@ std::optional<PaymentResponse> PaymentResponse::fromJson(const Json& j) {
     r.paymentType = j["paymentType"].get<std::string>();
     r.amount = j["amount"].get<double>();
     if (j.value("customerId", Json()).is_string()) r.customerId = j["customerId"].get<std::string>();
+    if (j.value("paymentId", Json()).is_string()) r.paymentId = j["paymentId"].get<std::string>();
     return r;
 }
 
@@ -114,12 +119,15 @@ QCoro::Task<void> PaymentFlowState::paymentUpdate(std::string type) {
         co_return;
     }
     redraw();
-    std::string reference = uuidV1();
-    const bool through = co_await tender(type, reference);
+    // The sale's payment record id, as a voucher sale's records are named.
+    std::string paymentId = "VA" + uuidV1();
+    recordStored_ = false;
+    const bool through = co_await tender(type, paymentId);
     step_.end();
     if (through) {
         PaymentResponse r;
         r.paymentType = type;
+        if (recordStored_) r.paymentId = paymentId;
         if (customer_) r.customerId = customer_->customerId;
         r.amount = typedAmount(step_.pay()).value_or(0);
         Log::info(kArea, QStringLiteral("free payment of %1 taken by %2").arg(qs(amountText(r.amount)), qs(type)));
@@ -131,7 +139,8 @@ QCoro::Task<void> PaymentFlowState::paymentUpdate(std::string type) {
     redraw();
 }
 
-QCoro::Task<bool> PaymentFlowState::tender(std::string type, std::string reference) {
+QCoro::Task<bool> PaymentFlowState::tender(std::string type, std::string paymentId) {
+    const std::string reference = paymentId;
     const std::optional<double> number = typedAmount(step_.pay());
     const bool web = type == "CRYPTO" || type == "Razorpay";
     if (web && !number) co_return false;
@@ -191,16 +200,39 @@ QCoro::Task<bool> PaymentFlowState::tender(std::string type, std::string referen
 
     const std::string route = type == "EFTPOS" ? s_.pref.get(key::PAYMENT_TYPE) : type;
     if (auto kind = terminalKindOf(route)) {
+        if (!s_.vouchers) {
+            std::string text = "Card payments of a voucher sale are not set up on this terminal.";
+            co_await step_.showError(text);
+            co_return false;
+        }
+        const std::optional<std::string> buyer = customer_ ? std::optional<std::string>(customer_->customerId) : std::nullopt;
         CardPaymentRequest req;
         req.kind = *kind;
         req.amount = amount;
-        req.ticketId = reference;
+        // The recovery of a payment stopped in the middle books the sale and its voucher from this.
+        req.ticketId = voucherSaleTicket(paymentId, buyer.value_or(""));
         req.recovery = CardPaymentRequest::Recovery{amount, 0};
         std::string shown = "EFTPOS";
-        std::string what = "of a free payment";
+        std::string what = "of a voucher sale";
         const CardCharge c = co_await step_.charge(req, shown, what);
-        // Nothing books this payment here: its recovery record is done with once the terminal said so, or
-        // once staff took it on the slip (kept open it would only stop every card payment after it).
+        if (c.charged) {
+            // Booked with its voucher before the recovery record is done with: a stop from the approval
+            // on leaves either the record for the recovery or the sale booked, never neither.
+            VoucherController* vouchers = s_.vouchers;
+            std::string tenderName = "EFTPOS";
+            Result<std::optional<PendingVoucher>> booked = co_await vouchers->bookPaidSale(paymentId, amount, buyer, tenderName);
+            if (!booked) {
+                Log::error(kArea, QStringLiteral("the voucher sale's card payment %1 was taken but not booked: %2; left to the recovery")
+                                      .arg(qs(paymentId), qs(booked.error().message)));
+                std::string text = "The card payment was taken, but the sale could not be stored (" + booked.error().message +
+                                   "). Check it under Settings, Payment Terminal, \"Check open card payment\" to book it with its voucher.";
+                co_await step_.showError(text);
+                co_return false;
+            }
+            recordStored_ = true;
+        }
+        // Its recovery record is done with once the terminal said so, or once staff took it on the slip
+        // (kept open it would only stop every card payment after it).
         if (c.completeOnceBooked || c.acceptedOnSlip) TenderStep::markRecoveryComplete(s_.pref);
         co_return c.charged;
     }

@@ -25,11 +25,13 @@ namespace vorn {
 class DatabaseController;
 class PinController;
 class RazorpayController;
+class VoucherController;
 
 struct PaymentResponse {
     std::string paymentType;  // as chosen: "Cash", "EFTPOS", "CRYPTO", "Razorpay" or a payment type's name
     std::optional<std::string> customerId;
     double amount = 0;
+    std::optional<std::string> paymentId;  // the sale's payment record, stored already with a card payment
     Json toJson() const;
     static std::optional<PaymentResponse> fromJson(const Json& j);
 };
@@ -40,6 +42,8 @@ public:
     struct Services : PaymentScreenServices {
         PinController* payItNow = nullptr;       // none: "CRYPTO" is not taken on this terminal
         RazorpayController* razorpay = nullptr;  // none: "Razorpay" is not taken on this terminal
+        // Books a card payment's voucher sale before its recovery record is done with; none: no card.
+        VoucherController* vouchers = nullptr;
     };
     static constexpr const char* kAcceptPermission = TenderStep::kAcceptPermission;
 
@@ -69,7 +73,7 @@ public:
 private:
     PaymentFlowState(Services s, std::optional<std::string> customerId, int routeId);
     std::shared_ptr<TenderScreen> hold() override { return shared_from_this(); }
-    QCoro::Task<bool> tender(std::string type, std::string reference);
+    QCoro::Task<bool> tender(std::string type, std::string paymentId);
     void close(std::optional<PaymentResponse> response);
 
     Services s_;
@@ -79,6 +83,7 @@ private:
     bool isLoading_ = true;
     std::optional<CustomerObject> customer_;
     std::optional<PaymentResponse> response_;
+    bool recordStored_ = false;  // the running tender stored the sale's payment record
 };
 
 }  // namespace vorn

@@ -13,7 +13,7 @@
     X(bool, CASH_OUT_WINDCAVE, "CASH_OUT_WINDCAVE", false, "Cash-out on the Windcave terminal")                             \
     X(bool, PAY_LATER_VISIBILITY, "PAY_LATER_VISIBILITY", true, "Pay later")                                                \
     X(std::string, UNCONFIRMED_CARD_REFUNDS, "UNCONFIRMED_CARD_REFUNDS", "[]", "Card refunds the terminal did not confirm") \
-    X(std::string, PIN_MERCHANT, "PIN_MERCHANT", "", "Pay It Now merchant address")                                         \
+    X(std::string, PIN_MERCHANT, "PIN_MERCHANT", "1", "Pay It Now merchant address")                                        \
     X(std::string, RAZORPAY_KEY_ID, "RAZORPAY_KEY_ID", "", "Razorpay key id")                                               \
     X(std::string, RAZORPAY_ACCOUNT, "RAZORPAY_ACCOUNT", "", "Razorpay connected account")                                  \
     X(std::string, RAZORPAY_LOGO, "RAZORPAY_LOGO", "", "Razorpay checkout logo address")                                    \

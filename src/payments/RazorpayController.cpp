@@ -136,6 +136,38 @@ std::vector<KeptRazorpayOrder> RazorpayController::keptOrders(const std::string&
     return out;
 }
 
+QCoro::Task<std::vector<RazorpayController::StillKept>> RazorpayController::settleKept(
+    std::function<Status(const KeptRazorpayOrder&)> book) {
+    std::vector<StillKept> out;
+    RazorpayOrders& orders = s_.orders;
+    for (const KeptRazorpayOrder& o : allKept()) {
+        std::string orderId = o.orderId;
+        std::optional<Json> state = co_await orders.checkPayment(orderId);
+        const Json status = state && state->is_object() ? state->value("status", Json()) : Json();
+        if (!status.is_string()) {
+            out.push_back(StillKept{o, false, "Razorpay could not be asked"});
+            continue;
+        }
+        if (status.get<std::string>() != "paid") {
+            Log::info(kArea, QStringLiteral("Razorpay order %1 of %2 is %3, not paid: no longer looked for")
+                                 .arg(qs(o.orderId), qs(o.reference), qs(status.get<std::string>())));
+            forget(o.orderId);
+            continue;
+        }
+        Status booked = book ? book(o) : fail("nothing books it here", Error::Code::Failed);
+        if (!booked) {
+            Log::error(kArea, QStringLiteral("Razorpay order %1 of %2 was paid but not booked: %3")
+                                  .arg(qs(o.orderId), qs(o.reference), qs(booked.error().message)));
+            out.push_back(StillKept{o, true, booked.error().message});
+            continue;
+        }
+        Log::info(kArea,
+                  QStringLiteral("Razorpay order %1 of %2 was paid after its checkout closed: booked").arg(qs(o.orderId), qs(o.reference)));
+        forget(o.orderId);
+    }
+    co_return out;
+}
+
 void RazorpayController::forget(const std::string& orderId) {
     auto all = allKept();
     std::erase_if(all, [&](const KeptRazorpayOrder& o) { return o.orderId == orderId; });

@@ -11,6 +11,7 @@
 #include <QCoroTask>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "base/Navigator.h"
 #include "base/Pref.h"
 #include "core/Clock.h"
+#include "core/Result.h"
 #include "record/Value.h"
 
 namespace vorn {
@@ -69,12 +71,23 @@ public:
     static QString checkoutUrl(const QString& endPoint, const Json& pageData);
 
     std::vector<KeptRazorpayOrder> keptOrders(const std::string& reference) const;
+    std::vector<KeptRazorpayOrder> allKept() const;
     void forget(const std::string& orderId);
     RazorpayOrders& orders() { return s_.orders; }
 
+    // An order still kept after `settleKept`, and why.
+    struct StillKept {
+        KeptRazorpayOrder order;
+        bool paid = false;  // Razorpay reports it paid, but it could not be booked (`why`)
+        std::string why;
+    };
+    // Asks Razorpay once more about every kept order: one it reports paid is handed to `book` and forgotten
+    // once booked; one it answers about otherwise was not paid, and is forgotten; one it cannot be asked
+    // about stays.
+    QCoro::Task<std::vector<StillKept>> settleKept(std::function<Status(const KeptRazorpayOrder&)> book);
+
 private:
     void keep(const KeptRazorpayOrder& o);
-    std::vector<KeptRazorpayOrder> allKept() const;
     void store(const std::vector<KeptRazorpayOrder>& all);
 
     Services s_;

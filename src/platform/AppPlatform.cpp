@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QSaveFile>
 
 #include "core/Log.h"
 
@@ -34,8 +35,10 @@ void AppPlatform::exitApplication(int code) {
         QCoreApplication::instance(), [code]() { QCoreApplication::exit(code); }, Qt::QueuedConnection);
 }
 
+QString AppPlatform::restartProgram() const { return QCoreApplication::applicationFilePath(); }
+
 bool AppPlatform::restartApplication() {
-    const QString program = QCoreApplication::applicationFilePath();
+    const QString program = restartProgram();
     const QStringList args = QCoreApplication::arguments().mid(1);
     QProcess child;
     child.setProgram(program);
@@ -43,9 +46,15 @@ bool AppPlatform::restartApplication() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kRestartMark), QString::number(QCoreApplication::applicationPid()));
     child.setProcessEnvironment(env);
-    if (!child.startDetached()) {
+    qint64 pid = 0;
+    if (!child.startDetached(&pid)) {
         Log::error(QStringLiteral("platform"), QStringLiteral("could not start %1 again").arg(program));
         return false;
+    }
+    if (const QString pidFile = qEnvironmentVariable(kPidFile); !pidFile.isEmpty()) {
+        QSaveFile f(pidFile);
+        if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray::number(pid) + '\n') < 0 || !f.commit())
+            Log::warning(QStringLiteral("platform"), QStringLiteral("could not write the fresh copy's process id to %1").arg(pidFile));
     }
     Log::info(QStringLiteral("platform"), QStringLiteral("started a fresh copy; this one ends"));
     exitApplication(0);

@@ -22,12 +22,17 @@ public:
     virtual bool restartApplication();
     // Set in the fresh copy's environment: it waits for this one to end before it claims the terminal.
     static constexpr const char* kRestartMark = "VORN_RESTARTED";
+    // A file named here (by the script that started the program) gets the fresh copy's process id, so the
+    // script can wait on the copy it did not start itself.
+    static constexpr const char* kPidFile = "VORN_PID_FILE";
 
 Q_SIGNALS:
     // The program is in the foreground again after having been in the background.
     void resumed();
 
 protected:
+    // The program a restart starts: this one.
+    virtual QString restartProgram() const;
     // Feeds a change of the application's state (Qt::ApplicationState); a move to active after any
     // other state is a resume.
     void applicationStateChanged(int state);

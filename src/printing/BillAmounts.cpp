@@ -1,44 +1,32 @@
 #include "printing/BillAmounts.h"
 
-#include <QString>
-#include <cmath>
-
-#include "base/Pref.h"
-#include "printing/PrintingSettings.h"
-#include "core/Log.h"
 #include "core/Money.h"
-#include "core/TicketMoney.h"
+#include "data/TicketTax.h"
 
 namespace vorn {
 
 BillAmounts BillAmounts::of(const Pref& pref, const TicketsObject& t, const std::vector<OrderModel>& lines) {
     BillAmounts a;
-    const double s = t.subtotal;
-    const double net = s - s / 100 * t.discount;
-    a.tax = std::round(net * 3 / 23 * 100) / 100;
-    if (pref.get(key::VARIABLE_TAX)) {
-        bool ok = false;
-        const double rate = QString::fromStdString(pref.get(key::TAX_PERCENT)).trimmed().toDouble(&ok);
-        if (ok && std::isfinite(rate) && rate > -100) a.tax = net - net / (1 + rate / 100);
-        else Log::debug(QStringLiteral("print"), QStringLiteral("the tax rate is no number: the fixed rate is used"));
-    }
+    a.money = TicketMoney::ofSubtotal(toCents(t.subtotal), {t.surcharge, t.discount, t.gratuity}, 0, taxRuleOf(pref));
     for (const auto& l : lines) {
         const double rate = l.rateOfDiscount.value_or(0);
-        if ((!l.comboBatch || l.comboBatch->empty()) && rate > 0) a.itemDiscounts += l.tempRate * l.count / 100 * rate;
+        if (l.voidItem == 1 || rate <= 0) continue;
+        a.itemDiscountCents += toCents(l.tempRate * l.count * rate / 100);
     }
-    // The total the payment screen charges: each percentage of the subtotal rounded once to a cent.
-    a.total = fromCents(TicketMoney::ofSubtotal(toCents(s), {t.surcharge, t.discount, t.gratuity}, 0).totalCents);
     return a;
 }
 
-double BillAmounts::taxIn(const Pref& pref, double amount) {
-    if (pref.get(key::VARIABLE_TAX)) {
-        bool ok = false;
-        const double rate = QString::fromStdString(pref.get(key::TAX_PERCENT)).trimmed().toDouble(&ok);
-        if (ok && std::isfinite(rate) && rate > -100) return amount - amount / (1 + rate / 100);
-        Log::debug(QStringLiteral("print"), QStringLiteral("the tax rate is no number: the fixed rate is used"));
+TicketMoney BillAmounts::paidBy(const std::vector<PaymentRecordObject>& records) const {
+    TicketMoney m = money;
+    bool cash = false;
+    for (const auto& p : records) {
+        m.paidCents += toCents(p.amount);
+        cash = cash || roundsToCashStep(p.name);
     }
-    return amount * 3 / 23;
+    m.dueCents = m.totalCents - m.paidCents;
+    return cash ? m.afterCash() : m;
 }
+
+double BillAmounts::taxIn(const Pref& pref, double amount) { return fromCents(taxContainedCents(toCents(amount), taxRuleOf(pref))); }
 
 }  // namespace vorn

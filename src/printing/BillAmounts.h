@@ -1,24 +1,34 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
+#include "core/TicketMoney.h"
 #include "data/OrderModel.h"
+#include "sales/PaymentRecordObject.h"
 #include "sales/TicketsObject.h"
 
 namespace vorn {
 
 class Pref;
 
-// The amounts a customer bill shows besides its lines.
+// The figures a bill prints, from the ticket's money model: its stored subtotal and percentages, the tax
+// by the venue's rule, and the live lines' own discounts. Its rows add up: the lines before their own
+// discounts, less those discounts, less the ticket's discount, plus gratuity and surcharge, is the total;
+// the total and the cash rounding are what the payments took. A voided line counts for nothing.
 struct BillAmounts {
-    double total = 0;          // subtotal less the discount, plus gratuity and surcharge (percentages)
-    double tax = 0;            // the tax contained in the discounted subtotal
-    double itemDiscounts = 0;  // line discounts of lines outside combos
+    TicketMoney money;              // paid 0: the payments are counted by `paidBy`
+    int64_t itemDiscountCents = 0;  // the live lines' own discounts (combo lines too), each rounded once
 
-    // "VARIABLE_TAX" takes the rate from "TAX_PERCENT" (default "15"); otherwise the tax is 3/23 of the
-    // discounted subtotal, rounded to cents (15 per cent contained in the price).
+    double total() const { return fromCents(money.totalCents); }
+    double tax() const { return fromCents(money.taxCents); }
+    // The "Subtotal" row: the live lines before their own discounts.
+    int64_t subtotalRowCents() const { return money.subtotalCents + itemDiscountCents; }
+
     static BillAmounts of(const Pref& pref, const TicketsObject& ticket, const std::vector<OrderModel>& lines);
-    // The tax contained in a tax-inclusive amount, unrounded: the rate "TAX_PERCENT" under "VARIABLE_TAX",
-    // otherwise three twenty-thirds. A rate that is no number is logged and the fixed rate taken.
+    // The model with the ticket's payment records counted: cash among them settles a due the cash rounding
+    // leaves at nothing, and the rounding is a row of its own.
+    TicketMoney paidBy(const std::vector<PaymentRecordObject>& records) const;
+    // The tax contained in a tax-inclusive amount, by the venue's rule, in whole cents.
     static double taxIn(const Pref& pref, double amount);
 };
 

@@ -213,45 +213,39 @@ Result<QByteArray> BillReceipt::getBillReceipt(const PrinterObject& printer, con
     }
     rule();
 
-    // Totals.
-    const double s = t.subtotal;
-    if (s != 0) {
-        double sum = amounts.itemDiscounts;
-        for (const auto& l : lines) {
-            double mods = 0;
-            for (const auto& m : l.modifiers) mods += m.price * static_cast<double>(m.quantity);
-            sum += l.tempRate * l.count * (1 - l.rateOfDiscount.value_or(0) / 100) + l.notePrice.value_or(0) + mods;
-        }
-        generateKeyValue(b, QStringLiteral("Subtotal"), qs(money(sum)), normal);
-    }
-    if (t.discount != 0) generateKeyValue(b, QStringLiteral("Discount"), qs(money(s * t.discount / 100)), normal);
+    // Totals: each row a figure of the ticket's money model, so the rows add up to the total.
+    const TicketMoney& m = amounts.money;
+    auto cents = [](int64_t c) { return qs(money(fromCents(c))); };
+    if (m.subtotalCents != 0) generateKeyValue(b, QStringLiteral("Subtotal"), cents(amounts.subtotalRowCents()), normal);
+    if (t.discount != 0) generateKeyValue(b, QStringLiteral("Discount"), cents(m.discountCents), normal);
     if (present(t.discountReason)) b.text(qs("Discount Reason : " + *t.discountReason), normal, PosEncoding::Latin);
-    double itemDiscount = 0;
-    for (const auto& l : lines) itemDiscount += l.rateOfDiscount.value_or(0) * l.tempRate * l.count / 100;
-    if (toCents(itemDiscount) > 0) generateKeyValue(b, QStringLiteral("Item Discount"), qs(money(itemDiscount)), normal);
-    if (t.gratuity != 0) generateKeyValue(b, QStringLiteral("Grativity"), qs(money(s * t.gratuity / 100)), normal);
-    if (t.surcharge != 0) generateKeyValue(b, QStringLiteral("Surcharge"), qs(money(s * t.surcharge / 100)), normal);
-    generateKeyValue(b, QStringLiteral("GST"), qs(money(amounts.tax)), normal);
+    if (amounts.itemDiscountCents > 0) generateKeyValue(b, QStringLiteral("Item Discount"), cents(amounts.itemDiscountCents), normal);
+    if (t.gratuity != 0) generateKeyValue(b, QStringLiteral("Grativity"), cents(m.gratuityCents), normal);
+    if (t.surcharge != 0) generateKeyValue(b, QStringLiteral("Surcharge"), cents(m.surchargeCents), normal);
+    generateKeyValue(b, QStringLiteral("GST"), cents(m.taxCents), normal);
     b.emptyLines(1);
 
     // The payments taken.
-    double paid = 0, cashOut = 0;
+    double cashOut = 0;
     const PosStyle wideRight = PosStyle(wide).at(PosAlign::Right);
-    for (const auto& p : records_.getPaymentRecordByTicket(t.ticketId)) {
+    const auto records = records_.getPaymentRecordByTicket(t.ticketId);
+    for (const auto& p : records) {
         QString name = qs(p.name);
         name.replace(QStringLiteral("Customer"), QStringLiteral("Customer Credit"));
         b.row({{name, 6, wide}, {QStringLiteral(":"), 1, wideRight}, {qs(money(p.amount)), 5, wideRight}});
-        paid += p.amount;
         cashOut += p.cashOut.value_or(0);
     }
+    const TicketMoney paid = amounts.paidBy(records);
     b.emptyLines(1);
     if (toCents(cashOut) != 0)
         b.row({{QStringLiteral("Eftpos Cashout"), 4, normal}, {qs(": " + money(cashOut)), 3, normal}, {QString(), 5, normal}});
     b.emptyLines(1);
-    b.row({{QStringLiteral("Total"), 5, wide}, {QStringLiteral(":"), 1, wideRight}, {qs(money(amounts.total + cashOut)), 6, wideRight}});
-    if (toCents(amounts.total) - toCents(paid) > 0)
-        b.row(
-            {{QStringLiteral("Remaining"), 5, wide}, {QStringLiteral(":"), 1, wideRight}, {qs(money(amounts.total - paid)), 6, wideRight}});
+    b.row({{QStringLiteral("Total"), 5, wide}, {QStringLiteral(":"), 1, wideRight}, {qs(money(amounts.total() + cashOut)), 6, wideRight}});
+    // What the drawer kept over or under the total when cash settled it: with it the payments meet the total.
+    if (paid.roundingCents != 0)
+        b.row({{QStringLiteral("Rounding"), 5, wide}, {QStringLiteral(":"), 1, wideRight}, {cents(paid.roundingCents), 6, wideRight}});
+    if (paid.dueCents > 0)
+        b.row({{QStringLiteral("Remaining"), 5, wide}, {QStringLiteral(":"), 1, wideRight}, {cents(paid.dueCents), 6, wideRight}});
     rule();
     if (t.co_ref_note && !trimmed(*t.co_ref_note).empty()) text("Notes : " + *t.co_ref_note, PosStyle(normal).at(PosAlign::Center));
     text(printer.footer, PosStyle(normal).at(PosAlign::Center));

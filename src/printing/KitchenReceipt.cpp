@@ -3,9 +3,11 @@
 #include <QSize>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
+#include <string_view>
 #include <tuple>
 
 #include "base/Pref.h"
@@ -36,8 +38,6 @@ std::string replaced(std::string s, char from, char to) {
 }
 
 bool present(const std::optional<std::string>& s) { return s && !s->empty(); }
-
-int64_t cents(double v) { return std::llround(v * 100); }
 
 std::string fixed2(double v) { return QString::number(v, 'f', 2).toStdString(); }
 
@@ -101,10 +101,6 @@ PosStyle fixed(int h, int w) { return PosStyle{}.size(h, w); }
 std::string rawItemName(const Pref& pref, const ProductObject& product) {
     if (pref.get(key::SHORT_NAME_IN_KITCHENPRINT) && present(product.shortName)) return *product.shortName;
     return product.name;
-}
-
-double ticketTotal(const TicketsObject& t) {
-    return t.subtotal - t.subtotal / 100 * t.discount + t.subtotal / 100 * t.gratuity + t.subtotal / 100 * t.surcharge;
 }
 
 bool voidedLeftOut(const Pref& pref, const TicketsObject& t, bool reprint, const OrderModel& l) {
@@ -431,14 +427,6 @@ void billHead(Job& j) {
     j.rule();
 }
 
-double gst(const Pref& pref, const TicketsObject& t) { return BillAmounts::taxIn(pref, t.subtotal - t.subtotal / 100 * t.discount); }
-
-double itemDiscount(const std::vector<OrderModel>& lines) {
-    double sum = 0;
-    for (const auto& l : lines) sum += l.rateOfDiscount.value_or(0) * l.get() / 100;
-    return sum;
-}
-
 void billLines(Job& j) {
     for (const auto& l : j.lines) {
         if (voidedLeftOut(j, l)) continue;
@@ -454,27 +442,35 @@ void billLines(Job& j) {
     }
 }
 
-void payments(Job& j, const PosStyle& s, const std::vector<PaymentRecordObject>& records) {
+// The money block of both priced layouts, every figure from the ticket's money model so the rows add up:
+// the lines before their own discounts, less those and the ticket's discount, plus gratuity and
+// surcharge, is the total; the payments with the cash rounding meet it. `row` prints one labelled amount.
+void moneyRows(Job& j, const PosStyle& s, const PosStyle& gstStyle, const std::vector<PaymentRecordObject>& records,
+               const std::function<void(const char*, int64_t, const PosStyle&)>& row) {
+    const TicketsObject& t = j.ticket;
+    const BillAmounts a = BillAmounts::of(j.pref, t, j.lines);
+    const TicketMoney& m = a.money;
+    if (m.subtotalCents != 0) row("Subtotal", a.subtotalRowCents(), s);
+    if (t.discount != 0) row("Discount", m.discountCents, s);
+    if (a.itemDiscountCents > 0) row("Item Discount", a.itemDiscountCents, s);
+    if (t.gratuity != 0) row("Grativity", m.gratuityCents, s);
+    if (t.surcharge != 0) row("Surcharge", m.surchargeCents, s);
+    row("GST", m.taxCents, gstStyle);
     j.b.emptyLines(1);
     for (const auto& p : records) j.text(p.name + " : " + ReceiptText::moneyText(p.amount), PosStyle(s).b());
     j.b.emptyLines(1);
-    j.text("Total : " + ReceiptText::moneyText(ticketTotal(j.ticket)), s);
+    j.text("Total : " + ReceiptText::moneyText(a.total()), s);
+    const TicketMoney paid = a.paidBy(records);
+    if (paid.roundingCents != 0) j.text("Rounding : " + ReceiptText::moneyText(fromCents(paid.roundingCents)), s);
 }
 
 void billTotals(Job& j) {
-    const TicketsObject& t = j.ticket;
     j.rule();
     tailTotalItems(j);
     const PosStyle s = j.item();
-    auto row = [&](const char* label, double amount) {
-        j.b.row({{QString::fromLatin1(label), 5, s}, {qs(": " + ReceiptText::moneyText(amount)), 5, s}, {QString(), 2, s}});
-    };
-    if (cents(t.subtotal) != 0) row("Subtotal", t.subtotal);
-    if (const double d = itemDiscount(j.lines); cents(d) > 0) row("Item Discount", d);
-    if (t.gratuity != 0) row("Grativity", t.subtotal / 100 * t.gratuity);
-    if (t.surcharge != 0) row("Surcharge", t.subtotal / 100 * t.surcharge);
-    row("GST", gst(j.pref, t));
-    payments(j, s, j.records.getPaymentRecordByTicket(j.ticket.ticketId));
+    moneyRows(j, s, s, j.records.getPaymentRecordByTicket(j.ticket.ticketId), [&](const char* label, int64_t cents, const PosStyle& st) {
+        j.b.row({{QString::fromLatin1(label), 5, st}, {qs(": " + ReceiptText::moneyText(fromCents(cents))), 5, st}, {QString(), 2, st}});
+    });
     j.rule();
 }
 
@@ -550,20 +546,15 @@ void groupedLine(Job& j, GroupedShared& shared, const OrderModel& l) {
 }
 
 void groupedTail(Job& j, const GroupedShared& shared) {
-    const TicketsObject& t = j.ticket;
     tailTotalItems(j);
     if (shared.cash) {
         const PosStyle x = j.crossedItem();
-        auto row = [&](const char* label, double amount) {
-            j.b.row({{QString::fromLatin1(label), 4, x}, {qs(": " + ReceiptText::moneyText(amount)), 3, x}, {QString(), 5, x}});
-        };
-        if (cents(t.subtotal) != 0) row("Subtotal", t.subtotal);
-        if (const double d = itemDiscount(j.lines); cents(d) > 0) row("Item Discount", d);
-        if (t.gratuity != 0) row("Grativity", t.subtotal / 100 * t.gratuity);
-        if (t.surcharge != 0) row("Surcharge", t.subtotal / 100 * t.surcharge);
-        const PosStyle i = j.item();
-        j.b.row({{QStringLiteral("GST"), 5, i}, {qs(": " + ReceiptText::moneyText(gst(j.pref, t))), 5, i}, {QString(), 2, i}});
-        payments(j, x, shared.payments);
+        moneyRows(j, x, j.item(), shared.payments, [&](const char* label, int64_t cents, const PosStyle& st) {
+            const bool gst = std::string_view(label) == "GST";
+            j.b.row({{QString::fromLatin1(label), gst ? 5 : 4, st},
+                     {qs(": " + ReceiptText::moneyText(fromCents(cents))), gst ? 5 : 3, st},
+                     {QString(), gst ? 2 : 5, st}});
+        });
     }
     j.rule();
     footerBarcode(j);

@@ -10,6 +10,7 @@ class QNetworkAccessManager;
 
 namespace vorn {
 
+class BluetoothPort;
 struct PrinterObject;
 
 struct PrinterConnectionSettings {
@@ -17,12 +18,15 @@ struct PrinterConnectionSettings {
     QUrl localService = LocalPrintServiceConnection::defaultUrl();
     // The USB printers attached now; none: the printer-class devices of this machine.
     UsbPrinterScan usb;
+    // The Bluetooth printers' radio; none: this machine's own.
+    std::shared_ptr<BluetoothPort> bluetooth;
 };
 
 // Picks a printer's connection by its `printerMech`: "IP", "BROTHER" and any kind not listed go over raw
 // TCP (so does "PRINT_VIA_MAIN_POS" for a job that carries no ticket to relay); "WINDOWS_NETWORK" goes
-// through the local print service; "USB" writes to the printer-class device the USB scan reports; the other
-// device kinds get connections that say they are not available here.
+// through the local print service; "USB" writes to the printer-class device the USB scan reports;
+// "BLUETOOTH" and "BLUETOOTH_LE" go over the Bluetooth radio; the other device kinds get connections that
+// say they are not available here.
 class PrinterConnectionFactory {
 public:
     using Settings = PrinterConnectionSettings;

@@ -42,9 +42,7 @@
     X(bool, SHORT_NAME_IN_KITCHENPRINT, "SHORT_NAME_IN_KITCHENPRINT", false, "Short names in kitchen print")                             \
     X(bool, ShowTotalNoOfItemsInKitchenPrint, "ShowTotalNoOfItemsInKitchenPrint", true, "Item total in kitchen print")                   \
     X(bool, SUB_CATEGORY_PRINT, "SUB_CATEGORY_PRINT", false, "Print sub-categories")                                                     \
-    X(std::string, TAX_PERCENT, "TAX_PERCENT", "15", "Tax (%)")                                                                          \
     X(bool, ULTRA_BIG_ORDER_PRINT, "ULTRA_BIG_ORDER_PRINT", false, "Ultra big kitchen print")                                            \
-    X(bool, VARIABLE_TAX, "VARIABLE_TAX", false, "Variable tax")                                                                         \
     X(bool, VERY_BIG_ORDER_PRINT, "VERY_BIG_ORDER_PRINT", false, "Very big kitchen print")
 
 namespace vorn::key {

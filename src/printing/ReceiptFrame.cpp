@@ -9,10 +9,13 @@
 #include "core/Log.h"
 #include "printing/FontSize.h"
 #include "venue/PrinterObject.h"
+#include "record/JsonParse.h"
 
 namespace vorn {
 
 namespace {
+// A printer's page settings, downloaded with the printer.
+constexpr size_t kPrinterMetaBytes = 64 * 1024;
 
 const QString kArea = QStringLiteral("print");
 constexpr int kLogoWidth = 150;
@@ -42,7 +45,7 @@ Result<ReceiptPage> ReceiptFrame::pageSetup(const PrinterObject& printer, bool n
     page.paperDots = PosPaper::mm80().dots;
     page.ruleLength = PosPaper::mm80().fullLineChars;
     const std::string text = printer.meta_data.value_or("{}");
-    Json meta = Json::parse(text, nullptr, false);
+    Json meta = rec::parseJsonText(text, kPrinterMetaBytes);
     if (meta.is_discarded()) return fail("the printer " + printer.printerName + " has meta data that is no JSON", Error::Code::Decode);
     if (meta.is_null()) {
         if (nullIsBadWidth) Log::debug(kArea, QStringLiteral("printer meta data is null: default paper width"));
@@ -151,7 +154,7 @@ void ReceiptFrame::end(EscPosBuilder& b, const PrinterObject& printer) const {
 
 QByteArray ReceiptFrame::beepBytes(const PrinterObject& printer) {
     if (!printer.meta_data || printer.meta_data->empty()) return {};
-    Json meta = Json::parse(*printer.meta_data, nullptr, false);
+    Json meta = rec::parseJsonText(*printer.meta_data, kPrinterMetaBytes);
     if (meta.is_discarded()) {
         Log::debug(kArea, QStringLiteral("printer meta data is no JSON: no beep"));
         return {};

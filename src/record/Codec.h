@@ -116,6 +116,9 @@ void decodeFieldsInto(R& r, Members& members, const DecodeContext& ctx) {
         }
         f.set(r, std::move(v));
     }
+    // A record that decodes and fails the record check is refused as one that does not decode: its kind's
+    // batch fails, and a peer's frame is dropped.
+    if (std::string why = s.refusal(r); !why.empty()) throw DecodeError(s.kind, idText(members.id()), why, s.idKey);
 }
 template <class R, class Members>
 R decodeFields(Members& members, const DecodeContext& ctx) {

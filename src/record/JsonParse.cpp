@@ -1293,4 +1293,9 @@ Json parseJsonText(std::string_view text) {
     return std::move(*j);
 }
 
+Json parseJsonText(std::string_view text, size_t maxBytes) {
+    if (text.size() > maxBytes) return Json(Json::value_t::discarded);
+    return parseJsonText(text);
+}
+
 }  // namespace vorn::rec

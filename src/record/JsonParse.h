@@ -27,6 +27,9 @@ std::optional<Json> parseJsonFast(std::string_view text, std::string* error = nu
 // valid JSON, as the library's non-throwing parse does. The library's own parse stops at a NUL byte and
 // has no depth limit.
 Json parseJsonText(std::string_view text);
+// The same parse of a reply or frame from outside, with the size it can hold: a text longer than `maxBytes`
+// is not read at all and answers a discarded value, as a text that is no JSON does.
+Json parseJsonText(std::string_view text, size_t maxBytes);
 
 // A scalar as the parser read it, by the same rules (a positive integer unsigned, a negative one signed, a
 // fraction, an exponent or an integer beyond 64 bits a double), without a copy: a text points into the input

@@ -1,5 +1,6 @@
 #pragma once
 #include <any>
+#include <cmath>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -460,6 +461,7 @@ public:
             for (size_t k = 0; k < fields[i].keys.size(); ++k)
                 keySlots.emplace(fields[i].keys[k], std::make_pair(static_cast<int>(i), static_cast<int>(k)));
             if (fields[i].written) defaultWriter.push_back(WriteEntry<R>{fields[i].writeKey, static_cast<int>(i), fields[i].wrule, {}, {}});
+            noteChecked(fields[i]);
         }
     }
 
@@ -506,12 +508,52 @@ public:
     bool hasId(const R& r) const { return !isNull(idFieldRow().get(r)); }
     void setId(R& r, int64_t id) const { idFieldRow().set(r, Value{id}); }
 
+    // The record check every decoded record passes, from every peer and every download, before anything
+    // reads it: every number is finite, no id holds a control character, and the kind's own `check` (a
+    // ticket's money within any sale) holds. The reason it is refused; empty when it passes.
+    std::string refusal(const R& r) const {
+        for (const auto& [name, m] : numbers_)
+            if (!std::isfinite(r.*m)) return "\"" + name + "\" is not a finite number";
+        for (const auto& [name, m] : optionalNumbers_)
+            if ((r.*m) && !std::isfinite(*(r.*m))) return "\"" + name + "\" is not a finite number";
+        for (const auto& [name, m] : ids_)
+            if (hasControl(r.*m)) return "\"" + name + "\" holds a control character";
+        for (const auto& [name, m] : optionalIds_)
+            if ((r.*m) && hasControl(*(r.*m))) return "\"" + name + "\" holds a control character";
+        return check ? check(r) : std::string();
+    }
+    // The kind's own part of the record check: the reason a decoded record is refused, empty when it passes.
+    std::function<std::string(const R&)> check;
+
     std::vector<int> storedFields;                                       // field indexes in column order
     std::unordered_multimap<std::string, std::pair<int, int>> keySlots;  // JSON key -> (field, preference)
     std::vector<WriteEntry<R>> defaultWriter;
     std::string idKey = "id";  // the JSON key named in decode errors
 
 private:
+    // The members the record check reads, straight: a number field and a text field that names a record
+    // (its id, or a member named ...Id / ..._id).
+    void noteChecked(const Field<R>& f) {
+        if (f.type == Type::Double) {
+            if (const auto* m = std::any_cast<double R::*>(&f.member)) numbers_.emplace_back(f.name, *m);
+            if (const auto* m = std::any_cast<std::optional<double> R::*>(&f.member)) optionalNumbers_.emplace_back(f.name, *m);
+        }
+        const std::string_view n = f.name;
+        const bool names = n == idColumn || n == "id" || n.ends_with("Id") || n.ends_with("ID") || n.ends_with("_id");
+        if (f.type != Type::Text || !names) return;
+        if (const auto* m = std::any_cast<std::string R::*>(&f.member)) ids_.emplace_back(f.name, *m);
+        if (const auto* m = std::any_cast<std::optional<std::string> R::*>(&f.member)) optionalIds_.emplace_back(f.name, *m);
+    }
+    static bool hasControl(const std::string& t) {
+        for (const char c : t)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return true;
+        return false;
+    }
+    std::vector<std::pair<std::string, double R::*>> numbers_;
+    std::vector<std::pair<std::string, std::optional<double> R::*>> optionalNumbers_;
+    std::vector<std::pair<std::string, std::string R::*>> ids_;
+    std::vector<std::pair<std::string, std::optional<std::string> R::*>> optionalIds_;
+
     const Field<R>& idFieldRow() const {
         if (idField_ < 0) throw std::logic_error(kind + " has no id: it is never stored");
         return fields[idField_];

@@ -74,6 +74,15 @@ rec::Schema<T> makeSchema() {
                      },
                      rec::EnvelopeRules{.lastUpdated = rec::TimeRule::AnyToText});
 
+    // A ticket's figures are sums of what was sold and paid: never below zero (refunds and cash-outs are
+    // payment records of their own, with their sign), never past any sale.
+    s.check = [](const T& t) -> std::string {
+        for (const auto& [name, v] : {std::pair<const char*, double>{"subtotal", t.subtotal}, {"paid", t.paid}})
+            if (v < 0 || v > TicketsObject::kMostOfAnySale)
+                return "\"" + std::string(name) + "\" " + rec::dumpJson(Json(v)) + " is no ticket's figure";
+        return {};
+    };
+
     // The invoice form: the first keys up to the kitchen-display flag, then the cart lines, the lists as
     // arrays, the customer's name and the lock; no training flag.
     std::vector<rec::WriteEntry<T>> invoice;

@@ -69,6 +69,9 @@ struct TicketsObject {
     std::optional<int64_t> locked_by;
 
     static const rec::Schema<TicketsObject>& schema();
+    // Past what any sale comes to in any currency (a hundred billion units), far within what a day's totals
+    // hold in 64-bit cents: a received subtotal or paid total beyond it is refused.
+    static constexpr double kMostOfAnySale = 1e11;
     VORN_COPY_WITH(TicketsObject)
     static TicketsObject fromJson(const Json& j, const rec::DecodeContext& ctx = {}) { return rec::fromJson<TicketsObject>(j, ctx); }
     Json toJson() const { return rec::toJson(*this); }

@@ -8,10 +8,14 @@
 
 #include "core/Log.h"
 #include "core/HttpText.h"
+#include "record/JsonParse.h"
 
 namespace vorn {
 
 namespace {
+// A venue's voucher list; a claim's answer is one voucher.
+constexpr size_t kVoucherListBytes = 8 * 1024 * 1024;
+constexpr size_t kVoucherClaimBytes = 256 * 1024;
 
 const QString kArea = QStringLiteral("vouchers");
 
@@ -51,7 +55,7 @@ VoucherTransport VoucherApi::httpTransport(QNetworkAccessManager* nam, QUrl apiB
 QCoro::Task<Result<ListVouchers>> VoucherApi::list(VoucherRequest request, QString what) {
     auto text = co_await transport_(std::move(request));
     if (!text) co_return text.error();
-    Json parsed = Json::parse(*text, nullptr, false);
+    Json parsed = rec::parseJsonText(*text, kVoucherListBytes);
     // A voucher the back office describes without one of its members is left out on its own: the
     // customer's other vouchers still show and still pay.
     int left = 0;
@@ -130,7 +134,7 @@ QCoro::Task<std::optional<Json>> VoucherApi::claimVoucher(bool flowFull, std::op
         Log::warning(kArea, QString::fromLatin1("voucher claim failed: %1").arg(QString::fromStdString(text.error().message)));
         co_return std::nullopt;
     }
-    Json reply = Json::parse(*text, nullptr, false);
+    Json reply = rec::parseJsonText(*text, kVoucherClaimBytes);
     if (!reply.is_object()) {
         Log::warning(kArea, QString::fromLatin1("voucher claim: the reply is no JSON object"));
         co_return std::nullopt;

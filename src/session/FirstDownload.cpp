@@ -13,6 +13,7 @@ namespace {
 template <class R, class Decode>
 QCoro::Task<Status> fetchKind(store::Store& db, const Pref& pref, std::shared_ptr<bool> alive, QString url, Decode decode) {
     NetworkUtil net(pref);
+    net.forDownloads();
     const QString address = url + QStringLiteral("?timestamp=0");
     auto reply = co_await net.get(address, CancelToken{});
     if (!*alive) co_return fail("the download was abandoned", Error::Code::Failed);

@@ -11,6 +11,7 @@ const rec::Schema<TerminalData>& TerminalData::schema() {
                                       VORN_FIELD(T, updatedAt).json("updated_at"),
                                       VORN_FIELD(T, createdAt).json("created_at"),
                                       VORN_FIELD(T, id).json("id"),
+                                      VORN_FIELD(T, shortCode).json("short_code").optional().notWritten(),
                                   });
     return s;
 }

@@ -16,6 +16,8 @@ struct TerminalData {
     std::string updatedAt;
     std::string createdAt;
     int64_t id = 0;
+    // The terminal's order-number prefix, when the back office keeps one per terminal.
+    std::optional<std::string> shortCode;
 
     static const rec::Schema<TerminalData>& schema();
     VORN_COPY_WITH(TerminalData)

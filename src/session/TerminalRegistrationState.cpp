@@ -1,5 +1,6 @@
 #include "session/TerminalRegistrationState.h"
 #include "session/SessionSettings.h"
+#include "data/DataSettings.h"
 
 #include <QPointer>
 
@@ -179,6 +180,9 @@ QCoro::Task<void> TerminalRegistrationState::registerTerminal(std::string termin
     p.set(key::TERMINAL_DATA, t.toJson().dump());
     p.set(key::termoinal_name, t.name);
     p.set(key::TERMINAL_LOGGED, true);
+    // Every terminal of an account gets the same prefix from the login; without the venue link two
+    // terminals would then print the same order numbers.
+    if (t.shortCode && !t.shortCode->empty()) p.set(key::terminal_short_code, *t.shortCode);
     // Signed in now: the channel listens under this terminal's names at once, not at the next check.
     if (app_.startEvents) app_.startEvents();
 

@@ -20,10 +20,13 @@
 #include "core/NetGuard.h"
 #include "core/ParseInteger.h"
 #include "core/SharedNetwork.h"
+#include "record/JsonParse.h"
 
 namespace vorn {
 
 namespace {
+// The answer to an upload or a removal: a status, a message, the picture's address.
+constexpr size_t kPictureReplyBytes = 1024 * 1024;
 const QString kArea = QStringLiteral("DisplayPictures");
 
 const Json* pictureList(const Json& reply) {
@@ -80,7 +83,7 @@ QCoro::Task<Result<Json>> postFile(const Pref& pref, QString url, QString fileNa
         co_return fail("could not reach the server (" + reply->errorString().toStdString() + ")", Error::Code::Network);
     }
     const QByteArray body = NetGuard::body(reply);
-    Json j = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+    Json j = rec::parseJsonText(std::string_view(body.constData(), static_cast<size_t>(body.size())), kPictureReplyBytes);
     if (j.is_discarded())
         co_return fail("the server's reply is not JSON (HTTP status " + std::to_string(status) + ")", Error::Code::Decode);
     co_return j;
@@ -201,7 +204,7 @@ QCoro::Task<void> DisplayPicturesState::remove(size_t i) {
         dialogs->toast("The picture was not deleted: the server could not be reached. Try again.", 2);
         co_return;
     }
-    const Json j = Json::parse(*reply, nullptr, false);
+    const Json j = rec::parseJsonText(*reply, kPictureReplyBytes);
     if (j.is_discarded() || !statusTrue(j)) {
         dialogs->toast("something went wrong", 1);
         co_return;

@@ -13,7 +13,7 @@ inline const QString kAdminCode = QStringLiteral("/settings/admin-code");
 inline const QString kAdminTools = QStringLiteral("/settings/admin-tools");
 inline const QString kDiagnosis = QStringLiteral("/settings/diagnosis");
 inline const QString kClusterHead = QStringLiteral("/settings/cluster-head");
-// The pages of the settings areas still to come; the window shows a titled stand-in until each lands.
+// The option pages the settings home opens.
 inline const QString kOrderSettings = QStringLiteral("/settings/order");
 inline const QString kScreenOptions = QStringLiteral("/settings/screen");
 inline const QString kDineInTable = QStringLiteral("/settings/dine-in");

@@ -11,8 +11,9 @@ namespace {
 const QString kArea = QStringLiteral("customer display");
 }
 
-DisplayTotals DisplayTotals::of(double subTotal, double surchargePercent, double discountPercent, double gratuityPercent, double paid) {
-    return of(TicketMoney::ofSubtotal(toCents(subTotal), {surchargePercent, discountPercent, gratuityPercent}, toCents(paid)));
+DisplayTotals DisplayTotals::of(double subTotal, double surchargePercent, double discountPercent, double gratuityPercent, double paid,
+                                const TaxRule& tax) {
+    return of(TicketMoney::ofSubtotal(toCents(subTotal), {surchargePercent, discountPercent, gratuityPercent}, toCents(paid), tax));
 }
 
 DisplayTotals DisplayTotals::of(const TicketMoney& m) {

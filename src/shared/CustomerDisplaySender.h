@@ -2,7 +2,7 @@
 // What this terminal tells its paired customer display. One object for every screen that talks to the
 // display (the order screen, the payment screens, the web payments, the display's settings page):
 //
-//   sender.fireCustomerDisplay(lines, DisplayTotals::of(subTotal, surcharge, discount, gratuity, paid));
+//   sender.fireCustomerDisplay(lines, DisplayTotals::of(subTotal, surcharge, discount, gratuity, paid, taxRuleOf(pref)));
 //   sender.sendPaymentDetailsToCustomerDisplay("Payment failed", "Alert....", "EFTPOS");
 //
 // Every message goes to the display id in "CUS_DIS_ID". The cart follows "LOCAL_SYNC": over the venue's
@@ -21,7 +21,7 @@ namespace vorn {
 class Pref;
 
 // The figures this terminal charges for the cart, so the display shows exactly them. Percentages apply to
-// the sub total (the live lines) as on the payment screen; tax is the 15 % contained in the total.
+// the sub total (the live lines) as on the payment screen; tax is the model's, by the venue's rule.
 struct DisplayTotals {
     double subTotal = 0;
     double discount = 0;
@@ -32,7 +32,8 @@ struct DisplayTotals {
     double paid = 0;
     double due = 0;
 
-    static DisplayTotals of(double subTotal, double surchargePercent, double discountPercent, double gratuityPercent, double paid);
+    static DisplayTotals of(double subTotal, double surchargePercent, double discountPercent, double gratuityPercent, double paid,
+                            const TaxRule& tax);
     static DisplayTotals of(const TicketMoney& money);
     // {"sub_total": "21.00", "tax": ..., "discount": ..., "surcharge": ..., "gratuity": ..., "total": ...,
     //  "paid": ..., "due": ...}: amounts as texts of two decimals, as shown.

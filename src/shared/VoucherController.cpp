@@ -32,7 +32,9 @@ std::string digitsOf(const std::string& text) {
 
 }  // namespace
 
-Json PendingVoucher::toJson() const { return Json{{"code", code}, {"value", value}, {"cusId", cusId}, {"paymentId", paymentId}}; }
+Json PendingVoucher::toJson() const {
+    return Json{{"code", code}, {"value", value}, {"cusId", cusId}, {"paymentId", paymentId}, {"tender", tender}};
+}
 
 std::optional<PendingVoucher> PendingVoucher::fromJson(const Json& j) {
     if (!j.is_object() || !j.value("code", Json()).is_string() || !j.value("value", Json()).is_number() ||
@@ -43,6 +45,7 @@ std::optional<PendingVoucher> PendingVoucher::fromJson(const Json& j) {
     p.value = j["value"].get<double>();
     p.cusId = j.value("cusId", Json("")).is_string() ? j["cusId"].get<std::string>() : std::string();
     p.paymentId = j["paymentId"].get<std::string>();
+    p.tender = j.value("tender", Json("")).is_string() ? j["tender"].get<std::string>() : std::string();
     return p;
 }
 
@@ -145,35 +148,74 @@ void VoucherController::dropPending(const std::string& paymentId) {
     (void)pref_.set(key::VOUCHER_PENDING_CREATIONS, list.dump());
 }
 
-QCoro::Task<VoucherController::SaleResult> VoucherController::addVoucherIntoDB(std::optional<std::string> customerId, double value,
-                                                                               std::string tender) {
-    SaleResult out;
+PaymentRecordObject VoucherController::saleRecord(const PendingVoucher& p) const {
     PaymentRecordObject record;
-    record.recordId = "VA" + uuidV1();
-    record.name = tender;
-    record.amount = value;
+    record.recordId = p.paymentId;
+    record.name = p.tender;
+    record.amount = p.value;
     record.terminalId = getCurrentTerminal(pref_);
     record.userId = std::strtoll(pref_.get(key::USER_ID).c_str(), nullptr, 10);
     record.date = clock_.nowMs();
-    record.customerId = customerId;
+    if (!p.cusId.empty()) record.customerId = p.cusId;
     record.credit = 0;
     record.refund = 0;
     record.isSync = 0;
     record.reason = "Voucher Transaction";
     record.trainingMode = pref_.get(key::TRAINING_MODE);
-    Result<int64_t> stored = data_.payments().insertPaymentRecord(record);
-    if (!stored) {
-        Log::error(
-            kArea,
-            QStringLiteral("the voucher sale's payment record was not stored: %1").arg(QString::fromStdString(stored.error().message)));
+    return record;
+}
+
+Status VoucherController::storeSaleRecord(const PendingVoucher& p) {
+    Result<int64_t> stored = data_.payments().insertPaymentRecord(saleRecord(p));
+    if (stored) return {};
+    Log::error(kArea, QStringLiteral("the voucher sale's payment record %1 was not stored: %2")
+                          .arg(QString::fromStdString(p.paymentId), QString::fromStdString(stored.error().message)));
+    return stored.error();
+}
+
+bool VoucherController::recordStored(const std::string& paymentId) const {
+    return PaymentRecordObjectByIndex::getByRecordIdSync(data_.store(), paymentId).has_value();
+}
+
+QCoro::Task<Result<std::optional<PendingVoucher>>> VoucherController::bookPaidSale(std::string paymentId, double value,
+                                                                                   std::optional<std::string> customerId,
+                                                                                   std::string tender) {
+    std::optional<PendingVoucher> kept;
+    for (const PendingVoucher& p : pendingCreations())
+        if (p.paymentId == paymentId) kept = p;
+    // The voucher is kept before the record is stored, so a stored record always has its voucher kept or
+    // created: the same sale booked again (a recovery run twice) books nothing more.
+    if (recordStored(paymentId)) co_return kept;
+    if (!kept) {
+        kept = PendingVoucher{makeCode(), value, customerId.value_or(""), paymentId, tender};
+        keepPending(*kept);
+        Status onDisk = co_await pref_.persist();
+        if (!onDisk) co_return fail("the paid voucher could not be kept: " + onDisk.error().message, Error::Code::Failed);
+    }
+    if (Status stored = storeSaleRecord(*kept); !stored) co_return stored.error();
+    co_return kept;
+}
+
+QCoro::Task<VoucherController::SaleResult> VoucherController::addVoucherIntoDB(std::optional<std::string> customerId, double value,
+                                                                               std::string tender, std::optional<std::string> paymentId) {
+    SaleResult out;
+    std::string id = paymentId.value_or("");
+    // A new sale's id never meets a stored record (it would be taken for that sale, booked already).
+    for (int draw = 0; !paymentId && draw < 8 && (id.empty() || recordStored(id)); ++draw) id = "VA" + uuidV1();
+    if (!paymentId && recordStored(id)) {
+        Log::error(kArea, QStringLiteral("no fresh id for the voucher sale's payment record: nothing was stored"));
         co_return out;
     }
+    Result<std::optional<PendingVoucher>> booked = co_await bookPaidSale(id, value, std::move(customerId), std::move(tender));
+    if (!booked) co_return out;
     out.recordStored = true;
-    out.paymentId = record.recordId;
-    PendingVoucher pending{makeCode(), value, customerId.value_or(""), record.recordId};
-    // Kept before the request: a stop while it is in flight still leaves the paid voucher to be created.
-    keepPending(pending);
-    std::optional<Voucher> created = co_await create(pending, false);
+    out.paymentId = id;
+    if (!*booked) {
+        // Created already, by a retry that came first: its print came with it.
+        out.pending = true;
+        co_return out;
+    }
+    std::optional<Voucher> created = co_await create(**booked, false);
     if (!created) {
         out.pending = true;
         co_return out;
@@ -237,6 +279,8 @@ QCoro::Task<int> VoucherController::retryPending() {
     int done = 0;
     const std::vector<PendingVoucher> waiting = pendingCreations();
     for (const PendingVoucher& p : waiting) {
+        // Kept, then stopped before its record was stored: the money was taken, so it is stored now.
+        if (!p.tender.empty() && !recordStored(p.paymentId) && !storeSaleRecord(p)) continue;
         std::optional<Voucher> created = co_await create(p, true);
         if (!created) continue;
         ++done;
@@ -260,7 +304,7 @@ QCoro::Task<void> VoucherController::addVoucher(std::optional<CustomerObject> cu
     if (!paid) co_return;
     if (paid->customerId) customer = data_.customers().getCustomerById(paid->customerId);
     std::optional<std::string> buyer = customer ? std::optional<std::string>(customer->customerId) : std::nullopt;
-    SaleResult r = co_await addVoucherIntoDB(buyer, paid->amount, paid->tender);
+    SaleResult r = co_await addVoucherIntoDB(buyer, paid->amount, paid->tender, paid->paymentId);
     if (r.created) {
         sale->printVoucher(r.created->voucherId);
         std::string text = "Voucher added succesfully";

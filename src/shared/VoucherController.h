@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Result.h"
+#include "sales/PaymentRecordObject.h"
 #include "sales/VoucherApi.h"
 #include "venue/CustomerObject.h"
 
@@ -25,6 +26,7 @@ public:
         double amount = 0;
         std::string tender;                     // the payment type name ("Cash", "EFTPOS", ...)
         std::optional<std::string> customerId;  // the customer chosen while paying, if any
+        std::optional<std::string> paymentId;   // the sale's payment record, stored already by a card payment
     };
     virtual ~VoucherSalePort() = default;
     // None: the operator chose nobody.
@@ -41,6 +43,7 @@ struct PendingVoucher {
     double value = 0;
     std::string cusId;
     std::string paymentId;
+    std::string tender;  // the sale's payment type, to store its record if a stop came before it was stored
     Json toJson() const;
     static std::optional<PendingVoucher> fromJson(const Json& j);
 };
@@ -103,8 +106,17 @@ public:
         std::string paymentId;
     };
     // Stores the sale's payment record, makes a code and asks the back office to create the voucher; a
-    // creation that fails after the record was stored is kept as pending.
-    QCoro::Task<SaleResult> addVoucherIntoDB(std::optional<std::string> customerId, double value, std::string tender);
+    // creation that fails after the record was stored is kept as pending. `paymentId`: the record the sale's
+    // card payment booked already (none: a new one).
+    QCoro::Task<SaleResult> addVoucherIntoDB(std::optional<std::string> customerId, double value, std::string tender,
+                                             std::optional<std::string> paymentId = std::nullopt);
+
+    // Books a paid voucher sale once: the voucher is kept to be created (on disk before anything else, so
+    // a stop at any point leaves it), then the sale's payment record is stored under `paymentId`. The same
+    // payment booked again books nothing more. The voucher still to be created (none: it was created
+    // already), or why nothing could be booked.
+    QCoro::Task<Result<std::optional<PendingVoucher>>> bookPaidSale(std::string paymentId, double value,
+                                                                    std::optional<std::string> customerId, std::string tender);
 
     // Looks the code up and asks whether to use the voucher for `due`; the voucher when the operator said
     // yes. Says why when there is none or it is used.
@@ -149,6 +161,9 @@ private:
     QCoro::Task<std::optional<Voucher>> create(PendingVoucher pending, bool lookFirst);
     static bool isThisSale(const Voucher& v, const PendingVoucher& p);
     void keepPending(const PendingVoucher& p);
+    PaymentRecordObject saleRecord(const PendingVoucher& p) const;
+    bool recordStored(const std::string& paymentId) const;
+    Status storeSaleRecord(const PendingVoucher& p);
     void keepClaim(const PendingClaim& c);
     ClaimOutcome answerOf(const std::optional<Json>& reply, PendingClaim claim) const;
     bool retryingClaims_ = false;

@@ -19,7 +19,8 @@ const std::array<Denomination, kDenominationCount> kDenominations = {{
 
 std::string Denomination::label(const std::string& currency) const {
     if (*centLabel) return centLabel;
-    return currency + " " + faceText;
+    // As money shows everywhere: the sign against the figure ("$50", as the preview reads it).
+    return currency + faceText;
 }
 
 std::string Denomination::floatKey(const std::string& currency) const {

@@ -16,7 +16,7 @@ struct Denomination {
     const char* faceText;                                     // "100" ... "1" for notes and dollar coins, empty for cent coins
     const char* centLabel;                                    // "50c", "20c", "10c" for cent coins
     const char* storeKey;                                     // the float page's key for the cent coins; the others are currency + face
-    std::string label(const std::string& currency) const;     // "$ 100", "50c"
+    std::string label(const std::string& currency) const;     // "$100", "50c"
     std::string floatKey(const std::string& currency) const;  // "$100", "50c"
 };
 

@@ -1,6 +1,7 @@
 #include "shifts/CashUpState.h"
 
 #include <QPointer>
+#include <cstdlib>
 #include <QTimeZone>
 #include <QTimer>
 
@@ -10,6 +11,7 @@
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "core/Money.h"
+#include "core/TicketMoney.h"
 #include "core/ParseInteger.h"
 #include "data/DatabaseController.h"
 #include "printing/PrintDate.h"
@@ -87,6 +89,8 @@ void CashUpState::paymentTypesArrived(std::vector<PaymentTypeObject> types) {
     const auto records = s_.data.drawer().filterPaymentsByDate(shift_.endMicros / 1000, shift_.startMicros / 1000);
     rows_.clear();
     for (PaymentTypeObject& t : types) {
+        // A stored type spelt "CASH" is the drawer's cash, counted in the expected cash: not a row again.
+        if (isCashName(t.name)) continue;
         PaymentRow row;
         for (const PaymentRecordObject& r : records)
             if (r.terminalId == terminal_.id && r.name == t.name) row.expectedCents += toCents(r.amount);
@@ -133,7 +137,9 @@ void CashUpState::setFieldText(int field, const std::string& text) {
 
 std::string CashUpState::varianceQuestion() const {
     const int64_t v = varianceCents();
-    return "We have a Cash Variance of " + currency() + " " + (v > 0 ? "+" : "") + CashCount::centsText(v) +
+    // Money as every screen shows it: the sign first, then the currency sign and two decimals.
+    const char* sign = v > 0 ? "+" : v < 0 ? "-" : "";
+    return std::string("We have a Cash Variance of ") + sign + currency() + CashCount::centsText(std::llabs(v)) +
            ", would you like to give a reason?";
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/Money.h"
+#include "core/TicketMoney.h"
 #include "data/DatabaseController.h"
 #include "store/Store.h"
 
@@ -19,19 +20,12 @@ bool isOneOf(const TicketsObject& t, std::initializer_list<const char*> statuses
     return false;
 }
 
-// A percentage of the subtotal, rounded once.
-int64_t share(double subtotal, double percent) { return toCents(subtotal * percent / 100.0); }
-
-struct TicketMoney {
-    int64_t subtotal, surcharge, gratuity, discount;
-    int64_t total() const { return subtotal + surcharge + gratuity - discount; }
-};
-
+// The stored ticket's figures through the one money model, each percentage rounded once.
 TicketMoney moneyOf(const TicketsObject& t) {
-    return {toCents(t.subtotal), share(t.subtotal, t.surcharge), share(t.subtotal, t.gratuity), share(t.subtotal, t.discount)};
+    return TicketMoney::ofSubtotal(toCents(t.subtotal), {t.surcharge, t.discount, t.gratuity}, toCents(t.paid));
 }
 
-int64_t balanceOf(const TicketsObject& t) { return moneyOf(t).total() - toCents(t.paid); }
+int64_t balanceOf(const TicketsObject& t) { return moneyOf(t).dueCents; }
 
 int64_t lineValue(const OrderObject& l) { return toCents(l.tempRate * l.productCount); }
 int64_t lineDiscount(const OrderObject& l) {
@@ -141,7 +135,9 @@ ReportTotals Report::aggregate(const ReportRows& rows, int64_t terminalId) {
         }
         r.paymentSum += c;
         if (isRefund) r.refunds += c;
-        if (p.name == "Cash") r.cash += c;
+        // The cash key books "Cash", a stored payment type may spell it "CASH": both are the drawer's.
+        const bool cash = isCashName(p.name);
+        if (cash) r.cash += c;
         else if (p.name == "EFTPOS") {
             r.eftpos += c;
             r.eftposCashOut += cashOut;
@@ -149,7 +145,7 @@ ReportTotals Report::aggregate(const ReportRows& rows, int64_t terminalId) {
         if (mine) {
             r.terminalPaymentSum += c;
             if (isRefund) r.terminalRefunds += c;
-            if (p.name == "Cash") r.terminalCash += c;
+            if (cash) r.terminalCash += c;
             else if (p.name == "EFTPOS") {
                 r.terminalEftpos += c;
                 r.terminalEftposCashOut += cashOut;
@@ -163,11 +159,11 @@ ReportTotals Report::aggregate(const ReportRows& rows, int64_t terminalId) {
         const TicketMoney m = moneyOf(t);
         if (isOneOf(t, {"UNPAID", "PAID", "LATER", "HOLD"})) {
             ++r.terminalTicketCount;
-            r.terminalSubtotal += m.subtotal;
-            r.terminalSalesTotal += m.total();
-            r.terminalGratuity += m.gratuity;
-            r.terminalSurcharge += m.surcharge;
-            r.terminalDiscount += m.discount;
+            r.terminalSubtotal += m.subtotalCents;
+            r.terminalSalesTotal += m.totalCents;
+            r.terminalGratuity += m.gratuityCents;
+            r.terminalSurcharge += m.surchargeCents;
+            r.terminalDiscount += m.discountCents;
             r.terminalGuests += t.guest.value_or(1);
         } else if (isOneOf(t, {"VOID"})) {
             ++r.terminalTicketCount;
@@ -192,7 +188,7 @@ ReportTotals Report::aggregate(const ReportRows& rows, int64_t terminalId) {
     for (const auto& t : rows.paidInPeriod) {
         if (!isOneOf(t, {"UNPAID", "PAID", "LATER", "REFUND", "HOLD"})) continue;
         const TicketMoney m = moneyOf(t);
-        r.paidGrossSales += m.subtotal + m.surcharge + m.gratuity;
+        r.paidGrossSales += m.subtotalCents + m.surchargeCents + m.gratuityCents;
         for (const auto& l : linesOf(t)) r.paidGrossSales += lineDiscount(l);
     }
 
@@ -208,11 +204,11 @@ ReportTotals Report::aggregate(const ReportRows& rows, int64_t terminalId) {
         }
         if (!isOneOf(t, {"UNPAID", "PAID", "LATER", "REFUND", "HOLD"})) continue;
         ++r.ticketCount;
-        gross += m.subtotal;
-        net += m.total();
-        r.surchargeTotal += m.surcharge;
-        r.gratuityTotal += m.gratuity;
-        r.discountTotal += m.discount;
+        gross += m.subtotalCents;
+        net += m.totalCents;
+        r.surchargeTotal += m.surchargeCents;
+        r.gratuityTotal += m.gratuityCents;
+        r.discountTotal += m.discountCents;
         for (const auto& l : linesOf(t)) {
             if (l.voidItem == 1) {
                 r.voidCount += l.productCount;

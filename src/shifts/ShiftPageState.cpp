@@ -6,6 +6,7 @@
 #include "base/Dialogs.h"
 #include "base/Navigator.h"
 #include "core/Clock.h"
+#include "core/Log.h"
 #include "data/DatabaseController.h"
 #include "shifts/ShiftController.h"
 #include "shifts/ShiftKeys.h"
@@ -148,7 +149,7 @@ void ShiftPageState::openCashUpList() {
         s_.nav.open(s_.cashUpListRoute);
         return;
     }
-    s_.dialogs.toast("The cash-up list comes with the cash-up screens.");
+    Log::error(QStringLiteral("shifts"), QStringLiteral("no cash-up list page is registered"));
 }
 
 void ShiftPageState::openSettings() {

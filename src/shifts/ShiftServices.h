@@ -50,7 +50,7 @@ struct ShiftServices {
     std::function<QCoro::Task<void>()> signOut;
     // The server's module switch "ENABLE_TIMESHEET" for this terminal (none: on).
     std::function<bool()> timesheetModule;
-    // Routes of screens other areas own (empty: not there yet).
+    // Routes of screens other areas own, as the program registers them.
     QString settingsRoute;
     QString cashUpListRoute;
     QString loginRoute;

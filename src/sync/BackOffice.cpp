@@ -23,6 +23,7 @@ QString BackOffice::queryValue(const std::string& value) {
 
 QCoro::Task<Result<std::string>> BackOffice::getText(QString url) {
     NetworkUtil net(pref_);
+    net.forDownloads();
     Result<std::string> text = co_await net.getString(url);
     if (!text) co_return text.error();
     if (text->empty()) co_return fail("no reply from " + pathOf(url), Error::Code::Network);
@@ -39,6 +40,7 @@ QCoro::Task<Status> BackOffice::getInto(QString url, QIODevice* keep) {
 
 QCoro::Task<Result<Json>> BackOffice::getJson(QString url) {
     NetworkUtil net(pref_);
+    net.forDownloads();
     std::optional<Json> reply = co_await net.get(url, CancelToken{});
     if (!reply) co_return fail("no reply from " + pathOf(url), Error::Code::Network);
     co_return std::move(*reply);
@@ -46,6 +48,7 @@ QCoro::Task<Result<Json>> BackOffice::getJson(QString url) {
 
 QCoro::Task<Status> BackOffice::getRead(QString url, std::function<bool(std::string_view)> read) {
     NetworkUtil net(pref_);
+    net.forDownloads();
     const bool got = co_await net.getRead(url, std::move(read));
     if (!got) co_return fail("no reply from " + pathOf(url), Error::Code::Network);
     co_return Status{};

@@ -203,40 +203,48 @@ QCoro::Task<bool> Sync::downSync(bool override) {
     co_return true;
 }
 
-QCoro::Task<void> Sync::upSyncOtherDataChanges() {
+QCoro::Task<Status> Sync::upSyncOtherDataChanges() {
     std::shared_ptr<bool> alive = alive_;
     bool sent = false;
+    std::vector<std::string> failed;
     DatabaseController& data = s_.data;
     SyncController& controller = s_.controller;
+    auto outcome = [&failed](const char* what, const Status& st) {
+        if (!st) failed.push_back(std::string(what) + " (" + st.error().message + ")");
+    };
     co_await productLock_.run([&]() -> QCoro::Task<void> {
         if (!*alive) co_return;
         auto rows = data.upSync().unSyncProducts();
         if (!rows || rows->empty()) co_return;
         sent = true;
         Status st = co_await controller.productUpSync(std::move(*rows));
-        (void)st;
+        outcome("product edits", st);
     });
-    if (!*alive) co_return;
+    if (!*alive) co_return fail("the sync has stopped", Error::Code::Failed);
     co_await categoryLock_.run([&]() -> QCoro::Task<void> {
         if (!*alive) co_return;
         auto rows = data.upSync().unSyncCategory();
         if (!rows || rows->empty()) co_return;
         sent = true;
         Status st = co_await controller.CategoryUpSync(std::move(*rows));
-        (void)st;
+        outcome("category edits", st);
     });
-    if (!*alive) co_return;
+    if (!*alive) co_return fail("the sync has stopped", Error::Code::Failed);
     co_await modifierLock_.run([&]() -> QCoro::Task<void> {
         if (!*alive) co_return;
         auto rows = data.upSync().unSyncModifiers();
         if (!rows || rows->empty()) co_return;
         sent = true;
         Status st = co_await controller.ModifiersUpsync(std::move(*rows));
-        (void)st;
+        outcome("modifier edits", st);
     });
-    if (!*alive) co_return;
+    if (!*alive) co_return fail("the sync has stopped", Error::Code::Failed);
     // An attempt counts: the other terminals look whether or not it was accepted.
     if (sent) forcePush(nowText());
+    if (failed.empty()) co_return Status{};
+    std::string which;
+    for (size_t i = 0; i < failed.size(); ++i) which += (i ? ", " : "") + failed[i];
+    co_return fail("the " + which + " did not reach the back office", Error::Code::Refused);
 }
 
 QCoro::Task<void> Sync::printTableSideTickets() {
@@ -278,7 +286,7 @@ Status Sync::cardPaymentSettled(const std::string& action, const std::string& ke
     Log::warning(kArea, QStringLiteral("%1 refused: the card payment on ticket %2 has no outcome yet")
                             .arg(QString::fromStdString(action), QString::fromStdString(ticket)));
     return fail("This terminal cannot " + action + " yet: a card payment on ticket " + ticket +
-                    " has no outcome yet. Restart the program and answer \"Ok\" to settle it first. " + kept,
+                    " has no outcome yet. Settle it first under Settings, Payment Terminal, \"Check open card payment\". " + kept,
                 Error::Code::Refused);
 }
 
@@ -291,16 +299,38 @@ std::string Sync::whyNotUploaded() const {
     return why;
 }
 
+std::string Sync::openMoneyMessage(const std::vector<OpenMoney>& open, const std::string& action) {
+    std::string out = "This terminal cannot " + action + " yet: ";
+    out += open.size() == 1 ? "money that only this terminal knows of is still open: "
+                            : std::to_string(open.size()) + " sums of money that only this terminal knows of are still open: ";
+    for (size_t i = 0; i < open.size(); ++i) {
+        if (i) out += "; ";
+        out += open[i].what + " (" + open[i].settle + ")";
+    }
+    return out + ". Nothing was erased.";
+}
+
 QCoro::Task<Status> Sync::readyToErase(std::string action) {
     std::shared_ptr<bool> alive = alive_;
     if (Status card = cardPaymentSettled(action); !card) co_return card;
+    // Settled before the uploads: what settling books (a confirmed claim's tender) goes up with them.
+    if (OpenMoneyPort* money = openMoney_) {
+        std::vector<OpenMoney> open = co_await money->settleOpenMoney();
+        if (!*alive) co_return fail("the sync has stopped", Error::Code::Failed);
+        if (!open.empty()) {
+            for (const OpenMoney& m : open)
+                Log::warning(kArea, QStringLiteral("%1 refused: %2").arg(QString::fromStdString(action), QString::fromStdString(m.what)));
+            co_return fail(openMoneyMessage(open, action), Error::Code::Refused);
+        }
+    }
     Result<std::vector<SyncController::Waiting>> waiting = s_.controller.pendingUploads();
     if (waiting && waiting->empty()) co_return Status{};
     // Everything that waits goes up first: sales, then the catalogue and printer edits made here.
     UpSync up = co_await upSync();
     (void)up;
     if (!*alive) co_return fail("the sync has stopped", Error::Code::Failed);
-    co_await upSyncOtherDataChanges();
+    Status edits = co_await upSyncOtherDataChanges();
+    (void)edits;  // what still waits is counted below
     if (!*alive) co_return fail("the sync has stopped", Error::Code::Failed);
     co_await printerUpSync();
     if (!*alive) co_return fail("the sync has stopped", Error::Code::Failed);

@@ -10,6 +10,7 @@
 
 #include "core/Completion.h"
 #include "core/Result.h"
+#include "sync/OpenMoney.h"
 #include "sync/PendingUpload.h"
 #include "sync/QueueLock.h"
 #include "sync/SyncEventBus.h"
@@ -71,6 +72,7 @@ public:
 
     void setPush(SyncPushPort* push) { push_ = push; }
     void setKitchenPrinter(KitchenPrintPort* printer) { kitchen_ = printer; }
+    void setOpenMoney(OpenMoneyPort* money) { openMoney_ = money; }
     SyncEventBus& syncEventBus() { return bus_; }
 
     // Starts the periodic timers; a second call does nothing.
@@ -86,7 +88,9 @@ public:
     // False when no terminal is logged in.
     QCoro::Task<bool> downSync(bool override = false);
     void forcePush(const std::string& text);
-    QCoro::Task<void> upSyncOtherDataChanges();
+    // The catalogue edits made here, each kind under its lock; failed when an upload was refused or failed
+    // (its edits stay waiting and go again at the next run), saying which.
+    QCoro::Task<Status> upSyncOtherDataChanges();
     QCoro::Task<void> printTableSideTickets();
     QCoro::Task<void> printerUpSync();
     // Uploads what waits, then erases the settings and the database and resets the last-sync times.
@@ -113,11 +117,14 @@ public:
     static std::string pendingMessage(int64_t pending, const std::string& action);
     // "2 sales records and 1 product edit have".
     static std::string waitingText(const std::vector<PendingUpload>& waiting);
+    // What a refusal over open money says: each one named with how to settle it.
+    static std::string openMoneyMessage(const std::vector<OpenMoney>& open, const std::string& action);
 
     // Before anything is erased (sign-out, a dropped database, the administration tools): refused while a
-    // card payment has no outcome; otherwise every kind that waits for upload is sent, and while any record
-    // still waits nothing may be erased and the message says what waits and why (the network, the
-    // "offline Sync" switch, training mode).
+    // card payment has no outcome, and while money that only the settings remember is still open once what
+    // needs nobody was settled (the message names each and how to settle it); otherwise every kind that
+    // waits for upload is sent, and while any record still waits nothing may be erased and the message says
+    // what waits and why (the network, the "offline Sync" switch, training mode).
     QCoro::Task<Status> readyToErase(std::string action);
     // Refused, saying so, while a card payment has no outcome: closing or erasing then could lose the money.
     // `kept`: what the message says is left as it was.
@@ -135,6 +142,7 @@ private:
     SyncEventBus bus_;
     SyncPushPort* push_ = nullptr;
     KitchenPrintPort* kitchen_ = nullptr;
+    OpenMoneyPort* openMoney_ = nullptr;
     QueueLock upSyncLock_;
     QueueLock productLock_;
     QueueLock categoryLock_;

@@ -1,5 +1,7 @@
 #include "sync/SyncController.h"
 
+#include <algorithm>
+
 #include <map>
 
 #include <functional>
@@ -108,17 +110,38 @@ QCoro::Task<bool> SyncController::allUpsync() {
     UploadBatches requests(data_.upSync(), kinds, opt_.maxRecordsPerUpload);
     Result<UploadBatch> current = requests.next();
     if (!current) co_return readFailed(current.error());
-    if (!any && current->size() == 0) co_return false;
+    if (!any && current->size() == 0) {
+        damaged_.clear();
+        co_return false;
+    }
 
     // The kinds of their own path go alongside.
     std::vector<QCoro::Task<Status>> besideUploads;
     for (auto& [k, rows] : beside) besideUploads.push_back(uploadRows(*k, std::move(rows)));
 
     const QString url = BackOffice::address("up-sync");
-    auto bodyOf = [&kinds](const UploadBatch& b) {
-        bool replaced = false;
-        QByteArray body = b.body(kinds, replaced);
-        if (replaced) Log::error(kArea, QStringLiteral("the upload held text that is not valid UTF-8; replaced"));
+    // A damaged row stays out, named once in the log, and waits as it is: an altered copy would stand for
+    // the record at the back office.
+    std::vector<DamagedRecord> damagedBefore = std::move(damaged_);
+    damaged_.clear();
+    auto bodyOf = [&kinds, &damagedBefore, this](UploadBatch& b) {
+        std::vector<std::pair<size_t, size_t>> damaged;
+        QByteArray body = b.body(kinds, damaged);
+        for (const auto& [k, i] : damaged) {
+            const store::UploadRows& rows = *b.lists[k];
+            const Json key = rows.json(i).value(kinds[k]->recordKey, Json());
+            std::string id = key.is_string() ? key.get<std::string>() : rec::dumpJson(key);
+            if (id.empty() || id == "null") id = rows.id(i) ? std::to_string(*rows.id(i)) : std::string("?");
+            DamagedRecord d{kinds[k]->name, id};
+            const bool known = std::any_of(damagedBefore.begin(), damagedBefore.end(),
+                                           [&](const DamagedRecord& o) { return o.kind == d.kind && o.id == d.id; });
+            if (!known)
+                Log::error(kArea,
+                           QStringLiteral("%1 %2 holds text that is not valid UTF-8: it is not uploaded and waits until it is mended")
+                               .arg(text(d.kind), text(d.id)));
+            damaged_.push_back(std::move(d));
+        }
+        b.drop(damaged);
         return body;
     };
     bool anyAccepted = false;

@@ -178,6 +178,13 @@ public:
     // Why the last aggregate up-sync did not get everything through (the back office's own message when it
     // gave one); empty after one that was accepted whole.
     const std::string& lastUploadProblem() const { return uploadProblem_; }
+    // A record the last aggregate up-sync left out because its stored text is damaged (not UTF-8): it waits
+    // as it is until it is mended.
+    struct DamagedRecord {
+        std::string kind;  // "TicketsObject"
+        std::string id;    // its key ("ticket_id", "order_id"...), or its database id
+    };
+    const std::vector<DamagedRecord>& damagedRecords() const { return damaged_; }
     // The "lastUpdatedTime" of the last successful download of that operation since clearReplyMarks (none:
     // it did not ask, or failed): the back office's own clock, which the full sync marks the aggregate with.
     std::optional<std::string> replyMark(const std::string& member) const;
@@ -212,6 +219,7 @@ private:
     std::optional<OpeningHours> openingHours_;
     int64_t uploadRequests_ = 0;
     std::string uploadProblem_;
+    std::vector<DamagedRecord> damaged_;
     std::map<std::string, std::string> replyMarks_;
     bool prefUploading_ = false;
     // Cleared when this object goes: a reply that comes later touches nothing of it.

@@ -27,6 +27,18 @@ UnSync::UnSync(Services services, QObject* parent) : QObject(parent), s_(std::mo
 
 UnSync::~UnSync() { *alive_ = false; }
 
+std::string UnSync::damagedText() const {
+    const auto& damaged = s_.controller.damagedRecords();
+    if (damaged.empty()) return {};
+    constexpr size_t kNamed = 5;
+    std::string names;
+    for (size_t i = 0; i < damaged.size() && i < kNamed; ++i) names += (i ? ", " : "") + damaged[i].kind + " " + damaged[i].id;
+    if (damaged.size() > kNamed) names += " and " + std::to_string(damaged.size() - kNamed) + " more";
+    return std::to_string(damaged.size()) + (damaged.size() == 1 ? " record is" : " records are") +
+           " not uploaded because the text stored in it is damaged: " + names +
+           ". It stays here, waiting, until it is corrected (the back office can rewrite a ticket through its diagnosis).";
+}
+
 bool UnSync::getData() {
     DatabaseController& data = s_.data;
     // Counted, not read: a long time offline leaves tens of thousands of rows waiting. Training records

@@ -52,6 +52,9 @@ public:
     // Reloads the counts; false (and the old counts kept) when the database could not be read.
     bool getData();
     const Counts& counts() const { return counts_; }
+    // The records the last up-sync left out because their stored text is damaged, named with how they are
+    // dealt with; empty when there are none.
+    std::string damagedText() const;
     // Pushes the tickets (or lines) waiting at this moment, one request each, in their order; the records
     // that become waiting meanwhile are left for the next run. A second start while one runs is ignored.
     QCoro::Task<void> managedTicketSync();

@@ -19,7 +19,7 @@ size_t UploadBatch::size() const {
     return n;
 }
 
-QByteArray UploadBatch::body(const std::vector<const store::Kind*>& kinds, bool& replaced) const {
+QByteArray UploadBatch::body(const std::vector<const store::Kind*>& kinds, std::vector<std::pair<size_t, size_t>>& damaged) const {
     std::string out;
     out.reserve(64 + size() * 700);
     out += "{\"data\":{";
@@ -27,18 +27,47 @@ QByteArray UploadBatch::body(const std::vector<const store::Kind*>& kinds, bool&
     for (size_t k = 0; k < kinds.size(); ++k) {
         const store::UploadRows& list = *lists[k];
         if (list.size() == 0) continue;
+        const size_t kindStart = out.size();
         if (!first) out += ',';
-        first = false;
-        rec::appendJsonString(kinds[k]->upload->member, out, replaced);
+        bool named = false;
+        rec::appendJsonString(kinds[k]->upload->member, out, named);
         out += ":[";
+        bool any = false;
         for (size_t i = 0; i < list.size(); ++i) {
-            if (i) out += ',';
+            const size_t rowStart = out.size();
+            if (any) out += ',';
+            bool replaced = false;
             list.appendJson(i, out, replaced);
+            if (replaced) {
+                out.resize(rowStart);
+                damaged.emplace_back(k, i);
+                continue;
+            }
+            any = true;
+        }
+        if (!any) {
+            out.resize(kindStart);
+            continue;
         }
         out += ']';
+        first = false;
     }
     out += "}}";
     return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+void UploadBatch::drop(const std::vector<std::pair<size_t, size_t>>& rows) {
+    for (size_t k = 0; k < lists.size(); ++k) {
+        std::vector<char> gone(lists[k]->size(), 0);
+        bool anyGone = false;
+        for (const auto& [kind, row] : rows)
+            if (kind == k && row < gone.size()) gone[row] = anyGone = true;
+        if (!anyGone) continue;
+        std::unique_ptr<store::UploadRows> kept = lists[k]->none();
+        for (size_t i = 0; i < gone.size(); ++i)
+            if (!gone[i]) lists[k]->moveTo(i, *kept);
+        lists[k] = std::move(kept);
+    }
 }
 
 UploadBatches::UploadBatches(UpSyncSelection& select, std::vector<const store::Kind*> kinds, size_t limit)

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -30,8 +31,11 @@ struct UploadBatch {
     std::vector<std::unique_ptr<store::UploadRows>> lists;
 
     size_t size() const;
-    // {"data": {...}} with only the kinds that hold records, as JSON text.
-    QByteArray body(const std::vector<const store::Kind*>& kinds, bool& replaced) const;
+    // {"data": {...}} with only the kinds that hold records, as JSON text. A row whose text is not valid
+    // UTF-8 is left out (an altered copy would be taken for the record) and named in `damaged` as (kind,
+    // row); `drop` then takes those rows out, so they are not marked and wait as they are.
+    QByteArray body(const std::vector<const store::Kind*>& kinds, std::vector<std::pair<size_t, size_t>>& damaged) const;
+    void drop(const std::vector<std::pair<size_t, size_t>>& rows);
 };
 
 class UploadBatches {

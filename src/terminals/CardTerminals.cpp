@@ -16,6 +16,7 @@ namespace {
 std::string openPaymentName(const PaymentRecoveryRecord& open) {
     const std::string account = kAccountPaymentPrefix;
     std::string name = open.invoiceNo.rfind(account, 0) == 0 ? "into the account of customer " + open.invoiceNo.substr(account.size())
+                       : voucherSaleOf(open.invoiceNo)       ? std::string("a voucher sale")
                                                              : "ticket " + open.invoiceNo;
     if (const auto paying = parseAmount(open.paying)) name += ", " + Config::currency() + moneyText(*paying);
     return name;

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "terminals/PaymentRecorder.h"
 
 namespace vorn {
@@ -13,9 +15,12 @@ public:
 
     QCoro::Task<std::optional<TicketsObject>> ticketById(std::string ticketId) override;
     // A ticket that is not stored is an error.
-    QCoro::Task<Status> updateTicketParams(double discountPercent, std::string discountReason, double gratuityPercent,
-                                           double surchargePercent, std::string ticketId) override;
+    QCoro::Task<Status> setSurcharge(double surchargePercent, std::string ticketId) override;
     QCoro::Task<Status> settleInterruptedPayment(InterruptedPayment payment) override;
+
+    // Books a voucher sale's card payment with its voucher (the vouchers live above the payments); none:
+    // such a payment is refused, and stays open for the recovery.
+    std::function<QCoro::Task<Status>(VoucherSaleTicket sale, double amount)> voucherSale;
 
 private:
     DatabaseController& data_;

@@ -48,6 +48,15 @@ bool PaymentIntegration::approved(const Json& scr) {
            WindcaveXml::resultText(scr, "AP") == "1" && WindcaveXml::text(scr, "StatusId") == "6";
 }
 
+std::string PaymentIntegration::contradiction(const Json& scr, const std::string& transactionRef) {
+    if (scr.contains("TxnRef") && WindcaveXml::text(scr, "TxnRef") != transactionRef) return "it is about another transaction";
+    auto result = scr.find("Result");
+    if (result != scr.end() && result->is_object() && result->contains("RT") &&
+        (WindcaveXml::resultText(scr, "RT") == "APPROVED") != (WindcaveXml::resultText(scr, "AP") == "1"))
+        return "its AP and RT disagree";
+    return {};
+}
+
 bool PaymentIntegration::refundApproved(const Json& scr) {
     return WindcaveXml::text(scr, "Complete") == "1" && WindcaveXml::text(scr, "TxnStatusId") == "8" &&
            WindcaveXml::resultText(scr, "RT") == "APPROVED" && WindcaveXml::resultText(scr, "AP") == "1" &&
@@ -212,9 +221,7 @@ QCoro::Task<double> PaymentIntegration::applySurcharge(Json scr, double amount, 
             const int64_t feeCents = toCents(cents / 100.0);
             const int64_t baseCents = toCents(ticket->surcharge / 100.0 * ticket->subtotal);
             const double percent = static_cast<double>(feeCents + baseCents) / ticket->subtotal;
-            std::string reason = ticket->discountReason.value_or("");
-            Status stored =
-                co_await s_.tickets->updateTicketParams(ticket->discount, std::move(reason), ticket->gratuity, percent, reference);
+            Status stored = co_await s_.tickets->setSurcharge(percent, reference);
             if (!stored) Log::warning(kArea, QStringLiteral("card fee not stored: %1").arg(QString::fromStdString(stored.error().message)));
         }
     }
@@ -250,6 +257,12 @@ QCoro::Task<PaymentReturn> PaymentIntegration::paymentIntegration(double amount,
     std::optional<Json> final = co_await poll(transactionRef, customerFacing, waiting, deadline, std::move(mode));
     closeDialog(waiting);
     if (!final) co_return PaymentReturn{false, amount, false};
+    if (const std::string why = contradiction(*final, transactionRef); !why.empty()) {
+        // The card may or may not have been charged: the recovery asks again.
+        Log::error(kArea, QStringLiteral("purchase %1: the final status is no answer (%2); the outcome is open")
+                              .arg(QString::fromStdString(transactionRef), QString::fromStdString(why)));
+        co_return PaymentReturn{false, amount, false};
+    }
     if (!approved(*final)) co_return PaymentReturn{false, amount, true};
     if (s_.successSound) s_.successSound();
     const double value = co_await applySurcharge(*final, amount, reference);
@@ -291,6 +304,11 @@ QCoro::Task<CardRefund> PaymentIntegration::windcaveRefund(double amount, std::s
                               .arg(QString::fromStdString(transactionRef), QString::fromStdString(shortestDecimal(amount))));
         co_return CardRefund{CardRefundResult::Unknown, transactionRef,
                              "The card terminal did not confirm the refund in time, or its answer could not be read."};
+    }
+    if (const std::string why = contradiction(*final, transactionRef); !why.empty()) {
+        Log::error(kArea, QStringLiteral("card refund %1: the final status is no answer (%2); the outcome is open")
+                              .arg(QString::fromStdString(transactionRef), QString::fromStdString(why)));
+        co_return CardRefund{CardRefundResult::Unknown, transactionRef, "The card terminal's service gave an answer that cannot be read."};
     }
     // The poll has handed the terminal's receipt to the printer already.
     if (refundApproved(*final)) co_return CardRefund{CardRefundResult::Approved, transactionRef, {}};

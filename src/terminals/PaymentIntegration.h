@@ -96,6 +96,9 @@ public:
     static std::string formatPrint(const std::string& receipt);
     // Complete, transaction status 8, authorised, status 6.
     static bool approved(const Json& scr);
+    // Why a final status says nothing sure of the purchase `transactionRef` (another transaction's
+    // reference, or AP and RT that disagree); empty when it can be read. A reply without TxnRef or RT is read.
+    static std::string contradiction(const Json& scr, const std::string& transactionRef);
     // The terminal's two display lines joined by a blank (a blank for a missing one).
     static std::string displayLines(const Json& scr);
     static DialogForm progressForm(const Json& scr);

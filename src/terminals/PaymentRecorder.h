@@ -12,6 +12,24 @@ namespace vorn {
 inline constexpr const char* kAccountPaymentPrefix = "ACCOUNT:";
 inline std::string accountPaymentTicket(const std::string& customerId) { return kAccountPaymentPrefix + customerId; }
 
+// The recovery record's "ticket" of a voucher sale's card payment: the sale's payment record id and the
+// buyer (empty: nobody), so a payment the recovery learns was taken still ends in its voucher.
+inline constexpr const char* kVoucherSalePrefix = "VOUCHER:";
+inline std::string voucherSaleTicket(const std::string& paymentId, const std::string& customerId) {
+    return kVoucherSalePrefix + paymentId + ":" + customerId;
+}
+struct VoucherSaleTicket {
+    std::string paymentId;
+    std::string customerId;
+};
+inline std::optional<VoucherSaleTicket> voucherSaleOf(const std::string& ticket) {
+    const std::string prefix = kVoucherSalePrefix;
+    if (ticket.rfind(prefix, 0) != 0) return std::nullopt;
+    const size_t colon = ticket.find(':', prefix.size());
+    if (colon == std::string::npos || colon == prefix.size()) return std::nullopt;
+    return VoucherSaleTicket{ticket.substr(prefix.size(), colon - prefix.size()), ticket.substr(colon + 1)};
+}
+
 // A card payment that the start-up recovery learnt was taken, to be booked on its ticket.
 struct InterruptedPayment {
     std::string ticketId;      // "INVOICE_NO"
@@ -30,17 +48,17 @@ public:
     // The stored ticket with this id, or nothing.
     virtual QCoro::Task<std::optional<TicketsObject>> ticketById(std::string ticketId) = 0;
 
-    // Stores the ticket's percentages as the payment screen does (a new transaction id, the terminal,
-    // the times, unsynced, relayed).
-    virtual QCoro::Task<Status> updateTicketParams(double discountPercent, std::string discountReason, double gratuityPercent,
-                                                   double surchargePercent, std::string ticketId) = 0;
+    // Stores the ticket's surcharge as the payment screen does (a new transaction id, the terminal, the
+    // times, unsynced, relayed); the ticket's other percentages stay as stored.
+    virtual QCoro::Task<Status> setSurcharge(double surchargePercent, std::string ticketId) = 0;
 
-    // Settles a ticket whose card payment was interrupted: its status, paid total, payer and pay time,
-    // unsynced and relayed, and, when the amount is above 0, one "EFTPOS" payment record of that amount,
-    // all in one transaction. The recovery marks the payment "COMPLETE" as soon as this answers success;
+    // Settles a ticket whose card payment was interrupted: when the amount is above 0, one "EFTPOS"
+    // payment record of that amount, and the ticket's paid total and status derived from its records,
+    // payer and pay time, unsynced and relayed, all in one transaction. The recovery marks the payment "COMPLETE" as soon as this answers success;
     // a stop between the two runs the recovery again, so a second call with the same reference for the
     // same ticket must book nothing more and answer success. A ticket that is not stored is an error. A
-    // "ticket" of `accountPaymentTicket` is a payment into that customer's account, booked as its credit.
+    // "ticket" of `accountPaymentTicket` is a payment into that customer's account, booked as its credit; one
+    // of `voucherSaleTicket` is a voucher sale, booked with its voucher.
     virtual QCoro::Task<Status> settleInterruptedPayment(InterruptedPayment payment) = 0;
 };
 

@@ -15,10 +15,13 @@
 #include "terminals/PaymentFormat.h"
 #include "terminals/VerifoneFrame.h"
 #include "terminals/VerifoneFrameReader.h"
+#include "record/JsonParse.h"
 
 namespace vorn {
 
 namespace {
+// The payment driver's answer to a settlement is a status and a message.
+constexpr size_t kDriverReplyBytes = 64 * 1024;
 const QString kArea = QStringLiteral("verifone");
 
 std::string trimmed(const std::string& s) { return QString::fromStdString(s).trimmed().toStdString(); }
@@ -38,6 +41,7 @@ public:
     Completion<bool> connected;
     Completion<PaymentStatus> answer;
     QByteArray statusFrame;
+    std::string reference;  // the run's, as sent
 
     void openDialog(DialogForm form) {
         if (dialogs_) dialogId_ = dialogs_->show(std::move(form));
@@ -139,9 +143,18 @@ private:
     }
 
     void onReply(const std::string& payload) {
+        const auto fields = VerifoneFrame::fields(payload);
+        // A reply about another transaction (a late answer to an earlier sale) says nothing of this one.
+        // The status check passes it by and asks on; a payment cannot tell what became of its own request,
+        // so its outcome is open and the recovery asks the terminal.
+        if (fields.size() >= 4 && !fields[1].empty() && fields[1] != reference) {
+            Log::warning(kArea, QStringLiteral("a reply for reference %1 while asking about %2")
+                                    .arg(QString::fromStdString(fields[1]), QString::fromStdString(reference)));
+            if (!recheck_) finish(PaymentStatus::NO_RESPONSE, QStringLiteral("the terminal answered about another transaction"));
+            return;
+        }
         // Any reply shows the terminal is alive: the next status request waits a full period again.
         startTicks();
-        const auto fields = VerifoneFrame::fields(payload);
         if (fields.size() < 4) {
             Log::warning(kArea, QStringLiteral("ignored a reply of %1 fields").arg(fields.size()));
             return;
@@ -365,6 +378,7 @@ QCoro::Task<PaymentStatus> PaymentUtil::triggerPayment(std::string amount, QStri
         run->finish(PaymentStatus::PAYMENT_FAILED, QString::fromStdString(why));
     } else {
         run->statusFrame = *status;
+        run->reference = reference;
         if (!run->send(*transaction) || !run->send(run->statusFrame)) {
             ErrorReport::report(QStringLiteral("terminal request not sent"), {{QStringLiteral("PLace"), QStringLiteral("Payment Util")}});
             run->finish(PaymentStatus::PAYMENT_FAILED, QStringLiteral("request not sent"));
@@ -417,7 +431,7 @@ QCoro::Task<SettlementOutcome> PaymentUtil::printSettlement(const Pref& pref, co
         co_return SettlementOutcome{SettlementOutcome::Kind::NotReached, QStringLiteral("the payment driver is not running")};
     }
     const QByteArray& text = sent->body;
-    const Json reply = Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
+    const Json reply = rec::parseJsonText(std::string_view(text.constData(), static_cast<size_t>(text.size())), kDriverReplyBytes);
     QString message;
     if (reply.is_object()) {
         auto m = reply.find("message");
@@ -452,6 +466,7 @@ QCoro::Task<PaymentStatus> PaymentUtil::checkPaymentRequestStatus(QString addres
         run->finish(PaymentStatus::PAYMENT_FAILED, QString::fromStdString(status.error().message));
     } else {
         run->statusFrame = *status;
+        run->reference = reference;
         run->send(run->statusFrame);
         run->startTicks();
     }

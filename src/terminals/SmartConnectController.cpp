@@ -9,15 +9,22 @@
 #include "core/Uuid.h"
 #include "terminals/PaymentFormat.h"
 #include "terminals/TerminalHttp.h"
+#include "record/JsonParse.h"
 
 namespace vorn {
 
 namespace {
 const QString kArea = QStringLiteral("smartconnect");
 
+// A broker's reply is a status and a receipt: the terminal request's own cap bounds it too.
+constexpr size_t kReplyBytes = 256 * 1024;
+
+// Read through the bounded reader (depth, members named twice, UTF-8, size): a reply it refuses is no
+// answer, never a guess at which of two results counts.
 Json parse(const QByteArray& body) {
-    Json j = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
-    return j.is_discarded() ? Json(nullptr) : j;
+    Json j = rec::parseJsonText(std::string_view(body.constData(), static_cast<size_t>(body.size())), kReplyBytes);
+    if (j.is_discarded()) return Json(nullptr);
+    return j;
 }
 
 std::string dataText(const Json& body, const char* name) {

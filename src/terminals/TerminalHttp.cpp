@@ -30,13 +30,19 @@ QCoro::Task<TerminalHttpReply> terminalHttp(QNetworkAccessManager& nam, Terminal
     if (r.method == "GET") reply = nam.get(req);
     else if (r.method == "PUT") reply = nam.put(req, r.body);
     else reply = nam.post(req, r.body);
+    NetGuard::capBody(reply, r.maxBytes);
     co_await reply;
     reply->deleteLater();
+    if (NetGuard::tooLarge(reply)) {
+        out.error = QStringLiteral("reply too large (over %1 bytes)").arg(r.maxBytes);
+        Log::warning(QStringLiteral("payments"), QStringLiteral("%1 failed: %2").arg(r.what, out.error));
+        co_return out;
+    }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && status.toInt() > 0) {
         out.answered = true;
         out.status = status.toInt();
-        out.body = reply->readAll();
+        out.body = NetGuard::body(reply);
         co_return out;
     }
     const auto e = reply->error();

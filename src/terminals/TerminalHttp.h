@@ -18,6 +18,9 @@ struct TerminalHttpRequest {
     QByteArray body;
     std::chrono::milliseconds timeout{30000};
     QString what;  // how a failure is logged (never the address or the body)
+    // A card service's replies are a few kilobytes (a receipt, two display lines, a status); one larger
+    // than this is cut off as it arrives and counts as no answer.
+    qint64 maxBytes = 256 * 1024;
 };
 
 struct TerminalHttpReply {

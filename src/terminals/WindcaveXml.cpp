@@ -53,6 +53,8 @@ bool readElement(QXmlStreamReader& r, int depth, Json& out) {
             Json child;
             const std::string name = r.name().toString().toStdString();
             if (!readElement(r, depth + 1, child)) return false;
+            // A field given twice (<AP>0</AP><AP>1</AP>) says two things: no reading of it is safe.
+            if (children.contains(name)) return false;
             children[name] = std::move(child);
         } else if (r.isCharacters()) {
             text += r.text();

@@ -23,7 +23,8 @@ public:
     static QByteArray button(const Identity& id, const std::string& transactionRef, const std::string& name, const std::string& label);
 
     // The reply as nested maps: an element with child elements is a map of them, any other element its
-    // text; attributes are dropped. Nothing when the text is no XML.
+    // text; attributes are dropped. Nothing when the text is no XML, or when an element holds two children
+    // of one name (which of them counts would be a guess).
     static std::optional<Json> toJson(const QByteArray& xml);
     // The map of the reply's Scr element (the root, or the first Scr inside it); nothing when there is none.
     static std::optional<Json> scr(const QByteArray& xml);

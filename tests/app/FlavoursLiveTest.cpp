@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <set>
 
 #include "BackofficeSim.h"
 #include "DemoOnlineOrders.h"
@@ -20,6 +21,8 @@
 #include "core/Clock.h"
 #include "events/SocketIoClient.h"
 #include "fakes/SocketIoServer.h"
+#include "data/DataSettings.h"
+#include "kiosk/KioskSettings.h"
 #include "online/OnlineSettings.h"
 #include "sales/OrderObject.h"
 #include "sales/TicketsObject.h"
@@ -63,6 +66,24 @@ struct Servers {
     printsink::PrinterSink printer;
     std::string token() const { return sim::demoAccount(sim.fixturesDir()).value("token", ""); }
 };
+
+// A terminal registered at the simulator as its terminal page registers it: its id and its own order-number
+// code.
+struct Registered {
+    std::string id;
+    std::string code;
+};
+Registered registerTerminal(Servers& s, const std::string& name, const std::string& device) {
+    sim::BackofficeSim::Request r;
+    r.method = QStringLiteral("POST");
+    r.path = QStringLiteral("/api/terminal");
+    r.body = QByteArray::fromStdString(Json{{"name", name}, {"user_id", 42}, {"device_id", device}}.dump());
+    r.headers.append({QByteArray("Authorization"), QByteArray::fromStdString("Bearer " + s.token())});
+    const Json j =
+        Json::parse(s.sim.handler(QStringLiteral("POST"), QStringLiteral("/api/terminal"))(r).body.toStdString(), nullptr, false);
+    if (!j.is_object() || !j.value("status", false)) return {};
+    return {std::to_string(j["data"].value("id", 0)), j["data"].value("short_code", "")};
+}
 
 // The settings a registered terminal of the demo account holds.
 void signIn(Pref& pref, const Servers& s, const std::string& terminalId) {
@@ -128,7 +149,7 @@ QString seedTerminal(Servers& s, const QString& dir, const std::string& terminal
 
 // The `vorn` program in a window of the offscreen platform, on its own data folder.
 struct Instance {
-    explicit Instance(const QString& dir) {
+    explicit Instance(const QString& dir, const QStringList& args = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("VORN_DATA_DIR", dir);
         env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -136,7 +157,7 @@ struct Instance {
         env.remove("VORN_LOG_QUIET");  // its log says when it joined the channel
         proc.setProcessEnvironment(env);
         proc.setProcessChannelMode(QProcess::MergedChannels);
-        proc.start(QStringLiteral(VORN_APP_BINARY), {});
+        proc.start(QStringLiteral(VORN_APP_BINARY), args);
     }
     ~Instance() {
         proc.terminate();
@@ -152,6 +173,14 @@ struct Instance {
     QString out;
 };
 
+// The short number another program stored for a ticket; empty when it holds none.
+std::string shortIdAt(const QString& dir, const std::string& ticketId) {
+    auto db = store::Store::open(dir);
+    if (!db) return {};
+    auto t = TicketsObjectByIndex::getByTicketIdSync(**db, ticketId);
+    return t && t->shortId ? *t->shortId : std::string();
+}
+
 // The other program's database, read beside it.
 bool holdsTicket(const QString& dir, const std::string& ticketId) {
     auto db = store::Store::open(dir);
@@ -164,18 +193,37 @@ TEST(FlavoursLive, AnOrderSentOnTheTillAndAnOnlineOrderReachTheOtherTerminalsWhi
     ASSERT_NE(s.port, 0);
     ASSERT_TRUE(test::waitUntil([&] { return s.shop->isConnected(); }, 10000));
 
-    QTemporaryDir kdsDir, stationDir;
-    ASSERT_EQ(seedTerminal(s, kdsDir.path(), "3", "KDS", s.printer.port()).toStdString(), "");
-    ASSERT_EQ(seedTerminal(s, stationDir.path(), "100", "VORN_ONLINE_ORDERING", s.printer.port(),
-                           [](Pref& p) { p.set(key::AUTO_ACCEPT_ORDER, true); })
+    // Each registered as the README says: the kitchen display as Kitchen, the station and the kiosk under new
+    // names; the registration gives each its own order-number code.
+    const Registered tillAt = registerTerminal(s, "Front Counter", "till"), kdsAt = registerTerminal(s, "Kitchen", "kds"),
+                     stationAt = registerTerminal(s, "Online", "station"), kioskAt = registerTerminal(s, "Kiosk", "kiosk");
+    ASSERT_EQ(tillAt.id, "1");
+    ASSERT_EQ(kdsAt.id, "3");
+    ASSERT_FALSE(stationAt.id.empty());
+    ASSERT_FALSE(kioskAt.id.empty());
+    const std::set<std::string> codes{tillAt.code, kdsAt.code, stationAt.code, kioskAt.code};
+    ASSERT_EQ(codes.size(), 4u);
+    auto withCode = [](const Registered& r, std::function<void(Pref&)> more = {}) {
+        return [r, more](Pref& p) {
+            p.set(key::terminal_short_code, r.code);
+            if (more) more(p);
+        };
+    };
+    QTemporaryDir kdsDir, stationDir, kioskDir, displayDir;
+    ASSERT_EQ(seedTerminal(s, kdsDir.path(), kdsAt.id, "KDS", s.printer.port(), withCode(kdsAt)).toStdString(), "");
+    ASSERT_EQ(seedTerminal(s, stationDir.path(), stationAt.id, "VORN_ONLINE_ORDERING", s.printer.port(),
+                           withCode(stationAt, [](Pref& p) { p.set(key::AUTO_ACCEPT_ORDER, true); }))
                   .toStdString(),
               "");
-    // The station registered here, so the simulator's push finds it by name.
-    s.sim.upsert(QString::fromLatin1(sim::kRegisteredTerminals), Json::array({Json{{"id", 100}, {"name", "Online"}}}), "id");
+    ASSERT_EQ(seedTerminal(s, kioskDir.path(), kioskAt.id, "KIOSK", s.printer.port(),
+                           withCode(kioskAt, [](Pref& p) { p.set(key::PAY_AT_COUNTER, true); }))
+                  .toStdString(),
+              "");
 
     // The till.
     Pref::install(Pref::inMemory());
-    signIn(Pref::instance(), s, "1");
+    signIn(Pref::instance(), s, tillAt.id);
+    Pref::instance().set(key::terminal_short_code, tillAt.code);
     QTemporaryDir tillDir;
     LocalTerminal tillTerminal(tillDir.path());
     ASSERT_TRUE(tillTerminal.started.ok());
@@ -184,11 +232,15 @@ TEST(FlavoursLive, AnOrderSentOnTheTillAndAnOnlineOrderReachTheOtherTerminalsWhi
     ASSERT_TRUE(test::awaitTask(tillTerminal.app->download.run()).ok());
     ASSERT_TRUE(test::waitUntil([&] { return till.cloudEvents() && till.cloudEvents()->socket().isConnected(); }, 10000));
 
-    // Both start signed in, at their PIN, and join the channel without anything tapped.
-    Instance kds(kdsDir.path()), station(stationDir.path());
-    ASSERT_TRUE(test::waitUntil([&] { return kds.output().contains(QStringLiteral("Connected ")); }, 20000)) << kds.output().toStdString();
-    ASSERT_TRUE(test::waitUntil([&] { return station.output().contains(QStringLiteral("Connected ")); }, 20000))
-        << station.output().toStdString();
+    // All start signed in, at their PIN, and join the channel without anything tapped; the customer display
+    // joins it under its id.
+    Instance kds(kdsDir.path()), station(stationDir.path()), kiosk(kioskDir.path());
+    Instance display(displayDir.path(), {QStringLiteral("--customer-display"), QStringLiteral("--id"), QStringLiteral("5c0ffee")});
+    for (Instance* i : {&kds, &station, &kiosk})
+        ASSERT_TRUE(test::waitUntil([&] { return i->output().contains(QStringLiteral("Connected ")); }, 20000))
+            << i->output().toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return display.output().contains(QStringLiteral("joined the event server at")); }, 20000))
+        << display.output().toStdString();
 
     // An order sent on the till: stored for upload, sent up, and the other terminals are told.
     TicketsObject t = TicketsObject::fromJson(s.sim.records("ticket").at(0));
@@ -198,6 +250,8 @@ TEST(FlavoursLive, AnOrderSentOnTheTillAndAnOnlineOrderReachTheOtherTerminalsWhi
     t.createAt = t.updateAt = clock.nowMs();
     t.writeKds = {};
     t.isSync = 0;
+    t.shortId = test::awaitTask(till.data().relay().getShortId());  // the till's own numbering
+    ASSERT_EQ(t.shortId.value_or(""), "#" + tillAt.code + "1");
     ASSERT_TRUE(till.data().store().putLocal(t).ok());
     OrderObject line = OrderObject::fromJson(s.sim.records("orders").at(0));
     line.id.reset();
@@ -213,6 +267,7 @@ TEST(FlavoursLive, AnOrderSentOnTheTillAndAnOnlineOrderReachTheOtherTerminalsWhi
     till.sync().upSync();
     ASSERT_TRUE(test::waitUntil([&] { return holdsTicket(kdsDir.path(), t.ticketId); }, 10000)) << kds.output().toStdString();
     EXPECT_LT(sent.elapsed(), 5000);
+    EXPECT_EQ(shortIdAt(kdsDir.path(), t.ticketId), "#" + tillAt.code + "1");
 
     // An online order pushed to the station: accepted there (it accepts by itself) and printed in the kitchen.
     QNetworkAccessManager nam;
@@ -231,9 +286,13 @@ TEST(FlavoursLive, AnOrderSentOnTheTillAndAnOnlineOrderReachTheOtherTerminalsWhi
     ASSERT_TRUE(test::waitUntil([&] { return !s.printer.jobs().isEmpty(); }, 10000)) << station.output().toStdString();
     const QStringList printed = printsink::EscPosDecoder::lines(printsink::EscPosDecoder::decode(s.printer.jobs().constLast()));
     EXPECT_TRUE(printed.join('\n').contains(QStringLiteral("Eggs Benedict"))) << printed.join('\n').toStdString();
-    // The kitchen display and the till were not meant: the order is the station's alone.
-    EXPECT_FALSE(holdsTicket(kdsDir.path(), orderId));
-    EXPECT_FALSE(till.data().tickets().getTicketById(orderId).has_value());
+    // Accepted, it is numbered by the station, and reaches the kitchen display as its own card: its number is
+    // not the till's.
+    const std::string accepted = shortIdAt(stationDir.path(), orderId);
+    EXPECT_EQ(accepted, "#" + stationAt.code + "1");
+    ASSERT_TRUE(test::waitUntil([&] { return holdsTicket(kdsDir.path(), orderId); }, 15000)) << station.output().toStdString();
+    EXPECT_EQ(shortIdAt(kdsDir.path(), orderId), accepted);
+    EXPECT_NE(accepted, t.shortId.value_or(""));
 }
 
 // Whatever the flavour, a signed-in terminal listens from the start: the kitchen display too, which has no

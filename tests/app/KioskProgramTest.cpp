@@ -1,15 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <QHostAddress>
 #include <QTemporaryDir>
 
 #include "EscPosDecoder.h"
 #include "PrinterSink.h"
+#include "app/GlobalStateController.h"
 #include "app/Program.h"
+#include "app/RootViewState.h"
+#include "cluster/ClusterHeadServer.h"
+#include "cluster/ClusterKey.h"
+#include "cluster/ClusterSettings.h"
+#include "session/SessionSettings.h"
 #include "base/BaseSettings.h"
 #include "core/Clock.h"
 #include "events/SocketIoClient.h"
 #include "fakes/SocketIoServer.h"
+#include "data/DataSettings.h"
+#include "kiosk/KioskCheckout.h"
 #include "kiosk/KioskRoutes.h"
+#include "payments/PaymentRoutes.h"
+#include "record/JsonParse.h"
 #include "kiosk/KioskSettings.h"
 #include "sales/TicketsObject.h"
 #include "session/AppServices.h"
@@ -113,4 +124,126 @@ TEST(KioskProgram, ACounterOrderIsStoredPrintedAndAnnounced) {
     EXPECT_EQ(heard[0], Json("NEW_ORDER"));
     mainTerminal.disconnect();
     app.nav.setHost(nullptr);
+}
+
+// "Pay with crypto" on a kiosk whose "PIN_ENABLE" is on: the choice is offered, and taking it runs the Pay
+// It Now payment of the default merchant "1" with its QR dialog. Closed, nothing is stored; once the
+// service reports the payment, the order is stored paid as "CRYPTO" and placed.
+TEST(KioskProgram, PayWithCryptoRunsThePayItNowQrPayment) {
+    sim::BackofficeSim sim;
+    ASSERT_NE(sim.listen(0), 0);
+    struct Server {
+        ~Server() { qunsetenv("VORN_SERVER"); }
+    } server;
+    qputenv("VORN_SERVER", sim.baseUrl().toUtf8());
+    auto pref = Pref::inMemory();
+    ASSERT_TRUE(pref->set(key::USER_ID, "42"));
+    ASSERT_TRUE(pref->set(key::TERMINAL_ID, "2"));
+    ASSERT_TRUE(pref->set(key::PIN_ENABLE, true));
+    test::ShellOnStore shell(*pref);
+    test::ScriptedHost& host = shell.host;
+    Program::Options o;
+    o.dataDir = shell.dir.path();
+    o.print.sleep = [](std::chrono::milliseconds) -> QCoro::Task<void> { co_return; };
+    Program program(shell.app, o);
+    ASSERT_TRUE(program.start().ok());
+    shell.app.program = &program;
+    KioskAdapters& kiosk = *program.kiosk();
+    ProductObject burger = test::backOfficeProduct(1, "Burger", 8.00);
+    ASSERT_TRUE(program.data().store().putLocal(burger).ok());
+    kiosk.hostProductPage = [](ProductObject product, bool, std::optional<ComboGroupCart>) -> QCoro::Task<std::optional<ProductObject>> {
+        product.count = 1;
+        co_return product;
+    };
+
+    using C = KioskCheckout::Choice;
+    EXPECT_EQ(KioskCheckout::offered(*pref), (std::vector<C>{C::Qr, C::Card, C::Cancel}));
+    host.answers[routes::kKioskPaymentChoice] = test::answer(Json(3));
+    host.answers[QStringLiteral("kioskOverlay")] = test::answer(std::nullopt);
+    Json qr;
+    host.answers[routes::kPayItNowQr] = [&qr](const Json& args) -> RouteResult {
+        qr = args;
+        return std::nullopt;  // the close icon
+    };
+    KioskMenuState menu(kiosk.menuServices(), KioskContext{kKioskTakeout, std::nullopt, std::nullopt});
+    menu.loadData();
+    QCoro::waitFor(menu.productTap(burger));
+    KioskCartState cart(kiosk.cartServices(), menu.cart(), menu.context());
+    cart.start();
+    QCoro::waitFor(cart.pay());
+    ASSERT_EQ(host.count(routes::kPayItNowQr), 1);
+    const Json text = rec::parseJsonText(qr.value("text", ""));
+    ASSERT_TRUE(text.is_object()) << qr.dump();
+    EXPECT_EQ(text.value("address", ""), "1");
+    EXPECT_EQ(text.value("amount", ""), "8.0");
+    EXPECT_TRUE(host.sawDialog("Payment failed"));
+    EXPECT_TRUE(program.data().store().query<TicketsObject>().findAll().empty());
+
+    // Paid this time: the service's next check reports it.
+    host.answers.erase(routes::kPayItNowQr);
+    sim::BackofficeSim::Request paid;
+    paid.body = QByteArray::fromStdString(Json{{"status", "paid"}, {"message", "Waiting"}}.dump());
+    ASSERT_EQ(sim.handler(QStringLiteral("POST"), QStringLiteral("/demo/payitnow/status"))(paid).status, 200);
+    QCoro::waitFor(cart.pay());
+    ASSERT_EQ(host.count(routes::kPayItNowQr), 2);
+    ASSERT_TRUE(test::waitUntil([&] { return host.count(routes::kKioskOrderPlaced) == 1; }, 8000));
+    const auto tickets = program.data().store().query<TicketsObject>().findAll();
+    ASSERT_EQ(tickets.size(), 1u);
+    EXPECT_EQ(tickets[0].paymentType, "CRYPTO");
+    EXPECT_EQ(tickets[0].ticketStatus, "PAID");
+    EXPECT_DOUBLE_EQ(tickets[0].subtotal, 8.00);
+    shell.app.nav.setHost(nullptr);
+}
+
+// A kiosk of the local cluster whose link to the head drops: the root view blocks the customer with the
+// lost-connection notice until staff long-press it, then shows only "Local Sync Disconnected"; with the
+// link back both go, and the next drop brings the blocking notice back.
+TEST(KioskProgram, ALostLinkBlocksTheKioskUntilStaffPutTheNoticeAside) {
+    SystemClock clock;
+    auto headPref = Pref::inMemory();
+    const std::string clusterKey = ClusterKey::generate();
+    ASSERT_TRUE(headPref->set(key::CLUSTER_KEY, clusterKey));
+    ClusterHeadServer::Options ho;
+    ho.address = QHostAddress::LocalHost;
+    ho.port = 0;
+    auto head = std::make_unique<ClusterHeadServer>(*headPref, clock, ho);
+    ASSERT_TRUE(head->initServer().ok());
+    ho.port = head->port();
+
+    auto pref = Pref::inMemory();
+    ASSERT_TRUE(pref->set(key::USER_ID, "42"));
+    ASSERT_TRUE(pref->set(key::TERMINAL_ID, "2"));
+    ASSERT_TRUE(pref->set(key::IS_SELF_KIOS, true));
+    ASSERT_TRUE(pref->set(key::LOCAL_SYNC, true));
+    ASSERT_TRUE(pref->set(key::local_sync_endpoint, "ws://127.0.0.1:" + std::to_string(ho.port)));
+    ASSERT_TRUE(pref->set(key::CLUSTER_KEY, clusterKey));
+    test::ShellOnStore shell(*pref);
+    Program::Options o;
+    o.dataDir = shell.dir.path();
+    o.cluster.linkStart = std::chrono::milliseconds(0);
+    o.cluster.link.reconnect = std::chrono::milliseconds(100);
+    o.cluster.link.pace = std::chrono::milliseconds(5);
+    Program program(shell.app, o);
+    ASSERT_TRUE(program.start().ok());
+    shell.app.program = &program;
+    std::unique_ptr<GlobalStateController> global = program.makeGlobalState();
+    RootViewState root(shell.app.nav, *pref);
+    root.watchLink(global.get());
+    auto shows = [&root](LinkNotice n) { return test::waitUntil([&] { return root.linkNotice() == n; }, 8000); };
+
+    ASSERT_TRUE(shows(LinkNotice::None)) << "the link to the head comes up";
+    head.reset();
+    ASSERT_TRUE(shows(LinkNotice::Blocking));
+    EXPECT_FALSE(global->localLinkConnected());
+    root.dismissLinkNotice();
+    EXPECT_EQ(root.linkNotice(), LinkNotice::Text);
+    EXPECT_TRUE(global->disconnectNoticeDismissed());
+
+    head = std::make_unique<ClusterHeadServer>(*headPref, clock, ho);
+    ASSERT_TRUE(head->initServer().ok());
+    ASSERT_TRUE(shows(LinkNotice::None));
+    head.reset();
+    ASSERT_TRUE(shows(LinkNotice::Blocking)) << "a new drop blocks again";
+    EXPECT_FALSE(global->disconnectNoticeDismissed());
+    shell.app.nav.setHost(nullptr);
 }

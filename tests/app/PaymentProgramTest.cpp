@@ -23,6 +23,7 @@
 #include "payments/PaymentScreenState.h"
 #include "shared/TicketDialogs.h"
 #include "store/Store.h"
+#include "support/TerminalDatabase.h"
 #include "support/TestSupport.h"
 #include "venue/CustomerObject.h"
 #include "venue/PrinterObject.h"
@@ -182,20 +183,9 @@ TEST(PaymentProgram, ACashPaymentPrintsTheBillAndClosesTheTicket) {
     p.meta_data = "{}";
     ASSERT_TRUE(program.data().store().putLocal(p).ok());
 
-    OrderModel line;
-    line.menu.id = 1;
-    line.menu.name = "Flat white";
-    line.count = 2;
-    line.tempRate = 4.5;
-    NewTicket t;
-    t.staffId = 3;
-    t.cart = {line};
-    t.terminalId = 2;
-    t.type = "dining";
+    NewTicket t = test::newTicketOf("Flat white", 2, 4.5, "dining");
     t.tableId = 5;
     t.guests = 2;
-    t.userId = 42;
-    t.subtotal = 9;
     TicketDialogs ask(app.dialogs);
     auto id = test::awaitTask(program.data().creation().createTicket(std::move(t), ask));
     ASSERT_TRUE(id.ok());

@@ -16,6 +16,9 @@
 #include "store/Store.h"
 #include "support/BackOfficeSupport.h"
 #include "support/TestSupport.h"
+#include "platform/AppPlatform.h"
+#include "tables/TableScreenServices.h"
+#include "tables/TableScreenState.h"
 
 using namespace vorn;
 using Reply = sim::BackofficeSim::Reply;
@@ -93,4 +96,46 @@ TEST(SyncWiring, TheProgramSyncsAndSignsOutThroughTheBackOffice) {
     EXPECT_FALSE(program.data().tickets().getTicketById("2000").has_value());
     EXPECT_EQ(app.nav.currentName(), routes::kLogin);
     app.nav.setHost(nullptr);
+}
+
+// Back in the foreground, the table screen brings the venue's changes down: what waits goes up, then the
+// aggregate download runs.
+TEST(SyncWiring, TheTableScreenSyncsWhenTheProgramIsResumed) {
+    test::LocalBackOffice office;
+    Pref& pref = Pref::instance();
+    ASSERT_TRUE(pref.set(key::USER_ID, "42"));
+    ASSERT_TRUE(pref.set(key::TERMINAL_ID, "2"));
+    ASSERT_TRUE(pref.set(key::USER_LOGGED, true));
+    ASSERT_TRUE(pref.set(key::TERMINAL_LOGGED, true));
+    ASSERT_TRUE(pref.set(key::TOKEN, "sim-demo-token-7f3c2a"));
+
+    test::ShellOnStore shell(pref);
+    QuietConnectivity net;
+    Program::Options o;
+    o.dataDir = shell.dir.path();
+    o.connectivity = &net;
+    Program program(shell.app, o);
+    ASSERT_TRUE(program.start().ok());
+    shell.app.program = &program;
+
+    TableScreenServices s;
+    s.nav = &shell.app.nav;
+    s.dialogs = &shell.app.dialogs;
+    s.gate = &shell.app.gate;
+    s.pref = &pref;
+    s.clock = &shell.app.clock;
+    s.data = &program.data();
+    s.tables = &program.tables();
+    s.hooks = &program.tableHooks();
+    s.platform = &program.tableContext().platform;
+    TableScreenState table(s);
+    table.start();
+    // The platform says the program is in the foreground again.
+    AppPlatform& platform = program.tableContext().platform;
+    auto resume = [&platform]() { Q_EMIT platform.resumed(); };
+    const QString aggregate = QStringLiteral("/api/down-sync");
+    EXPECT_EQ(office.sim.requestsTo(aggregate).size(), 0);
+    resume();
+    ASSERT_TRUE(test::waitUntil([&] { return office.sim.requestsTo(aggregate).size() == 1; }, 8000));
+    shell.app.nav.setHost(nullptr);
 }

@@ -376,7 +376,7 @@ TEST_F(NetworkUtilTest, RepliesPastTheirCapAreRefusedBeforeTheyAreGathered) {
         QElapsedTimer t;
         t.start();
         const QString url = server.url(QStringLiteral("/api/big"));
-        const bool read = c.download ? test::awaitTask(NetworkUtil(Pref::instance()).get(url)).has_value()
+        const bool read = c.download ? test::awaitTask(NetworkUtil(Pref::instance()).forDownloads().get(url)).has_value()
                                      : test::awaitTask(NetworkUtil(Pref::instance()).postWithReason(url, Json::object())).ok();
         EXPECT_EQ(read, c.fits);
         EXPECT_LT(t.elapsed(), 2500);  // refused when it passes the cap, not at the deadline
@@ -384,6 +384,16 @@ TEST_F(NetworkUtilTest, RepliesPastTheirCapAreRefusedBeforeTheyAreGathered) {
             EXPECT_TRUE(log.contains("too large")) << log.all().toStdString();
             EXPECT_LT(memory.grown(), test::PeakMemory::bound(48 * kMiB));
         }
+    }
+    // A GET that is no download (a ping, a permission list) is a short answer: it cannot take a download's cap.
+    {
+        test::RawHttpServer server([&](const QByteArray&) {
+            return std::vector<Chunk>{{0, test::RawHttpServer::reply(200, fitsDownload)}};
+        });
+        ASSERT_NE(server.listen(), 0);
+        test::LogCapture log;
+        EXPECT_FALSE(test::awaitTask(NetworkUtil(Pref::instance()).get(server.url(QStringLiteral("/api/ping_me")))));
+        EXPECT_TRUE(log.contains("too large")) << log.all().toStdString();
     }
     NetworkUtil::setReplyCaps({});
 }
@@ -395,17 +405,19 @@ TEST_F(NetworkUtilTest, AServerSendingWithoutEndIsCutOffNearTheCap) {
     constexpr qint64 kMiB = 1024 * 1024;
     NetworkUtil::setReplyCaps({16 * kMiB, NetworkUtil::ReplyCaps{}.other});
     NetworkUtil::setTimeout(std::chrono::milliseconds(8000));
-    for (bool download : {false, true}) {
-        SCOPED_TRACE(download ? "download" : "answer to a post");
+    for (const auto& [download, chunked] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+        SCOPED_TRACE(std::string(download ? "download" : "answer to a post") + (chunked ? " in chunks" : ""));
         const qint64 cap = download ? NetworkUtil::replyCaps().download : NetworkUtil::replyCaps().other;
-        test::RawPeer server({QStringLiteral("--serve"), QStringLiteral("--mode"), QStringLiteral("http"), QStringLiteral("--seconds"),
-                              QStringLiteral("6"), QStringLiteral("--send"), QString::number(1024 * kMiB)});
+        QStringList args{QStringLiteral("--serve"), QStringLiteral("--mode"), QStringLiteral("http"),      QStringLiteral("--seconds"),
+                         QStringLiteral("6"),       QStringLiteral("--send"), QString::number(1024 * kMiB)};
+        if (chunked) args << QStringLiteral("--chunked");
+        test::RawPeer server(args);
         const quint16 port = server.servingPort();
         ASSERT_NE(port, 0);
         const QString url = QStringLiteral("http://127.0.0.1:%1/api/big").arg(port);
         test::LogCapture log;
         test::PeakMemory memory(600 * kMiB, [&] { server.stop(); });
-        const bool read = download ? test::awaitTask(NetworkUtil(Pref::instance()).get(url)).has_value()
+        const bool read = download ? test::awaitTask(NetworkUtil(Pref::instance()).forDownloads().get(url)).has_value()
                                    : test::awaitTask(NetworkUtil(Pref::instance()).postWithReason(url, Json::object())).ok();
         EXPECT_FALSE(read);
         EXPECT_TRUE(log.contains("too large")) << log.all().toStdString();

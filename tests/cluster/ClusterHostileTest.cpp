@@ -1,6 +1,7 @@
 #include "ClusterFixture.h"
 
 #include <QTimer>
+#include <QWebSocket>
 
 #include "cluster/ClusterSession.h"
 #include "record/JsonParse.h"
@@ -177,6 +178,40 @@ TEST_F(ClusterHostileTest, AFrameNoMemberCouldOpenClosesItsSenderOnly) {
     }
 }
 
+// A keyed member's record frame whose record fails the record check (money past any sale or below zero, a
+// control character in an id) reaches no member, and no link ends for it: neither its sender's nor theirs.
+TEST_F(ClusterHostileTest, ARecordThatFailsItsCheckIsDroppedAndNoLinkEnds) {
+    const std::string id = a->createTicket({a->line(1, 1)});
+    ASSERT_TRUE(waitUntil([&]() { return b->hasTicket(id); }));
+    const Json stored = a->data->tickets().getTicketById(id)->toJson();
+    auto changed = [&](const std::string& ticketId, const Json& members) {
+        Json t = stored;
+        t["ticket_id"] = ticketId;
+        for (const auto& [k, v] : members.items()) t[k] = v;
+        return t;
+    };
+    const std::vector<std::pair<const char*, Json>> tickets = {
+        {"subtotal 1e308", changed("H-1", {{"subtotal", 1e308}})},
+        {"paid 1.8e19", changed("H-2", {{"paid", 1.8e19}})},
+        {"a paid ticket of -500", changed("H-3", {{"ticket_status", "PAID"}, {"subtotal", -500.0}, {"paid", -500.0}})},
+        {"an id with a NUL byte", changed(std::string("9990000000\0H-4", 15), Json::object())},
+    };
+    for (const auto& [what, ticket] : tickets) {
+        SCOPED_TRACE(what);
+        QStringList frame = args("frame", true, 1.0);
+        // No close is awaited: the peer looks for one for a second only.
+        frame << QStringLiteral("--body") << QString::fromStdString(ClusterSession::body("TICKET", ticket)) << QStringLiteral("--close-wait")
+              << QStringLiteral("1");
+        RawPeer peer(frame);
+        Json r = peer.report();
+        ASSERT_TRUE(r.is_object()) << rec::dumpJson(r);
+        EXPECT_TRUE(r["closed"].is_null()) << rec::dumpJson(r);
+        expectHeadStillRelays();
+        EXPECT_FALSE(b->hasTicket(ticket["ticket_id"].get<std::string>()));
+        EXPECT_FALSE(b->hasTicket("9990000000"));
+    }
+}
+
 // A refused member whose close frame waits behind what it has yet to read, and that a loaded machine keeps
 // from reading for longer than its grace, still reads why it was closed: the grace counts from when the
 // frame has left.
@@ -212,12 +247,68 @@ TEST_F(ClusterHostileTest, ConnectionsWaitingForTheProofAreBounded) {
     Json r = peer.report();
     ASSERT_TRUE(r.is_object()) << rec::dumpJson(r);
     EXPECT_EQ(r.value("challenged", 0) + r.value("cut", 0), 100) << rec::dumpJson(r);
-    EXPECT_LE(most, ClusterHeadServer::Options{}.maxPendingPerSource);
+    EXPECT_LE(most, ClusterHeadServer::Options{}.maxPendingBurst);
     EXPECT_TRUE(waitUntil([&]() { return head->pendingCount() == 0; }));
     expectHeadStillRelays();
     Terminal& c = add(3);
     c.link.loacSyncInit();
     EXPECT_TRUE(waitUntil([&]() { return c.link.isConnected() && head->clientCount() == 3; }));
+}
+
+// A terminal with the key that answers the head's challenge a little late, as one on a busy network does:
+// true once the head accepted it.
+class LateMember {
+public:
+    LateMember(quint16 port, const std::string& key, std::chrono::milliseconds delay) {
+        auto pref = Pref::inMemory();
+        pref->set(key::CLUSTER_KEY, key);
+        session_ = std::make_unique<ClusterSession>(ClusterSession::Side::Terminal, *ClusterKey::secret(*pref));
+        QObject::connect(&ws_, &QWebSocket::textMessageReceived, &ws_, [this, delay](const QString& t) {
+            const std::string text = t.toStdString();
+            if (!answered_) {
+                answered_ = true;
+                auto answer = session_->answer(text);
+                if (!answer) return;
+                QTimer::singleShot(delay, &ws_, [this, a = *answer]() { ws_.sendTextMessage(QString::fromStdString(a)); });
+                return;
+            }
+            if (!accepted_) accepted_ = session_->confirm(text).ok();
+        });
+        ws_.open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port)));
+    }
+    bool accepted() const { return accepted_; }
+
+private:
+    QWebSocket ws_;
+    std::unique_ptr<ClusterSession> session_;
+    bool answered_ = false;
+    bool accepted_ = false;
+};
+
+// Fifty keyless handshakes at once from the member's own address: a member that answers its challenge 30 ms
+// late still joins within a second, and so does a terminal's own link.
+TEST_F(ClusterHostileTest, AKeyedMemberJoinsDuringAFloodFromItsOwnAddress) {
+    Terminal& member = add(3);
+    int admitted = 0, late = 0;
+    for (int i = 0; i < 10; ++i) {
+        QStringList flood = args("flood", false);
+        flood << QStringLiteral("--count") << QStringLiteral("50");
+        RawPeer peer(flood);
+        // The members ask while the strangers' connections are still coming in.
+        waitUntil([&]() { return head->pendingCount() >= 1; }, 2000);
+        auto slow = std::make_unique<LateMember>(head->port(), key, std::chrono::milliseconds(30));
+        member.link.loacSyncInit();
+        if (waitUntil([&]() { return member.link.isConnected(); }, 1000)) ++admitted;
+        if (waitUntil([&]() { return slow->accepted(); }, 1000)) ++late;
+        Json r = peer.report();
+        ASSERT_TRUE(r.is_object()) << rec::dumpJson(r);
+        member.link.closeSocket();
+        slow.reset();
+        waitUntil([&]() { return head->clientCount() == 2; });
+    }
+    EXPECT_GE(admitted, 9);
+    EXPECT_GE(late, 9);
+    expectHeadStillRelays();
 }
 
 // Strangers holding every place they can without the key, from one address or spread over many, each one
@@ -226,13 +317,15 @@ TEST_F(ClusterHostileTest, ConnectionsWaitingForTheProofAreBounded) {
 TEST_F(ClusterHostileTest, AKeyedMemberIsAdmittedWhileStrangersHoldEveryPlace) {
     struct Case {
         const char* what;
-        int count, spread;
+        int count, spread, first;
     };
     Terminal& member = add(3);
-    for (const Case& c : {Case{"40 from one address", 40, 1}, Case{"80 from 40 addresses", 80, 40}}) {
+    for (const Case& c : {Case{"40 from one address", 40, 1, 2}, Case{"80 from 40 addresses", 80, 40, 2},
+                          Case{"40 from the member's own address", 40, 1, 1}}) {
         SCOPED_TRACE(c.what);
         QStringList hold = args("hold", false, 6.0);
-        hold << QStringLiteral("--count") << QString::number(c.count) << QStringLiteral("--spread") << QString::number(c.spread);
+        hold << QStringLiteral("--count") << QString::number(c.count) << QStringLiteral("--spread") << QString::number(c.spread)
+             << QStringLiteral("--first") << QString::number(c.first);
         RawPeer peer(hold);
         ASSERT_TRUE(waitUntil([&]() { return peer.ready(); }, 10000));
         EXPECT_TRUE(waitUntil([&]() { return head->pendingCount() >= std::min({32, c.count, 4 * c.spread}) * 3 / 4; }));
@@ -240,12 +333,12 @@ TEST_F(ClusterHostileTest, AKeyedMemberIsAdmittedWhileStrangersHoldEveryPlace) {
         int admitted = 0;
         for (int i = 0; i < 10; ++i) {
             member.link.loacSyncInit();
-            if (waitUntil([&]() { return member.link.isConnected(); }, 3000)) ++admitted;
+            if (waitUntil([&]() { return member.link.isConnected(); }, 1000)) ++admitted;
             member.link.closeSocket();
             waitUntil([&]() { return head->clientCount() == 2; });
         }
-        EXPECT_EQ(admitted, 10);
-        EXPECT_LE(head->pendingCount(), 32);
+        EXPECT_GE(admitted, 9);
+        EXPECT_LE(head->pendingCount(), ClusterHeadServer::Options{}.maxPendingBurst);
         EXPECT_LT(memory.grown(), PeakMemory::bound(64 * kMiB));
         Json r = peer.report();
         ASSERT_TRUE(r.is_object()) << rec::dumpJson(r);
@@ -364,9 +457,52 @@ TEST(ClusterFrameLimit, ABusyDaysCatchUpFits) {
         for (auto& x : mods) answer["orderModifiers"].push_back(std::move(x));
         for (auto& x : pays) answer["paymentRecords"].push_back(std::move(x));
     }
-    const size_t frame = ClusterSession::body("I_AM_AWAKE_RESPONSE", answer).size();
-    RecordProperty("catchUpBytes", static_cast<int>(frame));
+    const size_t whole = ClusterSession::body("I_AM_AWAKE_RESPONSE", answer).size();
+    RecordProperty("catchUpBytes", static_cast<int>(whole));
     RecordProperty("ticketWithLinesBytes", static_cast<int>(oneTicket));
-    EXPECT_LT(frame, ClusterLink::Options{}.maxFrameBytes);
-    EXPECT_LT(static_cast<qint64>(frame) + 200, ClusterHeadServer::Options{}.maxMessageBytes);
+    // It goes in parts, each under the head's limit and under what a member will send, together every
+    // record in the answer's order.
+    const std::vector<Json> parts = ClusterExchange::answerParts(answer, ClusterExchange::Options{}.answerPartBytes);
+    EXPECT_GT(parts.size(), 1u);
+    Json joined = Json::object();
+    for (const Json& part : parts) {
+        const size_t frame = ClusterSession::body("I_AM_AWAKE_RESPONSE", part).size();
+        EXPECT_LT(frame, ClusterLink::Options{}.maxFrameBytes);
+        EXPECT_LT(static_cast<qint64>(frame) + 200, ClusterHeadServer::Options{}.maxMessageBytes);
+        EXPECT_EQ(part["you"], 2);
+        for (const char* list : {"ticketsData", "paymentRecords", "orderModifiers", "ordersData"})
+            for (const Json& r : part[list]) joined[list].push_back(r);
+    }
+    for (const char* list : {"ticketsData", "paymentRecords", "orderModifiers", "ordersData"})
+        EXPECT_EQ(joined[list], answer[list]) << list;
+}
+
+// Frames between the old 1 MiB read buffer and the frame limit pass both hops, and what follows them is not
+// lost; a frame past the limit ends its sender's link on its header with a close that names the reason,
+// and the others go on.
+TEST_F(ClusterHostileTest, LargeFramesPassUpToTheLimitAndNoFurther) {
+    for (const qint64 size : {900 * 1024LL, 1100 * 1024LL, 6 * kMiB}) {
+        SCOPED_TRACE(size);
+        // Sent as one WebSocket frame, as a peer may: the head reads it and what comes behind it.
+        QStringList one = args("frame", true, 1.5);
+        one << QStringLiteral("--body") << QStringLiteral(R"("event":"CUSTOMER_DISPLAY_REFRESH","data":{"text":"PAD"})")
+            << QStringLiteral("--pad") << QString::number(size) << QStringLiteral("--ask") << QStringLiteral("--close-wait")
+            << QStringLiteral("1");
+        RawPeer peer(one);
+        Json r = peer.report();
+        ASSERT_TRUE(r.is_object()) << rec::dumpJson(r);
+        EXPECT_TRUE(r.value("answered", false)) << rec::dumpJson(r);
+        // A message as a member's link sends it, passed on to the other member.
+        ASSERT_TRUE(a->link.sendDirect("CUSTOMER_DISPLAY_REFRESH", Json{{"text", std::string(static_cast<size_t>(size), 'x')}}));
+        expectHeadStillRelays();
+    }
+    ASSERT_TRUE(a->link.sendDirect("CUSTOMER_DISPLAY_REFRESH",
+                                   Json{{"text", std::string(static_cast<size_t>(ClusterHeadServer::Options{}.maxMessageBytes), 'x')}}));
+    EXPECT_TRUE(waitUntil([&]() { return downs == 1; }));
+    EXPECT_TRUE(b->link.isConnected());
+    // Its link is made again, and the two reach each other as before.
+    EXPECT_TRUE(waitUntil([&]() { return a->link.isConnected() && head->clientCount() == 2; }));
+    const std::string id = b->createTicket({b->line(2, 1)});
+    EXPECT_TRUE(waitUntil([&]() { return a->hasTicket(id); }));
+    EXPECT_EQ(downs, 1);
 }

@@ -200,8 +200,9 @@ TEST_F(ClusterTest, FramesQueuedWhileTheLinkIsDownGoOutInOrderAfterTheReconnect)
     ClusterLink sender(*senderPref, o);
     ClusterLink receiver(*receiverPref, o);
     std::vector<int> seen;
+    // A frame the head passes on without a record in it: record frames must hold records that pass their check.
     receiver.setHandler(
-        "ORDER",
+        "TABLE",
         [&](const Json& d) -> Status {
             seen.push_back(d.value("n", -1));
             return {};
@@ -209,12 +210,12 @@ TEST_F(ClusterTest, FramesQueuedWhileTheLinkIsDownGoOutInOrderAfterTheReconnect)
         true);
     receiver.loacSyncInit();
     ASSERT_TRUE(waitUntil([&]() { return receiver.isConnected(); }));
-    for (int n = 1; n <= 5; ++n) sender.emitSocketDataForSlaves("ORDER", Json{{"n", n}});
+    for (int n = 1; n <= 5; ++n) sender.emitSocketDataForSlaves("TABLE", Json{{"n", n}});
     EXPECT_EQ(sender.queued(), 3u);  // the oldest two given up
     sender.loacSyncInit();
     ASSERT_TRUE(waitUntil([&]() { return seen.size() == 3; }));
     EXPECT_EQ(seen, (std::vector<int>{3, 4, 5}));
-    sender.emitSocketDataForSlaves("ORDER", Json{{"n", 6}});
+    sender.emitSocketDataForSlaves("TABLE", Json{{"n", 6}});
     ASSERT_TRUE(waitUntil([&]() { return seen.size() == 4; }));
     EXPECT_EQ(seen.back(), 6);
 }
@@ -229,13 +230,13 @@ TEST_F(ClusterTest, TheRelayQueueKeepsItsPaceBetweenFrames) {
     QElapsedTimer clock;
     clock.start();
     b.link.setHandler(
-        "ORDER",
+        "TABLE",
         [&](const Json&) -> Status {
             arrivals.push_back(clock.elapsed());
             return {};
         },
         true);
-    for (int n = 0; n < 4; ++n) a.link.emitSocketDataForSlaves("ORDER", Json{{"n", n}});
+    for (int n = 0; n < 4; ++n) a.link.emitSocketDataForSlaves("TABLE", Json{{"n", n}});
     ASSERT_TRUE(waitUntil([&]() { return arrivals.size() == 4; }));
     // Measured across all of them: one frame held up on the way shortens only the gap after it.
     EXPECT_GE(arrivals.back() - arrivals.front(), 450) << arrivals[1] - arrivals[0] << " " << arrivals[2] - arrivals[1];

@@ -29,7 +29,8 @@ std::vector<int64_t> centsOf(const std::vector<MoneyPart>& parts) {
     return out;
 }
 
-// Figures worked by hand: subtotal, each percentage rounded once on the subtotal, tax 3/23 of the total.
+// Figures worked by hand: subtotal, each percentage rounded once on the subtotal, tax 3/23 of the subtotal
+// less the discount (gratuity and surcharge hold no tax).
 TEST(TicketMoney, FiguresOfHandWorkedTickets) {
     struct Case {
         const char* what;
@@ -46,10 +47,11 @@ TEST(TicketMoney, FiguresOfHandWorkedTickets) {
         {"plain", {line(20.0)}, {}, 0, 2000, 0, 0, 0, 2000, 261, 2000},
         {"a voided line adds nothing", {line(20.0), line(5.55, 1, 1)}, {}, 0, 2000, 0, 0, 0, 2000, 261, 2000},
         {"line with discount, note and modifiers", {rich}, {}, 0, 890, 0, 0, 0, 890, 116, 890},
-        {"10% surcharge", {line(20.0)}, {10, 0, 0}, 0, 2000, 200, 0, 0, 2200, 287, 2200},
+        {"10% surcharge", {line(20.0)}, {10, 0, 0}, 0, 2000, 200, 0, 0, 2200, 261, 2200},
+        {"9.30 with a 10% surcharge", {line(9.30)}, {10, 0, 0}, 0, 930, 93, 0, 0, 1023, 121, 1023},
         {"10% discount on 20.30", {line(20.30)}, {0, 10, 0}, 0, 2030, 0, 203, 0, 1827, 238, 1827},
-        {"percentages rounded once each, halves away", {line(0.25)}, {10, 10, 10}, 0, 25, 3, 3, 3, 28, 4, 28},
-        {"gratuity and part paid", {line(42.30)}, {0, 0, 5}, 2000, 4230, 0, 0, 212, 4442, 579, 2442},
+        {"percentages rounded once each, halves away", {line(0.25)}, {10, 10, 10}, 0, 25, 3, 3, 3, 28, 3, 28},
+        {"gratuity and part paid", {line(42.30)}, {0, 0, 5}, 2000, 4230, 0, 0, 212, 4442, 552, 2442},
         {"weighed 0.4 kg at 12.99", {line(12.99, 0.4)}, {}, 0, 520, 0, 0, 0, 520, 68, 520},
         {"overpaid", {line(10.0)}, {}, 1500, 1000, 0, 0, 0, 1000, 130, -500},
         {"no lines", {}, {}, 0, 0, 0, 0, 0, 0, 0, 0},
@@ -66,6 +68,52 @@ TEST(TicketMoney, FiguresOfHandWorkedTickets) {
     }
 }
 
+// The venue's own rate is the tax a tax-inclusive price holds: net - net / (1 + r / 100).
+TEST(TicketMoney, TaxFollowsTheRule) {
+    struct Case {
+        const char* what;
+        int64_t subtotal;
+        TicketPercents pct;
+        TaxRule rule;
+        int64_t tax;
+    };
+    const std::vector<Case> cases{
+        {"fixed, 115.00", 11500, {}, {}, 1500},
+        {"rate 15 is the fixed rule", 2300, {}, {15}, 300},
+        {"rate 10 on 23.00", 2300, {}, {10}, 209},
+        {"rate 10 on 115.00", 11500, {}, {10}, 1045},
+        {"rate 10 on the net of a discount", 11000, {0, 10, 0}, {10}, 900},
+        {"surcharge and gratuity hold none", 10000, {5, 10, 2}, {}, 1174},
+        {"no tax", 5000, {}, {0}, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TicketMoney::ofSubtotal(c.subtotal, c.pct, 0, c.rule).taxCents, c.tax) << c.what;
+}
+
+// Cash taken on a ticket: a due the cash step leaves at nothing is settled, the difference the rounding.
+TEST(TicketMoney, CashRoundingSettlesTheRest) {
+    struct Case {
+        const char* what;
+        int64_t total, paid;
+        int64_t rounding, due;
+    };
+    const std::vector<Case> cases{
+        {"7.75 paid 7.80", 775, 780, 5, 0},  {"10.23 paid 10.20", 1023, 1020, -3, 0},
+        {"7.74 paid 7.70", 774, 770, -4, 0}, {"0.05 still owed asks the drawer for 0.10", 1005, 1000, 0, 5},
+        {"paid exactly", 1000, 1000, 0, 0},  {"overpaid by more than the rounding", 1000, 1010, 0, -10},
+    };
+    for (const auto& c : cases) {
+        const TicketMoney m = TicketMoney::ofSubtotal(c.total, {}, c.paid).afterCash();
+        EXPECT_EQ(m.roundingCents, c.rounding) << c.what;
+        EXPECT_EQ(m.dueCents, c.due) << c.what;
+        EXPECT_EQ(m.totalCents + m.roundingCents - m.paidCents, m.dueCents) << c.what;
+        EXPECT_EQ(m.covered(), c.due <= 0) << c.what;
+    }
+    // Without cash a cent short is owed.
+    EXPECT_FALSE(TicketMoney::ofSubtotal(1023, {}, 1020).covered());
+    EXPECT_TRUE(isCashName("Cash") && isCashName("CASH") && !isCashName("EFTPOS"));
+    EXPECT_TRUE(roundsToCashStep("Cash") && !roundsToCashStep("CASH"));
+}
+
 TEST(TicketMoney, TendersAgainstWhatIsOwed) {
     struct Case {
         const char* what;
@@ -78,14 +126,23 @@ TEST(TicketMoney, TendersAgainstWhatIsOwed) {
         {"cash 50 on 42.30", 4230, 5000, TenderKind::Cash, 4230, 770, 0, true},
         {"cash 20 on 42.30", 4230, 2000, TenderKind::Cash, 2000, 0, 2230, false},
         {"exact cash", 4230, 4230, TenderKind::Cash, 4230, 0, 0, true},
-        {"cash change rounded to ten cents", 10, 258, TenderKind::Cash, 10, 250, 0, true},
-        {"cash change 2.46 rounds to 2.50", 14, 260, TenderKind::Cash, 14, 250, 0, true},
-        {"cash meets the rounded due", 1004, 1000, TenderKind::Cash, 1004, 0, 0, true},
+        // The due rounds to ten cents, the drawer keeps it and gives the rest of the note back.
+        {"7.75 from a 10 note", 775, 1000, TenderKind::Cash, 780, 220, 0, true},
+        {"12.35 from a 20 note", 1235, 2000, TenderKind::Cash, 1240, 760, 0, true},
+        {"0.45 from a 5 note", 45, 500, TenderKind::Cash, 50, 450, 0, true},
+        {"7.74 from a 10 note", 774, 1000, TenderKind::Cash, 770, 230, 0, true},
+        {"cash meets the rounded due", 1004, 1000, TenderKind::Cash, 1000, 0, 0, true},
+        {"keyed to the cent, no coin back", 334, 334, TenderKind::Cash, 334, 0, 0, true},
+        {"keyed to the cent, change rounded", 10, 258, TenderKind::Cash, 8, 250, 0, true},
+        {"change never rounded past settling", 775, 1025, TenderKind::Cash, 775, 250, 0, true},
         {"cash just under the rounded due", 1006, 1000, TenderKind::Cash, 1000, 0, 6, false},
+        {"0.04 left asks the drawer for nothing", 4, 0, TenderKind::Cash, 0, 0, 0, true},
+        {"0.04 left is still owed by card", 4, 0, TenderKind::Exact, 0, 0, 4, false},
         {"a card is charged at most the due", 2230, 4230, TenderKind::Exact, 2230, 0, 0, true},
         {"a card part payment", 4230, 1000, TenderKind::Exact, 1000, 0, 3230, false},
         {"other type gives change to the cent", 1768, 2000, TenderKind::Change, 1768, 232, 0, true},
         {"nothing owed books nothing", 0, 500, TenderKind::Cash, 0, 500, 0, true},
+        {"a stored type is not rounded", 775, 1000, TenderKind::Change, 775, 225, 0, true},
         {"overpaid ticket books nothing", -500, 500, TenderKind::Exact, 0, 0, 0, true},
     };
     for (const auto& c : cases) {
@@ -154,10 +211,12 @@ TEST(TicketMoney, RandomSequencesKeepTheFiguresTogether) {
         TicketPercents pct;
         std::vector<int64_t> booked;
         std::vector<MoneyPart> parts;
+        bool tookCash = false;
         auto money = [&]() {
             int64_t paid = 0;
             for (int64_t b : booked) paid += b;
-            return TicketMoney::of(lines, pct, paid);
+            const TicketMoney m = TicketMoney::of(lines, pct, paid);
+            return tookCash ? m.afterCash() : m;
         };
         for (int step = 0; step < 12; ++step) {
             const TicketMoney m = money();
@@ -167,10 +226,15 @@ TEST(TicketMoney, RandomSequencesKeepTheFiguresTogether) {
                     if (!parts.empty()) parts[static_cast<size_t>(pick(0, static_cast<int>(parts.size()) - 1))].selected = true;
                     const auto kind = static_cast<TenderKind>(pick(0, 2));
                     const TenderOutcome t = tenderAgainst(m.dueCents, pick(1, static_cast<int>(m.dueCents) + 3000), kind);
-                    ASSERT_LE(t.bookedCents, m.dueCents);
+                    // Cash books what the drawer keeps: the rounded due, or a keyed amount less change given
+                    // in steps, less than a step above what is owed.
+                    ASSERT_LT(t.bookedCents, m.dueCents + (kind == TenderKind::Cash ? kCashStepCents : 1));
                     ASSERT_GE(t.changeCents, 0);
                     booked.push_back(t.bookedCents);
-                    ASSERT_EQ(money().dueCents, t.dueAfterCents);
+                    tookCash = tookCash || kind == TenderKind::Cash;
+                    // Once cash was taken, the model counts what is left within the rounding as settled.
+                    const int64_t after = tookCash ? TicketMoney::ofSubtotal(t.dueAfterCents, {}, 0).afterCash().dueCents : t.dueAfterCents;
+                    ASSERT_EQ(std::max<int64_t>(money().dueCents, 0), after);
                     parts = partsAfter(parts, t.bookedCents, t.dueAfterCents);
                     break;
                 }

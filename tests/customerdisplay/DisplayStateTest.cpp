@@ -135,7 +135,7 @@ TEST_F(DisplayTest, WithoutTheTerminalsFiguresTheLiveLinesAreSummedByTheTerminal
     const auto s = state.sums();
     EXPECT_FALSE(s.fromTerminal);
     EXPECT_EQ(s.subTotal, "20.00") << "a voided line is not charged";
-    EXPECT_EQ(s.tax, "2.61");
+    EXPECT_EQ(s.tax, "2.35") << "the tax the 18.00 after the discount holds";
     EXPECT_EQ(s.discount, "2.00");
     EXPECT_EQ(s.total, "18.00");
     state.customerDisplayEvent(Json{{"orders", Json::array()}});

@@ -47,7 +47,7 @@ TEST_F(DisplayTotalsTest, TheDisplayShowsThePaymentScreensFigures) {
         o.voidReason = "Dropped";
         ASSERT_TRUE(data->updates().updateOrder(o).ok());
     }
-    ASSERT_TRUE(data->updates().updateTicketParams(7.5, std::string("Staff"), 0, 12.5, ticketId).ok());
+    ASSERT_TRUE(data->updates().adjustTicket(ticketId, {7.5, std::string("Staff"), 0, 12.5}).ok());
 
     session = std::make_unique<OrderSession>(OrderServices{*pref, clock, *data, dialogs, *gate, print, cards, orderDisplay, shell},
                                              existing(ticketId));
@@ -68,7 +68,7 @@ TEST_F(DisplayTotalsTest, TheDisplayShowsThePaymentScreensFigures) {
     EXPECT_EQ(shown.subTotal, amountText(f.subTotal));
     EXPECT_EQ(shown.discount, amountText(f.discountAmount()));
     EXPECT_EQ(shown.surcharge, amountText(f.surchargeAmount()));
-    EXPECT_EQ(shown.tax, amountText(f.tax()));
+    EXPECT_EQ(shown.tax, amountText(f.taxAmount()));
     EXPECT_EQ(shown.total, amountText(f.total()));
     EXPECT_EQ(shown.due, amountText(f.due()));
     EXPECT_NE(shown.total, shown.subTotal) << "the ticket's percentages are in the total";
@@ -92,7 +92,7 @@ TEST_F(DisplayTotalsTest, ADiscountOnThePaymentScreenReachesTheDisplay) {
     auto payment = PaymentScreenState::create(std::move(ps), ticketId, false);
     QCoro::waitFor(payment->loadData());
     ASSERT_EQ(state.sums().total, "20.30");
-    ASSERT_TRUE(data->updates().updateTicketParams(10, std::string("Staff"), 0, 0, ticketId).ok());
+    ASSERT_TRUE(data->updates().adjustTicket(ticketId, {10, std::string("Staff"), 0, 0}).ok());
     QCoro::waitFor(payment->loadData());
     const PaymentFigures f = payment->figures();
     EXPECT_EQ(amountText(f.total()), "18.27");

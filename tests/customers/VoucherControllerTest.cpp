@@ -42,7 +42,7 @@ bool allDigits(const std::string& s) { return !s.empty() && s.find_first_not_of(
 // under the same code and payment, and is printed then.
 TEST_F(VoucherTest, ASaleWhoseCreationFailsIsKeptAndRetried) {
     CustomerObject c = store(customer("C-5", "Hemi"));
-    sale.paid = VoucherSalePort::Paid{40, "Cash", std::nullopt};
+    sale.paid = VoucherSalePort::Paid{40, "Cash", std::nullopt, std::nullopt};
     failing(QStringLiteral("POST"), QStringLiteral("/api/vouchers/create"), 1);
     QCoro::waitFor(vouchers->addVoucher(c));
     ASSERT_EQ(vouchers->pendingCreations().size(), 1u);
@@ -72,7 +72,7 @@ TEST_F(VoucherTest, ASaleWhoseCreationFailsIsKeptAndRetried) {
 
 TEST_F(VoucherTest, ASaleThatGoesThroughPrintsAndKeepsNothing) {
     CustomerObject c = store(customer("C-5", "Hemi"));
-    sale.paid = VoucherSalePort::Paid{25, "EFTPOS", std::nullopt};
+    sale.paid = VoucherSalePort::Paid{25, "EFTPOS", std::nullopt, std::nullopt};
     test::LogCapture log;
     QCoro::waitFor(vouchers->addVoucher(c));
     EXPECT_TRUE(vouchers->pendingCreations().empty());
@@ -190,7 +190,7 @@ TEST_F(VoucherTest, ARetryFindsAVoucherWhoseAnswerWasLost) {
     pref->set(key::TERMINAL_ID, "3");
     vouchers->setRandomSource(scriptedCodes({42}));
     CustomerObject c = store(customer("C-5", "Hemi"));
-    sale.paid = VoucherSalePort::Paid{40, "Cash", std::nullopt};
+    sale.paid = VoucherSalePort::Paid{40, "Cash", std::nullopt, std::nullopt};
     auto real = sim.handler(QStringLiteral("POST"), QStringLiteral("/api/vouchers/create"));
     sim.on(QStringLiteral("POST"), QStringLiteral("/api/vouchers/create"), [real](const sim::BackofficeSim::Request& r) {
         (void)real(r);  // stored, but the answer never arrives
@@ -221,11 +221,12 @@ TEST_F(VoucherTest, ACodeThatCollidesIsDrawnAgain) {
     int n = 0;
     for (const Case& k : cases) {
         const std::string cid = "K-" + std::to_string(++n);
+        clock.advance(1000);  // each sale's record id is its own
         const uint64_t taken = 40 + static_cast<uint64_t>(n), fresh = 70 + static_cast<uint64_t>(n);
         ASSERT_TRUE(test::awaitTask(VoucherApi(transport()).createVoucher("123000000" + std::to_string(taken), 99, "C-other", "P-x")));
         vouchers->setRandomSource(scriptedCodes({taken, fresh}));
         CustomerObject c = store(customer(cid, "Hemi"));
-        sale.paid = VoucherSalePort::Paid{40, "Cash", std::nullopt};
+        sale.paid = VoucherSalePort::Paid{40, "Cash", std::nullopt, std::nullopt};
         sale.printed.clear();
         if (k.offlineAtSale) failing(QStringLiteral("POST"), QStringLiteral("/api/vouchers/create"), 1);
         if (k.offlineAtSale) failing(QStringLiteral("GET"), QStringLiteral("/api/vouchers/get/code"), 1);

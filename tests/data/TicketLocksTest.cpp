@@ -1,3 +1,4 @@
+#include "support/PlantedTicket.h"
 #include "DataFixture.h"
 
 #include "sales/OrderModifierObject.h"
@@ -28,11 +29,14 @@ protected:
 };
 
 TEST_F(TicketLocks, OwnLockOnlyIsReleased) {
+    const TicketsObject before = stored();
     ASSERT_TRUE(data->locks().lockTicket(stored()).ok());
     ASSERT_TRUE(data->locks().lockTicket(stored()).ok());
     EXPECT_EQ(stored().locked_by, kTerminal);
     EXPECT_EQ(stored().isSync, 0);
-    EXPECT_EQ(stored().transId, std::to_string(clock.nowMs()));
+    // The lock is no change of the sale: its transaction id stays, and each lock is stamped past the last.
+    EXPECT_EQ(stored().transId, before.transId);
+    EXPECT_EQ(stored().updateAt, before.updateAt + 2);
     test::spin(60);
     EXPECT_EQ(relay.count("TICKET"), 2);
     EXPECT_EQ(tables.reloads, 1);  // from the creation only: locks reload nothing
@@ -40,7 +44,7 @@ TEST_F(TicketLocks, OwnLockOnlyIsReleased) {
     // Another terminal takes the ticket over; this terminal's unlock must leave that lock.
     TicketsObject theirs = stored();
     theirs.locked_by = 8;
-    ASSERT_TRUE(data->updates().witeTicket(theirs).ok());
+    ASSERT_TRUE(plantTicket(*data, theirs).ok());
     relay.frames.clear();
     ASSERT_TRUE(data->locks().unLockTicket(stored()).ok());
     EXPECT_EQ(stored().locked_by, 8);
@@ -101,12 +105,11 @@ TEST_F(TicketLocks, SplitNeedsAStoredLine) {
     EXPECT_TRUE(relay.frames.empty());
 }
 
-TEST_F(TicketLocks, AddedTicketAndTheNewest) {
+TEST_F(TicketLocks, TheNewestTicket) {
     TicketsObject copy = stored();
     copy.id.reset();
     copy.ticketId = "split-of-" + id;
-    ASSERT_TRUE(awaitTask(data->locks().addTicket(copy)).ok());
-    EXPECT_EQ(tables.reloads, 2);
+    ASSERT_TRUE(plantTicket(*data, copy).ok());
     EXPECT_EQ(data->locks().getlastTicket()->ticketId, "split-of-" + id);
     ASSERT_TRUE(data->clearDatabase().ok());
     EXPECT_FALSE(data->locks().getlastTicket().has_value());

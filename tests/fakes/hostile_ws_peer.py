@@ -7,18 +7,21 @@ Modes:
   bigframe  announce a text frame of --length bytes and stream at most --send bytes of it
   pings     send 125-byte pings as fast as the socket takes them and never read the answers
   mute      read nothing at all for --seconds (the head's frames pile up for it), then see whether it was closed
-  frame     send the sealed frame whose body ("event":E,"data":D) is --body, then wait for the close; with --go
-            it sends once a line comes on its input, and with --pause it then reads nothing for that long
-            (a peer a loaded machine keeps from running), while what the head sent piles up for it
+  frame     send the sealed frame whose body ("event":E,"data":D) is --body (PAD in it standing for --pad
+            bytes of x), with --ask a short-number request behind it, then wait for the answer and the close;
+            with --go it sends once a line comes on its input, and with --pause it then reads nothing for that
+            long (a peer a loaded machine keeps from running), while what the head sent piles up for it
   flood     open --count connections at once; count those that got a challenge and those cut off
   hold      keep --count connections open without proving the key, from --spread source addresses
-            (127.0.0.2 up), opening a new one whenever the head ends one, until --seconds are up
+            (127.0.0.2 up, or from 127.0.0.N with --first N), opening a new one whenever the head ends one,
+            until --seconds are up
 The wait for the head's close ends when the close comes; its bound (--close-wait) only ends a failing run.
 With --key the peer proves the venue key first (modes bigframe, pings, mute, frame).
 With --serve it is a hostile cluster head instead: it listens on a free loopback port (printed as "PORT n"),
 takes one terminal's upgrade and, in mode bigframe or pings, sends to it without any challenge.
-With --serve and mode http it is a web server that answers one request with a body of no stated length,
-sent as fast as the client takes it, until --send bytes or --seconds.
+With --serve and mode http it is a web server that answers one request with a body of no stated length
+(with --chunked, in endless chunks of a megabyte), sent as fast as the client takes it, until --send bytes
+or --seconds.
 """
 import argparse
 import base64
@@ -183,7 +186,7 @@ def send_until_closed(sock, data, deadline):
 
 def hold(a, deadline):
     """Keeps --count unproved connections open, replacing each one the head ends, until the deadline."""
-    sources = ["127.0.0.%d" % (2 + i % a.spread) for i in range(a.count)]
+    sources = ["127.0.0.%d" % (a.first + i % a.spread) for i in range(a.count)]
     socks = {}  # socket -> index of its source
     opened = ended = failed = 0
 
@@ -239,9 +242,14 @@ def serve_http(a, deadline):
         if not chunk:
             break
         request += chunk
-    s.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n[")
+    if a.chunked:
+        s.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n1\r\n[\r\n")
+    else:
+        s.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n[")
     s.setblocking(False)
     chunk, sent, ok = b" " * (1 << 20), 0, True
+    if a.chunked:
+        chunk = b"%x\r\n" % len(chunk) + chunk + b"\r\n"
     while ok and sent < a.send:
         ok = send_until_closed(s, chunk, deadline)
         sent += len(chunk) if ok else 0
@@ -316,9 +324,22 @@ def main(a):
     elif a.mode == "frame":
         if a.go:
             sys.stdin.readline()
-        send_until_closed(sock, frame(1, session.seal_body(a.body).encode()), deadline)
+        body = a.body.replace("PAD", "x" * a.pad) if a.pad else a.body
+        send_until_closed(sock, frame(1, session.seal_body(body).encode()), deadline)
+        if a.ask:
+            ask = '"event":"GET_ME_SHORT_ID","data":{"RequestedAt":7}'
+            send_until_closed(sock, frame(1, session.seal_body(ask).encode()), deadline)
         time.sleep(a.pause)
     sock.setblocking(True)
+    if a.mode == "frame" and a.ask:
+        # Whether the head read on past the frame: it answers the short-number request behind it.
+        out["answered"] = False
+        sock.settimeout(max(0.5, deadline - time.monotonic()))
+        try:
+            while not out["answered"]:
+                out["answered"] = session.open(reader.text()) == "GET_ME_SHORT_ID_RESPONSE"
+        except (OSError, EOFError, ValueError):
+            pass
     out["closed"] = closed_code(reader, a.close_wait if a.mode != "mute" else 2.0)
     sock.close()
     print(json.dumps(out), flush=True)
@@ -336,6 +357,10 @@ if __name__ == "__main__":
     p.add_argument("--count", type=int, default=100)
     p.add_argument("--spread", type=int, default=1)
     p.add_argument("--body", default="")
+    p.add_argument("--chunked", action="store_true")
+    p.add_argument("--first", type=int, default=2)
+    p.add_argument("--pad", type=int, default=0)  # frame: the text PAD in --body stands for this many x
+    p.add_argument("--ask", action="store_true")  # frame: ask for a short number behind it
     p.add_argument("--go", action="store_true")
     p.add_argument("--pause", type=float, default=0.0)
     p.add_argument("--close-wait", type=float, default=30.0)

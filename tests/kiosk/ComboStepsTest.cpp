@@ -3,7 +3,12 @@
 #include <QCoroTask>
 
 #include "KioskWorld.h"
+#include "base/Navigator.h"
 #include "kiosk/ComboStepsState.h"
+#include "kiosk/IdleReturn.h"
+#include "kiosk/KioskQuestion.h"
+#include "kiosk/KioskRoutes.h"
+#include "kiosk/KioskSettings.h"
 
 using namespace vorn;
 using namespace vorn::test;
@@ -30,7 +35,7 @@ protected:
         cat.inGroup(52, 4);
         cat.inGroup(53, 5, 0.50);
         // The questions: "No" to the optional group unless told otherwise, "Yes" to completing.
-        term.host.answers["message"] = [this](const Json& args) -> RouteResult {
+        term.host.answers[kKioskQuestionKind] = [this](const Json& args) -> RouteResult {
             const std::string text = args.value("text", "");
             questions.push_back(text);
             if (text.find("optional") != std::string::npos) return Json(optionalAnswer);
@@ -56,6 +61,29 @@ protected:
 };
 
 }  // namespace
+
+// A customer who walks away from the combo page's question leaves no half-made order for the next one: the
+// idle return closes the question with the page.
+TEST_F(ComboStepsTest, TheIdleReturnTakesTheUnansweredQuestionWithThePage) {
+    pref().set(key::AUTO_BACK_NAV_SELFKIOSK_DURATION, "60");
+    Navigator nav;
+    nav.open(routes::kKiosk);
+    nav.open(routes::kKioskMenu);
+    const int page = nav.open(routes::kKioskCombo);
+    Dialogs dialogs(nav);
+    ComboStepsState s(ComboStepsState::Services{data(), dialogs, screens, {}}, meal, false);
+    QCoro::waitFor(s.loaddata());
+    QCoro::Task<void> tapped = s.tapProduct(2);  // the optional drink is asked, and nobody answers
+    ASSERT_EQ(nav.names().size(), 4);
+    EXPECT_EQ(nav.currentName(), QStringLiteral("dialog:") + QLatin1String(kKioskQuestionKind));
+    EXPECT_EQ(kioskCover(nav, page), KioskCover::CustomerDialogs);
+    IdleReturn idle({pref(), timers, [&]() { return nav.currentId() == page; }, [&]() { closeToLanding(nav); },
+                     [&]() { return kioskCover(nav, page); }});
+    idle.reset();
+    timers.advance(60000);
+    EXPECT_EQ(nav.names(), QStringList{routes::kKiosk});
+    QCoro::waitFor(std::move(tapped));
+}
 
 TEST_F(ComboStepsTest, FillsTheFixedGroupAsksTheOptionalOne) {
     auto s = open(meal);

@@ -400,24 +400,24 @@ TEST_F(KioskCheckoutTest, SmartConnectTicketIsStoredBeforeTheTerminalIsAsked) {
     }
 }
 
-// The payment choice offers a crypto tile only where the kiosk can take the QR payment.
+// The payment choice offers each tile its setting switches on, crypto first.
 TEST_F(KioskCheckoutTest, PaymentChoiceTiles) {
     using C = KioskCheckout::Choice;
     struct Case {
-        bool pin, counter, eftpos, qrPage;
+        bool pin, counter, eftpos;
         std::vector<C> tiles;
     };
     const std::vector<Case> cases = {
-        {false, false, true, false, {C::Card, C::Cancel}},
-        {true, true, true, true, {C::Qr, C::Counter, C::Card, C::Cancel}},
-        {true, true, true, false, {C::Counter, C::Card, C::Cancel}},
-        {true, false, false, false, {C::Cancel}},
-        {false, false, false, true, {C::Cancel}},
+        {false, false, true, {C::Card, C::Cancel}},
+        {true, true, true, {C::Qr, C::Counter, C::Card, C::Cancel}},
+        {false, true, true, {C::Counter, C::Card, C::Cancel}},
+        {true, false, false, {C::Qr, C::Cancel}},
+        {false, false, false, {C::Cancel}},
     };
     for (const auto& c : cases) {
         pref().set(key::PIN_ENABLE, c.pin);
         pref().set(key::PAY_AT_COUNTER, c.counter);
         pref().set(key::EFTPOS_ON_KIOSK, c.eftpos);
-        EXPECT_EQ(KioskCheckout::offered(pref(), c.qrPage), c.tiles) << c.pin << c.counter << c.eftpos << c.qrPage;
+        EXPECT_EQ(KioskCheckout::offered(pref()), c.tiles) << c.pin << c.counter << c.eftpos;
     }
 }

@@ -66,6 +66,12 @@ TEST(RefundSelection, AmountsInCents) {
         {"a weighed line below half a unit goes back whole", ticket(5.20), {line(0.4, 12.99)}, {}, 520},
         {"a weighed line chosen goes back whole", ticket(5.20), {line(0.4, 12.99)}, {{0, 1}}, 520},
         {"a weighed 2.5 kg goes back whole", ticket(10.00), {line(2.5, 4.00)}, {{0, 1}}, 1000},
+        // 1.05 + 10 % surcharge + 10 % gratuity was charged 1.05 + 0.11 + 0.11: each percentage rounds alone.
+        {"the whole of 1.05 with surcharge and gratuity", ticket(1.27, 10, 0, 10), {line(1, 1.05)}, {}, 127},
+        {"one unit of two, percentages rounded as the sale's", ticket(2.52, 10, 0, 10), {line(2, 1.05)}, {{0, 1}}, 127},
+        // 3 x 3.35 less 10 % was paid 9.04; two units went back at 3.01 each: the last takes the rest.
+        {"the last unit takes the remainder", ticket(3.02, 0, 10), {line(3, 3.35, 0, {}, 2)}, {{0, 1}}, 302},
+        {"not the last unit: its own share", ticket(6.03, 0, 10), {line(3, 3.35, 0, {}, 1)}, {{0, 1}}, 301},
     };
     for (const auto& c : cases) {
         RefundSelection s(c.ticket, c.lines);

@@ -9,6 +9,9 @@
 #include "printing/PrintingSettings.h"
 #include "payments/PinController.h"
 #include "payments/RazorpayController.h"
+#include "shared/VoucherController.h"
+#include "terminals/PaymentRecorder.h"
+#include "core/Money.h"
 #include "sales/PaymentTypeObject.h"
 #include "venue/RolesObject.h"
 #include "venue/StaffObject.h"
@@ -46,9 +49,15 @@ protected:
         c.name = "Aroha";
         ASSERT_TRUE(db().put(c).ok());
         pref->set(key::RAZORPAY_KEY_ID, "rzp_test_key");
+        // The back office stays away: a card sale's voucher waits to be created.
+        vouchers = std::make_unique<VoucherController>(*pref, clock, *data, dialogs,
+                                                       VoucherApi([](VoucherRequest) -> QCoro::Task<Result<std::string>> {
+                                                           co_return fail("the back office is away", Error::Code::Network);
+                                                       }));
     }
     std::shared_ptr<PaymentFlowState> openFlow(std::optional<std::string> customer = std::nullopt) {
-        PaymentFlowState::Services s{*pref, clock, nav, dialogs, *gate, *data, terminal, printing, printing, {}, &pin, &razorpay};
+        PaymentFlowState::Services s{*pref,    clock,    nav, dialogs, *gate,     *data,         terminal,
+                                     printing, printing, {},  &pin,    &razorpay, vouchers.get()};
         auto st = PaymentFlowState::create(std::move(s), std::move(customer));
         st->loadData();
         return st;
@@ -67,6 +76,7 @@ protected:
     OpeningOrders orders;
     PinController pin{{*pref, nav, dialogs, timers, nullptr}};
     RazorpayController razorpay{{*pref, clock, nav, dialogs, orders}};
+    std::unique_ptr<VoucherController> vouchers;
 };
 
 }  // namespace
@@ -220,9 +230,22 @@ TEST_F(PaymentFlowTest, EachTenderAnswersWhatWasTakenAndHow) {
         }
         if (c.terminalRuns) {
             EXPECT_EQ(recovery(), c.recovery);
-            // The card's reference is a fresh UUID, never a ticket of this terminal.
-            EXPECT_EQ(terminal.requests[0].ticketId.size(), 36u) << terminal.requests[0].ticketId;
+            // The card's reference names the voucher sale's payment record, never a ticket of this terminal.
+            const auto sale = voucherSaleOf(terminal.requests[0].ticketId);
+            ASSERT_TRUE(sale) << terminal.requests[0].ticketId;
+            EXPECT_EQ(sale->paymentId.size(), 38u) << sale->paymentId;
             EXPECT_FALSE(data->tickets().getTicketById(terminal.requests[0].ticketId));
+            // Taken by the card, the sale is booked with its voucher before the record is done with.
+            const auto record = PaymentRecordObjectByIndex::getByRecordIdSync(db(), sale->paymentId);
+            EXPECT_EQ(record.has_value(), st->response().has_value());
+            if (st->response()) {
+                EXPECT_EQ(st->response()->paymentId, sale->paymentId);
+                EXPECT_EQ(record->reason, "Voucher Transaction");
+                EXPECT_EQ(toCents(record->amount), toCents(c.amount));
+                const auto waiting = vouchers->pendingCreations();
+                EXPECT_TRUE(
+                    std::any_of(waiting.begin(), waiting.end(), [&](const PendingVoucher& p) { return p.paymentId == sale->paymentId; }));
+            }
         }
         EXPECT_TRUE(data->payments().getPaymentRecordByTicket(terminal.requests.empty() ? "" : terminal.requests[0].ticketId).empty());
     }
@@ -310,8 +333,9 @@ TEST_F(PaymentFlowTest, KeypadEditsAndLeaving) {
     EXPECT_FALSE(st->response());
 }
 
-// Pay It Now without its merchant address is refused with the reason, and nothing is answered.
+// Pay It Now with its merchant address set empty is refused with the reason, and nothing is answered.
 TEST_F(PaymentFlowTest, PayItNowRefusedWithoutAMerchant) {
+    pref->set(key::PIN_MERCHANT, "");
     auto st = openFlow();
     pay(*st, "CRYPTO", {"2", "0"});
     EXPECT_TRUE(host.saw("Please Add Pay It Now Merchat Key to Proceed"));

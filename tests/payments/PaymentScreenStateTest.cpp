@@ -1,3 +1,4 @@
+#include "support/PlantedTicket.h"
 #include "PaymentScreenFixture.h"
 #include "payments/PaymentsSettings.h"
 
@@ -77,8 +78,8 @@ TEST(PaymentAmounts, FiguresAndCashRounding) {
         {12.36, "Cash", "12.40"}, {12.35, "Cash", "12.40"}, {-22.34, "Cash", "-22.30"}, {7.68, "", "7.68"},
     };
     for (const auto& r : rounds) EXPECT_EQ(currencyRound(r.amount, r.type), r.shown) << r.amount << " " << r.type;
-    EXPECT_EQ(amountText(PaymentFigures{23}.tax()), "3.00");
-    EXPECT_EQ(amountText(PaymentFigures{10}.tax()), "1.30");
+    EXPECT_EQ(amountText(PaymentFigures{23}.taxAmount()), "3.00");
+    EXPECT_EQ(amountText(PaymentFigures{10}.taxAmount()), "1.30");
     PaymentFigures f{100, 10, 5, 2.5, 40};
     EXPECT_EQ(amountText(f.total()), "107.50");
     EXPECT_EQ(amountText(f.due()), "67.50");
@@ -141,13 +142,9 @@ TEST_F(PaymentScreenTest, TicketsTheirRecordsCoverCloseOnOpening) {
         if (c.recorded > 0) {
             TicketPayment p;
             p.ticketId = id;
-            p.status = "UNPAID";
-            p.subtotal = 10;
-            p.surcharge = c.surcharge;
-            p.paid = c.recorded;
             p.amount = c.recorded;
             p.paymentType = "Cash";
-            ASSERT_TRUE(data->payments().updateTicketPayment(p).ok());
+            ASSERT_TRUE(data->payments().tender(p).ok());
         }
         auto st = open(id);
         EXPECT_EQ(stored(id).ticketStatus, c.status) << c.what;
@@ -181,7 +178,7 @@ TEST_F(PaymentScreenTest, AutomaticSurchargeAndDiscountOnlyOnTicketsWithoutThem)
     for (const auto& c : cases) {
         pref->set(key::AUTOMATIC_DISCOUNT, c.automaticDiscount);
         const std::string id = sendTicket({line(1, 1, 10)});
-        ASSERT_TRUE(data->updates().updateTicketParams(c.discountBefore, std::nullopt, 0, c.surchargeBefore, id).ok());
+        ASSERT_TRUE(data->updates().adjustTicket(id, {c.discountBefore, std::nullopt, 0, c.surchargeBefore}).ok());
         auto st = open(id);
         EXPECT_DOUBLE_EQ(stored(id).surcharge, c.surcharge) << c.what;
         EXPECT_DOUBLE_EQ(stored(id).discount, c.discount) << c.what;
@@ -199,7 +196,7 @@ TEST_F(PaymentScreenTest, ATicketLockedElsewhereAsksFirst) {
         const std::string id = sendTicket({line(1, 1, 10)});
         TicketsObject t = stored(id);
         t.locked_by = 9;
-        ASSERT_TRUE(data->updates().updateticketSingle(t).ok());
+        ASSERT_TRUE(plantTicket(*data, t).ok());
         host.answers["confirmAlert"] = answerWith(c.answer);
         closed = 0;
         auto st = open(id);

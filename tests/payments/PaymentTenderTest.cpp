@@ -268,7 +268,7 @@ TEST_F(PaymentScreenTest, ChangeShownOnTheCustomerDisplayAndPartPaymentThenTheRe
     EXPECT_EQ(recordAmounts(id), (std::vector<double>{20, 22.30}));
     EXPECT_DOUBLE_EQ(stored(id).paid, 42.30);
     EXPECT_EQ(printing.drawer.size(), 2u) << "one pulse per cash tender";
-    EXPECT_EQ(printing.display, (std::vector<std::string>{"Change Due: Balance Amount 0.00"}));
+    EXPECT_EQ(printing.display, (std::vector<std::string>{"Change Due: Balance Amount $0.00"}));
     EXPECT_EQ(printing.kitchen, (std::vector<std::string>{id}));
     EXPECT_EQ(closed, 1);
 }
@@ -405,7 +405,7 @@ TEST_F(PaymentScreenTest, PaymentByItemsPaysTheSelectedLinesAndGivesChange) {
     EXPECT_EQ(st->payAmount(), "10") << "the amount due is not offered while lines are selected";
     st->setQuickAmount("20");
     QCoro::waitFor(st->keypadOk());
-    EXPECT_EQ(recordAmounts(id), (std::vector<double>{12.32}));
+    EXPECT_EQ(recordAmounts(id), (std::vector<double>{12.30})) << "20.00 in, 7.70 out: the drawer kept 12.30";
     EXPECT_EQ(stored(id).ticketStatus, "UNPAID");
     ASSERT_EQ(printing.alerts.size(), 1u);
     EXPECT_EQ(printing.alerts[0].title, "Change Due");

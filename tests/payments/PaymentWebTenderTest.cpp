@@ -99,6 +99,7 @@ TEST_F(PaymentWebTenderTest, ACheckoutPaidAfterItClosedIsBookedOnceWhenTheTicket
 }
 
 TEST_F(PaymentWebTenderTest, PayItNowWithoutAMerchantBooksNothing) {
+    pref->set(key::PIN_MERCHANT, "");
     const std::string id = ticketOf4230();
     auto st = openWeb(id);
     tender(*st, "42.30", "CRYPTO");

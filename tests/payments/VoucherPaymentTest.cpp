@@ -149,6 +149,23 @@ TEST_F(VoucherPaymentTest, ABiggerVoucherSettlesAndLeavesTheRestAsAVoucher) {
     EXPECT_EQ(closed, 1);
 }
 
+// 20.00 taken on another terminal after this screen loaded the 42.30 ticket: the question names the 22.30
+// still owed, as the claim does.
+TEST_F(VoucherPaymentTest, TheQuestionNamesWhatIsOwedNow) {
+    const std::string id = ticketOf4230();
+    voucherAtOffice("50000000001", 50);
+    withCustomer(id);
+    auto st = openWithVouchers(id);
+    TicketsObject t = stored(id);
+    t.paid = 20;
+    ASSERT_TRUE(db().putLocal(t).ok());
+    typeCode("50000000001");
+    QCoro::waitFor(st->pressPanelKey("voucher"));
+    EXPECT_TRUE(said("Would you like to pay $22.30 using this voucher \n remaining $27.70"));
+    ASSERT_EQ(voucherRecords(id).size(), 1u);
+    EXPECT_EQ(toCents(voucherRecords(id)[0].amount), 2230);
+}
+
 TEST_F(VoucherPaymentTest, RefusalsBookNothing) {
     struct Case {
         const char* what;

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
+#include <map>
 
 #include "KitchenFixture.h"
 #include "PrintFixture.h"
@@ -11,6 +12,7 @@
 #include "printing/BillAmounts.h"
 #include "printing/BillReceipt.h"
 #include "sales/PaymentRecordObject.h"
+#include "data/DataSettings.h"
 #include "printing/PrintingSettings.h"
 
 using namespace vorn;
@@ -124,7 +126,7 @@ TEST_F(BillTest, BillAsItPrints) {
               "[row] @0 1x1 \" \" | @93 1x1 \"+ extra hot\" | @505 1x1 \"0.50\"\n"
               "[row] @0 1x1 \" \" | @93 1x1 \"+ Oat milk x 2\" | @505 1x1 \"0.50\"\n"
               "[L 1x1] \"------------------------------------------------\"\n"
-              "[row] @0 1x1 \"Subtotal\" | @401 1x1 \":\" | @481 1x1 \"$26.00\"\n"
+              "[row] @0 1x1 \"Subtotal\" | @401 1x1 \":\" | @481 1x1 \"$22.50\"\n"
               "[row] @0 1x1 \"Discount\" | @401 1x1 \":\" | @493 1x1 \"$1.08\"\n"
               "[L 1x1] \"Discount Reason : Regular\"\n"
               "[row] @0 1x1 \"Item Discount\" | @401 1x1 \":\" | @493 1x1 \"$0.90\"\n"
@@ -226,6 +228,7 @@ TEST_F(BillTest, LinesVoidsAndCombos) {
     };
     std::vector<OrderModel> lines = {combo("a", "b1"), combo("b", "b2"), combo("c", std::nullopt), combo("d", std::nullopt),
                                      K::line("e", K::product(2, "Fries", 20), 1, 3.0)};
+    t.subtotal = 39;  // what these lines charge
     QStringList printed = billLines(receiptPrinter(), t, lines);
     printed.replaceInStrings(QRegularExpression("^-{48}$"), "-");
     const qsizetype from = printed.indexOf(QStringLiteral("Qty  Item  Unit Price Amt")) + 2;
@@ -379,6 +382,123 @@ TEST_F(BillTest, TheBillShowsTheScreensFigures) {
             QDir().mkpath(folder);
             QFile out(QDir(folder).filePath(QStringLiteral("bill-%1.txt").arg(QString::fromStdString(c.what).replace(' ', '-'))));
             if (out.open(QIODevice::WriteOnly)) out.write(text.toUtf8());
+        }
+    }
+}
+
+// Every bill's rows add up: the subtotal less the discounts, plus gratuity and surcharge, is the total;
+// the payments are the total with the cash rounding, less what remains. A voided line counts for nothing,
+// the tax is the money model's (on the subtotal less the discount, by the venue's rule), and cash that
+// settled to the rounded due prints the rounding as a row of its own.
+TEST_F(BillTest, TheRowsAddUpToTheTotal) {
+    auto priced = [](std::string id, double price, double discount = 0, int64_t voided = 0) {
+        OrderModel l = K::line(std::move(id), K::product(2, "Fries", 20), 1, price);
+        l.rateOfDiscount = discount;
+        l.voidItem = voided;
+        return l;
+    };
+    struct Payment {
+        std::string name;
+        double amount;
+    };
+    struct Case {
+        const char* what;
+        std::vector<OrderModel> lines;
+        double subtotal, discount, gratuity, surcharge;
+        bool variableTax;
+        std::vector<Payment> paid;
+        std::map<std::string, std::string> rows;  // rows that must print as given
+    };
+    const std::vector<Case> cases{
+        {"a voided line counts for nothing",
+         {priced("a", 10), priced("b", 5, 10), priced("c", 3.5, 0, 1)},
+         14.50,
+         0,
+         0,
+         10,
+         false,
+         {},
+         {{"Subtotal", "15.00"}, {"Item Discount", "0.50"}, {"Surcharge", "1.45"}, {"GST", "1.89"}, {"Total", "15.95"}}},
+        {"tax on the subtotal less the discount",
+         {priced("a", 13.29)},
+         13.29,
+         10,
+         0,
+         0,
+         false,
+         {},
+         {{"Discount", "1.33"}, {"GST", "1.56"}, {"Total", "11.96"}}},
+        {"a surcharge holds no tax", {priced("a", 9.30)}, 9.30, 0, 0, 10, false, {}, {{"GST", "1.21"}, {"Total", "10.23"}}},
+        {"the venue's own rate", {priced("a", 23)}, 23, 0, 0, 0, true, {}, {{"GST", "2.09"}}},
+        {"two cash tenders to the rounded due",
+         {priced("a", 10.23)},
+         10.23,
+         0,
+         0,
+         0,
+         false,
+         {{"Cash", 5}, {"Cash", 5.20}},
+         {{"Total", "10.23"}, {"Rounding", "-0.03"}}},
+        {"cash rounded up", {priced("a", 7.75)}, 7.75, 0, 0, 0, false, {{"Cash", 7.80}}, {{"Total", "7.75"}, {"Rounding", "0.05"}}},
+        {"a card short of the total owes it", {priced("a", 10.23)}, 10.23, 0, 0, 0, false, {{"EFTPOS", 10.20}}, {{"Remaining", "0.03"}}},
+        {"every percentage, split tenders",
+         {priced("a", 20), priced("b", 12.45, 15)},
+         30.58,
+         5,
+         10,
+         2.5,
+         false,
+         {{"EFTPOS", 20}, {"Cash", 12.90}},
+         {{"Rounding", "0.03"}}},
+    };
+    PrinterObject small = receiptPrinter();
+    small.font = "6";  // size 1 throughout, so no row wraps
+    static const QRegularExpression row(QStringLiteral("^(.+?) : \\$(-?\\d+\\.\\d\\d)$"));
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        set(key::VARIABLE_TAX, c.variableTax);
+        set(key::TAX_PERCENT, "10");
+        TicketsObject t = dinnerTicket();
+        t.ticketId = "7176200000010" + std::to_string(n++);
+        t.discountReason.reset();
+        t.customerId.reset();
+        t.subtotal = c.subtotal;
+        t.discount = c.discount;
+        t.gratuity = c.gratuity;
+        t.surcharge = c.surcharge;
+        for (const auto& p : c.paid) pay(t.ticketId, p.name, p.amount);
+        const BillAmounts a = BillAmounts::of(*pref, t, c.lines);
+        // The customer bill, then the kitchen's priced ticket (which prints no "Remaining" row).
+        for (const bool kitchen : {false, true}) {
+            SCOPED_TRACE(kitchen ? "kitchen bill" : "bill");
+            std::map<std::string, int64_t> figures;
+            int64_t payments = 0;
+            const QStringList printed =
+                kitchen ? this->printed(KitchenLayout::Bill, K::printer(), t, c.lines) : billLines(small, t, c.lines);
+            for (const auto& l : printed) {
+                const auto m = row.match(l.simplified());
+                if (!m.hasMatch()) continue;
+                const std::string label = m.captured(1).toStdString();
+                const int64_t cents = toCents(m.captured(2).toDouble());
+                if (label == "Cash" || label == "EFTPOS") payments += cents;
+                else figures[label] = cents;
+            }
+            const std::string all = printed.join('\n').toStdString();
+            for (const auto& [label, text] : c.rows) {
+                if (kitchen && label == "Remaining") continue;
+                ASSERT_TRUE(figures.count(label)) << label << "\n" << all;
+                EXPECT_EQ(figures[label], toCents(std::stod(text))) << label;
+            }
+            const int64_t total =
+                figures["Subtotal"] - figures["Discount"] - figures["Item Discount"] + figures["Grativity"] + figures["Surcharge"];
+            EXPECT_EQ(total, figures["Total"]) << all;
+            const int64_t remaining =
+                kitchen ? std::max<int64_t>(a.paidBy(records->getPaymentRecordByTicket(t.ticketId)).dueCents, 0) : figures["Remaining"];
+            EXPECT_EQ(payments, figures["Total"] + figures["Rounding"] - remaining) << all;
+            // The figures are the model's, the one the payment screen and the display show.
+            EXPECT_EQ(figures["GST"], a.money.taxCents);
+            EXPECT_EQ(figures["Total"], a.money.totalCents);
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "PrintFixture.h"
 #include "sales/DrawerObject.h"
 #include "base/BaseSettings.h"
+#include "data/DataSettings.h"
 #include "printing/PrintingSettings.h"
 
 using namespace vorn;
@@ -87,13 +88,15 @@ TEST_F(PrintTest, APrinterWithADrawerOpensItForEachCopy) {
     receipt.openDrawer = true;
     receipt.copies = "2";
     store(receipt);
-    ctl->setBillBuilder([](const PrinterObject&, const TicketsObject& t, const std::vector<OrderModel>& lines,
-                           const BillAmounts& a) -> Result<QByteArray> {
-        EscPosBuilder b;
-        b.text(
-            QStringLiteral("BILL %1 lines %2 total %3").arg(QString::fromStdString(t.ticketId)).arg(lines.size()).arg(a.total, 0, 'f', 2));
-        return b.bytes();
-    });
+    ctl->setBillBuilder(
+        [](const PrinterObject&, const TicketsObject& t, const std::vector<OrderModel>& lines, const BillAmounts& a) -> Result<QByteArray> {
+            EscPosBuilder b;
+            b.text(QStringLiteral("BILL %1 lines %2 total %3")
+                       .arg(QString::fromStdString(t.ticketId))
+                       .arg(lines.size())
+                       .arg(a.total(), 0, 'f', 2));
+            return b.bytes();
+        });
     const std::string id = sendTicket({cartLine(11, 2), cartLine(21, 1)});
     auto t = data->tickets().getTicketById(id);
     awaitTask([&]() -> QCoro::Task<bool> {
@@ -168,15 +171,18 @@ TEST_F(PrintTest, BillAmounts) {
         t.gratuity = c.gratuity;
         t.surcharge = c.surcharge;
         const BillAmounts a = BillAmounts::of(*pref, t, {});
-        EXPECT_EQ(std::llround(a.tax * 100), std::llround(c.tax * 100)) << c.what;
-        EXPECT_EQ(std::llround(a.total * 100), std::llround(c.total * 100)) << c.what;
+        EXPECT_EQ(std::llround(a.tax() * 100), std::llround(c.tax * 100)) << c.what;
+        EXPECT_EQ(std::llround(a.total() * 100), std::llround(c.total * 100)) << c.what;
     }
     OrderModel plain = cartLine(11, 2);
     plain.tempRate = 5;
     plain.rateOfDiscount = 10;
     OrderModel inCombo = plain;
     inCombo.comboBatch = "b1";
-    EXPECT_EQ(std::llround(BillAmounts::of(*pref, TicketsObject{}, {plain, inCombo}).itemDiscounts * 100), 100);
+    OrderModel voided = plain;
+    voided.voidItem = 1;
+    // A combo line's own discount is taken off as any other's; a voided line's counts for nothing.
+    EXPECT_EQ(BillAmounts::of(*pref, TicketsObject{}, {plain, inCombo, voided}).itemDiscountCents, 200);
 }
 
 TEST_F(PrintTest, ThePostPaymentDialog) {

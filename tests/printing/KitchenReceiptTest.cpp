@@ -4,6 +4,7 @@
 #include "KitchenFixture.h"
 #include "printing/EscPosText.h"
 #include "base/BaseSettings.h"
+#include "data/DataSettings.h"
 #include "printing/PrintingSettings.h"
 
 using namespace vorn;
@@ -124,7 +125,7 @@ TEST_F(KitchenTest, KitchenBillAsItPrints) {
               "\n"
               "[L 1x1] \"------------------------------------------------\"\n"
               "[L 2x1] \"Total Items 3\"\n"
-              "[row] @0 2x1 \"Subtotal\" | @232 2x1 \": $12.00\"\n"
+              "[row] @0 2x1 \"Subtotal\" | @232 2x1 \": $13.50\"\n"
               "[row] @0 2x1 \"Item Discount\" | @232 2x1 \": $1.50\"\n"
               "[row] @0 2x1 \"Surcharge\" | @232 2x1 \": $1.20\"\n"
               "[row] @0 2x1 \"GST\" | @232 2x1 \": $1.57\"\n"
@@ -413,7 +414,8 @@ TEST_F(KitchenTest, BillTotals) {
          5,
          false,
          "15",
-         {"Subtotal : $100.00", "Surcharge : $5.00", "GST : $11.74", "Total : $95.00"}},
+         // The discount prints as a row of its own, so the rows add up to the total.
+         {"Subtotal : $100.00", "Discount : $10.00", "Surcharge : $5.00", "GST : $11.74", "Total : $95.00"}},
         {"gratuity", 50, 0, 10, 0, false, "15", {"Subtotal : $50.00", "Grativity : $5.00", "GST : $6.52", "Total : $55.00"}},
     };
     // The grouped ticket prints the same totals on each item ticket when prices are asked for.

@@ -7,6 +7,7 @@
 #include "BackofficeSim.h"
 #include "PrinterSink.h"
 #include "core/NetGuard.h"
+#include "printing/BluetoothPrinterConnection.h"
 #include "printing/PrinterConnectionFactory.h"
 #include "printing/TcpPrinterConnection.h"
 #include "printing/UnavailablePrinterConnection.h"
@@ -131,8 +132,9 @@ TEST(PrinterConnectionFactory, EachKindGetsItsConnection) {
         {"PRINT_VIA_MAIN_POS", "IP 127.0.0.1:9101", true, nullptr},
         {"WINDOWS_NETWORK", "WINDOWS_NETWORK 127.0.0.1:9101 via http://127.0.0.1:4014/", false, nullptr},
         {"USB", "USB no name (127.0.0.1)", false, "The USB printer (no name) is not connected"},
-        {"BLUETOOTH", "BLUETOOTH", false, "Bluetooth printers are not available on this terminal"},
-        {"BLUETOOTH_LE", "BLUETOOTH_LE", false, "Bluetooth LE printers are not available on this terminal"},
+        {"BLUETOOTH", "BLUETOOTH 127.0.0.1", false,
+         "the Bluetooth printer has no device address: enter it (as 00:11:22:33:44:55) in the printer's address field"},
+        {"BLUETOOTH_LE", "BLUETOOTH_LE ", false, "the Bluetooth LE printer has no name: its name must be the one the printer advertises"},
         {"IMIN_ANDROID", "IMIN_ANDROID", false, "The built-in printer is not available on this terminal"},
         {"VADED_PRINTER", "VADED_PRINTER", false, "The companion printer component is not available on this terminal"},
         {"WINDOWS_USB", "WINDOWS_USB", false, "Windows print queues are not available on this terminal"},
@@ -173,4 +175,31 @@ TEST(LocalPrintServiceConnection, PostsTheJobAndFailsWhenTheServiceIsAway) {
     LocalPrintServiceConnection away(nam, QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(gone)), "10.1.1.7", std::nullopt, 2000);
     Status down = QCoro::waitFor(away.send("x"));
     EXPECT_FALSE(down.ok());
+}
+
+// A Bluetooth LE job goes in five writes: four of n / 5 bytes (rounded, halves up) and the rest; the
+// chunks together are the job, in order, and an empty chunk is not written.
+TEST(BluetoothPrinterConnection, ALowEnergyJobIsWrittenInFiveChunks) {
+    struct Case {
+        int bytes;
+        std::vector<int> sizes;
+    };
+    for (const Case& c : std::vector<Case>{
+             {1232, {246, 246, 246, 246, 248}}, {10, {2, 2, 2, 2, 2}}, {13, {3, 3, 3, 3, 1}}, {3, {1, 1, 1}}, {2, {2}}, {0, {}}}) {
+        SCOPED_TRACE(c.bytes);
+        QByteArray job;
+        for (int i = 0; i < c.bytes; ++i) job.append(static_cast<char>(i % 251));
+        const std::vector<QByteArray> chunks = BluetoothPrinterConnection::lowEnergyChunks(job);
+        std::vector<int> sizes;
+        QByteArray joined;
+        for (const QByteArray& ch : chunks) {
+            sizes.push_back(static_cast<int>(ch.size()));
+            joined += ch;
+        }
+        EXPECT_EQ(sizes, c.sizes);
+        EXPECT_EQ(joined, job);
+    }
+    EXPECT_TRUE(BluetoothPrinterConnection::isDeviceAddress(QStringLiteral("00:11:22:AA:bb:5F")));
+    for (const char* bad : {"", "00:11:22:33:44", "00:11:22:33:44:55:66", "0011.2233.4455", "GG:11:22:33:44:55"})
+        EXPECT_FALSE(BluetoothPrinterConnection::isDeviceAddress(QString::fromLatin1(bad))) << bad;
 }

@@ -2,6 +2,7 @@
 
 #include "KitchenFixture.h"
 #include "PrintFixture.h"
+#include "data/DataSettings.h"
 #include "printing/PrintingSettings.h"
 #include "printing/SmallPrints.h"
 #include "shifts/PrinterShiftPrinting.h"

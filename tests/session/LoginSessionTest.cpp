@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "support/BackOfficeSupport.h"
 #include "support/ShellFixture.h"
 #include "app/ShellRoutes.h"
@@ -194,6 +196,37 @@ TEST_F(RegistrationTest, ANameFromTheLoginRegistersAtOnceAfterTheGraceThenAsksTh
     EXPECT_EQ(db->query<StaffObject>().count(), 3);
     EXPECT_EQ(db->query<RolesObject>().count(), 2);
     EXPECT_EQ(host->count(QString::fromLatin1(kLockRoute)), 1);
+}
+
+// The login gives every terminal of an account the same order-number prefix (the account id's last digit),
+// so terminals without the venue link would print the same numbers: the terminal the back office registers
+// brings its own prefix, and a reply without one keeps the login's.
+TEST_F(RegistrationTest, EachRegisteredTerminalNumbersItsOrdersWithItsOwnCode) {
+    std::set<std::string> codes;
+    for (const char* name : {"Front Counter", "Kitchen", "Online", "Kiosk", "Online"}) {
+        SCOPED_TRACE(name);
+        pref().set(key::terminal_short_code, "2");  // as the login leaves it
+        TerminalRegistrationState st(*app);
+        QCoro::waitFor(st.open(Json{{"terminal", name}}));
+        ASSERT_TRUE(waitForRoute(routes::kTable));
+        const std::string code = pref().get(key::terminal_short_code);
+        EXPECT_NE(code, "2");
+        EXPECT_FALSE(code.empty());
+        codes.insert(code);
+    }
+    EXPECT_EQ(codes.size(), 4u) << "one code per terminal, the same again for the same terminal";
+
+    sim.on(QStringLiteral("POST"), QStringLiteral("/api/terminal"), [](const sim::BackofficeSim::Request&) {
+        return sim::BackofficeSim::Reply::json(
+            Json{{"status", true},
+                 {"data", {{"name", "Bar"}, {"user_id", 42}, {"updated_at", "2024-01-10"}, {"created_at", "2024-01-10"}, {"id", 2}}}});
+    });
+    pref().set(key::terminal_short_code, "2");
+    TerminalRegistrationState st(*app);
+    QCoro::waitFor(st.open(Json{{"terminal", "Bar"}}));
+    ASSERT_TRUE(waitForRoute(routes::kTable));
+    EXPECT_EQ(pref().get(key::TERMINAL_ID), "2");
+    EXPECT_EQ(pref().get(key::terminal_short_code), "2");
 }
 
 // The first login's road (the login over the home router, then registration) ends on the flavour's home

@@ -37,7 +37,7 @@ protected:
 
 TEST_F(CustomerDisplaySenderTest, TheCartFollowsLocalSyncAndEveryOtherMessageGoesThroughTheCloud) {
     pref->set(key::CUS_DIS_ID, "display-1");
-    sender.fireCustomerDisplay(Json::array({Json{{"id", "0"}}}), DisplayTotals::of(20, 10, 5, 0, 0));
+    sender.fireCustomerDisplay(Json::array({Json{{"id", "0"}}}), DisplayTotals::of(20, 10, 5, 0, 0, {}));
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].channel, "cloud");
     EXPECT_EQ(sent[0].event, "display-1");

@@ -167,13 +167,13 @@ TEST_F(CashUpTest, VarianceIsExactToTheCent) {
          "100.00",
          15000,
          -1000,
-         "We have a Cash Variance of $ -10.00, would you like to give a reason?"},
+         "We have a Cash Variance of -$10.00, would you like to give a reason?"},
         {"counted 255.00",
          {{"100$", "2"}, {"50$", "1"}, {"5$", "1"}},
          "100",
          15000,
          500,
-         "We have a Cash Variance of $ +5.00, would you like to give a reason?"},
+         "We have a Cash Variance of +$5.00, would you like to give a reason?"},
         // In doubles 100.10 - 50.00 - 50.10 is a tiny negative number and asked a reason for -0.00.
         {"counted 100.10, float 50.00, expected 50.10", {{"100$", "1"}, {".10$", "1"}}, "50.00", 5010, 0, ""},
         {"a float typed with a second point keeps its first", {{"100$", "1"}}, "5..0", 9500, 0, ""},
@@ -278,6 +278,27 @@ TEST_F(CashUpTest, EndOfShiftCashUpOfADayWorkedByHand) {
     EXPECT_EQ(m.counts[0].value, "0.30");
     EXPECT_EQ(m.counts[7].label, "$20");
     EXPECT_EQ(m.counts[7].count, "0") << "an untouched row shows no pieces";
+}
+
+// A cash refund through "Others" is stored under the venue's type "CASH": it left the same drawer as the
+// cash key's "Cash" took in. 50.00 taken, 9.00 refunded: the drawer holds 41.00, and the type "CASH" is no
+// row of its own to be counted a second time.
+TEST_F(CashUpTest, CashUnderEitherSpellingIsTheDrawers) {
+    const int64_t start = pos.clock.nowMs();
+    addPayment("P1", "Cash", 50, 7, start + 1000);
+    addPayment("P2", "CASH", -9, 7, start + 2000);
+    PaymentTypeObject cash;
+    cash.name = "CASH";
+    ASSERT_TRUE(pos.db().putLocal(cash).ok());
+    pos.clock.advance(kHour);
+    CashUpState page(cashServices(), {7, "Front Counter"}, {start * 1000, pos.clock.nowMs() * 1000, 5}, false, [this]() { ++moved; });
+    page.start();
+    waitFor([&] { return page.reportIn() && page.paymentTypesIn(); });
+    EXPECT_EQ(page.expectedCents(), 4100);
+    for (const auto& r : page.paymentRows()) EXPECT_FALSE(r.type.name == "CASH") << "counted once, in the expected cash";
+    type(page, row("20$"), "2");
+    type(page, row("1$"), "1");
+    EXPECT_EQ(page.varianceCents(), 0) << "a drawer holding the 41.00 is right";
 }
 
 // Cash sale 50, a card cash-out of 20 alone, a card sale of 30 with 10 cash out: the drawer holds 20.

@@ -197,6 +197,21 @@ TEST(Report, CardCashOutsAreTheirOwnFigure) {
     EXPECT_TRUE(t.accountCredits.empty()) << "a cash-out credits no customer's account";
 }
 
+// The cash key books "Cash"; a stored payment type may spell it "CASH" (a cash refund through "Others"
+// books under it). Both are the drawer's cash, counted there once and not again among the other types.
+TEST(Report, CashUnderEitherSpellingIsCountedOnce) {
+    ReportRows r;
+    r.payments = {pay("P1", "Cash", 50, kMine, "T1"), pay("P2", "CASH", -9, kMine, "T1", 1), pay("P3", "CASH", 12, kMine, "T2")};
+    const ReportTotals t = Report::aggregate(r, kMine);
+    EXPECT_EQ(t.terminalCash, 5300);
+    EXPECT_EQ(t.cash, 5300);
+    EXPECT_EQ(expectedCash(t), 5300);
+    EXPECT_TRUE(t.otherPayments.empty());
+    EXPECT_TRUE(t.terminalOtherPayments.empty());
+    EXPECT_EQ(t.terminalRefunds, -900);
+    EXPECT_EQ(t.terminalPaymentSum, 5300);
+}
+
 // The reads take the period with both ends, every line of the tickets in it at once, and nothing outside.
 class ReportReadTest : public DataTest {};
 

@@ -46,6 +46,9 @@ TEST(DemoPairing, APostedCodeLogsTheLoginPageIn) {
 
     QNetworkAccessManager nam;
     EXPECT_EQ(QCoro::waitFor(post(nam, sim.baseUrl() + "/demo/pair", R"({"code": "no"})")), 422);
+    // A code no login page shows logs nothing in.
+    const QByteArray other = login.pairingCode() == "1111" ? "2222" : "1111";
+    EXPECT_EQ(QCoro::waitFor(post(nam, sim.baseUrl() + "/demo/pair", R"({"code": ")" + other + "\"}")), 404);
     const QByteArray body = QByteArray(R"({"code": ")") + login.pairingCode().toUtf8() + "\"}";
     EXPECT_EQ(QCoro::waitFor(post(nam, sim.baseUrl() + "/demo/pair", body)), 200);
     EXPECT_TRUE(test::waitUntil([&] { return !handedOver.empty(); }, 10000));
@@ -57,6 +60,31 @@ TEST(DemoPairing, APostedCodeLogsTheLoginPageIn) {
     EXPECT_TRUE(test::waitUntil([&] { return terminal.socket().isConnected(); }, 10000));
     EXPECT_EQ(QCoro::waitFor(post(nam, sim.baseUrl() + "/demo/display", R"({"display": "a b"})")), 422);
     EXPECT_EQ(QCoro::waitFor(post(nam, sim.baseUrl() + "/demo/display", R"({"display": "5c0ffee"})")), 200);
+    qunsetenv("VORN_SERVER");
+    events.stop();
+    Pref::install(nullptr);
+}
+
+// A code stays on the login page for 30 seconds: after that the page shows another, and the old one logs
+// nothing in.
+TEST(DemoPairing, AnExpiredCodeIsRefused) {
+    Pref::install(Pref::inMemory());
+    test::SocketIoServer events({25, 20, true});
+    ASSERT_TRUE(events.start()) << events.errors().toStdString();
+    sim::BackofficeSim sim;
+    ASSERT_NE(sim.listen(), 0);
+    sim::DemoPairing pairing(sim, events.url(), sim::EventTokens(events.tokensFile()));
+    auto now = std::chrono::steady_clock::now();
+    pairing.now = [&now] { return now; };
+    qputenv("VORN_SERVER", sim.baseUrl().toUtf8());
+    events::PairingLogin login(Pref::instance(), events.url());
+    login.open();
+    ASSERT_TRUE(test::waitUntil([&] { return pairing.connected() && login.connection() && login.connection()->isConnected(); }, 10000));
+    now += std::chrono::seconds(31);
+    QNetworkAccessManager nam;
+    const QByteArray body = QByteArray(R"({"code": ")") + login.pairingCode().toUtf8() + "\"}";
+    EXPECT_EQ(QCoro::waitFor(post(nam, sim.baseUrl() + "/demo/pair", body)), 410);
+    EXPECT_EQ(Pref::instance().getPref("TOKEN", ""), "");
     qunsetenv("VORN_SERVER");
     events.stop();
     Pref::install(nullptr);

@@ -25,6 +25,24 @@
 
 namespace vorn::test {
 
+// The ticket the order screen hands the data service for `count` times one line: staff 3 on terminal 2 of
+// account 42, its subtotal the line's.
+inline NewTicket newTicketOf(const std::string& name, int64_t count, double price, const std::string& type) {
+    OrderModel line;
+    line.menu.id = 1;
+    line.menu.name = name;
+    line.count = static_cast<double>(count);
+    line.tempRate = price;
+    NewTicket t;
+    t.staffId = 3;
+    t.cart = {line};
+    t.terminalId = 2;
+    t.type = type;
+    t.userId = 42;
+    t.subtotal = static_cast<double>(count) * price;
+    return t;
+}
+
 // A product as the back office sends it.
 inline ProductObject backOfficeProduct(int64_t id, const std::string& name, double price) {
     Json j = Json::parse(R"({"category_id": 1, "subcategory_id": null, "user_id": 42, "short_name": null,
@@ -124,12 +142,9 @@ public:
         const TicketsObject t = data->tickets().getTicketById(ticketId).value();
         TicketPayment p;
         p.ticketId = ticketId;
-        p.status = "PAID";
-        p.subtotal = t.subtotal;
-        p.paid = t.subtotal;
         p.amount = t.subtotal;
         p.paymentType = "Cash";
-        EXPECT_TRUE(data->payments().updateTicketPayment(p).ok());
+        EXPECT_TRUE(data->payments().tender(p).ok());
     }
 
     QTemporaryDir dir;

@@ -6,9 +6,11 @@
 #include "platform/Connectivity.h"
 #include "sync/KindDownloads.h"
 #include "sync/NetworkController.h"
+#include "app/DeviceAdapters.h"
 #include "base/BaseSettings.h"
 #include "base/BaseSettings.h"
 #include "base/PrefKeys.h"
+#include "data/DataSettings.h"
 #include "printing/PrintingSettings.h"
 #include "sync/SyncSettings.h"
 #include "printing/PrintingSettings.h"
@@ -94,11 +96,11 @@ TEST_F(SyncEngineTest, CatalogueEditsGoUpAndAreMarked) {
     p.is_sync = 0;
     ASSERT_TRUE(pos.db().putLocal(p).ok());
     office.sim.on("POST", "/api/product_insert", [](const Request&) { return Reply::json(Json{{"status", false}}); });
-    QCoro::waitFor(pos.sync->upSyncOtherDataChanges());
+    (void)QCoro::waitFor(pos.sync->upSyncOtherDataChanges());
     EXPECT_EQ(pos.data->upSync().unSyncProducts()->size(), 1u);
     EXPECT_EQ(push.texts.size(), 1u) << "a refused attempt is told too";
     office.sim.on("POST", "/api/product_insert", [](const Request&) { return Reply::json(Json{{"status", true}}); });
-    QCoro::waitFor(pos.sync->upSyncOtherDataChanges());
+    (void)QCoro::waitFor(pos.sync->upSyncOtherDataChanges());
     EXPECT_TRUE(pos.data->upSync().unSyncProducts()->empty());
     EXPECT_EQ(count("/api/category_insert"), 0) << "nothing of that kind waited";
 }
@@ -114,6 +116,10 @@ TEST_F(SyncEngineTest, SignOutRefusesWhileACardPaymentHasNoOutcome) {
     EXPECT_EQ(out.error().code, Error::Code::Refused);
     EXPECT_NE(out.error().message.find("card payment on ticket " + id), std::string::npos) << out.error().message;
     EXPECT_NE(out.error().message.find("Nothing was erased"), std::string::npos);
+    // The check-now path settles it; no restart is asked for.
+    EXPECT_NE(out.error().message.find("Settings, Payment Terminal, \"Check open card payment\""), std::string::npos)
+        << out.error().message;
+    EXPECT_EQ(out.error().message.find("Restart"), std::string::npos) << out.error().message;
     EXPECT_EQ(pos.pref->get(key::PAYMENT_STATUS), "INCOMPLETE");
     EXPECT_TRUE(pos.pref->get(key::USER_LOGGED));
     EXPECT_TRUE(pos.data->tickets().getTicketById(id).has_value());
@@ -304,4 +310,26 @@ TEST_F(SyncEngineTest, ThePushNamesThisTerminal) {
     EXPECT_EQ(push.texts[0].size(), std::string("7PREFIX2025-11-01 12:26:41.500000").size()) << push.texts[0];
     EXPECT_EQ(test::awaitTask(pos.sync->upSync()), Sync::UpSync::NothingSent);
     EXPECT_EQ(push.texts.size(), 1u);
+}
+
+// The product list's Sync: the catalogue edits go up first and the other terminals are asked to sync
+// either way; an upload that failed is said, with the edits kept to be sent again, never as success.
+TEST_F(SyncEngineTest, TheProductListsSyncSaysWhenTheEditsDidNotGoUp) {
+    pos.addProduct(5, "Muffin", 3.5);
+    auto p = pos.db().get<ProductObject>(5).value();
+    p.is_sync = 0;
+    ASSERT_TRUE(pos.db().putLocal(p).ok());
+    office.sim.on("POST", "/api/product_insert", [](const Request&) { return Reply::json(Json{{"message", "boom"}}, 500); });
+    ShellSyncRefresh refresh([this]() { return pos.sync.get(); }, [this]() { return pos.controller.get(); });
+    Status out = test::awaitTask(refresh.syncRefresh());
+    ASSERT_FALSE(out.ok());
+    EXPECT_NE(out.error().message.find("did not reach the back office"), std::string::npos) << out.error().message;
+    EXPECT_NE(out.error().message.find("product edits"), std::string::npos) << out.error().message;
+    EXPECT_NE(out.error().message.find("sent again"), std::string::npos) << out.error().message;
+    EXPECT_EQ(count("/api/forcepush"), 1) << "the push still goes out";
+    EXPECT_EQ(pos.db().get<ProductObject>(5)->is_sync, 0);
+
+    office.sim.on("POST", "/api/product_insert", [](const Request&) { return Reply::json(Json{{"status", true}}); });
+    EXPECT_TRUE(test::awaitTask(refresh.syncRefresh()).ok());
+    EXPECT_EQ(pos.db().get<ProductObject>(5)->is_sync, 1);
 }

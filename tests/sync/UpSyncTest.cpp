@@ -6,6 +6,7 @@
 #include "SyncFixture.h"
 #include "base/BaseSettings.h"
 #include "data/RecordKinds.h"
+#include "sync/UnSync.h"
 
 using namespace vorn;
 using Reply = sim::BackofficeSim::Reply;
@@ -84,7 +85,7 @@ TEST_F(UpSyncTest, ARowEditedMidUploadStaysWaiting) {
     auto result = pos.sync->upSync();
     ASSERT_TRUE(test::waitUntil([&] { return uploads().size() == 1; }));
     // Meanwhile, on the till:
-    ASSERT_TRUE(pos.data->updates().updateTicketParams(10, std::string("staff"), 0, 0, id).ok());
+    ASSERT_TRUE(pos.data->updates().adjustTicket(id, {10, std::string("staff"), 0, 0}).ok());
     auto modifiers = pos.data->upSync().getUnSyncOrderModifiers().value();
     ASSERT_EQ(modifiers.size(), 1u);
     ASSERT_TRUE(pos.data->updates().updateOrderModifier(modifiers[0].ordermodifierId, 1.2).ok());
@@ -347,4 +348,52 @@ TEST_F(UpSyncTest, SeparateUploadsMarkOnlyWhenAccepted) {
     office.sim.on("POST", "/api/printer", [](const Request&) { return Reply::json(Json{{"status", true}}); });
     QCoro::waitFor(pos.sync->printerUpSync());
     EXPECT_TRUE(pos.data->upSync().getUnSyncPrinters()->empty());
+}
+
+// A stored row whose text is damaged (not UTF-8) holds nothing back: the other sales go up and are marked,
+// the damaged one is neither sent in an altered form nor marked; it waits, named (kind and id) in the log
+// and on the unsynced-data view, until it is mended.
+TEST_F(UpSyncTest, ADamagedRowStaysWaitingAndTheOthersGoUp) {
+    const std::string good = pos.openSale(1);
+    pos.pay(good);
+    const std::string bad = pos.openSale(2);
+    auto damaged = pos.data->tickets().getTicketById(bad).value();
+    damaged.discountReason = std::string("staff \xff\xfe meal");
+    ASSERT_TRUE(pos.db().putLocal(damaged).ok());
+    auto line = pos.data->tickets().getOrdersByTicketId(bad).front();
+    line.kitchenNote = std::string("no \xc3");
+    ASSERT_TRUE(pos.db().putLocal(line).ok());
+
+    EXPECT_EQ(test::awaitTask(pos.sync->upSync()), Sync::UpSync::Sent);
+    EXPECT_EQ(pos.data->tickets().getTicketById(good)->isSync, 1);
+    for (const auto& l : pos.data->tickets().getOrdersByTicketId(good)) EXPECT_EQ(l.isSync, 1);
+    EXPECT_EQ(pos.data->tickets().getTicketById(bad)->isSync, 0) << "a damaged row is kept as it is";
+    const Json kept = office.sim.records("ticket");
+    EXPECT_TRUE(std::none_of(kept.begin(), kept.end(), [&](const Json& r) { return r["ticket_id"] == bad; }));
+    EXPECT_TRUE(std::any_of(kept.begin(), kept.end(), [&](const Json& r) { return r["ticket_id"] == good; }));
+    const Json lines = office.sim.records("orders");
+    EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [&](const Json& r) { return r["order_id"] == line.orderId; }));
+
+    const auto& named = pos.controller->damagedRecords();
+    ASSERT_EQ(named.size(), 2u);
+    EXPECT_EQ(named[0].kind, "TicketsObject");
+    EXPECT_EQ(named[0].id, bad);
+    EXPECT_EQ(named[1].id, line.orderId);
+    UnSync info({*pos.data, *pos.controller, *pos.sync, nullptr, {}});
+    info.getData();
+    EXPECT_NE(info.damagedText().find(bad), std::string::npos) << info.damagedText();
+
+    // The next run still sends the others and keeps the damaged ones; once mended they go up too.
+    const std::string later = pos.openSale(1);
+    EXPECT_EQ(test::awaitTask(pos.sync->upSync()), Sync::UpSync::Sent);
+    EXPECT_EQ(pos.data->tickets().getTicketById(later)->isSync, 1);
+    damaged = pos.data->tickets().getTicketById(bad).value();
+    damaged.discountReason = "staff meal";
+    ASSERT_TRUE(pos.db().putLocal(damaged).ok());
+    line = pos.data->tickets().getOrdersByTicketId(bad).front();
+    line.kitchenNote = "no";
+    ASSERT_TRUE(pos.db().putLocal(line).ok());
+    EXPECT_EQ(test::awaitTask(pos.sync->upSync()), Sync::UpSync::Sent);
+    EXPECT_EQ(pos.waiting(), 0);
+    EXPECT_TRUE(pos.controller->damagedRecords().empty());
 }

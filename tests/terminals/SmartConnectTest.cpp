@@ -143,6 +143,37 @@ TEST_F(SmartConnectTest, FailuresBecomeTheMadeUpReplies) {
     EXPECT_EQ((*down)->transactionResult(), "FAILED");
 }
 
+// A broker that answers what no broker would: each reply is read through the bounded reader, within the
+// size a poll reply can hold, and one it refuses is no answer (never an approval read from its last key).
+TEST_F(SmartConnectTest, HostilePollRepliesAreRefusedWhole) {
+    const QByteArray head = R"({"transactionTimeStamp":"20231114221320","transactionStatus":"COMPLETED","data":)";
+    auto completed = [&](const QByteArray& data) { return Poll::raw(head + data + "}"); };
+    struct Case {
+        const char* what;
+        Poll poll;
+    };
+    const std::vector<Case> cases = {
+        {"nested 100,000 deep", completed(QByteArray(100000, '[') + QByteArray(100000, ']'))},
+        {"the result given twice", completed(R"({"TransactionResult":"DECLINED","TransactionResult":"OK-ACCEPTED"})")},
+        {"invalid UTF-8", completed("{\"TransactionResult\":\"OK-ACCEPTED\xff\"}")},
+        {"larger than a poll reply holds",
+         completed(R"({"TransactionResult":"OK-ACCEPTED","Receipt":")" + QByteArray(2 * 1024 * 1024, 'x') + "\"}")},
+        {"text after the object", Poll::raw(head + R"({"TransactionResult":"OK-ACCEPTED"}}{})")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::SmartConnectService b{clock};
+        ASSERT_NE(b.listen(), 0);
+        pref->set(key::SMART_CONNECT_URL, b.baseUrl().toStdString());
+        b.polls = {c.poll};
+        auto out = purchase(10);
+        ASSERT_TRUE(drive(out));
+        EXPECT_EQ((*out)->transactionResult(), "FAILED");
+        EXPECT_TRUE(script.openKinds().empty());
+    }
+    EXPECT_TRUE(receipts.smartConnect.empty());
+}
+
 TEST_F(SmartConnectTest, TheAgeOfTheTransactionEndsThePoll) {
     // 30 s old and pending: polled again 2 s later, until it is past 90 s.
     broker.backdateSeconds = 30;

@@ -234,6 +234,53 @@ TEST_F(VerifoneRunTest, StatusCheckSendsOnlyStatusRequests) {
     EXPECT_EQ(clock.nowMs() - start, 20000);
 }
 
+// A reply naming another reference (a late answer to an earlier sale, or a terminal that mixes them up) says
+// nothing of this one: the payment's outcome is open and goes to the recovery, never an approval nor a
+// decline. A reply with no reference in its place is read as before.
+TEST_F(VerifoneRunTest, RepliesForAnotherReferenceLeaveThePaymentOpen) {
+    struct Case {
+        const char* what;
+        std::string reply;  // to the first status request; "$" stands for the run's reference
+        PaymentStatus want;
+    };
+    const std::vector<Case> cases = {
+        {"status approved for another", "RS?,0000001,0,00", PaymentStatus::NO_RESPONSE},
+        {"purchase approved for another", "PR,8691618,0,00", PaymentStatus::NO_RESPONSE},
+        {"declined for another", "RS?,0000001,0,55", PaymentStatus::NO_RESPONSE},
+        {"approved for this one", "RS?,$,0,00", PaymentStatus::PAYMENT_SUCCESS},
+        {"approved, no reference", "RS?,,0,00", PaymentStatus::PAYMENT_SUCCESS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        terminal.setScript([&c](const Received& r) -> std::vector<Action> {
+            if (r.command != "RS?") return {};
+            std::string text = c.reply;
+            if (auto at = text.find('$'); at != std::string::npos) text.replace(at, 1, r.reference);
+            return {VerifoneTerminal::reply(text)};
+        });
+        auto out = pay();
+        ASSERT_TRUE(settle(out));
+        EXPECT_EQ(**out, c.want);
+        EXPECT_TRUE(script.openKinds().empty());
+    }
+
+    // The recovery's own check passes such a reply by and waits for the answer about its reference.
+    terminal.setScript([](const Received& r) -> std::vector<Action> {
+        if (r.command != "RS?") return {};
+        if (r.index == 0) return {VerifoneTerminal::reply("RS?,0000001,0,00")};
+        return {VerifoneTerminal::reply(VerifoneTerminal::answer(r, "55"))};
+    });
+    terminal.received.clear();
+    auto checked = check();
+    ASSERT_TRUE(test::waitUntil([&]() { return terminal.statusRequests() == 1; }));
+    test::spin(50);
+    EXPECT_FALSE(checked->has_value());
+    timers.advance(2000);
+    ASSERT_TRUE(settle(checked));
+    EXPECT_EQ(**checked, PaymentStatus::TRANSACTION_DECLINED);
+    EXPECT_TRUE(terminal.problems.empty());
+}
+
 TEST_F(VerifoneRunTest, NothingFiresAfterTheAnswer) {
     answerFirstStatus("00");
     auto out = pay();

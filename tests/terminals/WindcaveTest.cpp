@@ -172,6 +172,50 @@ TEST_F(WindcaveTest, EveryUnapprovedEndIsRefusedAndUnreadableOnesStayOpen) {
     EXPECT_TRUE(service.problems.empty());
 }
 
+// A reply that says two things at once, or speaks of another transaction, approves nothing: the card may
+// or may not have been charged, so the outcome is open and the recovery asks Windcave again.
+TEST_F(WindcaveTest, AmbiguousOrForeignRepliesAreNoApprovalAndLeaveTheOutcomeOpen) {
+    using F = WindcaveService::Fields;
+    const F done = {{"Complete", "1"}, {"TxnStatusId", "8"}, {"StatusId", "6"}};
+    auto with = [](F f, const F& more) {
+        f.insert(f.end(), more.begin(), more.end());
+        return f;
+    };
+    struct Case {
+        const char* what;
+        WindcaveService::Reply reply;
+        bool approved;
+        bool known;
+    };
+    const std::vector<Case> cases = {
+        {"AP given twice", WindcaveService::scr(done, {{"AP", "0"}, {"AP", "1"}, {"RT", "DECLINED"}}), false, false},
+        {"AP 1 beside RT DECLINED", WindcaveService::scr(done, {{"AP", "1"}, {"RT", "DECLINED"}}), false, false},
+        {"Complete given twice", WindcaveService::scr(with(done, {{"Complete", "0"}}), {{"AP", "1"}, {"RT", "APPROVED"}}), false, false},
+        {"another transaction's reference", WindcaveService::approved({{"TxnRef", "17000000000001"}}), false, false},
+        {"its own reference", WindcaveService::approved({{"TxnRef", "17000000000005"}}), true, true},
+        {"no reference, AP 1 and no RT", WindcaveService::scr(done, {{"AP", "1"}}), true, true},
+        {"declined in words too", WindcaveService::declined(), false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.setStatusReplies({c.reply});
+        auto out = purchase(26);
+        ASSERT_TRUE(drive(out));
+        EXPECT_EQ((*out)->status, c.approved);
+        EXPECT_EQ((*out)->outcomeKnown, c.known);
+        EXPECT_FALSE(windcave.busy());
+    }
+    // A refund's the same way: one about another transaction is open, never paid back nor refused.
+    for (const auto& [reply, want] : {std::pair{WindcaveService::approved({{"TxnRef", "17000000000001"}}), CardRefundResult::Unknown},
+                                      std::pair{WindcaveService::approved({{"TxnRef", "17000000000005"}}), CardRefundResult::Approved}}) {
+        service.setStatusReplies({reply});
+        auto refund = test::startTask(windcave.windcaveRefund(20, "17000000000005"));
+        ASSERT_TRUE(drive(refund));
+        EXPECT_EQ((*refund)->result, want);
+    }
+    EXPECT_TRUE(service.problems.empty());
+}
+
 TEST_F(WindcaveTest, APollThatNeverCompletesGivesUpAtTheDeadline) {
     service.setStatusReplies({WindcaveService::pending()});
     const int64_t start = clock.nowMs();
@@ -403,7 +447,9 @@ TEST(WindcaveXmlTest, RepliesReadAsNestedMaps) {
         "</s:Body></s:Envelope>");
     ASSERT_TRUE(wrapped);
     EXPECT_EQ(WindcaveXml::text(*wrapped, "Complete"), "0");
-    for (const char* bad : {"", "plain text", "<Scr><Complete>1</Scr>", "<a/><b/>"}) EXPECT_FALSE(WindcaveXml::scr(bad)) << bad;
+    for (const char* bad : {"", "plain text", "<Scr><Complete>1</Scr>", "<a/><b/>",
+                            "<Scr><Complete>1</Complete><Complete>0</Complete></Scr>", "<Scr><Result><AP>0</AP><AP>1</AP></Result></Scr>"})
+        EXPECT_FALSE(WindcaveXml::scr(bad)) << bad;
 }
 
 TEST_F(WindcaveTest, TheBuiltInServiceAddressIsNeverDialledFromTests) {

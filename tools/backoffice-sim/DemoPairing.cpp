@@ -57,10 +57,16 @@ DemoPairing::DemoPairing(BackofficeSim& sim, const QUrl& eventServer, EventToken
     }
     socket_ = std::make_unique<events::SocketIoClient>(eventServer, withToken(own));
     events::SocketIoClient* socket = socket_.get();
-    sim.on(QStringLiteral("POST"), QStringLiteral("/demo/pair"), [socket, acc](const BackofficeSim::Request& r) {
+    sim.on(QStringLiteral("POST"), QStringLiteral("/demo/pair"), [this, socket, acc](const BackofficeSim::Request& r) {
         const Json body = r.json();
         const Json code = body.is_object() ? body.value("code", Json()) : Json();
         if (!isCode(code)) return Reply::json({{"status", false}, {"message", "send {\"code\": \"<the code on the screen>\"}"}}, 422);
+        // Only the code a login page shows now: a mistyped or an old one must not log some page in later.
+        const auto shown = codes_.find(code.get<std::string>());
+        if (shown == codes_.end())
+            return Reply::json({{"status", false}, {"message", "no login page shows that code; type the four digits on the screen"}}, 404);
+        if (now() - shown->second > kCodeShown)
+            return Reply::json({{"status", false}, {"message", "that code has expired; type the one the screen shows now"}}, 410);
         Json reply = {{"status", true}, {"user", acc.value("user", Json::object())}, {"token", acc.value("token", "")}};
         if (!socket->emitEvent(code.get<std::string>(), reply))
             return Reply::json({{"status", false}, {"message", "the event server is not connected"}}, 503);
@@ -70,11 +76,11 @@ DemoPairing::DemoPairing(BackofficeSim& sim, const QUrl& eventServer, EventToken
         const Json body = r.json();
         const Json code = body.is_object() ? body.value("code", Json()) : Json();
         if (!isCode(code)) return Reply::json({{"status", false}, {"message", "send {\"code\": \"<four digits>\"}"}}, 422);
-        const auto now = std::chrono::steady_clock::now();
+        const auto at = now();
         for (auto it = codes_.begin(); it != codes_.end();)
-            it = now - it->second > std::chrono::minutes(1) ? codes_.erase(it) : std::next(it);
+            it = at - it->second > std::chrono::minutes(1) ? codes_.erase(it) : std::next(it);
         // One listener per code: a second page (or anyone else) asking for a code on show is refused.
-        if (!codes_.emplace(code.get<std::string>(), now).second)
+        if (!codes_.emplace(code.get<std::string>(), at).second)
             return Reply::json({{"status", false}, {"message", "that code is in use; draw another"}}, 409);
         const std::string token = EventTokens::fresh();
         tokens_.issue(token, "pairing", code.get<std::string>());

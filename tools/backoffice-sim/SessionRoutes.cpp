@@ -1,6 +1,8 @@
 #include <QDir>
 #include <QFile>
+#include <cctype>
 #include <memory>
+#include <set>
 
 #include "BackofficeSim.h"
 #include "DemoOnlineOrders.h"
@@ -36,6 +38,21 @@ bool authorised(const Session& s, const BackofficeSim::Request& r) {
 
 BackofficeSim::Reply refused(const std::string& message, int status) {
     return BackofficeSim::Reply::json(Json{{"status", false}, {"message", message}}, status);
+}
+
+// A new terminal's order-number prefix: the first letter of its name no other terminal has, else the first
+// free letter, so two terminals without the venue link never print the same numbers.
+std::string freeShortCode(const Json& terminals, const std::string& name) {
+    std::set<std::string> taken;
+    for (const auto& t : terminals)
+        if (t.value("short_code", Json()).is_string()) taken.insert(t["short_code"].get<std::string>());
+    std::string letters;
+    for (char c : name)
+        if (std::isalpha(static_cast<unsigned char>(c))) letters += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    letters += "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (char c : letters)
+        if (!taken.count(std::string(1, c))) return std::string(1, c);
+    return std::to_string(terminals.size() + 1);
 }
 
 std::string nowText() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString(); }
@@ -91,6 +108,7 @@ void installSessionRoutes(BackofficeSim& sim) {
             t["id"] = s->nextTerminalId++;
             t["user_id"] = s->account["user"].value("id", 0);
             t["name"] = body["name"];
+            t["short_code"] = freeShortCode(s->terminals, body["name"].get<std::string>());
             t["fcm_id"] = nullptr;
             t["device_id"] = nullptr;
             t["created_at"] = nowText();
@@ -106,6 +124,7 @@ void installSessionRoutes(BackofficeSim& sim) {
         data["updated_at"] = (*found)["updated_at"];
         data["created_at"] = (*found)["created_at"];
         data["id"] = (*found)["id"];
+        if (found->contains("short_code")) data["short_code"] = (*found)["short_code"];
         // The demo's pushed online orders go to the terminals registered here.
         sim.upsert(QString::fromLatin1(kRegisteredTerminals), Json::array({data}), "id");
         return BackofficeSim::Reply::json(Json{{"status", true}, {"data", data}});

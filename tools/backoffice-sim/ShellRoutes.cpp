@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -5,6 +6,7 @@
 #include <QPainter>
 
 #include "BackofficeSim.h"
+#include "DemoOnlineOrders.h"
 
 namespace vorn::sim {
 
@@ -52,10 +54,18 @@ void installShellRoutes(BackofficeSim& sim) {
     });
 
     const Json permissions = loadShellFixture("permissions.json", Json::object());
-    sim.on(QStringLiteral("GET"), QStringLiteral("/node/permissionRoute/get"), [permissions](const Request& r) {
+    sim.on(QStringLiteral("GET"), QStringLiteral("/node/permissionRoute/get"), [permissions, &sim](const Request& r) {
         if (r.query.queryItemValue(QStringLiteral("res_id")).isEmpty())
             return Reply::json(Json{{"status", false}, {"message", "res_id is required"}}, 422);
-        return Reply::json(Json{{"status", true}, {"data", permissions}});
+        // The demo's kiosk runs on whichever terminal registers for it, not only on the fixture's ones.
+        Json data = permissions;
+        if (data.value("ENABLE_KIOSKTERMINALS", Json()).is_array())
+            for (const Json& t : sim.records(QString::fromLatin1(kRegisteredTerminals)))
+                if (t.value("id", Json()).is_number_integer() &&
+                    std::find(data["ENABLE_KIOSKTERMINALS"].begin(), data["ENABLE_KIOSKTERMINALS"].end(), t["id"]) ==
+                        data["ENABLE_KIOSKTERMINALS"].end())
+                    data["ENABLE_KIOSKTERMINALS"].push_back(t["id"]);
+        return Reply::json(Json{{"status", true}, {"data", data}});
     });
     sim.on(QStringLiteral("GET"), QStringLiteral("/node/permissionRoute/message_acknowledge"), [](const Request&) {
         return Reply::json(Json{{"status", true}});

@@ -3,6 +3,7 @@
 #include "base/ui/WheelGuard.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -18,6 +19,7 @@
 #include "base/ui/AppStyle.h"
 #include "base/ui/DialogTable.h"
 #include "app/ui/DialogView.h"
+#include "app/ui/LinkNoticeView.h"
 #include "app/ui/PlaceholderPage.h"
 #include "app/ui/ShellPages.h"
 #include "base/Dialogs.h"
@@ -80,8 +82,21 @@ RootWindow::RootWindow(AppServices& app, QWidget* parent) : QWidget(parent), app
     training_->setAttribute(Qt::WA_TransparentForMouseEvents);
     training_->hide();
 
+    // The lost-link notices: the faint line lets touches through, the kiosk's notice takes them all.
+    linkText_ = new QLabel(QString::fromLatin1(RootViewState::kLinkDownText), this);
+    linkText_->setObjectName(QStringLiteral("linkDown"));
+    linkText_->setAlignment(Qt::AlignCenter);
+    linkText_->setWordWrap(true);
+    linkText_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    linkText_->hide();
+    auto* block = new LinkNoticeView(this);
+    block->hide();
+    linkBlock_ = block;
+
     root_ = std::make_unique<RootViewState>(app_.nav, app_.pref, this);
     connect(root_.get(), &RootViewState::shiftOpenChanged, shiftDot_, &QWidget::setVisible);
+    connect(root_.get(), &RootViewState::linkNoticeChanged, this, &RootWindow::showLinkNotice);
+    block->onLongPress = [this]() { root_->dismissLinkNotice(); };
     // After the first frame: the shift flag is read every 10 s for the whole run.
     QTimer::singleShot(0, this, [this]() { root_->watchShift([app = &app_]() { return app->shiftOpen && app->shiftOpen(); }); });
     refreshFullScreenIcon();
@@ -122,6 +137,8 @@ void RootWindow::routeShown(const RouteEntry& e) {
         d->raise();
         strip_->raise();
         shiftDot_->raise();
+        linkText_->raise();
+        linkBlock_->raise();
         return;
     }
     const PageFactory* make = routes_.find(e.name);
@@ -160,6 +177,15 @@ void RootWindow::restackDialogs() {
     strip_->raise();
     shiftDot_->raise();
     training_->raise();
+    linkText_->raise();
+    linkBlock_->raise();
+}
+
+void RootWindow::showLinkNotice(LinkNotice notice) {
+    linkBlock_->setVisible(notice == LinkNotice::Blocking);
+    linkText_->setVisible(notice == LinkNotice::Text);
+    layoutOverlays();
+    restackDialogs();
 }
 
 QWidget* RootWindow::currentPage() const { return pages_->currentWidget(); }
@@ -176,6 +202,11 @@ void RootWindow::layoutOverlays() {
     strip_->setGeometry(50, 0, 44 + 8 + 44, 44);
     shiftDot_->move(width() - 16 - 14, 14);
     training_->setGeometry(0, (height() - 55) / 2, width(), 55);
+    linkBlock_->setGeometry(rect());
+    // 100 pixels high on a wide screen, smaller where the line would not fit across.
+    const int px = std::clamp(width() * 100 / 1366, 40, 100);
+    linkText_->setStyleSheet(QStringLiteral("color:rgba(244,67,54,102);background:transparent;font-size:%1px;").arg(px));
+    linkText_->setGeometry(0, (height() - 3 * px) / 2, width(), 3 * px);
 }
 
 void RootWindow::refreshStrip() {

@@ -53,6 +53,9 @@ public:
     QToolButton* fullScreenButton() const { return fullScreenButton_; }
     QToolButton* keyboardButton() const { return keyboardButton_; }
     QWidget* shiftDot() const { return shiftDot_; }
+    // The lost-link notices over every screen (tests look at them).
+    QWidget* linkNoticeBlock() const { return linkBlock_; }
+    QLabel* linkNoticeText() const { return linkText_; }
 
     void routeShown(const RouteEntry& e) override;
     void routeRemoved(const RouteEntry& e) override;
@@ -71,6 +74,7 @@ private:
     void restackDialogs();
     void refreshStrip();
     void refreshFullScreenIcon();
+    void showLinkNotice(LinkNotice notice);
     AppServices& app_;
     HomeCheck home_;
     std::unique_ptr<RootViewState> root_;
@@ -80,6 +84,8 @@ private:
     QToolButton* keyboardButton_;
     QWidget* shiftDot_;
     QLabel* training_;
+    QWidget* linkBlock_;
+    QLabel* linkText_;
     RouteTable routes_;
     QMap<int, QWidget*> widgets_;
     QList<int> dialogOrder_;

@@ -9,8 +9,8 @@ namespace vorn::ui {
 
 class RouteTable;
 
-// The shell's pages (splash, home router, login, terminal registration, staff PIN, the server lock, the
-// code-patch page) and a titled stand-in for each screen of an area still to come.
+// The shell's pages: splash, home router, login, terminal registration, staff PIN, the server lock and the
+// code-patch page.
 void registerShellPages(RouteTable& routes, AppServices& app, HomeCheck& home);
 
 }  // namespace vorn::ui

@@ -19,12 +19,14 @@ const QString kClose = QStringLiteral("✕");
 OnScreenKeyboard::OnScreenKeyboard(QWidget* parent, Layout layout) : QWidget(parent) {
     setObjectName(QStringLiteral("onScreenKeyboard"));
     setAttribute(Qt::WA_StyledBackground);
+    // By type, not by name: a page that names its keyboard (the coupon dialog's) keeps this look and its
+    // keys' 44 px minimum, so ten of them fit a row.
     setStyleSheet(
-        QStringLiteral("#onScreenKeyboard{background:#2B2B2E;border-radius:10px;}"
-                       "#onScreenKeyboard QPushButton{background:#4A4A4F;color:white;border:none;border-radius:6px;"
+        QStringLiteral("vorn--ui--OnScreenKeyboard{background:#2B2B2E;border-radius:10px;}"
+                       "vorn--ui--OnScreenKeyboard QPushButton{background:#4A4A4F;color:white;border:none;border-radius:6px;"
                        "font-size:20pt;min-height:44px;min-width:44px;padding:0;}"
-                       "#onScreenKeyboard QPushButton:pressed{background:#FF8100;}"
-                       "#onScreenKeyboard QPushButton#oskClose{background:#C62828;font-size:16pt;}"));
+                       "vorn--ui--OnScreenKeyboard QPushButton:pressed{background:#FF8100;}"
+                       "vorn--ui--OnScreenKeyboard QPushButton#oskClose{background:#C62828;font-size:16pt;}"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(8, 8, 8, 8);
     col->setSpacing(6);
@@ -50,7 +52,7 @@ OnScreenKeyboard::OnScreenKeyboard(QWidget* parent, Layout layout) : QWidget(par
             b->setFocusPolicy(Qt::NoFocus);
             b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
             connect(b, &QPushButton::clicked, this, [this, c]() { type(QString(c)); });
-            row->addWidget(b);
+            row->addWidget(b, 1);  // every key of a row alike; the back key two of them
         }
         if (r == rows.size() - 1) {
             auto* back = new QPushButton(kBack, this);

@@ -156,7 +156,7 @@ QWidget* ProductScreenCustomer::cartPanel(QWidget* parent) {
     };
     int r = 0;
     row(r++, QStringLiteral("Tax"), money(sums.tax), 14, false);
-    row(r++, QStringLiteral("Discount"), QStringLiteral("-") + money(sums.discount), 14, false);
+    if (sums.discount != "0.00") row(r++, QStringLiteral("Discount"), QStringLiteral("-") + money(sums.discount), 14, false);
     if (sums.surcharge != "0.00") row(r++, QStringLiteral("Surcharge"), money(sums.surcharge), 14, false);
     row(r++, QStringLiteral("Sub Total"), money(sums.subTotal), 14, false);
     g->setRowMinimumHeight(r++, 10);

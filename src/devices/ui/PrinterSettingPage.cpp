@@ -196,9 +196,11 @@ QWidget* PrinterSettingPage::printerForm() {
     bluetooth_ = new QPushButton(QStringLiteral("\u16d2 Select bluetooth device"));
     bluetooth_->setObjectName(QStringLiteral("bluetooth"));
     bluetooth_->setMinimumHeight(44);
-    // No Bluetooth printer library on this terminal: the button says so rather than doing nothing.
+    // The printer is paired in the system's Bluetooth settings; the print job reaches it by its address.
     connect(bluetooth_, &QPushButton::clicked, this, [this]() {
-        notice_->setText(QStringLiteral("Bluetooth printers are not available on this terminal: choose IP or USB."));
+        notice_->setText(
+            QStringLiteral("Pair the printer in the system's Bluetooth settings, then enter its address "
+                           "(as 00:11:22:33:44:55) in the address field."));
         notice_->show();
     });
     g->addWidget(bluetooth_, 6, 0, 1, 2);

@@ -357,26 +357,34 @@ PagerPage::PagerPage(KioskUiServices& s, const RouteEntry& e, QWidget* parent) :
     h->setAlignment(Qt::AlignCenter);
     h->setObjectName(QStringLiteral("pagerHeading"));
     col->addWidget(h);
+    // The field and "Continue" share a row, so the full keyboard below them fits an 800 x 600 screen.
+    auto* entry = new QHBoxLayout;
+    entry->setSpacing(12);
     field_ = new QLineEdit(this);
     field_->setPlaceholderText(QString::fromLatin1(PagerDialogState::kHint));
     field_->setAlignment(Qt::AlignCenter);
     field_->setMaximumWidth(420);
     field_->setObjectName(QStringLiteral("pagerField"));
-    col->addWidget(field_, 0, Qt::AlignHCenter);
+    entry->addStretch(1);
+    entry->addWidget(field_, 2);
+    auto* go = button(QStringLiteral("Continue"), Role::Primary, this);
+    go->setObjectName(QStringLiteral("pagerContinue"));
+    // The page style's own minimum would win over a size set in code.
+    go->setStyleSheet(QStringLiteral("QPushButton{min-width:300px;min-height:90px;}"));
+    entry->addWidget(go);
+    entry->addStretch(1);
+    col->addLayout(entry);
     error_ = text(QString(), 16, true, this);
     error_->setStyleSheet(QStringLiteral("color:#C62828;"));
     error_->setAlignment(Qt::AlignCenter);
     error_->setObjectName(QStringLiteral("pagerError"));
     col->addWidget(error_);
-    auto* keys = new OnScreenKeyboard(this, OnScreenKeyboard::Layout::Digits);
+    // A pager may carry letters: the full keyboard, the field's only input (no system keyboard opens).
+    auto* keys = new OnScreenKeyboard(this, OnScreenKeyboard::Layout::Alphanumeric);
     keys->bind(field_);
-    keys->setMaximumSize(420, 300);
+    keys->setMaximumSize(760, 350);
     connect(keys, &OnScreenKeyboard::closeRequested, close, &QPushButton::click);
     col->addWidget(keys, 1, Qt::AlignHCenter);
-    auto* go = button(QStringLiteral("Continue"), Role::Primary, this);
-    // The page style's own minimum would win over a size set in code.
-    go->setStyleSheet(QStringLiteral("QPushButton{min-width:300px;min-height:60px;}"));
-    col->addWidget(go, 0, Qt::AlignHCenter);
     Navigator* nav = &s.nav;
     const int id = routeId_;
     connect(close, &QPushButton::clicked, this, [nav, id]() { nav->close(id); });
@@ -411,7 +419,7 @@ PaymentChoicePage::PaymentChoicePage(KioskUiServices& s, const RouteEntry& e, QW
     auto answer = [nav, id](int v) { return [nav, id, v]() { nav->close(id, Json(v)); }; };
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
-    const std::vector<KioskCheckout::Choice> offered = KioskCheckout::offered(s.pref, s.qrPaymentPage);
+    const std::vector<KioskCheckout::Choice> offered = KioskCheckout::offered(s.pref);
     auto has = [&](KioskCheckout::Choice want) { return std::find(offered.begin(), offered.end(), want) != offered.end(); };
     if (has(KioskCheckout::Qr)) {
         auto* t = pictureTile(QStringLiteral("Pay with crypto"), Art::Crypto, QSize(90, 90), false, c);

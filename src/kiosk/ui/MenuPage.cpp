@@ -1,5 +1,7 @@
 #include "kiosk/ui/MenuPage.h"
 
+#include "kiosk/KioskQuestion.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -386,7 +388,7 @@ void MenuPage::cancel() {
         std::vector<DialogButton> buttons = {DialogButton("Yes", Json(true), "danger"), DialogButton("No", Json(false), "ok")};
         std::string title;
         std::string body = "Are you sure you want to cancel your order?";
-        RouteResult r = co_await s->dialogs.message(std::move(title), std::move(body), std::move(buttons), false);
+        RouteResult r = co_await askCustomer(s->dialogs, std::move(title), std::move(body), std::move(buttons), false);
         if (alive.expired() || !answeredTrue(r)) co_return;
         st->cancelOrder();
         s->screens.backToLanding();

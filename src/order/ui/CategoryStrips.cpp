@@ -13,6 +13,8 @@ namespace vorn::ui {
 namespace {
 
 constexpr int kTouch = 44;
+// A cell narrowed to fit the strip keeps room for a word such as "Breakfast" at the strip's type size.
+constexpr int kNarrowestCell = 76;
 
 void faceOf(TileButton* b, bool dark) {
     const OrderTheme th = OrderTheme::of(dark);
@@ -38,18 +40,37 @@ void ButtonStrip::setButtons(const std::vector<TileButton*>& buttons, int rows, 
     for (TileButton* b : buttons_) retire(b);
     buttons_ = buttons;
     rows_ = std::max(1, rows);
-    cell_ = cell;
-    const int n = static_cast<int>(buttons_.size());
-    const int cols = (n + rows_ - 1) / rows_;
-    for (int i = 0; i < n; ++i) {
-        TileButton* b = buttons_[static_cast<size_t>(i)];
+    wanted_ = cell;
+    spacing_ = spacing;
+    for (TileButton* b : buttons_) {
         b->setParent(content_);
-        b->setFixedCell(cell);
-        b->move((i / rows_) * (cell.width() + spacing), (i % rows_) * (cell.height() + spacing));
         b->show();
     }
-    const int height = rows_ * cell.height() + (rows_ - 1) * spacing;
-    content_->setFixedSize(std::max(0, cols * (cell.width() + spacing) - spacing), height);
+    place();
+}
+
+void ButtonStrip::resizeEvent(QResizeEvent* e) {
+    QScrollArea::resizeEvent(e);
+    place();
+}
+
+void ButtonStrip::place() {
+    const int n = static_cast<int>(buttons_.size());
+    const int cols = std::max(1, (n + rows_ - 1) / rows_);
+    QSize cell = wanted_;
+    // A narrow window keeps the names whole instead of hiding the last ones behind a scroll bar.
+    const int room = viewport()->width();
+    const int narrowest = std::min(wanted_.width(), kNarrowestCell);
+    if (room > 0 && cols * (cell.width() + spacing_) - spacing_ > room)
+        cell.setWidth(std::max(narrowest, (room + spacing_) / cols - spacing_));
+    cell_ = cell;
+    for (int i = 0; i < n; ++i) {
+        TileButton* b = buttons_[static_cast<size_t>(i)];
+        b->setFixedCell(cell);
+        b->move((i / rows_) * (cell.width() + spacing_), (i % rows_) * (cell.height() + spacing_));
+    }
+    const int height = rows_ * cell.height() + (rows_ - 1) * spacing_;
+    content_->setFixedSize(std::max(0, cols * (cell.width() + spacing_) - spacing_), height);
     setFixedHeight(height + 8);  // room for the thin scroll bar
 }
 

@@ -23,13 +23,23 @@ public:
     void setButtons(const std::vector<TileButton*>& buttons, int rows, QSize cell, int spacing);
     const std::vector<TileButton*>& buttons() const { return buttons_; }
     int rows() const { return rows_; }
-    QSize cell() const { return cell_; }
+    // The cell asked for; a strip too narrow for all of them draws them narrower (shownCell).
+    QSize cell() const { return wanted_; }
+    QSize shownCell() const { return cell_; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // Places the buttons in cells as wide as asked, or narrower (down to a width that keeps a word whole)
+    // where that lets every button show without scrolling.
+    void place();
     QWidget* content_ = nullptr;
     std::vector<TileButton*> buttons_;
     int rows_ = 1;
     QSize cell_;
+    QSize wanted_;
+    int spacing_ = 0;
 };
 
 struct CategoryStyle {

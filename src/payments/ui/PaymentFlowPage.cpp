@@ -38,9 +38,9 @@ const QString kPageStyle = QStringLiteral(
 
 PaymentFlowPage::PaymentFlowPage(const PaymentServices& services, PaymentProgram& program, const RouteEntry& entry, QWidget* parent)
     : QWidget(parent) {
-    PaymentFlowState::Services s{services.pref,    services.clock,  services.nav,      services.dialogs,
-                                 services.gate,    program.data,    program.terminals, program.printing,
-                                 program.feedback, services.routes, program.payItNow,  program.razorpay};
+    PaymentFlowState::Services s{services.pref,    services.clock,    services.nav,     services.dialogs, services.gate,
+                                 program.data,     program.terminals, program.printing, program.feedback, services.routes,
+                                 program.payItNow, program.razorpay,  program.vouchers};
     std::optional<std::string> customerId;
     if (entry.args.is_object() && entry.args.value("customerId", Json()).is_string())
         customerId = entry.args["customerId"].get<std::string>();
@@ -91,7 +91,6 @@ void PaymentFlowPage::build() {
 
     panels_ = new QStackedWidget(body_);
     body_->addWidget(panels_);
-    const std::string cur = state_->currency();
 
     // --- the tender panel ---
     auto* scroll = new QScrollArea(panels_);
@@ -143,7 +142,7 @@ void PaymentFlowPage::build() {
     auto* holder = new QWidget(panels_);
     auto* hl = new QHBoxLayout(holder);
     hl->setContentsMargins(8, 0, 8, 8);
-    auto* card = new TenderKeypadCard(*state_, cur, 40, holder);
+    auto* card = new TenderKeypadCard(*state_, 40, holder);
     card->setObjectName(QStringLiteral("flowKeypad"));
     card->setMinimumSize(280, 400);
     card->setMaximumWidth(460);

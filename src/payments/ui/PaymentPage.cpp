@@ -409,7 +409,6 @@ void PaymentPage::build() {
     quick->setContentsMargins(0, 0, 0, 0);
     quick->setSpacing(8);
     addQuickCashKeys(*state_, quick, quickRow_);
-    const std::string cur = state_->currency();
     pl->addWidget(quickRow_);
     panelKeys_ = new QGridLayout;
     pl->addLayout(panelKeys_);
@@ -421,7 +420,7 @@ void PaymentPage::build() {
     keypadHolder_ = new QWidget(paymentSide_);
     auto* hl = new QGridLayout(keypadHolder_);
     hl->setContentsMargins(4, 4, 4, 4);
-    keypadCard_ = new TenderKeypadCard(*state_, cur, 30, keypadHolder_);
+    keypadCard_ = new TenderKeypadCard(*state_, 30, keypadHolder_);
     keypadCard_->setObjectName(QStringLiteral("keypadCard"));
     keypadCard_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     hl->addWidget(keypadCard_, 1, 1);
@@ -636,7 +635,7 @@ void PaymentPage::refreshTicketColumn() {
     totals_->addWidget(label(QStringLiteral("Tax"), QStringLiteral("font-size: 15px; color: #666;")), row, 0);
     totals_->addWidget(label(QStringLiteral("Total"), QStringLiteral("font-size: 15px; color: #666;")), row, 1, Qt::AlignRight);
     ++row;
-    totals_->addWidget(label(shownMoney(f.tax()), QStringLiteral("font-size: 17px;")), row, 0);
+    totals_->addWidget(label(shownMoney(f.taxAmount()), QStringLiteral("font-size: 17px;")), row, 0);
     auto* total = label(shownMoney(f.total()), QStringLiteral("font-size: 26px; font-weight: 800;"));
     total->setObjectName(QStringLiteral("total"));
     totals_->addWidget(total, row, 1, Qt::AlignRight);

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/ShownMoney.h"
 #include "base/ui/CloseIcon.h"
 #include "base/ui/FitLabel.h"
 #include "payments/TenderScreen.h"
@@ -19,7 +20,7 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
-TenderKeypadCard::TenderKeypadCard(TenderScreen& state, const std::string& currency, int amountPx, QWidget* parent) : QFrame(parent) {
+TenderKeypadCard::TenderKeypadCard(TenderScreen& state, int amountPx, QWidget* parent) : QFrame(parent) {
     TenderScreen* st = &state;
     auto* kl = new QVBoxLayout(this);
     kl->setContentsMargins(12, 6, 12, 12);
@@ -43,7 +44,7 @@ TenderKeypadCard::TenderKeypadCard(TenderScreen& state, const std::string& curre
     amountKeys_->setSpacing(6);
     for (const std::string a : {"50", "20", "10", "5"})
         amountKeys_->addWidget(new PaymentNumberButton2(
-            qs(currency + a), [st, a]() { st->setQuickAmount(a); }, {}, this));
+            shownMoney(std::stod(a)), [st, a]() { st->setQuickAmount(a); }, {}, this));
     kl->addLayout(amountKeys_, 1);
     auto* keys = new QGridLayout;
     keys->setSpacing(6);

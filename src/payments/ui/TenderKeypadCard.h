@@ -19,7 +19,7 @@ class FitLabel;
 class TenderKeypadCard : public QFrame {
 public:
     // `amountPx`: the typed amount's type size.
-    TenderKeypadCard(TenderScreen& state, const std::string& currency, int amountPx, QWidget* parent = nullptr);
+    TenderKeypadCard(TenderScreen& state, int amountPx, QWidget* parent = nullptr);
     QHBoxLayout* amountRow() const { return amountRow_; }
     QHBoxLayout* amountKeys() const { return amountKeys_; }
     void draw(const std::string& paymentType, const std::string& tendered);

@@ -15,6 +15,7 @@
 #include "base/ui/StepperRow.h"
 #include "base/ui/SwitchRow.h"
 #include "base/ui/TextRow.h"
+#include "data/DataSettings.h"
 #include "printing/PrintingSettings.h"
 #include "settings/SettingsRoutes.h"
 #include "settings/ui/SettingsFrame.h"

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "base/ShownMoney.h"
 #include "base/ui/BackKey.h"
 #include "base/ui/FitLabel.h"
 #include "base/ui/Spinner.h"
@@ -18,6 +19,7 @@
 #include "shared/ui/Keypads.h"
 #include "shifts/CashUpStartState.h"
 #include "shifts/CashUpState.h"
+#include "core/Money.h"
 
 namespace vorn::ui {
 
@@ -93,6 +95,8 @@ protected:
 };
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+QString money(int64_t cents) { return shownMoney(fromCents(cents)); }
 
 }  // namespace
 
@@ -262,13 +266,12 @@ QString CashCountPage::totalsText() const { return totals_ ? totals_->text() + Q
 
 void CashCountPage::redraw() {
     CashCountState& st = *state_;
-    const std::string cur = st.currency();
     title_->setText(q(st.title()));
     title_->setToolTip(q(st.title()));
     for (int i = 0; i < kDenominationCount; ++i) {
         labels_[static_cast<size_t>(i)]->setText(q(st.rowLabel(i)));
         styleField(counts_[static_cast<size_t>(i)], st.counts()[static_cast<size_t>(i)], QStringLiteral("0"), st.target() == i, true);
-        amounts_[static_cast<size_t>(i)]->setText(q(cur + " " + CashCount::centsText(st.rowCents(i))));
+        amounts_[static_cast<size_t>(i)]->setText(money(st.rowCents(i)));
     }
     const bool floatTyped = !start_ || start_->manualFloat();
     styleField(float_, st.floatText(), QStringLiteral("Float Money"), st.target() == CashCountState::kFloatField, floatTyped);
@@ -295,13 +298,13 @@ void CashCountPage::redraw() {
             styleField(b, rows[i].entered.empty() ? std::string() : rows[i].type.name + ": " + rows[i].entered, name, target, true);
             b->setToolTip(name);
         }
-        totals_->setText(q("Total Counted Cash: " + CashCount::centsText(st.countedCents()) + " " + cur +
-                           "    Actual Cash: " + CashCount::centsText(end_->actualCents()) + " " + cur +
-                           "\nExpected Cash: " + CashCount::centsText(end_->expectedCents()) + " " + cur +
-                           (end_->cardCashOutCents() != 0
-                                ? " (after " + CashCount::centsText(end_->cardCashOutCents()) + " " + cur + " of card cash-outs)"
-                                : std::string())));
-        variance_->setText(q("Variance : " + CashCount::centsText(end_->varianceCents()) + " " + cur));
+        // Every amount as the screens show money: the sign first, two decimals.
+        totals_->setText(QStringLiteral("Total Counted Cash: ") + money(st.countedCents()) + QStringLiteral("    Actual Cash: ") +
+                         money(end_->actualCents()) + QStringLiteral("\nExpected Cash: ") + money(end_->expectedCents()) +
+                         (end_->cardCashOutCents() != 0
+                              ? QStringLiteral(" (after ") + money(end_->cardCashOutCents()) + QStringLiteral(" of card cash-outs)")
+                              : QString()));
+        variance_->setText(QStringLiteral("Variance : ") + money(end_->varianceCents()));
     }
     notice_->setText(q(st.notice()));
     notice_->setVisible(!st.notice().empty());

@@ -72,6 +72,11 @@ SyncInfo::SyncInfo(UnSync::Services services, std::function<void()> back, QWidge
     cards->addWidget(card(QStringLiteral("Tickets"), ticketTotal_, ticketWaiting_, ticketSync_), 1);
     cards->addWidget(card(QStringLiteral("Orders"), orderTotal_, orderWaiting_, orderSync_), 1);
     body->addLayout(cards);
+    damaged_ = new QLabel;
+    damaged_->setObjectName(QStringLiteral("damagedRecords"));
+    damaged_->setWordWrap(true);
+    damaged_->setStyleSheet(QStringLiteral("color: #c62828;"));
+    body->addWidget(damaged_);
     auto* heading = new QLabel(QStringLiteral("Pushed records"));
     heading->setObjectName(QStringLiteral("subtitle"));
     body->addWidget(heading);
@@ -109,6 +114,9 @@ void SyncInfo::redraw() {
     ticketWaiting_->setText(QStringLiteral("Unsynced %1").arg(c.unsyncedTickets));
     orderTotal_->setText(QStringLiteral("Total %1").arg(c.orders));
     orderWaiting_->setText(QStringLiteral("Unsynced %1").arg(c.unsyncedOrders));
+    const QString damaged = QString::fromStdString(state_->damagedText());
+    damaged_->setText(damaged);
+    damaged_->setVisible(!damaged.isEmpty());
     ticketSync_->setEnabled(!state_->busy());
     orderSync_->setEnabled(!state_->busy());
     export_->setEnabled(!state_->exporting());

@@ -30,6 +30,7 @@ private:
     QPushButton *ticketSync_, *orderSync_, *export_;
     QCheckBox* offline_;
     QListWidget* outcomes_;
+    QLabel* damaged_;  // the records left out of the up-sync for damaged text
 };
 
 }  // namespace vorn::ui

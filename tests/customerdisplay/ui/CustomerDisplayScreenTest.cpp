@@ -9,11 +9,13 @@
 #include "base/Pref.h"
 #include "cluster/ClusterKey.h"
 #include "core/Clock.h"
+#include "core/TicketMoney.h"
 #include "customerdisplay/Customer.h"
 #include "customerdisplay/DisplayFixture.h"
 #include "customerdisplay/ProductScreenCustomerState.h"
 #include "customerdisplay/ui/IpDialog.h"
 #include "customerdisplay/ui/ProductScreenCustomer.h"
+#include "shared/CustomerDisplaySender.h"
 #include "support/TestSupport.h"
 
 using namespace vorn;
@@ -53,6 +55,28 @@ Json cart() {
     return Json{{"orders", lines}, {"display", "x"}, {"totals", totals}};
 }
 
+// The display's one screen over its state, shown at a screen size.
+struct DisplayScreen {
+    explicit DisplayScreen(QSize size) {
+        state.setId("3f9a0c55e1d24b7f8a61c2d9e04b7a13");
+        actions.connectHead = [](const std::string&) { return Status{}; };
+        actions.enterKey = [](const std::string& k) -> Status {
+            if (!ClusterKey::normalise(k)) return fail("this is not a venue key", Error::Code::Invalid);
+            return {};
+        };
+        screen = std::make_unique<ui::ProductScreenCustomer>(state, images, actions);
+        screen->resize(size);
+        screen->show();
+    }
+
+    std::unique_ptr<Pref> box = Pref::inMemory();
+    FakeClock clock{1'700'000'000'000};
+    Customer images;
+    ProductScreenCustomerState state{*box, clock, images, ProductScreenCustomerState::Options{std::chrono::milliseconds(0), 500}};
+    ui::IpDialog::Actions actions;
+    std::unique_ptr<ui::ProductScreenCustomer> screen;
+};
+
 }  // namespace
 
 // The display's screens on the three screen sizes it is set up on, with long names.
@@ -86,6 +110,42 @@ class CustomerDisplayScreenTest : public QObject {
     }
 
 private Q_SLOTS:
+    // After a paid sale with a 10 % discount the terminal sends the paid ticket: the display shows the
+    // discount, the tax the bill prints and nothing left due, then the change with its currency sign.
+    void aPaidSaleWithADiscount_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("800x600") << QSize(800, 600);
+        QTest::newRow("1366x768") << QSize(1366, 768);
+    }
+    void aPaidSaleWithADiscount() {
+        QFETCH(QSize, size);
+        const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        DisplayScreen display(size);
+        ProductScreenCustomerState& state = display.state;
+        ui::ProductScreenCustomer& screen = *display.screen;
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        // 42.30 less 10 %, paid 38.10 in cash: the rounding settles the 0.03.
+        const TicketMoney paid = TicketMoney::ofSubtotal(4230, {0, 10, 0}, 3810).afterCash();
+        Json lines = Json::array({test::displayLine("Sharing platter", 1, 42.30)});
+        state.customerDisplayEvent(Json{{"orders", lines}, {"display", "x"}, {"totals", DisplayTotals::of(paid).toJson()}});
+        test::spin(50);
+        QCOMPARE(labelText(screen, "sumDiscount"), QStringLiteral("-$4.23"));
+        QCOMPARE(labelText(screen, "sumTax"), QStringLiteral("$4.97"));
+        QCOMPARE(labelText(screen, "sumTotal"), QStringLiteral("$38.07"));
+        QCOMPARE(labelText(screen, "sumAmountDue"), QStringLiteral("$0.00"));
+        fits(screen);
+        shot(screen, "display-paid-discount-" + tag);
+        state.customerDisplayEvent(Json{{"alert", "Balance Amount $11.90"}, {"type", "Cash"}, {"tittle", "Change Due"}});
+        QCOMPARE(labelText(screen, "paymentAlert"), QStringLiteral("Balance Amount $11.90"));
+        fits(screen);
+        shot(screen, "display-paid-change-" + tag);
+        // A cart with no discount shows no discount row, not "-$0.00".
+        state.customerDisplayEvent(
+            Json{{"orders", lines}, {"display", "x"}, {"totals", DisplayTotals::of(TicketMoney::ofSubtotal(4230, {}, 0)).toJson()}});
+        test::spin(50);
+        QCOMPARE(labelText(screen, "sumDiscount"), QString());
+    }
+
     void everyViewFitsEachScreen_data() {
         QTest::addColumn<QSize>("size");
         QTest::newRow("800x600") << QSize(800, 600);
@@ -95,20 +155,9 @@ private Q_SLOTS:
     void everyViewFitsEachScreen() {
         QFETCH(QSize, size);
         const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
-        auto box = Pref::inMemory();
-        FakeClock clock(1'700'000'000'000);
-        Customer images;
-        ProductScreenCustomerState state(*box, clock, images, ProductScreenCustomerState::Options{std::chrono::milliseconds(0), 500});
-        state.setId("3f9a0c55e1d24b7f8a61c2d9e04b7a13");
-        ui::IpDialog::Actions actions;
-        actions.connectHead = [](const std::string&) { return Status{}; };
-        actions.enterKey = [](const std::string& k) -> Status {
-            if (!ClusterKey::normalise(k)) return fail("this is not a venue key", Error::Code::Invalid);
-            return {};
-        };
-        ui::ProductScreenCustomer screen(state, images, actions);
-        screen.resize(size);
-        screen.show();
+        DisplayScreen display(size);
+        ProductScreenCustomerState& state = display.state;
+        ui::ProductScreenCustomer& screen = *display.screen;
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
 
         QCOMPARE(labelText(screen, "footerText"), QStringLiteral("Welcome "));

@@ -445,6 +445,14 @@ private Q_SLOTS:
         buttonIn(pager, QStringLiteral("Continue"))->click();
         auto* error = pager->findChild<QLabel*>(QStringLiteral("pagerError"));
         QVERIFY(error && error->text() == QStringLiteral("Please enter the Pager no"));
+        // The full keyboard types letters into the field; "Continue" is a large key; both lie inside the window.
+        auto* keys = pager->findChild<ui::OnScreenKeyboard*>();
+        QVERIFY(keys && keys->press(QStringLiteral("B")) && keys->press(QStringLiteral("7")));
+        QCOMPARE(pager->findChild<QLineEdit*>(QStringLiteral("pagerField"))->text(), QStringLiteral("B7"));
+        QAbstractButton* go = buttonIn(pager, QStringLiteral("Continue"));
+        QVERIFY2(go->height() >= 90 && go->width() >= 300, qPrintable(QStringLiteral("%1x%2").arg(go->width()).arg(go->height())));
+        for (QWidget* part : {static_cast<QWidget*>(go), static_cast<QWidget*>(keys)})
+            QVERIFY2(w.rect().contains(QRect(part->mapTo(&w, QPoint(0, 0)), part->size())), qPrintable(part->objectName()));
         shot(w, QStringLiteral("pager"));
         nav().pop();
         enabled_ = false;

@@ -303,6 +303,13 @@ private Q_SLOTS:
         // Typed on the dialog's own keyboard: the kiosk shows no other.
         auto* keys = w.currentPage()->findChild<ui::OnScreenKeyboard*>(QStringLiteral("couponKeyboard"));
         QVERIFY(keys && keys->isVisible());
+        // Every key whole inside the keyboard, none over its neighbour.
+        const QList<QPushButton*> keyButtons = keys->findChildren<QPushButton*>();
+        for (QPushButton* k : keyButtons) {
+            QVERIFY2(keys->rect().contains(k->geometry()), qPrintable(k->text()));
+            for (QPushButton* other : keyButtons)
+                if (other != k) QVERIFY2(!k->geometry().intersects(other->geometry()), qPrintable(k->text() + other->text()));
+        }
         for (const QChar ch : QStringLiteral("FRIENDS15")) QVERIFY(keys->press(QString(ch)));
         QCOMPARE(code->text().toUpper(), QStringLiteral("FRIENDS15"));  // a code matches in any case
         shot(w, "coupon");

@@ -177,7 +177,7 @@ private Q_SLOTS:
         QVERIFY(t.data->voids().voidOrder(storedLines[1].orderId, "Dropped on the floor").ok());
         test::spin(30);
         QVERIFY(t.data->updates()
-                    .updateTicket(std::nullopt, 1, std::string("11793520000000"), 2, {t.line(137, 1), t.line(117, 2)}, 1, 7, id, 60.0, 1)
+                    .updateTicket(std::nullopt, 1, std::string("11793520000000"), 2, {t.line(137, 1), t.line(117, 2)}, 1, 7, id, 1)
                     .ok());
 
         ProductScreen* s = t.open(dineIn(1, id));
@@ -392,6 +392,20 @@ private Q_SLOTS:
             strip.setCategories(items(c.n), 1, CategoryStyle{});
             QCOMPARE(strip.strip()->rows(), c.rows);
             QVERIFY(std::abs(strip.strip()->cell().height() / double(strip.strip()->cell().width()) - c.ratio) < 0.02);
+        }
+        // On the order screen of an 800 x 600 window the strip is about 460 wide: five categories draw
+        // narrower there, each whole and none behind the scroll bar.
+        {
+            CategoryStrip strip;
+            strip.setCategories(items(5), 1, CategoryStyle{});
+            strip.resize(460, strip.sizeHint().height());
+            strip.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&strip));
+            const int room = strip.strip()->viewport()->width();
+            for (TileButton* b : strip.strip()->buttons()) {
+                QVERIFY(b->geometry().right() < room);
+                QVERIFY(b->width() >= 76);
+            }
         }
         struct SubCase {
             int n;

@@ -18,6 +18,8 @@
 #include "shared/ui/KeypadDialogs.h"
 #include "payments/ui/PaymentPage.h"
 #include "payments/ui/PaymentPages.h"
+#include "printing/PrintController.h"
+#include "core/Money.h"
 #include "catalogue/ProductObject.h"
 #include "sales/PaymentTypeObject.h"
 #include "venue/TableModelObject.h"
@@ -58,6 +60,52 @@ public:
     void clearCustomerDisplay() override {}
     int pulses = 0;
     std::vector<std::string> alerts;
+};
+
+// One terminal over a fresh database, as the payment pages run on it.
+struct Till {
+    Till() {
+        pref->set(key::TERMINAL_ID, "7");
+        pref->set(key::USER_ID, "42");
+        pref->set(key::STAFF_ID, "3");
+        auto opened = store::Store::open(dir.path());
+        if (!dir.isValid() || !opened.ok()) return;
+        db = std::move(*opened);
+        qApp->setStyleSheet(ui::appStyleSheet());
+        app = std::make_unique<AppServices>(*pref, *db, clock);
+        data = std::make_unique<DatabaseController>(*db, *pref, clock, ids, app->dialogs, relay);
+        if (!data->initialiseDbs().ok()) data.reset();
+    }
+    bool ready() const { return data != nullptr; }
+
+    QTemporaryDir dir;
+    std::unique_ptr<Pref> pref = Pref::inMemory();
+    std::unique_ptr<store::Store> db;
+    FakeClock clock{1762000000000, QTimeZone::utc()};
+    IdSource ids{clock};
+    test::RecordingRelay relay;
+    std::unique_ptr<AppServices> app;
+    std::unique_ptr<DatabaseController> data;
+};
+
+// The closing dialog as the program shows it (the print service's form), over the page.
+class DialogPrinting : public QuietPrinting {
+public:
+    explicit DialogPrinting(Dialogs& dialogs) : dialogs_(dialogs) {}
+    QCoro::Task<RouteResult> paymentDone(PaymentDoneAlert a) override {
+        alerts.push_back(a.title + " " + a.content);
+        PaymentAlert shown;
+        shown.title = a.title;
+        shown.content = a.content;
+        shown.ticket = a.ticket;
+        shown.click = a.printReceipt;
+        DialogForm form = PrintController::printAlertForm(shown);
+        RouteResult r = co_await dialogs_.ask(form);
+        co_return r;
+    }
+
+private:
+    Dialogs& dialogs_;
 };
 
 }  // namespace
@@ -103,23 +151,78 @@ class PaymentPageTest : public QObject {
     }
 
 private Q_SLOTS:
+    // A paid sale with a 10 % discount: the screen's figures, then the closing dialog, on both screens.
+    void aPaidSaleWithADiscount_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("800x600") << QSize(800, 600);
+        QTest::newRow("1366x768") << QSize(1366, 768);
+    }
+    void aPaidSaleWithADiscount() {
+        QFETCH(QSize, size);
+        const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        Till till;
+        QVERIFY(till.ready());
+        Pref* pref = till.pref.get();
+        FakeClock& clock = till.clock;
+        AppServices& app = *till.app;
+        DatabaseController& data = *till.data;
+        ProductObject product;
+        product.id = 1;
+        product.categoryId = 1;
+        product.name = "Sharing platter";
+        QVERIFY(data.store().putLocal(product).ok());
+        const std::string id = ticket(data, {line(1, "Sharing platter", 1, 42.30)}, "takeout");
+        QVERIFY(!id.empty());
+        QVERIFY(data.updates().updateTicketParams(10, "Staff", 0, 0, id).ok());
+
+        ApprovingTerminal terminal;
+        DialogPrinting printing(app.dialogs);
+        PaymentProgram program{data, terminal, printing, printing};
+        ui::RootWindow w(app);
+        PaymentServices services{*pref, clock, app.nav, app.dialogs, app.gate, [&program]() { return &program; }, {}};
+        ui::registerPaymentPages(w.routes(), services);
+        w.resize(size);
+        w.show();
+        app.nav.open(routes::kPayment, Json{{"ticketId", id}});
+        auto page = [&]() { return qobject_cast<ui::PaymentPage*>(w.currentPage()); };
+        QVERIFY(page());
+        QVERIFY(test::waitUntil([&] { return !page()->state().isLoading(); }));
+        // 42.30 less 4.23: 38.07 due, 38.10 in cash.
+        QCOMPARE(page()->findChild<QLabel*>("due")->text(), QStringLiteral("$38.07"));
+        shot(w, "payment-discount-" + tag);
+        auto btn = [&](const QString& text) {
+            test::spin(30);
+            return page()->button(text);
+        };
+        btn("CASH")->click();
+        QVERIFY(page()->state().showKeypad());
+        QCOMPARE(page()->findChild<QLabel*>("keypadAmount")->text(), QStringLiteral("$38.10"));
+        for (const char* k : {"5", "0"}) btn(k)->click();
+        QCOMPARE(page()->findChild<QLabel*>("keypadAmount")->text(), QStringLiteral("$50.00"));
+        btn("Ok")->click();
+        QVERIFY(test::waitUntil([&] { return w.topDialog() != nullptr; }));
+        test::spin(100);
+        QVERIFY(w.width() <= size.width() && w.height() <= size.height());
+        shot(w, "payment-closing-dialog-" + tag);
+        QCOMPARE(printing.alerts.back(), std::string("Balance 11.90"));
+        QPushButton* close = nullptr;
+        for (auto* b : w.topDialog()->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Close")) close = b;
+        QVERIFY(close);
+        QVERIFY(close->height() >= 44);
+        close->click();
+        QVERIFY(test::waitUntil([&] { return data.tickets().getTicketById(id)->ticketStatus == "PAID"; }));
+        QCOMPARE(toCents(data.payments().getPaymentRecordByTicket(id).back().amount), 3810);
+    }
+
     void drawsTheScreenInBothOrientations() {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        auto pref = Pref::inMemory();
-        pref->set(key::TERMINAL_ID, "7");
-        pref->set(key::USER_ID, "42");
-        pref->set(key::STAFF_ID, "3");
+        Till till;
+        QVERIFY(till.ready());
+        Pref* pref = till.pref.get();
         pref->set(key::CASH_OUT_WINDCAVE, true);
-        auto db = store::Store::open(dir.path());
-        QVERIFY(db.ok());
-        qApp->setStyleSheet(ui::appStyleSheet());
-        FakeClock clock(1762000000000, QTimeZone::utc());
-        AppServices app(*pref, **db, clock);
-        IdSource ids(clock);
-        test::RecordingRelay relay;
-        DatabaseController data(**db, *pref, clock, ids, app.dialogs, relay);
-        QVERIFY(data.initialiseDbs().ok());
+        FakeClock& clock = till.clock;
+        AppServices& app = *till.app;
+        DatabaseController& data = *till.data;
         int64_t typeId = 0;
         for (const char* name : {"Gift card", "Bank transfer"}) {
             PaymentTypeObject t;

@@ -15,6 +15,7 @@
 #include "base/BaseSettings.h"
 #include "base/Config.h"
 #include "base/PrefKeys.h"
+#include "data/DataSettings.h"
 #include "printing/PrintingSettings.h"
 #include "tables/TablesSettings.h"
 #include "base/SettingsSearch.h"
