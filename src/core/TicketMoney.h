@@ -46,6 +46,8 @@ struct TicketMoney {
     // Owed, as a tender of that kind asks for it: cash to the nearest ten cents.
     int64_t dueFor(bool cash) const { return cash ? cashRoundedCents(dueCents) : dueCents; }
     bool covered() const { return paidCents >= totalCents; }
+    // Nothing more to ask for: with a cash tender last, the rest within the cash rounding counts as covered.
+    bool settledBy(bool cash) const { return dueFor(cash) <= 0; }
 };
 
 // How a tender meets what is owed.

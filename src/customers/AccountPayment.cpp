@@ -166,7 +166,10 @@ QCoro::Task<AccountPayment::Outcome> AccountPayment::pay(std::string amountText,
         }
         const int64_t due = toCents(accountTicketRemaining(*t));
         const int64_t pay = remaining >= due ? due : remaining;
-        if (Status st = s_.data.payments().updateTicketPayment(accountSettlement(*t, pay, remaining >= due, customerId_)); !st) {
+        TenderBooking booking;
+        booking.payment = accountSettlement(*t, pay, customerId_);
+        booking.atMostOwed = true;
+        if (Status st = s_.data.payments().bookTender(booking); !st) {
             Log::error(kArea,
                        QStringLiteral("ticket %1 not settled by the account payment: %2").arg(qs(t->ticketId), qs(st.error().message)));
             if (share > 0) kept.push_back(t->ticketId + " (" + moneyText(fromCents(share)) + ")");

@@ -35,15 +35,9 @@ double accountTicketTotal(const TicketsObject& t) { return t.subtotal + t.subtot
 
 double accountTicketRemaining(const TicketsObject& t) { return fromCents(toCents(accountTicketTotal(t)) - toCents(t.paid)); }
 
-TicketPayment accountSettlement(const TicketsObject& t, int64_t payCents, bool whole, const std::string& customerId) {
+TicketPayment accountSettlement(const TicketsObject& t, int64_t payCents, const std::string& customerId) {
     TicketPayment p;
     p.ticketId = t.ticketId;
-    p.status = whole ? "PAID" : "LATER";
-    p.subtotal = t.subtotal;
-    p.discount = t.discount;
-    p.gratuity = t.gratuity;
-    p.surcharge = t.surcharge;
-    p.paid = fromCents(toCents(t.paid) + payCents);
     p.amount = fromCents(payCents);
     p.paymentType = "Customer";
     p.customerId = customerId;
@@ -121,7 +115,7 @@ QCoro::Task<bool> storeTicketHere(CustomerServices& s, TicketsObject ticket) {
         Log::warning(kArea, QStringLiteral("ticket %1 could not be fetched: %2").arg(qs(ticket.ticketId), qs(lines.error().message)));
         co_return false;
     }
-    if (Status st = s.data.updates().witeTicket(ticket); !st) {
+    if (Status st = s.data.updates().storeFetchedTicket(ticket); !st) {
         Log::error(kArea, QStringLiteral("ticket %1 not stored: %2").arg(qs(ticket.ticketId), qs(st.error().message)));
         co_return false;
     }
@@ -170,15 +164,18 @@ QCoro::Task<CustomerAccount::Settled> CustomerAccount::settle() {
         if (rest < due && rest <= 0) continue;
         const int64_t pay = rest >= due ? due : rest;
         TenderBooking booking;
-        booking.payment = accountSettlement(*t, pay, rest >= due, customerId_);
+        booking.payment = accountSettlement(*t, pay, customerId_);
         booking.creditSpent = fromCents(pay);
+        // Never more than the stored ticket owes: money taken meanwhile elsewhere is not spent twice.
+        booking.atMostOwed = true;
         if (Status st = s_.data.payments().bookTender(booking); !st) {
             Log::error(kArea, QStringLiteral("ticket %1 not settled: %2").arg(qs(t->ticketId), qs(st.error().message)));
             out.skipped.push_back(t->ticketId);
             continue;
         }
         rest -= pay;
-        if (booking.payment.status == "PAID") ++out.paid;
+        const std::optional<TicketsObject> after = s_.data.tickets().getTicketById(t->ticketId);
+        if (after && after->ticketStatus == "PAID") ++out.paid;
         else ++out.partly;
     }
     out.rest = fromCents(rest);

@@ -15,9 +15,9 @@ namespace vorn {
 // A ticket's figures on the account: its percentages are of the subtotal.
 double accountTicketTotal(const TicketsObject& t);
 double accountTicketRemaining(const TicketsObject& t);
-// The settlement of `t` from the customer's account: `payCents` towards what it owes, `whole` when that
-// clears it (PAID), else it stays LATER.
-TicketPayment accountSettlement(const TicketsObject& t, int64_t payCents, bool whole, const std::string& customerId);
+// The settlement of `t` from the customer's account: `payCents` towards what it owes; the booking decides
+// from the stored records whether that clears it (PAID) or it stays LATER.
+TicketPayment accountSettlement(const TicketsObject& t, int64_t payCents, const std::string& customerId);
 
 // The back office's list with this terminal's records added: a record whose key the list already holds is
 // dropped (the back office's copy wins); order is kept. One pass through a hash map.

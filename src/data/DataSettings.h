@@ -1,5 +1,6 @@
 #pragma once
-// Settings the data service reads: the category lists of the order types, what a ticket may hold, the PIN switch.
+// Settings the data service reads: the category lists of the order types, what a ticket may hold (and whether a
+// paid one may be voided), the PIN switch.
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,7 @@
 
 // X(type, Identifier, "stored key", default, "label"); a "-" in a stored key becomes "_" in its identifier.
 #define VORN_DATA_SETTINGS(X)                                                                              \
+    X(bool, ALLOW_VOID_IN_PAID_TICKET, "ALLOW_VOID_IN_PAID_TICKET", false, "Void lines of part-paid tickets") \
     X(bool, AutoReTryForkitchenPrint, "AutoReTryForkitchenPrint", false, "Retry unprinted kitchen orders") \
     X(std::string, BAR_CATEGORY, "BAR_CATEGORY", "[]", "Bar categories")                                   \
     X(bool, CAN_PROCESS_ZERO_ORDER, "CAN_PROCESS_ZERO_ORDER", true, "Allow orders with a zero total")      \

@@ -11,6 +11,13 @@ namespace vorn {
 // Who asks for a ticket: only the order screen can send the same cart twice by a double tap.
 enum class TicketOrigin { OrderScreen, Kiosk, Online };
 
+// Money taken before the ticket existed (an online order paid on the web): booked with the ticket.
+struct PrepaidPayment {
+    std::string paymentType;
+    double amount = 0;  // what the shop took, its surcharge and discounts included
+    int64_t date = 0;   // epoch ms
+};
+
 // What a new ticket is made of.
 struct NewTicket {
     int64_t agreedDeliveryTime = 0;  // epoch ms
@@ -37,6 +44,9 @@ struct NewTicket {
     std::optional<std::string> shortId;   // none: drawn now
     std::optional<std::string> ticketId;  // none: this terminal's id and a fresh mark
     TicketOrigin origin = TicketOrigin::OrderScreen;
+    // Stored in the ticket's own transaction, so a stop never leaves a paid ticket without its record or
+    // a record without its ticket; the ticket's paid total is the record's.
+    std::optional<PrepaidPayment> prepaid;
 };
 
 }  // namespace vorn

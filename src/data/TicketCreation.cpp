@@ -10,6 +10,8 @@
 #include "core/Money.h"
 #include "data/DataContext.h"
 #include "data/RecordRelay.h"
+#include "data/TicketPayments.h"
+#include "sales/PaymentRecordObject.h"
 #include "data/TicketQuestions.h"
 #include "sales/TicketsObject.h"
 #include "store/Store.h"
@@ -194,10 +196,34 @@ QCoro::Task<Result<std::string>> TicketCreation::createTicket(NewTicket t, Ticke
 
     // The ticket, its lines and their modifiers stand or fall together: no reader, relay or crash ever
     // sees a ticket with part of its lines.
+    std::optional<PaymentRecordObject> prepaid;
+    if (t.prepaid) {
+        if (!std::isfinite(t.prepaid->amount)) co_return fail("the prepaid amount is not a number", Error::Code::Invalid);
+        PaymentRecordObject p;
+        // One id per ticket: the ticket and its record are stored together or not at all, never twice.
+        p.recordId = TicketPayments::recoveryRecordId(t.terminalId, ticketId, "prepaid");
+        p.name = t.prepaid->paymentType;
+        p.amount = roundTwoDecimals(t.prepaid->amount);
+        p.ticketId = ticketId;
+        p.terminalId = t.terminalId;
+        p.userId = t.userId;
+        p.date = t.prepaid->date;
+        p.customerId = t.customerId;
+        p.credit = 1;
+        p.refund = 0;
+        p.isSync = 0;
+        p.reason = "";
+        p.trainingMode = ticket.trainingMode;
+        ticket.paid = p.amount;
+        prepaid = std::move(p);
+    }
+
     auto& db = ctx_.db();
     Status st = db.write([&]() -> Status {
         // A new ticket never takes the place of a stored one that holds its id.
         if (Status s = db.putNew(ticket); !s) return s;
+        if (prepaid)
+            if (Status s = db.putLocal(*prepaid); !s) return s;
         return putOrderRows(*rows);
     });
     if (!st) {
@@ -208,6 +234,7 @@ QCoro::Task<Result<std::string>> TicketCreation::createTicket(NewTicket t, Ticke
     }
     relay_.relayTicketToOtherPos(ticketId);
     relayOrderRows(*rows);
+    if (prepaid) relay_.relayPaymentRecordToOtherPos(prepaid->recordId);
     ctx_.reloadTables();
     co_return ticketId;
 }

@@ -12,6 +12,7 @@
 #include "data/DataContext.h"
 #include "data/RecordRelay.h"
 #include "data/TableViewsPort.h"
+#include "data/TicketOperations.h"
 #include "data/TicketUpdates.h"
 #include "sales/OrderModifierObject.h"
 #include "sales/OrderObject.h"
@@ -21,33 +22,32 @@ namespace vorn {
 
 Status TicketLocks::setLock(const TicketsObject& given, bool lock) {
     auto& db = ctx_.db();
-    auto stored = TicketsObjectByIndex::getByTicketIdSync(db, given.ticketId);
-    if (!stored) return {};
     const int64_t me = ctx_.currentTerminal();
-    if (!lock && stored->locked_by != me) return {};
-    TicketsObject t = *stored;
-    t.locked_by = lock ? std::optional<int64_t>(me) : std::nullopt;
-    t.isSync = 0;
-    // Only the lock moves. The transaction id names the sale as it stands, so a lock, whichever clock made
-    // it, never outranks a tender or an edit another terminal made on that sale; the change time orders
-    // the locks, past the copy this terminal holds.
-    t.updateAt = std::max(ctx_.nowMs(), stored->updateAt + 1);
-    if (Status st = db.write([&]() { return db.putLocal(t); }); !st) return st;
-    relay_.relayTicketToOtherPos(t.ticketId);
+    bool written = false;
+    // Read in the write: a payment booked since the caller read the ticket stays on it.
+    Status st = db.write([&]() -> Status {
+        written = false;
+        auto stored = TicketsObjectByIndex::getByTicketIdSync(db, given.ticketId);
+        if (!stored) return {};
+        if (!lock && stored->locked_by != me) return {};
+        if (Status may = allowOperation(*stored, TicketOperation::Lock); !may) return may;
+        TicketsObject t = *stored;
+        t.locked_by = lock ? std::optional<int64_t>(me) : std::nullopt;
+        t.isSync = 0;
+        // Only the lock moves. The transaction id names the sale as it stands, so a lock, whichever clock
+        // made it, never outranks a tender or an edit another terminal made on that sale; the change time
+        // orders the locks, past the copy this terminal holds.
+        t.updateAt = std::max(ctx_.nowMs(), stored->updateAt + 1);
+        written = true;
+        return db.putLocal(t);
+    });
+    if (!st) return st;
+    if (written) relay_.relayTicketToOtherPos(given.ticketId);
     return {};
 }
 
 Status TicketLocks::lockTicket(const TicketsObject& ticket) { return setLock(ticket, true); }
 Status TicketLocks::unLockTicket(const TicketsObject& ticket) { return setLock(ticket, false); }
-
-QCoro::Task<Status> TicketLocks::addTicket(TicketsObject ticket) {
-    auto& db = ctx_.db();
-    Status st = db.write([&]() { return db.putLocal(ticket); });
-    if (!st) co_return st;
-    relay_.relayTicketToOtherPos(ticket.ticketId);
-    if (ctx_.tableViews) co_await ctx_.tableViews->reloadTables();
-    co_return Status{};
-}
 
 Status TicketLocks::createNewOrderUpdate(const OrderModel& line, double count) {
     if (!line.id) return fail("the line has no order id", Error::Code::Invalid);

@@ -27,8 +27,6 @@ public:
     Status lockTicket(const TicketsObject& ticket);
     // Releases it when this terminal holds it; another terminal's lock stays.
     Status unLockTicket(const TicketsObject& ticket);
-    // Stores the ticket as given (a write by ticket id) and completes once the tables were reloaded.
-    QCoro::Task<Status> addTicket(TicketsObject ticket);
 
     // The stored line keeps `count` units.
     Status createNewOrderUpdate(const OrderModel& line, double count);

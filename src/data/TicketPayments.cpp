@@ -12,6 +12,9 @@
 #include "data/CartAmounts.h"
 #include "data/ChangeStamps.h"
 #include "data/DataContext.h"
+#include "data/OpenTicket.h"
+#include "data/DataSettings.h"
+#include "data/TicketOperations.h"
 #include "data/RecordRelay.h"
 #include "data/TicketQueries.h"
 #include "store/Store.h"
@@ -132,7 +135,7 @@ Status TicketPayments::creditInterruptedAccountPayment(const std::string& custom
     return {};
 }
 
-Status TicketPayments::updateTicketPayment(const TicketPayment& p) { return bookTender(TenderBooking{p, {}, {}, {}, 0, false}); }
+OperationRules TicketPayments::rules() const { return OperationRules{ctx_.pref.get(key::ALLOW_VOID_IN_PAID_TICKET)}; }
 
 namespace {
 
@@ -160,13 +163,7 @@ std::vector<size_t> partsPaidBy(const std::vector<PaymentSplitModel>& parts, int
 
 Status TicketPayments::bookTender(const TenderBooking& booking) {
     const TicketPayment& p = booking.payment;
-    if (Status st = finite({{"paid total", p.paid},
-                            {"subtotal", p.subtotal},
-                            {"discount", p.discount},
-                            {"gratuity", p.gratuity},
-                            {"surcharge", p.surcharge}});
-        !st)
-        return st;
+    if (!std::isfinite(p.amount)) return fail("the amount is not a number", Error::Code::Invalid);
     if (p.cashOut && !std::isfinite(*p.cashOut)) return fail("the cash-out is not a number", Error::Code::Invalid);
     if (!std::isfinite(booking.creditSpent)) return fail("the credit spent is not a number", Error::Code::Invalid);
     for (const auto& [line, units] : booking.paidLines)
@@ -179,10 +176,10 @@ Status TicketPayments::bookTender(const TenderBooking& booking) {
     auto stamp = ctx_.stamp();
     if (!stamp) return stamp.error();
     const int64_t now = ctx_.nowMs();
-    const bool training = ctx_.trainingMode();
+    const OperationRules table = rules();
 
     std::vector<P> records;
-    if (p.amount > 0) {  // NaN is not
+    if (p.amount > 0) {
         auto make = [&](double amount, std::optional<std::string> ticketId) {
             P r;
             r.recordId = newRecordId(who->terminal);
@@ -197,7 +194,6 @@ Status TicketPayments::bookTender(const TenderBooking& booking) {
             r.refund = 0;
             r.isSync = 0;
             r.reason = "";
-            r.trainingMode = training;
             r.cashOut = p.cashOut;
             return r;
         };
@@ -217,39 +213,45 @@ Status TicketPayments::bookTender(const TenderBooking& booking) {
         changedLines.clear();
         auto stored = TicketsObjectByIndex::getByTicketIdSync(db, p.ticketId);
         if (!stored) return notStored(p.ticketId);
+        const bool onAccount = stored->ticketStatus == "LATER";
+        if (Status may = allowOperation(*stored, onAccount ? TicketOperation::SettleOnAccount : TicketOperation::Tender, table); !may)
+            return may;
         if (booking.reference && !records.empty()) {
             auto earlier = db.query<P>().where(q::eq(&P::recordId, records.back().recordId)).tryFindFirst();
             if (!earlier) return earlier.error();
             if (*earlier) return fail("the card payment " + *booking.reference + " is booked already", Error::Code::Conflict);
         }
-        if (booking.atMostOwed && p.due && toCents(stored->paid) + toCents(p.amount) > toCents(*p.due))
-            return fail("ticket " + p.ticketId + " owes " +
-                            moneyText(fromCents(std::max<int64_t>(toCents(*p.due) - toCents(stored->paid), 0))) + ", less than the " +
-                            moneyText(p.amount) + " of this payment",
-                        Error::Code::Refused);
         T t = *stored;
-        t.ticketStatus = p.status;
-        t.surcharge = p.surcharge;
-        t.subtotal = p.subtotal;
-        t.discount = p.discount;
-        t.paid = p.amount > 0 ? fromCents(toCents(stored->paid) + toCents(p.amount)) : p.paid;
-        if (p.due && (p.status == "PAID" || p.status == "UNPAID")) t.ticketStatus = toCents(t.paid) >= toCents(*p.due) ? "PAID" : "UNPAID";
-        t.gratuity = p.gratuity;
+        if (booking.atMostOwed) {
+            const TicketMoney before = deriveFigures(db, queries_, t);
+            if (toCents(p.amount) > before.dueCents)
+                return fail("ticket " + p.ticketId + " owes " + moneyText(fromCents(std::max<int64_t>(before.dueCents, 0))) +
+                                ", less than the " + moneyText(p.amount) + " of this payment",
+                            Error::Code::Refused);
+        }
+        // The money takes the ticket's mark: a real sale paid while training is on stays a real payment.
+        for (auto& r : records) {
+            r.trainingMode = stored->trainingMode;
+            if (Status s = db.putLocal(r); !s) return s;
+        }
+        const TicketMoney after = deriveFigures(db, queries_, t);
+        if (p.amount > 0 || after.settledBy(false))
+            t.ticketStatus = statusAfterTender(after, p.paymentType == "Cash", onAccount ? "LATER" : "UNPAID");
         t.payBy = who->staff;
         t.terminalId = who->terminal;
+        if (p.customerId && p.paymentType == "Customer") t.customerId = p.customerId;
         applyChangeStamp(t, *stamp);
         t.payAt = now;
         if (Status s = db.putLocal(t); !s) return s;
-        for (auto& r : records)
-            if (Status s = db.putLocal(r); !s) return s;
         for (const auto& [line, units] : booking.paidLines) {
             if (!line.id) continue;
             auto order = OrderObjectByIndex::getByOrderIdSync(db, *line.id);
-            if (!order) continue;
+            if (!order || order->ticketId != p.ticketId) continue;
             auto lineStamp = ctx_.stamp();
             if (!lineStamp) return lineStamp.error();
             OrderObject o = *order;
-            o.paidcount = line.paidCount + static_cast<int64_t>(std::ceil(units));
+            // Counted on what is stored: another screen may have paid units of the line since this one read it.
+            o.paidcount = order->paidcount + static_cast<int64_t>(std::ceil(units));
             o.voidItem = 0;
             applyChangeStamp(o, *lineStamp);
             if (Status s = db.putLocal(o); !s) return s;
@@ -280,9 +282,110 @@ Status TicketPayments::bookTender(const TenderBooking& booking) {
     return {};
 }
 
-Status TicketPayments::updateFailedTicketPayment(double paidTotal, double amount, const std::string& ticketId, const std::string& status,
-                                                 const std::optional<std::string>& reference) {
-    if (Status st = finite({{"paid total", paidTotal}}); !st) return st;
+Result<PayLaterOutcome> TicketPayments::payLater(const std::string& ticketId, const std::string& customerId) {
+    auto who = signer(ctx_);
+    if (!who) return who.error();
+    auto stamp = ctx_.stamp();
+    if (!stamp) return stamp.error();
+    const int64_t now = ctx_.nowMs();
+    const OperationRules table = rules();
+    auto& db = ctx_.db();
+    PayLaterOutcome out;
+    std::vector<P> records;
+    Status st = db.write([&]() -> Status {
+        records.clear();
+        out = {};
+        auto stored = TicketsObjectByIndex::getByTicketIdSync(db, ticketId);
+        if (!stored) return notStored(ticketId);
+        if (Status may = allowOperation(*stored, TicketOperation::PayLater, table); !may) return may;
+        auto customer = venue::getByCustomerIdSync(db, customerId);
+        if (!customer) return fail("no customer " + customerId + " is stored", Error::Code::NotFound);
+        T t = *stored;
+        // What the stored ticket owes now: money taken on another terminal since this screen loaded is not owed.
+        const TicketMoney before = deriveFigures(db, queries_, t);
+        const int64_t creditCents = toCents(customer->credit);
+        out.spentCents = std::clamp<int64_t>(before.dueCents, 0, std::max<int64_t>(creditCents, 0));
+        if (out.spentCents > 0) {
+            for (int side = 0; side < 2; ++side) {
+                P r;
+                r.recordId = newRecordId(who->terminal);
+                r.name = "Customer";
+                r.amount = side == 0 ? -fromCents(out.spentCents) : fromCents(out.spentCents);
+                if (side == 1) r.ticketId = ticketId;
+                r.terminalId = who->terminal;
+                r.userId = who->user;
+                r.date = now;
+                r.customerId = customerId;
+                r.credit = 0;
+                r.refund = 0;
+                r.isSync = 0;
+                r.reason = "";
+                r.trainingMode = stored->trainingMode;
+                if (Status s = db.putLocal(r); !s) return s;
+                records.push_back(std::move(r));
+            }
+            CustomerObject c = customer->copyWith();
+            c.credit = fromCents(creditCents - out.spentCents);
+            c.isSync = 0;
+            if (Status s = db.put(c); !s) return s;
+        }
+        const TicketMoney after = deriveFigures(db, queries_, t);
+        out.owedCents = std::max<int64_t>(after.dueCents, 0);
+        out.status = statusAfterTender(after, false, "LATER");
+        t.ticketStatus = out.status;
+        t.customerId = customerId;
+        t.payBy = who->staff;
+        t.terminalId = who->terminal;
+        applyChangeStamp(t, *stamp);
+        t.payAt = now;
+        return db.putLocal(t);
+    });
+    if (!st) return st.error();
+    relay_.relayTicketToOtherPos(ticketId);
+    if (out.spentCents > 0) relay_.relayCustomerToOtherPos(customerId);
+    for (const auto& r : records) relay_.relayPaymentRecordToOtherPos(r.recordId);
+    ctx_.reloadTables();
+    return out;
+}
+
+Result<bool> TicketPayments::closeIfCovered(const std::string& ticketId) {
+    auto who = signer(ctx_);
+    if (!who) return who.error();
+    auto stamp = ctx_.stamp();
+    if (!stamp) return stamp.error();
+    auto& db = ctx_.db();
+    bool closed = false, written = false;
+    Status st = db.write([&]() -> Status {
+        closed = written = false;
+        auto stored = TicketsObjectByIndex::getByTicketIdSync(db, ticketId);
+        if (!stored) return notStored(ticketId);
+        if (!isOpenTicket(*stored)) return {};
+        T t = *stored;
+        const TicketMoney m = deriveFigures(db, queries_, t);
+        // Only what the records cover closes: a surcharge or gratuity still owed keeps the ticket open.
+        closed = m.covered();
+        if (closed) {
+            t.ticketStatus = std::string("PAID");
+            t.payBy = who->staff;
+            t.terminalId = who->terminal;
+            t.payAt = ctx_.nowMs();
+        } else if (toCents(t.subtotal) == toCents(stored->subtotal) && toCents(t.paid) == toCents(stored->paid)) {
+            return {};
+        }
+        applyChangeStamp(t, *stamp);
+        written = true;
+        return db.putLocal(t);
+    });
+    if (!st) return st.error();
+    if (written) {
+        relay_.relayTicketToOtherPos(ticketId);
+        ctx_.reloadTables();
+    }
+    return closed;
+}
+
+Status TicketPayments::updateFailedTicketPayment(double amount, const std::string& ticketId, const std::optional<std::string>& reference) {
+    if (Status st = finite({{"amount", amount}}); !st) return st;
     auto who = signer(ctx_);
     if (!who) return who.error();
     auto stamp = ctx_.stamp();
@@ -302,50 +405,45 @@ Status TicketPayments::updateFailedTicketPayment(double paidTotal, double amount
     bool partsChanged = false;
     Status st = db.write([&]() -> Status {
         partsChanged = false;
+        written = false;
         auto stored = TicketsObjectByIndex::getByTicketIdSync(db, ticketId);
         if (!stored) return notStored(ticketId);
-        if (reference) {
+        if (reference && withRecord) {
             // Booked already by an earlier run that stopped before the payment was marked complete.
-            if (withRecord) {
-                auto earlier = db.query<P>().where(q::eq(&P::recordId, record.recordId)).tryFindFirst();
-                if (!earlier) return earlier.error();
-                if (*earlier) {
-                    if ((*earlier)->ticketId != ticketId)
-                        return fail("the recovery record " + record.recordId + " belongs to another ticket", Error::Code::Conflict);
-                    return {};
-                }
-            } else if (stored->ticketStatus == status && sameCents(stored->paid, paidTotal)) {
+            auto earlier = db.query<P>().where(q::eq(&P::recordId, record.recordId)).tryFindFirst();
+            if (!earlier) return earlier.error();
+            if (*earlier) {
+                if ((*earlier)->ticketId != ticketId)
+                    return fail("the recovery record " + record.recordId + " belongs to another ticket", Error::Code::Conflict);
                 return {};
             }
         }
+        if (!withRecord) return {};
         T t = *stored;
-        // The stored total and this payment: the record's total was read when the card was charged.
-        t.paid = withRecord ? fromCents(toCents(stored->paid) + toCents(amount)) : paidTotal;
-        const double due = stored->subtotal + stored->subtotal * (stored->surcharge + stored->gratuity - stored->discount) / 100;
-        t.ticketStatus = status;
-        if (withRecord && (status == "PAID" || status == "UNPAID") && toCents(due) > 0)
-            t.ticketStatus = toCents(t.paid) >= toCents(due) ? "PAID" : "UNPAID";
+        record.trainingMode = stored->trainingMode;
+        if (Status s = db.putLocal(record); !s) return s;
+        const TicketMoney m = deriveFigures(db, queries_, t);
+        // The card was charged: its money is booked whatever became of the ticket meanwhile, and only an
+        // open ticket's status follows it.
+        if (isOpenTicket(*stored) || stored->ticketStatus == "LATER")
+            t.ticketStatus = statusAfterTender(m, false, stored->ticketStatus == "LATER" ? "LATER" : "UNPAID");
         t.payBy = who->staff;
         t.terminalId = who->terminal;
         applyChangeStamp(t, *stamp);
         t.payAt = now;
         if (Status s = db.putLocal(t); !s) return s;
-        if (withRecord)
-            if (Status s = db.putLocal(record); !s) return s;
         // A part of a split bill paid by the card: the parts the payment covered are paid with it.
-        if (withRecord) {
-            auto parts = db.query<PaymentSplitModel>().where(q::eq(&PaymentSplitModel::ticket_id, ticketId)).tryFindAll();
-            if (!parts) return parts.error();
-            std::vector<size_t> covered;
-            if (t.ticketStatus == "PAID")
-                for (size_t i = 0; i < parts->size(); ++i) covered.push_back(i);
-            else covered = partsPaidBy(*parts, toCents(amount));
-            for (size_t i : covered) {
-                if ((*parts)[i].paid) continue;
-                (*parts)[i].paid = true;
-                if (Status s = db.putLocal((*parts)[i]); !s) return s;
-                partsChanged = true;
-            }
+        auto parts = db.query<PaymentSplitModel>().where(q::eq(&PaymentSplitModel::ticket_id, ticketId)).tryFindAll();
+        if (!parts) return parts.error();
+        std::vector<size_t> covered;
+        if (t.ticketStatus == "PAID")
+            for (size_t i = 0; i < parts->size(); ++i) covered.push_back(i);
+        else covered = partsPaidBy(*parts, toCents(amount));
+        for (size_t i : covered) {
+            if ((*parts)[i].paid) continue;
+            (*parts)[i].paid = true;
+            if (Status s = db.putLocal((*parts)[i]); !s) return s;
+            partsChanged = true;
         }
         written = true;
         return {};
@@ -353,7 +451,7 @@ Status TicketPayments::updateFailedTicketPayment(double paidTotal, double amount
     if (!st) return st;
     if (written) {
         relay_.relayTicketToOtherPos(ticketId);
-        if (withRecord) relay_.relayPaymentRecordToOtherPos(record.recordId);
+        relay_.relayPaymentRecordToOtherPos(record.recordId);
         if (partsChanged) relay_.relaySplitPaymentToOtherPos(ticketId);
     }
     ctx_.reloadTables();
@@ -367,35 +465,12 @@ Result<int64_t> TicketPayments::settleTickets() {
     int64_t closed = 0;
     std::optional<Error> firstError;
     for (const T& t : *open) {
-        // Unreadable records must not read as "nothing paid": the ticket would simply stay open, but an
-        // error here could as well hide records, so it is reported.
-        auto records = db.query<P>().where(q::eq(&P::ticketId, t.ticketId)).tryFindAll();
-        if (!records) {
-            if (!firstError) firstError = records.error();
+        Result<bool> done = closeIfCovered(t.ticketId);
+        if (!done) {
+            if (!firstError) firstError = done.error();
             continue;
         }
-        int64_t sumCents = 0;
-        for (const auto& r : *records) sumCents += toCents(r.amount);
-        const std::vector<OrderModel> lines = queries_.getTickets(t.ticketId);
-        const double live = getTotal(lines) - getVoidTotal(lines);
-        const double due = live - live * t.discount / 100;
-        if (sumCents < toCents(due)) continue;
-        TicketPayment close;
-        close.ticketId = t.ticketId;
-        close.status = "PAID";
-        close.subtotal = roundTwoDecimals(due);
-        close.discount = t.discount;
-        close.gratuity = t.gratuity;
-        close.surcharge = t.surcharge;
-        close.paid = fromCents(sumCents);
-        close.amount = 0;
-        close.paymentType = "FORCE_CLOSE";
-        close.customerId = t.customerId;
-        if (Status st = updateTicketPayment(close); !st) {
-            if (!firstError) firstError = st.error();
-            continue;
-        }
-        ++closed;
+        if (*done) ++closed;
     }
     if (firstError) {
         Log::error(kArea, QString::fromStdString("settling open tickets: " + firstError->message));

@@ -12,29 +12,30 @@
 
 namespace vorn {
 
+enum class TicketOperation;
+struct OperationRules;
+
 class DataContext;
 class RecordRelay;
 class TicketQueries;
 
-// One tender as the payment screens hand it over: the ticket's totals after it, and the money taken now.
+// One tender as a payment screen asks for it: the money taken now, never a figure of the ticket. The
+// booking reads the stored ticket, its lines and its records in its transaction and derives the subtotal,
+// paid total and status from them.
 struct TicketPayment {
     std::string ticketId;
-    std::string status;  // the ticket's status after the tender: "PAID", "UNPAID", "LATER"
-    double subtotal = 0;
-    double discount = 0;   // percent of the subtotal
-    double gratuity = 0;   // percent
-    double surcharge = 0;  // percent
-    // The ticket's paid total, this tender included, as the caller saw it. A tender (amount above 0) is
-    // added to the stored total instead, inside the booking: another tender may have landed since.
-    double paid = 0;
-    // The ticket's total to pay (its percentages applied). Given: "PAID" or "UNPAID" is decided from the
-    // stored paid total with this tender, not from the caller's figures.
-    std::optional<double> due;
     double amount = 0;        // this tender; 0 or less (or no number) books no payment record
-    std::string paymentType;  // "Cash", "EFTPOS", "VOUCHER", "Customer", "FORCE_CLOSE" ...
+    std::string paymentType;  // "Cash", "EFTPOS", "VOUCHER", "Customer" ...
     std::optional<double> cashOut;
     int64_t credit = 1;  // 0 for tenders taken from a customer's account credit
     std::optional<std::string> customerId;
+};
+
+// What a pay later did: the account credit spent on the ticket and what the account still owes on it.
+struct PayLaterOutcome {
+    int64_t spentCents = 0;
+    int64_t owedCents = 0;
+    std::string status;  // "LATER", or "PAID" when the credit covered it
 };
 
 // A tender as the payment screen completes it: the ticket's new state with the money taken now, and what the
@@ -64,19 +65,33 @@ class TicketPayments {
 public:
     TicketPayments(DataContext& ctx, RecordRelay& relay, TicketQueries& queries) : ctx_(ctx), relay_(relay), queries_(queries) {}
 
-    // Writes the ticket's new state and, for an amount above 0, its tender record ("Customer" also books
-    // the negative account record first). A ticket that is not stored fails and stores nothing.
-    Status updateTicketPayment(const TicketPayment& payment);
-    // The whole tender in one transaction: the ticket's state and tender record as updateTicketPayment
-    // writes them, the lines' paid counts and the split parts. A ticket that is not stored fails and
-    // stores nothing; so does a record id that is booked already (the same card transaction twice).
+    // A tender on its own: its record ("Customer" also books the negative account record first), and the
+    // ticket's figures and status derived from what is then stored.
+    Status tender(const TicketPayment& payment) { return bookTender(TenderBooking{payment, {}, {}, {}, 0, false}); }
+    // The whole tender in one transaction: the ticket must take a tender (an open ticket; a LATER one is
+    // settled on the account), its record is booked, the lines' paid counts and the split parts are
+    // written, and the ticket's subtotal, paid total and status are derived from its stored lines,
+    // percentages and records: "PAID" once they settle it (a cash tender that meets the cash-rounded due
+    // does), else "UNPAID" ("LATER" stays LATER). The record carries the ticket's training mark. A ticket
+    // that is not stored fails with NotFound, one whose status refuses a tender with Refused (the message
+    // says why), and a record id that is booked already (the same card transaction twice) with Conflict;
+    // each stores nothing.
     Status bookTender(const TenderBooking& booking);
-    // The start-up booking of a card payment that was cut off: status, paid total, payer and pay time, and
-    // an "EFTPOS" record of the amount when it is above 0, in one transaction. With the terminal's
-    // `reference` the booking is made once per (ticket, reference): a second call answers success and
-    // books nothing more. A ticket that is not stored is an error.
-    Status updateFailedTicketPayment(double paidTotal, double amount, const std::string& ticketId, const std::string& status,
-                                     const std::optional<std::string>& reference = {});
+    // Pay later on the customer's account, in one transaction: the ticket must be open; the customer's
+    // credit as stored pays what the stored ticket still owes, as far as it goes ("Customer" records, the
+    // credit taken off the account); the ticket turns "LATER" with the customer on it, or "PAID" when the
+    // credit covered it. Refused (with the reason) for a ticket that is not open, NotFound for a ticket or
+    // customer that is not stored.
+    Result<PayLaterOutcome> payLater(const std::string& ticketId, const std::string& customerId);
+    // Closes the open ticket as "PAID" when its stored records cover its total; its figures are brought to
+    // its stored lines and records either way. Whether it is closed now.
+    Result<bool> closeIfCovered(const std::string& ticketId);
+    // The start-up booking of a card payment that was cut off: an "EFTPOS" record of the amount when it is
+    // above 0, payer and pay time, and the ticket's paid total and status derived from its records, in one
+    // transaction. With the terminal's `reference` the booking is made once per (ticket, reference): a
+    // second call answers success and books nothing more. The card was charged: the money is booked
+    // whatever the ticket's status. A ticket that is not stored is an error.
+    Status updateFailedTicketPayment(double amount, const std::string& ticketId, const std::optional<std::string>& reference = {});
     // A card payment into a customer's account that was interrupted and that the terminal took: an
     // "EFTPOS" credit record of the amount for the customer, and the amount added to the customer's
     // credit, in one transaction; once per (customer, reference), so a second call books nothing more. The
@@ -84,9 +99,9 @@ public:
     // booking is not booked again here. A customer that is not stored is an error.
     Status creditInterruptedAccountPayment(const std::string& customerId, double amount, const std::string& reference);
     static std::string accountCardRecordId(int64_t terminal, const std::string& customerId, const std::string& reference);
-    // Closes as "PAID" every open (UNPAID or HOLD) ticket whose payment records add up to its due (the live
-    // lines less the ticket's discount); the number closed. A ticket that cannot be read is left open and
-    // its error answered once the others are done.
+    // Closes as "PAID" every open (UNPAID or HOLD) ticket whose payment records cover its total (its live
+    // lines with all its percentages), as closeIfCovered does; the number closed. A ticket that cannot be
+    // read is left open and its error answered once the others are done.
     Result<int64_t> settleTickets();
 
     // Stores the record (replacing one with its recordId) and relays it; its database id.
@@ -118,6 +133,8 @@ public:
     static std::string recoveryRecordId(int64_t terminal, const std::string& ticketId, const std::string& reference);
 
 private:
+    OperationRules rules() const;
+
     DataContext& ctx_;
     RecordRelay& relay_;
     TicketQueries& queries_;

@@ -14,7 +14,10 @@
 #include "data/ChangeOrder.h"
 #include "data/RecordRelay.h"
 #include "data/TicketCreation.h"
+#include "data/TicketOperations.h"
 #include "data/TicketQueries.h"
+#include "sales/PaymentRecordObject.h"
+#include <cmath>
 #include "sales/OrderModifierObject.h"
 #include "sales/SalesQueries.h"
 #include "store/Store.h"
@@ -39,8 +42,13 @@ void applyStamp(OrderObject& o, const ChangeStamp& s) {
 
 }  // namespace
 
-Status TicketUpdates::changeTicket(const std::string& ticketId, TicketChange how, const std::function<Status(TicketsObject&)>& fn) {
+OperationRules TicketUpdates::rules() const { return OperationRules{ctx_.pref.get(key::ALLOW_VOID_IN_PAID_TICKET)}; }
+
+Status TicketUpdates::changeTicket(const std::string& ticketId, TicketOperation op, TicketChange how,
+                                   const std::function<Status(TicketsObject&)>& fn) {
     auto& db = ctx_.db();
+    const OperationRules table = rules();
+    TicketQueries queries(ctx_);
     std::optional<ChangeStamp> stamp;
     if (how.stamped) {
         auto s = ctx_.stamp();
@@ -51,8 +59,10 @@ Status TicketUpdates::changeTicket(const std::string& ticketId, TicketChange how
     Status st = db.write([&]() -> Status {
         auto stored = TicketsObjectByIndex::getByTicketIdSync(db, ticketId);
         if (!stored) return {};
+        if (Status may = allowOperation(*stored, op, table); !may) return may;
         TicketsObject t = *stored;
         if (Status s = fn(t); !s) return s;
+        if (how.derive) deriveFigures(db, queries, t);
         if (stamp) applyStamp(t, *stamp);
         if (how.payAtNow) t.payAt = ctx_.nowMs();
         written = true;
@@ -66,18 +76,23 @@ Status TicketUpdates::changeTicket(const std::string& ticketId, TicketChange how
 
 Status TicketUpdates::updateTicket(std::optional<std::string> note, int64_t staffId, std::optional<std::string> customerId,
                                    std::optional<int64_t> guest, const std::vector<OrderModel>& newLines, std::optional<int64_t> tableId,
-                                   int64_t terminalId, const std::string& ticketId, double subtotal, int64_t userId) {
+                                   int64_t terminalId, const std::string& ticketId, int64_t userId) {
     auto& db = ctx_.db();
+    const OperationRules table = rules();
+    TicketQueries queries(ctx_);
     auto stamp = ctx_.stamp();
     if (!stamp) return stamp.error();
     auto rows = creation_.makeOrderRows(staffId, newLines, terminalId, ticketId, userId);
     if (!rows) return rows.error();
     bool ticketWritten = false;
     Status st = db.write([&]() -> Status {
-        if (auto stored = TicketsObjectByIndex::getByTicketIdSync(db, ticketId)) {
-            if (Status open = requireOpenTicket(*stored); !open) return open;
+        std::optional<TicketsObject> stored = TicketsObjectByIndex::getByTicketIdSync(db, ticketId);
+        if (stored)
+            if (Status may = allowOperation(*stored, TicketOperation::AddLines, table); !may) return may;
+        // The lines first: the ticket's subtotal is theirs, another terminal's lines added meanwhile included.
+        if (Status s = creation_.putOrderRows(*rows); !s) return s;
+        if (stored) {
             TicketsObject t = *stored;
-            t.subtotal = subtotal;
             if (tableId) t.tableId = tableId;
             if (customerId) t.customerId = customerId;
             if (guest) t.guest = guest;
@@ -86,11 +101,12 @@ Status TicketUpdates::updateTicket(std::optional<std::string> note, int64_t staf
                 t.marked_as_complete_by_kds = false;
                 t.writeKds.clear();
             }
+            deriveFigures(db, queries, t);
             applyStamp(t, *stamp);
             if (Status s = db.putLocal(t); !s) return s;
             ticketWritten = true;
         }
-        return creation_.putOrderRows(*rows);
+        return {};
     });
     if (!st) return st;
     if (ticketWritten) relay_.relayTicketToOtherPos(ticketId);
@@ -99,33 +115,25 @@ Status TicketUpdates::updateTicket(std::optional<std::string> note, int64_t staf
     return {};
 }
 
-Status TicketUpdates::updateTicketParams(double discount, std::optional<std::string> discountReason, double gratuity, double surcharge,
-                                         const std::string& ticketId, std::optional<double> subtotal, std::optional<double> paid) {
+Status TicketUpdates::adjustTicket(const std::string& ticketId, const Adjustment& change) {
+    for (const auto& v : {change.discount, change.gratuity, change.surcharge})
+        if (v && !std::isfinite(*v)) return fail("a percentage is not a number", Error::Code::Invalid);
     auto terminal = ctx_.wholeSetting(key::TERMINAL_ID);
     if (!terminal) return terminal.error();
-    return changeTicket(ticketId, {.payAtNow = true}, [&](TicketsObject& t) -> Status {
-        t.discount = discount;
-        if (discountReason) t.discountReason = discountReason;
-        t.gratuity = gratuity;
-        t.surcharge = surcharge;
-        if (subtotal) t.subtotal = *subtotal;
-        if (paid) t.paid = *paid;
+    return changeTicket(ticketId, TicketOperation::Adjust, {.payAtNow = true}, [&](TicketsObject& t) -> Status {
+        if (change.discount) t.discount = *change.discount;
+        if (change.discountReason) t.discountReason = change.discountReason;
+        if (change.gratuity) t.gratuity = *change.gratuity;
+        if (change.surcharge) t.surcharge = *change.surcharge;
         t.terminalId = *terminal;
         return {};
     });
 }
 
-Status TicketUpdates::updateTicketPrice(const std::string& ticketId, double subtotal) {
-    return changeTicket(ticketId, {.payAtNow = true}, [&](TicketsObject& t) -> Status {
-        t.subtotal = subtotal;
-        return {};
-    });
-}
-
-Status TicketUpdates::updateTicketStatus(std::optional<std::string> customerId, const std::string& status, const TicketsObject& ticket) {
-    return changeTicket(ticket.ticketId, {.payAtNow = true}, [&](TicketsObject& t) -> Status {
+Status TicketUpdates::holdTicket(const std::string& ticketId, std::optional<std::string> customerId) {
+    return changeTicket(ticketId, TicketOperation::Hold, {.payAtNow = true}, [&](TicketsObject& t) -> Status {
         if (customerId) t.customerId = customerId;
-        t.ticketStatus = status;
+        t.ticketStatus = std::string("HOLD");
         return {};
     });
 }
@@ -133,7 +141,7 @@ Status TicketUpdates::updateTicketStatus(std::optional<std::string> customerId, 
 Status TicketUpdates::updateTicketCustomer(std::optional<std::string> customerId, const std::string& ticketId) {
     auto terminal = ctx_.wholeSetting(key::TERMINAL_ID);
     if (!terminal) return terminal.error();
-    return changeTicket(ticketId, {}, [&](TicketsObject& t) -> Status {
+    return changeTicket(ticketId, TicketOperation::SetCustomer, {}, [&](TicketsObject& t) -> Status {
         if (customerId) t.customerId = customerId;
         t.terminalId = *terminal;
         return {};
@@ -142,7 +150,7 @@ Status TicketUpdates::updateTicketCustomer(std::optional<std::string> customerId
 
 Status TicketUpdates::updateTicketTicketTypeAndTableIdAndSeatCount(std::optional<int64_t> guest, std::optional<int64_t> tableId,
                                                                    const std::string& ticketId, const std::string& ticketType) {
-    return changeTicket(ticketId, {}, [&](TicketsObject& t) -> Status {
+    return changeTicket(ticketId, TicketOperation::SetTable, {}, [&](TicketsObject& t) -> Status {
         if (guest) t.guest = guest;
         t.tableId = tableId;
         t.ticketType = ticketType;
@@ -151,7 +159,7 @@ Status TicketUpdates::updateTicketTicketTypeAndTableIdAndSeatCount(std::optional
 }
 
 Status TicketUpdates::mergedTicket(const std::string& ticketId) {
-    return changeTicket(ticketId, {.payAtNow = true}, [](TicketsObject& t) -> Status {
+    return changeTicket(ticketId, TicketOperation::MoveLines, {.payAtNow = true}, [](TicketsObject& t) -> Status {
         t.ticketStatus = "MERGED";
         return {};
     });
@@ -166,21 +174,29 @@ Status TicketUpdates::mergeTickets(const std::vector<std::string>& ticketIds) {
     if (!terminal) return terminal.error();
     auto& db = ctx_.db();
     const std::string& target = ids.front();
-    std::vector<std::string> movedLines;
+    const OperationRules table = rules();
+    TicketQueries queries(ctx_);
+    std::vector<std::string> movedLines, movedRecords;
     Status st = db.write([&]() -> Status {
+        movedLines.clear();
+        movedRecords.clear();
         std::vector<TicketsObject> tickets;
         for (const auto& id : ids) {
             auto stored = TicketsObjectByIndex::getByTicketIdSync(db, id);
             if (!stored) return fail("ticket " + id + " is not stored", Error::Code::NotFound);
-            if (Status open = requireOpenTicket(*stored, Error::Code::Invalid); !open) return open;
+            if (Status may = allowOperation(*stored, TicketOperation::MoveLines, table); !may) return may;
             tickets.push_back(std::move(*stored));
         }
-        double subtotal = 0;
-        double paid = 0;
-        for (const auto& t : tickets) {
-            subtotal += t.subtotal;
-            paid += t.paid;
-        }
+        // The money taken on the others goes with their lines, so the merged ticket's records are what it was paid.
+        for (size_t i = 1; i < tickets.size(); ++i)
+            for (auto& r : db.query<PaymentRecordObject>()
+                               .where(store::q::eq(&PaymentRecordObject::ticketId, tickets[i].ticketId))
+                               .findAll()) {
+                r.ticketId = target;
+                r.isSync = 0;
+                if (Status s = db.putLocal(r); !s) return s;
+                movedRecords.push_back(r.recordId);
+            }
         for (const auto& t : tickets)
             for (auto& o : db.query<OrderObject>().where(OrderObjectQueryFilter::ticketIdEqualTo(t.ticketId)).findAll()) {
                 auto stamp = ctx_.stamp();
@@ -196,8 +212,7 @@ Status TicketUpdates::mergeTickets(const std::vector<std::string>& ticketIds) {
             auto stamp = ctx_.stamp();
             if (!stamp) return stamp.error();
             if (i == 0) {
-                t.subtotal = subtotal;
-                t.paid = paid;
+                deriveFigures(db, queries, t);
                 if (!t.discountReason) t.discountReason = std::string();
                 t.terminalId = *terminal;
             } else {
@@ -213,6 +228,7 @@ Status TicketUpdates::mergeTickets(const std::vector<std::string>& ticketIds) {
     });
     if (!st) return st;
     for (const auto& id : movedLines) relay_.relayOrderToOtherPos(id);
+    for (const auto& id : movedRecords) relay_.relayPaymentRecordToOtherPos(id);
     for (const auto& id : ids) relay_.relayTicketToOtherPos(id);
     ctx_.reloadTables();
     return {};
@@ -226,13 +242,14 @@ Status TicketUpdates::moveLines(const std::vector<std::string>& orderIds, const 
     if (!terminal) return terminal.error();
     auto& db = ctx_.db();
     TicketQueries queries(ctx_);
+    const OperationRules table = rules();
     std::vector<std::string> moved;
     Status st = db.write([&]() -> Status {
         std::vector<TicketsObject> both;
         for (const auto& id : {sourceTicketId, targetTicketId}) {
             auto stored = TicketsObjectByIndex::getByTicketIdSync(db, id);
             if (!stored) return fail("ticket " + id + " is not stored", Error::Code::NotFound);
-            if (Status open = requireOpenTicket(*stored); !open) return open;
+            if (Status may = allowOperation(*stored, TicketOperation::MoveLines, table); !may) return may;
             both.push_back(std::move(*stored));
         }
         for (const auto& orderId : orderIds) {
@@ -251,13 +268,10 @@ Status TicketUpdates::moveLines(const std::vector<std::string>& orderIds, const 
         const int64_t now = ctx_.nowMs();
         for (TicketsObject& t : both) {
             // The lines as the transaction sees them now: the moved ones already on the target.
-            const std::vector<OrderModel> lines = queries.getTickets(t.ticketId);
-            // Summed as the order screen sums its cart, rounded once.
-            double total = 0;
-            for (const AmountLine& l : amountLinesOf(lines))
-                if (l.voidItem == 0) total += lineAmount(l);
-            t.subtotal = fromCents(toCents(total));
-            if (lines.empty()) t.ticketStatus = std::string("MERGED");
+            const bool empty = queries.getTickets(t.ticketId).empty();
+            if (empty) t.subtotal = 0;
+            deriveFigures(db, queries, t);
+            if (empty) t.ticketStatus = std::string("MERGED");
             t.terminalId = *terminal;
             auto stamp = ctx_.stamp();
             if (!stamp) return stamp.error();
@@ -281,7 +295,7 @@ QCoro::Task<Status> TicketUpdates::changeTicketStatus(std::string ticketId, std:
         co_await ctx_.dialogs.alertAlert(std::move(text));
         co_return Status{};
     }
-    co_return changeTicket(ticketId, {.payAtNow = true}, [&](TicketsObject& t) -> Status {
+    co_return changeTicket(ticketId, TicketOperation::OnlineState, {.payAtNow = true, .derive = false}, [&](TicketsObject& t) -> Status {
         t.order_state = orderState;
         return {};
     });
@@ -291,7 +305,8 @@ Status TicketUpdates::updateTicketNew(const TicketsObject& ticket) {
     auto stamp = ctx_.stamp();
     if (!stamp) return stamp.error();
     auto& db = ctx_.db();
-    return changeTicket(ticket.ticketId, {.stamped = false, .reload = false}, [&](TicketsObject& t) -> Status {
+    return changeTicket(ticket.ticketId, TicketOperation::KitchenMark, {.stamped = false, .reload = false, .derive = false},
+                        [&](TicketsObject& t) -> Status {
         t.writeKds = ticket.writeKds;
         // A stamp of its own, so the other terminals tell this display's mark from the copy they hold: the
         // editing terminal names whose mark changed, and the time moves just past the ticket's own change
@@ -315,6 +330,7 @@ Status TicketUpdates::clearKitchenMarks(const std::string& ticketId) {
         if (!stamp) return stamp.error();
         auto stored = TicketsObjectByIndex::getByTicketIdSync(db, ticketId);
         if (!stored) return {};
+        if (Status may = allowOperation(*stored, TicketOperation::KitchenMark); !may) return may;
         TicketsObject t = *stored;
         t.writeKds.clear();
         t.marked_as_complete_by_kds = false;
@@ -342,28 +358,50 @@ Status TicketUpdates::clearKitchenMarks(const std::string& ticketId) {
     return {};
 }
 
-Status TicketUpdates::updateticketSingle(TicketsObject ticket) {
+Status TicketUpdates::storeFetchedTicket(const TicketsObject& ticket) {
     auto& db = ctx_.db();
-    return db.write([&]() { return db.putLocal(ticket); });
+    TicketsObject fetched = ticket;
+    return db.write([&]() { return db.putNew(fetched); });
+}
+
+Status TicketUpdates::followLines(store::Store& db, TicketQueries& queries, const TicketsObject& stored,
+                                  std::optional<std::string>& changed) {
+    TicketsObject t = stored;
+    deriveFigures(db, queries, t);
+    if (toCents(t.subtotal) == toCents(stored.subtotal) && toCents(t.paid) == toCents(stored.paid)) return {};
+    auto stamp = ctx_.stamp();
+    if (!stamp) return stamp.error();
+    applyStamp(t, *stamp);
+    if (Status s = db.putLocal(t); !s) return s;
+    changed = t.ticketId;
+    return {};
 }
 
 Status TicketUpdates::changeLine(const std::string& orderId, const std::function<void(OrderObject&)>& fn) {
     auto& db = ctx_.db();
     auto stamp = ctx_.stamp();
     if (!stamp) return stamp.error();
+    const OperationRules table = rules();
+    TicketQueries queries(ctx_);
+    std::optional<std::string> ticketChanged;
     Status st = db.write([&]() -> Status {
+        ticketChanged.reset();
         auto stored = OrderObjectByIndex::getByOrderIdSync(db, orderId);
         if (!stored) return fail("no order line " + orderId + " is stored", Error::Code::NotFound);
         // The screen that asked may hold the ticket as it was before another terminal settled it.
-        if (auto ticket = TicketsObjectByIndex::getByTicketIdSync(db, stored->ticketId))
-            if (Status open = requireOpenTicket(*ticket); !open) return open;
+        auto ticket = TicketsObjectByIndex::getByTicketIdSync(db, stored->ticketId);
+        if (ticket)
+            if (Status may = allowOperation(*ticket, TicketOperation::EditLine, table); !may) return may;
         OrderObject o = *stored;
         fn(o);
         applyStamp(o, *stamp);
-        return db.putLocal(o);
+        if (Status s = db.putLocal(o); !s) return s;
+        if (!ticket) return {};
+        return followLines(db, queries, *ticket, ticketChanged);
     });
     if (!st) return st;
     relay_.relayOrderToOtherPos(orderId);
+    if (ticketChanged) relay_.relayTicketToOtherPos(*ticketChanged);
     return {};
 }
 
@@ -426,8 +464,10 @@ Status TicketUpdates::updateSentLine(const OrderModel& line, int64_t userId) {
     if (!stored) return fail("order " + *line.id + " is not stored", Error::Code::NotFound);
     auto stamp = ctx_.stamp();
     if (!stamp) return stamp.error();
-    const bool training = ctx_.trainingMode();
     const int64_t now = ctx_.nowMs();
+    // The rows take their ticket's mark: a real sale edited while training is on stays real.
+    const auto owner = TicketsObjectByIndex::getByTicketIdSync(db, stored->ticketId);
+    const bool training = owner ? owner->trainingMode : stored->trainingMode;
 
     OrderObject o = *stored;
     o.size = line.size;
@@ -474,15 +514,25 @@ Status TicketUpdates::updateSentLine(const OrderModel& line, int64_t userId) {
         r.createAt = now;
         rows.push_back(std::move(r));
     }
+    const OperationRules table = rules();
+    TicketQueries queries(ctx_);
+    std::optional<std::string> ticketChanged;
     Status st = db.write([&]() -> Status {
+        ticketChanged.reset();
+        // Read again in the write: the ticket may have been paid on another terminal since the screen loaded.
+        auto ticket = TicketsObjectByIndex::getByTicketIdSync(db, o.ticketId);
+        if (ticket)
+            if (Status may = allowOperation(*ticket, TicketOperation::EditSentLine, table); !may) return may;
         if (Status s = db.putLocal(o); !s) return s;
         for (auto& r : rows)
             if (Status s = db.putLocal(r); !s) return s;
-        return {};
+        if (!ticket) return {};
+        return followLines(db, queries, *ticket, ticketChanged);
     });
     if (!st) return st;
     relay_.relayOrderToOtherPos(o.orderId);
     for (const auto& r : rows) relay_.relayOrderModifiersToOtherPos(r.ordermodifierId);
+    if (ticketChanged) relay_.relayTicketToOtherPos(*ticketChanged);
     return {};
 }
 

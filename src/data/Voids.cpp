@@ -12,6 +12,8 @@
 #include "data/ChangeStamps.h"
 #include "data/DataContext.h"
 #include "data/OpenTicket.h"
+#include "data/DataSettings.h"
+#include "data/TicketOperations.h"
 #include "data/RecordRelay.h"
 #include "data/TicketPayments.h"
 #include "data/TicketQueries.h"
@@ -35,12 +37,14 @@ Error noLine(const std::string& id) { return fail("no order line " + id + " is s
 
 Status Voids::changeTicketAndLines(const std::string& ticketId, bool voiding, const std::string& reason) {
     auto& db = ctx_.db();
+    const OperationRules table = rules();
     auto stamp = ctx_.stamp();
     if (!stamp) return stamp.error();
     std::vector<std::string> changedLines;
     Status st = db.write([&]() -> Status {
         auto stored = TicketsObjectByIndex::getByTicketIdSync(db, ticketId);
         if (!stored) return noTicket(ticketId);
+        if (Status may = allowOperation(*stored, voiding ? TicketOperation::Void : TicketOperation::Unvoid, table); !may) return may;
         TicketsObject t = *stored;
         t.ticketStatus = voiding ? "VOID" : "UNPAID";
         t.voidReason = voiding ? std::optional<std::string>(reason) : std::nullopt;
@@ -72,23 +76,45 @@ Status Voids::voidTicket(const std::string& ticketId, const std::string& reason)
 
 Status Voids::UnvoidTicket(const std::string& ticketId) { return changeTicketAndLines(ticketId, false, {}); }
 
+Status Voids::followLines(const TicketsObject& stored, std::optional<std::string>& changed) {
+    TicketsObject t = stored;
+    deriveFigures(ctx_.db(), queries_, t);
+    if (toCents(t.subtotal) == toCents(stored.subtotal) && toCents(t.paid) == toCents(stored.paid)) return {};
+    auto stamp = ctx_.stamp();
+    if (!stamp) return stamp.error();
+    applyChangeStamp(t, *stamp);
+    if (Status s = ctx_.db().putLocal(t); !s) return s;
+    changed = t.ticketId;
+    return {};
+}
+
+OperationRules Voids::rules() const { return OperationRules{ctx_.pref.get(key::ALLOW_VOID_IN_PAID_TICKET)}; }
+
 Status Voids::changeLine(const std::string& orderId, bool openTicketOnly, const std::function<void(OrderObject&)>& fn) {
     auto& db = ctx_.db();
     auto stamp = ctx_.stamp();
     if (!stamp) return stamp.error();
+    std::optional<std::string> ticketChanged;
     Status st = db.write([&]() -> Status {
+        ticketChanged.reset();
         auto stored = OrderObjectByIndex::getByOrderIdSync(db, orderId);
         if (!stored) return noLine(orderId);
-        if (openTicketOnly)
-            if (auto ticket = TicketsObjectByIndex::getByTicketIdSync(db, stored->ticketId))
-                if (Status open = requireOpenTicket(*ticket); !open) return open;
+        std::optional<TicketsObject> ticket;
+        if (openTicketOnly) {
+            ticket = TicketsObjectByIndex::getByTicketIdSync(db, stored->ticketId);
+            if (ticket)
+                if (Status may = allowOperation(*ticket, TicketOperation::EditLine); !may) return may;
+        }
         OrderObject o = *stored;
         fn(o);
         applyChangeStamp(o, *stamp);
-        return db.putLocal(o);
+        if (Status s = db.putLocal(o); !s) return s;
+        if (ticket) return followLines(*ticket, ticketChanged);
+        return {};
     });
     if (!st) return st;
     relay_.relayOrderToOtherPos(orderId);
+    if (ticketChanged) relay_.relayTicketToOtherPos(*ticketChanged);
     return {};
 }
 
@@ -106,10 +132,14 @@ Status Voids::voidLines(const std::string& ticketId, const std::vector<VoidPick>
     auto& db = ctx_.db();
     const bool training = ctx_.trainingMode();
     std::vector<std::string> changedLines, newModifiers;
+    std::optional<std::string> ticketChanged;
     Status st = db.write([&]() -> Status {
+        ticketChanged.reset();
+        changedLines.clear();
+        newModifiers.clear();
         auto ticket = TicketsObjectByIndex::getByTicketIdSync(db, ticketId);
         if (!ticket) return noTicket(ticketId);
-        if (Status open = requireOpenTicket(*ticket); !open) return open;
+        if (Status may = allowOperation(*ticket, TicketOperation::EditLine); !may) return may;
         // Every pick is checked against what is stored before the first write.
         std::vector<OrderObject> lines;
         for (const VoidPick& p : picks) {
@@ -172,11 +202,12 @@ Status Voids::voidLines(const std::string& ticketId, const std::vector<VoidPick>
                 newModifiers.push_back(r.ordermodifierId);
             }
         }
-        return {};
+        return followLines(*ticket, ticketChanged);
     });
     if (!st) return st;
     for (const auto& id : changedLines) relay_.relayOrderToOtherPos(id);
     for (const auto& id : newModifiers) relay_.relayOrderModifiersToOtherPos(id);
+    if (ticketChanged) relay_.relayTicketToOtherPos(*ticketChanged);
     return {};
 }
 
@@ -246,6 +277,7 @@ Result<int64_t> Voids::refundTickets(const TicketsObject& ticket, const std::vec
     Status st = db.write([&]() -> Status {
         auto stored = TicketsObjectByIndex::getByTicketIdSync(db, ticket.ticketId);
         if (!stored) return noTicket(ticket.ticketId);
+        if (Status may = allowOperation(*stored, TicketOperation::Refund); !may) return may;
         TicketsObject t = *stored;
         // In cents: a ticket paid 0.1 + 0.2 is wholly refunded by 0.3.
         const int64_t left = toCents(t.paid) - toCents(amount);

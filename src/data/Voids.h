@@ -13,6 +13,9 @@
 
 namespace vorn {
 
+enum class TicketOperation;
+struct OperationRules;
+
 class DataContext;
 class RecordRelay;
 class TicketPayments;
@@ -71,6 +74,9 @@ private:
     Status changeTicketAndLines(const std::string& ticketId, bool voiding, const std::string& reason);
     // `openTicketOnly`: refused when the line's ticket closed since the caller read it.
     Status changeLine(const std::string& orderId, bool openTicketOnly, const std::function<void(OrderObject&)>& fn);
+    // Inside a write that changed the ticket's lines: its figures derived again and stored when they moved.
+    Status followLines(const TicketsObject& stored, std::optional<std::string>& changed);
+    OperationRules rules() const;
 
     DataContext& ctx_;
     RecordRelay& relay_;

@@ -71,19 +71,11 @@ QCoro::Task<void> KioskCheckout::sendToStaff(const std::string& reference, const
 }
 
 Status KioskCheckout::bookPayment(const std::string& ticketId, const std::string& kind, double paidAmount) {
-    auto stored = s_.data.tickets().getTicketById(ticketId);
-    if (!stored) return fail("no ticket " + ticketId + " is stored", Error::Code::NotFound);
     TicketPayment pay;
     pay.ticketId = ticketId;
-    pay.status = "PAID";
-    pay.subtotal = stored->subtotal;
-    pay.discount = stored->discount;
-    pay.gratuity = stored->gratuity;
-    pay.surcharge = stored->surcharge;
-    pay.paid = paidAmount;
     pay.amount = paidAmount;
     pay.paymentType = kind;
-    return s_.data.payments().updateTicketPayment(pay);
+    return s_.data.payments().tender(pay);
 }
 
 QCoro::Task<std::optional<TicketsObject>> KioskCheckout::storePaid(NewTicket t, double paidAmount, const std::string& reference) {
@@ -163,7 +155,7 @@ QCoro::Task<KioskCheckout::Outcome> KioskCheckout::payByCard(Order order, NewTic
     }
     // Booked under the terminal's reference, as the recovery books it: one of the two books, never both.
     Status booked = paid->recorded
-                        ? s.data.payments().updateFailedTicketPayment(paid->paidAmount, paid->paidAmount, ticketId, "PAID", paid->reference)
+                        ? s.data.payments().updateFailedTicketPayment(paid->paidAmount, ticketId, paid->reference)
                         : bookPayment(ticketId, "EFTPOS", paid->paidAmount);
     if (!booked) {
         // With the record open the recovery books it at the next start.

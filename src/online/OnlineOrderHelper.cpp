@@ -411,6 +411,10 @@ QCoro::Task<Acceptance> OnlineOrderHelper::acceptClaimed(OnlineTicket t, bool st
     if (std::optional<TicketsObject> stored = data.tickets().getTicketById(a.orderId)) {
         a.kind = Acceptance::Kind::AlreadyStored;
         a.ticketId = stored->ticketId;
+        // A stop after the ticket was stored and before the kitchen had it: the lines not sent yet go now.
+        const std::vector<OrderObject> lines = data.tickets().getOrdersByTicketId(stored->ticketId);
+        const bool unsent = std::any_of(lines.begin(), lines.end(), [](const OrderObject& o) { return o.kotPrint == 0 && o.voidItem == 0; });
+        if (unsent && s_.printKitchen) s_.printKitchen(stored->ticketId);
         a.shortId = stored->shortId.value_or("");
         const QDateTime reference = s_.clock.now();
         if (stored->agreedDeliveryTime.value_or(0) > 0) {
@@ -484,6 +488,9 @@ QCoro::Task<Acceptance> OnlineOrderHelper::acceptClaimed(OnlineTicket t, bool st
     // The repeated-total guard is for the order screen's double tap: two online orders of one amount are
     // two sales.
     nt.origin = TicketOrigin::Online;
+    // Paid on the web: the record is booked with the ticket, in its transaction, for what the shop took (its
+    // total, surcharge and discounts included).
+    if (nt.status == "PAID") nt.prepaid = PrepaidPayment{getPaymentType(t.ticket), t.paidTotal.value_or(0), ready->reference.toMSecsSinceEpoch()};
     // Without the dialogs nobody is asked: a question answers nothing, as one closed unanswered.
     std::unique_ptr<TicketQuestions> ask = s_.dialogs ? std::make_unique<TicketDialogs>(*s_.dialogs) : std::make_unique<TicketQuestions>();
     Result<std::string> created = co_await data.creation().createTicket(std::move(nt), *ask);
@@ -494,28 +501,6 @@ QCoro::Task<Acceptance> OnlineOrderHelper::acceptClaimed(OnlineTicket t, bool st
     a.shortId = stored->shortId.value_or("");
     a.message = ready->message;
 
-    if (stored->ticketStatus.value_or("") == "PAID") {
-        const int64_t refMs = ready->reference.toMSecsSinceEpoch();
-        PaymentRecordObject p;
-        p.recordId = std::to_string(stored->terminalId) + std::to_string(refMs) + std::to_string(QRandomGenerator::global()->bounded(9999));
-        p.name = getPaymentType(*stored);
-        // What the customer paid: the shop's total, surcharge and discounts included.
-        p.amount = roundTwoDecimals(t.paidTotal.value_or(0));
-        p.ticketId = stored->ticketId;
-        p.terminalId = stored->terminalId;
-        p.userId = wholeOr(pref.get(key::USER_ID), 0);
-        p.date = refMs;
-        p.customerId = customerId;
-        p.credit = 1;
-        p.refund = 0;
-        p.isSync = 0;
-        p.reason = "";
-        p.trainingMode = pref.get(key::TRAINING_MODE);
-        Result<int64_t> paid = data.payments().insertPaymentRecord(std::move(p));
-        if (!paid)
-            report(QStringLiteral("online order %1 stored, but its payment record was not: %2")
-                       .arg(QString::fromStdString(a.orderId), QString::fromStdString(paid.error().message)));
-    }
     if (s_.printKitchen) s_.printKitchen(stored->ticketId);
     if (s_.storedTicket) s_.storedTicket();
 

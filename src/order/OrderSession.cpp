@@ -405,10 +405,16 @@ std::string OrderSession::totalText() const { return getTotalSum(amountLinesOf(u
 
 double OrderSession::lineTotal() const { return readNumber(totalText()).value_or(0); }
 
-double OrderSession::adjustment() const {
-    if (!ticket_) return 0;
-    const TicketsObject& t = *ticket_;
-    return t.subtotal * (t.gratuity + t.surcharge - t.discount) / 100 - t.paid;
+TicketMoney OrderSession::money() const {
+    std::vector<OrderModel> all = ordered_;
+    all.insert(all.end(), unordered_.begin(), unordered_.end());
+    TicketPercents percents;
+    int64_t paidCents = 0;
+    if (ticket_) {
+        percents = TicketPercents{ticket_->surcharge, ticket_->discount, ticket_->gratuity};
+        paidCents = toCents(ticket_->paid);
+    }
+    return TicketMoney::of(amountLinesOf(all), percents, paidCents);
 }
 
 std::string OrderSession::getTotalQuantity() const {

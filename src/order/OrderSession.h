@@ -184,9 +184,10 @@ public:
     // The ticket total over sent and unsent lines, two decimals ("27.50"): voided lines left out.
     std::string totalText() const;
     double lineTotal() const;
-    // The stored ticket's percentages of its subtotal less what it has been paid; 0 without a ticket.
-    double adjustment() const;
-    double amountDue() const { return lineTotal() + adjustment(); }
+    // The cart's money through the ticket money model: its lines with the stored ticket's percentages and
+    // paid total (none without a ticket), as the bill and the payment screen work it out.
+    TicketMoney money() const;
+    double amountDue() const { return fromCents(money().dueCents); }
     // "Qty: " figure: every count, voided lines included, rounded to a whole number.
     std::string getTotalQuantity() const;
     // The footer's note label; none when the stored ticket's note is absent.
@@ -403,7 +404,7 @@ private:
     QCoro::Task<void> sendWithPopImpl();
     QCoro::Task<bool> goBackImpl();
     QCoro::Task<std::optional<std::string>> createTick(double total);
-    QCoro::Task<bool> updateTick(double total);
+    QCoro::Task<bool> updateTick();
     void bookCustomerPromotion();
     QCoro::Task<bool> confirmSentLine(std::string lineId);
     void advanceModifierPanel();

@@ -125,7 +125,7 @@ QCoro::Task<void> OrderSession::clickToPay() {
             std::optional<std::string> id = co_await createTick(total);
             saved = id.has_value();
         } else {
-            saved = co_await updateTick(total);
+            saved = co_await updateTick();
         }
         if (!self) co_return;
         // Unsaved lines never go to payment: the payment screen would take money without them.
@@ -146,7 +146,7 @@ QCoro::Task<void> OrderSession::goToPayment(std::string ticketId) {
     if (std::optional<TicketsObject> t = s_.data.tickets().getTicketById(ticketId); t && t->ticketStatus == "UNPAID") {
         std::optional<std::string> customerId;
         if (customer_) customerId = customer_->customerId;
-        if (Status st = s_.data.updates().updateTicketStatus(customerId, "HOLD", *t); !st)
+        if (Status st = s_.data.updates().holdTicket(t->ticketId, customerId); !st)
             Log::warning(kArea, QStringLiteral("ticket %1 not put on hold: %2")
                                     .arg(QString::fromStdString(ticketId), QString::fromStdString(st.error().message)));
     }
@@ -182,7 +182,7 @@ QCoro::Task<void> OrderSession::makePayment(std::string paymentName, std::option
         std::optional<std::string> id = co_await createTick(total);
         saved = id.has_value();
     } else {
-        saved = co_await updateTick(total);
+        saved = co_await updateTick();
     }
     if (!self) co_return;
     if (!currentTicketId_) {
@@ -215,10 +215,14 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
     const std::string screenTicketId = params_.ticketId.value_or(ticketId);
     const int64_t nowMs = s_.clock.nowMs();
     const std::string method = paymentName == "EFTPOS" ? pref.get(key::PAYMENT_TYPE) : paymentName;
-    const double total = lineTotal();
-    const double adj = adjustment();
-    int64_t balanceCents = toCents(amount) - toCents(total + adj);
-    if (balanceCents > 0) amount = fromCents(toCents(amount) - balanceCents);  // the change stays in the drawer
+    // Against the stored ticket through the money model, as the payment screen tenders: its stored lines,
+    // percentages and paid total, never the screen's figures.
+    const std::vector<OrderModel> storedLines = data.tickets().getTickets(ticketId);
+    const TicketMoney money = TicketMoney::of(amountLinesOf(storedLines), TicketPercents{ticket.surcharge, ticket.discount, ticket.gratuity},
+                                              toCents(ticket.paid));
+    const TenderOutcome out = tenderAgainst(money.dueCents, toCents(amount), method == "Cash" ? TenderKind::Cash : TenderKind::Change);
+    int64_t balanceCents = out.settles ? out.changeCents : -out.dueAfterCents;
+    amount = fromCents(out.bookedCents);  // the change stays in the drawer
 
     // The card reference the booking is made under, and whether the recovery record waits for the booking.
     std::optional<std::string> cardReference;
@@ -378,25 +382,14 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
         }
     }
     const double balance = fromCents(balanceCents);
-    // What the ticket had been paid before, and this payment.
-    const double paidTotal = ticket.paid + amount;
     // The tender as the payment screen books it: one step with the stored ticket, the card reference the
     // start-up recovery would book under, and the recovery record closed only once the booking committed.
-    auto bookTender = [&](const TicketsObject& on, const std::string& status) -> Status {
-        // A card terminal may have added a surcharge while paying.
-        const double surcharge = on.surcharge;
-        const double adjNow = ticket.subtotal * (ticket.gratuity + surcharge - ticket.discount) / 100 - ticket.paid;
+    // A card terminal may have added a surcharge while paying: the booking reads the stored ticket.
+    auto bookTender = [&](const TicketsObject& on) -> Status {
         TenderBooking b;
         TicketPayment& p = b.payment;
         p.ticketId = on.ticketId;
-        p.status = status;
-        p.subtotal = total + adjNow;
-        p.discount = ticket.discount;
-        p.gratuity = ticket.gratuity;
-        p.surcharge = surcharge;
-        p.paid = paidTotal;
         p.amount = amount;
-        p.due = fromCents(toCents(ticket.paid) + toCents(total + adjNow));
         p.paymentType = paymentName;
         if (self && customer_) p.customerId = customer_->customerId;
         if (completeAfterBooking) b.reference = cardReference;
@@ -415,7 +408,7 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
 
     if (balanceCents >= 0) {
         std::optional<TicketsObject> stored = data.tickets().getTicketById(ticketId);
-        Status booked = stored ? bookTender(*stored, "PAID") : fail("no ticket " + ticketId + " is stored", Error::Code::NotFound);
+        Status booked = stored ? bookTender(*stored) : fail("no ticket " + ticketId + " is stored", Error::Code::NotFound);
         if (!booked) {
             std::string text = "Something went wrong", title = "Error";
             if (completeAfterBooking)
@@ -457,7 +450,7 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
         co_await dialogs.alertAlert(std::move(text));
         co_return;
     }
-    if (Status st = bookTender(*stored, "UNPAID"); !st) co_return;
+    if (Status st = bookTender(*stored); !st) co_return;
     if (self) paidAmount_ += amount;
     if (!successNotice.empty()) {
         std::string title = "Alert..";

@@ -155,7 +155,7 @@ QCoro::Task<void> OrderSession::sendWithPopImpl() {
         std::optional<std::string> id = co_await createTick(total);
         saved = id.has_value();
     } else {
-        saved = co_await updateTick(total);
+        saved = co_await updateTick();
     }
     if (loading) nav.close(loading);
     if (!self || !saved || !currentTicketId_) co_return;
@@ -199,8 +199,7 @@ QCoro::Task<bool> OrderSession::goBackImpl() {
         co_return false;
     }
     if (!ordered_.empty() && currentTicketId_) {
-        const double total = lineTotal();
-        const bool saved = co_await updateTick(total);
+        const bool saved = co_await updateTick();
         (void)saved;
     }
     co_return true;
@@ -302,7 +301,7 @@ QCoro::Task<std::optional<std::string>> OrderSession::createTick(double total) {
     co_return id;
 }
 
-QCoro::Task<bool> OrderSession::updateTick(double total) {
+QCoro::Task<bool> OrderSession::updateTick() {
     if (!currentTicketId_) {
         std::string text = "Something went wromg try again";
         co_await s_.dialogs.alertAlert(std::move(text));
@@ -310,14 +309,13 @@ QCoro::Task<bool> OrderSession::updateTick(double total) {
     }
     Status st = s_.data.updates().updateTicket(ticketNote_, wholeSetting(s_.pref, key::STAFF_ID),
                                                customer_ ? std::optional<std::string>(customer_->customerId) : std::nullopt, guest_,
-                                               unordered_, tableId_, wholeSetting(s_.pref, key::TERMINAL_ID), *currentTicketId_, total,
+                                               unordered_, tableId_, wholeSetting(s_.pref, key::TERMINAL_ID), *currentTicketId_,
                                                wholeSetting(s_.pref, key::USER_ID));
     if (!st) {
         Log::error(kArea, QStringLiteral("ticket %1 not saved: %2")
                               .arg(QString::fromStdString(*currentTicketId_), QString::fromStdString(st.error().message)));
-        std::string text = st.error().code == Error::Code::Conflict
-                               ? "This ticket was paid or closed on another terminal meanwhile, so the new lines were not "
-                                 "added to it. They are still in the cart: start a new ticket for them."
+        std::string text = st.error().code == Error::Code::Refused
+                               ? st.error().message + " The new lines were not added; they are still in the cart."
                                : "The order could not be saved. Nothing was lost: please try again.";
         co_await s_.dialogs.alertAlert(std::move(text));
         co_return false;

@@ -46,8 +46,7 @@ QCoro::Task<bool> OrderSession::mayChangeStoredTicket() {
 
 QCoro::Task<bool> OrderSession::saveBeforeLeaving() {
     if (unordered_.empty() || !currentTicketId_) co_return true;
-    const double total = lineTotal();
-    const bool saved = co_await updateTick(total);
+    const bool saved = co_await updateTick();
     co_return saved;
 }
 
@@ -86,8 +85,7 @@ QCoro::Task<void> OrderSession::selectTable() {
         refresh();
         co_return;
     }
-    const double total = lineTotal();
-    const bool saved = co_await updateTick(total);
+    const bool saved = co_await updateTick();
     if (!self) co_return;
     if (!saved) {
         tableId_ = oldTable;

@@ -7,6 +7,7 @@
 #include "base/Config.h"
 #include "base/Dialogs.h"
 #include "core/Log.h"
+#include "data/DataSettings.h"
 #include "data/DatabaseController.h"
 #include "data/Voids.h"
 #include "order/OrderSession.h"
@@ -76,8 +77,7 @@ QCoro::Task<void> OrderSession::voidWholeTicket() {
     const std::string ticketId = *currentTicketId_;
     const int loading = dialogs.showLoadingDialog();
     // The unsent lines of this visit are stored first, so they are voided with the rest.
-    const double total = lineTotal();
-    const bool saved = co_await updateTick(total);
+    const bool saved = co_await updateTick();
     if (!self) co_return;
     if (!saved) {
         dialogs.navigator().close(loading);

@@ -8,6 +8,7 @@
 #include "base/Config.h"
 #include "core/Log.h"
 #include "core/Money.h"
+#include "data/DataSettings.h"
 #include "data/DatabaseController.h"
 #include "payments/PaymentScreenState.h"
 #include "payments/PaymentsSettings.h"
@@ -46,10 +47,13 @@ bool contains(const std::vector<int64_t>& ids, std::optional<int64_t> id) {
 
 }  // namespace
 
-Status PaymentScreenState::updateTicketParams() {
-    Status st = s_.data.updates().updateTicketParams(discountPercent_, discountReason_, gratuityPercent_, surchargePercent_, ticketId_);
-    if (!st)
+Status PaymentScreenState::adjust(const TicketUpdates::Adjustment& change) {
+    Status st = s_.data.updates().adjustTicket(ticketId_, change);
+    if (!st) {
         Log::error(kArea, QStringLiteral("the percentages of ticket %1 were not stored: %2").arg(qs(ticketId_), qs(st.error().message)));
+        // Refused: the ticket changed elsewhere (paid, voided...). The reason goes to the person who asked.
+        if (st.error().code == Error::Code::Refused) s_.dialogs.toast(st.error().message);
+    }
     return st;
 }
 
@@ -79,7 +83,9 @@ QCoro::Task<void> PaymentScreenState::gratuityClicked() {
     if (!percent || *percent < 0) co_return;  // the dialog refuses these already
     const double before = gratuityPercent_;
     gratuityPercent_ = *percent;
-    if (!updateTicketParams()) gratuityPercent_ = before;
+    TicketUpdates::Adjustment change;
+    change.gratuity = gratuityPercent_;
+    if (!adjust(change)) gratuityPercent_ = before;
     keepPartsWithDue();
     mirrorDisplay();
     recomputeSelection();
@@ -98,7 +104,9 @@ QCoro::Task<void> PaymentScreenState::surchargeClicked() {
     if (!percent || !shown_) co_return;
     const double before = surchargePercent_;
     surchargePercent_ = *percent;
-    if (!updateTicketParams()) surchargePercent_ = before;
+    TicketUpdates::Adjustment change;
+    change.surcharge = surchargePercent_;
+    if (!adjust(change)) surchargePercent_ = before;
     keepPartsWithDue();
     mirrorDisplay();
     recomputeSelection();
@@ -133,7 +141,10 @@ QCoro::Task<void> PaymentScreenState::discountClicked() {
         const double before = discountPercent_;
         discountPercent_ = *percent;
         discountReason_ = a->reason;
-        if (!updateTicketParams()) discountPercent_ = before;
+        TicketUpdates::Adjustment change;
+        change.discount = discountPercent_;
+        change.discountReason = discountReason_;
+        if (!adjust(change)) discountPercent_ = before;
         co_await loadData();
         co_return;
     }
@@ -156,7 +167,9 @@ QCoro::Task<void> PaymentScreenState::discountClicked() {
     }
     if (failed) s_.dialogs.toast("Some line discounts were not stored: check the lines and try again");
     discountReason_ = a->reason;
-    updateTicketParams();
+    TicketUpdates::Adjustment reason;
+    reason.discountReason = discountReason_;
+    adjust(reason);
     co_await loadData();
 }
 
@@ -208,29 +221,26 @@ QCoro::Task<void> PaymentScreenState::payLaterClicked() {
     form.buttons = {DialogButton("Cancel", std::nullopt, "cancel"), DialogButton("Confirm", Json(true), "confirm")};
     RouteResult answer = co_await s_.dialogs.ask(form);
     if (!answeredTrue(answer) || !shown_) co_return;
+    step_.begin();
+    redraw();
+    // One step on the stored ticket: what it owes now, the account's credit as stored, the ticket set aside.
+    const std::optional<PayLaterOutcome> done = co_await completePayLater();
+    if (!done) {
+        step_.end();
+        redraw();
+        co_return;
+    }
+    if (!orderList_.empty()) printToKitchen();
+    if (auto now = s_.data.tickets().getTicketById(ticketId_)) ticket_ = *now;
     PaymentDoneAlert balance;
     // Owed on the account, not change to give.
     balance.title = "Balance To Pay";
-    balance.content = amountText(figures().due());
+    balance.content = amountText(fromCents(done->owedCents));
     balance.cashOut = lastCashOut_;
     balance.ticket = ticket_;
     balance.printReceipt = [self]() -> QCoro::Task<void> { co_await self->printTo(); };
     RouteResult closed = co_await s_.printing.paymentDone(balance);
     (void)closed;
-    if (!shown_) co_return;
-    step_.begin();
-    redraw();
-    if (!orderList_.empty()) printToKitchen();
-    TicketsObject t = *ticket_;
-    if (Status st = s_.data.updates().updateTicketStatus(customer_->customerId, "LATER", t); !st) {
-        step_.end();
-        Log::error(kArea, QStringLiteral("ticket %1 was not set to pay later: %2").arg(qs(ticketId_), qs(st.error().message)));
-        std::string text = "The ticket could not be set aside to pay later: " + st.error().message + ". Try again.";
-        co_await error(text);
-        redraw();
-        co_return;
-    }
-    co_await completePayLater();
     step_.end();
     const bool wasShown = shown_;
     dispose();
@@ -245,45 +255,31 @@ QCoro::Task<void> PaymentScreenState::payLaterClicked() {
     }
 }
 
-QCoro::Task<void> PaymentScreenState::completePayLater() {
+QCoro::Task<std::optional<PayLaterOutcome>> PaymentScreenState::completePayLater() {
     auto self = shared_from_this();
     if (!customer_) {
         std::string text = "Invalid Customer";
         co_await s_.dialogs.alertAlert(text);
-        co_return;
+        co_return std::nullopt;
     }
-    // The account credit now, as stored: another terminal may have spent some since the screen loaded.
-    const auto stored = s_.data.customers().getCustomerById(customer_->customerId);
-    const int64_t creditCents = toCents(stored ? stored->credit : customer_->credit);
-    if (creditCents > 0) {
-        const int64_t dueCents = toCents(figures().due());
-        const int64_t spentCents = std::min(creditCents, std::max<int64_t>(dueCents, 0));
-        if (spentCents > 0) {
-            TenderBooking b;
-            b.payment.ticketId = ticketId_;
-            b.payment.status = spentCents >= dueCents ? "PAID" : "LATER";
-            b.payment.subtotal = subTotal_;
-            b.payment.discount = discountPercent_;
-            b.payment.gratuity = gratuityPercent_;
-            b.payment.surcharge = surchargePercent_;
-            b.payment.paid = fromCents(toCents(paidAmount_) + spentCents);
-            b.payment.amount = fromCents(spentCents);
-            b.payment.paymentType = "Customer";
-            b.payment.cashOut = cashOutAmount_;
-            b.payment.credit = 0;
-            b.payment.customerId = customer_->customerId;
-            b.creditSpent = fromCents(spentCents);
-            if (Status st = s_.data.payments().bookTender(b); !st) {
-                Log::error(kArea, QStringLiteral("the account payment of %1 on ticket %2 was not booked: %3")
-                                      .arg(qs(amountText(fromCents(spentCents))), qs(ticketId_), qs(st.error().message)));
-            } else {
-                paidAmount_ = b.payment.paid;
-                lastCashOut_ = cashOutAmount_;
-                cashOutAmount_.reset();
-            }
-        }
+    Result<PayLaterOutcome> done = s_.data.payments().payLater(ticketId_, customer_->customerId);
+    if (!done) {
+        Log::error(kArea, QStringLiteral("ticket %1 was not set to pay later: %2").arg(qs(ticketId_), qs(done.error().message)));
+        std::string text = done.error().code == Error::Code::Refused
+                               ? done.error().message
+                               : "The ticket could not be set aside to pay later: " + done.error().message + ". Try again.";
+        co_await error(text);
+        if (shown_) co_await loadData();
+        co_return std::nullopt;
+    }
+    if (done->spentCents > 0) {
+        paidAmount_ = fromCents(toCents(paidAmount_) + done->spentCents);
+        lastCashOut_ = cashOutAmount_;
+        cashOutAmount_.reset();
     }
     // The up-sync's own round sends the ticket and the account payment.
+    std::optional<PayLaterOutcome> out = *done;
+    co_return out;
 }
 
 QCoro::Task<void> PaymentScreenState::moreOptionsLong(std::string orderId) {

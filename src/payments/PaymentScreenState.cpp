@@ -92,29 +92,16 @@ QCoro::Task<void> PaymentScreenState::loadData() {
     tableName_.clear();
     if (auto table = s_.data.venue().getTableById(stored->tableId)) tableName_ = table->name;
     subTotal_ = getTotal() - getVoidTotal();
-    // A line voided, repriced or discounted since the ticket was stored: the stored subtotal follows the
-    // lines, so the bill printed from it shows what this screen charges.
-    if (toCents(stored->subtotal) != toCents(subTotal_)) {
-        if (Status st = s_.data.updates().updateTicketPrice(ticketId_, subTotal_); !st)
-            Log::error(
-                kArea,
-                QStringLiteral("the subtotal of ticket %1 was not brought to its lines: %2").arg(qs(ticketId_), qs(st.error().message)));
-        else ticket_->subtotal = subTotal_;
-    }
     selected_.clear();
     selectedAmount_.assign(1, '0');
     splitPayments_ = s_.data.payments().getSplitPaymentRecords(ticketId_);
     if (sortType_ == sort::ASCEDING) sortLines(orderList_);
 
-    bool paramsChanged = false;
-    if (surchargePercent_ == 0) {
-        surchargePercent_ = automaticSurcharge(s_.data.deals().getSurcharges(), s_.clock.now().date().dayOfWeek());
-        paramsChanged = surchargePercent_ != 0;
-    }
-    if (paramsChanged) {
-        if (Status st =
-                s_.data.updates().updateTicketParams(discountPercent_, discountReason_, gratuityPercent_, surchargePercent_, ticketId_);
-            !st)
+    if (surchargePercent_ == 0) surchargePercent_ = automaticSurcharge(s_.data.deals().getSurcharges(), s_.clock.now().date().dayOfWeek());
+    if (surchargePercent_ != 0 && surchargePercent_ != stored->surcharge) {
+        TicketUpdates::Adjustment automatic;
+        automatic.surcharge = surchargePercent_;
+        if (Status st = s_.data.updates().adjustTicket(ticketId_, automatic); !st)
             Log::error(kArea,
                        QStringLiteral("the automatic surcharge of %1 was not stored: %2").arg(qs(ticketId_), qs(st.error().message)));
     }
@@ -123,9 +110,9 @@ QCoro::Task<void> PaymentScreenState::loadData() {
         if (!automatic.empty() && automatic != "0") {
             if (auto pct = parseAmount(automatic)) {
                 discountPercent_ = *pct;
-                if (Status st = s_.data.updates().updateTicketParams(discountPercent_, discountReason_, gratuityPercent_, surchargePercent_,
-                                                                     ticketId_);
-                    !st)
+                TicketUpdates::Adjustment automaticDiscount;
+                automaticDiscount.discount = discountPercent_;
+                if (Status st = s_.data.updates().adjustTicket(ticketId_, automaticDiscount); !st)
                     Log::error(
                         kArea,
                         QStringLiteral("the automatic discount of %1 was not stored: %2").arg(qs(ticketId_), qs(st.error().message)));
@@ -138,29 +125,21 @@ QCoro::Task<void> PaymentScreenState::loadData() {
     isLoading_ = false;
     keepPartsWithDue();
 
-    // Records that already cover the ticket close it. Against its total: a surcharge or gratuity still
-    // owed keeps it open.
-    int64_t recordedCents = 0;
-    for (const auto& r : paymentRecords_) recordedCents += toCents(r.amount);
-    if (recordedCents >= figures().money().totalCents) {
-        TicketPayment forceClose;
-        forceClose.ticketId = ticketId_;
-        forceClose.status = "PAID";
-        forceClose.subtotal = subTotal_;
-        forceClose.discount = discountPercent_;
-        forceClose.gratuity = gratuityPercent_;
-        forceClose.surcharge = surchargePercent_;
-        forceClose.paid = fromCents(recordedCents);
-        forceClose.amount = 0;
-        forceClose.paymentType = "FORCE_CLOSE";
-        forceClose.cashOut = cashOutAmount_;
-        if (customer_) forceClose.customerId = customer_->customerId;
-        if (Status st = s_.data.payments().updateTicketPayment(forceClose); !st)
-            Log::error(
-                kArea,
-                QStringLiteral("ticket %1 is covered by its payments but was not closed: %2").arg(qs(ticketId_), qs(st.error().message)));
-        lastCashOut_ = cashOutAmount_;
-        cashOutAmount_.reset();
+    // Records that already cover the ticket close it (against its total: a surcharge or gratuity still
+    // owed keeps it open); the stored figures follow its lines and records either way, so the bill printed
+    // from them shows what this screen charges.
+    if (Result<bool> closed = s_.data.payments().closeIfCovered(ticketId_); !closed) {
+        Log::error(kArea, QStringLiteral("the figures of ticket %1 were not brought to its lines and payments: %2")
+                              .arg(qs(ticketId_), qs(closed.error().message)));
+    } else {
+        if (auto now = s_.data.tickets().getTicketById(ticketId_)) {
+            ticket_ = *now;
+            paidAmount_ = now->paid;
+        }
+        if (*closed) {
+            lastCashOut_ = cashOutAmount_;
+            cashOutAmount_.reset();
+        }
     }
     mirrorDisplay();
     redraw();
@@ -690,18 +669,12 @@ QCoro::Task<bool> PaymentScreenState::cardPayment(Tender& t, TerminalKind kind) 
     co_return true;
 }
 
-Status PaymentScreenState::book(const Tender& t, const std::string& status) {
+Status PaymentScreenState::book(const Tender& t) {
     TenderBooking b;
     b.payment.ticketId = ticketId_;
-    b.payment.status = status;
-    b.payment.subtotal = subTotal_;
-    b.payment.discount = discountPercent_;
-    b.payment.gratuity = gratuityPercent_;
-    b.payment.surcharge = surchargePercent_;
-    b.payment.paid = paidAmount_;
     b.payment.amount = t.amount;
-    // The booking decides "PAID" from the stored paid total: another screen may have booked since this loaded.
-    b.payment.due = PaymentFigures{subTotal_, surchargePercent_, discountPercent_, gratuityPercent_, 0}.total();
+    // The booking decides "PAID" from the stored lines, percentages and records: another screen may have
+    // booked or adjusted since this loaded.
     b.payment.paymentType = t.type;
     b.payment.cashOut = t.cashOut;
     if (customer_) b.payment.customerId = customer_->customerId;
@@ -742,13 +715,13 @@ QCoro::Task<void> PaymentScreenState::bookingFailed(Tender t, Status st) {
     redraw();
 }
 
-// Books the tender on the stored ticket (with the surcharge as it is stored now) under that status; once it
-// is booked, the card payment's recovery record is done with and the cash-out moves to the last one.
-Status PaymentScreenState::bookStored(const Tender& t, const std::string& status) {
+// Books the tender on the stored ticket (with the surcharge as it is stored now); the booking derives the
+// status from what is stored. Once it is booked, the card payment's recovery record is done with and the cash-out moves to the last one.
+Status PaymentScreenState::bookStored(const Tender& t) {
     auto stored = s_.data.tickets().getTicketById(ticketId_);
     if (!stored) return fail("no ticket " + ticketId_ + " is stored", Error::Code::NotFound);
     if (stored->surcharge != surchargePercent_) surchargePercent_ = stored->surcharge;
-    if (Status st = book(t, status); !st) return st;
+    if (Status st = book(t); !st) return st;
     if (t.completeAfterBooking) TenderStep::markRecoveryComplete(s_.pref);
     if (!t.razorpayOrder.empty() && s_.razorpay) s_.razorpay->forget(t.razorpayOrder);
     lastCashOut_ = cashOutAmount_;
@@ -761,7 +734,7 @@ QCoro::Task<void> PaymentScreenState::complete(Tender t) {
         co_await s_.printing.openDrawer(false);
         t.drawerOpened = true;
     }
-    if (Status st = bookStored(t, "PAID"); !st) {
+    if (Status st = bookStored(t); !st) {
         co_await bookingFailed(std::move(t), st);
         co_return;
     }
@@ -793,7 +766,7 @@ QCoro::Task<void> PaymentScreenState::complete(Tender t) {
 }
 
 QCoro::Task<void> PaymentScreenState::partPayment(Tender t) {
-    if (Status st = bookStored(t, "UNPAID"); !st) {
+    if (Status st = bookStored(t); !st) {
         co_await bookingFailed(std::move(t), st);
         co_return;
     }
@@ -945,7 +918,7 @@ QCoro::Task<void> PaymentScreenState::redeem(std::string code, Voucher voucher) 
     t.reference = "voucher:" + out.claim.newCode;
     const bool settles = amountCents >= dueCents;
     paidAmount_ += t.amount;
-    if (Status st = bookStored(t, settles ? "PAID" : "UNPAID"); !st) {
+    if (Status st = bookStored(t); !st) {
         // Claimed at the back office but not stored here: the claim stays kept and is booked when asked again.
         paidAmount_ = t.paidBefore;
         Log::error(kArea, QStringLiteral("a claimed voucher of %1 on ticket %2 was not booked: %3; kept to be booked again")
@@ -978,14 +951,7 @@ Status PaymentScreenState::bookConfirmedClaim(DatabaseController& data, const Pe
     if (!stored) return fail("no ticket " + claim.ticketId + " is stored", Error::Code::NotFound);
     TenderBooking b;
     b.payment.ticketId = claim.ticketId;
-    b.payment.subtotal = stored->subtotal;
-    b.payment.discount = stored->discount;
-    b.payment.gratuity = stored->gratuity;
-    b.payment.surcharge = stored->surcharge;
     b.payment.amount = claim.amount;
-    b.payment.paid = stored->paid + claim.amount;
-    b.payment.due = PaymentFigures{stored->subtotal, stored->surcharge, stored->discount, stored->gratuity, 0}.total();
-    b.payment.status = toCents(b.payment.paid) >= toCents(*b.payment.due) ? "PAID" : "UNPAID";
     b.payment.paymentType = "VOUCHER";
     b.payment.customerId = stored->customerId;
     b.reference = "voucher:" + claim.newCode;

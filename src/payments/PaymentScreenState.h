@@ -17,6 +17,8 @@
 
 #include "core/Result.h"
 #include "data/OrderModel.h"
+#include "data/TicketPayments.h"
+#include "data/TicketUpdates.h"
 #include "payments/LineSort.h"
 #include "payments/PaymentAmounts.h"
 #include "payments/PaymentPorts.h"
@@ -171,7 +173,8 @@ public:
     QCoro::Task<void> selectCustomer();
     // The ticket waits as "LATER" for the customer, who pays from their account credit what it covers.
     QCoro::Task<void> payLaterClicked();
-    QCoro::Task<void> completePayLater();
+    // The pay later booked in one step; nothing when it was refused or failed (the person was told why).
+    QCoro::Task<std::optional<PayLaterOutcome>> completePayLater();
     // A line's long press: "Discount", "Void Item" or "Change Price"; the screen reloads afterwards.
     QCoro::Task<void> moreOptionsLong(std::string orderId);
     QCoro::Task<void> discountOrdered(std::string orderId);
@@ -208,14 +211,15 @@ private:
     QCoro::Task<void> findLateRazorpay();
     QCoro::Task<void> complete(Tender t);
     QCoro::Task<void> partPayment(Tender t);
-    Status book(const Tender& t, const std::string& status);
-    Status bookStored(const Tender& t, const std::string& status);
+    Status book(const Tender& t);
+    Status bookStored(const Tender& t);
     QCoro::Task<void> bookingFailed(Tender t, Status st);
     QCoro::Task<void> leave();
     QCoro::Task<void> redeem(std::string code, Voucher voucher);
     QCoro::Task<void> retryClaimsOfTicket();
     void close();
-    Status updateTicketParams();
+    // Stores the percentages the person changed; a refusal is shown.
+    Status adjust(const TicketUpdates::Adjustment& change);
     QCoro::Task<bool> pin(std::string permission);
     OrderModel* lineById(const std::string& orderId);
     void recomputeSelection();

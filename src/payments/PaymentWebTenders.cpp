@@ -50,14 +50,7 @@ Status PaymentScreenState::bookLateRazorpay(DatabaseController& data, const Kept
     if (!stored) return fail("no ticket " + order.reference + " is stored", Error::Code::NotFound);
     TenderBooking b;
     b.payment.ticketId = order.reference;
-    b.payment.subtotal = stored->subtotal;
-    b.payment.discount = stored->discount;
-    b.payment.gratuity = stored->gratuity;
-    b.payment.surcharge = stored->surcharge;
     b.payment.amount = fromCents(order.amountCents);
-    b.payment.paid = fromCents(toCents(stored->paid) + order.amountCents);
-    b.payment.due = PaymentFigures{stored->subtotal, stored->surcharge, stored->discount, stored->gratuity, 0}.total();
-    b.payment.status = toCents(b.payment.paid) >= toCents(*b.payment.due) ? "PAID" : "UNPAID";
     b.payment.paymentType = "Razorpay";
     b.payment.customerId = stored->customerId;
     b.reference = "razorpay:" + order.orderId;

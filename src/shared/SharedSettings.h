@@ -10,7 +10,6 @@
 // X(type, Identifier, "stored key", default, "label").
 #define VORN_SHARED_SETTINGS(X)                                                                               \
     X(bool, PREVENT_MANUAL_DISCOUNT, "PREVENT_MANUAL_DISCOUNT", false, "Prevent manual discounts")            \
-    X(bool, ALLOW_VOID_IN_PAID_TICKET, "ALLOW_VOID_IN_PAID_TICKET", false, "Void lines of part-paid tickets") \
     X(bool, TABLE_VISIBILITY, "TABLE_VISIBILITY", false, "Table bookings")
 
 namespace vorn::key {

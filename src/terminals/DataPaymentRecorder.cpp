@@ -8,11 +8,12 @@ QCoro::Task<std::optional<TicketsObject>> DataPaymentRecorder::ticketById(std::s
     co_return data_.tickets().getTicketById(ticketId);
 }
 
-QCoro::Task<Status> DataPaymentRecorder::updateTicketParams(double discountPercent, std::string discountReason, double gratuityPercent,
-                                                            double surchargePercent, std::string ticketId) {
+QCoro::Task<Status> DataPaymentRecorder::setSurcharge(double surchargePercent, std::string ticketId) {
     // The fee must land on the ticket it was charged for, or the operator must hear that it did not.
     if (!data_.tickets().getTicketById(ticketId)) co_return fail("no ticket " + ticketId + " is stored", Error::Code::NotFound);
-    co_return data_.updates().updateTicketParams(discountPercent, std::move(discountReason), gratuityPercent, surchargePercent, ticketId);
+    TicketUpdates::Adjustment fee;
+    fee.surcharge = surchargePercent;
+    co_return data_.updates().adjustTicket(ticketId, fee);
 }
 
 QCoro::Task<Status> DataPaymentRecorder::settleInterruptedPayment(InterruptedPayment payment) {
@@ -20,8 +21,7 @@ QCoro::Task<Status> DataPaymentRecorder::settleInterruptedPayment(InterruptedPay
     if (payment.ticketId.rfind(account, 0) == 0)
         co_return data_.payments().creditInterruptedAccountPayment(payment.ticketId.substr(account.size()), payment.amount,
                                                                    payment.reference);
-    co_return data_.payments().updateFailedTicketPayment(payment.paidTotal, payment.amount, payment.ticketId, payment.ticketStatus,
-                                                         payment.reference);
+    co_return data_.payments().updateFailedTicketPayment(payment.amount, payment.ticketId, payment.reference);
 }
 
 }  // namespace vorn

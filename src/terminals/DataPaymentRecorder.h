@@ -13,8 +13,7 @@ public:
 
     QCoro::Task<std::optional<TicketsObject>> ticketById(std::string ticketId) override;
     // A ticket that is not stored is an error.
-    QCoro::Task<Status> updateTicketParams(double discountPercent, std::string discountReason, double gratuityPercent,
-                                           double surchargePercent, std::string ticketId) override;
+    QCoro::Task<Status> setSurcharge(double surchargePercent, std::string ticketId) override;
     QCoro::Task<Status> settleInterruptedPayment(InterruptedPayment payment) override;
 
 private:

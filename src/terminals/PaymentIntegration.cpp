@@ -212,9 +212,7 @@ QCoro::Task<double> PaymentIntegration::applySurcharge(Json scr, double amount, 
             const int64_t feeCents = toCents(cents / 100.0);
             const int64_t baseCents = toCents(ticket->surcharge / 100.0 * ticket->subtotal);
             const double percent = static_cast<double>(feeCents + baseCents) / ticket->subtotal;
-            std::string reason = ticket->discountReason.value_or("");
-            Status stored =
-                co_await s_.tickets->updateTicketParams(ticket->discount, std::move(reason), ticket->gratuity, percent, reference);
+            Status stored = co_await s_.tickets->setSurcharge(percent, reference);
             if (!stored) Log::warning(kArea, QStringLiteral("card fee not stored: %1").arg(QString::fromStdString(stored.error().message)));
         }
     }

@@ -30,14 +30,13 @@ public:
     // The stored ticket with this id, or nothing.
     virtual QCoro::Task<std::optional<TicketsObject>> ticketById(std::string ticketId) = 0;
 
-    // Stores the ticket's percentages as the payment screen does (a new transaction id, the terminal,
-    // the times, unsynced, relayed).
-    virtual QCoro::Task<Status> updateTicketParams(double discountPercent, std::string discountReason, double gratuityPercent,
-                                                   double surchargePercent, std::string ticketId) = 0;
+    // Stores the ticket's surcharge as the payment screen does (a new transaction id, the terminal, the
+    // times, unsynced, relayed); the ticket's other percentages stay as stored.
+    virtual QCoro::Task<Status> setSurcharge(double surchargePercent, std::string ticketId) = 0;
 
-    // Settles a ticket whose card payment was interrupted: its status, paid total, payer and pay time,
-    // unsynced and relayed, and, when the amount is above 0, one "EFTPOS" payment record of that amount,
-    // all in one transaction. The recovery marks the payment "COMPLETE" as soon as this answers success;
+    // Settles a ticket whose card payment was interrupted: when the amount is above 0, one "EFTPOS"
+    // payment record of that amount, and the ticket's paid total and status derived from its records,
+    // payer and pay time, unsynced and relayed, all in one transaction. The recovery marks the payment "COMPLETE" as soon as this answers success;
     // a stop between the two runs the recovery again, so a second call with the same reference for the
     // same ticket must book nothing more and answer success. A ticket that is not stored is an error. A
     // "ticket" of `accountPaymentTicket` is a payment into that customer's account, booked as its credit.

@@ -111,10 +111,6 @@ TEST(ShiftMoney, CashUpAndTerminalReportAgreeWithTheStoredRecords) {
     auto tender = [&](const std::string& id, double subtotal, const std::string& type, std::optional<double> cashOut) {
         TenderBooking b;
         b.payment.ticketId = id;
-        b.payment.status = "PAID";
-        b.payment.subtotal = subtotal;
-        b.payment.paid = subtotal;
-        b.payment.due = subtotal;
         b.payment.amount = subtotal;
         b.payment.paymentType = type;
         b.payment.cashOut = cashOut;

@@ -49,8 +49,8 @@ TEST_F(ClusterTest, ALineOfATicketPaidOnAnotherTerminalTakesNoEdit) {
     for (const Edit& e : edits) {
         const Status st = e.run();
         ASSERT_FALSE(st.ok()) << e.what;
-        EXPECT_EQ(st.error().code, Error::Code::Conflict) << e.what;
-        EXPECT_NE(st.error().message.find("PAID"), std::string::npos) << e.what << ": " << st.error().message;
+        EXPECT_EQ(st.error().code, Error::Code::Refused) << e.what;
+        EXPECT_NE(st.error().message.find("paid already"), std::string::npos) << e.what << ": " << st.error().message;
     }
     spin(100);
     for (Terminal* t : {&a, &b}) {
@@ -137,7 +137,7 @@ TEST_F(ClusterTest, TwoDisplaysCompletingOneTicketTogetherKeepBothMarks) {
     // New lines from the till show the ticket as pending again everywhere.
     const OrderModel more = till.line(1, 1);
     ASSERT_TRUE(
-        till.data->updates().updateTicket(std::nullopt, 3, std::nullopt, std::nullopt, {more}, std::nullopt, 1, ids[1], 12, 42).ok());
+        till.data->updates().updateTicket(std::nullopt, 3, std::nullopt, std::nullopt, {more}, std::nullopt, 1, ids[1], 42).ok());
     for (Terminal* t : {&till, &a, &b})
         EXPECT_TRUE(waitUntil([&]() { return marksOn(*t, ids[1]).empty(); })) << "terminal " << t->terminalId;
 }

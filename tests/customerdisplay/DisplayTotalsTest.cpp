@@ -47,7 +47,7 @@ TEST_F(DisplayTotalsTest, TheDisplayShowsThePaymentScreensFigures) {
         o.voidReason = "Dropped";
         ASSERT_TRUE(data->updates().updateOrder(o).ok());
     }
-    ASSERT_TRUE(data->updates().updateTicketParams(7.5, std::string("Staff"), 0, 12.5, ticketId).ok());
+    ASSERT_TRUE(data->updates().adjustTicket(ticketId, {7.5, std::string("Staff"), 0, 12.5}).ok());
 
     session = std::make_unique<OrderSession>(OrderServices{*pref, clock, *data, dialogs, *gate, print, cards, orderDisplay, shell},
                                              existing(ticketId));
@@ -92,7 +92,7 @@ TEST_F(DisplayTotalsTest, ADiscountOnThePaymentScreenReachesTheDisplay) {
     auto payment = PaymentScreenState::create(std::move(ps), ticketId, false);
     QCoro::waitFor(payment->loadData());
     ASSERT_EQ(state.sums().total, "20.30");
-    ASSERT_TRUE(data->updates().updateTicketParams(10, std::string("Staff"), 0, 0, ticketId).ok());
+    ASSERT_TRUE(data->updates().adjustTicket(ticketId, {10, std::string("Staff"), 0, 0}).ok());
     QCoro::waitFor(payment->loadData());
     const PaymentFigures f = payment->figures();
     EXPECT_EQ(amountText(f.total()), "18.27");

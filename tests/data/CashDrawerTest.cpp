@@ -91,10 +91,9 @@ TEST_F(CashDrawerTest, IdsKeepMovementsAndOpeningsApart) {
     ASSERT_TRUE(made.ok());
     TicketPayment p;
     p.ticketId = *made;
-    p.status = "PAID";
-    p.paid = p.amount = p.subtotal = 4.5;
+    p.amount = 4.5;
     p.paymentType = "Cash";
-    ASSERT_TRUE(data->payments().updateTicketPayment(p).ok());
+    ASSERT_TRUE(data->payments().tender(p).ok());
     ASSERT_EQ(data->payments().getPaymentRecordByTicket(*made).at(0).recordId.rfind("3234", 0), 0u);
     EXPECT_TRUE(data->drawer().withdrawCashRecord(kNow, kNow).empty());
 

@@ -43,8 +43,9 @@ TEST(PaymentCrash, ChildPaysUntilKilled) {
                 pay.paymentType = "Customer";
                 pay.customerId = "c-1";
             }
-            ASSERT_TRUE(data.payments().updateTicketPayment(pay).ok());
-            std::printf("paid %s %lld\n", id->c_str(), static_cast<long long>(toCents(pay.paid)));
+            ASSERT_TRUE(data.payments().tender(pay).ok());
+            const int64_t paidCents = toCents(data.tickets().getTicketById(*id)->paid);
+            std::printf("paid %s %lld\n", id->c_str(), static_cast<long long>(paidCents));
             std::fflush(stdout);
         }
     }

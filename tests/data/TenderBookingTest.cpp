@@ -37,9 +37,6 @@ protected:
     TenderBooking firstPart(const std::string& ticketId, std::optional<std::string> reference) {
         TenderBooking b;
         b.payment.ticketId = ticketId;
-        b.payment.status = "UNPAID";
-        b.payment.subtotal = 12;
-        b.payment.paid = 6;
         b.payment.amount = 6;
         b.payment.paymentType = "EFTPOS";
         b.reference = std::move(reference);
@@ -76,7 +73,7 @@ TEST_F(TenderBookingTest, TheTicketItsRecordLinesAndPartsAreStoredTogether) {
     EXPECT_EQ(relay.count("PAYMENT_SPLIT"), 1);
 
     // A start-up recovery of the same card transaction finds it booked and books nothing more.
-    ASSERT_TRUE(data->payments().updateFailedTicketPayment(6, 6, id, "UNPAID", std::string("TXN-1")).ok());
+    ASSERT_TRUE(data->payments().updateFailedTicketPayment(6, id, std::string("TXN-1")).ok());
     EXPECT_EQ(data->payments().getPaymentRecordByTicket(id).size(), 1u);
 }
 
@@ -140,17 +137,11 @@ TEST_F(TenderBookingTest, ATenderAddsToTheStoredPaidTotalNotToTheScreensOwn) {
         ASSERT_TRUE(made.ok()) << made.error().message;
         TenderBooking other;
         other.payment.ticketId = *made;
-        other.payment.status = "UNPAID";
-        other.payment.subtotal = 12;
-        other.payment.paid = c.elsewhere;
         other.payment.amount = c.elsewhere;
-        other.payment.due = 12;
         other.payment.paymentType = "Cash";
         ASSERT_TRUE(data->payments().bookTender(other).ok());
 
         TenderBooking mine = other;
-        mine.payment.status = c.said;
-        mine.payment.paid = c.amount;  // what this screen saw: nothing paid before
         mine.payment.amount = c.amount;
         mine.payment.paymentType = "EFTPOS";
         ASSERT_TRUE(data->payments().bookTender(mine).ok());
@@ -165,14 +156,11 @@ TEST_F(TenderBookingTest, ATenderAddsToTheStoredPaidTotalNotToTheScreensOwn) {
 TEST_F(TenderBookingTest, ARecoveredCardPaymentAddsToTheStoredPaidTotal) {
     TenderBooking cash;
     cash.payment.ticketId = id;
-    cash.payment.status = "UNPAID";
-    cash.payment.subtotal = 12;
-    cash.payment.paid = 4;
     cash.payment.amount = 4;
     cash.payment.paymentType = "Cash";
     ASSERT_TRUE(data->payments().bookTender(cash).ok());
     // The card payment of 8 was started when nothing was paid: its record says 8 paid, 4 still due.
-    ASSERT_TRUE(data->payments().updateFailedTicketPayment(8, 8, id, "UNPAID", std::string("4567890")).ok());
+    ASSERT_TRUE(data->payments().updateFailedTicketPayment(8, id, std::string("4567890")).ok());
     const TicketsObject t = *data->tickets().getTicketById(id);
     EXPECT_DOUBLE_EQ(t.paid, 12);
     EXPECT_EQ(t.ticketStatus, "PAID");

@@ -1,3 +1,4 @@
+#include "support/PlantedTicket.h"
 #include "DataFixture.h"
 
 #include "sales/OrderModifierObject.h"
@@ -43,7 +44,7 @@ TEST_F(TicketLocks, OwnLockOnlyIsReleased) {
     // Another terminal takes the ticket over; this terminal's unlock must leave that lock.
     TicketsObject theirs = stored();
     theirs.locked_by = 8;
-    ASSERT_TRUE(data->updates().witeTicket(theirs).ok());
+    ASSERT_TRUE(plantTicket(*data, theirs).ok());
     relay.frames.clear();
     ASSERT_TRUE(data->locks().unLockTicket(stored()).ok());
     EXPECT_EQ(stored().locked_by, 8);
@@ -104,12 +105,11 @@ TEST_F(TicketLocks, SplitNeedsAStoredLine) {
     EXPECT_TRUE(relay.frames.empty());
 }
 
-TEST_F(TicketLocks, AddedTicketAndTheNewest) {
+TEST_F(TicketLocks, TheNewestTicket) {
     TicketsObject copy = stored();
     copy.id.reset();
     copy.ticketId = "split-of-" + id;
-    ASSERT_TRUE(awaitTask(data->locks().addTicket(copy)).ok());
-    EXPECT_EQ(tables.reloads, 2);
+    ASSERT_TRUE(plantTicket(*data, copy).ok());
     EXPECT_EQ(data->locks().getlastTicket()->ticketId, "split-of-" + id);
     ASSERT_TRUE(data->clearDatabase().ok());
     EXPECT_FALSE(data->locks().getlastTicket().has_value());

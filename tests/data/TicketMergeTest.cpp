@@ -1,6 +1,8 @@
+#include "support/PlantedTicket.h"
 #include "DataFixture.h"
 
 #include "catalogue/ProductObject.h"
+#include "sales/PaymentRecordObject.h"
 
 using namespace vorn;
 using namespace vorn::test;
@@ -17,7 +19,13 @@ protected:
         TicketsObject tb = *data->tickets().getTicketById(b);
         tb.paid = 2;
         tb.discount = 10;
-        ASSERT_TRUE(data->updates().witeTicket(tb).ok());
+        ASSERT_TRUE(plantTicket(*data, tb).ok());
+        PaymentRecordObject paid;
+        paid.recordId = "7-paid-on-b";
+        paid.name = "Cash";
+        paid.amount = 2;
+        paid.ticketId = b;
+        ASSERT_TRUE(db().putLocal(paid).ok());
         test::spin(60);
         relay.frames.clear();
         tables.reloads = 0;
@@ -34,7 +42,7 @@ protected:
         TicketsObject s = *data->tickets().getTicketById(*made);
         s.isSync = 1;
         s.transId = "uploaded";
-        EXPECT_TRUE(data->updates().witeTicket(s).ok());
+        EXPECT_TRUE(plantTicket(*data, s).ok());
         for (auto o : linesOf(*made)) {
             o.isSync = 1;
             o.transId = "uploaded";
@@ -102,7 +110,7 @@ TEST_F(TicketMerge, ASingleTicketKeepsItsTotalsAndIsStoredAgain) {
 TEST_F(TicketMerge, NothingChangesWhenATicketIsMissingOrNoLongerOpen) {
     TicketsObject paid = stored(b);
     paid.ticketStatus = "PAID";
-    ASSERT_TRUE(data->updates().witeTicket(paid).ok());
+    ASSERT_TRUE(plantTicket(*data, paid).ok());
     struct Case {
         const char* what;
         std::vector<std::string> ids;

@@ -1,3 +1,4 @@
+#include "support/PlantedTicket.h"
 #include <cmath>
 #include <set>
 
@@ -32,12 +33,10 @@ protected:
         tables.reloads = 0;
         clock.advance(1000);
     }
-    TicketPayment tender(double amount, double paid, const std::string& status, const std::string& type = "Cash") {
+    // The paid total and status the screen expects after it: the booking works both out itself.
+    TicketPayment tender(double amount, double /*paidAfter*/, const std::string& /*statusAfter*/, const std::string& type = "Cash") {
         TicketPayment p;
         p.ticketId = id;
-        p.status = status;
-        p.subtotal = 12.5;
-        p.paid = paid;
         p.amount = amount;
         p.paymentType = type;
         return p;
@@ -51,6 +50,7 @@ TEST_F(Tenders, TendersWriteTheTicketAndTheirRecords) {
     struct Case {
         const char* what;
         TicketPayment payment;
+        double before;  // paid earlier, as a record on the ticket
         const char* status;
         double paid;
         std::vector<double> ticketRecords;   // amounts of the records filed under the ticket
@@ -62,24 +62,33 @@ TEST_F(Tenders, TendersWriteTheTicketAndTheirRecords) {
         return p;
     };
     const std::vector<Case> cases = {
-        {"part payment", tender(5, 5, "UNPAID"), "UNPAID", 5, {5}, {}},
-        {"the rest", tender(7.5, 12.5, "PAID", "EFTPOS"), "PAID", 12.5, {7.5}, {}},
-        {"from an account", withCustomer(tender(25, 25, "PAID", "Customer")), "PAID", 25, {25}, {-25}},
-        {"a type that only looks like the account", withCustomer(tender(25, 25, "PAID", "customer")), "PAID", 25, {25}, {}},
-        {"a close without a new tender", tender(0, 12.5, "PAID", "FORCE_CLOSE"), "PAID", 12.5, {}, {}},
-        {"a negative amount", tender(-3, 2, "UNPAID"), "UNPAID", 2, {}, {}},
-        {"no number", tender(std::nan(""), 4, "UNPAID"), "UNPAID", 4, {}, {}},
+        {"part payment", tender(5, 5, "UNPAID"), 0, "UNPAID", 5, {5}, {}},
+        {"the rest", tender(7.5, 12.5, "PAID", "EFTPOS"), 5, "PAID", 12.5, {5, 7.5}, {}},
+        {"from an account", withCustomer(tender(25, 25, "PAID", "Customer")), 0, "PAID", 25, {25}, {-25}},
+        {"a type that only looks like the account", withCustomer(tender(25, 25, "PAID", "customer")), 0, "PAID", 25, {25}, {}},
+        {"a close of what the records cover", tender(0, 12.5, "PAID", "FORCE_CLOSE"), 12.5, "PAID", 12.5, {12.5}, {}},
+        {"nothing to close", tender(0, 12.5, "PAID", "FORCE_CLOSE"), 2, "UNPAID", 2, {2}, {}},
+        {"a negative amount", tender(-3, 2, "UNPAID"), 2, "UNPAID", 2, {2}, {}},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(db().clear<PaymentRecordObject>().ok());
-        // A tender adds to the stored paid total: the ticket stands as its caller saw it.
-        if (c.payment.amount > 0) {
-            TicketsObject before = stored();
-            before.paid = c.payment.paid - c.payment.amount;
-            ASSERT_TRUE(data->updates().witeTicket(before).ok());
+        // The ticket open again, with what was paid before as its records.
+        TicketsObject open = stored();
+        open.ticketStatus = std::string("UNPAID");
+        ASSERT_TRUE(plantTicket(*data, open).ok());
+        if (c.before > 0) {
+            PaymentRecordObject earlier;
+            earlier.recordId = "7-earlier";
+            earlier.name = c.payment.paymentType;
+            earlier.amount = c.before;
+            earlier.ticketId = id;
+            earlier.customerId = c.payment.customerId;
+            earlier.credit = c.payment.credit;
+            earlier.date = clock.nowMs();
+            ASSERT_TRUE(db().putLocal(earlier).ok());
         }
         const int64_t at = clock.nowMs();
-        ASSERT_TRUE(data->payments().updateTicketPayment(c.payment).ok()) << c.what;
+        ASSERT_TRUE(data->payments().tender(c.payment).ok()) << c.what;
         const TicketsObject t = stored();
         EXPECT_EQ(t.ticketStatus, c.status) << c.what;
         EXPECT_DOUBLE_EQ(t.paid, c.paid) << c.what;
@@ -100,7 +109,8 @@ TEST_F(Tenders, TendersWriteTheTicketAndTheirRecords) {
         EXPECT_EQ(onAccount, c.accountRecords) << c.what;
         test::spin(60);
         EXPECT_EQ(relay.count("TICKET"), 1) << c.what;
-        EXPECT_EQ(relay.count("PAYMENT_RECORD"), static_cast<int>(c.ticketRecords.size() + c.accountRecords.size())) << c.what;
+        const int earlier = c.before > 0 ? 1 : 0;
+        EXPECT_EQ(relay.count("PAYMENT_RECORD"), static_cast<int>(c.ticketRecords.size() + c.accountRecords.size()) - earlier) << c.what;
         EXPECT_EQ(tables.reloads, 1) << c.what;
         settle();
     }
@@ -110,15 +120,15 @@ TEST_F(Tenders, APaymentThatCannotBeBookedStoresNothing) {
     const TicketsObject before = stored();
     TicketPayment elsewhere = tender(12.5, 12.5, "PAID");
     elsewhere.ticketId = "not-here";
-    auto missing = data->payments().updateTicketPayment(elsewhere);
+    auto missing = data->payments().tender(elsewhere);
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().code, Error::Code::NotFound);
 
-    TicketPayment badTotal = tender(5, std::nan(""), "UNPAID");
-    EXPECT_EQ(data->payments().updateTicketPayment(badTotal).error().code, Error::Code::Invalid);
+    TicketPayment badTotal = tender(std::nan(""), 5, "UNPAID");
+    EXPECT_EQ(data->payments().tender(badTotal).error().code, Error::Code::Invalid);
 
     pref->set(key::STAFF_ID, "three");
-    EXPECT_FALSE(data->payments().updateTicketPayment(tender(12.5, 12.5, "PAID")).ok());
+    EXPECT_FALSE(data->payments().tender(tender(12.5, 12.5, "PAID")).ok());
 
     EXPECT_EQ(db().query<PaymentRecordObject>().count(), 0);
     EXPECT_EQ(stored().ticketStatus, before.ticketStatus);
@@ -131,21 +141,27 @@ TEST_F(Tenders, RecordIdsStayApartWithinOneMillisecond) {
     // The clock stands still: every record of this test is made in the same millisecond.
     std::set<std::string> ids;
     for (int i = 0; i < 50; ++i) {
-        TicketPayment p = tender(0.5, 0.5 * (i + 1), "UNPAID", "Customer");
+        TicketPayment p = tender(0.2, 0.2 * (i + 1), "UNPAID", "Customer");
         p.customerId = "c-1";
-        ASSERT_TRUE(data->payments().updateTicketPayment(p).ok());
+        ASSERT_TRUE(data->payments().tender(p).ok());
     }
     for (const auto& r : db().query<PaymentRecordObject>().findAll()) ids.insert(r.recordId);
     EXPECT_EQ(ids.size(), 100u) << "a record took the place of another under the same id";
-    EXPECT_DOUBLE_EQ(stored().paid, 25);
+    EXPECT_DOUBLE_EQ(stored().paid, 10);
 }
 
 TEST_F(Tenders, TrainingPaymentsStayOnThisTerminal) {
     pref->set(key::TRAINING_MODE, true);
-    ASSERT_TRUE(data->payments().updateTicketPayment(tender(12.5, 12.5, "PAID")).ok());
+    clock.advance(2000);
+    auto practice = create(ticket({line(2, 1, 3)}));
+    ASSERT_TRUE(practice.ok());
+    settle();
+    TicketPayment p = tender(3, 3, "PAID");
+    p.ticketId = *practice;
+    ASSERT_TRUE(data->payments().tender(p).ok());
     test::spin(60);
     EXPECT_TRUE(relay.frames.empty());
-    EXPECT_TRUE(records().at(0).trainingMode);
+    EXPECT_TRUE(data->payments().getPaymentRecordByTicket(*practice).at(0).trainingMode);
 }
 
 TEST(CartTotals, ModifiersCountOncePerLine) {
@@ -180,9 +196,10 @@ TEST_F(Tenders, SettleClosesTicketsTheirRecordsCover) {
         {"one cent short", {{4.5, false}, {3, false}}, 0, {5, 2.49}, false, 0},
         {"0.1 + 0.2 against 0.3", {{0.1, false}, {0.2, false}}, 0, {0.3}, true, 0.3},
         {"a void line is not due", {{4.5, false}, {3, true}}, 0, {4.5}, true, 4.5},
-        {"wholly discounted", {{4.5, false}}, 100, {}, true, 0},
+        {"wholly discounted", {{4.5, false}}, 100, {}, true, 4.5},
         {"a refund counts against the tenders", {{4.5, false}}, 0, {6, -2}, false, 0},
-        {"half off", {{4.5, false}, {3.5, false}}, 50, {4}, true, 4},
+        // The subtotal stays that of the lines: the discount is counted once, by the percentage.
+        {"half off", {{4.5, false}, {3.5, false}}, 50, {4}, true, 8},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -239,7 +256,7 @@ TEST_F(Tenders, SplitByItemsPaysLinesUnitByUnit) {
 
     // First guest: one flat white (with its milk) for 5.00.
     ASSERT_TRUE(data->payments().updateToSplit({{coffees, 1}}).ok());
-    ASSERT_TRUE(data->payments().updateTicketPayment(tender(5, 5, "UNPAID")).ok());
+    ASSERT_TRUE(data->payments().tender(tender(5, 5, "UNPAID")).ok());
     auto first = *data->tickets().getOrderByIdOrder(*coffees.id);
     EXPECT_EQ(first.paidcount, 1);
     EXPECT_EQ(first.voidItem, 0);
@@ -250,7 +267,7 @@ TEST_F(Tenders, SplitByItemsPaysLinesUnitByUnit) {
     OrderModel notStored = lines[1];
     notStored.id = "gone";
     ASSERT_TRUE(data->payments().updateToSplit({{coffees, 0.2}, {lines[1], 1}, {notStored, 1}}).ok());
-    ASSERT_TRUE(data->payments().updateTicketPayment(tender(7.5, 12.5, "PAID", "EFTPOS")).ok());
+    ASSERT_TRUE(data->payments().tender(tender(7.5, 12.5, "PAID", "EFTPOS")).ok());
     EXPECT_EQ(data->tickets().getOrderByIdOrder(*coffees.id)->paidcount, 2);
     EXPECT_EQ(data->tickets().getOrderByIdOrder(*lines[1].id)->paidcount, 1);
     EXPECT_EQ(stored().ticketStatus, "PAID");
@@ -282,7 +299,7 @@ TEST_F(Tenders, EqualSplitRowsAreKeptPerTicketAndRelayed) {
     EXPECT_EQ(cents, toCents(12.5));
 
     // The first part is paid: its row comes back marked and takes its own place.
-    ASSERT_TRUE(data->payments().updateTicketPayment(tender(4.17, 4.17, "UNPAID")).ok());
+    ASSERT_TRUE(data->payments().tender(tender(4.17, 4.17, "UNPAID")).ok());
     kept[0].paid = true;
     ASSERT_TRUE(data->payments().updatepaymentSplitIntoDb({kept[0]}).ok());
     kept = data->payments().getSplitPaymentRecords(id);
@@ -323,12 +340,13 @@ TEST_F(Tenders, RecoveredCardPaymentIsBookedOncePerReference) {
         auto made = create(ticket({line(2, 1, 12.5)}));
         ASSERT_TRUE(made.ok());
         clock.advance(2000);
-        ASSERT_TRUE(data->payments().updateFailedTicketPayment(12.5, c.amount, *made, "PAID", std::string(c.reference)).ok()) << c.what;
+        ASSERT_TRUE(data->payments().updateFailedTicketPayment(c.amount, *made, std::string(c.reference)).ok()) << c.what;
         const TicketsObject once = *data->tickets().getTicketById(*made);
         clock.advance(1000);
-        ASSERT_TRUE(data->payments().updateFailedTicketPayment(12.5, c.amount, *made, "PAID", std::string(c.reference)).ok()) << c.what;
+        ASSERT_TRUE(data->payments().updateFailedTicketPayment(c.amount, *made, std::string(c.reference)).ok()) << c.what;
         const TicketsObject twice = *data->tickets().getTicketById(*made);
-        EXPECT_EQ(twice.ticketStatus, "PAID") << c.what;
+        // A recovery with nothing charged books nothing: the ticket stays as it was.
+        EXPECT_EQ(twice.ticketStatus, c.amount > 0 ? "PAID" : "UNPAID") << c.what;
         EXPECT_EQ(twice.transId, once.transId) << c.what << ": the second call wrote the ticket again";
         auto recs = data->payments().getPaymentRecordByTicket(*made);
         ASSERT_EQ(recs.size(), static_cast<size_t>(c.recordsAfterTwoCalls)) << c.what;
@@ -341,10 +359,10 @@ TEST_F(Tenders, RecoveredCardPaymentIsBookedOncePerReference) {
     // The same reference on another ticket is that ticket's own payment.
     auto other = create(ticket({line(3, 1, 3.5)}));
     ASSERT_TRUE(other.ok());
-    ASSERT_TRUE(data->payments().updateFailedTicketPayment(3.5, 3.5, *other, "PAID", std::string("TXN-1")).ok());
+    ASSERT_TRUE(data->payments().updateFailedTicketPayment(3.5, *other, std::string("TXN-1")).ok());
     EXPECT_EQ(data->payments().getPaymentRecordByTicket(*other).size(), 1u);
 
-    EXPECT_EQ(data->payments().updateFailedTicketPayment(1, 1, "not-here", "PAID", std::string("TXN-9")).error().code,
+    EXPECT_EQ(data->payments().updateFailedTicketPayment(1, "not-here", std::string("TXN-9")).error().code,
               Error::Code::NotFound);
     EXPECT_TRUE(data->payments().getPaymentRecordByTicket("not-here").empty());
 }

@@ -184,7 +184,7 @@ TEST_F(TicketQueries, WatchesDeliverAfterCommittedChanges) {
     ASSERT_TRUE(waitUntil([&]() { return deliveries > 0; }, 1000));
     EXPECT_EQ(last, Ids{*made});
     // Putting the ticket on hold keeps it in the open list.
-    ASSERT_TRUE(data->updates().updateTicketStatus(std::nullopt, "HOLD", *data->tickets().getTicketById(*made)).ok());
+    ASSERT_TRUE(data->updates().holdTicket(data->tickets().getTicketById(*made)->ticketId, std::nullopt).ok());
     const int before = deliveries;
     ASSERT_TRUE(waitUntil([&]() { return deliveries > before; }, 1000));
     EXPECT_EQ(last, Ids{*made});

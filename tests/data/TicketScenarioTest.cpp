@@ -62,13 +62,16 @@ TEST_F(TicketScenario, CartToTicketAndBack) {
     // --- add a line
     ASSERT_TRUE(
         data->updates()
-            .updateTicket(std::nullopt, 3, std::nullopt, std::nullopt, {line(3, 1, 3.5)}, std::nullopt, kTerminal, current, 15.5, 42)
+            .updateTicket(std::nullopt, 3, std::nullopt, std::nullopt, {line(3, 1, 3.5)}, std::nullopt, kTerminal, current, 42)
             .ok());
     lines = linesOf(current);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[2].productId, 3);
     EXPECT_TRUE(data->tickets().getTicketById(current)->writeKds.empty());
-    EXPECT_DOUBLE_EQ(data->tickets().getTicketById(current)->subtotal, 15.5);
+    // The subtotal is that of every stored line, whatever the cart worked out.
+    const auto storedLines = data->tickets().getTickets(current);
+    EXPECT_DOUBLE_EQ(data->tickets().getTicketById(current)->subtotal,
+                     TicketPayments::getTotal(storedLines) - TicketPayments::getVoidTotal(storedLines));
 
     // --- sent to the kitchen
     ASSERT_TRUE(data->updates().setOrderPrinted(data->tickets().getTickets(current)).ok());

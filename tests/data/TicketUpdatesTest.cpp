@@ -1,3 +1,4 @@
+#include "support/PlantedTicket.h"
 #include "DataFixture.h"
 
 #include "sales/OrderModifierObject.h"
@@ -23,7 +24,7 @@ protected:
         t.editedTerminal = 99;
         t.terminalId = 99;
         t.customerId = "c-1";
-        ASSERT_TRUE(data->updates().witeTicket(t).ok());
+        ASSERT_TRUE(plantTicket(*data, t).ok());
         for (auto o : linesOf(id)) {
             o.isSync = 1;
             o.transId = "uploaded";
@@ -53,23 +54,15 @@ TEST_F(TicketUpdates, TicketChangesStampRelayAndReload) {
         std::function<void(const TicketsObject&)> check;
     };
     const std::vector<Case> cases = {
-        {"params without totals", [](auto& d, auto& id) { return d.updates().updateTicketParams(10, "staff", 5, 2, id); }, true, true, true,
+        {"params without totals", [](auto& d, auto& id) { return d.updates().adjustTicket(id, {10, "staff", 5, 2}); }, true, true, true,
          true,
          [](const TicketsObject& t) {
-             EXPECT_DOUBLE_EQ(t.subtotal, 12);  // kept
+             EXPECT_DOUBLE_EQ(t.subtotal, 12.5);  // that of its lines
              EXPECT_DOUBLE_EQ(t.discount, 10);
              EXPECT_EQ(t.discountReason, "staff");
              EXPECT_EQ(t.terminalId, 7);
          }},
-        {"params with totals", [](auto& d, auto& id) { return d.updates().updateTicketParams(0, std::nullopt, 0, 0, id, 20.0, 8.0); }, true,
-         true, true, true,
-         [](const TicketsObject& t) {
-             EXPECT_DOUBLE_EQ(t.subtotal, 20);
-             EXPECT_DOUBLE_EQ(t.paid, 8);
-         }},
-        {"price", [](auto& d, auto& id) { return d.updates().updateTicketPrice(id, 9.5); }, true, true, true, true,
-         [](const TicketsObject& t) { EXPECT_DOUBLE_EQ(t.subtotal, 9.5); }},
-        {"status", [](auto& d, auto& id) { return d.updates().updateTicketStatus(std::nullopt, "HOLD", *d.tickets().getTicketById(id)); },
+        {"status", [](auto& d, auto& id) { return d.updates().holdTicket(d.tickets().getTicketById(id)->ticketId, std::nullopt); },
          true, true, true, true,
          [](const TicketsObject& t) {
              EXPECT_EQ(t.ticketStatus, "HOLD");
@@ -88,8 +81,6 @@ TEST_F(TicketUpdates, TicketChangesStampRelayAndReload) {
              EXPECT_EQ(t.tableId, 12);
              EXPECT_EQ(t.guest, 4);
          }},
-        {"merged", [](auto& d, auto& id) { return d.updates().mergedTicket(id); }, true, true, true, true,
-         [](const TicketsObject& t) { EXPECT_EQ(t.ticketStatus, "MERGED"); }},
         {"kitchen displays",
          [](auto& d, auto& id) {
              TicketsObject t = *d.tickets().getTicketById(id);
@@ -102,13 +93,8 @@ TEST_F(TicketUpdates, TicketChangesStampRelayAndReload) {
              EXPECT_EQ(t.writeKds, rec::TextList{"12"});
              EXPECT_DOUBLE_EQ(t.subtotal, 12);
          }},
-        {"stored as given",
-         [](auto& d, auto& id) {
-             TicketsObject t = *d.tickets().getTicketById(id);
-             t.co_ref_note = "as is";
-             return d.updates().updateticketSingle(t);
-         },
-         false, false, false, false, [](const TicketsObject& t) { EXPECT_EQ(t.co_ref_note, "as is"); }},
+        {"merged", [](auto& d, auto& id) { return d.updates().mergedTicket(id); }, true, true, true, true,
+         [](const TicketsObject& t) { EXPECT_EQ(t.ticketStatus, "MERGED"); }},
     };
     for (const auto& c : cases) {
         const TicketsObject before = stored();
@@ -133,7 +119,7 @@ TEST_F(TicketUpdates, TicketChangesStampRelayAndReload) {
         c.check(after);
         // Put it back for the next case, as after an upload.
         TicketsObject reset = before;
-        ASSERT_TRUE(data->updates().witeTicket(reset).ok());
+        ASSERT_TRUE(plantTicket(*data, reset).ok());
         clock.advance(1000);
     }
 }
@@ -142,18 +128,18 @@ TEST_F(TicketUpdates, ReSavingTicketClearsKitchenStateOnlyWithNewLines) {
     TicketsObject t = stored();
     t.writeKds = {"12", "13"};
     t.marked_as_complete_by_kds = true;
-    ASSERT_TRUE(data->updates().witeTicket(t).ok());
-    ASSERT_TRUE(data->updates().updateTicket("window seat", 3, std::nullopt, 2, {}, 5, 7, id, 12, 42).ok());
+    ASSERT_TRUE(plantTicket(*data, t).ok());
+    ASSERT_TRUE(data->updates().updateTicket("window seat", 3, std::nullopt, 2, {}, 5, 7, id, 42).ok());
     EXPECT_EQ(stored().writeKds.size(), 2u);
     EXPECT_EQ(stored().co_ref_note, "window seat");
     EXPECT_EQ(stored().customerId, "c-1");
-    ASSERT_TRUE(data->updates().updateTicket(std::nullopt, 3, std::nullopt, 2, {line(3, 1, 3.5)}, 5, 7, id, 15.5, 42).ok());
+    ASSERT_TRUE(data->updates().updateTicket(std::nullopt, 3, std::nullopt, 2, {line(3, 1, 3.5)}, 5, 7, id, 42).ok());
     EXPECT_TRUE(stored().writeKds.empty());
     EXPECT_EQ(stored().marked_as_complete_by_kds, false);
     EXPECT_EQ(linesOf(id).size(), 3u);
 
     // Lines for a ticket this terminal does not have yet are kept all the same.
-    ASSERT_TRUE(data->updates().updateTicket(std::nullopt, 3, std::nullopt, 1, {line(3, 1, 3.5)}, 5, 7, "elsewhere-1", 3.5, 42).ok());
+    ASSERT_TRUE(data->updates().updateTicket(std::nullopt, 3, std::nullopt, 1, {line(3, 1, 3.5)}, 5, 7, "elsewhere-1", 42).ok());
     EXPECT_EQ(linesOf("elsewhere-1").size(), 1u);
     EXPECT_FALSE(data->tickets().getTicketById("elsewhere-1").has_value());
 }
@@ -165,14 +151,14 @@ TEST_F(TicketUpdates, ASendToATicketSettledElsewhereIsRefused) {
         SCOPED_TRACE(status);
         TicketsObject t = stored();
         t.ticketStatus = std::string(status);
-        ASSERT_TRUE(data->updates().witeTicket(t).ok());
+        ASSERT_TRUE(plantTicket(*data, t).ok());
         const size_t before = linesOf(id).size();
-        Status st = data->updates().updateTicket(std::nullopt, 3, std::nullopt, 2, {line(3, 1, 3.5)}, 5, 7, id, 15.5, 42);
+        Status st = data->updates().updateTicket(std::nullopt, 3, std::nullopt, 2, {line(3, 1, 3.5)}, 5, 7, id, 42);
         const bool open = std::string(status) == "UNPAID" || std::string(status) == "HOLD";
         EXPECT_EQ(st.ok(), open);
         EXPECT_EQ(linesOf(id).size(), before + (open ? 1 : 0));
         if (!open) {
-            EXPECT_EQ(st.error().code, Error::Code::Conflict);
+            EXPECT_EQ(st.error().code, Error::Code::Refused);
             EXPECT_EQ(stored().ticketStatus, status);
         }
     }
@@ -301,7 +287,7 @@ TEST_F(TicketUpdates, BackOfficeReloadReplacesLinesByOrderId) {
 
 TEST_F(TicketUpdates, TerminalIdThatIsNoNumberFailsAndWritesNothing) {
     pref->set(key::TERMINAL_ID, "front");
-    EXPECT_FALSE(data->updates().updateTicketPrice(id, 1).ok());
+    EXPECT_FALSE(data->updates().adjustTicket(id, {1, std::nullopt, std::nullopt, std::nullopt}).ok());
     EXPECT_FALSE(data->updates().changePrice(linesOf(id)[0].orderId, 1).ok());
     EXPECT_DOUBLE_EQ(stored().subtotal, 12);
     EXPECT_DOUBLE_EQ(linesOf(id)[0].tempRate, 4.5);

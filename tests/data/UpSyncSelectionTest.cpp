@@ -166,8 +166,9 @@ TEST_F(UpSync, TicketsAndLinesAreMarkedByTheAcceptedTransactionIds) {
     for (size_t i = 1; i < tickets->size(); ++i) EXPECT_LT(*(*tickets)[i - 1].id, *(*tickets)[i].id) << "in id order";
 
     // Edited while the upload is in flight: the ticket and one of its lines.
-    ASSERT_TRUE(data->updates().updateTicketPrice(ids[1], 99).ok());
-    ASSERT_TRUE(data->updates().discountOrder(linesOf(ids[2])[0].orderId, 10).ok());
+    ASSERT_TRUE(data->updates().adjustTicket(ids[1], {std::nullopt, std::nullopt, 5, std::nullopt}).ok());
+    // (A change of the line that leaves the ticket's money as it was: the ticket itself is not edited.)
+    ASSERT_TRUE(data->updates().discountOrder(linesOf(ids[2])[0].orderId, 0).ok());
 
     // The answer lists the ids it accepted, some as numbers.
     Json ticketIds = Json::array(), lineIds = Json::array();

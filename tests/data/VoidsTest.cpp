@@ -1,3 +1,4 @@
+#include "support/PlantedTicket.h"
 #include <set>
 #include <cmath>
 
@@ -32,7 +33,7 @@ protected:
         TicketsObject t = *data->tickets().getTicketById(ticketId);
         t.isSync = 1;
         t.transId = "uploaded";
-        ASSERT_TRUE(data->updates().witeTicket(t).ok());
+        ASSERT_TRUE(plantTicket(*data, t).ok());
         for (auto o : linesOf(ticketId)) {
             o.isSync = 1;
             o.transId = "uploaded";
@@ -44,7 +45,7 @@ protected:
         TicketsObject t = *data->tickets().getTicketById(ticketId);
         t.ticketStatus = "PAID";
         t.paid = paid;
-        ASSERT_TRUE(data->updates().witeTicket(t).ok());
+        ASSERT_TRUE(plantTicket(*data, t).ok());
     }
     TicketsObject stored() { return *data->tickets().getTicketById(id); }
     std::vector<OrderObject> lines() { return linesOf(id); }
@@ -64,7 +65,7 @@ TEST_F(VoidsTest, VoidOneOfThreeLinesThenTheTicketThenRestore) {
         EXPECT_EQ(ls[0].isSync, 1) << "the other lines are left alone";
         const auto cart = data->tickets().getTickets(id);
         EXPECT_DOUBLE_EQ(data->payments().getTotal(cart) - data->payments().getVoidTotal(cart), 12);
-        EXPECT_DOUBLE_EQ(stored().subtotal, 15.5) << "a void does not touch the money fields";
+        EXPECT_DOUBLE_EQ(stored().subtotal, 12) << "the subtotal follows the lines";
     }
 
     clock.advance(10);
@@ -96,7 +97,7 @@ TEST_F(VoidsTest, VoidOneOfThreeLinesThenTheTicketThenRestore) {
         EXPECT_EQ(o.kotPrint, 0);
     }
     test::spin(60);
-    EXPECT_EQ(relay.count("TICKET"), 2);
+    EXPECT_EQ(relay.count("TICKET"), 3);  // the line's void moved the ticket's subtotal
     EXPECT_EQ(relay.count("ORDER"), 1 + 2 + 3);
 }
 
@@ -135,7 +136,7 @@ TEST_F(VoidsTest, VoidAllAsksFirst) {
     clock.advance(2000);
     auto held = create(ticket({line(3, 2, 3.5)}));
     ASSERT_TRUE(held.ok());
-    ASSERT_TRUE(data->updates().updateTicketStatus(std::nullopt, "HOLD", *data->tickets().getTicketById(*held)).ok());
+    ASSERT_TRUE(data->updates().holdTicket(data->tickets().getTicketById(*held)->ticketId, std::nullopt).ok());
 
     host.answers["confirmAlert"] = answerWith(Json(false));
     EXPECT_TRUE(awaitTask(data->voids().voidAllUnpaidTickets()));
@@ -235,10 +236,9 @@ TEST_F(VoidsTest, TrainingDataIsWipedWholeAndNothingElse) {
     ASSERT_TRUE(practice.ok());
     TicketPayment p;
     p.ticketId = *practice;
-    p.status = "PAID";
-    p.paid = p.amount = p.subtotal = 3.5;
+    p.amount = 3.5;
     p.paymentType = "Cash";
-    ASSERT_TRUE(data->payments().updateTicketPayment(p).ok());
+    ASSERT_TRUE(data->payments().tender(p).ok());
     ASSERT_TRUE(data->attendance().checkinStaff(3, QDate(2025, 11, 1)).ok());
     ASSERT_TRUE(data->drawer().openDrawer().ok());
     pref->set(key::TRAINING_MODE, false);

@@ -1,6 +1,7 @@
 // The printer pages' state: a printer record made from the page and read back into it, the test print by
 // printer type on loopback sinks, the relay's safe forms, the letter formats, the drawer page and the
 // product picker.
+#include "support/PlantedTicket.h"
 #include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -397,7 +398,7 @@ TEST_F(PrinterPageTest, TheTestPrintSavesThenPrintsTheNewestTicketByType) {
     for (size_t i = 0; i < 2; ++i) changeLine(ticket, i, [](OrderObject& o) { o.kotPrint = 0; });
     auto t0 = data->tickets().getTicketById(ticket);
     t0->marked_as_complete_by_kds = true;
-    ASSERT_TRUE(data->updates().updateticketSingle(*t0).ok());
+    ASSERT_TRUE(plantTicket(*data, *t0).ok());
     const int waiting = unsent(ticket);
     ASSERT_EQ(waiting, 2);
     for (const Case& c : cases) {

@@ -522,10 +522,9 @@ TEST(DiagnosisPatchCrash, ChildPatchesUntilKilled) {
         id = *made;
         TicketPayment p;
         p.ticketId = id;
-        p.status = "PAID";
-        p.subtotal = p.paid = p.amount = 3;
+        p.amount = 3;
         p.paymentType = "Cash";
-        ASSERT_TRUE(data.payments().updateTicketPayment(p).ok());
+        ASSERT_TRUE(data.payments().tender(p).ok());
     }
     // Each run goes on from the value the last one left.
     const int first = static_cast<int>(data.tickets().getTicketById(id)->subtotal) + 1;

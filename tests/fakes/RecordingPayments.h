@@ -28,9 +28,10 @@ public:
         if (it == tickets.end()) co_return std::nullopt;
         co_return it->second;
     }
-    QCoro::Task<Status> updateTicketParams(double discount, std::string reason, double gratuity, double surcharge,
-                                           std::string ticketId) override {
-        params.push_back(Params{discount, gratuity, surcharge, reason, ticketId});
+    QCoro::Task<Status> setSurcharge(double surcharge, std::string ticketId) override {
+        auto it = tickets.find(ticketId);
+        const TicketsObject t = it == tickets.end() ? TicketsObject{} : it->second;
+        params.push_back(Params{t.discount, t.gratuity, surcharge, t.discountReason.value_or(""), ticketId});
         co_return Status{};
     }
     QCoro::Task<Status> settleInterruptedPayment(InterruptedPayment p) override {

@@ -1,3 +1,4 @@
+#include "support/PlantedTicket.h"
 #include "data/DataFixture.h"
 
 #include "base/Config.h"
@@ -145,7 +146,7 @@ TEST_F(Kds, AToggleKeepsWhatOtherDisplaysMarkedMeanwhile) {
     const TicketsObject shown = kds->pending()[0].ticket;  // drawn before terminal 5 completed it
     TicketsObject elsewhere = *data->tickets().getTicketById("t");
     elsewhere.writeKds = {"5"};
-    ASSERT_TRUE(data->updates().witeTicket(elsewhere).ok());
+    ASSERT_TRUE(plantTicket(*data, elsewhere).ok());
 
     kds->changeTicketStatus("COMPLETED", shown);
     EXPECT_EQ(data->tickets().getTicketById("t")->writeKds, (rec::TextList{"5", "7"}));

@@ -73,7 +73,7 @@ TEST_F(OrderPay, AFullPaymentEndsCleanlyWhenTheScreenIsGoneAtOnce) {
 
 TEST_F(OrderPay, APartPaymentLeavesTheTicketOpenWithWhatItWasPaid) {
     std::string id = storedTicket({line(1, 1, 20.0)});
-    ASSERT_TRUE(data->updates().updateTicketParams(0, std::nullopt, 0, 10, id).ok());
+    ASSERT_TRUE(data->updates().adjustTicket(id, {0, std::nullopt, 0, 10}).ok());
     open(existing(id));
     EXPECT_DOUBLE_EQ(session->amountDue(), 22.0);
     run(session->makePayment("Cash", 21.0));

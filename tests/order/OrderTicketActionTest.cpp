@@ -1,5 +1,6 @@
 // Actions on the ticket as a whole: moving picked lines to another open ticket, the table move and merge,
 // reorder, the order-type change (with a type that needs a customer) and the customer pick.
+#include "support/PlantedTicket.h"
 #include "OrderFixture.h"
 #include "customers/CustomerRoutes.h"
 #include "shared/TicketDialogs.h"
@@ -53,7 +54,7 @@ protected:
         clock.advance(5000);
         TicketsObject s = *data->tickets().getTicketById(*id);
         s.isSync = 1;
-        EXPECT_TRUE(data->updates().witeTicket(s).ok());
+        EXPECT_TRUE(plantTicket(*data, s).ok());
         for (auto o : linesOf(*id)) {
             o.isSync = 1;
             EXPECT_TRUE(db().putLocal(o).ok());

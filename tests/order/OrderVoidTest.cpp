@@ -1,5 +1,6 @@
 // Voids from the order screen: picked sent lines (a part of a line split off voided), the whole ticket
 // with its kitchen print, and the refusals that must leave the ticket as it was.
+#include "support/PlantedTicket.h"
 #include "OrderFixture.h"
 #include "access/AccessRoutes.h"
 #include "order/OrderSettings.h"
@@ -27,7 +28,7 @@ public:
     void payPart() {
         TicketsObject s = tickets().at(0);
         s.paid = 2;
-        ASSERT_TRUE(data->updates().witeTicket(s).ok());
+        ASSERT_TRUE(plantTicket(*data, s).ok());
     }
     // The logged-in staff member (3) holds a role with exactly these permissions.
     void grant(const std::vector<std::string>& titles) {

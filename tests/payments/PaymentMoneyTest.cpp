@@ -48,15 +48,9 @@ protected:
         const TicketsObject t = stored(id);
         TicketPayment p;
         p.ticketId = id;
-        p.status = "UNPAID";
-        p.subtotal = t.subtotal;
-        p.surcharge = t.surcharge;
-        p.discount = t.discount;
-        p.gratuity = t.gratuity;
-        p.paid = t.paid + amount;
         p.amount = amount;
         p.paymentType = "Cash";
-        ASSERT_TRUE(data->payments().updateTicketPayment(p).ok());
+        ASSERT_TRUE(data->payments().tender(p).ok());
     }
     std::string lastAlert() { return printing.alerts.empty() ? "" : printing.alerts.back().title + " " + printing.alerts.back().content; }
 
@@ -132,9 +126,9 @@ TEST_F(PaymentMoneyTest, PartsFollowAnAdjustment) {
         int64_t due;
     };
     const std::vector<Case> cases{
-        {"surcharge", [this](const std::string& id) { ASSERT_TRUE(data->updates().updateTicketParams(0, "", 0, 10, id).ok()); }, 22'00},
-        {"discount", [this](const std::string& id) { ASSERT_TRUE(data->updates().updateTicketParams(15, "", 0, 0, id).ok()); }, 17'00},
-        {"gratuity", [this](const std::string& id) { ASSERT_TRUE(data->updates().updateTicketParams(0, "", 5, 0, id).ok()); }, 21'00},
+        {"surcharge", [this](const std::string& id) { ASSERT_TRUE(data->updates().adjustTicket(id, {0, "", 0, 10}).ok()); }, 22'00},
+        {"discount", [this](const std::string& id) { ASSERT_TRUE(data->updates().adjustTicket(id, {15, "", 0, 0}).ok()); }, 17'00},
+        {"gratuity", [this](const std::string& id) { ASSERT_TRUE(data->updates().adjustTicket(id, {0, "", 5, 0}).ok()); }, 21'00},
     };
     for (const auto& c : cases) {
         const std::string id = sendTicket({line(1, 1, 20)});
@@ -164,7 +158,7 @@ TEST_F(PaymentMoneyTest, TheScreensAdjustmentReDerivesTheParts) {
     QCoro::waitFor(st->paymentUpdate("Cash"));
     QCoro::waitFor(st->loadData());
     ASSERT_EQ(unpaidPartCents(id), 10'00);
-    ASSERT_TRUE(data->updates().updateTicketParams(0, "", 0, 10, id).ok());
+    ASSERT_TRUE(data->updates().adjustTicket(id, {0, "", 0, 10}).ok());
     QCoro::waitFor(st->loadData());
     EXPECT_EQ(unpaidPartCents(id), 12'00) << "22.00 due less the 10.00 paid";
     EXPECT_TRUE(data->payments().getSplitPaymentRecords(id)[0].paid) << "a paid part stays paid";
@@ -214,7 +208,7 @@ TEST_F(PaymentMoneyTest, OpeningClosesATicketOnlyWhenItsTotalIsCovered) {
     for (const auto& c : std::vector<Case>{
              {"surcharge owed", 10, 0, 20, "UNPAID"}, {"gratuity owed", 0, 5, 20, "UNPAID"}, {"total covered", 10, 0, 22, "PAID"}}) {
         const std::string id = sendTicket({line(1, 1, 20)});
-        ASSERT_TRUE(data->updates().updateTicketParams(0, "", c.gratuity, c.surcharge, id).ok());
+        ASSERT_TRUE(data->updates().adjustTicket(id, {0, "", c.gratuity, c.surcharge}).ok());
         paidElsewhere(id, c.paid);
         auto st = open(id);
         EXPECT_EQ(stored(id).ticketStatus, c.status) << c.what;
@@ -299,7 +293,7 @@ TEST_F(PaymentMoneyTest, RandomWalksKeepScreenDisplayAndBillTogether) {
                     QCoro::waitFor(st->splitTender());
                     break;
                 case 3:  // an adjustment
-                    ASSERT_TRUE(data->updates().updateTicketParams(pick(0, 20), "", pick(0, 10), pick(0, 15), id).ok());
+                    ASSERT_TRUE(data->updates().adjustTicket(id, {pick(0, 20), "", pick(0, 10), pick(0, 15)}).ok());
                     break;
                 case 4: {  // a void
                     auto lines = linesOf(id);

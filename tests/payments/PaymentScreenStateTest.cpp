@@ -1,3 +1,4 @@
+#include "support/PlantedTicket.h"
 #include "PaymentScreenFixture.h"
 #include "payments/PaymentsSettings.h"
 
@@ -141,13 +142,9 @@ TEST_F(PaymentScreenTest, TicketsTheirRecordsCoverCloseOnOpening) {
         if (c.recorded > 0) {
             TicketPayment p;
             p.ticketId = id;
-            p.status = "UNPAID";
-            p.subtotal = 10;
-            p.surcharge = c.surcharge;
-            p.paid = c.recorded;
             p.amount = c.recorded;
             p.paymentType = "Cash";
-            ASSERT_TRUE(data->payments().updateTicketPayment(p).ok());
+            ASSERT_TRUE(data->payments().tender(p).ok());
         }
         auto st = open(id);
         EXPECT_EQ(stored(id).ticketStatus, c.status) << c.what;
@@ -181,7 +178,7 @@ TEST_F(PaymentScreenTest, AutomaticSurchargeAndDiscountOnlyOnTicketsWithoutThem)
     for (const auto& c : cases) {
         pref->set(key::AUTOMATIC_DISCOUNT, c.automaticDiscount);
         const std::string id = sendTicket({line(1, 1, 10)});
-        ASSERT_TRUE(data->updates().updateTicketParams(c.discountBefore, std::nullopt, 0, c.surchargeBefore, id).ok());
+        ASSERT_TRUE(data->updates().adjustTicket(id, {c.discountBefore, std::nullopt, 0, c.surchargeBefore}).ok());
         auto st = open(id);
         EXPECT_DOUBLE_EQ(stored(id).surcharge, c.surcharge) << c.what;
         EXPECT_DOUBLE_EQ(stored(id).discount, c.discount) << c.what;
@@ -199,7 +196,7 @@ TEST_F(PaymentScreenTest, ATicketLockedElsewhereAsksFirst) {
         const std::string id = sendTicket({line(1, 1, 10)});
         TicketsObject t = stored(id);
         t.locked_by = 9;
-        ASSERT_TRUE(data->updates().updateticketSingle(t).ok());
+        ASSERT_TRUE(plantTicket(*data, t).ok());
         host.answers["confirmAlert"] = answerWith(c.answer);
         closed = 0;
         auto st = open(id);

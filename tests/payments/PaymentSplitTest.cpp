@@ -158,7 +158,7 @@ TEST_F(PaymentScreenTest, ARecoveredCardPartIsBookedOnceWithItsPart) {
     for (const auto& c : std::vector<Case>{{"first part", 3.33, {true, false, false}}, {"the two others", 6.67, {true, true, true}}}) {
         const double paidTotal = stored(id).paid + c.amount;
         for (int run = 0; run < 2; ++run)
-            ASSERT_TRUE(data->payments().updateFailedTicketPayment(paidTotal, c.amount, id, "UNPAID", std::string("REF-") + c.name).ok());
+            ASSERT_TRUE(data->payments().updateFailedTicketPayment(c.amount, id, std::string("REF-") + c.name).ok());
         std::vector<bool> paid;
         for (const auto& p : data->payments().getSplitPaymentRecords(id)) paid.push_back(p.paid);
         EXPECT_EQ(paid, c.paid) << c.name;

@@ -1,3 +1,4 @@
+#include "support/PlantedTicket.h"
 #include "PrintFixture.h"
 #include "base/BaseSettings.h"
 #include "printing/PrintingSettings.h"
@@ -291,7 +292,7 @@ TEST_F(PrintTest, AReprintPrintsEveryLineAndShowsTheTicketRunningAgain) {
     auto t = data->tickets().getTicketById(id);
     t->marked_as_complete_by_kds = true;
     t->writeKds = {"2"};
-    ASSERT_TRUE(data->updates().updateticketSingle(*t).ok());
+    ASSERT_TRUE(plantTicket(*data, *t).ok());
 
     KitchenPrintOptions reprint;
     reprint.reprintKot = true;

@@ -205,7 +205,7 @@ TEST_F(ShiftPageTest, EndShiftWithUnpaidTicketsVoidsThemAndTheyGoUp) {
     ASSERT_TRUE(awaitTask(shifts->startShift()).ok());
     std::vector<std::string> ids;
     for (int i = 0; i < 5; ++i) ids.push_back(pos.openSale(1));
-    ASSERT_TRUE(pos.data->updates().updateTicketStatus(std::nullopt, "HOLD", *pos.data->tickets().getTicketById(ids[4])).ok());
+    ASSERT_TRUE(pos.data->updates().holdTicket(pos.data->tickets().getTicketById(ids[4])->ticketId, std::nullopt).ok());
     const std::string paid = pos.openSale(1);
     pos.pay(paid);
 

@@ -97,7 +97,7 @@ struct CrashChild {
 };
 
 // The cash tenders that pay a ticket of 12.00 in `parts` parts, in order: each part's amount and the total
-// paid so far, the last one "PAID".
+// paid so far; the booking closes the ticket with the last one.
 inline std::vector<TicketPayment> tendersOf12(const std::string& ticketId, int parts) {
     std::vector<TicketPayment> out;
     int64_t paidCents = 0;
@@ -106,9 +106,6 @@ inline std::vector<TicketPayment> tendersOf12(const std::string& ticketId, int p
         paidCents += cents;
         TicketPayment pay;
         pay.ticketId = ticketId;
-        pay.status = paidCents == 1200 ? "PAID" : "UNPAID";
-        pay.subtotal = 12;
-        pay.paid = fromCents(paidCents);
         pay.amount = fromCents(cents);
         pay.paymentType = "Cash";
         out.push_back(std::move(pay));

@@ -124,12 +124,9 @@ public:
         const TicketsObject t = data->tickets().getTicketById(ticketId).value();
         TicketPayment p;
         p.ticketId = ticketId;
-        p.status = "PAID";
-        p.subtotal = t.subtotal;
-        p.paid = t.subtotal;
         p.amount = t.subtotal;
         p.paymentType = "Cash";
-        EXPECT_TRUE(data->payments().updateTicketPayment(p).ok());
+        EXPECT_TRUE(data->payments().tender(p).ok());
     }
 
     QTemporaryDir dir;

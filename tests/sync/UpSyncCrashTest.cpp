@@ -42,7 +42,7 @@ TEST(UpSyncCrash, ChildSellsAndUploadsUntilKilled) {
         for (int i = 0; i < 40; ++i) {
             auto id = child.sellTakeoutOf12(i);
             ASSERT_TRUE(id.ok()) << id.error().message;
-            for (const TicketPayment& pay : tendersOf12(*id, i % 3 + 1)) ASSERT_TRUE(data.payments().updateTicketPayment(pay).ok());
+            for (const TicketPayment& pay : tendersOf12(*id, i % 3 + 1)) ASSERT_TRUE(data.payments().tender(pay).ok());
         }
         ASSERT_TRUE(awaitTask(sync.allUpsync()));
         std::printf("uploaded %d %lld\n", run, static_cast<long long>(sync.uploadRequests()));

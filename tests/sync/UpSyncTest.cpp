@@ -84,7 +84,7 @@ TEST_F(UpSyncTest, ARowEditedMidUploadStaysWaiting) {
     auto result = pos.sync->upSync();
     ASSERT_TRUE(test::waitUntil([&] { return uploads().size() == 1; }));
     // Meanwhile, on the till:
-    ASSERT_TRUE(pos.data->updates().updateTicketParams(10, std::string("staff"), 0, 0, id).ok());
+    ASSERT_TRUE(pos.data->updates().adjustTicket(id, {10, std::string("staff"), 0, 0}).ok());
     auto modifiers = pos.data->upSync().getUnSyncOrderModifiers().value();
     ASSERT_EQ(modifiers.size(), 1u);
     ASSERT_TRUE(pos.data->updates().updateOrderModifier(modifiers[0].ordermodifierId, 1.2).ok());

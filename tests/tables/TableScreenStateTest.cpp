@@ -1,3 +1,4 @@
+#include "support/PlantedTicket.h"
 #include "TablesFixture.h"
 
 #include "access/PinGate.h"
@@ -650,7 +651,7 @@ TEST_F(Screen, ADraggedTicketMovesOnTheStoredCopyAndGoesUpAgain) {
     // Meanwhile a part payment was stored (another terminal, or this one's payment screen).
     TicketsObject paidMeanwhile = *data->tickets().getTicketById("A1");
     paidMeanwhile.paid = 4;
-    ASSERT_TRUE(data->updates().witeTicket(paidMeanwhile).ok());
+    ASSERT_TRUE(plantTicket(*data, paidMeanwhile).ok());
     relay.frames.clear();
     host.answers["confirmAlert"] = answerWith(Json(true));
     started().dropTable(source, target);
@@ -678,7 +679,7 @@ TEST_F(Screen, APaymentStoredWhileTheMoveIsAskedStays) {
         TicketsObject paying = *data->tickets().getTicketById("A1");
         paying.paid = 6;
         paying.gratuity = 1;
-        EXPECT_TRUE(data->updates().witeTicket(paying).ok());
+        EXPECT_TRUE(plantTicket(*data, paying).ok());
         return Json(true);
     };
     started().dropTable(source, target);
@@ -697,7 +698,7 @@ TEST_F(Screen, AMoveOfATicketPaidMeanwhileChangesNothingAndSaysSo) {
     TicketsObject paid = *data->tickets().getTicketById("A1");
     paid.ticketStatus = "PAID";
     paid.paid = 10;
-    ASSERT_TRUE(data->updates().witeTicket(paid).ok());
+    ASSERT_TRUE(plantTicket(*data, paid).ok());
     host.answers["confirmAlert"] = answerWith(Json(true));
     started().dropTable(source, target);
     ASSERT_TRUE(waitUntil([&] { return host.forms.size() >= 2; }));
@@ -714,7 +715,7 @@ TEST_F(Screen, ADragMergeMovesEveryLineEvenOfDeletedProducts) {
     openTicket("B1", 2, 20, 3);
     TicketsObject a2 = *data->tickets().getTicketById("A2");
     a2.paid = 2;
-    ASSERT_TRUE(data->updates().witeTicket(a2).ok());
+    ASSERT_TRUE(plantTicket(*data, a2).ok());
     addLine("L1", "A1", 1);
     addLine("L2", "A1", 99);  // its product was deleted at the back office
     addLine("L3", "A2", 2);
@@ -767,7 +768,7 @@ TEST_F(Screen, DropsThatChangeNothing) {
 TEST_F(Screen, ADropOnATicketOpenElsewhereAsksFirstNamingTheTerminal) {
     TicketsObject t = openTicket("A1", 1, 8, 1);
     t.locked_by = 9;
-    ASSERT_TRUE(data->updates().witeTicket(t).ok());
+    ASSERT_TRUE(plantTicket(*data, t).ok());
     hooks.names[9] = "Bar till";
     int asked = 0;
     host.answers["confirmAlert"] = [&asked](const Json&) -> RouteResult { return Json(asked++ == 0); };

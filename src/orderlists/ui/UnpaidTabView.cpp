@@ -94,7 +94,7 @@ QCoro::Task<void> UnpaidTabView::payTicket(OrderListServices s, QPointer<UnpaidT
     if (self) {
         DatabaseController& data = self->context_.data;
         if (auto stored = data.tickets().getTicketById(t.ticketId); stored && stored->ticketStatus == "UNPAID") {
-            if (Status st = data.updates().updateTicketStatus(stored->customerId, "HOLD", *stored); !st)
+            if (Status st = data.updates().holdTicket(stored->ticketId, std::nullopt); !st)
                 s.dialogs.errorAlert("The ticket could not be held for payment: " + st.error().message);
         }
     }

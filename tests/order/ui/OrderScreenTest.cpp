@@ -177,7 +177,7 @@ private Q_SLOTS:
         QVERIFY(t.data->voids().voidOrder(storedLines[1].orderId, "Dropped on the floor").ok());
         test::spin(30);
         QVERIFY(t.data->updates()
-                    .updateTicket(std::nullopt, 1, std::string("11793520000000"), 2, {t.line(137, 1), t.line(117, 2)}, 1, 7, id, 60.0, 1)
+                    .updateTicket(std::nullopt, 1, std::string("11793520000000"), 2, {t.line(137, 1), t.line(117, 2)}, 1, 7, id, 1)
                     .ok());
 
         ProductScreen* s = t.open(dineIn(1, id));

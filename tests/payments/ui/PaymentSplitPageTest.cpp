@@ -276,7 +276,7 @@ private Q_SLOTS:
         shot(w, "money-parts-800");
 
         // A 10 % surcharge: 22.00 owed, the parts follow it.
-        QVERIFY(data.updates().updateTicketParams(0, "", 0, 10, id).ok());
+        QVERIFY(data.updates().adjustTicket(id, {0, "", 0, 10}).ok());
         QCoro::waitFor(page()->state().loadData());
         test::spin(30);
         QVERIFY(page()->button("$7.33"));

@@ -156,12 +156,9 @@ private:
         QVERIFY(made.ok());
         TicketPayment p;
         p.ticketId = *made;
-        p.status = "PAID";
-        p.subtotal = price;
-        p.paid = price;
         p.amount = price;
         p.paymentType = "Cash";
-        QVERIFY(demo_->program->data().payments().updateTicketPayment(p).ok());
+        QVERIFY(demo_->program->data().payments().tender(p).ok());
     }
 
 private Q_SLOTS:
