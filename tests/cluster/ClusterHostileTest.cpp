@@ -200,8 +200,8 @@ TEST_F(ClusterHostileTest, ARecordThatFailsItsCheckIsDroppedAndNoLinkEnds) {
         SCOPED_TRACE(what);
         QStringList frame = args("frame", true, 1.0);
         // No close is awaited: the peer looks for one for a second only.
-        frame << QStringLiteral("--body") << QString::fromStdString(ClusterSession::body("TICKET", ticket)) << QStringLiteral("--close-wait")
-              << QStringLiteral("1");
+        frame << QStringLiteral("--body") << QString::fromStdString(ClusterSession::body("TICKET", ticket))
+              << QStringLiteral("--close-wait") << QStringLiteral("1");
         RawPeer peer(frame);
         Json r = peer.report();
         ASSERT_TRUE(r.is_object()) << rec::dumpJson(r);
