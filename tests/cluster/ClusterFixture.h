@@ -64,16 +64,6 @@ public:
         return o;
     }
 
-    OrderModel line(int64_t productId, double count, std::vector<ModifierModel> mods = {}) {
-        OrderModel l;
-        l.menu = db().get<ProductObject>(productId).value();
-        l.count = count;
-        l.tempRate = l.menu.salePrice;
-        l.notePrice = 0;
-        l.rateOfDiscount = 0;
-        l.modifiers = std::move(mods);
-        return l;
-    }
     static ModifierModel modifier(int64_t id, const std::string& name, double price) {
         ModifierModel m;
         m.id = id;

@@ -84,15 +84,6 @@ public:
     static void flush() {
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
-    OrderModel line(int64_t productId, double count) {
-        OrderModel l;
-        l.menu = db().get<ProductObject>(productId).value();
-        l.count = count;
-        l.tempRate = l.menu.salePrice;
-        l.notePrice = 0;
-        l.rateOfDiscount = 0;
-        return l;
-    }
     std::string createTicket(std::vector<OrderModel> cart) {
         NewTicket t;
         t.staffId = 3;

@@ -137,6 +137,17 @@ public:
         ProductObject p = backOfficeProduct(id, name, price);
         EXPECT_TRUE(db().putLocal(p).ok());
     }
+    // A cart line of the stored product at its sale price.
+    OrderModel line(int64_t productId, double count, std::vector<ModifierModel> mods = {}) {
+        OrderModel l;
+        l.menu = db().template get<ProductObject>(productId).value();
+        l.count = count;
+        l.tempRate = l.menu.salePrice;
+        l.notePrice = 0;
+        l.rateOfDiscount = 0;
+        l.modifiers = std::move(mods);
+        return l;
+    }
     // Pays the whole ticket in cash on this terminal.
     void payInCash(const std::string& ticketId) {
         const TicketsObject t = data->tickets().getTicketById(ticketId).value();
