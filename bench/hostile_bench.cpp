@@ -98,7 +98,9 @@ public:
             10000);
         return port;
     }
-    void finish() { runUntil([&]() { return proc_.state() == QProcess::NotRunning; }, 30000); }
+    void finish() {
+        runUntil([&]() { return proc_.state() == QProcess::NotRunning; }, 30000);
+    }
 
 private:
     QProcess proc_;
@@ -219,8 +221,8 @@ void BM_HeadWithStrangersHoldingItsPlaces(benchmark::State& state) {
 // A back office, or a card service, whose answer never ends.
 void endless(benchmark::State& state, bool chunked, const std::function<void(const QString& url)>& ask) {
     for (auto _ : state) {
-        QStringList a{QStringLiteral("--serve"), QStringLiteral("--mode"), QStringLiteral("http"), QStringLiteral("--seconds"),
-                      QStringLiteral("8"), QStringLiteral("--send"), QString::number(2048 * kMiB)};
+        QStringList a{QStringLiteral("--serve"), QStringLiteral("--mode"), QStringLiteral("http"),      QStringLiteral("--seconds"),
+                      QStringLiteral("8"),       QStringLiteral("--send"), QString::number(2048 * kMiB)};
         if (chunked) a << QStringLiteral("--chunked");
         Peer server(a);
         const quint16 port = server.port();

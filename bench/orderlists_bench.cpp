@@ -3,8 +3,9 @@
 // measures what the tab reads before it draws: its list and every tile's amount, read for the whole list
 // at once. The unpaid tab is also timed in turns with a bare prepared-statement loop reading the same
 // tickets, their lines and their modifiers through the same indexes, once with the log at its release
-// level (info) and once with every debug line made and written to a file. Then counts the reloads an unpaid
-// tab makes when 100 changes are relayed within 5 seconds.
+// level (info) and once with every debug line made and written to a file, and then at 2,000 and 4,000 open
+// tickets (log at info), the open tickets added between the sizes. First it counts the reloads an unpaid tab
+// makes when 100 changes are relayed within 5 seconds.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -13,8 +14,10 @@
 #include <sqlite3.h>
 
 #include <chrono>
-#include <functional>
 #include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
 
 #include "base/BaseSettings.h"
 #include "base/Dialogs.h"
@@ -41,22 +44,25 @@ using namespace vorn;
 namespace {
 
 constexpr int kOpen = 1000;
+constexpr int kMostOpen = 4000;
 constexpr int kSettled = 100000;
 
 DatabaseController* gData = nullptr;
 const Clock* gClock = nullptr;
 
-void fill(DatabaseController& data, int64_t now) {
+// The settled tickets of the year, then open tickets [fromOpen, toOpen) of the evening (5 lines each, the
+// first with a modifier), every tenth second back from now.
+void fill(DatabaseController& data, int64_t now, int fromOpen, int toOpen, bool settledToo) {
     auto& db = data.store();
     std::vector<TicketsObject> tickets;
     std::vector<OrderObject> lines;
     std::vector<OrderModifierObject> mods;
     const char* types[] = {"dining", "takeout", "delivery", "bar"};
     const char* settled[] = {"PAID", "PAID", "PAID", "VOID", "REFUND", "LATER"};
-    for (int i = 0; i < kSettled + kOpen; ++i) {
+    for (int i = settledToo ? 0 : kSettled + fromOpen; i < kSettled + toOpen; ++i) {
         const bool open = i >= kSettled;
         // The settled tickets over a year, the open ones this evening.
-        const int64_t at = open ? now - (kOpen - (i - kSettled)) * 10000 : now - static_cast<int64_t>(kSettled - i) * 315000;
+        const int64_t at = open ? now - (kMostOpen - (i - kSettled)) * 10000 : now - static_cast<int64_t>(kSettled - i) * 315000;
         TicketsObject t;
         t.ticketId = "7" + std::to_string(at) + std::to_string(i % 10);
         t.terminalId = 7;
@@ -177,11 +183,25 @@ double timedUnpaidLoad() {
 }
 
 bench::InTurns gUnpaidQuiet, gUnpaidLogged;
+std::map<int, bench::InTurns> gUnpaidBySize;
+int gOpen = kOpen;
 
 // The log at a release build's level: the tiles' debug lines are not made.
 void BM_UnpaidBesideBareRead(benchmark::State& state) {
     Log::setLevel(Log::Level::Info);
     bench::timeInTurns(state, gUnpaidQuiet, timedUnpaidLoad, timedBareRead);
+}
+
+// The same at a larger size: the open tickets up to it are added first, untimed.
+void BM_UnpaidAtSize(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    if (size > gOpen) {
+        fill(*gData, gClock->nowMs(), gOpen, size, false);
+        gOpen = size;
+    }
+    Log::setLevel(Log::Level::Info);
+    bench::timeInTurns(state, gUnpaidBySize[size], timedUnpaidLoad, timedBareRead);
+    state.counters["open"] = size;
 }
 
 // Every debug line made, masked, stamped and written to a file (not echoed: the benchmark's own output
@@ -227,7 +247,8 @@ int main(int argc, char** argv) {
     bench::DataWorld world("7", "orderlists.db", 3600 * 1000);
     gData = world.data.get();
     gClock = &world.clock;
-    fill(*gData, world.clock.nowMs());
+    fill(*gData, world.clock.nowMs(), 0, kOpen, true);
+    burst();
 
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("unpaid tab, 1,000 open tickets: list and tile amounts", BM_UnpaidFirstPaint)
@@ -246,10 +267,21 @@ int main(int argc, char** argv) {
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(15);
+    // After every benchmark at 1,000 open tickets: the sizes grow the database.
+    benchmark::RegisterBenchmark("unpaid tab in turns with a bare read at a size, log at info", BM_UnpaidAtSize)
+        ->Arg(2000)
+        ->Arg(4000)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(15);
     benchmark::RunSpecifiedBenchmarks();
     gUnpaidQuiet.print("unpaid tab, 1,000 open tickets, log at info, beside the bare read");
+    gUnpaidQuiet.printOursOverBare("unpaid tab, 1,000 open tickets, log at info, beside the bare read");
     gUnpaidLogged.print("unpaid tab, 1,000 open tickets, every debug line written, beside the bare read");
-    burst();
+    for (const auto& [size, turns] : gUnpaidBySize) {
+        const std::string what = "unpaid tab, " + std::to_string(size) + " open tickets, log at info, beside the bare read";
+        turns.printOursOverBare(what.c_str());
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -1,9 +1,17 @@
 // The time clock's one-second tick with 50 staff on a database holding a month of their attendance, the
 // worked time of that month, and one report aggregation over 10,000 tickets, 50,000 lines and 20,000
-// payments (read in range queries with batched line reads, then summed).
+// payments (read in range queries with batched line reads, then summed). Then the aggregation in turns with a
+// bare loop making the same three reads through prepared statements, at 10,000, 20,000 and 40,000 tickets
+// (the tickets added between the sizes).
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "access/PinGate.h"
 #include "access/StaffDirectory.h"
@@ -22,6 +30,8 @@
 #include "store/Store.h"
 
 #include "DataWorld.h"
+#include "InTurns.h"
+#include "StoredRows.h"
 
 using namespace vorn;
 
@@ -29,7 +39,7 @@ namespace {
 
 constexpr int kStaff = 50;
 constexpr int kDays = 30;
-constexpr int kTickets = 10000, kLinesPerTicket = 5, kPaymentsPerTicket = 2;
+constexpr int kTickets = 10000, kMostTickets = 40000, kLinesPerTicket = 5, kPaymentsPerTicket = 2;
 
 DatabaseController* gData = nullptr;
 TimeClockState* gClock = nullptr;
@@ -77,14 +87,15 @@ void fillAttendance(DatabaseController& data, const Clock& clock) {
     if (!db.putAllLocal(staff) || !db.putAllLocal(days)) std::exit(1);
 }
 
-void fillSales(DatabaseController& data, int64_t now) {
+// Tickets [from, to), each with its lines and payments, one every quarter minute back from now.
+void fillSales(DatabaseController& data, int64_t now, int from, int to) {
     auto& db = data.store();
     std::vector<TicketsObject> tickets;
     std::vector<OrderObject> lines;
     std::vector<PaymentRecordObject> payments;
     const char* statuses[] = {"PAID", "PAID", "PAID", "UNPAID", "VOID", "LATER", "REFUND", "HOLD"};
-    for (int i = 0; i < kTickets; ++i) {
-        const int64_t at = now - static_cast<int64_t>(kTickets - i) * 60000;
+    for (int i = from; i < to; ++i) {
+        const int64_t at = now - static_cast<int64_t>(kMostTickets - i) * 15000;
         TicketsObject t;
         t.ticketId = "T" + std::to_string(i);
         t.terminalId = 1 + i % 5;
@@ -159,6 +170,100 @@ void BM_ReportSumsOnly(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(Report::aggregate(*rows, 1).paymentSum);
 }
 
+// Every column of every row a statement answers, read by its type; the statement is reset after.
+size_t readRows(sqlite3_stmt* st) {
+    size_t n = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+            switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER:
+                    n += static_cast<size_t>(sqlite3_column_int64(st, c) & 1);
+                    break;
+                case SQLITE_FLOAT:
+                    n += sqlite3_column_double(st, c) > 0 ? 1 : 0;
+                    break;
+                case SQLITE_TEXT:
+                    n += std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                     static_cast<size_t>(sqlite3_column_bytes(st, c)))
+                             .size();
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+    sqlite3_reset(st);
+    return n;
+}
+
+// The report's reads, bare: the tickets paid or made in the period (their ids kept), their lines by
+// batches of 500 ticket ids (the last batch filled up with an id no ticket has), the period's payments.
+double timedBareReport() {
+    constexpr int kBatch = 500;
+    sqlite3* db = gData->store().handle();
+    static sqlite3_stmt* tickets =
+        bench::prepareBare(db, "SELECT * FROM \"TicketsObject\" WHERE (\"payAt\" BETWEEN ?1 AND ?2) OR (\"createAt\" BETWEEN ?1 AND ?2)");
+    static sqlite3_stmt* lines = [db] {
+        std::string sql = "SELECT * FROM \"OrderObject\" WHERE \"ticketId\" IN (";
+        for (int i = 0; i < kBatch; ++i) sql += i ? ",?" : "?";
+        sql += ")";
+        return bench::prepareBare(db, sql.c_str());
+    }();
+    static sqlite3_stmt* payments = bench::prepareBare(db, "SELECT * FROM \"PaymentRecordObject\" WHERE \"date\" BETWEEN ? AND ?");
+    static const int ticketIdColumn = [] {
+        for (int c = 0; c < sqlite3_column_count(tickets); ++c)
+            if (std::string(sqlite3_column_name(tickets, c)) == "ticketId") return c;
+        return -1;
+    }();
+    const int64_t from = 0, to = gNow + 86400000;
+    const auto t0 = std::chrono::steady_clock::now();
+    size_t read = 0;
+    std::vector<std::string> ids;
+    sqlite3_bind_int64(tickets, 1, from);
+    sqlite3_bind_int64(tickets, 2, to);
+    while (sqlite3_step(tickets) == SQLITE_ROW) {
+        ids.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(tickets, ticketIdColumn)));
+        for (int c = 0; c < sqlite3_column_count(tickets); ++c)
+            if (sqlite3_column_type(tickets, c) == SQLITE_TEXT) read += static_cast<size_t>(sqlite3_column_bytes(tickets, c));
+    }
+    sqlite3_reset(tickets);
+    static const std::string none = "-";
+    for (size_t i = 0; i < ids.size(); i += kBatch) {
+        for (int k = 0; k < kBatch; ++k) {
+            const std::string& id = i + static_cast<size_t>(k) < ids.size() ? ids[i + static_cast<size_t>(k)] : none;
+            sqlite3_bind_text(lines, k + 1, id.c_str(), static_cast<int>(id.size()), SQLITE_STATIC);
+        }
+        read += readRows(lines);
+    }
+    sqlite3_bind_int64(payments, 1, from);
+    sqlite3_bind_int64(payments, 2, to);
+    read += readRows(payments);
+    benchmark::DoNotOptimize(read);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double timedReport() {
+    const auto t0 = std::chrono::steady_clock::now();
+    auto totals = Report::getRecords(*gData, 0, gNow + 86400000, 1);
+    if (!totals) std::exit(1);
+    benchmark::DoNotOptimize(totals->paymentSum);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+std::map<int, bench::InTurns> gReportBySize;
+int gTickets = kTickets;
+
+// The tickets up to the size are added first, untimed.
+void BM_ReportBesideBareReads(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    if (size > gTickets) {
+        fillSales(*gData, gNow, gTickets, size);
+        gTickets = size;
+    }
+    bench::timeInTurns(state, gReportBySize[size], timedReport, timedBareReport);
+    state.counters["tickets"] = size;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -172,7 +277,7 @@ int main(int argc, char** argv) {
     gData = &data;
     gNow = clock.nowMs();
     fillAttendance(data, clock);
-    fillSales(data, gNow);
+    fillSales(data, gNow, 0, kTickets);
 
     StaffDirectory staff(data.store());
     PinGate gate(nav, *pref, staff);
@@ -202,7 +307,18 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->Repetitions(5)
         ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("report in turns with its reads done bare", BM_ReportBesideBareReads)
+        ->Arg(10000)
+        ->Arg(20000)
+        ->Arg(40000)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(9);
     benchmark::RunSpecifiedBenchmarks();
+    for (const auto& [size, turns] : gReportBySize) {
+        const std::string what = "report, " + std::to_string(size) + " tickets, beside its reads done bare";
+        turns.printOursOverBare(what.c_str());
+    }
     benchmark::Shutdown();
     return 0;
 }

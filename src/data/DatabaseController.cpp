@@ -9,6 +9,7 @@
 #include "base/PrefKeys.h"
 #include "core/IdSource.h"
 #include "core/Log.h"
+#include "data/ChangeOrder.h"
 #include "data/DataCollections.h"
 #include "sales/OrderObject.h"
 #include "sales/PaymentRecordObject.h"
@@ -100,6 +101,15 @@ void DatabaseController::raiseIdSource() {
                                    highestMark(db, &OrderObject::orderId, &OrderObject::terminalId, terminal),
                                    highestMark(db, &PaymentRecordObject::recordId, &PaymentRecordObject::terminalId, terminal)});
     ctx_.ids.startAbove(mark);
+    // Change stamps start past the latest change this file holds, this terminal's or another's: a change
+    // made after a restart still orders after what was seen before it, whichever clock runs behind.
+    int64_t seen = 0;
+    if (auto t = db.query<TicketsObject>().sortByDesc(&TicketsObject::updateAt).findFirst()) {
+        const auto version = transIdStamp(t->transId);
+        seen = std::max(t->updateAt, version ? version->first : 0);
+    }
+    if (auto o = db.query<OrderObject>().sortByDesc(&OrderObject::updateAt).findFirst()) seen = std::max(seen, lineStampMs(*o));
+    ctx_.observeStamp(seen);
 }
 
 Status DatabaseController::clearDatabase() { return ctx_.db().clearAll(); }

@@ -11,8 +11,8 @@
 #include "core/Money.h"
 #include "core/TicketMoney.h"
 #include "data/ChangeOrder.h"
-#include "data/CartAmounts.h"
 #include "data/DataContext.h"
+#include "data/TicketOperations.h"
 #include "data/TicketQueries.h"
 #include "sales/TicketsObject.h"
 #include "store/Store.h"
@@ -54,29 +54,24 @@ void observe(DataContext& ctx, const R& r) {
 
 // The figures of a ticket as what is stored here makes them: its subtotal from its stored live lines and its
 // paid total from its stored payment records, through the money model. A ticket none of whose lines is
-// stored yet keeps its subtotal. A paid copy that met lines its tenders never covered (a line added on one
+// stored yet keeps its subtotal, and so does a voided one. A paid copy that met lines its tenders never covered (a line added on one
 // terminal while the ticket was paid on another) is open again for what is owed: the tenders stand, and
 // the rest is asked for. Copies merge on every terminal alike, so each works the same figures out of the
 // same records. Whether a figure moved.
 bool figuresFromStored(DataContext& ctx, TicketsObject& t) {
+    const int64_t subtotalBefore = toCents(t.subtotal), paidBefore = toCents(t.paid);
     TicketQueries queries(ctx);
-    const std::vector<OrderModel> lines = queries.getTickets(t.ticketId);
+    const TicketMoney m = deriveFigures(ctx.db(), queries, t);
+    // A voided ticket keeps the subtotal it was voided at, as its void leaves it.
+    if (t.ticketStatus == "VOID") t.subtotal = fromCents(subtotalBefore);
+    // The tenders, refunds apart: a refund leaves a paid ticket paid.
     using P = PaymentRecordObject;
-    int64_t paidCents = 0, tenderedCents = 0;
-    for (const P& r : ctx.db().query<P>().where(store::q::eq(&P::ticketId, t.ticketId)).findAll()) {
-        paidCents += toCents(r.amount);
+    int64_t tenderedCents = 0;
+    for (const P& r : ctx.db().query<P>().where(store::q::eq(&P::ticketId, t.ticketId)).findAll())
         if (r.amount > 0) tenderedCents += toCents(r.amount);
-    }
-    const TicketPercents percents{t.surcharge, t.discount, t.gratuity};
-    const TicketMoney m = lines.empty() ? TicketMoney::ofSubtotal(toCents(t.subtotal), percents, tenderedCents)
-                                        : TicketMoney::of(amountLinesOf(lines), percents, tenderedCents);
-    // Refunds apart: a refund leaves a paid ticket paid.
-    const bool reopened = t.ticketStatus == "PAID" && tenderedCents > 0 && m.dueFor(true) > 0;
-    const bool moved = toCents(t.subtotal) != m.subtotalCents || toCents(t.paid) != paidCents || reopened;
-    t.subtotal = fromCents(m.subtotalCents);
-    t.paid = fromCents(paidCents);
+    const bool reopened = t.ticketStatus == "PAID" && tenderedCents > 0 && cashRoundedCents(m.totalCents - tenderedCents) > 0;
     if (reopened) t.ticketStatus = std::string("UNPAID");
-    return moved;
+    return reopened || toCents(t.subtotal) != subtotalBefore || toCents(t.paid) != paidBefore;
 }
 
 // Inside a write that stored a line, modifier or payment record of the ticket: the stored ticket's figures

@@ -1,7 +1,5 @@
 #include "data/TicketLocks.h"
 
-#include "data/TicketOperations.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -14,6 +12,7 @@
 #include "data/DataContext.h"
 #include "data/RecordRelay.h"
 #include "data/TableViewsPort.h"
+#include "data/TicketOperations.h"
 #include "data/TicketUpdates.h"
 #include "sales/OrderModifierObject.h"
 #include "sales/OrderObject.h"
@@ -35,9 +34,9 @@ Status TicketLocks::setLock(const TicketsObject& given, bool lock) {
         TicketsObject t = *stored;
         t.locked_by = lock ? std::optional<int64_t>(me) : std::nullopt;
         t.isSync = 0;
-        // Only the lock moves. The transaction id names the sale as it stands, so a lock, whichever clock made
-        // it, never outranks a tender or an edit another terminal made on that sale; the change time orders
-        // the locks, past the copy this terminal holds.
+        // Only the lock moves. The transaction id names the sale as it stands, so a lock, whichever clock
+        // made it, never outranks a tender or an edit another terminal made on that sale; the change time
+        // orders the locks, past the copy this terminal holds.
         t.updateAt = std::max(ctx_.nowMs(), stored->updateAt + 1);
         written = true;
         return db.putLocal(t);

@@ -16,25 +16,33 @@ std::map<std::string, int64_t> listedAmounts(DatabaseController& data, const std
     ids.reserve(tickets.size());
     for (const auto& t : tickets) ids.push_back(t.ticketId);
     auto& db = data.store();
-    const auto orders = db.query<OrderObject>().where(q::anyOf(&OrderObject::ticketId, ids)).findAll();
-    std::vector<std::string> orderIds;
-    orderIds.reserve(orders.size());
-    for (const auto& o : orders) orderIds.push_back(o.orderId);
-    std::map<std::string, std::vector<ModifierAmount>> mods;
-    if (!orderIds.empty())
-        for (const auto& m : db.query<OrderModifierObject>().where(q::anyOf(&OrderModifierObject::orderId, orderIds)).findAll())
-            mods[m.orderId].push_back(ModifierAmount{m.price, m.modifierCount});
+    // Only the few members the amounts take are kept of each line, not the lines themselves: at thousands of
+    // tickets the list of every line grew into fresh memory, and cost more than reading it.
     std::map<std::string, std::vector<AmountLine>> lines;
-    for (const auto& o : orders) {
+    struct Place {
+        std::vector<AmountLine>* ticket;
+        size_t at;
+    };
+    std::map<std::string, Place> byOrder;
+    std::vector<std::string> orderIds;
+    const Status read = db.query<OrderObject>().where(q::anyOf(&OrderObject::ticketId, ids)).tryEach([&](OrderObject& o) {
         AmountLine l;
         l.count = o.productCount;
         l.voidItem = o.voidItem;
         l.notePrice = o.notePrice;
         l.rateOfDiscount = o.rateOfDiscount;
         l.tempRate = o.tempRate;
-        if (auto it = mods.find(o.orderId); it != mods.end()) l.modifiers = it->second;
-        lines[o.ticketId].push_back(std::move(l));
-    }
+        std::vector<AmountLine>& ticket = lines[o.ticketId];
+        byOrder.insert_or_assign(o.orderId, Place{&ticket, ticket.size()});
+        ticket.push_back(std::move(l));
+        orderIds.push_back(std::move(o.orderId));
+    });
+    if (!read) lines.clear();  // logged by the store; the tiles read as nothing, as with no lines
+    if (!orderIds.empty())
+        (void)db.query<OrderModifierObject>().where(q::anyOf(&OrderModifierObject::orderId, orderIds)).tryEach([&](OrderModifierObject& m) {
+            if (auto it = byOrder.find(m.orderId); it != byOrder.end())
+                (*it->second.ticket)[it->second.at].modifiers.push_back(ModifierAmount{m.price, m.modifierCount});
+        });
     for (const auto& t : tickets) {
         // The ticket's total as the payment screen charged it: its live lines with its percentages.
         auto it = lines.find(t.ticketId);

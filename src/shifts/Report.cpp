@@ -52,33 +52,34 @@ std::string Report::averageHeads(int64_t guests, int64_t tickets) {
 Result<ReportRows> Report::read(DatabaseController& data, int64_t fromMs, int64_t toMs) {
     store::Store& db = data.store();
     ReportRows rows;
-    // One read of the tickets paid or made in the period, split here.
-    auto tickets =
+    // One read of the tickets paid or made in the period, split here as they are read: a list of them all
+    // first grew into fresh memory at every doubling and was then copied over.
+    std::vector<std::string> ids;
+    const Status read =
         db.query<TicketsObject>()
             .where(store::q::between(&TicketsObject::payAt, fromMs, toMs) || store::q::between(&TicketsObject::createAt, fromMs, toMs))
-            .tryFindAll();
-    if (!tickets) return tickets.error();
-    std::vector<std::string> ids;
-    ids.reserve(tickets->size());
-    for (auto& t : *tickets) {
-        ids.push_back(t.ticketId);
-        const bool made = t.createAt >= fromMs && t.createAt <= toMs;
-        if (t.payAt && *t.payAt >= fromMs && *t.payAt <= toMs) {
-            if (made) rows.createdInPeriod.push_back(t);
-            rows.paidInPeriod.push_back(std::move(t));
-        } else {
-            rows.createdInPeriod.push_back(std::move(t));
-        }
-    }
+            .tryEach([&](TicketsObject& t) {
+                ids.push_back(t.ticketId);
+                const bool made = t.createAt >= fromMs && t.createAt <= toMs;
+                if (t.payAt && *t.payAt >= fromMs && *t.payAt <= toMs) {
+                    if (made) rows.createdInPeriod.push_back(t);
+                    rows.paidInPeriod.push_back(std::move(t));
+                } else {
+                    rows.createdInPeriod.push_back(std::move(t));
+                }
+            });
+    if (!read) return read.error();
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     constexpr size_t kBatch = 500;  // bound parameters per statement stay well inside SQLite's limit
     for (size_t i = 0; i < ids.size(); i += kBatch) {
         std::vector<std::string> part(ids.begin() + static_cast<std::ptrdiff_t>(i),
                                       ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), i + kBatch)));
-        auto lines = db.query<OrderObject>().where(store::q::anyOf(&OrderObject::ticketId, part)).tryFindAll();
+        // Each line goes to its ticket as it is read, not through a list of the batch first.
+        const Status lines = db.query<OrderObject>().where(store::q::anyOf(&OrderObject::ticketId, part)).tryEach([&rows](OrderObject& l) {
+            rows.lines[l.ticketId].push_back(std::move(l));
+        });
         if (!lines) return lines.error();
-        for (auto& l : *lines) rows.lines[l.ticketId].push_back(std::move(l));
     }
     auto payments = db.query<PaymentRecordObject>().where(PaymentRecordObjectQueryFilter::dateBetween(fromMs, toMs)).tryFindAll();
     if (!payments) return payments.error();

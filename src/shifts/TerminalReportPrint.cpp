@@ -111,7 +111,10 @@ QByteArray TerminalReportPrint::build(const Pref& pref, const PrinterObject& pri
     job.line("Gratuity", amount(v.gratuityTotal));
     job.line("Refunds", amount(v.refunds));
     job.line("Voids", amount(v.voidTotal));
-    job.line("Vpucher Sales", Config::currency() + absolute(v.voucherSales));
+    // Appended, not joined: GCC 12 reads a bound past the end into joining two temporary strings.
+    std::string voucherSales = Config::currency();
+    voucherSales += absolute(v.voucherSales);
+    job.line("Vpucher Sales", voucherSales);
     job.line("Total Unpaid", amount(v.unpaidTotal));
     job.line("Total Paylater", amount(v.payLaterTotal));
     job.line("Net Sales", amount(v.netSales));

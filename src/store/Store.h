@@ -587,6 +587,16 @@ public:
         if (!st) return st.error();
         return out;
     }
+    // Each matching record handed to `onRecord` as it is read (its members may be moved out) and let go
+    // after it: a reader that keeps a few members of many records never holds the list of them all, which
+    // grows into fresh memory at every doubling.
+    Status tryEach(const std::function<void(R&)>& onRecord) const {
+        return store_->scanCursor(R::schema(), spec_, {}, [&onRecord](const RowCursor& c) {
+            R r{};
+            fillFromCursor(r, c);
+            onRecord(r);
+        });
+    }
     Result<std::optional<R>> tryFindFirst() const {
         Query copy = *this;
         copy.spec_.limit = 1;

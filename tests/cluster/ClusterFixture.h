@@ -17,6 +17,7 @@
 #include "cluster/ClusterLink.h"
 #include "core/Clock.h"
 #include "core/IdSource.h"
+#include "data/CartAmounts.h"
 #include "data/DataFixture.h"
 #include "data/DatabaseController.h"
 #include "fakes/RecordingTableViews.h"
@@ -90,7 +91,8 @@ public:
         t.type = "takeout";
         t.userId = 42;
         t.shortId = std::move(shortId);
-        for (const auto& l : t.cart) t.subtotal += l.get();
+        // As the order screen adds the cart up: its lines with their modifiers.
+        t.subtotal = cartTotal(t.cart) - cartVoidTotal(t.cart);
         auto r = awaitTask(data->creation().createTicket(std::move(t), questions));
         EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message);
         return r.ok() ? *r : std::string();

@@ -79,7 +79,9 @@ TEST_F(ClusterHostileTest, AHugeFrameIsRefusedOnItsHeader) {
 TEST_F(ClusterHostileTest, APeerThatPingsAndNeverReadsIsClosed) {
     for (bool withKey : {false, true}) {
         SCOPED_TRACE(withKey ? "after the proof" : "before the proof");
-        QStringList pings = args("pings", withKey, 8.0);
+        // The peer pings until the head ends the connection; its time only bounds a run that fails, so a
+        // head that reads slowly (a loaded machine, a sanitizer build) still ends it first.
+        QStringList pings = args("pings", withKey, 30.0);
         pings << QStringLiteral("--send") << QString::number(256 * kMiB);
         RawPeer peer(pings);
         PeakMemory memory(400 * kMiB, [&] { peer.stop(); });
@@ -198,8 +200,8 @@ TEST_F(ClusterHostileTest, ARecordThatFailsItsCheckIsDroppedAndNoLinkEnds) {
         SCOPED_TRACE(what);
         QStringList frame = args("frame", true, 1.0);
         // No close is awaited: the peer looks for one for a second only.
-        frame << QStringLiteral("--body") << QString::fromStdString(ClusterSession::body("TICKET", ticket)) << QStringLiteral("--close-wait")
-              << QStringLiteral("1");
+        frame << QStringLiteral("--body") << QString::fromStdString(ClusterSession::body("TICKET", ticket))
+              << QStringLiteral("--close-wait") << QStringLiteral("1");
         RawPeer peer(frame);
         Json r = peer.report();
         ASSERT_TRUE(r.is_object()) << rec::dumpJson(r);

@@ -49,8 +49,8 @@ TEST_F(ClusterTest, ALineOfATicketPaidOnAnotherTerminalTakesNoEdit) {
     for (const Edit& e : edits) {
         const Status st = e.run();
         ASSERT_FALSE(st.ok()) << e.what;
-        EXPECT_EQ(st.error().code, Error::Code::Conflict) << e.what;
-        EXPECT_NE(st.error().message.find("PAID"), std::string::npos) << e.what << ": " << st.error().message;
+        EXPECT_EQ(st.error().code, Error::Code::Refused) << e.what;
+        EXPECT_NE(st.error().message.find("paid already"), std::string::npos) << e.what << ": " << st.error().message;
     }
     spin(100);
     for (Terminal* t : {&a, &b}) {

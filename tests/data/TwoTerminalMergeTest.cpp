@@ -104,20 +104,17 @@ TEST(TwoTerminalMerge, AKitchenMarkCrossingATillsChangeStandsUnlessLinesGoToTheK
         {"the till takes the payment", [](HeldTerminal& t, const std::string& id) { t.payInCash(id); }, true},
         {"the till sets a discount",
          [](HeldTerminal& t, const std::string& id) {
-             ASSERT_TRUE(t.data->updates().updateTicketParams(10, std::string("staff"), 0, 0, id, std::nullopt, std::nullopt));
+             ASSERT_TRUE(t.data->updates().adjustTicket(id, {.discount = 10, .discountReason = std::string("staff"), .gratuity = std::nullopt, .surcharge = std::nullopt}));
          },
          true},
         {"the till moves the ticket to a table",
          [](HeldTerminal& t, const std::string& id) {
-             const TicketsObject s = t.ticket(id);
-             ASSERT_TRUE(t.data->updates().updateTicket(std::nullopt, 3, std::nullopt, 4, {}, 12, 1, id, s.subtotal, 42));
+             ASSERT_TRUE(t.data->updates().updateTicket(std::nullopt, 3, std::nullopt, 4, {}, 12, 1, id, 42));
          },
          true},
         {"the till sends a new line",
          [](HeldTerminal& t, const std::string& id) {
-             const TicketsObject s = t.ticket(id);
-             ASSERT_TRUE(t.data->updates().updateTicket(std::nullopt, 3, std::nullopt, std::nullopt, {t.line(3, 1)}, std::nullopt, 1, id,
-                                                        s.subtotal + 3.55, 42));
+             ASSERT_TRUE(t.data->updates().updateTicket(std::nullopt, 3, std::nullopt, std::nullopt, {t.line(3, 1)}, std::nullopt, 1, id, 42));
          },
          false},
         {"the till reprints the kitchen ticket",
@@ -148,3 +145,26 @@ TEST(TwoTerminalMerge, AKitchenMarkCrossingATillsChangeStandsUnlessLinesGoToTheK
 }
 
 }  // namespace
+
+// A terminal whose clock runs behind orders an edit it made after seeing another's copy after that copy, also
+// when it was restarted in between: the discount set last stands on both.
+TEST(TwoTerminalMerge, AnEditMadeAfterSeeingACopyOrdersAfterItAcrossARestart) {
+    for (bool restart : {false, true}) {
+        const char* what = restart ? "restarted in between" : "running on";
+        HeldTerminal behind(1, kNow), ahead(2, kNow + 2000);
+        const std::string id = behind.createTicket({behind.line(1, 2)});
+        ASSERT_TRUE(deliver(behind, ahead)) << what;
+        behind.clock.advance(1000);
+        ahead.clock.advance(1000);
+        ASSERT_TRUE(ahead.data->updates().adjustTicket(id, {.discount = 10, .discountReason = std::string("staff"), .gratuity = std::nullopt, .surcharge = std::nullopt})) << what;
+        ASSERT_TRUE(deliver(ahead, behind)) << what;
+        if (restart) behind.restart();
+        behind.clock.advance(500);
+        ahead.clock.advance(500);
+        ASSERT_TRUE(behind.data->updates().adjustTicket(id, {.discount = 20, .discountReason = std::string("manager"), .gratuity = std::nullopt, .surcharge = std::nullopt})) << what;
+        ASSERT_TRUE(deliver(behind, ahead)) << what;
+        ASSERT_TRUE(deliver(ahead, behind)) << what;
+        for (HeldTerminal* t : {&behind, &ahead}) EXPECT_DOUBLE_EQ(t->ticket(id).discount, 20) << what << " on terminal " << t->terminalId;
+        EXPECT_EQ(comparable(behind.ticket(id)), comparable(ahead.ticket(id))) << what;
+    }
+}

@@ -1,5 +1,5 @@
 // Two terminals over their own files, joined as the cluster joins them, run random interleavings of what
-// people do to tickets (open, add lines, edit sent lines, adjust, tender, void, lock) with frames arriving
+// people do to tickets (open, add lines, edit sent lines, adjust, tender, void, refund, lock) with frames arriving
 // late or out of order, clocks apart, and kills. After every step each stored ticket's figures are what its
 // stored lines, percentages and records make; once the terminals have exchanged what they hold, both hold
 // the same tickets, lines and records, and every tender that was taken is booked once.
@@ -18,7 +18,6 @@
 #include "core/Money.h"
 #include "core/TicketMoney.h"
 #include "data/CartAmounts.h"
-#include "data/OpenTicket.h"
 #include "data/TicketPayments.h"
 #include "sales/PaymentRecordObject.h"
 
@@ -57,7 +56,9 @@ public:
         if (what < 28) return editLine(t, id) + on;
         if (what < 34) return adjust(t, id) + on;
         if (what < 50) return tender(t, id) + on;
-        if (what < 54) return voidLine(t, id) + on;
+        if (what < 52) return voidLine(t, id) + on;
+        if (what < 55) return voidTicket(t, id) + on;
+        if (what < 58) return refund(t, id) + on;
         if (what < 62) return lock(t, id) + on;
         if (what < 88) return travel(t, other) + " from" + on;
         if (what < 94) return late(t, other) + " from" + on;
@@ -127,8 +128,8 @@ private:
         const std::string where = trace + ": ticket " + ticket.ticketId + " on " + std::to_string(t.terminalId);
         const TicketMoney m = moneyOf(t, ticket);
         // A copy that came ahead of its lines (their frames died with a killed terminal) keeps the subtotal
-        // it came with until they arrive.
-        if (!t.data->tickets().getOrdersByTicketId(ticket.ticketId).empty()) {
+        // it came with until they arrive; a voided ticket keeps the one it was voided at.
+        if (ticket.ticketStatus != "VOID" && !t.data->tickets().getOrdersByTicketId(ticket.ticketId).empty()) {
             EXPECT_EQ(toCents(ticket.subtotal), m.subtotalCents) << where << " (subtotal against its lines)";
         }
         int64_t records = 0, tendered = 0;
@@ -173,7 +174,7 @@ private:
         n.type = "takeout";
         n.userId = 42;
         n.shortId = "#0";
-        for (const auto& l : cart) n.subtotal += l.get();
+        n.subtotal = fromCents(toCents(cartTotal(cart) - cartVoidTotal(cart)));
         n.cart = std::move(cart);
         // The same cart twice in a moment is taken for a double tap and refused.
         auto made = awaitTask(t.data->creation().createTicket(std::move(n), t.questions));
@@ -182,20 +183,11 @@ private:
         return "open " + *made;
     }
 
-    // What a till's order screen asks today once its lines changed: the new subtotal worked out from the
-    // stored lines.
-    Status repriced(HeldTerminal& t, const std::string& id) {
-        const std::vector<OrderModel> lines = t.data->tickets().getTickets(id);
-        return t.data->updates().updateTicketPrice(id, fromCents(toCents(cartTotal(lines) - cartVoidTotal(lines))));
-    }
-
     std::string addLine(HeldTerminal& t, const std::string& id) {
-        auto stored = t.data->tickets().getTicketById(id);
-        if (!stored) return "add a line to " + id + " (not here)";
+        if (!t.data->tickets().getTicketById(id)) return "add a line to " + id + " (not here)";
         const OrderModel l = t.line(pick(1, 3), static_cast<double>(pick(1, 2)));
         return attempt(t, id, "add a line to " + id, [&]() -> Status {
-            return t.data->updates().updateTicket(std::nullopt, 3, std::nullopt, std::nullopt, {l}, std::nullopt, t.terminalId, id,
-                                                  stored->subtotal + l.get(), 42);
+            return t.data->updates().updateTicket(std::nullopt, 3, std::nullopt, std::nullopt, {l}, std::nullopt, t.terminalId, id, 42);
         });
     }
 
@@ -209,57 +201,78 @@ private:
         auto line = someLine(t, id);
         if (!line) return "edit a line of " + id + " (none here)";
         const double percent = static_cast<double>(pick(0, 4) * 5);
-        return attempt(t, id, "discount line " + *line, [&]() -> Status {
-            if (Status st = t.data->updates().discountOrder(*line, percent); !st) return st;
-            return repriced(t, id);
-        });
+        return attempt(t, id, "discount line " + *line, [&]() { return t.data->updates().discountOrder(*line, percent); });
     }
 
     std::string voidLine(HeldTerminal& t, const std::string& id) {
         auto line = someLine(t, id);
         if (!line) return "void a line of " + id + " (none here)";
-        return attempt(t, id, "void line " + *line, [&]() -> Status {
-            if (Status st = t.data->voids().voidOrder(*line, "changed mind"); !st) return st;
-            return repriced(t, id);
-        });
+        return attempt(t, id, "void line " + *line, [&]() { return t.data->voids().voidOrder(*line, "changed mind"); });
     }
 
     std::string adjust(HeldTerminal& t, const std::string& id) {
-        auto stored = t.data->tickets().getTicketById(id);
-        if (!stored || !isOpenTicket(*stored)) return "adjust " + id + " (not open here)";
         const double discount = static_cast<double>(pick(0, 2) * 5), surcharge = static_cast<double>(pick(0, 1) * 10);
-        return attempt(t, id, "adjust " + id, [&]() -> Status {
-            return t.data->updates().updateTicketParams(discount, std::string("staff"), stored->gratuity, surcharge, id, std::nullopt,
-                                                        std::nullopt);
+        return attempt(t, id, "adjust " + id, [&]() {
+            return t.data->updates().adjustTicket(id, {.discount = discount, .discountReason = std::string("staff"), .gratuity = std::nullopt, .surcharge = surcharge});
         });
     }
 
+    // A tender as the payment screen asks for it: cash (the cash-rounded due, or part of it, or a note
+    // over it), a card (the due or part of it). Asked on any ticket: the status table says whether it may.
     std::string tender(HeldTerminal& t, const std::string& id) {
         auto stored = t.data->tickets().getTicketById(id);
-        if (!stored || !isOpenTicket(*stored)) return "tender on " + id + " (not open here)";
+        if (!stored) return "tender on " + id + " (not here)";
         const TicketMoney m = moneyOf(t, *stored);
-        if (m.dueCents <= 0) return "tender on " + id + " (nothing owed)";
         const bool cash = pick(0, 1);
-        const int64_t cents = pick(0, 2) ? m.dueCents : pick(1, m.dueCents);
+        const int64_t due = std::max<int64_t>(m.dueFor(cash), 10);
+        const int64_t cents = pick(0, 2) ? due : pick(1, due);
         TicketPayment p;
         p.ticketId = id;
-        p.status = cents >= m.dueCents ? "PAID" : "UNPAID";
-        p.subtotal = stored->subtotal;
-        p.discount = stored->discount;
-        p.gratuity = stored->gratuity;
-        p.surcharge = stored->surcharge;
-        p.paid = fromCents(m.paidCents + cents);
-        p.due = fromCents(m.totalCents);
         p.amount = fromCents(cents);
         p.paymentType = cash ? "Cash" : "EFTPOS";
         const std::string what = std::string(cash ? "cash " : "card ") + std::to_string(cents) + " on " + id;
+        const Taken before = recordsOf(t, id);
         return attempt(t, id, what, [&]() -> Status {
-            Status st = t.data->payments().updateTicketPayment(p);
+            Status st = t.data->payments().tender(p);
             if (st) {
-                taken_[id].cents += cents;
-                ++taken_[id].count;
+                // What was booked: a cash tender over the due hands change back and books the due.
+                const Taken after = recordsOf(t, id);
+                taken_[id].cents += after.cents - before.cents;
+                taken_[id].count += after.count - before.count;
             }
             return st;
+        });
+    }
+
+    static Taken recordsOf(HeldTerminal& t, const std::string& id) {
+        Taken out;
+        for (const auto& r : t.data->payments().getPaymentRecordByTicket(id)) {
+            out.cents += toCents(r.amount);
+            ++out.count;
+        }
+        return out;
+    }
+
+    std::string voidTicket(HeldTerminal& t, const std::string& id) {
+        if (!t.data->tickets().getTicketById(id)) return "void " + id + " (not here)";
+        return attempt(t, id, "void " + id, [&]() { return t.data->voids().voidTicket(id, "walked out"); });
+    }
+
+    // Money handed back on a paid ticket: all it holds, or part of it.
+    std::string refund(HeldTerminal& t, const std::string& id) {
+        auto stored = t.data->tickets().getTicketById(id);
+        if (!stored) return "refund " + id + " (not here)";
+        const int64_t paid = toCents(stored->paid);
+        if (paid <= 0) return "refund " + id + " (nothing paid)";
+        const int64_t cents = pick(0, 1) ? paid : pick(1, paid);
+        const Taken before = recordsOf(t, id);
+        return attempt(t, id, "refund " + std::to_string(cents) + " on " + id, [&]() -> Status {
+            auto r = t.data->voids().refundTickets(*stored, {}, {}, fromCents(cents), "Cash");
+            if (!r) return r.error();
+            const Taken after = recordsOf(t, id);
+            taken_[id].cents += after.cents - before.cents;
+            taken_[id].count += after.count - before.count;
+            return {};
         });
     }
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/Clock.h"
+#include "core/Money.h"
+#include "data/CartAmounts.h"
 #include "data/DatabaseController.h"
 #include "data/RelayPort.h"
 #include "record/JsonParse.h"
@@ -99,7 +101,8 @@ public:
         t.type = "takeout";
         t.userId = 42;
         t.shortId = "#0";
-        for (const auto& l : t.cart) t.subtotal += l.get();
+        // As the order screen adds the cart up: in cents, through the money model.
+        t.subtotal = fromCents(toCents(cartTotal(t.cart) - cartVoidTotal(t.cart)));
         auto r = awaitTask(data->creation().createTicket(std::move(t), questions));
         EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message);
         return r.ok() ? *r : std::string();

@@ -135,10 +135,15 @@ class Reader:
 
 
 def closed_code(reader, seconds):
-    """The close code the peer receives within `seconds` (None: still open, 1006: cut without one)."""
-    reader.sock.settimeout(seconds)
+    """The close code the peer receives within `seconds` in all (None: still open, 1006: cut without one); a
+    head that goes on sending (the answers to a flood of pings) does not keep the wait going."""
+    end = time.monotonic() + seconds
     try:
         while True:
+            left = end - time.monotonic()
+            if left <= 0:
+                return None
+            reader.sock.settimeout(left)
             op, payload = reader.frame()
             if op == 8:
                 return payload

@@ -130,9 +130,21 @@ TEST_F(PaymentMoneyTest, PartsFollowAnAdjustment) {
         int64_t due;
     };
     const std::vector<Case> cases{
-        {"surcharge", [this](const std::string& id) { ASSERT_TRUE(data->updates().adjustTicket(id, {0, "", 0, 10}).ok()); }, 22'00},
-        {"discount", [this](const std::string& id) { ASSERT_TRUE(data->updates().adjustTicket(id, {15, "", 0, 0}).ok()); }, 17'00},
-        {"gratuity", [this](const std::string& id) { ASSERT_TRUE(data->updates().adjustTicket(id, {0, "", 5, 0}).ok()); }, 21'00},
+        {"surcharge",
+         [this](const std::string& id) {
+             ASSERT_TRUE(data->updates().adjustTicket(id, {0, "", 0, 10}).ok());
+         },
+         22'00},
+        {"discount",
+         [this](const std::string& id) {
+             ASSERT_TRUE(data->updates().adjustTicket(id, {15, "", 0, 0}).ok());
+         },
+         17'00},
+        {"gratuity",
+         [this](const std::string& id) {
+             ASSERT_TRUE(data->updates().adjustTicket(id, {0, "", 5, 0}).ok());
+         },
+         21'00},
     };
     for (const auto& c : cases) {
         const std::string id = sendTicket({line(1, 1, 20)});
@@ -308,7 +320,8 @@ TEST_F(PaymentMoneyTest, RandomWalksKeepScreenDisplayAndBillTogether) {
                 }
                 default: {  // a refund of part of what is paid, and one of more than is paid
                     const int64_t paid = toCents(stored(id).paid);
-                    if (paid <= 0) break;
+                    // Only a paid ticket takes a refund (the status table); an open one is paid first.
+                    if (paid <= 0 || stored(id).ticketStatus != "PAID") break;
                     EXPECT_FALSE(data->voids().refundTickets(stored(id), {}, {}, fromCents(paid + 1), "Cash").ok());
                     const std::vector<OrderModel> none;
                     ASSERT_TRUE(data->voids().refundTickets(stored(id), {}, none, fromCents(pick(1, static_cast<int>(paid))), "Cash").ok());
@@ -393,7 +406,7 @@ TEST_F(PaymentMoneyTest, TheDisplayShowsThePaidTicketWithTheBillsTax) {
     pref->set(key::VARIABLE_TAX, true);
     pref->set(key::TAX_PERCENT, "10");
     const std::string id = sendTicket({line(1, 1, 42.30)});
-    ASSERT_TRUE(data->updates().updateTicketParams(10, "staff", 0, 0, id).ok());
+    ASSERT_TRUE(data->updates().adjustTicket(id, {10, "staff", 0, 0}).ok());
     DisplayedTotals shown;
     PaymentScreenState::Services sv{*pref, clock, nav, dialogs, *gate, *data, terminal, shown, shown, {}};
     auto st = PaymentScreenState::create(std::move(sv), id, false);
@@ -450,7 +463,7 @@ TEST_F(PaymentMoneyTest, ARandomDaysExpectedCashIsWhatTheDrawerHolds) {
         }
         const std::string id = sendTicket({line(1, 1, pick(5, 9999) / 100.0), line(1, pick(1, 3), pick(5, 2999) / 100.0)});
         if (pick(0, 2) == 0) {
-            ASSERT_TRUE(data->updates().updateTicketParams(pick(0, 15), "", pick(0, 10), pick(0, 12), id).ok());
+            ASSERT_TRUE(data->updates().adjustTicket(id, {pick(0, 15), "", pick(0, 10), pick(0, 12)}).ok());
         }
         auto st = open(id);
         const int64_t due = toCents(st->figures().due());

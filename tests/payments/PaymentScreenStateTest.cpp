@@ -139,11 +139,15 @@ TEST_F(PaymentScreenTest, TicketsTheirRecordsCoverCloseOnOpening) {
     };
     for (const auto& c : cases) {
         const std::string id = sendTicket(c.cart);
+        if (c.surcharge > 0) {
+            ASSERT_TRUE(data->updates().adjustTicket(id, {std::nullopt, std::nullopt, std::nullopt, c.surcharge}).ok());
+        }
         if (c.recorded > 0) {
             TicketPayment p;
             p.ticketId = id;
             p.amount = c.recorded;
-            p.paymentType = "Cash";
+            // A card's record: cash keyed to the cent within the cash rounding would settle the ticket.
+            p.paymentType = "EFTPOS";
             ASSERT_TRUE(data->payments().tender(p).ok());
         }
         auto st = open(id);

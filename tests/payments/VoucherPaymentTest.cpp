@@ -156,6 +156,13 @@ TEST_F(VoucherPaymentTest, TheQuestionNamesWhatIsOwedNow) {
     voucherAtOffice("50000000001", 50);
     withCustomer(id);
     auto st = openWithVouchers(id);
+    // The other terminal's cash as it arrives here: its record and the ticket's paid total.
+    PaymentRecordObject cash;
+    cash.recordId = "elsewhere-1";
+    cash.name = "Cash";
+    cash.amount = 20;
+    cash.ticketId = id;
+    ASSERT_TRUE(db().putLocal(cash).ok());
     TicketsObject t = stored(id);
     t.paid = 20;
     ASSERT_TRUE(db().putLocal(t).ok());
@@ -164,6 +171,7 @@ TEST_F(VoucherPaymentTest, TheQuestionNamesWhatIsOwedNow) {
     EXPECT_TRUE(said("Would you like to pay $22.30 using this voucher \n remaining $27.70"));
     ASSERT_EQ(voucherRecords(id).size(), 1u);
     EXPECT_EQ(toCents(voucherRecords(id)[0].amount), 2230);
+    EXPECT_EQ(stored(id).ticketStatus, "PAID");
 }
 
 TEST_F(VoucherPaymentTest, RefusalsBookNothing) {

@@ -25,6 +25,22 @@
 
 namespace vorn::test {
 
+// The machine's clock moved to start at a chosen moment: the program's waits and timers run in real time,
+// while what it dates, and what a test dates by it, stays as far from midnight as the test needs.
+class MovedClock : public Clock {
+public:
+    int64_t nowMs() const override { return QDateTime::currentMSecsSinceEpoch() + offsetMs_; }
+    QTimeZone timeZone() const override { return QTimeZone::systemTimeZone(); }
+    // From now on the clock reads `at` of the machine's day, and runs on from there.
+    void startAt(QTime at) {
+        const QDateTime machine = QDateTime::currentDateTime();
+        offsetMs_ = QDateTime(machine.date(), at).toMSecsSinceEpoch() - machine.toMSecsSinceEpoch();
+    }
+
+private:
+    int64_t offsetMs_ = 0;
+};
+
 class DemoProgram {
 public:
     // What a test changes in the program as `main` starts it.
@@ -48,6 +64,8 @@ public:
         pref().set(key::termoinal_name, "Front Counter");
         pref().set(key::FIRST_LOGIN, false);
         before(pref());
+        // The few reads of the program-wide clock see the same time as the program's services.
+        Clock::install(std::shared_ptr<Clock>(&clock, [](Clock*) {}));
         auto s = store::Store::open(dir_.path(), QStringLiteral("%1-%2.db").arg(name).arg(QDateTime::currentMSecsSinceEpoch()));
         if (!s.ok()) return QStringLiteral("the database does not open");
         db = std::move(*s);
@@ -79,6 +97,7 @@ public:
         db.reset();
         sim.reset();
         Pref::install(nullptr);
+        Clock::install(nullptr);
     }
 
     Pref& pref() { return Pref::instance(); }
@@ -96,7 +115,8 @@ public:
     std::unique_ptr<AppServices> app;
     std::unique_ptr<Program> program;
     std::unique_ptr<GlobalStateController> global;
-    SystemClock clock;
+    // Set before `start` for a test that dates its data by it.
+    MovedClock clock;
 
 private:
     QTemporaryDir dir_;

@@ -173,7 +173,7 @@ private Q_SLOTS:
         QVERIFY(data.store().putLocal(product).ok());
         const std::string id = ticket(data, {line(1, "Sharing platter", 1, 42.30)}, "takeout");
         QVERIFY(!id.empty());
-        QVERIFY(data.updates().updateTicketParams(10, "Staff", 0, 0, id).ok());
+        QVERIFY(data.updates().adjustTicket(id, {10, "Staff", 0, 0}).ok());
 
         ApprovingTerminal terminal;
         DialogPrinting printing(app.dialogs);

@@ -169,6 +169,8 @@ private Q_SLOTS:
         test::DemoProgram::Setup setup;
         setup.demoVenue = false;
         setup.options = [](Program::Options& o) { o.print.queuePause = std::chrono::milliseconds(10); };
+        // What the test dates minutes before now stays on the program's day.
+        demo_->clock.startAt(QTime(12, 0));
         const QString failed = demo_->start(
             QStringLiteral("cashup"),
             [this](Pref& p) {

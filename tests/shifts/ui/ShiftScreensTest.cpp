@@ -64,6 +64,8 @@ private:
 private Q_SLOTS:
     void init() {
         demo_ = std::make_unique<test::DemoProgram>();
+        // What the test dates minutes before now stays on the program's day.
+        demo_->clock.startAt(QTime(12, 0));
         const QString failed = demo_->start(QStringLiteral("shifts"), [](Pref& p) {
             p.set(key::SHIFT_OPTION, true);
             p.set(key::MARK_AS_MAIN_TERMINAL, true);
@@ -83,9 +85,9 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return !page->state().loading(); }));
         QVERIFY(page->state().showStart());
         // Started elsewhere: the menu is how a person comes back to the page.
-        demo_->sim->on("GET", "/api/get_shop_checkout", [](const sim::BackofficeSim::Request&) {
-            return sim::BackofficeSim::Reply::json(Json{
-                {"data", {{"id", 1}, {"start_shift", (QDateTime::currentMSecsSinceEpoch() - 600000) * 1000}, {"end_shift", nullptr}}}});
+        demo_->sim->on("GET", "/api/get_shop_checkout", [this](const sim::BackofficeSim::Request&) {
+            return sim::BackofficeSim::Reply::json(
+                Json{{"data", {{"id", 1}, {"start_shift", (demo_->clock.nowMs() - 600000) * 1000}, {"end_shift", nullptr}}}});
         });
         QCoro::waitFor(demo_->program->shifts()->checkShiftStatus(true));
         QVERIFY(test::waitUntil([&] { return demo_->app->nav.currentName() == routes::kTable; }));
@@ -204,9 +206,9 @@ private Q_SLOTS:
             fits(w, size);
             shot(w, QStringLiteral("page-unreachable-") + tag);
             // A shift open: the back arrow joins the bar, which still fits.
-            demo_->sim->on("GET", "/api/get_shop_checkout", [](const sim::BackofficeSim::Request&) {
-                return sim::BackofficeSim::Reply::json(Json{
-                    {"data", {{"id", 1}, {"start_shift", (QDateTime::currentMSecsSinceEpoch() - 600000) * 1000}, {"end_shift", nullptr}}}});
+            demo_->sim->on("GET", "/api/get_shop_checkout", [this](const sim::BackofficeSim::Request&) {
+                return sim::BackofficeSim::Reply::json(
+                    Json{{"data", {{"id", 1}, {"start_shift", (demo_->clock.nowMs() - 600000) * 1000}, {"end_shift", nullptr}}}});
             });
             QCoro::waitFor(page->state().refresh());
             QVERIFY(page->state().showBack());

@@ -59,6 +59,8 @@ private:
 private Q_SLOTS:
     void init() {
         demo_ = std::make_unique<test::DemoProgram>();
+        // What the test dates minutes before now stays on the program's day.
+        demo_->clock.startAt(QTime(12, 0));
         const QString failed = demo_->start(QStringLiteral("report"));
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
         Json terminals = Json::array();
