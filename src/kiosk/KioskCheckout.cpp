@@ -193,7 +193,9 @@ QCoro::Task<KioskCheckout::Outcome> KioskCheckout::run(Order order, Choice choic
             co_return Outcome::Refused;
         }
     }
-    NewTicket t = card ? ticketFor(order, "EFTPOS", "UNPAID", order.subtotal) : ticketFor(order, "CRYPTO", "PAID", order.subtotal);
+    // Both are stored unpaid: the tender booked once the money is in settles the ticket (a ticket stored
+    // as paid takes no tender, and its payment would be lost).
+    NewTicket t = card ? ticketFor(order, "EFTPOS", "UNPAID", order.subtotal) : ticketFor(order, "CRYPTO", "UNPAID", order.subtotal);
     if (auto refusal = s.data.creation().refusalBeforeStore(t)) {
         std::string text = *refusal;
         std::string title = "ALERT";

@@ -32,24 +32,34 @@ public:
     QString current() const override { return QStringLiteral("ethernet"); }
 };
 
+// Terminal 2 of account 42, signed in.
+void signedIn(Pref& pref) {
+    ASSERT_TRUE(pref.set(key::USER_ID, "42"));
+    ASSERT_TRUE(pref.set(key::TERMINAL_ID, "2"));
+    ASSERT_TRUE(pref.set(key::USER_LOGGED, true));
+    ASSERT_TRUE(pref.set(key::TERMINAL_LOGGED, true));
+}
+
+// The program's options over the shell's folder, the network watcher quiet.
+Program::Options quietProgram(const QTemporaryDir& dir, QuietConnectivity& net) {
+    Program::Options o;
+    o.dataDir = dir.path();
+    o.connectivity = &net;
+    return o;
+}
+
 }  // namespace
 
 TEST(SyncWiring, TheProgramSyncsAndSignsOutThroughTheBackOffice) {
     test::LocalBackOffice office;
     Pref& pref = Pref::instance();
-    ASSERT_TRUE(pref.set(key::USER_ID, "42"));
-    ASSERT_TRUE(pref.set(key::TERMINAL_ID, "2"));
-    ASSERT_TRUE(pref.set(key::USER_LOGGED, true));
-    ASSERT_TRUE(pref.set(key::TERMINAL_LOGGED, true));
+    ASSERT_NO_FATAL_FAILURE(signedIn(pref));
 
     test::ShellOnStore shell(pref);
     AppServices& app = shell.app;
     test::ScriptedHost& host = shell.host;
-    const QTemporaryDir& dir = shell.dir;
     QuietConnectivity net;
-    Program::Options o;
-    o.dataDir = dir.path();
-    o.connectivity = &net;
+    Program::Options o = quietProgram(shell.dir, net);
     Program program(app, o);
     ASSERT_TRUE(program.start().ok());
     app.program = &program;
@@ -103,18 +113,12 @@ TEST(SyncWiring, TheProgramSyncsAndSignsOutThroughTheBackOffice) {
 TEST(SyncWiring, TheTableScreenSyncsWhenTheProgramIsResumed) {
     test::LocalBackOffice office;
     Pref& pref = Pref::instance();
-    ASSERT_TRUE(pref.set(key::USER_ID, "42"));
-    ASSERT_TRUE(pref.set(key::TERMINAL_ID, "2"));
-    ASSERT_TRUE(pref.set(key::USER_LOGGED, true));
-    ASSERT_TRUE(pref.set(key::TERMINAL_LOGGED, true));
+    ASSERT_NO_FATAL_FAILURE(signedIn(pref));
     ASSERT_TRUE(pref.set(key::TOKEN, "sim-demo-token-7f3c2a"));
 
     test::ShellOnStore shell(pref);
     QuietConnectivity net;
-    Program::Options o;
-    o.dataDir = shell.dir.path();
-    o.connectivity = &net;
-    Program program(shell.app, o);
+    Program program(shell.app, quietProgram(shell.dir, net));
     ASSERT_TRUE(program.start().ok());
     shell.app.program = &program;
 
