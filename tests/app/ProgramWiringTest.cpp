@@ -104,7 +104,7 @@ TEST(ProgramWiring, TimeSheetSwitchVoucherTermsAndWaitingVouchers) {
     EXPECT_TRUE(printed.contains(QStringLiteral("Valid for 12 months."))) << printed.join('\n').toStdString();
 
     // Kept after the start-up retry ran: only the periodic exchange can send it now.
-    const PendingVoucher waiting{"42200000042", 15, "", "VA-periodic"};
+    const PendingVoucher waiting{"42200000042", 15, "", "VA-periodic", "Cash"};
     ASSERT_TRUE(pref.set(key::VOUCHER_PENDING_CREATIONS, Json::array({waiting.toJson()}).dump()));
     EXPECT_TRUE(test::waitUntil([&] { return program.vouchers()->pendingCreations().empty(); }, 5000));
     EXPECT_GE(office.sim.requestsTo("/api/vouchers/create").size(), 1);
