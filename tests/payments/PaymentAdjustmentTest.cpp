@@ -1,6 +1,7 @@
 #include "PaymentScreenFixture.h"
 
 #include "core/Money.h"
+#include "data/DataSettings.h"
 #include "payments/PaymentsSettings.h"
 #include "shared/AdjustmentDialogs.h"
 #include "venue/CustomerObject.h"
