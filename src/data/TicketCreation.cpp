@@ -207,7 +207,7 @@ QCoro::Task<Result<std::string>> TicketCreation::createTicket(NewTicket t, Ticke
         p.ticketId = ticketId;
         p.terminalId = t.terminalId;
         p.userId = t.userId;
-        p.date = t.prepaid->date;
+        p.date = t.prepaid->date > 0 ? t.prepaid->date : now;  // 0: the moment the ticket is stored
         p.customerId = t.customerId;
         p.credit = 1;
         p.refund = 0;

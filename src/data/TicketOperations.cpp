@@ -1,5 +1,7 @@
 #include "data/TicketOperations.h"
 
+#include <algorithm>
+
 #include "data/CartAmounts.h"
 #include "data/TicketQueries.h"
 #include "sales/PaymentRecordObject.h"
@@ -90,11 +92,13 @@ Status allowOperation(const TicketsObject& stored, TicketOperation op, const Ope
     return {};
 }
 
-TicketMoney deriveFigures(store::Store& db, TicketQueries& queries, TicketsObject& t) {
+TicketMoney deriveFigures(store::Store& db, TicketQueries& queries, TicketsObject& t, int64_t bookedNowCents) {
     const std::vector<OrderModel> lines = queries.getTickets(t.ticketId);
-    int64_t paidCents = 0;
+    int64_t recordedCents = 0;
     for (const auto& r : db.query<PaymentRecordObject>().where(store::q::eq(&PaymentRecordObject::ticketId, t.ticketId)).findAll())
-        paidCents += toCents(r.amount);
+        recordedCents += toCents(r.amount);
+    const int64_t notHereCents = std::max<int64_t>(0, toCents(t.paid) - (recordedCents - bookedNowCents));
+    const int64_t paidCents = recordedCents + notHereCents;
     const TicketPercents percents{t.surcharge, t.discount, t.gratuity};
     TicketMoney m = lines.empty() ? TicketMoney::ofSubtotal(toCents(t.subtotal), percents, paidCents)
                                   : TicketMoney::of(amountLinesOf(lines), percents, paidCents);

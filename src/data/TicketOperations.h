@@ -76,8 +76,11 @@ Status allowOperation(const TicketsObject& stored, TicketOperation op, const Ope
 
 // Inside a transaction: the ticket's subtotal from its stored live lines and its paid total from its stored
 // payment records (refunds are negative records), through the money model; the ticket's money as it then
-// stands. A ticket none of whose lines is stored yet (its copy came ahead of them) keeps its subtotal.
-TicketMoney deriveFigures(store::Store& db, TicketQueries& queries, TicketsObject& t);
+// stands. `bookedNowCents` is what the calling operation has just recorded on the ticket in the same
+// transaction. A ticket none of whose lines is stored yet (its copy came ahead of them) keeps its subtotal;
+// money the stored ticket counts beyond the records held here (a copy fetched from the back office or
+// relayed ahead of its records) stays counted, so a missing record never reads as money owed again.
+TicketMoney deriveFigures(store::Store& db, TicketQueries& queries, TicketsObject& t, int64_t bookedNowCents = 0);
 
 // After a tender or an account settlement: "PAID" once what is stored settles the ticket (a cash tender
 // that meets the cash-rounded due does), else `unsettled`.

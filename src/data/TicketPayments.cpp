@@ -235,12 +235,11 @@ Status TicketPayments::bookTender(const TenderBooking& booking) {
             r.trainingMode = stored->trainingMode;
             if (Status s = db.putLocal(r); !s) return s;
         }
-        const TicketMoney after = deriveFigures(db, queries_, t);
+        const TicketMoney after = deriveFigures(db, queries_, t, p.amount > 0 ? toCents(p.amount) : 0);
         if (p.amount > 0 || after.settledBy(false))
             t.ticketStatus = statusAfterTender(after, roundsToCashStep(p.paymentType), onAccount ? "LATER" : "UNPAID");
         t.payBy = who->staff;
         t.terminalId = who->terminal;
-        if (p.customerId && p.paymentType == "Customer") t.customerId = p.customerId;
         applyChangeStamp(t, *stamp);
         t.payAt = now;
         if (Status s = db.putLocal(t); !s) return s;
@@ -330,7 +329,7 @@ Result<PayLaterOutcome> TicketPayments::payLater(const std::string& ticketId, co
             c.isSync = 0;
             if (Status s = db.put(c); !s) return s;
         }
-        const TicketMoney after = deriveFigures(db, queries_, t);
+        const TicketMoney after = deriveFigures(db, queries_, t, out.spentCents);
         out.owedCents = std::max<int64_t>(after.dueCents, 0);
         out.status = statusAfterTender(after, false, "LATER");
         t.ticketStatus = out.status;
@@ -423,7 +422,7 @@ Status TicketPayments::updateFailedTicketPayment(double amount, const std::strin
         T t = *stored;
         record.trainingMode = stored->trainingMode;
         if (Status s = db.putLocal(record); !s) return s;
-        const TicketMoney m = deriveFigures(db, queries_, t);
+        const TicketMoney m = deriveFigures(db, queries_, t, toCents(amount));
         // The card was charged: its money is booked whatever became of the ticket meanwhile, and only an
         // open ticket's status follows it.
         if (isOpenTicket(*stored) || stored->ticketStatus == "LATER")

@@ -187,7 +187,14 @@ Status TicketUpdates::mergeTickets(const std::vector<std::string>& ticketIds) {
             if (Status may = allowOperation(*stored, TicketOperation::MoveLines, table); !may) return may;
             tickets.push_back(std::move(*stored));
         }
-        // The money taken on the others goes with their lines, so the merged ticket's records are what it was paid.
+        // The money taken on the others goes with their lines, so the merged ticket's records are what it was
+        // paid; what each counted beyond its records here goes with it too.
+        int64_t paidCents = 0;
+        for (const auto& t : tickets) {
+            TicketsObject copy = t;
+            paidCents += deriveFigures(db, queries, copy).paidCents;
+        }
+        tickets.front().paid = fromCents(paidCents);
         for (size_t i = 1; i < tickets.size(); ++i)
             for (auto& r : db.query<PaymentRecordObject>()
                                .where(store::q::eq(&PaymentRecordObject::ticketId, tickets[i].ticketId))

@@ -80,9 +80,11 @@ Status KioskCheckout::bookPayment(const std::string& ticketId, const std::string
 
 QCoro::Task<std::optional<TicketsObject>> KioskCheckout::storePaid(NewTicket t, double paidAmount, const std::string& reference) {
     const std::string kind = t.paymentType;
+    // Taken before the ticket exists: booked with it, in its transaction.
+    t.prepaid = PrepaidPayment{kind, paidAmount, 0};
     TicketDialogs ask(s_.dialogs);
     Result<std::string> created = co_await s_.data.creation().createTicket(std::move(t), ask);
-    Status booked = created ? bookPayment(*created, kind, paidAmount) : Status(created.error());
+    Status booked = created ? Status{} : Status(created.error());
     if (!booked) {
         co_await sendToStaff(reference, kind, paidAmount);
         co_return std::nullopt;

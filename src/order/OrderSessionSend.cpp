@@ -63,8 +63,9 @@ QCoro::Task<bool> OrderSession::confirmSentLine(std::string lineId) {
         Log::warning(
             kArea,
             QStringLiteral("sent line %1 not saved: %2").arg(QString::fromStdString(lineId), QString::fromStdString(st.error().message)));
-        std::string text = st.error().code == Error::Code::NotFound ? "This line is no longer on the ticket: its changes were not saved."
-                                                                    : "The changes of this line could not be saved. Please try again.";
+        std::string text = st.error().code == Error::Code::NotFound  ? "This line is no longer on the ticket: its changes were not saved."
+                           : st.error().code == Error::Code::Refused ? st.error().message + " The line's changes were not saved."
+                                                                     : "The changes of this line could not be saved. Please try again.";
         std::string title = "Alert";
         co_await s_.dialogs.showAlert(std::move(text), std::move(title));
         co_return false;  // the panel stays open on the line

@@ -19,6 +19,7 @@
 #include "core/ParseInteger.h"
 #include "data/CartAmounts.h"
 #include "data/DatabaseController.h"
+#include "data/TicketOperations.h"
 #include "data/TicketTax.h"
 #include "shared/VoucherController.h"
 #include "terminals/PaymentFormat.h"
@@ -583,6 +584,13 @@ QCoro::Task<void> PaymentScreenState::tender(std::string type) {
         co_await error(text);
         co_return;
     }
+    // Worked out on the ticket as stored now, never on what this screen loaded: another terminal may have
+    // taken money or changed its percentages or lines meanwhile.
+    if (std::optional<std::string> changed = changedSinceShown()) {
+        co_await error(*changed);
+        if (shown_) co_await loadData();
+        co_return;
+    }
     const int64_t dueCents = figures().money().dueCents;
     // A slip of the finger takes no money and opens no drawer: a zero tender while something is due, or a
     // figure past the largest amount a person may key in.
@@ -659,6 +667,22 @@ QCoro::Task<void> PaymentScreenState::tender(std::string type) {
 
     if (t.balanceCents >= 0) co_await complete(std::move(t));
     else co_await partPayment(std::move(t));
+}
+
+std::optional<std::string> PaymentScreenState::changedSinceShown() {
+    const std::optional<TicketsObject> stored = s_.data.tickets().getTicketById(ticketId_);
+    if (!stored) return std::string("This ticket is no longer stored on this terminal. Go back and open it again.");
+    if (auto refused = refusalOf(stored->ticketStatus.value_or(""), TicketOperation::Tender)) return refused;
+    // Summed as this screen sums its lines, so only a change made elsewhere tells.
+    const std::vector<OrderModel> lines = s_.data.tickets().getTickets(ticketId_);
+    const TicketMoney now = PaymentFigures{cartTotal(lines) - cartVoidTotal(lines), stored->surcharge, stored->discount,
+                                           stored->gratuity, stored->paid}
+                                .money();
+    const TicketMoney shown = figures().money();
+    if (now.dueCents == shown.dueCents && now.totalCents == shown.totalCents) return std::nullopt;
+    return "This ticket changed on another terminal: it now comes to " + currency() + amountText(fromCents(now.totalCents)) + " with " +
+           currency() + amountText(fromCents(std::max<int64_t>(now.dueCents, 0))) +
+           " still to pay. Check the amount and take the payment again.";
 }
 
 QCoro::Task<bool> PaymentScreenState::cardPayment(Tender& t, TerminalKind kind) {

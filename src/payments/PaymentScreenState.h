@@ -211,6 +211,9 @@ private:
     QCoro::Task<void> findLateRazorpay();
     QCoro::Task<void> complete(Tender t);
     QCoro::Task<void> partPayment(Tender t);
+    // Why a tender worked out on this screen's figures would be wrong now (the stored ticket was paid, closed
+    // or changed elsewhere since it loaded), as the person is told; nothing when it stands as shown.
+    std::optional<std::string> changedSinceShown();
     Status book(const Tender& t);
     Status bookStored(const Tender& t);
     QCoro::Task<void> bookingFailed(Tender t, Status st);

@@ -66,7 +66,7 @@ TEST_F(AccountTest, SettlingFetchesATicketMissingHereFirst) {
     storeLocally(newer);
     atOffice(newer);
     atOffice(later("T-old", "C-9", 15, 0, 2000));
-    lineAtOffice("T-old", "O-1");
+    lineAtOffice("T-old", "O-1", 15);
     auto acc = account("C-9");
     ASSERT_TRUE(test::awaitTask(acc->load())) << acc->lastError();
     CustomerAccount::Settled r = test::awaitTask(acc->settle());
@@ -252,7 +252,7 @@ TEST_F(PayAllTest, ATicketOnlyTheBackOfficeHoldsIsFetchedOrItsShareStaysCredit) 
         store(customer(cid, "Rangi"));
         TicketsObject office = later(cid + "-A", cid, 30, 0, 2000), here = later(cid + "-B", cid, 20, 0, 1000);
         atOffice(office);
-        lineAtOffice(office.ticketId, cid + "-O1");
+        lineAtOffice(office.ticketId, cid + "-O1", 30);
         storeLocally(here);
         if (k.fetchFails) failing(QStringLiteral("GET"), QStringLiteral("/api/ticketsreload"));
         auto p = payAll({office, here}, cid);

@@ -130,13 +130,14 @@ protected:
     // The back office's copy of a customer and of tickets and lines it holds.
     void atOffice(const CustomerObject& c) { sim.upsert(QStringLiteral("customers"), Json::array({c.toJson()}), "customer_id"); }
     void atOffice(const TicketsObject& t) { sim.upsert(QStringLiteral("ticket"), Json::array({t.toJson()}), "ticket_id"); }
-    void lineAtOffice(const std::string& ticketId, const std::string& orderId) {
+    // The ticket's one line at the back office, of `price` (the ticket's subtotal is its lines').
+    void lineAtOffice(const std::string& ticketId, const std::string& orderId, double price = 4.5) {
         OrderObject o;
         o.orderId = orderId;
         o.ticketId = ticketId;
         o.productId = 1;
         o.productCount = 1;
-        o.tempRate = 4.5;
+        o.tempRate = price;
         o.terminalId = kTerminal;
         o.updateAt = kNow;
         sim.upsert(QStringLiteral("orders"), Json::array({o.toJson()}), "order_id");

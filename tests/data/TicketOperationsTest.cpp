@@ -172,6 +172,26 @@ TEST_F(TicketOperations, PayLaterSpendsWhatTheStoredTicketStillOwes) {
     EXPECT_EQ(stored(other).ticketStatus, "PAID");
 }
 
+// A ticket fetched from the back office counts what it was paid there, though those records are not here:
+// settling it on the account asks only for the rest.
+TEST_F(TicketOperations, MoneyCountedElsewhereIsNotOwedAgain) {
+    const std::string id = sell(30);
+    TicketsObject fetched = stored(id);
+    fetched.ticketStatus = std::string("LATER");
+    fetched.customerId = std::string("c-1");
+    fetched.paid = 10;
+    ASSERT_TRUE(plantTicket(*data, fetched).ok());
+    TenderBooking tooMuch;
+    tooMuch.payment = TicketPayment{id, 25, "Customer", std::nullopt, 1, std::string("c-1")};
+    tooMuch.atMostOwed = true;
+    EXPECT_EQ(data->payments().bookTender(tooMuch).error().code, Error::Code::Refused);
+    TenderBooking rest = tooMuch;
+    rest.payment.amount = 20;
+    ASSERT_TRUE(data->payments().bookTender(rest).ok());
+    EXPECT_EQ(stored(id).ticketStatus, "PAID");
+    EXPECT_DOUBLE_EQ(stored(id).paid, 30);
+}
+
 // An adjustment made on another terminal stays, and the status follows the stored money.
 TEST_F(TicketOperations, ATenderCountsTheAdjustmentsStoredMeanwhile) {
     struct Case {

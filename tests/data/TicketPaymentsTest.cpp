@@ -75,6 +75,7 @@ TEST_F(Tenders, TendersWriteTheTicketAndTheirRecords) {
         // The ticket open again, with what was paid before as its records.
         TicketsObject open = stored();
         open.ticketStatus = std::string("UNPAID");
+        open.paid = 0;
         ASSERT_TRUE(plantTicket(*data, open).ok());
         if (c.before > 0) {
             PaymentRecordObject earlier;

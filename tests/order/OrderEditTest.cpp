@@ -1,5 +1,6 @@
 // Editing cart lines: the selected line's discount and note, and the stored edits of a sent line (discount,
 // price, undo of a void) behind the staff PIN gate.
+#include "support/PlantedTicket.h"
 #include <sqlite3.h>
 
 #include "OrderFixture.h"
@@ -226,7 +227,8 @@ TEST_F(OrderEdit, SentLineEditsShowWhatIsStoredAndStopOnceTheTicketIsPaidElsewhe
     EXPECT_EQ(drawn[0].voidReason, "dropped");
 
     TicketsObject paid = data->tickets().getTicketById(id).value();
-    ASSERT_TRUE(data->updates().updateTicketStatus(std::nullopt, "PAID", paid).ok());
+    paid.ticketStatus = std::string("PAID");  // paid on another terminal
+    ASSERT_TRUE(plantTicket(*data, paid).ok());
     answer(dialogkind::kDiscount, Json{{"discount", "50"}, {"discountReason", ""}, {"meta_data", Json::object()}});
     run(session->discountOrdered(second));
     EXPECT_EQ(data->tickets().getOrderByIdOrder(second)->rateOfDiscount, 0.0);

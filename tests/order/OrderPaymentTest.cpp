@@ -80,7 +80,7 @@ TEST_F(OrderPay, APartPaymentLeavesTheTicketOpenWithWhatItWasPaid) {
     const TicketsObject t = *data->tickets().getTicketById(id);
     EXPECT_EQ(t.ticketStatus, "UNPAID");
     EXPECT_DOUBLE_EQ(t.paid, 21.0);
-    EXPECT_DOUBLE_EQ(t.subtotal, 22.0);
+    EXPECT_DOUBLE_EQ(t.subtotal, 20.0) << "the subtotal stays that of the lines: the surcharge is counted once";
     ASSERT_EQ(payments().size(), 1u);
     EXPECT_DOUBLE_EQ(payments()[0].amount, 21.0);
     EXPECT_TRUE(host.saw("-1.00"));
@@ -88,17 +88,62 @@ TEST_F(OrderPay, APartPaymentLeavesTheTicketOpenWithWhatItWasPaid) {
     EXPECT_TRUE(shell.steps.empty()) << "the screen stays on the ticket";
 }
 
+// The fast keys tender against the ticket's money model, as the bill and the payment screen do: the due is
+// the bill's to the cent, and the stored subtotal stays that of the lines, so the percentages count once.
+TEST_F(OrderPay, FastKeysTenderWhatTheBillSaysIsDue) {
+    struct Case {
+        const char* what;
+        double price;
+        TicketUpdates::Adjustment adjust;
+        double paidBefore;
+        double tendered;
+        double total;
+    };
+    const std::vector<Case> cases = {
+        {"a 15 % surcharge", 24.50, {std::nullopt, std::nullopt, std::nullopt, 15}, 0, 28.18, 28.18},
+        {"a 10 % discount", 12.25, {10, std::string("staff"), std::nullopt, std::nullopt}, 0, 11.02, 11.02},
+        {"paid in part before", 13.25, {}, 5, 8.25, 13.25},
+    };
+    for (const auto& c : cases) {
+        std::string id = storedTicket({line(1, 1, c.price)});
+        ASSERT_TRUE(data->updates().adjustTicket(id, c.adjust).ok()) << c.what;
+        if (c.paidBefore > 0) {
+            TicketPayment before;
+            before.ticketId = id;
+            before.amount = c.paidBefore;
+            before.paymentType = "Cash";
+            ASSERT_TRUE(data->payments().tender(before).ok()) << c.what;
+        }
+        open(existing(id));
+        EXPECT_DOUBLE_EQ(session->amountDue(), c.tendered) << c.what;
+        run(session->makePayment("EFTPOS"));  // "PAYMENT_TYPE" unset: no terminal
+        const TicketsObject t = *data->tickets().getTicketById(id);
+        EXPECT_EQ(t.ticketStatus, "PAID") << c.what;
+        EXPECT_DOUBLE_EQ(t.subtotal, c.price) << c.what;
+        EXPECT_DOUBLE_EQ(t.paid, c.total) << c.what;
+        const std::vector<PaymentRecordObject> records = data->payments().getPaymentRecordByTicket(id);
+        ASSERT_FALSE(records.empty()) << c.what;
+        EXPECT_DOUBLE_EQ(records.back().amount, c.tendered) << c.what;
+    }
+}
+
 TEST_F(OrderPay, AFastPaymentAddsToWhatTheTicketWasPaidBefore) {
     std::string id = storedTicket({line(1, 1, 12.5)});
-    ASSERT_TRUE(data->updates().updateTicketParams(0, std::nullopt, 0, 0, id, std::nullopt, 4.0).ok());
+    {
+        TicketPayment before;
+        before.ticketId = id;
+        before.amount = 4;
+        before.paymentType = "Cash";
+        ASSERT_TRUE(data->payments().tender(before).ok());
+    }
     open(existing(id));
     run(session->makePayment("EFTPOS"));  // "PAYMENT_TYPE" unset: no terminal
     const TicketsObject t = *data->tickets().getTicketById(id);
     EXPECT_EQ(t.ticketStatus, "PAID");
     EXPECT_DOUBLE_EQ(t.paid, 12.5);
-    ASSERT_EQ(payments().size(), 1u);
-    EXPECT_EQ(payments()[0].name, "EFTPOS");
-    EXPECT_DOUBLE_EQ(payments()[0].amount, 8.5);
+    ASSERT_EQ(payments().size(), 2u);  // the 4.00 taken before, and this one
+    EXPECT_EQ(payments().back().name, "EFTPOS");
+    EXPECT_DOUBLE_EQ(payments().back().amount, 8.5);
     EXPECT_TRUE(cards.charges.empty());
     EXPECT_TRUE(print.drawers.empty()) << "a card payment opens the drawer only when asked to";
 }

@@ -52,12 +52,15 @@ TEST_F(DataPaymentRecorderTest, AnInterruptedPaymentIsBookedOnceWhateverTheResta
 
 TEST_F(DataPaymentRecorderTest, ACardFeeLandsOnItsTicketOrIsAnError) {
     DataPaymentRecorder recorder(*data);
-    ASSERT_TRUE(awaitTask(recorder.updateTicketParams(0, "Card fee", 0, 1.5, id)).ok());
+    // A discount set meanwhile on another terminal stays: only the surcharge is the card's.
+    ASSERT_TRUE(data->updates().adjustTicket(id, {10, std::string("Staff"), std::nullopt, std::nullopt}).ok());
+    ASSERT_TRUE(awaitTask(recorder.setSurcharge(1.5, id)).ok());
     const TicketsObject t = *data->tickets().getTicketById(id);
     EXPECT_DOUBLE_EQ(t.surcharge, 1.5);
-    EXPECT_EQ(t.discountReason, "Card fee");
+    EXPECT_DOUBLE_EQ(t.discount, 10);
+    EXPECT_EQ(t.discountReason, "Staff");
     EXPECT_EQ(t.isSync, 0);
-    EXPECT_EQ(awaitTask(recorder.updateTicketParams(0, "Card fee", 0, 1.5, "gone")).error().code, Error::Code::NotFound);
+    EXPECT_EQ(awaitTask(recorder.setSurcharge(1.5, "gone")).error().code, Error::Code::NotFound);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "support/PlantedTicket.h"
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -219,10 +220,10 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i) {
             const std::string later = ticket(data, {line(1, 4 + i, 4.5)}, "#2" + std::to_string(i));
             QVERIFY(!later.empty());
-            QVERIFY(data.updates()
-                        .updateTicketStatus(std::string("customer-with-a-long-name-") + std::to_string(i), "LATER",
-                                            *data.tickets().getTicketById(later))
-                        .ok());
+            TicketsObject t = *data.tickets().getTicketById(later);
+            t.customerId = std::string("customer-with-a-long-name-") + std::to_string(i);
+            t.ticketStatus = std::string("LATER");
+            QVERIFY(plantTicket(data, t).ok());
         }
         app.nav.open(routes::kPayLater);
         auto list = [&]() { return qobject_cast<ui::PayLaterPage*>(w.currentPage()); };
