@@ -71,8 +71,9 @@ std::optional<std::string> refusalOf(const std::string& status, TicketOperation 
         case O::SettleOnAccount: takes = status == "LATER" || status == "UNPAID"; break;
         case O::Void: takes = isOpen(status) || (status == "PAID" && rules.voidPaid); break;
         case O::Unvoid: takes = status == "VOID"; break;
-        // A refunded ticket still takes a refund of nothing that marks the lines given back.
-        case O::Refund: takes = status == "PAID" || status == "REFUND"; break;
+        // Money taken on an open ticket can be given back too; a refunded ticket still takes a refund of
+        // nothing that marks the lines given back. The refund itself never gives back more than was paid.
+        case O::Refund: takes = isOpen(status) || status == "PAID" || status == "REFUND"; break;
         case O::Lock:
         case O::KitchenMark: takes = status != "MERGED"; break;
         case O::OnlineState: takes = isOpen(status) || status == "LATER" || status == "PAID"; break;
@@ -82,8 +83,6 @@ std::optional<std::string> refusalOf(const std::string& status, TicketOperation 
         return std::string("This ticket is paid, and voiding a paid ticket is switched off (\"Can Void Paid Orders\"). Refund it instead, "
                            "or ask a manager to allow voiding paid orders.");
     if (op == O::Unvoid) return std::string("This ticket is not voided, so there is nothing to unvoid.");
-    if (op == O::Refund && isOpen(status))
-        return std::string("This ticket is not paid yet, so nothing can be refunded. Void its lines instead.");
     return std::string("This ticket does not take ") + asked(op) + ": " + because(status);
 }
 

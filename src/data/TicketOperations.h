@@ -22,7 +22,7 @@
 //   close if covered   yes    yes    -      -     -      -       -
 //   void the ticket    yes    yes    -     (1)    -      -       -
 //   unvoid             -       -     -      -    yes     -       -
-//   refund             -       -     -     yes    -     yes      -      (what is left to give back)
+//   refund            yes    yes    -     yes    -     yes      -      (what is left to give back)
 //   lock, unlock       yes    yes   yes    yes   yes    yes      -
 //   kitchen mark       yes    yes   yes    yes   yes    yes      -
 //   online state       yes    yes   yes    yes    -      -       -

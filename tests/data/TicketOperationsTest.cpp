@@ -29,7 +29,7 @@ TEST(TicketStatusTable, EachStatusTakesOnlyItsOperations) {
         {O::AddLines, "yy-----"},     {O::EditSentLine, "yy-----"}, {O::EditLine, "yy-----"},   {O::MoveLines, "yy-----"},
         {O::Adjust, "yy-----"},       {O::SetCustomer, "yy-----"},  {O::SetTable, "yy-----"},   {O::Hold, "yy-----"},
         {O::SplitParts, "yy-----"},   {O::Tender, "yy-----"},       {O::PayLater, "yy-----"},   {O::SettleOnAccount, "y-y----"},
-        {O::CloseCovered, "yy-----"}, {O::Void, "yy-----"},         {O::Unvoid, "----y--"},     {O::Refund, "---y-y-"},
+        {O::CloseCovered, "yy-----"}, {O::Void, "yy-----"},         {O::Unvoid, "----y--"},     {O::Refund, "yy-y-y-"},
         {O::Lock, "yyyyyy-"},         {O::KitchenMark, "yyyyyy-"},  {O::OnlineState, "yyyy---"},
     };
     for (const auto& [op, row] : table)
