@@ -8,20 +8,20 @@
 #include "base/Setting.h"
 
 // X(type, Identifier, "stored key", default, "label"); a "-" in a stored key becomes "_" in its identifier.
-#define VORN_DATA_SETTINGS(X)                                                                              \
+#define VORN_DATA_SETTINGS(X)                                                                                 \
     X(bool, ALLOW_VOID_IN_PAID_TICKET, "ALLOW_VOID_IN_PAID_TICKET", false, "Void lines of part-paid tickets") \
-    X(bool, AutoReTryForkitchenPrint, "AutoReTryForkitchenPrint", false, "Retry unprinted kitchen orders") \
-    X(std::string, BAR_CATEGORY, "BAR_CATEGORY", "[]", "Bar categories")                                   \
-    X(bool, CAN_PROCESS_ZERO_ORDER, "CAN_PROCESS_ZERO_ORDER", true, "Allow orders with a zero total")      \
-    X(std::string, DELIVERY_CATEGORY, "DELIVERY_CATEGORY", "[]", "Delivery categories")                    \
-    X(std::string, DINE_IN_CATEGORY, "DINE-IN_CATEGORY", "1", "Dine-in categories")                        \
-    X(bool, DISABLE_TABLE_COVER, "DISABLE_TABLE_COVER", true, "Do not ask for covers")                     \
-    X(std::string, PICKUPCATEGORY, "PICKUPCATEGORY", "[]", "Pick-up categories")                           \
-    X(bool, PIN_ENABLE, "PIN_ENABLE", false, "Staff PIN")                                                  \
-    X(std::string, TAKEOUT_CATEGORY, "TAKEOUT_CATEGORY", "[]", "Takeout categories")                       \
-    X(std::string, TAX_PERCENT, "TAX_PERCENT", "15", "Tax (%)")                                            \
-    X(std::string, terminal_short_code, "terminal_short_code", "", "Terminal short code")                  \
-    X(bool, use_delete_combo_items, "use_delete_combo_items", true, "Deleted products stay in combos")     \
+    X(bool, AutoReTryForkitchenPrint, "AutoReTryForkitchenPrint", false, "Retry unprinted kitchen orders")    \
+    X(std::string, BAR_CATEGORY, "BAR_CATEGORY", "[]", "Bar categories")                                      \
+    X(bool, CAN_PROCESS_ZERO_ORDER, "CAN_PROCESS_ZERO_ORDER", true, "Allow orders with a zero total")         \
+    X(std::string, DELIVERY_CATEGORY, "DELIVERY_CATEGORY", "[]", "Delivery categories")                       \
+    X(std::string, DINE_IN_CATEGORY, "DINE-IN_CATEGORY", "1", "Dine-in categories")                           \
+    X(bool, DISABLE_TABLE_COVER, "DISABLE_TABLE_COVER", true, "Do not ask for covers")                        \
+    X(std::string, PICKUPCATEGORY, "PICKUPCATEGORY", "[]", "Pick-up categories")                              \
+    X(bool, PIN_ENABLE, "PIN_ENABLE", false, "Staff PIN")                                                     \
+    X(std::string, TAKEOUT_CATEGORY, "TAKEOUT_CATEGORY", "[]", "Takeout categories")                          \
+    X(std::string, TAX_PERCENT, "TAX_PERCENT", "15", "Tax (%)")                                               \
+    X(std::string, terminal_short_code, "terminal_short_code", "", "Terminal short code")                     \
+    X(bool, use_delete_combo_items, "use_delete_combo_items", true, "Deleted products stay in combos")        \
     X(bool, VARIABLE_TAX, "VARIABLE_TAX", false, "Variable tax")
 
 namespace vorn::key {

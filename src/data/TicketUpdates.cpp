@@ -196,9 +196,8 @@ Status TicketUpdates::mergeTickets(const std::vector<std::string>& ticketIds) {
         }
         tickets.front().paid = fromCents(paidCents);
         for (size_t i = 1; i < tickets.size(); ++i)
-            for (auto& r : db.query<PaymentRecordObject>()
-                               .where(store::q::eq(&PaymentRecordObject::ticketId, tickets[i].ticketId))
-                               .findAll()) {
+            for (auto& r :
+                 db.query<PaymentRecordObject>().where(store::q::eq(&PaymentRecordObject::ticketId, tickets[i].ticketId)).findAll()) {
                 r.ticketId = target;
                 r.isSync = 0;
                 if (Status s = db.putLocal(r); !s) return s;
@@ -314,18 +313,18 @@ Status TicketUpdates::updateTicketNew(const TicketsObject& ticket) {
     auto& db = ctx_.db();
     return changeTicket(ticket.ticketId, TicketOperation::KitchenMark, {.stamped = false, .reload = false, .derive = false},
                         [&](TicketsObject& t) -> Status {
-        t.writeKds = ticket.writeKds;
-        // A stamp of its own, so the other terminals tell this display's mark from the copy they hold: the
-        // editing terminal names whose mark changed, and the time moves just past the ticket's own change
-        // and its lines' as this display holds them, so a line sent later clears the mark on every terminal.
-        // The transaction id stays, as the sale itself did not change; nor is the mark uploaded.
-        auto lines = db.query<OrderObject>().where(store::q::eq(&OrderObject::ticketId, t.ticketId)).tryFindAll();
-        if (!lines) return lines.error();
-        const auto version = transIdStamp(t.transId);
-        t.editedTerminal = stamp->editedTerminal;
-        t.updateAt = std::max({t.updateAt, version ? version->first : 0, latestLineStampMs(*lines)}) + 1;
-        return {};
-    });
+                            t.writeKds = ticket.writeKds;
+                            // A stamp of its own, so the other terminals tell this display's mark from the copy they hold: the
+                            // editing terminal names whose mark changed, and the time moves just past the ticket's own change
+                            // and its lines' as this display holds them, so a line sent later clears the mark on every terminal.
+                            // The transaction id stays, as the sale itself did not change; nor is the mark uploaded.
+                            auto lines = db.query<OrderObject>().where(store::q::eq(&OrderObject::ticketId, t.ticketId)).tryFindAll();
+                            if (!lines) return lines.error();
+                            const auto version = transIdStamp(t.transId);
+                            t.editedTerminal = stamp->editedTerminal;
+                            t.updateAt = std::max({t.updateAt, version ? version->first : 0, latestLineStampMs(*lines)}) + 1;
+                            return {};
+                        });
 }
 
 Status TicketUpdates::clearKitchenMarks(const std::string& ticketId) {

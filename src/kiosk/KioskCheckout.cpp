@@ -151,9 +151,8 @@ QCoro::Task<KioskCheckout::Outcome> KioskCheckout::payByCard(Order order, NewTic
         co_return Outcome::Declined;
     }
     // Booked under the terminal's reference, as the recovery books it: one of the two books, never both.
-    Status booked = paid->recorded
-                        ? s.data.payments().updateFailedTicketPayment(paid->paidAmount, ticketId, paid->reference)
-                        : bookPayment(ticketId, "EFTPOS", paid->paidAmount);
+    Status booked = paid->recorded ? s.data.payments().updateFailedTicketPayment(paid->paidAmount, ticketId, paid->reference)
+                                   : bookPayment(ticketId, "EFTPOS", paid->paidAmount);
     if (!booked) {
         // With the record open the recovery books it at the next start.
         co_await sendToStaff(paid->recorded ? paid->reference : reference, "EFTPOS", paid->paidAmount);

@@ -413,7 +413,8 @@ QCoro::Task<Acceptance> OnlineOrderHelper::acceptClaimed(OnlineTicket t, bool st
         a.ticketId = stored->ticketId;
         // A stop after the ticket was stored and before the kitchen had it: the lines not sent yet go now.
         const std::vector<OrderObject> lines = data.tickets().getOrdersByTicketId(stored->ticketId);
-        const bool unsent = std::any_of(lines.begin(), lines.end(), [](const OrderObject& o) { return o.kotPrint == 0 && o.voidItem == 0; });
+        const bool unsent =
+            std::any_of(lines.begin(), lines.end(), [](const OrderObject& o) { return o.kotPrint == 0 && o.voidItem == 0; });
         if (unsent && s_.printKitchen) s_.printKitchen(stored->ticketId);
         a.shortId = stored->shortId.value_or("");
         const QDateTime reference = s_.clock.now();
@@ -490,7 +491,8 @@ QCoro::Task<Acceptance> OnlineOrderHelper::acceptClaimed(OnlineTicket t, bool st
     nt.origin = TicketOrigin::Online;
     // Paid on the web: the record is booked with the ticket, in its transaction, for what the shop took (its
     // total, surcharge and discounts included).
-    if (nt.status == "PAID") nt.prepaid = PrepaidPayment{getPaymentType(t.ticket), t.paidTotal.value_or(0), ready->reference.toMSecsSinceEpoch()};
+    if (nt.status == "PAID")
+        nt.prepaid = PrepaidPayment{getPaymentType(t.ticket), t.paidTotal.value_or(0), ready->reference.toMSecsSinceEpoch()};
     // Without the dialogs nobody is asked: a question answers nothing, as one closed unanswered.
     std::unique_ptr<TicketQuestions> ask = s_.dialogs ? std::make_unique<TicketDialogs>(*s_.dialogs) : std::make_unique<TicketQuestions>();
     Result<std::string> created = co_await data.creation().createTicket(std::move(nt), *ask);

@@ -218,8 +218,8 @@ QCoro::Task<void> OrderSession::paymentUpdate(std::string paymentName, double am
     // Against the stored ticket through the money model, as the payment screen tenders: its stored lines,
     // percentages and paid total, never the screen's figures.
     const std::vector<OrderModel> storedLines = data.tickets().getTickets(ticketId);
-    const TicketMoney money = TicketMoney::of(amountLinesOf(storedLines), TicketPercents{ticket.surcharge, ticket.discount, ticket.gratuity},
-                                              toCents(ticket.paid));
+    const TicketMoney money = TicketMoney::of(amountLinesOf(storedLines),
+                                              TicketPercents{ticket.surcharge, ticket.discount, ticket.gratuity}, toCents(ticket.paid));
     const TenderOutcome out = tenderAgainst(money.dueCents, toCents(amount), method == "Cash" ? TenderKind::Cash : TenderKind::Change);
     int64_t balanceCents = out.settles ? out.changeCents : -out.dueAfterCents;
     amount = fromCents(out.bookedCents);  // the change stays in the drawer

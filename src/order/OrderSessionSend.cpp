@@ -308,10 +308,9 @@ QCoro::Task<bool> OrderSession::updateTick() {
         co_await s_.dialogs.alertAlert(std::move(text));
         co_return false;
     }
-    Status st = s_.data.updates().updateTicket(ticketNote_, wholeSetting(s_.pref, key::STAFF_ID),
-                                               customer_ ? std::optional<std::string>(customer_->customerId) : std::nullopt, guest_,
-                                               unordered_, tableId_, wholeSetting(s_.pref, key::TERMINAL_ID), *currentTicketId_,
-                                               wholeSetting(s_.pref, key::USER_ID));
+    Status st = s_.data.updates().updateTicket(
+        ticketNote_, wholeSetting(s_.pref, key::STAFF_ID), customer_ ? std::optional<std::string>(customer_->customerId) : std::nullopt,
+        guest_, unordered_, tableId_, wholeSetting(s_.pref, key::TERMINAL_ID), *currentTicketId_, wholeSetting(s_.pref, key::USER_ID));
     if (!st) {
         Log::error(kArea, QStringLiteral("ticket %1 not saved: %2")
                               .arg(QString::fromStdString(*currentTicketId_), QString::fromStdString(st.error().message)));

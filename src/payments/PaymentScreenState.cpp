@@ -675,9 +675,9 @@ std::optional<std::string> PaymentScreenState::changedSinceShown() {
     if (auto refused = refusalOf(stored->ticketStatus.value_or(""), TicketOperation::Tender)) return refused;
     // Summed as this screen sums its lines, so only a change made elsewhere tells.
     const std::vector<OrderModel> lines = s_.data.tickets().getTickets(ticketId_);
-    const TicketMoney now = PaymentFigures{cartTotal(lines) - cartVoidTotal(lines), stored->surcharge, stored->discount,
-                                           stored->gratuity, stored->paid}
-                                .money();
+    const TicketMoney now =
+        PaymentFigures{cartTotal(lines) - cartVoidTotal(lines), stored->surcharge, stored->discount, stored->gratuity, stored->paid}
+            .money();
     const TicketMoney shown = figures().money();
     if (now.dueCents == shown.dueCents && now.totalCents == shown.totalCents) return std::nullopt;
     return "This ticket changed on another terminal: it now comes to " + currency() + amountText(fromCents(now.totalCents)) + " with " +

@@ -8,8 +8,8 @@
 #include "base/Setting.h"
 
 // X(type, Identifier, "stored key", default, "label").
-#define VORN_SHARED_SETTINGS(X)                                                                               \
-    X(bool, PREVENT_MANUAL_DISCOUNT, "PREVENT_MANUAL_DISCOUNT", false, "Prevent manual discounts")            \
+#define VORN_SHARED_SETTINGS(X)                                                                    \
+    X(bool, PREVENT_MANUAL_DISCOUNT, "PREVENT_MANUAL_DISCOUNT", false, "Prevent manual discounts") \
     X(bool, TABLE_VISIBILITY, "TABLE_VISIBILITY", false, "Table bookings")
 
 namespace vorn::key {

@@ -136,8 +136,7 @@ TEST_F(ClusterTest, TwoDisplaysCompletingOneTicketTogetherKeepBothMarks) {
 
     // New lines from the till show the ticket as pending again everywhere.
     const OrderModel more = till.line(1, 1);
-    ASSERT_TRUE(
-        till.data->updates().updateTicket(std::nullopt, 3, std::nullopt, std::nullopt, {more}, std::nullopt, 1, ids[1], 42).ok());
+    ASSERT_TRUE(till.data->updates().updateTicket(std::nullopt, 3, std::nullopt, std::nullopt, {more}, std::nullopt, 1, ids[1], 42).ok());
     for (Terminal* t : {&till, &a, &b})
         EXPECT_TRUE(waitUntil([&]() { return marksOn(*t, ids[1]).empty(); })) << "terminal " << t->terminalId;
 }

@@ -26,10 +26,10 @@ TEST(TicketStatusTable, EachStatusTakesOnlyItsOperations) {
     const std::vector<std::string> statuses = {"UNPAID", "HOLD", "LATER", "PAID", "VOID", "REFUND", "MERGED"};
     // One row per operation, one letter per status in the order above: y takes it, - refuses it.
     const std::vector<std::pair<O, const char*>> table = {
-        {O::AddLines, "yy-----"},     {O::EditSentLine, "yy-----"}, {O::EditLine, "yy-----"},   {O::MoveLines, "yy-----"},
-        {O::Adjust, "yy-----"},       {O::SetCustomer, "yy-----"},  {O::SetTable, "yy-----"},   {O::Hold, "yy-----"},
-        {O::SplitParts, "yy-----"},   {O::Tender, "yy-----"},       {O::PayLater, "yy-----"},   {O::SettleOnAccount, "y-y----"},
-        {O::CloseCovered, "yy-----"}, {O::Void, "yy-----"},         {O::Unvoid, "----y--"},     {O::Refund, "yy-y-y-"},
+        {O::AddLines, "yy-----"},     {O::EditSentLine, "yy-----"}, {O::EditLine, "yy-----"},    {O::MoveLines, "yy-----"},
+        {O::Adjust, "yy-----"},       {O::SetCustomer, "yy-----"},  {O::SetTable, "yy-----"},    {O::Hold, "yy-----"},
+        {O::SplitParts, "yy-----"},   {O::Tender, "yy-----"},       {O::PayLater, "yy-----"},    {O::SettleOnAccount, "y-y----"},
+        {O::CloseCovered, "yy-----"}, {O::Void, "yy-----"},         {O::Unvoid, "----y--"},      {O::Refund, "yy-y-y-"},
         {O::Lock, "yyyyyy-"},         {O::KitchenMark, "yyyyyy-"},  {O::OnlineState, "yyyy---"},
     };
     for (const auto& [op, row] : table)
@@ -101,13 +101,20 @@ TEST_F(TicketOperations, APaidTicketRefusesWhatAnOpenScreenStillOffers) {
         std::function<Status()> ask;
     };
     const std::vector<Case> cases = {
-        {"pay later", [&]() -> Status {
+        {"pay later",
+         [&]() -> Status {
              auto r = data->payments().payLater(id, "c-1");
              if (!r) return r.error();
              return {};
          }},
-        {"a discount", [&] { return data->updates().adjustTicket(id, {10, std::string("staff"), std::nullopt, std::nullopt}); }},
-        {"a new line", [&] { return data->updates().updateTicket(std::nullopt, 3, std::nullopt, std::nullopt, {line(1, 1, 4.5)}, std::nullopt, 7, id, 42); }},
+        {"a discount",
+         [&] {
+             return data->updates().adjustTicket(id, {10, std::string("staff"), std::nullopt, std::nullopt});
+         }},
+        {"a new line",
+         [&] {
+             return data->updates().updateTicket(std::nullopt, 3, std::nullopt, std::nullopt, {line(1, 1, 4.5)}, std::nullopt, 7, id, 42);
+         }},
         {"a line's price", [&] { return data->updates().changePrice(linesOf(id).at(0).orderId, 1); }},
         {"another tender", [&] { return tender(id, 5); }},
         {"hold", [&] { return data->updates().holdTicket(id, std::nullopt); }},
@@ -270,8 +277,7 @@ TEST_F(TicketOperations, LinesAddedOnTwoTerminalsAllCount) {
     theirs.editedTerminal = 9;
     ASSERT_TRUE(data->updates().insertOrUpdateOrders({theirs}).ok());
     // Terminal A adds its own, from a cart that never saw B's line.
-    ASSERT_TRUE(
-        data->updates().updateTicket(std::nullopt, 3, std::nullopt, std::nullopt, {line(3, 2, 3.5)}, std::nullopt, 7, id, 42).ok());
+    ASSERT_TRUE(data->updates().updateTicket(std::nullopt, 3, std::nullopt, std::nullopt, {line(3, 2, 3.5)}, std::nullopt, 7, id, 42).ok());
     EXPECT_DOUBLE_EQ(stored(id).subtotal, 14);
 }
 
@@ -364,7 +370,8 @@ TEST(TicketOperationsCrash, KilledMidAcceptOrPayLaterEveryPaymentIsBookedOnce) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(kChildDirVar), dir.path());
         ASSERT_NO_FATAL_FAILURE(killMidStep(dir.path(), "TicketOperationsCrash.ChildAcceptsAndPaysLaterUntilKilled", env, "step", 30,
-                                            fractions[run % 5], [&](const std::string& id, const QByteArray& kind) { reported[id] = kind; }));
+                                            fractions[run % 5],
+                                            [&](const std::string& id, const QByteArray& kind) { reported[id] = kind; }));
 
         // Restarted: every ticket's paid total is its records', each record once, the account's credit
         // down by exactly what its tickets were paid from it.

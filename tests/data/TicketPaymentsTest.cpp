@@ -363,8 +363,7 @@ TEST_F(Tenders, RecoveredCardPaymentIsBookedOncePerReference) {
     ASSERT_TRUE(data->payments().updateFailedTicketPayment(3.5, *other, std::string("TXN-1")).ok());
     EXPECT_EQ(data->payments().getPaymentRecordByTicket(*other).size(), 1u);
 
-    EXPECT_EQ(data->payments().updateFailedTicketPayment(1, "not-here", std::string("TXN-9")).error().code,
-              Error::Code::NotFound);
+    EXPECT_EQ(data->payments().updateFailedTicketPayment(1, "not-here", std::string("TXN-9")).error().code, Error::Code::NotFound);
     EXPECT_TRUE(data->payments().getPaymentRecordByTicket("not-here").empty());
 }
 

@@ -60,10 +60,9 @@ TEST_F(TicketScenario, CartToTicketAndBack) {
     timeline.clear();
 
     // --- add a line
-    ASSERT_TRUE(
-        data->updates()
-            .updateTicket(std::nullopt, 3, std::nullopt, std::nullopt, {line(3, 1, 3.5)}, std::nullopt, kTerminal, current, 42)
-            .ok());
+    ASSERT_TRUE(data->updates()
+                    .updateTicket(std::nullopt, 3, std::nullopt, std::nullopt, {line(3, 1, 3.5)}, std::nullopt, kTerminal, current, 42)
+                    .ok());
     lines = linesOf(current);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[2].productId, 3);

@@ -54,16 +54,19 @@ TEST_F(TicketUpdates, TicketChangesStampRelayAndReload) {
         std::function<void(const TicketsObject&)> check;
     };
     const std::vector<Case> cases = {
-        {"params without totals", [](auto& d, auto& id) { return d.updates().adjustTicket(id, {10, "staff", 5, 2}); }, true, true, true,
-         true,
+        {"params without totals",
+         [](auto& d, auto& id) {
+             return d.updates().adjustTicket(id, {10, "staff", 5, 2});
+         },
+         true, true, true, true,
          [](const TicketsObject& t) {
              EXPECT_DOUBLE_EQ(t.subtotal, 12.5);  // that of its lines
              EXPECT_DOUBLE_EQ(t.discount, 10);
              EXPECT_EQ(t.discountReason, "staff");
              EXPECT_EQ(t.terminalId, 7);
          }},
-        {"status", [](auto& d, auto& id) { return d.updates().holdTicket(d.tickets().getTicketById(id)->ticketId, std::nullopt); },
-         true, true, true, true,
+        {"status", [](auto& d, auto& id) { return d.updates().holdTicket(d.tickets().getTicketById(id)->ticketId, std::nullopt); }, true,
+         true, true, true,
          [](const TicketsObject& t) {
              EXPECT_EQ(t.ticketStatus, "HOLD");
              EXPECT_EQ(t.customerId, "c-1");

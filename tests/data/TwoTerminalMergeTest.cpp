@@ -104,7 +104,8 @@ TEST(TwoTerminalMerge, AKitchenMarkCrossingATillsChangeStandsUnlessLinesGoToTheK
         {"the till takes the payment", [](HeldTerminal& t, const std::string& id) { t.payInCash(id); }, true},
         {"the till sets a discount",
          [](HeldTerminal& t, const std::string& id) {
-             ASSERT_TRUE(t.data->updates().adjustTicket(id, {.discount = 10, .discountReason = std::string("staff"), .gratuity = std::nullopt, .surcharge = std::nullopt}));
+             ASSERT_TRUE(t.data->updates().adjustTicket(
+                 id, {.discount = 10, .discountReason = std::string("staff"), .gratuity = std::nullopt, .surcharge = std::nullopt}));
          },
          true},
         {"the till moves the ticket to a table",
@@ -114,7 +115,8 @@ TEST(TwoTerminalMerge, AKitchenMarkCrossingATillsChangeStandsUnlessLinesGoToTheK
          true},
         {"the till sends a new line",
          [](HeldTerminal& t, const std::string& id) {
-             ASSERT_TRUE(t.data->updates().updateTicket(std::nullopt, 3, std::nullopt, std::nullopt, {t.line(3, 1)}, std::nullopt, 1, id, 42));
+             ASSERT_TRUE(
+                 t.data->updates().updateTicket(std::nullopt, 3, std::nullopt, std::nullopt, {t.line(3, 1)}, std::nullopt, 1, id, 42));
          },
          false},
         {"the till reprints the kitchen ticket",
@@ -156,12 +158,16 @@ TEST(TwoTerminalMerge, AnEditMadeAfterSeeingACopyOrdersAfterItAcrossARestart) {
         ASSERT_TRUE(deliver(behind, ahead)) << what;
         behind.clock.advance(1000);
         ahead.clock.advance(1000);
-        ASSERT_TRUE(ahead.data->updates().adjustTicket(id, {.discount = 10, .discountReason = std::string("staff"), .gratuity = std::nullopt, .surcharge = std::nullopt})) << what;
+        ASSERT_TRUE(ahead.data->updates().adjustTicket(
+            id, {.discount = 10, .discountReason = std::string("staff"), .gratuity = std::nullopt, .surcharge = std::nullopt}))
+            << what;
         ASSERT_TRUE(deliver(ahead, behind)) << what;
         if (restart) behind.restart();
         behind.clock.advance(500);
         ahead.clock.advance(500);
-        ASSERT_TRUE(behind.data->updates().adjustTicket(id, {.discount = 20, .discountReason = std::string("manager"), .gratuity = std::nullopt, .surcharge = std::nullopt})) << what;
+        ASSERT_TRUE(behind.data->updates().adjustTicket(
+            id, {.discount = 20, .discountReason = std::string("manager"), .gratuity = std::nullopt, .surcharge = std::nullopt}))
+            << what;
         ASSERT_TRUE(deliver(behind, ahead)) << what;
         ASSERT_TRUE(deliver(ahead, behind)) << what;
         for (HeldTerminal* t : {&behind, &ahead}) EXPECT_DOUBLE_EQ(t->ticket(id).discount, 20) << what << " on terminal " << t->terminalId;

@@ -213,7 +213,8 @@ private:
     std::string adjust(HeldTerminal& t, const std::string& id) {
         const double discount = static_cast<double>(pick(0, 2) * 5), surcharge = static_cast<double>(pick(0, 1) * 10);
         return attempt(t, id, "adjust " + id, [&]() {
-            return t.data->updates().adjustTicket(id, {.discount = discount, .discountReason = std::string("staff"), .gratuity = std::nullopt, .surcharge = surcharge});
+            return t.data->updates().adjustTicket(
+                id, {.discount = discount, .discountReason = std::string("staff"), .gratuity = std::nullopt, .surcharge = surcharge});
         });
     }
 
