@@ -214,14 +214,15 @@ Status TicketPayments::bookTender(const TenderBooking& booking) {
         changedLines.clear();
         auto stored = TicketsObjectByIndex::getByTicketIdSync(db, p.ticketId);
         if (!stored) return notStored(p.ticketId);
-        const bool onAccount = stored->ticketStatus == "LATER";
-        if (Status may = allowOperation(*stored, onAccount ? TicketOperation::SettleOnAccount : TicketOperation::Tender, table); !may)
-            return may;
+        // A payment booked already is told as such whatever the ticket has become since: its booking closed it.
         if (booking.reference && !records.empty()) {
             auto earlier = db.query<P>().where(q::eq(&P::recordId, records.back().recordId)).tryFindFirst();
             if (!earlier) return earlier.error();
             if (*earlier) return fail("the card payment " + *booking.reference + " is booked already", Error::Code::Conflict);
         }
+        const bool onAccount = stored->ticketStatus == "LATER";
+        if (Status may = allowOperation(*stored, onAccount ? TicketOperation::SettleOnAccount : TicketOperation::Tender, table); !may)
+            return may;
         T t = *stored;
         if (booking.atMostOwed) {
             const TicketMoney before = deriveFigures(db, queries_, t);

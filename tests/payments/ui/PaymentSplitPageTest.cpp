@@ -223,7 +223,7 @@ private Q_SLOTS:
             TicketsObject t = *data.tickets().getTicketById(later);
             t.customerId = std::string("customer-with-a-long-name-") + std::to_string(i);
             t.ticketStatus = std::string("LATER");
-            QVERIFY(plantTicket(data, t).ok());
+            QVERIFY(test::plantTicket(data, t).ok());
         }
         app.nav.open(routes::kPayLater);
         auto list = [&]() { return qobject_cast<ui::PayLaterPage*>(w.currentPage()); };

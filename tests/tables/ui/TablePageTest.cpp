@@ -449,7 +449,7 @@ private Q_SLOTS:
         // Nothing holds the floor back: a ticket stored now shows on it.
         auto t = *demo_->program->data().tickets().getTicketById("117620010000001");
         t.guest = 7;
-        QVERIFY(plantTicket(demo_->program->data(), t).ok());
+        QVERIFY(test::plantTicket(demo_->program->data(), t).ok());
         redrawFloor();
         QVERIFY(test::waitUntil([&] { return button(page(w), "T1") && button(page(w), "T1")->state().guests == 7; }));
     }
