@@ -194,9 +194,8 @@ QCoro::Task<KioskCheckout::Outcome> KioskCheckout::run(Order order, Choice choic
             co_return Outcome::Refused;
         }
     }
-    // Both are stored unpaid: the tender booked once the money is in settles the ticket (a ticket stored
-    // as paid takes no tender, and its payment would be lost).
-    NewTicket t = card ? ticketFor(order, "EFTPOS", "UNPAID", order.subtotal) : ticketFor(order, "CRYPTO", "UNPAID", order.subtotal);
+    // A Pay It Now order is stored once its money is in, paid, with its payment record in the same write.
+    NewTicket t = card ? ticketFor(order, "EFTPOS", "UNPAID", order.subtotal) : ticketFor(order, "CRYPTO", "PAID", order.subtotal);
     if (auto refusal = s.data.creation().refusalBeforeStore(t)) {
         std::string text = *refusal;
         std::string title = "ALERT";

@@ -234,12 +234,13 @@ TEST_F(RefundTest, CardRefundOnWindcave) {
          RefundOutcome::Failed,
          1200,
          "Something went wrong"},
+        // Its authorisation and its words disagree: whether the card got the money back is not known.
         {"authorised but not in words",
          {WindcaveService::scr({{"Complete", "1"}, {"TxnStatusId", "8"}, {"StatusId", "6"}}, {{"AP", "1"}, {"RT", "DECLINED"}})},
          false,
-         RefundOutcome::Failed,
+         RefundOutcome::Unconfirmed,
          1200,
-         "Something went wrong"},
+         "did not confirm the refund"},
         {"no final answer",
          {WindcaveService::pending("PROCESSING")},
          false,
@@ -288,8 +289,8 @@ TEST_F(RefundTest, CardRefundOnWindcave) {
     EXPECT_EQ(refunds()[0].name, "EFTPOS");
     EXPECT_EQ(toCents(refunds()[0].amount), -500);
     EXPECT_FALSE(receipts.windcave.empty());
-    // The two that the terminal left open are kept for staff, with their references.
-    ASSERT_EQ(open.size(), 2u);
+    // The three that the terminal left open are kept for staff, with their references.
+    ASSERT_EQ(open.size(), 3u);
     EXPECT_EQ(open[0].ticketId, id);
     EXPECT_EQ(open[0].amountCents, 500);
     EXPECT_EQ(open[0].transactionRef.size(), 13u);

@@ -17,6 +17,9 @@
 #include "catalogue/ProductObject.h"
 #include "core/Clock.h"
 #include "core/IdSource.h"
+#include "core/Money.h"
+#include "core/TicketMoney.h"
+#include "data/CartAmounts.h"
 #include "data/DatabaseController.h"
 #include "data/RelayPort.h"
 #include "data/TicketPayments.h"
@@ -151,9 +154,13 @@ public:
     // Pays the whole ticket in cash on this terminal.
     void payInCash(const std::string& ticketId) {
         const TicketsObject t = data->tickets().getTicketById(ticketId).value();
+        // What the stored lines come to, as the till would ask for it: the figure the ticket was made with
+        // may leave out its modifiers.
+        const TicketMoney due =
+            TicketMoney::of(amountLinesOf(data->tickets().getTickets(ticketId)), {t.surcharge, t.discount, t.gratuity}, toCents(t.paid));
         TicketPayment p;
         p.ticketId = ticketId;
-        p.amount = t.subtotal;
+        p.amount = fromCents(due.dueCents);
         p.paymentType = "Cash";
         EXPECT_TRUE(data->payments().tender(p).ok());
     }

@@ -236,7 +236,8 @@ TEST_F(Screen, MergingTheTickedTicketsOpensTheFirstTicked) {
     EXPECT_TRUE(host.saw(TableScreenState::kMergeText));
     EXPECT_EQ(linesOf("b").size(), 2u);
     EXPECT_EQ(data->tickets().getTicketById("a")->ticketStatus, "MERGED");
-    EXPECT_DOUBLE_EQ(data->tickets().getTicketById("b")->subtotal, 9);
+    // The merged ticket's figures are its lines' (two of 3.00), not the two subtotals the tickets came with.
+    EXPECT_DOUBLE_EQ(data->tickets().getTicketById("b")->subtotal, 6);
     ASSERT_TRUE(waitUntil([&] {
         for (const auto& m : controller->tables())
             if (m.table.id == 1) return m.tickets.size() == 1;
@@ -729,7 +730,7 @@ TEST_F(Screen, ADragMergeMovesEveryLineEvenOfDeletedProducts) {
         if (o.ticketId == "B1") onB.insert(o.orderId);
     EXPECT_EQ(onB, (std::set<std::string>{"L1", "L2", "L3", "L4"}));
     const TicketsObject b1 = *data->tickets().getTicketById("B1");
-    EXPECT_DOUBLE_EQ(b1.subtotal, 35);
+    EXPECT_DOUBLE_EQ(b1.subtotal, 12);  // its four lines of 3.00, whatever subtotals the tickets came with
     EXPECT_DOUBLE_EQ(b1.paid, 2);
     EXPECT_EQ(b1.isSync, 0);
     EXPECT_EQ(data->tickets().getTicketById("A2")->ticketStatus, std::optional<std::string>("MERGED"));
