@@ -75,7 +75,12 @@ TEST_F(UpSyncTest, ASaleMadeOfflineGoesUpWhenTheBackOfficeReturns) {
 // the ticket carries a new transaction id, the others no longer match the copy that was sent.
 TEST_F(UpSyncTest, ARowEditedMidUploadStaysWaiting) {
     const std::string id = pos.openSale(2);
-    pos.pay(id);
+    // Part paid, so the ticket still takes the edits below.
+    TicketPayment part;
+    part.ticketId = id;
+    part.amount = 5;
+    part.paymentType = "Cash";
+    ASSERT_TRUE(pos.data->payments().tender(part).ok());
     const auto upload = office.sim.handler("POST", "/api/up-sync");
     office.sim.on("POST", "/api/up-sync", [upload](const Request& r) {
         Reply reply = upload(r);

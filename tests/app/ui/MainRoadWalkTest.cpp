@@ -5,6 +5,7 @@
 // in a top-level window on a large screen and on an 800 x 600 one: the window never grows past the screen
 // and every cart row keeps its product's name. The second round's Send and the Print Receipt are double
 // taps of a hurried hand: the second tap must land on nothing.
+#include <cmath>
 #include <QPushButton>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -22,6 +23,7 @@
 #include "base/BaseSettings.h"
 #include "data/DataSettings.h"
 #include "tables/TablesSettings.h"
+#include "core/TicketMoney.h"
 #include "core/Clock.h"
 #include "core/Money.h"
 #include "order/OrderRoutes.h"
@@ -491,7 +493,8 @@ private Q_SLOTS:
         const QStringList bill = printedLines(receipt.jobs()[billJob()]);
         const QString billText = bill.join('\n');
         QVERIFY2(bill.contains(QStringLiteral("Cash : $5.00")), qPrintable(billText));
-        const QString rest = QStringLiteral("Cash : $") + QString::number(due - 5, 'f', 2);
+        // Cash asks for the rest rounded to ten cents: the drawer keeps that, and the rounding is a row of its own.
+        const QString rest = QStringLiteral("Cash : $") + QString::number(std::round((due - 5) * 10) / 10, 'f', 2);
         QVERIFY2(bill.contains(rest), qPrintable(billText));
         QVERIFY2(bill.contains(QStringLiteral("Total : $") + QString::number(due, 'f', 2)), qPrintable(billText));
         QVERIFY2(!anyLineHas(bill, QStringLiteral("Remaining")), qPrintable(billText));
@@ -845,11 +848,12 @@ private Q_SLOTS:
         CashUpState* end = count->endState();
         shot(w, "cash-up");
         settle();
-        QCOMPARE(end->expectedCents(), due);
-        countTo(count, 10000 + due);
-        // The drawer's smallest piece is 10c: on a weekend the demo's 10% surcharge gives the espresso odd
-        // cents, which no count can show.
-        QCOMPARE(end->varianceCents(), -((10000 + due) % 10));
+        // The drawer kept the due rounded to ten cents (on a weekend the demo's 10% surcharge gives the
+        // espresso odd cents): that is what it should hold, and a count of it leaves nothing over or short.
+        const int64_t kept = cashRoundedCents(due);
+        QCOMPARE(end->expectedCents(), kept);
+        countTo(count, 10000 + kept);
+        QCOMPARE(end->varianceCents(), int64_t{0});
         shot(w, "cash-up-counted");
         QTest::mouseClick(count->keyButton(QStringLiteral("Save")), Qt::LeftButton);
         if (end->varianceCents() != 0) {
