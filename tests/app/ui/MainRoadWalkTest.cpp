@@ -530,7 +530,9 @@ private Q_SLOTS:
             ui::DialogView* q = test::question(w);
             return q && q->form().kind == "refundMethod";
         }));
-        QVERIFY2(test::question(w)->form().text == "Total Refund Amount : $" + QString::number(due, 'f', 2).toStdString(),
+        // The whole refund gives back what was taken: the two cash tenders, the rounding with them.
+        const double taken = 5 + std::round((due - 5) * 10) / 10;
+        QVERIFY2(test::question(w)->form().text == "Total Refund Amount : $" + QString::number(taken, 'f', 2).toStdString(),
                  test::question(w)->form().text.c_str());
         QVERIFY(test::cutLabels(test::question(w)).isEmpty());
         shot(w, "refund-method");
@@ -544,7 +546,7 @@ private Q_SLOTS:
         for (const auto& r : program.data().payments().getPaymentRecordByTicket(ticketId))
             if (r.refund == 1) {
                 ++refunds;
-                QCOMPARE(toCents(r.amount), -toCents(due));
+                QCOMPARE(toCents(r.amount), -toCents(taken));
                 QCOMPARE(QString::fromStdString(r.name), QStringLiteral("Cash"));
             }
         QCOMPARE(refunds, 1);
