@@ -156,7 +156,6 @@ TEST_F(PaymentScreenTest, ARecoveredCardPartIsBookedOnceWithItsPart) {
     };
     // The parts are 3.33, 3.33 and 3.34: a recovered 3.33 paid the first, then 6.67 the other two.
     for (const auto& c : std::vector<Case>{{"first part", 3.33, {true, false, false}}, {"the two others", 6.67, {true, true, true}}}) {
-        const double paidTotal = stored(id).paid + c.amount;
         for (int run = 0; run < 2; ++run)
             ASSERT_TRUE(data->payments().updateFailedTicketPayment(c.amount, id, std::string("REF-") + c.name).ok());
         std::vector<bool> paid;
