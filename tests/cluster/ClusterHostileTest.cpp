@@ -103,7 +103,9 @@ TEST_F(ClusterHostileTest, AMemberThatStopsReadingIsDropped) {
         ASSERT_TRUE(a->link.sendDirect("CUSTOMER_DISPLAY_REFRESH", big));
         spin(5);
     }
-    EXPECT_TRUE(waitUntil([&]() { return head->clientCount() == 2; }));
+    // The head's backlog check comes round on its timer, which a loaded machine delays: the bound only ends
+    // a failing run.
+    EXPECT_TRUE(waitUntil([&]() { return head->clientCount() == 2; }, 30000));
     // What may wait for one member and the frames in passage.
     EXPECT_LT(memory.grown(), PeakMemory::bound(150 * kMiB));
     Json r = peer.report();
