@@ -101,7 +101,8 @@ TEST_F(ClusterHostileTest, AMemberThatStopsReadingIsDropped) {
     const Json big{{"text", std::string(512 * 1024, 'x')}};
     for (int i = 0; i < 600 && head->clientCount() == 3; ++i) {
         ASSERT_TRUE(a->link.sendDirect("CUSTOMER_DISPLAY_REFRESH", big));
-        spin(5);
+        // Paced so that the sender's own backlog stays under its limit while a loaded head reads slowly.
+        spin(20);
     }
     // The head's backlog check comes round on its timer, which a loaded machine delays: the bound only ends
     // a failing run.
